@@ -222,3 +222,21 @@ typedef SYSTEMTIME* LPSYSTEMTIME;
 #define ERROR_CLASS_ALREADY_EXISTS 1410L
 #define ERROR_CLASS_DOES_NOT_EXIST 1411L
 #define ERROR_RESOURCE_NAME_NOT_FOUND 1814L
+
+// Further base types and error numbers used by the kernel layer.
+typedef LONG* PLONG;
+typedef DWORD* PDWORD;
+typedef const char* LPCCH;
+typedef char* PCHAR;
+typedef BYTE* PBYTE;
+typedef void* PVOID;
+#define ERROR_BAD_FORMAT 11L
+#define ERROR_INVALID_ACCESS 12L
+#define ERROR_SHARING_BUFFER_EXCEEDED 36L
+#define ERROR_BAD_NETPATH 53L
+#define ERROR_DISCARDED 157L
+#define ERROR_BUSY 170L
+#define ERROR_BAD_EXE_FORMAT 193L
+#define ERROR_MORE_DATA 234L
+#define ERROR_NO_MORE_ITEMS 259L
+#define ERROR_INVALID_ADDRESS 487L

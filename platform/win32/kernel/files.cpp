@@ -1,0 +1,531 @@
+// File handles: CreateFile, reading, writing, seeking, share modes and
+// byte-range locks.
+//
+// Every handle owns its own open file description, so open-file-description
+// locks (F_OFD_SETLK) belong to the handle: two handles of one process
+// conflict exactly as two processes do, closing one handle never drops the
+// locks of another, and a killed process loses its locks at once.
+//
+// Share modes use the same locks on a few bytes far beyond any data
+// (kShareBase): while a handle is open it holds shared locks on an "access"
+// byte for each right it has and a "deny" byte for each sharing it refuses.
+// A new handle checks, under an exclusive gate byte, that nobody denies what
+// it asks and nobody holds what it denies. Program locks are clipped below
+// kShareBase so they never meet these bytes.
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/win32/kernel/files.h"
+#include "platform/win32/kernel/internal.h"
+#include "platform/win32/kernel/kfile.h"
+#include "platform/win32/kernel/system.h"
+
+namespace kernel {
+namespace {
+
+constexpr off_t kShareBase = static_cast<off_t>(1) << 62;
+constexpr off_t kGateByte = kShareBase;
+constexpr off_t kAccessRead = kShareBase + 1;
+constexpr off_t kAccessWrite = kShareBase + 2;
+constexpr off_t kDenyRead = kShareBase + 3;
+constexpr off_t kDenyWrite = kShareBase + 4;
+constexpr off_t kDenyDelete = kShareBase + 5;
+constexpr uint64_t kLockLimit = static_cast<uint64_t>(kShareBase);
+
+bool OfdLock(int fd, short type, off_t start, off_t len, bool wait) {
+  struct flock fl;
+  memset(&fl, 0, sizeof(fl));
+  fl.l_type = type;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = start;
+  fl.l_len = len;
+  fl.l_pid = 0;
+  while (true) {
+    if (fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &fl) == 0) return true;
+    if (errno != EINTR) return false;
+  }
+}
+
+// True when another open file description holds a lock on the byte.
+// (Errors count as "not held": a file system without these locks cannot
+// enforce sharing at all.)
+bool HeldByOther(int fd, off_t byte) {
+  struct flock fl;
+  memset(&fl, 0, sizeof(fl));
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = byte;
+  fl.l_len = 1;
+  if (fcntl(fd, F_OFD_GETLK, &fl) != 0) return false;
+  return fl.l_type != F_UNLCK;
+}
+
+bool LocksUnsupported(int err) { return err == EINVAL || err == ENOLCK || err == EOPNOTSUPP || err == ENOSYS; }
+
+HandleTable<KFile>& Files() {
+  static HandleTable<KFile>* t = new HandleTable<KFile>(HandleKind::File);
+  return *t;
+}
+
+}  // namespace
+
+// Takes the share-mode locks for a new handle; false with the last error
+// set to ERROR_SHARING_VIOLATION when another handle stands in the way.
+bool AcquireShareLocks(int fd, bool writable, bool wantRead, bool wantWrite, DWORD share) {
+  bool gate = false;
+  if (writable) {
+    if (!OfdLock(fd, F_WRLCK, kGateByte, 1, true)) {
+      if (LocksUnsupported(errno)) return true;
+    } else {
+      gate = true;
+    }
+  }
+  bool ok = true;
+  if (wantRead && HeldByOther(fd, kDenyRead)) ok = false;
+  if (wantWrite && HeldByOther(fd, kDenyWrite)) ok = false;
+  if (!(share & FILE_SHARE_READ) && HeldByOther(fd, kAccessRead)) ok = false;
+  if (!(share & FILE_SHARE_WRITE) && HeldByOther(fd, kAccessWrite)) ok = false;
+  if (ok) {
+    if (wantRead) OfdLock(fd, F_RDLCK, kAccessRead, 1, false);
+    if (wantWrite) OfdLock(fd, F_RDLCK, kAccessWrite, 1, false);
+    if (!(share & FILE_SHARE_READ)) OfdLock(fd, F_RDLCK, kDenyRead, 1, false);
+    if (!(share & FILE_SHARE_WRITE)) OfdLock(fd, F_RDLCK, kDenyWrite, 1, false);
+    if (!(share & FILE_SHARE_DELETE)) OfdLock(fd, F_RDLCK, kDenyDelete, 1, false);
+  }
+  if (gate) OfdLock(fd, F_UNLCK, kGateByte, 1, false);
+  if (!ok) SetLastError(ERROR_SHARING_VIOLATION);
+  return ok;
+}
+
+// True when some handle has the host file open without FILE_SHARE_DELETE
+// (deleting or renaming it is then a sharing violation, as on Windows).
+bool DeleteDenied(const std::string& host) {
+  int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st;
+  bool denied = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && HeldByOther(fd, kDenyDelete);
+  close(fd);
+  return denied;
+}
+
+std::shared_ptr<KFile> GetFile(HANDLE h) {
+  std::shared_ptr<KFile> f = Files().Get(h);
+  if (!f) SetLastError(ERROR_INVALID_HANDLE);
+  return f;
+}
+
+HANDLE AddFile(std::shared_ptr<KFile> f) { return Files().Add(std::move(f)); }
+
+std::shared_ptr<KFile> RemoveFile(HANDLE h) { return Files().Remove(h); }
+
+KFile::~KFile() {
+  if (fd >= 0) close(fd);
+  if (deleteOnClose && !host.empty()) unlink(host.c_str());
+}
+
+}  // namespace kernel
+
+using namespace kernel;
+
+HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
+                   LPSECURITY_ATTRIBUTES lpSecurityAttributes, DWORD dwCreationDisposition,
+                   DWORD dwFlagsAndAttributes, HANDLE hTemplateFile) {
+  ResolvedPath p;
+  if (!ResolvePath(lpFileName, &p)) return INVALID_HANDLE_VALUE;
+  if (p.isRoot) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return INVALID_HANDLE_VALUE;
+  }
+  if (!p.exists && !p.parentExists) {
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return INVALID_HANDLE_VALUE;
+  }
+  bool wantRead = (dwDesiredAccess & (GENERIC_READ | GENERIC_ALL)) != 0;
+  bool wantWrite = (dwDesiredAccess & (GENERIC_WRITE | GENERIC_ALL)) != 0;
+
+  struct stat st;
+  bool exists = p.exists && stat(p.host.c_str(), &st) == 0;  // may change below (a race with another creator)
+  // Folders cannot be opened, nor read-only files for writing (checked on
+  // the mode bits, so it holds even for a privileged user).
+  if (exists && (S_ISDIR(st.st_mode) || ((wantWrite || dwCreationDisposition == CREATE_ALWAYS ||
+                                          dwCreationDisposition == TRUNCATE_EXISTING) &&
+                                         !(st.st_mode & S_IWUSR)))) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return INVALID_HANDLE_VALUE;
+  }
+  int createFlags = 0;
+  switch (dwCreationDisposition) {
+    case CREATE_NEW:
+      if (exists) {
+        SetLastError(ERROR_FILE_EXISTS);
+        return INVALID_HANDLE_VALUE;
+      }
+      createFlags = O_CREAT | O_EXCL;
+      break;
+    case CREATE_ALWAYS:
+      createFlags = O_CREAT;
+      break;
+    case OPEN_EXISTING:
+    case TRUNCATE_EXISTING:
+      if (!exists) {
+        SetNotFoundError(p);
+        return INVALID_HANDLE_VALUE;
+      }
+      if (dwCreationDisposition == TRUNCATE_EXISTING && !wantWrite) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_HANDLE_VALUE;
+      }
+      break;
+    case OPEN_ALWAYS:
+      createFlags = O_CREAT;
+      break;
+    default:
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return INVALID_HANDLE_VALUE;
+  }
+  // The descriptor is opened for reading and writing whenever the host allows
+  // it, so exclusive locks work on every handle; the rights the program asked
+  // for are enforced by ReadFile and WriteFile.
+  mode_t mode = (dwFlagsAndAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
+  int fd = -1;
+  bool writable = true;
+  bool created = false;
+  if ((createFlags & O_CREAT) && !exists) {
+    // Create exclusively, so that a file another process makes at the same
+    // moment is opened (and never removed) rather than taken for our own.
+    fd = open(p.host.c_str(), O_CLOEXEC | O_CREAT | O_EXCL | O_RDWR, mode);
+    if (fd >= 0) {
+      created = true;
+    } else if (errno == EEXIST && !(createFlags & O_EXCL)) {
+      exists = true;
+    } else if (errno == EEXIST) {
+      SetLastError(ERROR_FILE_EXISTS);
+      return INVALID_HANDLE_VALUE;
+    }
+  }
+  if (fd < 0 && exists) {
+    fd = open(p.host.c_str(), O_CLOEXEC | O_RDWR);
+    if (fd < 0 && !wantWrite && (errno == EACCES || errno == EROFS || errno == ETXTBSY)) {
+      fd = open(p.host.c_str(), O_CLOEXEC | O_RDONLY);
+      writable = false;
+    }
+  }
+  if (fd < 0) {
+    int err = errno;
+    if (err == ENOENT) SetNotFoundError(p);
+    else SetErrorFromErrno(err);
+    return INVALID_HANDLE_VALUE;
+  }
+  if (!AcquireShareLocks(fd, writable, wantRead, wantWrite, dwShareMode)) {
+    close(fd);
+    if (created) unlink(p.host.c_str());
+    return INVALID_HANDLE_VALUE;
+  }
+  // Truncation only after the sharing check, so a refused open changes nothing.
+  if (exists && (dwCreationDisposition == CREATE_ALWAYS || dwCreationDisposition == TRUNCATE_EXISTING)) {
+    if (ftruncate(fd, 0) != 0) {
+      SetErrorFromErrno(errno);
+      close(fd);
+      return INVALID_HANDLE_VALUE;
+    }
+  }
+  // Access-pattern hints only: the host may read ahead less or more.
+  if (dwFlagsAndAttributes & FILE_FLAG_RANDOM_ACCESS) posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);
+  else if (dwFlagsAndAttributes & FILE_FLAG_SEQUENTIAL_SCAN) posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  auto f = std::make_shared<KFile>();
+  f->fd = fd;
+  f->canRead = wantRead;
+  f->canWrite = wantWrite;
+  f->writableFd = writable;
+  f->host = p.host;
+  f->windows = p.windows;
+  f->deleteOnClose = (dwFlagsAndAttributes & FILE_FLAG_DELETE_ON_CLOSE) != 0;
+  f->writeThrough = (dwFlagsAndAttributes & FILE_FLAG_WRITE_THROUGH) != 0;
+  HANDLE h = AddFile(f);
+  if (!h) {
+    f->deleteOnClose = false;
+    SetLastError(ERROR_TOO_MANY_OPEN_FILES);
+    return INVALID_HANDLE_VALUE;
+  }
+  // Win32 reports an existing file for the "always" dispositions this way.
+  SetLastError((exists && (dwCreationDisposition == CREATE_ALWAYS || dwCreationDisposition == OPEN_ALWAYS))
+                   ? ERROR_ALREADY_EXISTS
+                   : ERROR_SUCCESS);
+  return h;
+}
+
+BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD lpNumberOfBytesRead,
+              LPOVERLAPPED lpOverlapped) {
+  if (lpNumberOfBytesRead) *lpNumberOfBytesRead = 0;
+  std::shared_ptr<KFile> f = GetFile(hFile);
+  if (!f) return FALSE;
+  if (!f->canRead) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  if (!lpBuffer && nNumberOfBytesToRead) {
+    SetLastError(ERROR_NOACCESS);
+    return FALSE;
+  }
+  char* out = static_cast<char*>(lpBuffer);
+  size_t done = 0;
+  off_t at = lpOverlapped ? static_cast<off_t>((static_cast<uint64_t>(lpOverlapped->OffsetHigh) << 32) |
+                                              lpOverlapped->Offset)
+                          : -1;
+  while (done < nNumberOfBytesToRead) {
+    ssize_t n = at >= 0 ? pread(f->fd, out + done, nNumberOfBytesToRead - done, at + static_cast<off_t>(done))
+                        : read(f->fd, out + done, nNumberOfBytesToRead - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      SetErrorFromErrno(errno);
+      if (lpNumberOfBytesRead) *lpNumberOfBytesRead = static_cast<DWORD>(done);
+      return FALSE;
+    }
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  // As on a synchronous Win32 handle, an explicit offset also moves the
+  // file pointer past the bytes transferred.
+  if (at >= 0) lseek(f->fd, at + static_cast<off_t>(done), SEEK_SET);
+  if (lpNumberOfBytesRead) *lpNumberOfBytesRead = static_cast<DWORD>(done);
+  SetLastError(ERROR_SUCCESS);
+  return TRUE;
+}
+
+BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite, LPDWORD lpNumberOfBytesWritten,
+               LPOVERLAPPED lpOverlapped) {
+  if (lpNumberOfBytesWritten) *lpNumberOfBytesWritten = 0;
+  std::shared_ptr<KFile> f = GetFile(hFile);
+  if (!f) return FALSE;
+  if (!f->canWrite || !f->writableFd) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  if (!lpBuffer && nNumberOfBytesToWrite) {
+    SetLastError(ERROR_NOACCESS);
+    return FALSE;
+  }
+  const char* in = static_cast<const char*>(lpBuffer);
+  size_t done = 0;
+  off_t at = lpOverlapped ? static_cast<off_t>((static_cast<uint64_t>(lpOverlapped->OffsetHigh) << 32) |
+                                              lpOverlapped->Offset)
+                          : -1;
+  while (done < nNumberOfBytesToWrite) {
+    ssize_t n = at >= 0 ? pwrite(f->fd, in + done, nNumberOfBytesToWrite - done, at + static_cast<off_t>(done))
+                        : write(f->fd, in + done, nNumberOfBytesToWrite - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      SetErrorFromErrno(errno);
+      if (lpNumberOfBytesWritten) *lpNumberOfBytesWritten = static_cast<DWORD>(done);
+      return FALSE;
+    }
+    if (n == 0) {
+      SetLastError(ERROR_DISK_FULL);
+      if (lpNumberOfBytesWritten) *lpNumberOfBytesWritten = static_cast<DWORD>(done);
+      return FALSE;
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (at >= 0) lseek(f->fd, at + static_cast<off_t>(done), SEEK_SET);
+  if (f->writeThrough) fdatasync(f->fd);
+  if (lpNumberOfBytesWritten) *lpNumberOfBytesWritten = static_cast<DWORD>(done);
+  SetLastError(ERROR_SUCCESS);
+  return TRUE;
+}
+
+DWORD SetFilePointer(HANDLE hFile, LONG lDistanceToMove, PLONG lpDistanceToMoveHigh, DWORD dwMoveMethod) {
+  std::shared_ptr<KFile> f = GetFile(hFile);
+  if (!f) return INVALID_SET_FILE_POINTER;
+  int64_t distance = lpDistanceToMoveHigh
+                         ? static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(*lpDistanceToMoveHigh))
+                                                 << 32) |
+                                                static_cast<uint32_t>(lDistanceToMove))
+                         : static_cast<int64_t>(lDistanceToMove);
+  int whence;
+  switch (dwMoveMethod) {
+    case FILE_BEGIN: whence = SEEK_SET; break;
+    case FILE_CURRENT: whence = SEEK_CUR; break;
+    case FILE_END: whence = SEEK_END; break;
+    default:
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return INVALID_SET_FILE_POINTER;
+  }
+  // A move before the start fails and leaves the position alone.
+  off_t cur = lseek(f->fd, 0, SEEK_CUR);
+  off_t end = whence == SEEK_END ? lseek(f->fd, 0, SEEK_END) : 0;
+  if (whence == SEEK_END) lseek(f->fd, cur, SEEK_SET);
+  int64_t origin = whence == SEEK_SET ? 0 : (whence == SEEK_CUR ? cur : end);
+  int64_t target = origin + distance;
+  if (target < 0) {
+    SetLastError(ERROR_NEGATIVE_SEEK);
+    return INVALID_SET_FILE_POINTER;
+  }
+  if (!lpDistanceToMoveHigh && target > 0xFFFFFFFELL) {
+    // Without the high part the answer must fit 32 bits.
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return INVALID_SET_FILE_POINTER;
+  }
+  off_t r = lseek(f->fd, static_cast<off_t>(target), SEEK_SET);
+  if (r < 0) {
+    SetErrorFromErrno(errno);
+    return INVALID_SET_FILE_POINTER;
+  }
+  if (lpDistanceToMoveHigh) *lpDistanceToMoveHigh = static_cast<LONG>(static_cast<uint64_t>(r) >> 32);
+  // A low part of 0xFFFFFFFF is a valid position when the high part is used;
+  // callers tell it apart through GetLastError, as on Windows.
+  SetLastError(ERROR_SUCCESS);
+  return static_cast<DWORD>(static_cast<uint64_t>(r) & 0xFFFFFFFFu);
+}
+
+BOOL SetEndOfFile(HANDLE hFile) {
+  std::shared_ptr<KFile> f = GetFile(hFile);
+  if (!f) return FALSE;
+  if (!f->canWrite || !f->writableFd) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  off_t cur = lseek(f->fd, 0, SEEK_CUR);
+  if (cur < 0 || ftruncate(f->fd, cur) != 0) {
+    SetErrorFromErrno(errno);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+DWORD GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh) {
+  std::shared_ptr<KFile> f = GetFile(hFile);
+  if (!f) return INVALID_FILE_SIZE;
+  struct stat st;
+  if (fstat(f->fd, &st) != 0) {
+    SetErrorFromErrno(errno);
+    return INVALID_FILE_SIZE;
+  }
+  uint64_t size = static_cast<uint64_t>(st.st_size);
+  if (lpFileSizeHigh) *lpFileSizeHigh = static_cast<DWORD>(size >> 32);
+  SetLastError(ERROR_SUCCESS);
+  return static_cast<DWORD>(size & 0xFFFFFFFFu);
+}
+
+BOOL FlushFileBuffers(HANDLE hFile) {
+  std::shared_ptr<KFile> f = GetFile(hFile);
+  if (!f) return FALSE;
+  if (fsync(f->fd) != 0 && errno != EINVAL) {
+    SetErrorFromErrno(errno);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL CloseHandle(HANDLE hObject) {
+  switch (KindOf(hObject)) {
+    case HandleKind::File:
+      if (RemoveFile(hObject)) return TRUE;
+      break;
+    case HandleKind::Find:
+      return FindClose(hObject);
+    default:
+      break;
+  }
+  SetLastError(ERROR_INVALID_HANDLE);
+  return FALSE;
+}
+
+namespace {
+
+// A Win32 range as [start, end) clipped below the share-mode bytes; empty
+// when it lies wholly above them.
+void ClipRange(uint64_t offset, uint64_t length, uint64_t* start, uint64_t* end) {
+  uint64_t e = length > UINT64_MAX - offset ? UINT64_MAX : offset + length;
+  *start = offset < kLockLimit ? offset : kLockLimit;
+  *end = e < kLockLimit ? e : kLockLimit;
+}
+
+}  // namespace
+
+BOOL LockFile(HANDLE hFile, DWORD dwFileOffsetLow, DWORD dwFileOffsetHigh, DWORD nNumberOfBytesToLockLow,
+              DWORD nNumberOfBytesToLockHigh) {
+  std::shared_ptr<KFile> f = GetFile(hFile);
+  if (!f) return FALSE;
+  uint64_t offset = (static_cast<uint64_t>(dwFileOffsetHigh) << 32) | dwFileOffsetLow;
+  uint64_t length = (static_cast<uint64_t>(nNumberOfBytesToLockHigh) << 32) | nNumberOfBytesToLockLow;
+  std::lock_guard<std::mutex> lock(f->mu);
+  // Windows refuses a range that overlaps one this handle already holds,
+  // which the host's locks would quietly merge.
+  for (const KFile::Range& r : f->locks) {
+    uint64_t rEnd = r.length > UINT64_MAX - r.offset ? UINT64_MAX : r.offset + r.length;
+    uint64_t nEnd = length > UINT64_MAX - offset ? UINT64_MAX : offset + length;
+    if (length && r.length && offset < rEnd && r.offset < nEnd) {
+      SetLastError(ERROR_LOCK_VIOLATION);
+      return FALSE;
+    }
+  }
+  uint64_t start, end;
+  ClipRange(offset, length, &start, &end);
+  if (end > start) {
+    // A descriptor the host opened read-only can take only shared locks.
+    short type = f->writableFd ? F_WRLCK : F_RDLCK;
+    if (!OfdLock(f->fd, type, static_cast<off_t>(start), static_cast<off_t>(end - start), false)) {
+      int err = errno;
+      if (err == EAGAIN || err == EACCES || err == EDEADLK) SetLastError(ERROR_LOCK_VIOLATION);
+      else SetErrorFromErrno(err);
+      return FALSE;
+    }
+  }
+  f->locks.push_back(KFile::Range{offset, length});
+  return TRUE;
+}
+
+BOOL UnlockFile(HANDLE hFile, DWORD dwFileOffsetLow, DWORD dwFileOffsetHigh, DWORD nNumberOfBytesToUnlockLow,
+                DWORD nNumberOfBytesToUnlockHigh) {
+  std::shared_ptr<KFile> f = GetFile(hFile);
+  if (!f) return FALSE;
+  uint64_t offset = (static_cast<uint64_t>(dwFileOffsetHigh) << 32) | dwFileOffsetLow;
+  uint64_t length = (static_cast<uint64_t>(nNumberOfBytesToUnlockHigh) << 32) | nNumberOfBytesToUnlockLow;
+  std::lock_guard<std::mutex> lock(f->mu);
+  // The range must be exactly one that was locked through this handle.
+  for (size_t i = 0; i < f->locks.size(); ++i) {
+    if (f->locks[i].offset == offset && f->locks[i].length == length) {
+      uint64_t start, end;
+      ClipRange(offset, length, &start, &end);
+      if (end > start) OfdLock(f->fd, F_UNLCK, static_cast<off_t>(start), static_cast<off_t>(end - start), false);
+      f->locks.erase(f->locks.begin() + static_cast<long>(i));
+      return TRUE;
+    }
+  }
+  SetLastError(ERROR_NOT_LOCKED);
+  return FALSE;
+}
+
+BOOL GetFileTime(HANDLE hFile, LPFILETIME lpCreationTime, LPFILETIME lpLastAccessTime, LPFILETIME lpLastWriteTime) {
+  std::shared_ptr<KFile> f = GetFile(hFile);
+  if (!f) return FALSE;
+  struct stat st;
+  if (fstat(f->fd, &st) != 0) {
+    SetErrorFromErrno(errno);
+    return FALSE;
+  }
+  if (lpCreationTime) *lpCreationTime = TimespecToFileTime(st.st_mtim);
+  if (lpLastAccessTime) *lpLastAccessTime = TimespecToFileTime(st.st_atim);
+  if (lpLastWriteTime) *lpLastWriteTime = TimespecToFileTime(st.st_mtim);
+  return TRUE;
+}
+
+BOOL SetFileTime(HANDLE hFile, const FILETIME* lpCreationTime, const FILETIME* lpLastAccessTime,
+                 const FILETIME* lpLastWriteTime) {
+  std::shared_ptr<KFile> f = GetFile(hFile);
+  if (!f) return FALSE;
+  timespec times[2];
+  times[0].tv_nsec = UTIME_OMIT;
+  times[1].tv_nsec = UTIME_OMIT;
+  if (lpLastAccessTime) times[0] = FileTimeToTimespec(*lpLastAccessTime);
+  if (lpLastWriteTime) times[1] = FileTimeToTimespec(*lpLastWriteTime);
+  if (futimens(f->fd, times) != 0) {
+    SetErrorFromErrno(errno);
+    return FALSE;
+  }
+  return TRUE;
+}

@@ -1,0 +1,141 @@
+// FindFirstFile, FindNextFile and FindClose: folder listings matched against
+// a pattern with * and ? without regard to case, in a stable order.
+#include <algorithm>
+#include <cstring>
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include "platform/win32/kernel/chars.h"
+#include "platform/win32/kernel/files.h"
+#include "platform/win32/kernel/internal.h"
+#include "platform/win32/kernel/system.h"
+
+namespace kernel {
+namespace {
+
+struct FindState {
+  std::vector<WIN32_FIND_DATAA> entries;
+  size_t next = 0;
+};
+
+HandleTable<FindState>& Finds() {
+  static HandleTable<FindState>* t = new HandleTable<FindState>(HandleKind::Find);
+  return *t;
+}
+
+bool Fill(const std::string& hostFolder, const std::string& hostName, const std::string& name,
+          WIN32_FIND_DATAA* out) {
+  struct stat st;
+  if (stat(JoinHost(hostFolder, hostName).c_str(), &st) != 0) return false;
+  memset(out, 0, sizeof(*out));
+  out->dwFileAttributes = S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
+  if (!(st.st_mode & S_IWUSR)) out->dwFileAttributes |= FILE_ATTRIBUTE_READONLY;
+  out->ftCreationTime = TimespecToFileTime(st.st_mtim);
+  out->ftLastAccessTime = TimespecToFileTime(st.st_atim);
+  out->ftLastWriteTime = TimespecToFileTime(st.st_mtim);
+  uint64_t size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
+  out->nFileSizeHigh = static_cast<DWORD>(size >> 32);
+  out->nFileSizeLow = static_cast<DWORD>(size);
+  size_t n = std::min(name.size(), static_cast<size_t>(MAX_PATH - 1));
+  memcpy(out->cFileName, name.data(), n);
+  out->cFileName[n] = 0;
+  return true;
+}
+
+}  // namespace
+}  // namespace kernel
+
+using namespace kernel;
+
+HANDLE FindFirstFileA(LPCSTR lpFileName, LPWIN32_FIND_DATAA lpFindFileData) {
+  if (!lpFindFileData) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return INVALID_HANDLE_VALUE;
+  }
+  ResolvedPath p;
+  if (!ResolvePath(lpFileName, &p, PathUse::Wildcard)) return INVALID_HANDLE_VALUE;
+  if (p.isRoot) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return INVALID_HANDLE_VALUE;
+  }
+  if (!p.parentExists) {
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return INVALID_HANDLE_VALUE;
+  }
+  std::string pattern = p.windows.substr(p.windows.rfind('\\') + 1);
+  std::string folder = p.host.substr(0, p.host.rfind('/'));
+  if (folder.empty()) folder = "/";
+  bool atRoot = p.windows.rfind('\\') == 2;
+  auto state = std::make_shared<FindState>();
+  if (pattern.find_first_of("*?") == std::string::npos) {
+    // A plain name: the one entry path resolution would choose.
+    ResolvedPath exact;
+    if (ResolvePath(lpFileName, &exact) && exact.exists) {
+      std::string hostName = exact.host.substr(exact.host.rfind('/') + 1);
+      WIN32_FIND_DATAA d;
+      if (Fill(folder, hostName, Utf8ToWin1252(hostName), &d)) state->entries.push_back(d);
+    }
+  } else {
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) {
+      SetLastError(ERROR_PATH_NOT_FOUND);
+      return INVALID_HANDLE_VALUE;
+    }
+    std::vector<std::pair<std::string, std::string>> names;  // (Windows, host)
+    while (dirent* e = readdir(dir)) {
+      bool dots = strcmp(e->d_name, ".") == 0 || strcmp(e->d_name, "..") == 0;
+      if (dots && atRoot) continue;  // a drive's root has no "." or ".."
+      std::string name = Utf8ToWin1252(e->d_name);
+      if (!dots && name.find('?') != std::string::npos) continue;  // not reachable by a Windows name
+      if (WildcardMatch(pattern, name)) names.emplace_back(name, e->d_name);
+    }
+    closedir(dir);
+    std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) {
+      int c = Win1252CompareNoCase(a.first.c_str(), b.first.c_str());
+      return c != 0 ? c < 0 : a.second < b.second;
+    });
+    for (const auto& n : names) {
+      WIN32_FIND_DATAA d;
+      if (Fill(folder, n.second, n.first, &d)) state->entries.push_back(d);
+    }
+  }
+  if (state->entries.empty()) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return INVALID_HANDLE_VALUE;
+  }
+  *lpFindFileData = state->entries[0];
+  state->next = 1;
+  HANDLE h = Finds().Add(state);
+  if (!h) {
+    SetLastError(ERROR_TOO_MANY_OPEN_FILES);
+    return INVALID_HANDLE_VALUE;
+  }
+  SetLastError(ERROR_SUCCESS);
+  return h;
+}
+
+BOOL FindNextFileA(HANDLE hFindFile, LPWIN32_FIND_DATAA lpFindFileData) {
+  std::shared_ptr<FindState> s = Finds().Get(hFindFile);
+  if (!s) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  if (!lpFindFileData) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (s->next >= s->entries.size()) {
+    SetLastError(ERROR_NO_MORE_FILES);
+    return FALSE;
+  }
+  *lpFindFileData = s->entries[s->next++];
+  return TRUE;
+}
+
+BOOL FindClose(HANDLE hFindFile) {
+  if (!Finds().Remove(hFindFile)) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  return TRUE;
+}

@@ -1,0 +1,46 @@
+// Private to the kernel layer: the object behind a file handle, shared by
+// the file, old-style file and folder sources.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/win32/types.h"
+
+namespace kernel {
+
+struct KFile {
+  struct Range {
+    uint64_t offset;
+    uint64_t length;
+  };
+
+  int fd = -1;
+  bool canRead = false;    // rights the program asked for
+  bool canWrite = false;
+  bool writableFd = true;  // the host descriptor is open for writing
+  bool deleteOnClose = false;
+  bool writeThrough = false;
+  std::string host;
+  std::string windows;
+  std::mutex mu;             // guards locks
+  std::vector<Range> locks;  // ranges locked through this handle
+
+  KFile() = default;
+  KFile(const KFile&) = delete;
+  KFile& operator=(const KFile&) = delete;
+  ~KFile();
+};
+
+std::shared_ptr<KFile> GetFile(HANDLE h);  // sets ERROR_INVALID_HANDLE when stale
+HANDLE AddFile(std::shared_ptr<KFile> f);
+std::shared_ptr<KFile> RemoveFile(HANDLE h);
+
+// Share-mode locks of a new descriptor (see files.cpp).
+bool AcquireShareLocks(int fd, bool writable, bool wantRead, bool wantWrite, DWORD share);
+// True when a handle holds the host file open without FILE_SHARE_DELETE.
+bool DeleteDenied(const std::string& host);
+
+}  // namespace kernel

@@ -1,0 +1,317 @@
+// Files and folders through Windows paths: creation dispositions, reading,
+// writing and seeking, share modes between handles of this process, the
+// rename and copy rules, folder listings and the old-style calls.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "platform/win32/kernel/kernel.h"
+#include "test_support.h"
+
+using kerneltest::TempTree;
+
+namespace {
+
+class Files : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(KernelSetDrive('T', tree_.host().c_str(), DRIVE_FIXED, nullptr)); }
+
+  HANDLE Open(const char* path, DWORD access, DWORD share, DWORD disposition) {
+    return CreateFileA(path, access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  }
+
+  TempTree tree_;
+};
+
+TEST_F(Files, CreationDispositions) {
+  struct Case {
+    DWORD disposition;
+    bool existsBefore;
+    bool opens;
+    DWORD error;           // GetLastError after the call
+    const char* contents;  // file contents afterwards ("-" for no file)
+  } cases[] = {
+      {CREATE_NEW, false, true, ERROR_SUCCESS, ""},
+      {CREATE_NEW, true, false, ERROR_FILE_EXISTS, "old"},
+      {CREATE_ALWAYS, false, true, ERROR_SUCCESS, ""},
+      {CREATE_ALWAYS, true, true, ERROR_ALREADY_EXISTS, ""},
+      {OPEN_EXISTING, false, false, ERROR_FILE_NOT_FOUND, "-"},
+      {OPEN_EXISTING, true, true, ERROR_SUCCESS, "old"},
+      {OPEN_ALWAYS, false, true, ERROR_SUCCESS, ""},
+      {OPEN_ALWAYS, true, true, ERROR_ALREADY_EXISTS, "old"},
+      {TRUNCATE_EXISTING, false, false, ERROR_FILE_NOT_FOUND, "-"},
+      {TRUNCATE_EXISTING, true, true, ERROR_SUCCESS, ""},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    std::string name = "case" + std::to_string(n++) + ".dat";
+    if (c.existsBefore) tree_.Write(name, "old");
+    HANDLE h = Open(("T:\\" + name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, c.disposition);
+    DWORD err = GetLastError();
+    EXPECT_EQ(h != INVALID_HANDLE_VALUE, c.opens) << name;
+    EXPECT_EQ(err, c.error) << name;
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    EXPECT_EQ(tree_.Exists(name) ? tree_.Read(name) : std::string("-"), c.contents) << name;
+  }
+  EXPECT_EQ(Open("T:\\NoFolder\\x.dat", GENERIC_WRITE, 0, CREATE_ALWAYS), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+  tree_.MakeDir("Folder");
+  EXPECT_EQ(Open("T:\\Folder", GENERIC_READ, 0, OPEN_EXISTING), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+}
+
+TEST_F(Files, ReadWriteSeekAndTruncate) {
+  HANDLE h = Open("T:\\data.bin", GENERIC_READ | GENERIC_WRITE, 0, CREATE_ALWAYS);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  DWORD n = 0;
+  ASSERT_TRUE(WriteFile(h, "0123456789", 10, &n, nullptr));
+  EXPECT_EQ(n, 10u);
+  EXPECT_EQ(SetFilePointer(h, 2, nullptr, FILE_BEGIN), 2u);
+  char buf[16] = {};
+  ASSERT_TRUE(ReadFile(h, buf, 3, &n, nullptr));
+  EXPECT_EQ(std::string(buf, n), "234");
+  EXPECT_EQ(SetFilePointer(h, -2, nullptr, FILE_END), 8u);
+  EXPECT_EQ(SetFilePointer(h, -1, nullptr, FILE_CURRENT), 7u);
+  // Moving before the start fails and leaves the position alone.
+  EXPECT_EQ(SetFilePointer(h, -100, nullptr, FILE_CURRENT), INVALID_SET_FILE_POINTER);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NEGATIVE_SEEK));
+  EXPECT_EQ(SetFilePointer(h, 0, nullptr, FILE_CURRENT), 7u);
+  // Reading at the end succeeds with 0 bytes.
+  SetFilePointer(h, 0, nullptr, FILE_END);
+  ASSERT_TRUE(ReadFile(h, buf, sizeof(buf), &n, nullptr));
+  EXPECT_EQ(n, 0u);
+  // The high part: a position past 4 GB on a sparse file.
+  LONG high = 1;
+  EXPECT_EQ(SetFilePointer(h, 5, &high, FILE_BEGIN), 5u);
+  EXPECT_EQ(high, 1);
+  ASSERT_TRUE(SetEndOfFile(h));
+  DWORD sizeHigh = 0;
+  EXPECT_EQ(GetFileSize(h, &sizeHigh), 5u);
+  EXPECT_EQ(sizeHigh, 1u);
+  SetFilePointer(h, 4, nullptr, FILE_BEGIN);
+  ASSERT_TRUE(SetEndOfFile(h));
+  EXPECT_EQ(GetFileSize(h, nullptr), 4u);
+  EXPECT_TRUE(FlushFileBuffers(h));
+  EXPECT_TRUE(CloseHandle(h));
+  EXPECT_EQ(tree_.Read("data.bin"), "0123");
+  // A closed handle is stale.
+  EXPECT_FALSE(ReadFile(h, buf, 1, &n, nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+  EXPECT_FALSE(CloseHandle(h));
+}
+
+TEST_F(Files, RightsAskedForAreEnforced) {
+  tree_.Write("r.txt", "abc");
+  HANDLE h = Open("T:\\r.txt", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  DWORD n;
+  EXPECT_FALSE(WriteFile(h, "x", 1, &n, nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  EXPECT_FALSE(SetEndOfFile(h));
+  CloseHandle(h);
+  h = Open("T:\\r.txt", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
+  char c;
+  EXPECT_FALSE(ReadFile(h, &c, 1, &n, nullptr));
+  CloseHandle(h);
+  EXPECT_EQ(tree_.Read("r.txt"), "abc");
+}
+
+TEST_F(Files, ShareModesBetweenHandlesOfOneProcess) {
+  tree_.Write("s.txt", "abc");
+  const DWORD R = GENERIC_READ, W = GENERIC_WRITE, RW = R | W;
+  const DWORD SR = FILE_SHARE_READ, SW = FILE_SHARE_WRITE;
+  struct Case {
+    DWORD access1, share1, access2, share2;
+    bool second;
+  } cases[] = {
+      {R, 0, R, SR | SW, false},        // the first shares nothing
+      {R, SR, R, SR, true},             // two readers sharing reading
+      {R, SR, W, SR | SW, false},       // the first refuses writers
+      {R, SR | SW, W, SR | SW, true},
+      {W, SR | SW, R, SR, false},       // the second refuses a writer already there
+      {RW, SR | SW, RW, SR | SW, true},
+      {R, SR, R, SR | SW, true},
+  };
+  for (const Case& c : cases) {
+    HANDLE a = Open("T:\\s.txt", c.access1, c.share1, OPEN_EXISTING);
+    ASSERT_NE(a, INVALID_HANDLE_VALUE);
+    HANDLE b = Open("T:\\S.TXT", c.access2, c.share2, OPEN_EXISTING);
+    EXPECT_EQ(b != INVALID_HANDLE_VALUE, c.second) << c.access1 << "/" << c.share1 << " then " << c.access2 << "/"
+                                                   << c.share2;
+    if (b == INVALID_HANDLE_VALUE) EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    else CloseHandle(b);
+    CloseHandle(a);
+  }
+  // A refused CREATE_ALWAYS leaves the file as it was.
+  HANDLE a = Open("T:\\s.txt", GENERIC_READ, 0, OPEN_EXISTING);
+  EXPECT_EQ(Open("T:\\s.txt", GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(tree_.Read("s.txt"), "abc");
+  // Deleting or renaming needs FILE_SHARE_DELETE from every open handle.
+  EXPECT_FALSE(DeleteFileA("T:\\s.txt"));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+  EXPECT_FALSE(MoveFileA("T:\\s.txt", "T:\\t.txt"));
+  CloseHandle(a);
+  EXPECT_TRUE(DeleteFileA("T:\\s.txt"));
+}
+
+TEST_F(Files, MoveCopyAndDeleteRules) {
+  tree_.Write("a.txt", "A");
+  tree_.Write("b.txt", "B");
+  EXPECT_FALSE(MoveFileA("T:\\a.txt", "T:\\B.TXT"));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+  EXPECT_EQ(tree_.Read("b.txt"), "B");
+  EXPECT_TRUE(MoveFileExA("T:\\a.txt", "T:\\B.TXT", MOVEFILE_REPLACE_EXISTING));
+  EXPECT_EQ(tree_.Read("b.txt"), "A");
+  EXPECT_FALSE(tree_.Exists("a.txt"));
+  EXPECT_FALSE(tree_.Exists("B.TXT"));  // replaced under its existing name
+
+  EXPECT_TRUE(MoveFileA("T:\\b.txt", "T:\\B.txt"));  // a change of case only
+  EXPECT_TRUE(tree_.Exists("B.txt"));
+  EXPECT_FALSE(tree_.Exists("b.txt"));
+
+  EXPECT_TRUE(CopyFileA("T:\\B.txt", "T:\\c.txt", TRUE));
+  EXPECT_FALSE(CopyFileA("T:\\B.txt", "T:\\C.TXT", TRUE));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_EXISTS));
+  tree_.Write("c.txt", "old");
+  EXPECT_TRUE(CopyFileA("T:\\B.txt", "T:\\c.txt", FALSE));
+  EXPECT_EQ(tree_.Read("c.txt"), "A");
+  EXPECT_FALSE(CopyFileA("T:\\missing.txt", "T:\\d.txt", FALSE));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+
+  struct DeleteCase {
+    const char* path;
+    DWORD error;
+  } deletes[] = {
+      {"T:\\missing.txt", ERROR_FILE_NOT_FOUND},
+      {"T:\\NoFolder\\x.txt", ERROR_PATH_NOT_FOUND},
+      {"T:\\", ERROR_ACCESS_DENIED},
+  };
+  for (const DeleteCase& d : deletes) {
+    EXPECT_FALSE(DeleteFileA(d.path)) << d.path;
+    EXPECT_EQ(GetLastError(), d.error) << d.path;
+  }
+  ASSERT_TRUE(SetFileAttributesA("T:\\c.txt", FILE_ATTRIBUTE_READONLY));
+  EXPECT_EQ(GetFileAttributesA("T:\\c.txt") & FILE_ATTRIBUTE_READONLY, FILE_ATTRIBUTE_READONLY);
+  EXPECT_FALSE(DeleteFileA("T:\\c.txt"));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(CreateFileA("T:\\c.txt", GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  HANDLE ro = CreateFileA("T:\\c.txt", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  EXPECT_NE(ro, INVALID_HANDLE_VALUE);
+  CloseHandle(ro);
+  ASSERT_TRUE(SetFileAttributesA("T:\\c.txt", FILE_ATTRIBUTE_NORMAL));
+  EXPECT_TRUE(DeleteFileA("T:\\C.TXT"));
+
+  ASSERT_TRUE(CreateDirectoryA("T:\\Dir", nullptr));
+  tree_.Write("Dir/f.txt", "f");
+  EXPECT_FALSE(RemoveDirectoryA("T:\\dir"));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DIR_NOT_EMPTY));
+  EXPECT_TRUE(DeleteFileA("T:\\dir\\F.TXT"));
+  EXPECT_TRUE(RemoveDirectoryA("T:\\dir"));
+  EXPECT_TRUE(KernelFlushFolder("T:\\"));
+}
+
+TEST_F(Files, FindMatchesWildcardsWithoutRegardToCase) {
+  for (const char* name : {"Alpha.TXT", "beta.txt", "Gamma.dat", "README", "note.txt.bak"}) tree_.Write(name, "x");
+  tree_.MakeDir("Sub");
+  auto list = [](const char* pattern) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA(pattern, &fd);
+    if (h == INVALID_HANDLE_VALUE) return names;
+    do names.push_back(fd.cFileName);
+    while (FindNextFileA(h, &fd));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_MORE_FILES));
+    FindClose(h);
+    return names;
+  };
+  using V = std::vector<std::string>;
+  EXPECT_EQ(list("T:\\*.txt"), (V{"Alpha.TXT", "beta.txt"}));
+  EXPECT_EQ(list("t:/*.TXT"), (V{"Alpha.TXT", "beta.txt"}));
+  EXPECT_EQ(list("T:\\?ETA.*"), (V{"beta.txt"}));
+  EXPECT_EQ(list("T:\\*.*"), (V{"Alpha.TXT", "beta.txt", "Gamma.dat", "note.txt.bak", "README", "Sub"}));
+  EXPECT_EQ(list("T:\\sub\\*"), (V{".", ".."}));
+  EXPECT_EQ(list("T:\\readme"), (V{"README"}));
+  EXPECT_TRUE(list("T:\\*.doc").empty());
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  WIN32_FIND_DATAA fd;
+  EXPECT_EQ(FindFirstFileA("T:\\NoFolder\\*", &fd), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+  HANDLE h = FindFirstFileA("T:\\Sub*", &fd);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY, FILE_ATTRIBUTE_DIRECTORY);
+  EXPECT_TRUE(FindClose(h));
+  EXPECT_FALSE(FindNextFileA(h, &fd));  // stale
+}
+
+TEST_F(Files, FullPathSearchAndTemporaryNames) {
+  char buf[MAX_PATH];
+  LPSTR part = nullptr;
+  ASSERT_TRUE(SetCurrentDirectoryA("T:\\"));
+  EXPECT_EQ(GetFullPathNameA("sub\\File.txt", sizeof(buf), buf, &part), strlen("T:\\sub\\File.txt"));
+  EXPECT_STREQ(buf, "T:\\sub\\File.txt");
+  ASSERT_NE(part, nullptr);
+  EXPECT_STREQ(part, "File.txt");
+  // Too small: the size needed, counting the terminating zero.
+  EXPECT_EQ(GetFullPathNameA("sub\\File.txt", 4, buf, nullptr), strlen("T:\\sub\\File.txt") + 1);
+
+  tree_.Write("Tools/Helper.EXE", "x");
+  ASSERT_GT(SearchPathA("T:\\Other;T:\\tools", "helper", ".exe", sizeof(buf), buf, &part), 0u);
+  EXPECT_STREQ(buf, "T:\\tools\\helper.exe");
+  EXPECT_EQ(SearchPathA("T:\\Other", "helper.exe", nullptr, sizeof(buf), buf, nullptr), 0u);
+
+  char t1[MAX_PATH], t2[MAX_PATH];
+  UINT u1 = GetTempFileNameA("T:\\", "kst", 0, t1);
+  UINT u2 = GetTempFileNameA("T:\\", "kst", 0, t2);
+  ASSERT_NE(u1, 0u);
+  ASSERT_NE(u2, 0u);
+  EXPECT_STRNE(t1, t2);
+  EXPECT_NE(GetFileAttributesA(t1), INVALID_FILE_ATTRIBUTES);  // created
+  EXPECT_EQ(GetTempFileNameA("T:\\", "abcdef", 0x1A, t1), 0x1Au);
+  EXPECT_STREQ(t1, "T:\\abc001A.TMP");
+  EXPECT_EQ(GetTempFileNameA("T:\\NoFolder", "x", 0, t1), 0u);
+}
+
+TEST_F(Files, OldStyleCalls) {
+  HFILE f = _lcreat("T:\\old.txt", 0);
+  ASSERT_NE(f, HFILE_ERROR);
+  EXPECT_EQ(_lwrite(f, "hello world", 11), 11u);
+  EXPECT_EQ(_llseek(f, 6, FILE_BEGIN), 6);
+  char buf[16] = {};
+  EXPECT_EQ(_lread(f, buf, sizeof(buf)), 5u);
+  EXPECT_STREQ(buf, "world");
+  EXPECT_EQ(_lclose(f), 0);
+  EXPECT_EQ(_lclose(f), HFILE_ERROR);
+
+  f = _lopen("T:\\OLD.TXT", OF_READ | OF_SHARE_DENY_WRITE);
+  ASSERT_NE(f, HFILE_ERROR);
+  EXPECT_EQ(_lopen("T:\\old.txt", OF_WRITE), HFILE_ERROR);  // denied by the first
+  EXPECT_EQ(_hread(f, buf, 5), 5);
+  _lclose(f);
+  EXPECT_EQ(_lopen("T:\\missing.txt", OF_READ), HFILE_ERROR);
+
+  OFSTRUCT ofs;
+  EXPECT_NE(OpenFile("T:\\old.txt", &ofs, OF_EXIST), HFILE_ERROR);
+  EXPECT_STREQ(ofs.szPathName, "T:\\old.txt");
+  EXPECT_EQ(OpenFile("T:\\nothere.txt", &ofs, OF_EXIST), HFILE_ERROR);
+  EXPECT_EQ(ofs.nErrCode, ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(OpenFile("T:\\old.txt", &ofs, OF_DELETE), 1);
+  EXPECT_FALSE(tree_.Exists("old.txt"));
+}
+
+TEST(LastError, IsKeptPerThread) {
+  SetLastError(ERROR_LOCK_VIOLATION);
+  DWORD other = 0;
+  std::thread t([&] {
+    other = GetLastError();
+    SetLastError(ERROR_DISK_FULL);
+  });
+  t.join();
+  EXPECT_EQ(other, 0u);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_LOCK_VIOLATION));
+}
+
+}  // namespace

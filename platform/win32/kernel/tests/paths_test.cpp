@@ -1,0 +1,185 @@
+// Path mapping on a case-sensitive host tree with names that differ only in
+// case: exact matches first, then the first match in byte order; device
+// names refused; ".." never leaves the drive's folder; the drive table read
+// from DRIVES.INI.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/win32/kernel/kernel.h"
+#include "test_support.h"
+
+using kerneltest::TempTree;
+
+namespace {
+
+class PathMapping : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tree_.Write("Docs/Report.TXT", "upper");
+    tree_.Write("Docs/report.txt", "lower");
+    tree_.Write("DATA/Sub/File.dat", "data");
+    tree_.Write("data/other.dat", "other");
+    tree_.Write("Only/Once.txt", "once");
+    ASSERT_TRUE(KernelSetDrive('Q', tree_.host().c_str(), DRIVE_FIXED, "TESTVOL"));
+  }
+
+  // The host path relative to the tree, or "!<error>" on failure.
+  std::string Map(const char* windows) {
+    char buf[1024];
+    SetLastError(0);
+    DWORD n = KernelWindowsPathToHost(windows, buf, sizeof(buf));
+    if (n == 0) return "!" + std::to_string(GetLastError());
+    std::string host(buf, n);
+    if (host.compare(0, tree_.host().size(), tree_.host()) != 0) return "outside:" + host;
+    return host.substr(tree_.host().size());
+  }
+
+  TempTree tree_;
+};
+
+TEST_F(PathMapping, ResolvesEachComponentWithoutRegardToCase) {
+  struct Case {
+    const char* windows;
+    const char* host;
+  } cases[] = {
+      {"Q:\\Docs\\Report.TXT", "/Docs/Report.TXT"},     // exact match wins
+      {"Q:\\docs\\report.txt", "/Docs/report.txt"},     // exact last component
+      {"Q:\\DOCS\\REPORT.TXT", "/Docs/Report.TXT"},     // first in byte order
+      {"q:/Data/sub/FILE.DAT", "/DATA/Sub/File.dat"},   // "DATA" sorts before "data"
+      {"Q:\\data\\OTHER.DAT", "/data/other.dat"},       // exact folder, then any case
+      {"Q:\\only\\once.TXT", "/Only/Once.txt"},
+      {"Q:\\Docs\\NewFile.Txt", "/Docs/NewFile.Txt"},   // new names keep their case
+      {"Q:\\NoSuch\\Deeper\\X.txt", "/NoSuch/Deeper/X.txt"},
+      {"Q:\\Docs\\.\\Report.TXT", "/Docs/Report.TXT"},
+      {"Q:\\Docs\\Report.TXT. ", "/Docs/Report.TXT"},   // trailing dots and blanks dropped
+      {"Q:\\", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Map(c.windows), c.host) << c.windows;
+}
+
+TEST_F(PathMapping, DotDotNeverLeavesTheDrivesFolder) {
+  const char* cases[] = {
+      "Q:\\..\\..\\etc\\passwd",
+      "Q:\\Docs\\..\\..\\..\\etc\\passwd",
+      "Q:/Docs/../../../../etc/passwd",
+      "Q:\\Docs\\..\\..\\..\\Docs\\..\\..\\etc\\passwd",
+  };
+  for (const char* c : cases) EXPECT_EQ(Map(c), "/etc/passwd") << c;
+  EXPECT_EQ(Map("Q:\\Docs\\..\\data\\other.dat"), "/data/other.dat");
+
+  char full[MAX_PATH];
+  EXPECT_GT(GetFullPathNameA("Q:\\Docs\\..\\..\\x.txt", sizeof(full), full, nullptr), 0u);
+  EXPECT_STREQ(full, "Q:\\x.txt");
+}
+
+TEST_F(PathMapping, DeviceNamesNeverReachTheHost) {
+  const char* devices[] = {"Q:\\CON", "Q:\\Docs\\nul.txt", "Q:\\com1", "Q:\\LPT3.log", "Q:\\Docs\\Aux",
+                           "Q:\\prn.", "Q:\\CON\\x.txt", "nul"};
+  for (const char* d : devices) {
+    EXPECT_EQ(Map(d), "!" + std::to_string(ERROR_ACCESS_DENIED)) << d;
+    EXPECT_EQ(GetFileAttributesA(d), INVALID_FILE_ATTRIBUTES) << d;
+    EXPECT_EQ(CreateFileA(d, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr), INVALID_HANDLE_VALUE) << d;
+    EXPECT_TRUE(KernelIsDeviceName(d)) << d;
+  }
+  // Names that only start like a device are ordinary.
+  for (const char* ok : {"Q:\\CONSOLE.TXT", "Q:\\COM10", "Q:\\nul_file", "Q:\\LPT0"}) {
+    EXPECT_EQ(Map(ok)[0], '/') << ok;
+    EXPECT_FALSE(KernelIsDeviceName(ok)) << ok;
+  }
+  EXPECT_FALSE(tree_.Exists("CON"));
+}
+
+TEST_F(PathMapping, RefusesBadNamesAndUnknownDrives) {
+  EXPECT_EQ(Map("Q:\\a<b.txt"), "!" + std::to_string(ERROR_INVALID_NAME));
+  EXPECT_EQ(Map("Q:\\a|b"), "!" + std::to_string(ERROR_INVALID_NAME));
+  EXPECT_EQ(Map("Q:\\Docs\\*.txt"), "!" + std::to_string(ERROR_INVALID_NAME));
+  EXPECT_EQ(Map("\\\\server\\share\\x"), "!" + std::to_string(ERROR_BAD_NETPATH));
+  ASSERT_TRUE(KernelClearDrive('R'));
+  EXPECT_EQ(Map("R:\\x.txt"), "!" + std::to_string(ERROR_PATH_NOT_FOUND));
+  EXPECT_EQ(GetDriveTypeA("R:\\"), static_cast<UINT>(DRIVE_NO_ROOT_DIR));
+  std::string longName(300, 'a');
+  EXPECT_EQ(Map(("Q:\\" + longName).c_str()), "!" + std::to_string(ERROR_FILENAME_EXCED_RANGE));
+}
+
+TEST_F(PathMapping, AbsoluteHostPathsAreSeenThroughTheDriveTable) {
+  char buf[MAX_PATH];
+  std::string inside = tree_.Path("Docs/Report.TXT");
+  ASSERT_GT(GetFullPathNameA(inside.c_str(), sizeof(buf), buf, nullptr), 0u);
+  EXPECT_STREQ(buf, "Q:\\Docs\\Report.TXT");  // the drive whose folder holds it
+  ASSERT_GT(GetFullPathNameA("/usr/lib", sizeof(buf), buf, nullptr), 0u);
+  EXPECT_STREQ(buf, "Z:\\usr\\lib");  // otherwise Z:, the host root
+  EXPECT_EQ(GetFileAttributesA(inside.c_str()), static_cast<DWORD>(FILE_ATTRIBUTE_ARCHIVE));
+
+  ASSERT_GT(KernelHostPathToWindows(tree_.Path("data/x").c_str(), buf, sizeof(buf)), 0u);
+  EXPECT_STREQ(buf, "Q:\\data\\x");
+}
+
+TEST_F(PathMapping, NewFilesAndFoldersKeepTheCaseGiven) {
+  ASSERT_TRUE(CreateDirectoryA("Q:\\docs\\NewFolder", nullptr));
+  EXPECT_TRUE(tree_.Exists("Docs/NewFolder"));
+  HANDLE h = CreateFileA("Q:\\DOCS\\newfolder\\MiXeD.TxT", GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  CloseHandle(h);
+  EXPECT_TRUE(tree_.Exists("Docs/NewFolder/MiXeD.TxT"));
+  // Opening again under another case finds the same file instead of a new one.
+  h = CreateFileA("Q:\\docs\\NEWFOLDER\\mixed.txt", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  EXPECT_NE(h, INVALID_HANDLE_VALUE);
+  CloseHandle(h);
+  EXPECT_FALSE(CreateDirectoryA("Q:\\DOCS", nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+}
+
+TEST_F(PathMapping, RelativePathsFollowTheCurrentFolder) {
+  ASSERT_TRUE(SetCurrentDirectoryA("Q:\\docs"));
+  char buf[MAX_PATH];
+  ASSERT_GT(GetCurrentDirectoryA(sizeof(buf), buf), 0u);
+  EXPECT_STREQ(buf, "Q:\\docs");  // the case the program gave
+  EXPECT_EQ(Map("report.txt"), "/Docs/report.txt");
+  EXPECT_EQ(Map("..\\DATA\\sub"), "/DATA/Sub");
+  EXPECT_EQ(Map("\\only"), "/Only");
+  EXPECT_EQ(Map("Q:once"), "/Docs/once");
+  EXPECT_FALSE(SetCurrentDirectoryA("Q:\\Docs\\Report.TXT"));
+  EXPECT_FALSE(SetCurrentDirectoryA("Q:\\Missing"));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+}
+
+TEST(DriveTable, ReadFromDrivesIniInTheProgramFolder) {
+  TempTree program, cd, net;
+  cd.Write("KESTRANE/RESOURCE/x.txt", "x");
+  program.Write("DRIVES.INI", "; drives of this station\r\n[Drives]\r\nD=" + cd.host() +
+                                  ",cdrom,VRANK1_WIN\r\nN = " + net.host() + " , remote\r\nc=" +
+                                  program.host() + "\r\nbad line\r\nXY=/nowhere\r\n");
+  ASSERT_TRUE(KernelSetProgramFolder(program.host().c_str(), "KESTRANE.EXE"));
+
+  EXPECT_EQ(GetDriveTypeA("D:\\"), static_cast<UINT>(DRIVE_CDROM));
+  EXPECT_EQ(GetDriveTypeA("n:\\"), static_cast<UINT>(DRIVE_REMOTE));
+  EXPECT_EQ(GetDriveTypeA("C:\\"), static_cast<UINT>(DRIVE_FIXED));
+  EXPECT_EQ(GetDriveTypeA("Z:\\"), static_cast<UINT>(DRIVE_FIXED));
+  DWORD drives = GetLogicalDrives();
+  EXPECT_EQ(drives, (1u << 2) | (1u << 3) | (1u << 13) | (1u << 25));
+
+  char label[32], fs[16];
+  DWORD serial = 0, maxLen = 0, flags = 0;
+  ASSERT_TRUE(GetVolumeInformationA("D:\\", label, sizeof(label), &serial, &maxLen, &flags, fs, sizeof(fs)));
+  EXPECT_STREQ(label, "VRANK1_WIN");
+  EXPECT_EQ(GetFileAttributesA("D:\\kestrane\\resource\\X.TXT"), static_cast<DWORD>(FILE_ATTRIBUTE_ARCHIVE));
+
+  char module[MAX_PATH];
+  DWORD n = GetModuleFileNameA(nullptr, module, sizeof(module));
+  EXPECT_STREQ(module, "C:\\KESTRANE.EXE");
+  EXPECT_EQ(n, strlen(module));
+  char small[6];
+  EXPECT_EQ(GetModuleFileNameA(nullptr, small, sizeof(small)), sizeof(small));
+  EXPECT_STREQ(small, "C:\\KE");
+
+  // A drive whose folder is missing reads as a drive with no disc.
+  ASSERT_TRUE(KernelSetDrive('E', "/nonexistent-kernel-test-folder", DRIVE_CDROM, "VRANK1_WIN"));
+  EXPECT_FALSE(GetVolumeInformationA("E:\\", label, sizeof(label), nullptr, nullptr, nullptr, nullptr, 0));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_READY));
+  // The root followed by "." tells a drive with a medium from one without.
+  EXPECT_EQ(GetFileAttributesA("D:\\."), static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY));
+  EXPECT_EQ(GetFileAttributesA("E:\\."), INVALID_FILE_ATTRIBUTES);
+}
+
+}  // namespace

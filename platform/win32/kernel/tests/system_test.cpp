@@ -1,0 +1,153 @@
+// Version and system figures, the replaceable clock, the C-runtime
+// replacements, file-time conversions, MulDiv and program launch.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/win32/kernel/kernel.h"
+#include "test_support.h"
+
+using kerneltest::TempTree;
+
+namespace {
+
+TEST(System, VersionAndProcessor) {
+  DWORD v = GetVersion();
+  EXPECT_EQ(LOBYTE(LOWORD(v)), 4);
+  EXPECT_EQ(HIBYTE(LOWORD(v)), 0);
+  SYSTEM_INFO si;
+  GetSystemInfo(&si);
+  EXPECT_EQ(si.dwProcessorType, static_cast<DWORD>(PROCESSOR_INTEL_PENTIUM));
+  EXPECT_GE(si.dwNumberOfProcessors, 1u);
+  OSVERSIONINFOA vi;
+  vi.dwOSVersionInfoSize = sizeof(vi);
+  ASSERT_TRUE(GetVersionExA(&vi));
+  EXPECT_EQ(vi.dwMajorVersion, 4u);
+}
+
+TEST(Clock, ManualClockDrivesTicksAndSleeps) {
+  KernelUseManualClock(1000);
+  EXPECT_EQ(GetTickCount(), 1000u);
+  Sleep(250);  // returns at once, the clock moves
+  EXPECT_EQ(GetTickCount(), 1250u);
+  EXPECT_EQ(SleepEx(50, TRUE), 0u);
+  KernelAdvanceClock(0xFFFFFFFFull);  // GetTickCount wraps as on Windows
+  EXPECT_EQ(GetTickCount(), 1299u);
+  EXPECT_EQ(GetTickCount64(), 1300ull + 0xFFFFFFFFull);
+  KernelSetClockForTests([]() -> ULONGLONG { return 42; });
+  EXPECT_EQ(GetTickCount(), 42u);
+  KernelUseRealClock();
+  DWORD a = GetTickCount();
+  Sleep(20);
+  DWORD b = GetTickCount();
+  EXPECT_GE(b - a, 20u);
+  EXPECT_LT(b - a, 2000u);
+}
+
+TEST(CRuntime, RandHasTheClassicRangeAndSequence) {
+  kestrane_srand(1);
+  // The classic generator's first values for seed 1.
+  EXPECT_EQ(kestrane_rand(), 41);
+  EXPECT_EQ(kestrane_rand(), 18467);
+  EXPECT_EQ(kestrane_rand(), 6334);
+  kestrane_srand(12345);
+  int lo = KESTRANE_RAND_MAX, hi = 0;
+  for (int i = 0; i < 100000; ++i) {
+    int r = kestrane_rand();
+    lo = std::min(lo, r);
+    hi = std::max(hi, r);
+  }
+  EXPECT_EQ(lo, 0);
+  EXPECT_EQ(hi, 32767);
+}
+
+TEST(CRuntime, ClockIsElapsedWallTimeInMilliseconds) {
+  long a = kestrane_clock();
+  usleep(30000);  // sleeping uses no processor time, yet the clock moves
+  long b = kestrane_clock();
+  EXPECT_GE(b - a, 30);
+  EXPECT_LT(b - a, 3000);
+  EXPECT_EQ(KESTRANE_CLOCKS_PER_SEC, 1000);
+}
+
+TEST(CRuntime, TimeFormattingIgnoresTheProcessLocale) {
+  struct tm t = {};
+  t.tm_year = 97;
+  t.tm_mon = 2;
+  t.tm_mday = 5;
+  t.tm_wday = 3;
+  t.tm_hour = 14;
+  t.tm_min = 7;
+  t.tm_sec = 9;
+  const char* old = setlocale(LC_ALL, nullptr);
+  std::string saved = old ? old : "C";
+  setlocale(LC_ALL, "de_DE.UTF-8");  // may be absent; the answer must not change either way
+  char buf[64];
+  ASSERT_GT(kestrane_strftime(buf, sizeof(buf), "%a %b %d %H:%M:%S %Y", &t), 0u);
+  EXPECT_STREQ(buf, "Wed Mar 05 14:07:09 1997");
+  setlocale(LC_ALL, saved.c_str());
+}
+
+TEST(Time, FileTimeConversionsRoundTrip) {
+  struct Case {
+    WORD y, mo, d, h, mi, s, ms, dow;
+  } cases[] = {
+      {1601, 1, 1, 0, 0, 0, 0, 1},
+      {1970, 1, 1, 0, 0, 0, 0, 4},
+      {1997, 3, 5, 14, 7, 9, 123, 3},
+      {2000, 2, 29, 23, 59, 59, 999, 2},
+      {2038, 1, 19, 3, 14, 8, 0, 2},
+  };
+  for (const Case& c : cases) {
+    SYSTEMTIME st = {c.y, c.mo, 0, c.d, c.h, c.mi, c.s, c.ms};
+    FILETIME ft;
+    ASSERT_TRUE(SystemTimeToFileTime(&st, &ft)) << c.y;
+    SYSTEMTIME back;
+    ASSERT_TRUE(FileTimeToSystemTime(&ft, &back));
+    EXPECT_EQ(back.wYear, c.y);
+    EXPECT_EQ(back.wMonth, c.mo);
+    EXPECT_EQ(back.wDay, c.d);
+    EXPECT_EQ(back.wHour, c.h);
+    EXPECT_EQ(back.wMinute, c.mi);
+    EXPECT_EQ(back.wSecond, c.s);
+    EXPECT_EQ(back.wMilliseconds, c.ms);
+    EXPECT_EQ(back.wDayOfWeek, c.dow) << c.y;
+  }
+  FILETIME epoch;
+  SYSTEMTIME st1970 = {1970, 1, 0, 1, 0, 0, 0, 0};
+  SystemTimeToFileTime(&st1970, &epoch);
+  EXPECT_EQ((static_cast<uint64_t>(epoch.dwHighDateTime) << 32) | epoch.dwLowDateTime, 116444736000000000ull);
+  SYSTEMTIME bad = {1999, 2, 0, 29, 0, 0, 0, 0};
+  EXPECT_FALSE(SystemTimeToFileTime(&bad, &epoch));
+}
+
+TEST(System, MulDivRoundsHalfAwayFromZero) {
+  struct Case {
+    int a, b, c, r;
+  } cases[] = {
+      {10, 3, 4, 8},   {-10, 3, 4, -8}, {5, 1, 2, 3},          {-5, 1, 2, -3},
+      {5, 1, -2, -3},  {7, 0, 3, 0},    {1, 1, 0, -1},         {0x40000000, 4, 2, -1},
+      {96, 72, 72, 96}, {12, 96, 72, 16},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.r) << c.a << "*" << c.b << "/" << c.c;
+}
+
+TEST(System, WinExecRunsAHostProgramWithMappedArguments) {
+  TempTree tree;
+  ASSERT_TRUE(KernelSetDrive('W', tree.host().c_str(), DRIVE_CDROM, "VRANK1_WIN"));
+  tree.Write("TOUR/QZTOUR.EXE", "#!/bin/sh\necho \"$2\" > \"$1\"\n");
+  chmod(tree.Path("TOUR/QZTOUR.EXE").c_str(), 0755);
+  tree.Write("TOUR/NOTEXEC.EXE", "data");
+  EXPECT_EQ(WinExec("W:\\tour\\qztour.exe W:\\TOUR\\out.txt \"two words\"", 1), 33u);
+  for (int i = 0; i < 200 && tree.Read("TOUR/out.txt").empty(); ++i) usleep(10000);
+  EXPECT_EQ(tree.Read("TOUR/out.txt"), "two words\n");
+  EXPECT_EQ(WinExec("W:\\tour\\missing.exe", 1), static_cast<UINT>(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(WinExec("W:\\nofolder\\missing.exe", 1), static_cast<UINT>(ERROR_PATH_NOT_FOUND));
+  EXPECT_EQ(WinExec("W:\\tour\\notexec.exe", 1), static_cast<UINT>(ERROR_BAD_FORMAT));
+  EXPECT_LT(WinExec("winhelp W:\\HELP.HLP", 1), 32u);  // no such program; the host's PATH is not searched
+}
+
+}  // namespace
