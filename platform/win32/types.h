@@ -128,8 +128,6 @@ typedef int HFILE;
 #define PASCAL
 #define FAR
 #define NEAR
-#define far
-#define near
 #define CONST const
 
 struct POINT {
