@@ -1,0 +1,348 @@
+// The message store: queueing, appending, reading and deleting messages of
+// one class. See MessageStore.h for the layout and the rules between
+// stations.
+#include "classnet/MessageStore.h"
+
+#include <chrono>
+#include <random>
+#include <thread>
+
+#include "classnet/NetMessages.h"
+#include "platform/afx/Exception.h"
+#include "platform/win32/kernel/kernel.h"
+
+const char* const NET_STR_STORE_FULL =
+    "This message store is full: it holds 9999 messages. The message was not sent.";
+
+namespace {
+
+AppendStepHook g_pfnAppendStep = nullptr;
+
+void ReportAppendStep(AppendStep step) {
+  if (g_pfnAppendStep)
+    g_pfnAppendStep(step);
+}
+
+[[noreturn]] void ThrowFileError(DWORD osError, const std::string& path) {
+  LONG error = static_cast<LONG>(osError ? osError : ERROR_GEN_FAILURE);
+  AfxThrowFileException(CFileException::OsErrorToException(error), error, path.c_str());
+}
+
+void ShowWithPath(const char* text, const std::string& path) {
+  std::string message = std::string(text) + "\r\n" + path;
+  NetMessageBox(message.c_str(), NETBOX_OK);
+}
+
+// Releases the whole-index lock when leaving AppendToFiles early.
+class IndexRangeLock {
+public:
+  IndexRangeLock(HANDLE file, ULONGLONG size) : m_hFile(file), m_size(size) {}
+  ~IndexRangeLock() {
+    if (m_bHeld)
+      Unlock();
+  }
+  BOOL Lock() {
+    m_bHeld = LockFile(m_hFile, 0, 0, static_cast<DWORD>(m_size & 0xffffffffu), static_cast<DWORD>(m_size >> 32));
+    return m_bHeld;
+  }
+  BOOL Unlock() {
+    m_bHeld = FALSE;
+    return UnlockFile(m_hFile, 0, 0, static_cast<DWORD>(m_size & 0xffffffffu), static_cast<DWORD>(m_size >> 32));
+  }
+
+private:
+  HANDLE m_hFile;
+  ULONGLONG m_size;
+  BOOL m_bHeld = FALSE;
+};
+
+}  // namespace
+
+void SetAppendStepHook(AppendStepHook hook) { g_pfnAppendStep = hook; }
+
+// ---------------------------------------------------------------- store logic
+
+int CMessageStore::GetCount() { return static_cast<int>(GetIndexLength() / MESSAGE_LINE_SIZE); }
+
+void CMessageStore::BuildMessageFileName(int n, std::string& out) const {
+  out = m_strFilePrefix + FormatMessageNumber(n) + m_strFileExtension;
+}
+
+void CMessageStore::ReadHeader(int n, MessageHeader& out) {
+  char line[MESSAGE_LINE_SIZE];
+  out.SetRecordNumber(n);
+  ReadIndexRecords(n, line, MESSAGE_LINE_SIZE);
+  out.Parse(line);
+}
+
+int CMessageStore::ReadHeaders(int first, int last, MessageHeaderList& list) {
+  // Past record 9999 no message file can exist; an index longer than that
+  // came from elsewhere and is read up to there.
+  if (last > MESSAGE_MAX_RECORD)
+    last = MESSAGE_MAX_RECORD;
+  if (first < 1 || last < first)
+    return 0;
+  std::vector<char> buffer(static_cast<size_t>(last - first + 1) * MESSAGE_LINE_SIZE);
+  ReadIndexRecords(first, buffer.data(), buffer.size());
+  int count = 0;
+  for (int i = first; i <= last; ++i) {
+    const char* line = buffer.data() + static_cast<size_t>(i - first) * MESSAGE_LINE_SIZE;
+    if (line[0] == 'd')
+      continue;
+    MessageHeader header;
+    header.Parse(line);
+    header.SetRecordNumber(i);
+    list.push_back(header);
+    ++count;
+  }
+  return count;
+}
+
+void CMessageStore::ReadBody(int n, std::string& out) {
+  out.clear();
+  try {
+    if (!ReadBodyFile(n, out))
+      out.clear();
+  } catch (CException* e) {
+    e->Delete();
+    out.clear();
+  } catch (...) {
+    out.clear();
+  }
+}
+
+void CMessageStore::ReadBodies(int first, int last, std::vector<std::string>& list) {
+  for (int i = first; i <= last; ++i) {
+    std::string body;
+    ReadBody(i, body);
+    list.push_back(body);
+  }
+}
+
+// When the message file cannot be read the header is left as it was.
+void CMessageStore::ReadMessage(int n, std::string& body, MessageHeader& header) {
+  body.clear();
+  char line[MESSAGE_LINE_SIZE];
+  try {
+    if (ReadMessageFile(n, body, line))
+      header.Parse(line);
+    else
+      body.clear();
+  } catch (CException* e) {
+    e->Delete();
+    body.clear();
+  } catch (...) {
+    body.clear();
+  }
+}
+
+void CMessageStore::ReadMessages(int first, int last, std::vector<std::string>& bodies, MessageHeaderList& headers) {
+  for (int i = first; i <= last; ++i) {
+    std::string body;
+    MessageHeader header;
+    ReadMessage(i, body, header);
+    header.SetRecordNumber(i);
+    bodies.push_back(body);
+    headers.push_back(header);
+  }
+}
+
+void CMessageStore::AppendMessage(const std::string& body, const MessageHeader& header) {
+  size_t start = 0;
+  while (start < body.size() && body[start] == '\r')
+    ++start;
+  if (start == body.size())
+    return;
+  size_t end = body.size();
+  while (end > start && body[end - 1] == '\r')
+    --end;
+  m_pending.push_back(PendingMessage{body.substr(start, end - start), header});
+  FlushPending();
+}
+
+void CMessageStore::FlushPending() {
+  long start = kestrane_clock();
+  std::minstd_rand random(static_cast<unsigned>(start) ^ (GetCurrentProcessId() * 2654435761u));
+  long next = start;
+  while (!m_pending.empty()) {
+    long now = kestrane_clock();
+    if (now - start >= m_nFlushTimeLimit)
+      break;
+    if (now < next) {
+      // The station does nothing else meanwhile; sleeping spares the
+      // processor that a busy wait would burn.
+      long wait = next - now, left = start + m_nFlushTimeLimit - now;
+      std::this_thread::sleep_for(std::chrono::milliseconds(wait < left ? wait : left));
+      continue;
+    }
+    char line[MESSAGE_LINE_SIZE];
+    PendingMessage& front = m_pending.front();
+    front.header.Format(line);
+    m_bStoreFull = FALSE;
+    if (AppendToFiles(front.body.data(), front.body.size(), line)) {
+      m_pending.pop_front();
+    } else if (m_bStoreFull) {
+      NetMessageBox(NET_STR_STORE_FULL, NETBOX_OK | NETBOX_ICONEXCLAMATION);
+      m_pending.pop_front();
+    }
+    long r = static_cast<long>(random() % (KESTRANE_RAND_MAX + 1));
+    next = kestrane_clock() + r * m_nRetryPause / KESTRANE_RAND_MAX;
+  }
+}
+
+void CMessageStore::DeleteMessage(int n) {
+  MarkDeleted(n);
+  DeleteMessageFile(n);
+}
+
+// ---------------------------------------------------------------- files
+
+CMsgIndexFile::~CMsgIndexFile() {
+  if (!m_strIndexPath.empty())
+    m_fileIndex.Close();
+}
+
+void CMsgIndexFile::SetFolder(LPCSTR folder) { m_strFolder = folder ? folder : ""; }
+
+void CMsgIndexFile::OpenIndex(LPCSTR name) {
+  std::string path = m_strFolder + (name ? name : "");
+  bool existed = GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+  m_fileIndex.Close();
+  m_strIndexPath.clear();
+  // Open-or-create, never create-and-truncate: another station may have
+  // created the index a moment ago and appended to it.
+  if (!m_fileIndex.Open(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                        OPEN_ALWAYS)) {
+    DWORD error = GetLastError();
+    ShowWithPath(existed ? "Could not open message index file: " : "Could not create message index file: ", path);
+    ThrowFileError(error, path);
+  }
+  if (!existed)
+    RestrictToClassroom(path);
+  m_strIndexPath = path;
+}
+
+ULONGLONG CMsgIndexFile::GetIndexLength() {
+  ULONGLONG length = 0;
+  if (!m_fileIndex.IsOpen() || !m_fileIndex.GetLength(length))
+    return 0;
+  return length;
+}
+
+void CMsgIndexFile::ReadIndexRecords(int n, char* buffer, size_t byteCount) {
+  if (n < 1 || !m_fileIndex.ReadAt(static_cast<ULONGLONG>(n - 1) * MESSAGE_LINE_SIZE, buffer, byteCount))
+    throw 0;
+}
+
+BOOL CMsgIndexFile::OpenBodyFile(int n, CNetFile& file, ULONGLONG& length) {
+  std::string name;
+  BuildMessageFileName(n, name);
+  std::string path = m_strFolder + name;
+  if (!file.Open(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING)) {
+    DWORD error = GetLastError();
+    ShowWithPath("Could not open message file: ", path);
+    ThrowFileError(error, path);
+  }
+  return file.GetLength(length) && length >= static_cast<ULONGLONG>(MESSAGE_LINE_SIZE);
+}
+
+BOOL CMsgIndexFile::ReadBodyFile(int n, std::string& body) {
+  CNetFile file;
+  ULONGLONG length = 0;
+  return OpenBodyFile(n, file, length) && file.ReadRest(MESSAGE_LINE_SIZE, body);
+}
+
+BOOL CMsgIndexFile::ReadMessageFile(int n, std::string& body, char* line) {
+  CNetFile file;
+  ULONGLONG length = 0;
+  return OpenBodyFile(n, file, length) && file.ReadAt(0, line, MESSAGE_LINE_SIZE) &&
+         file.ReadRest(MESSAGE_LINE_SIZE, body);
+}
+
+BOOL CMsgIndexFile::AppendToFiles(const char* body, size_t length, const char* line) {
+  if (!m_fileIndex.IsOpen() || !m_fileIndex.Seek(0))
+    return FALSE;
+  ULONGLONG before = 0;
+  if (!m_fileIndex.GetLength(before))
+    return FALSE;
+  // The range covers the index as it is plus the line to come; any other
+  // appender's range starts at byte 0 too, so the two always overlap.
+  ULONGLONG size = before + MESSAGE_LINE_SIZE;
+  IndexRangeLock lock(m_fileIndex.GetHandle(), size);
+  if (!lock.Lock())
+    return FALSE;
+  ULONGLONG now = 0;
+  if (!m_fileIndex.GetLength(now) || now + MESSAGE_LINE_SIZE != size)
+    return FALSE;
+  ReportAppendStep(AppendStep::LockTaken);
+  // Complete records only: a tail left by a crashed append is overwritten.
+  ULONGLONG count = now / MESSAGE_LINE_SIZE;
+  if (count >= static_cast<ULONGLONG>(MESSAGE_MAX_RECORD)) {
+    m_bStoreFull = TRUE;
+    return FALSE;
+  }
+  int n = static_cast<int>(count) + 1;
+  std::string name;
+  BuildMessageFileName(n, name);
+  std::string path = m_strFolder + name;
+
+  CNetFile message;
+  if (!message.Open(path, GENERIC_READ | GENERIC_WRITE, 0, CREATE_ALWAYS)) {
+    DWORD error = GetLastError();
+    ShowWithPath("Could not create message file for writing: ", path);
+    lock.Unlock();
+    ThrowFileError(error, path);
+  }
+  if (message.WasCreated())
+    RestrictToClassroom(path);
+  if (!message.Write(line, MESSAGE_LINE_SIZE) || !message.Write(body, length) || !message.Flush() ||
+      !message.Close()) {
+    ShowWithPath("Could not write message file: ", path);
+    return FALSE;
+  }
+  ReportAppendStep(AppendStep::MessageFileWritten);
+
+  // The index line goes at record count x 181, not at the end of the file.
+  ULONGLONG at = count * MESSAGE_LINE_SIZE;
+  if (!m_fileIndex.Seek(at))
+    return FALSE;
+  if (g_pfnAppendStep) {
+    constexpr size_t half = MESSAGE_LINE_SIZE / 2;
+    if (!m_fileIndex.Write(line, half) || !m_fileIndex.Flush())
+      return FALSE;
+    ReportAppendStep(AppendStep::IndexLineHalfWritten);
+    if (!m_fileIndex.Write(line + half, MESSAGE_LINE_SIZE - half))
+      return FALSE;
+  } else if (!m_fileIndex.Write(line, MESSAGE_LINE_SIZE)) {
+    return FALSE;
+  }
+  // Once the whole line is written the message is in the store, whatever
+  // happens next: answering FALSE now would send it a second time.
+  m_fileIndex.Flush();
+  ReportAppendStep(AppendStep::IndexLineWritten);
+  if (!lock.Unlock()) {
+    NetMessageBox("Failed to unlock index file.(1)", NETBOX_OK | NETBOX_ICONEXCLAMATION);
+    // Closing the handle releases its locks for certain.
+    std::string index = m_strIndexPath;
+    m_fileIndex.Close();
+    m_fileIndex.Open(index, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                     OPEN_ALWAYS);
+  }
+  return TRUE;
+}
+
+void CMsgIndexFile::MarkDeleted(int n) {
+  // Only a complete record may be marked: a write past them would lengthen
+  // the index and shift every record number after it.
+  if (n < 1 || n > GetCount())
+    return;
+  static const char mark = 'd';
+  if (!m_fileIndex.Seek(static_cast<ULONGLONG>(n - 1) * MESSAGE_LINE_SIZE) || !m_fileIndex.Write(&mark, 1))
+    ThrowFileError(GetLastError(), m_strIndexPath);
+}
+
+void CMsgIndexFile::DeleteMessageFile(int n) {
+  std::string name;
+  BuildMessageFileName(n, name);
+  DeleteFileA((m_strFolder + name).c_str());
+}

@@ -1,0 +1,124 @@
+// The message store of one class: the mail in CLASSES\<code>\MAIL\, the
+// conference in CLASSES\<code>\CHAT\. An index MAIN.IDX of fixed 181-byte
+// lines, one per message ever sent, and one message file per line (prefix,
+// four-digit record number, extension: MAIL0001.MSG) holding a copy of the
+// line followed by the text.
+//
+// There is no server and no lock file. A station appends while it holds a
+// byte-range lock on the index from byte 0 to 181 bytes past its end, so
+// appends never overlap; readers and deletion marks take no lock. Because
+// such locks do not hold readers off, an append writes and flushes the
+// message file before the index line that points to it, and writes that
+// line at record count x 181, so a line half-written by a crashed station is
+// overwritten by the next append.
+//
+// CMessageStore holds the queue of messages waiting to be written and the
+// logic over seven abstract file operations; CMsgIndexFile implements them
+// on real files. File errors reach callers as CFileException pointers, and
+// a failed index read as a thrown int (0): "nothing read this time".
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "classnet/MessageHeader.h"
+#include "classnet/SharedFiles.h"
+#include "platform/win32/types.h"
+
+constexpr int MESSAGE_MAX_RECORD = 9999;
+constexpr int MESSAGE_FLUSH_LIMIT_MS = 3000;
+constexpr int MESSAGE_RETRY_PAUSE_MS = 500;
+
+struct PendingMessage {
+  std::string body;
+  MessageHeader header;
+};
+
+class CMessageStore {
+public:
+  CMessageStore() = default;
+  virtual ~CMessageStore() = default;
+  CMessageStore(const CMessageStore&) = delete;
+  CMessageStore& operator=(const CMessageStore&) = delete;
+
+  int GetCount();
+  void ReadHeader(int n, MessageHeader& out);
+  int ReadHeaders(int first, int last, MessageHeaderList& list);
+  void ReadBody(int n, std::string& out);
+  void ReadBodies(int first, int last, std::vector<std::string>& list);
+  void ReadMessage(int n, std::string& body, MessageHeader& header);
+  void ReadMessages(int first, int last, std::vector<std::string>& bodies, MessageHeaderList& headers);
+  // Queues the message (leading and trailing carriage returns removed; an
+  // empty text is not queued) and flushes the queue.
+  void AppendMessage(const std::string& body, const MessageHeader& header);
+  void DeleteMessage(int n);
+  void SetFlushTimeLimit(int ms) { m_nFlushTimeLimit = ms; }
+  void SetRetryPause(int ms) { m_nRetryPause = ms < 0 ? 0 : ms; }
+  // Writes queued messages until the queue is empty or the flush time limit
+  // has passed; what is left stays queued for the next flush.
+  void FlushPending();
+  void SetFilePrefix(LPCSTR prefix) { m_strFilePrefix = prefix ? prefix : ""; }
+  void SetFileExtension(LPCSTR extension) { m_strFileExtension = extension ? extension : ""; }
+  void BuildMessageFileName(int n, std::string& out) const;
+  int GetPendingCount() const { return static_cast<int>(m_pending.size()); }
+
+  virtual ULONGLONG GetIndexLength() = 0;
+  virtual void ReadIndexRecords(int n, char* buffer, size_t byteCount) = 0;
+  virtual BOOL ReadBodyFile(int n, std::string& body) = 0;
+  virtual BOOL ReadMessageFile(int n, std::string& body, char* line) = 0;
+  // One append attempt: TRUE when the message is in the store (its index
+  // line written), also when releasing the index lock failed afterwards.
+  virtual BOOL AppendToFiles(const char* body, size_t length, const char* line) = 0;
+  virtual void MarkDeleted(int n) = 0;
+  virtual void DeleteMessageFile(int n) = 0;
+
+protected:
+  // Set by AppendToFiles when the store holds MESSAGE_MAX_RECORD records:
+  // the message cannot be stored and leaves the queue.
+  BOOL m_bStoreFull = FALSE;
+
+private:
+  std::deque<PendingMessage> m_pending;
+  int m_nFlushTimeLimit = MESSAGE_FLUSH_LIMIT_MS;
+  int m_nRetryPause = MESSAGE_RETRY_PAUSE_MS;
+  std::string m_strFilePrefix;
+  std::string m_strFileExtension = ".MSG";
+};
+
+// Steps of an append, reported to a hook so tests can stop a station there.
+enum class AppendStep { LockTaken, MessageFileWritten, IndexLineHalfWritten, IndexLineWritten };
+typedef void (*AppendStepHook)(AppendStep step);
+void SetAppendStepHook(AppendStepHook hook);
+
+class CMsgIndexFile : public CMessageStore {
+public:
+  CMsgIndexFile() = default;
+  ~CMsgIndexFile() override;
+
+  ULONGLONG GetIndexLength() override;
+  void ReadIndexRecords(int n, char* buffer, size_t byteCount) override;
+  BOOL ReadBodyFile(int n, std::string& body) override;
+  BOOL ReadMessageFile(int n, std::string& body, char* line) override;
+  BOOL AppendToFiles(const char* body, size_t length, const char* line) override;
+  void MarkDeleted(int n) override;
+  void DeleteMessageFile(int n) override;
+
+  // Opens folder + name for reading and writing, shared with every station,
+  // creating it when absent. An existing index is never truncated. Shows a
+  // message and throws a CFileException when that fails.
+  void OpenIndex(LPCSTR name);
+  void SetFolder(LPCSTR folder);
+  LPCSTR GetIndexPath() const { return m_strIndexPath.c_str(); }
+
+protected:
+  CNetFile m_fileIndex;
+
+private:
+  BOOL OpenBodyFile(int n, CNetFile& file, ULONGLONG& length);
+
+  std::string m_strIndexPath;
+  std::string m_strFolder;
+};
+
+extern const char* const NET_STR_STORE_FULL;

@@ -1,0 +1,37 @@
+// Message boxes and fatal ends of the shared-file layer: see NetMessages.h.
+#include "classnet/NetMessages.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+const char* const NET_STR_FILE_MISSING = " does NOT exist!!!  Can't proceed with program.\n";
+const char* const NET_STR_FILE_CORRUPTED = "is corrupted or not in right format!  Can not proceed with the program.";
+const char* const NET_STR_LOCK_BUSY = "A file that you need is busy. Would you like to try again?";
+const char* const NET_STR_NOT_UPDATED = " could not be updated. It may be in use.";
+
+namespace {
+
+int DefaultMessageBox(LPCSTR text, UINT style) {
+  std::fprintf(stderr, "%s\n", text ? text : "");
+  std::fflush(stderr);
+  return (style & 0x0fu) == NETBOX_RETRYCANCEL ? NETBOX_IDCANCEL : NETBOX_IDOK;
+}
+
+NetMessageBoxHook g_pfnMessageBox = DefaultMessageBox;
+
+}  // namespace
+
+NetMessageBoxHook SetNetMessageBoxHook(NetMessageBoxHook hook) {
+  NetMessageBoxHook previous = g_pfnMessageBox;
+  g_pfnMessageBox = hook ? hook : DefaultMessageBox;
+  return previous == DefaultMessageBox ? nullptr : previous;
+}
+
+int NetMessageBox(LPCSTR text, UINT style) { return g_pfnMessageBox(text, style); }
+
+void NetFatalEnd(LPCSTR text) {
+  NetMessageBox(text, NETBOX_OK);
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::_Exit(NET_FATAL_EXIT_CODE);
+}

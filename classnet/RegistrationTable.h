@@ -1,0 +1,69 @@
+// The registration table: which classes each user belongs to, one line per
+// user in the shared file RECORDS\regtable.dat: the number of codes in
+// decimal, the user id ("%03x"), then the class codes, separated by TABs.
+// Changes happen under CRegistrationLock; lines that do not parse are kept
+// and written back unchanged.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "classnet/SharedFiles.h"
+#include "platform/win32/types.h"
+
+class RegistrationEntry {
+public:
+  RegistrationEntry() = default;
+  RegistrationEntry(LONG userId, LPCSTR firstCode);
+  virtual ~RegistrationEntry() = default;
+  RegistrationEntry(const RegistrationEntry&) = default;
+  RegistrationEntry& operator=(const RegistrationEntry&) = default;
+
+  void AddClass(LPCSTR code);
+  BOOL HasClass(LPCSTR code) const;
+
+  // Ids are kept in 32 bits, as the user roster keeps them.
+  LONG m_nUserId = -1;
+  std::vector<std::string> m_codes;
+
+  int GetCount() const { return static_cast<int>(m_codes.size()); }
+};
+
+std::string FormatRegistrationLine(const RegistrationEntry& entry);
+// TRUE when the line holds a count of at least 1, an id and exactly that
+// many codes, each a valid folder name.
+BOOL ReadRegistrationEntry(std::string_view line, RegistrationEntry& entry);
+BOOL WriteRegistrationEntry(CNetFile& out, const RegistrationEntry& entry);
+
+class CRegistrationTable {
+public:
+  CRegistrationTable() = default;
+  ~CRegistrationTable() = default;
+
+  void Load();
+  void LoadText(std::string_view content);
+  std::string FormatTable() const;
+  // Rewrites regtable.dat; FALSE after "File : ... could not be updated. It
+  // may be in use." when that fails (the list keeps the change).
+  BOOL Save();
+  CNetFile OpenNewFile();
+  BOOL Add(const RegistrationEntry& entry);
+  // Index of the last entry of the user, -1 when there is none.
+  int FindUser(LONG userId) const;
+
+  int GetCount() const { return static_cast<int>(m_entries.size()); }
+  RegistrationEntry& GetAt(int index) { return m_entries[index]; }
+  const RegistrationEntry& GetAt(int index) const { return m_entries[index]; }
+  int GetUnparsedCount() const { return static_cast<int>(m_unparsed.size()); }
+
+  int m_nLoaded = 0;
+
+private:
+  std::vector<RegistrationEntry> m_entries;
+  std::vector<std::pair<size_t, std::string>> m_unparsed;
+};
+
+CRegistrationTable* GetRegistrationTable();
+void ReleaseRegistrationTable();

@@ -1,0 +1,302 @@
+// Shared-file access of the class network: paths under the network root and
+// the reading, writing and rewriting rules of the shared tables. See
+// SharedFiles.h for the rules themselves.
+#include "classnet/SharedFiles.h"
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <thread>
+
+#include "classnet/NetMessages.h"
+#include "classnet/TableText.h"
+#include "platform/win32/kernel/kernel.h"
+
+namespace {
+
+constexpr DWORD NET_PATH_BUFFER = 256;
+// How often, and how far apart, a read that ends inside a line is tried
+// again before the partial line is taken as it is.
+constexpr int PARTIAL_LINE_REREADS = 5;
+constexpr int PARTIAL_LINE_PAUSE_MS = 20;
+constexpr int READ_RETRY_PAUSE_MS = 20;
+
+RewriteStepHook g_pfnRewriteStep = nullptr;
+
+// Opens with the table's attempt count. Writers try again at once; a reader
+// waits a moment between attempts, so that a passing state (a share
+// conflict, a file system busy for an instant) can pass before the program
+// gives up on its rosters.
+CNetFile OpenWithRetries(const std::string& path, DWORD access, DWORD share, DWORD disposition, int attempts,
+                         int pauseMs = 0) {
+  CNetFile file;
+  for (int i = 0; i < attempts && !file.IsOpen(); ++i) {
+    if (i > 0 && pauseMs > 0)
+      std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+    file.Open(path, access, share, disposition);
+  }
+  if (file.WasCreated())
+    RestrictToClassroom(path);
+  return file;
+}
+
+}  // namespace
+
+std::string GetNetProgramFolder() {
+  char buffer[MAX_PATH + 1] = {};
+  DWORD n = GetModuleFileNameA(nullptr, buffer, MAX_PATH);
+  std::string path(buffer, n < MAX_PATH ? n : MAX_PATH);
+  size_t slash = path.find_last_of("\\/");
+  if (slash == std::string::npos)
+    return std::string();
+  return path.substr(0, slash + 1);
+}
+
+std::string ReadNetworkPathSetting() {
+  std::string folder = GetNetProgramFolder();
+  std::string ini = folder + "VRANK.INI";
+  char buffer[NET_PATH_BUFFER] = {};
+  GetPrivateProfileStringA("PATH", "NET", folder.c_str(), buffer, NET_PATH_BUFFER, ini.c_str());
+  return buffer;
+}
+
+std::string NetworkRootWithSlash() {
+  std::string root = ReadNetworkPathSetting();
+  if (!root.empty() && root.back() != '\\' && root.back() != '/')
+    root.push_back('\\');
+  return root;
+}
+
+std::string BuildSharedPath(std::string_view fileName, LPCSTR subfolder) {
+  std::string path = NetworkRootWithSlash();
+  if (subfolder)
+    path.append(subfolder);
+  path.append(fileName);
+  return path;
+}
+
+CNetFile& CNetFile::operator=(CNetFile&& other) noexcept {
+  if (this != &other) {
+    Close();
+    m_hFile = other.m_hFile;
+    other.m_hFile = INVALID_HANDLE_VALUE;
+  }
+  return *this;
+}
+
+BOOL CNetFile::Open(const std::string& path, DWORD access, DWORD share, DWORD disposition) {
+  Close();
+  m_hFile = CreateFileA(path.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // CreateFile reports an existing file for the "always" dispositions.
+  m_bCreated = IsOpen() && (disposition == CREATE_NEW ||
+                            ((disposition == OPEN_ALWAYS || disposition == CREATE_ALWAYS) &&
+                             GetLastError() != ERROR_ALREADY_EXISTS));
+  return IsOpen();
+}
+
+BOOL CNetFile::Close() {
+  if (!IsOpen())
+    return TRUE;
+  BOOL ok = CloseHandle(m_hFile);
+  m_hFile = INVALID_HANDLE_VALUE;
+  return ok;
+}
+
+BOOL CNetFile::Write(const void* data, size_t size) {
+  const char* bytes = static_cast<const char*>(data);
+  while (size > 0) {
+    DWORD chunk = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
+    DWORD written = 0;
+    if (!WriteFile(m_hFile, bytes, chunk, &written, nullptr) || written != chunk)
+      return FALSE;
+    bytes += chunk;
+    size -= chunk;
+  }
+  return TRUE;
+}
+
+BOOL CNetFile::WriteLine(std::string_view text) {
+  std::string line(text);
+  line.append(TABLE_LINE_END);
+  return Write(line) && Flush();
+}
+
+BOOL CNetFile::Flush() { return FlushFileBuffers(m_hFile); }
+
+BOOL CNetFile::Seek(ULONGLONG offset) {
+  LONG high = static_cast<LONG>(offset >> 32);
+  SetLastError(0);
+  DWORD low = SetFilePointer(m_hFile, static_cast<LONG>(offset & 0xffffffffu), &high, FILE_BEGIN);
+  return !(low == INVALID_SET_FILE_POINTER && GetLastError() != 0);
+}
+
+BOOL CNetFile::SeekToEnd() {
+  LONG high = 0;
+  SetLastError(0);
+  DWORD low = SetFilePointer(m_hFile, 0, &high, FILE_END);
+  return !(low == INVALID_SET_FILE_POINTER && GetLastError() != 0);
+}
+
+BOOL CNetFile::GetLength(ULONGLONG& length) const {
+  DWORD high = 0;
+  SetLastError(0);
+  DWORD low = GetFileSize(m_hFile, &high);
+  if (low == INVALID_FILE_SIZE && GetLastError() != 0)
+    return FALSE;
+  length = (static_cast<ULONGLONG>(high) << 32) | low;
+  return TRUE;
+}
+
+BOOL CNetFile::ReadAt(ULONGLONG offset, void* buffer, size_t size) {
+  if (!Seek(offset))
+    return FALSE;
+  char* bytes = static_cast<char*>(buffer);
+  while (size > 0) {
+    DWORD chunk = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
+    DWORD got = 0;
+    if (!ReadFile(m_hFile, bytes, chunk, &got, nullptr) || got == 0)
+      return FALSE;
+    bytes += got;
+    size -= got;
+  }
+  return TRUE;
+}
+
+BOOL CNetFile::ReadRest(ULONGLONG offset, std::string& out) {
+  out.clear();
+  if (!Seek(offset))
+    return FALSE;
+  char buffer[16384];
+  for (;;) {
+    DWORD got = 0;
+    if (!ReadFile(m_hFile, buffer, sizeof buffer, &got, nullptr))
+      return FALSE;
+    if (got == 0)
+      return TRUE;
+    out.append(buffer, got);
+  }
+}
+
+void RestrictToClassroom(const std::string& path, bool folder) {
+  char host[4096];
+  DWORD n = KernelWindowsPathToHost(path.c_str(), host, sizeof host);
+  if (n == 0 || n >= sizeof host)
+    return;
+  ::chmod(host, folder ? 0770 : 0660);
+}
+
+std::string ReadSharedTableText(const std::string& path, int attempts) {
+  CNetFile file = OpenWithRetries(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  OPEN_ALWAYS, attempts, READ_RETRY_PAUSE_MS);
+  if (!file.IsOpen()) {
+    std::string text = "File : " + path + " " + NET_STR_FILE_MISSING;
+    NetFatalEnd(text.c_str());
+  }
+  std::string content;
+  bool read = false;
+  for (int pass = 0; pass <= PARTIAL_LINE_REREADS; ++pass) {
+    if (pass > 0)
+      std::this_thread::sleep_for(std::chrono::milliseconds(PARTIAL_LINE_PAUSE_MS));
+    read = file.ReadRest(0, content);
+    if (read && SplitTableLines(content).lastLineComplete)
+      break;
+  }
+  // Half a table must never be taken for the whole one: a later rewrite
+  // would lose the rest.
+  if (!read) {
+    std::string text = "File : " + path + " " + NET_STR_FILE_CORRUPTED;
+    NetFatalEnd(text.c_str());
+  }
+  return content;
+}
+
+CNetFile OpenTableForWrite(const std::string& path, BOOL append) {
+  if (!append)
+    return OpenWithRetries(path, GENERIC_WRITE, 0, CREATE_ALWAYS, OPEN_RETRIES + 1);
+  CNetFile file = OpenWithRetries(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, OPEN_ALWAYS, OPEN_RETRIES + 1);
+  if (!file.IsOpen())
+    return file;
+  ULONGLONG length = 0;
+  char last = '\n';
+  if (!file.GetLength(length) || (length > 0 && !file.ReadAt(length - 1, &last, 1))) {
+    file.Close();
+    return file;
+  }
+  // A file saved by an old editor may end with Ctrl-Z, which ends the text
+  // for every reader: new lines go in its place, not after it.
+  if (last == '\x1a') {
+    --length;
+    last = '\n';
+    if (length > 0 && !file.ReadAt(length - 1, &last, 1)) {
+      file.Close();
+      return file;
+    }
+  }
+  if (!file.Seek(length)) {
+    file.Close();
+    return file;
+  }
+  // A line left without its end by a crashed writer is ended here, so the
+  // next record is not glued to it.
+  if (last != '\n' && !(file.Write(TABLE_LINE_END) && file.Flush()))
+    file.Close();
+  return file;
+}
+
+SharedTablePaths BuildTablePaths(LPCSTR baseName) {
+  SharedTablePaths paths;
+  std::string base = BuildSharedPath(baseName, RECORDS_FOLDER);
+  paths.current = base + ".dat";
+  paths.fresh = base + ".new";
+  paths.backup = base + ".bak";
+  return paths;
+}
+
+void SetRewriteStepHook(RewriteStepHook hook) { g_pfnRewriteStep = hook; }
+
+void ReportRewriteStep(RewriteStep step) {
+  if (g_pfnRewriteStep)
+    g_pfnRewriteStep(step);
+}
+
+BOOL ReplaceSharedTable(const SharedTablePaths& paths, const std::string& text, BOOL* newFileOpened) {
+  CNetFile file = OpenTableForWrite(paths.fresh, FALSE);
+  if (newFileOpened)
+    *newFileOpened = file.IsOpen();
+  if (!file.IsOpen())
+    return FALSE;
+  if (!file.WasCreated())
+    RestrictToClassroom(paths.fresh);  // one left behind by a stopped writer
+  ReportRewriteStep(RewriteStep::NewFileOpened);
+  size_t half = text.size() / 2;
+  if (!file.Write(text.data(), half))
+    return FALSE;
+  ReportRewriteStep(RewriteStep::HalfWritten);
+  if (!file.Write(text.data() + half, text.size() - half) || !file.Flush() || !file.Close())
+    return FALSE;
+  ReportRewriteStep(RewriteStep::NewFileFlushed);
+  // The backup is a copy, so X.dat itself is never missing. A table that
+  // does not exist yet has nothing to back up.
+  if (CopyFileA(paths.current.c_str(), paths.backup.c_str(), FALSE))
+    RestrictToClassroom(paths.backup);
+  else if (GetLastError() != ERROR_FILE_NOT_FOUND)
+    return FALSE;
+  ReportRewriteStep(RewriteStep::BackupCopied);
+  if (!MoveFileExA(paths.fresh.c_str(), paths.current.c_str(), MOVEFILE_REPLACE_EXISTING))
+    return FALSE;
+  KernelFlushFolder(paths.current.c_str());
+  ReportRewriteStep(RewriteStep::Replaced);
+  return TRUE;
+}
+
+BOOL AppendSharedTableLines(const std::string& path, const std::string& text) {
+  CNetFile file = OpenTableForWrite(path, TRUE);
+  if (!file.IsOpen())
+    return FALSE;
+  return file.Write(text) && file.Flush() && file.Close();
+}
+
+void ReportTableNotUpdated(const std::string& path) {
+  std::string text = "File : " + path + NET_STR_NOT_UPDATED;
+  NetMessageBox(text.c_str(), NETBOX_OK);
+}

@@ -1,0 +1,123 @@
+// Access to the shared files of the class network: where the network root
+// is, how a path under it is formed, and the three rules every shared table
+// follows.
+//
+// Reading: the table file is opened in open-or-create mode (an absent file
+// reads as an empty table) with up to 11 attempts; when none succeeds the
+// program ends after a "File : " message, because it cannot work without
+// its rosters. A read that meets a line still being appended is tried
+// again; what cannot be parsed is the table's business (it keeps such lines).
+//
+// Writing: appends open the current file with deny-write sharing; rewrites
+// open the ".new" file exclusively; both with up to 11 attempts.
+//
+// Rewriting: the whole table goes to X.new, which is flushed to disk; the
+// current X.dat is copied to X.bak; then X.new is renamed over X.dat in one
+// step, so a reader on any station sees either the whole old table or the
+// whole new one, never a half-written file, whenever a writer stops.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/win32/types.h"
+
+constexpr int OPEN_RETRIES = 10;  // further attempts after the first
+constexpr const char* RECORDS_FOLDER = "RECORDS\\";
+
+// The network root: key NET of section PATH in VRANK.INI in the program
+// folder, read anew on every call (at most 255 characters); the program
+// folder itself when the key is absent. No backslash is added.
+std::string ReadNetworkPathSetting();
+// The program folder as a Windows path ending in a backslash.
+std::string GetNetProgramFolder();
+
+// root + a backslash when the root is not empty and does not end in one +
+// the subfolder (may be empty or null) + the file name.
+std::string BuildSharedPath(std::string_view fileName, LPCSTR subfolder);
+// The root followed by one backslash (none added to an empty root).
+std::string NetworkRootWithSlash();
+
+// An open kernel file, closed when the object goes.
+class CNetFile {
+public:
+  CNetFile() = default;
+  explicit CNetFile(HANDLE handle) : m_hFile(handle) {}
+  ~CNetFile() { Close(); }
+  CNetFile(CNetFile&& other) noexcept : m_hFile(other.m_hFile) { other.m_hFile = INVALID_HANDLE_VALUE; }
+  CNetFile& operator=(CNetFile&& other) noexcept;
+  CNetFile(const CNetFile&) = delete;
+  CNetFile& operator=(const CNetFile&) = delete;
+
+  BOOL IsOpen() const { return m_hFile != INVALID_HANDLE_VALUE; }
+  HANDLE GetHandle() const { return m_hFile; }
+  // Opens through CreateFile; FALSE with GetLastError on failure.
+  BOOL Open(const std::string& path, DWORD access, DWORD share, DWORD disposition);
+  // TRUE when the last Open made a new file rather than opening one.
+  BOOL WasCreated() const { return m_bCreated; }
+  BOOL Close();
+
+  BOOL Write(const void* data, size_t size);
+  BOOL Write(std::string_view text) { return Write(text.data(), text.size()); }
+  // Writes the text and the table line end, then flushes to disk.
+  BOOL WriteLine(std::string_view text);
+  BOOL Flush();
+  BOOL Seek(ULONGLONG offset);
+  BOOL SeekToEnd();
+  BOOL GetLength(ULONGLONG& length) const;
+  // Reads size bytes at offset; FALSE unless all of them were read.
+  BOOL ReadAt(ULONGLONG offset, void* buffer, size_t size);
+  // Reads from offset to the end of the file.
+  BOOL ReadRest(ULONGLONG offset, std::string& out);
+
+private:
+  HANDLE m_hFile = INVALID_HANDLE_VALUE;
+  BOOL m_bCreated = FALSE;
+};
+
+// Makes a file created by this layer readable and writable by its owner and
+// group only (the classroom), or a folder usable by them only. Failures are
+// ignored: the file may belong to another user of the classroom.
+void RestrictToClassroom(const std::string& path, bool folder = false);
+
+// Reading rule: the whole text of a shared table file. Opens in
+// open-or-create mode with `attempts` attempts (11 for the tables); when
+// all fail, ends the program with the "File : " message of string 1520.
+// A text whose last line has no line break is read again a few times, as a
+// writer may be in the middle of appending it.
+std::string ReadSharedTableText(const std::string& path, int attempts = OPEN_RETRIES + 1);
+
+// Writing rule: an append opens `path` for writing at its end with
+// deny-write sharing; a rewrite opens it exclusively, truncated. 11 attempts
+// each; an unopened file when all fail. An append to a file whose last line
+// was cut short by a crash first ends that line, so the new line stands on
+// its own.
+CNetFile OpenTableForWrite(const std::string& path, BOOL append);
+
+// The three files of one shared table.
+struct SharedTablePaths {
+  std::string current;  // X.dat
+  std::string fresh;    // X.new
+  std::string backup;   // X.bak
+};
+SharedTablePaths BuildTablePaths(LPCSTR baseName);
+
+// The steps of a rewrite, reported to the step hook (tests stop a writer
+// at each of them).
+enum class RewriteStep { NewFileOpened, HalfWritten, NewFileFlushed, BackupCopied, Replaced };
+typedef void (*RewriteStepHook)(RewriteStep step);
+void SetRewriteStepHook(RewriteStepHook hook);
+void ReportRewriteStep(RewriteStep step);
+
+// Rewriting rule with the given table text. FALSE when X.new could not be
+// opened (newFileOpened FALSE: the caller reports "could not be updated"),
+// or a later step failed; X.dat then stays as it was.
+BOOL ReplaceSharedTable(const SharedTablePaths& paths, const std::string& text, BOOL* newFileOpened = nullptr);
+
+// Appending rule: the lines, each ended and flushed, at the end of X.dat.
+// FALSE when the file could not be opened or written.
+BOOL AppendSharedTableLines(const std::string& path, const std::string& text);
+
+// The message of a failed update: "File : " + path + " could not be updated.
+// It may be in use."
+void ReportTableNotUpdated(const std::string& path);

@@ -1,0 +1,38 @@
+// The folders of users and classes under the network root:
+//   USERS\<user folder>\<one subfolder per name in RECORDS\dirlist.dat>
+//   CLASSES\<class code>\DOCS\<member's user folder>, ANNOUNCE, CHAT, MAIL
+// Each folder is made with one create-directory call; failures are shown
+// as "Can't create directory : " and the path, and the program goes on.
+// Names that would become folder names are checked first: a name with a
+// path separator, "..", a device name or a byte the rosters cannot hold is
+// refused with the same message before any folder is made.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/win32/types.h"
+
+extern const char* const NET_FOLDER_MAIL;
+extern const char* const NET_FOLDER_CHAT;
+extern const char* const NET_FOLDER_ANNOUNCE;
+extern const char* const NET_FOLDER_DOCS;
+extern const char* const NET_FOLDER_USERS;
+extern const char* const NET_FOLDER_CLASSES;
+extern const char* const NET_DIRLIST_FILE;
+
+// Each answers TRUE when every folder was made (for tools and tests; the
+// program's callers go on either way, as the messages have been shown).
+BOOL CreateUserFolders(LPCSTR firstName, LPCSTR lastName, LPCSTR idText);
+BOOL CreateClassUserFolder(LPCSTR firstName, LPCSTR lastName, LPCSTR idText, LPCSTR classCode);
+BOOL CreateClassFolders(LPCSTR classCode);
+
+// The subfolder names of dirlist.dat: whitespace-separated words of at most
+// 255 bytes. Names that are not valid folder names are left out (and
+// reported by CreateUserFolders).
+std::vector<std::string> ParseDirList(std::string_view content, std::vector<std::string>* refused = nullptr);
+
+// The store folder of a class: root + "CLASSES\" + code + "\MAIL\" or
+// "\CHAT\"; empty when the code is not a valid folder name.
+std::string BuildClassStoreFolder(LPCSTR classCode, BOOL conference);

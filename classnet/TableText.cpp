@@ -1,0 +1,82 @@
+// Line and field splitting of the shared text tables: see TableText.h.
+#include "classnet/TableText.h"
+
+TableText SplitTableLines(std::string_view content) {
+  TableText result;
+  result.lines.reserve(content.size() / 32 + 1);
+  size_t end = content.find('\x1a');
+  if (end != std::string_view::npos)
+    content = content.substr(0, end);
+  size_t pos = 0;
+  while (pos < content.size()) {
+    size_t lf = content.find('\n', pos);
+    bool complete = lf != std::string_view::npos;
+    std::string_view line = content.substr(pos, complete ? lf - pos : std::string_view::npos);
+    pos = complete ? lf + 1 : content.size();
+    if (!line.empty() && line.back() == '\r')
+      line.remove_suffix(1);
+    bool blank = true;
+    for (char c : line)
+      if (c != ' ' && c != '\t' && c != '\r')
+        blank = false;
+    if (blank)
+      continue;
+    result.lines.push_back(line);
+    if (!complete)
+      result.lastLineComplete = false;
+  }
+  return result;
+}
+
+void SplitAtTabs(std::string_view line, std::vector<std::string_view>& fields) {
+  fields.clear();
+  size_t pos = 0;
+  for (;;) {
+    size_t tab = line.find('\t', pos);
+    if (tab == std::string_view::npos) {
+      fields.push_back(line.substr(pos));
+      return;
+    }
+    fields.push_back(line.substr(pos, tab - pos));
+    pos = tab + 1;
+  }
+}
+
+std::vector<std::string_view> SplitAtTabs(std::string_view line) {
+  std::vector<std::string_view> fields;
+  SplitAtTabs(line, fields);
+  return fields;
+}
+
+size_t SplitAtTabs(std::string_view line, std::string_view* fields, size_t capacity) {
+  size_t count = 0, pos = 0;
+  for (;;) {
+    size_t tab = line.find('\t', pos);
+    std::string_view field = line.substr(pos, tab == std::string_view::npos ? std::string_view::npos : tab - pos);
+    if (count < capacity)
+      fields[count] = field;
+    ++count;
+    if (tab == std::string_view::npos)
+      return count;
+    pos = tab + 1;
+  }
+}
+
+std::vector<std::string> SplitWords(std::string_view content) {
+  std::vector<std::string> words;
+  size_t end = content.find('\x1a');
+  if (end != std::string_view::npos)
+    content = content.substr(0, end);
+  size_t pos = 0;
+  auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
+  while (pos < content.size()) {
+    while (pos < content.size() && isSpace(content[pos]))
+      ++pos;
+    size_t start = pos;
+    while (pos < content.size() && !isSpace(content[pos]))
+      ++pos;
+    if (pos > start)
+      words.emplace_back(content.substr(start, pos - start));
+  }
+  return words;
+}

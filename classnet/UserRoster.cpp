@@ -1,0 +1,259 @@
+// The user roster and its line format: see UserRoster.h.
+#include "classnet/UserRoster.h"
+
+#include <cstring>
+
+#include "classnet/FieldCodes.h"
+#include "classnet/TableText.h"
+
+namespace {
+
+constexpr const char* USER_TABLE = "allusers";
+constexpr size_t USER_FIELD_COUNT = 5;
+
+CUserRoster* g_pUserRoster = nullptr;
+
+std::string Cut(LPCSTR text, size_t width) {
+  std::string s(text ? text : "");
+  if (s.size() > width)
+    s.resize(width);
+  return s;
+}
+
+// A field of a line may not hold the bytes that end fields or lines.
+std::string LineSafe(std::string text) {
+  for (char& c : text)
+    if (c == '\t' || c == '\r' || c == '\n' || c == '\x1a' || c == '\0')
+      c = ' ';
+  return text;
+}
+
+bool HasControlBytes(std::string_view text, bool blankToo) {
+  for (char ch : text) {
+    unsigned char c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c == 0x7f || (blankToo && c == ' '))
+      return true;
+  }
+  return false;
+}
+
+// Parses every complete line of a roster text into (id, complete) pairs for
+// the id readers; a last line cut short is passed over.
+template <typename Visit>
+void VisitCompleteRecords(std::string_view content, Visit visit) {
+  TableText text = SplitTableLines(content);
+  size_t count = text.lines.size();
+  if (!text.lastLineComplete && count > 0)
+    --count;
+  for (size_t i = 0; i < count; ++i) {
+    UserRecord record;
+    if (ReadUserRecord(text.lines[i], record))
+      visit(record);
+  }
+}
+
+}  // namespace
+
+void UserRecord::SetLastName(LPCSTR text) { m_strLastName = Cut(text, USER_LAST_NAME_WIDTH); }
+void UserRecord::SetFirstName(LPCSTR text) { m_strFirstName = Cut(text, USER_FIRST_NAME_WIDTH); }
+void UserRecord::SetPassword(LPCSTR text) { m_strPassword = Cut(text, USER_PASSWORD_WIDTH); }
+void UserRecord::SetType(LPCSTR text) { m_strType = Cut(text, USER_TYPE_WIDTH); }
+void UserRecord::SetFolder(LPCSTR text) { m_strFolder = text ? text : ""; }
+
+void UserRecord::AssignFields(std::string_view last, std::string_view first, std::string_view password,
+                              std::string_view type, std::string_view folder) {
+  m_strLastName.assign(last.substr(0, USER_LAST_NAME_WIDTH));
+  m_strFirstName.assign(first.substr(0, USER_FIRST_NAME_WIDTH));
+  m_strPassword.assign(password.substr(0, USER_PASSWORD_WIDTH));
+  m_strType.assign(type.substr(0, USER_TYPE_WIDTH));
+  m_strFolder.assign(folder);
+}
+
+BOOL UserRecord::IsComplete() const {
+  return m_nId >= 0 && !m_strLastName.empty() && !m_strFirstName.empty() && !m_strPassword.empty() &&
+         !m_strType.empty() && !m_strFolder.empty();
+}
+
+std::string FormatUserLine(const UserRecord& record) {
+  std::string first = LineSafe(record.GetFirstName());
+  EncodeFieldSpaces(first);
+  std::string password = LineSafe(record.GetPassword());
+  std::string code = PadCode8(password, LineSafe(record.GetType()));
+  EncodeFieldSpaces(code);
+  CFieldScrambler().Scramble(code);
+  std::string line = LineSafe(record.GetLastName());
+  line += '\t';
+  line += first;
+  line += '\t';
+  line += FormatHexId(record.GetId());
+  line += '\t';
+  line += code;
+  line += '\t';
+  line += LineSafe(record.GetFolder());
+  return line;
+}
+
+BOOL ReadUserRecord(std::string_view line, UserRecord& record) {
+  std::string_view fields[USER_FIELD_COUNT];
+  if (SplitAtTabs(line, fields, USER_FIELD_COUNT) != USER_FIELD_COUNT)
+    return FALSE;
+  std::string_view folder = fields[4];
+  while (!folder.empty() && folder.back() == ' ')
+    folder.remove_suffix(1);
+  LONG id = 0;
+  if (!ParseHexId(fields[2], id) || !IsValidFolderName(folder))
+    return FALSE;
+  std::string first(fields[1]);
+  DecodeFieldSpaces(first);
+  std::string code(fields[3]);
+  CFieldScrambler().Scramble(code);
+  DecodeFieldSpaces(code);
+  std::string type;
+  SplitPaddedCode(code, type);
+  record.SetId(id);
+  record.AssignFields(fields[0], first, code, type, folder);
+  return record.IsComplete();
+}
+
+BOOL WriteUserRecord(CNetFile& out, const UserRecord& record) { return out.WriteLine(FormatUserLine(record)); }
+
+BOOL IsAcceptableUserEntry(LPCSTR firstName, LPCSTR lastName, LPCSTR password) {
+  std::string_view first(firstName ? firstName : ""), last(lastName ? lastName : ""),
+      pass(password ? password : "");
+  if (first.empty() || last.empty() || pass.empty())
+    return FALSE;
+  if (HasControlBytes(first, false) || HasControlBytes(last, true) || HasControlBytes(pass, true))
+    return FALSE;
+  return IsValidFolderName(BuildUserFolderName(first, last, "000"));
+}
+
+void CUserRoster::LoadText(std::string_view content) {
+  m_records.clear();
+  m_unparsed.clear();
+  m_nLoaded = 0;
+  TableText text = SplitTableLines(content);
+  m_records.reserve(text.lines.size());
+  // A last line without its line end may have been cut short by a writer
+  // that stopped: it is kept as it is, not taken for a record.
+  size_t whole = text.lastLineComplete ? text.lines.size() : text.lines.size() - 1;
+  for (size_t i = 0; i < text.lines.size(); ++i) {
+    std::string_view line = text.lines[i];
+    UserRecord record;
+    if (i < whole && ReadUserRecord(line, record))
+      m_records.push_back(std::move(record));
+    else
+      m_unparsed.emplace_back(m_records.size(), line);
+  }
+  m_nLoaded = static_cast<int>(m_records.size());
+  if (!m_records.empty())
+    m_nLastId = m_records.back().GetId();
+}
+
+void CUserRoster::Load() { LoadText(ReadSharedTableText(BuildTablePaths(USER_TABLE).current)); }
+
+std::string CUserRoster::FormatTable() const {
+  std::string text;
+  size_t kept = 0;
+  for (size_t i = 0; i <= m_records.size(); ++i) {
+    while (kept < m_unparsed.size() && m_unparsed[kept].first == i) {
+      text += m_unparsed[kept++].second;
+      text += TABLE_LINE_END;
+    }
+    if (i < m_records.size()) {
+      text += FormatUserLine(m_records[i]);
+      text += TABLE_LINE_END;
+    }
+  }
+  return text;
+}
+
+BOOL CUserRoster::Save() {
+  SharedTablePaths paths = BuildTablePaths(USER_TABLE);
+  if (!ReplaceSharedTable(paths, FormatTable())) {
+    ReportTableNotUpdated(paths.fresh);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+CNetFile CUserRoster::OpenForWrite(BOOL append) {
+  SharedTablePaths paths = BuildTablePaths(USER_TABLE);
+  return OpenTableForWrite(append ? paths.current : paths.fresh, append);
+}
+
+LONG CUserRoster::ReadLastId() {
+  LONG last = -1;
+  VisitCompleteRecords(ReadSharedTableText(BuildTablePaths(USER_TABLE).current),
+                       [&](const UserRecord& record) { last = record.GetId(); });
+  return last;
+}
+
+LONG CUserRoster::ReadHighestId() {
+  LONG highest = -1;
+  VisitCompleteRecords(ReadSharedTableText(BuildTablePaths(USER_TABLE).current), [&](const UserRecord& record) {
+    if (record.GetId() > highest)
+      highest = record.GetId();
+  });
+  return highest;
+}
+
+void CUserRoster::Append(const UserRecord& record) { m_records.push_back(record); }
+
+BOOL CUserRoster::AppendNewUser(LPCSTR firstName, LPCSTR lastName, LPCSTR password, LPCSTR type, UserRecord* added) {
+  if (!IsAcceptableUserEntry(firstName, lastName, password) || !type || std::strlen(type) != 1)
+    return FALSE;
+  SharedTablePaths paths = BuildTablePaths(USER_TABLE);
+  // The open append stream keeps other writers out while the id is chosen.
+  CNetFile out = OpenForWrite(TRUE);
+  if (!out.IsOpen()) {
+    ReportTableNotUpdated(paths.current);
+    return FALSE;
+  }
+  LONG highest = ReadHighestId();
+  if (highest >= 0x7fffffff)
+    return FALSE;
+  LONG id = highest < 0 ? 1 : highest + 1;
+  UserRecord record;
+  record.SetId(id);
+  record.SetLastName(lastName);
+  record.SetFirstName(firstName);
+  record.SetPassword(password);
+  record.SetType(type);
+  record.SetFolder(BuildUserFolderName(firstName, lastName, FormatHexId(id)).c_str());
+  if (!WriteUserRecord(out, record) || !out.Close()) {
+    ReportTableNotUpdated(paths.current);
+    return FALSE;
+  }
+  m_nLastId = id;
+  Append(record);
+  if (added)
+    *added = record;
+  return TRUE;
+}
+
+UserRecord* CUserRoster::FindByKey(LPCSTR key) {
+  std::string last, first;
+  SplitNameKey(key ? key : "", last, first);
+  return FindByName(last.c_str(), first.c_str());
+}
+
+UserRecord* CUserRoster::FindByName(LPCSTR lastName, LPCSTR firstName) {
+  std::string_view last(lastName ? lastName : ""), first(firstName ? firstName : "");
+  for (size_t i = m_records.size(); i-- > 0;)
+    if (last == m_records[i].GetLastName() && first == m_records[i].GetFirstName())
+      return &m_records[i];
+  return nullptr;
+}
+
+CUserRoster* GetUserRoster() {
+  if (!g_pUserRoster) {
+    g_pUserRoster = new CUserRoster;
+    g_pUserRoster->Load();
+  }
+  return g_pUserRoster;
+}
+
+void ReleaseUserRoster() {
+  delete g_pUserRoster;
+  g_pUserRoster = nullptr;
+}

@@ -1,0 +1,129 @@
+// The user roster: one line per person who can log in, in the shared file
+// RECORDS\allusers.dat. Each line holds five fields separated by TABs: last
+// name, first name (blanks stored as 0x07), id ("%03x"), the scrambled
+// password-and-type field, and the user's folder name.
+//
+// The roster is read without a lock; every change happens under
+// CUserRosterLock. Lines the reader cannot parse are kept aside and written
+// back unchanged by Save, so a damaged or newer line is never lost.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "classnet/SharedFiles.h"
+#include "platform/win32/types.h"
+
+constexpr size_t USER_LAST_NAME_WIDTH = 20;
+constexpr size_t USER_FIRST_NAME_WIDTH = 10;
+constexpr size_t USER_PASSWORD_WIDTH = 8;
+constexpr size_t USER_TYPE_WIDTH = 1;
+// The folder name is not cut: ids past 0xfff make it longer than the 12
+// characters it had, and a cut name would point at another folder.
+
+class UserRecord {
+public:
+  UserRecord() = default;
+  virtual ~UserRecord() = default;
+  UserRecord(const UserRecord&) = default;
+  UserRecord& operator=(const UserRecord&) = default;
+
+  // The setters store the text, cut at the field's width.
+  void SetId(LONG id) { m_nId = id; }
+  void SetLastName(LPCSTR text);
+  void SetFirstName(LPCSTR text);
+  void SetPassword(LPCSTR text);
+  void SetType(LPCSTR text);
+  void SetFolder(LPCSTR text);
+
+  LONG GetId() const { return m_nId; }
+  LPCSTR GetLastName() const { return m_strLastName.c_str(); }
+  LPCSTR GetFirstName() const { return m_strFirstName.c_str(); }
+  LPCSTR GetPassword() const { return m_strPassword.c_str(); }
+  LPCSTR GetType() const { return m_strType.c_str(); }
+  LPCSTR GetFolder() const { return m_strFolder.c_str(); }
+  BOOL IsInstructor() const { return m_strType == "I"; }
+  // The five texts at once, each cut at its width but the folder (the
+  // reader's way of filling a record).
+  void AssignFields(std::string_view last, std::string_view first, std::string_view password,
+                    std::string_view type, std::string_view folder);
+  // Id 0 or more and all five texts present: what the roster keeps.
+  BOOL IsComplete() const;
+
+private:
+  LONG m_nId = 0;
+  std::string m_strLastName;
+  std::string m_strFirstName;
+  std::string m_strPassword;
+  std::string m_strType;
+  std::string m_strFolder;
+};
+
+// One roster line without its line end.
+std::string FormatUserLine(const UserRecord& record);
+// Fills the record from one line; TRUE when the line was well formed and the
+// record complete. Fields that cannot be read stay as they were.
+BOOL ReadUserRecord(std::string_view line, UserRecord& record);
+// Writes one line, ends it and flushes it.
+BOOL WriteUserRecord(CNetFile& out, const UserRecord& record);
+
+class CUserRoster {
+public:
+  CUserRoster() = default;
+  virtual ~CUserRoster() = default;
+
+  // Reads allusers.dat again, replacing the records.
+  void Load();
+  // Parses a whole roster text into the records (Load without the file).
+  void LoadText(std::string_view content);
+  // The whole roster as it is written: records and kept lines in order.
+  std::string FormatTable() const;
+  // Rewrites allusers.dat through allusers.new and allusers.bak; FALSE, after
+  // "File : ... could not be updated. It may be in use.", when that fails.
+  BOOL Save();
+  // The writing rule on allusers.dat (append) or allusers.new (rewrite).
+  CNetFile OpenForWrite(BOOL append);
+  // Id of the last complete line of allusers.dat; a last line cut short is
+  // passed over. -1 when the file holds no complete line.
+  LONG ReadLastId();
+  // Highest id of all complete lines of allusers.dat, -1 when none.
+  LONG ReadHighestId();
+  void Append(const UserRecord& record);
+
+  // Registers a new user: under CUserRosterLock, appends one line whose id
+  // is one more than every id in the file (at least 1: id 0, the
+  // administrator, comes only from the installation), and appends the
+  // record to the list. FALSE when a name cannot make a user folder, the
+  // ids are used up, or the file cannot be written (reported).
+  BOOL AppendNewUser(LPCSTR firstName, LPCSTR lastName, LPCSTR password, LPCSTR type, UserRecord* added);
+
+  // Lookups search from the last record towards the first; exact compare.
+  UserRecord* FindByKey(LPCSTR key);
+  BOOL ContainsKey(LPCSTR key) { return FindByKey(key) != nullptr; }
+  UserRecord* FindByName(LPCSTR lastName, LPCSTR firstName);
+  BOOL Contains(LPCSTR lastName, LPCSTR firstName) { return FindByName(lastName, firstName) != nullptr; }
+
+  int GetCount() const { return static_cast<int>(m_records.size()); }
+  UserRecord& GetAt(int index) { return m_records[index]; }
+  const UserRecord& GetAt(int index) const { return m_records[index]; }
+  int GetUnparsedCount() const { return static_cast<int>(m_unparsed.size()); }
+
+  int m_nLoaded = 0;
+  LONG m_nLastId = 0;
+
+private:
+  std::vector<UserRecord> m_records;
+  // Lines that did not parse, with the number of records before each.
+  std::vector<std::pair<size_t, std::string>> m_unparsed;
+};
+
+CUserRoster* GetUserRoster();
+void ReleaseUserRoster();
+
+// Checks what becomes part of a roster line or of a user folder name: the
+// last name one word without TAB or control bytes, the first name without
+// TAB or control bytes, the password without blanks or control bytes, and
+// the user folder a valid folder name.
+BOOL IsAcceptableUserEntry(LPCSTR firstName, LPCSTR lastName, LPCSTR password);

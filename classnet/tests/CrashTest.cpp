@@ -1,0 +1,155 @@
+// Stations killed in the middle of their work: a table rewrite stopped at
+// each of its steps and at random moments leaves the table either wholly
+// old or wholly new while a reader keeps loading it, and an append stopped
+// inside its index line is repaired by the next append.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+#include <string>
+
+#include "classnet/FieldCodes.h"
+#include "classnet/MessageHeader.h"
+#include "classnet/UserRoster.h"
+#include "classnet/tests/NetTestSupport.h"
+
+namespace {
+
+constexpr int kUsers = 150;
+constexpr int kKilled = 128 + SIGKILL;
+
+// Two states of the roster that differ in one user's last name.
+std::string RosterText(const char* targetLast) {
+  CUserRoster roster;
+  for (int i = 1; i <= kUsers; ++i) {
+    UserRecord r;
+    r.SetId(i);
+    std::string last = i == kUsers / 2 ? targetLast : "Last" + std::to_string(i);
+    r.SetLastName(last.c_str());
+    r.SetFirstName("First Name");
+    r.SetPassword("pw");
+    r.SetType("S");
+    // A rename changes the last name only; the folder keeps its name.
+    std::string folderLast = i == kUsers / 2 ? "Target" : last;
+    r.SetFolder(BuildUserFolderName("First", folderLast, FormatHexId(i)).c_str());
+    roster.Append(r);
+  }
+  return roster.FormatTable();
+}
+
+std::vector<std::string> Rename(const char* from, const char* to) {
+  return {"rename-user", "--first", "First Name", "--last", from, "--new-last", to};
+}
+
+TEST(Crash, RewriteStoppedAtEachStep) {
+  ScratchClassroom room;
+  const std::string before = RosterText("Target"), after = RosterText("Moved");
+  struct Case {
+    const char* step;
+    bool replaced;
+  } cases[] = {{"opened", false}, {"half", false}, {"flushed", false}, {"backup", false}, {"replaced", true}};
+  for (const Case& c : cases) {
+    WriteHostFile(room.Host("RECORDS/allusers.dat"), before);
+    std::vector<std::string> args = Rename("Target", "Moved");
+    args.insert(args.end(), {"--die-at", c.step});
+    EXPECT_EQ(RunStation(room, args), kKilled) << c.step;
+    EXPECT_TRUE(ReadHostFile(room.Host("RECORDS/allusers.dat")) == (c.replaced ? after : before)) << c.step;
+    // Whatever was left behind, the next rewrite goes through.
+    EXPECT_EQ(RunStation(room, c.replaced ? Rename("Moved", "Target") : Rename("Target", "Moved")), 0) << c.step;
+    EXPECT_TRUE(ReadHostFile(room.Host("RECORDS/allusers.dat")) == (c.replaced ? before : after)) << c.step;
+  }
+}
+
+TEST(Crash, RewriteKilledAtRandomMomentsWhileAReaderLoads) {
+  ScratchClassroom room;
+  const std::string a = RosterText("Target"), b = RosterText("Moved");
+  WriteHostFile(room.Host("RECORDS/allusers.dat"), a);
+  pid_t reader = SpawnStation(room, {"list", "--table", "users", "--expect-count", std::to_string(kUsers),
+                                     "--repeat", "100000000"});
+  // Two writers rename back and forth, one rewrite after another, until one
+  // of them is killed at a random moment and replaced by a fresh one, so the
+  // kills land anywhere in a rewrite, in a lock wait or in a start-up.
+  std::vector<std::string> args = Rename("Target", "Moved");
+  args.insert(args.end(), {"--toggle", "--repeat", "100000000", "--lock-pause", "5"});
+  pid_t writers[2] = {SpawnStation(room, args), SpawnStation(room, args)};
+  std::mt19937 random(12345);
+  std::string previous = a;
+  int changed = 0;
+  // At least 200 kills, and more on a machine so slow that writers have
+  // hardly ever finished a rewrite by then.
+  for (int round = 0; round < 200 || (changed < 5 && round < 1000); ++round) {
+    usleep(static_cast<useconds_t>(random() % 60000));
+    pid_t& victim = writers[random() % 2];
+    kill(victim, SIGKILL);
+    EXPECT_EQ(WaitStation(victim), kKilled);
+    victim = SpawnStation(room, args);
+    std::string now = ReadHostFile(room.Host("RECORDS/allusers.dat"));
+    ASSERT_TRUE(now == a || now == b) << "round " << round;
+    changed += now != previous;
+    previous = now;
+  }
+  for (pid_t writer : writers) {
+    kill(writer, SIGKILL);
+    WaitStation(writer);
+  }
+  EXPECT_GT(changed, 0);
+  std::string last = ReadHostFile(room.Host("RECORDS/allusers.dat"));
+  EXPECT_TRUE(last == a || last == b);
+  int status = 0;
+  EXPECT_EQ(waitpid(reader, &status, WNOHANG), 0) << "the reader stopped: a load failed";
+  kill(reader, SIGKILL);
+  WaitStation(reader);
+  RecordProperty("rounds_with_a_change", changed);
+}
+
+TEST(Crash, AppendsKilledAnywhereAreRepairedByTheNextAppend) {
+  ScratchClassroom room;
+  ASSERT_EQ(RunStation(room, {"install"}), 0);
+  std::string code;
+  ASSERT_EQ(RunStation(room, {"add-class", "--first", "Ada", "--last", "Teacher", "--title", "T", "--time", "M"},
+                       &code),
+            0);
+  code.pop_back();
+  std::string folder = room.Host("CLASSES/" + code + "/MAIL/");
+  auto send = [&](const char* subject, std::vector<std::string> extra = {}) {
+    std::vector<std::string> args = {"send",     "--class",   code,  "--from-first", "A", "--from-last", "B",
+                                     "--to-first", "C",       "--to-last", "D", "--subject", subject,
+                                     "--body",   subject,     "--pause", "10"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return RunStation(room, args);
+  };
+  auto checkComplete = [&]() {
+    std::string index = ReadHostFile(folder + "MAIN.IDX");
+    for (size_t n = 1; n * 181 <= index.size(); ++n) {
+      std::string file = ReadHostFile(folder + "MAIL" + FormatMessageNumber(static_cast<int>(n)) + ".MSG");
+      EXPECT_EQ(file.substr(0, 181), index.substr((n - 1) * 181, 181)) << n;
+    }
+    return index.size();
+  };
+  ASSERT_EQ(send("first"), 0);
+  // Stopped inside its index line: a half line is left past record 1.
+  EXPECT_EQ(send("cut", {"--die-at", "half-index"}), kKilled);
+  EXPECT_EQ(ReadHostFile(folder + "MAIN.IDX").size(), 181u + 90u);
+  ASSERT_EQ(send("second"), 0);
+  EXPECT_EQ(checkComplete(), 2u * 181);
+  EXPECT_EQ(ReadHostFile(folder + "MAIL0002.MSG").substr(181), "second");
+
+  // Killed at random moments, the complete records always match their files.
+  std::mt19937 random(777);
+  for (int round = 0; round < 60; ++round) {
+    pid_t pid = SpawnStation(room, {"send", "--class", code, "--from-first", "A", "--from-last", "B", "--to-first",
+                                    "C", "--to-last", "D", "--subject", "r", "--body", "random", "--pause", "10"});
+    usleep(static_cast<useconds_t>(random() % 50000));
+    kill(pid, SIGKILL);
+    WaitStation(pid);
+    checkComplete();
+  }
+  ASSERT_EQ(send("last"), 0);
+  EXPECT_EQ(checkComplete() % 181, 0u);
+}
+
+}  // namespace

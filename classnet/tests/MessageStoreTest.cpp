@@ -1,0 +1,231 @@
+// The message store of one class: appending, reading, deleting, the
+// repairs of a crashed append, the record limit, and two stores of one
+// process contending for the index.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <string>
+
+#include "classnet/MessageStore.h"
+#include "classnet/NetMessages.h"
+#include "classnet/SharedFolders.h"
+#include "classnet/tests/NetTestSupport.h"
+#include "platform/afx/Exception.h"
+#include "platform/win32/kernel/kernel.h"
+
+namespace {
+
+struct tm Now() {
+  time_t t = time(nullptr);
+  struct tm local {};
+  localtime_r(&t, &local);
+  return local;
+}
+
+MessageHeader Header(const char* subject, BOOL bPrivate = FALSE) {
+  return MessageHeader(0, bPrivate, "Smith", "John", "Lee", "Mary", Now(), subject);
+}
+
+class MessageStoreTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(CreateClassFolders("JSmith05"));
+    folder = BuildClassStoreFolder("JSmith05", FALSE);
+    hostFolder = room.Host("CLASSES/JSmith05/MAIL/");
+    Open(store);
+  }
+  void Open(CMsgIndexFile& s) {
+    s.SetFolder(folder.c_str());
+    s.OpenIndex("MAIN.IDX");
+    s.SetFilePrefix("MAIL");
+    s.SetRetryPause(20);
+  }
+  std::string Index() { return ReadHostFile(hostFolder + "MAIN.IDX"); }
+  std::string File(int n) { return ReadHostFile(hostFolder + "MAIL" + FormatMessageNumber(n) + ".MSG"); }
+
+  ScratchClassroom room;
+  MessageBoxRecorder boxes;
+  std::string folder, hostFolder;
+  CMsgIndexFile store;
+};
+
+TEST_F(MessageStoreTest, FirstAppendWritesFileThenIndexLine) {
+  EXPECT_EQ(store.GetCount(), 0);
+  store.AppendMessage("\r\r Hello\r\n\r", Header("Greeting", TRUE));
+  EXPECT_EQ(store.GetPendingCount(), 0);
+  ASSERT_EQ(store.GetCount(), 1);
+  std::string index = Index();
+  ASSERT_EQ(index.size(), 181u);
+  EXPECT_EQ(File(1), index + " Hello\r\n");  // leading and trailing CRs gone, LF kept
+  std::string body;
+  store.ReadBody(1, body);
+  EXPECT_EQ(body, " Hello\r\n");
+  MessageHeaderList list;
+  ASSERT_EQ(store.ReadHeaders(1, 1, list), 1);
+  EXPECT_EQ(list[0].GetRecordNumber(), 1);
+  EXPECT_STREQ(list[0].GetSubject(), "Greeting");
+  EXPECT_TRUE(list[0].IsPrivate());
+  EXPECT_EQ(HostMode(hostFolder + "MAIN.IDX"), 0660);
+  EXPECT_TRUE(boxes.texts.empty());
+}
+
+TEST_F(MessageStoreTest, OnlyCarriageReturnsAreNotStored) {
+  store.AppendMessage("\r\r\r", Header("nothing"));
+  store.AppendMessage("", Header("nothing"));
+  EXPECT_EQ(store.GetCount(), 0);
+  EXPECT_EQ(store.GetPendingCount(), 0);
+}
+
+TEST_F(MessageStoreTest, DeletedRecordsKeepTheirNumbers) {
+  for (const char* s : {"one", "two", "three"})
+    store.AppendMessage(s, Header(s));
+  store.DeleteMessage(2);
+  EXPECT_EQ(store.GetCount(), 3);
+  EXPECT_EQ(Index()[181], 'd');
+  EXPECT_FALSE(HostExists(hostFolder + "MAIL0002.MSG"));
+  MessageHeaderList list;
+  EXPECT_EQ(store.ReadHeaders(2, 2, list), 0);
+  EXPECT_TRUE(list.empty());
+  EXPECT_EQ(store.ReadHeaders(1, 3, list), 2);
+  EXPECT_EQ(list[1].GetRecordNumber(), 3);
+  MessageHeader deleted;
+  store.ReadHeader(2, deleted);
+  EXPECT_TRUE(deleted.IsDeleted());
+  store.AppendMessage("four", Header("four"));
+  EXPECT_EQ(store.GetCount(), 4);
+  EXPECT_EQ(File(4).substr(181), "four");
+  // Marks outside the complete records change nothing.
+  store.DeleteMessage(0);
+  store.DeleteMessage(5);
+  EXPECT_EQ(Index().size(), 4u * 181);
+}
+
+TEST_F(MessageStoreTest, MissingMessageFileGivesEmptyBodyAndAMessage) {
+  store.AppendMessage("text", Header("s"));
+  unlink((hostFolder + "MAIL0001.MSG").c_str());
+  std::string body = "stale";
+  store.ReadBody(1, body);
+  EXPECT_EQ(body, "");
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_EQ(boxes.texts[0], "Could not open message file: \r\n" + folder + "MAIL0001.MSG");
+  MessageHeader header = Header("kept");
+  store.ReadMessage(1, body, header);
+  EXPECT_EQ(body, "");
+  EXPECT_STREQ(header.GetSubject(), "kept");
+}
+
+TEST_F(MessageStoreTest, AHalfWrittenIndexLineIsOverwrittenByTheNextAppend) {
+  store.AppendMessage("one", Header("one"));
+  std::string index = Index();
+  // A station died in the middle of its line for record 2.
+  WriteHostFile(hostFolder + "MAIN.IDX", index + index.substr(0, 90));
+  WriteHostFile(hostFolder + "MAIL0002.MSG", "partial");
+  EXPECT_EQ(store.GetCount(), 1);
+  store.AppendMessage("two", Header("two"));
+  ASSERT_EQ(Index().size(), 2u * 181);
+  EXPECT_EQ(File(2), Index().substr(181) + "two");
+  MessageHeaderList list;
+  EXPECT_EQ(store.ReadHeaders(1, 2, list), 2);
+  EXPECT_STREQ(list[1].GetSubject(), "two");
+}
+
+TEST_F(MessageStoreTest, TheStoreRefusesToGoPastRecord9999) {
+  std::string line(181, ' ');
+  line[0] = 'd';
+  line[180] = '\r';
+  std::string full;
+  for (int i = 0; i < MESSAGE_MAX_RECORD; ++i)
+    full += line;
+  WriteHostFile(hostFolder + "MAIN.IDX", full);
+  store.AppendMessage("too many", Header("late"));
+  EXPECT_EQ(store.GetPendingCount(), 0);
+  EXPECT_EQ(Index().size(), full.size());
+  EXPECT_FALSE(HostExists(hostFolder + "MAIL10000.MSG"));
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_EQ(boxes.texts[0], NET_STR_STORE_FULL);
+}
+
+TEST_F(MessageStoreTest, OpeningAnExistingIndexNeverTruncatesIt) {
+  store.AppendMessage("one", Header("one"));
+  CMsgIndexFile other;
+  Open(other);
+  EXPECT_EQ(other.GetCount(), 1);
+  EXPECT_EQ(Index().size(), 181u);
+}
+
+TEST_F(MessageStoreTest, AnIndexThatCannotBeOpenedThrowsAfterAMessage) {
+  CMsgIndexFile broken;
+  broken.SetFolder((folder + "NoSuchFolder\\").c_str());
+  bool thrown = false;
+  try {
+    broken.OpenIndex("MAIN.IDX");
+  } catch (CFileException* e) {
+    thrown = true;
+    e->Delete();
+  }
+  EXPECT_TRUE(thrown);
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_EQ(boxes.texts[0], "Could not create message index file: \r\n" + folder + "NoSuchFolder\\MAIN.IDX");
+}
+
+// While one store holds the index lock, another store of the same process
+// cannot append; afterwards it gets the next number.
+CMsgIndexFile* g_pSecond = nullptr;
+BOOL g_bSecondAppended = TRUE;
+
+TEST_F(MessageStoreTest, AppendsExcludeEachOtherEvenInOneProcess) {
+  CMsgIndexFile second;
+  Open(second);
+  g_pSecond = &second;
+  SetAppendStepHook([](AppendStep step) {
+    if (step != AppendStep::LockTaken || !g_pSecond)
+      return;
+    CMsgIndexFile* s = g_pSecond;
+    g_pSecond = nullptr;
+    char line[MESSAGE_LINE_SIZE];
+    Header("inner").Format(line);
+    g_bSecondAppended = s->AppendToFiles("inner", 5, line);
+  });
+  store.AppendMessage("outer", Header("outer"));
+  SetAppendStepHook(nullptr);
+  EXPECT_FALSE(g_bSecondAppended);
+  second.AppendMessage("inner", Header("inner"));
+  ASSERT_EQ(store.GetCount(), 2);
+  EXPECT_EQ(File(1).substr(181), "outer");
+  EXPECT_EQ(File(2).substr(181), "inner");
+}
+
+// A store whose index lock is taken away behind its back, so that its own
+// unlock fails after the message is in the store.
+class LockLosingStore : public CMsgIndexFile {
+public:
+  HANDLE IndexHandle() const { return m_fileIndex.GetHandle(); }
+};
+LockLosingStore* g_pLosing = nullptr;
+
+TEST_F(MessageStoreTest, AFailedUnlockNeverSendsTheMessageTwice) {
+  LockLosingStore losing;
+  Open(losing);
+  g_pLosing = &losing;
+  SetAppendStepHook([](AppendStep step) {
+    if (step == AppendStep::IndexLineWritten && g_pLosing)
+      UnlockFile(g_pLosing->IndexHandle(), 0, 0, static_cast<DWORD>(g_pLosing->GetIndexLength()), 0);
+  });
+  losing.AppendMessage("once", Header("once"));
+  SetAppendStepHook(nullptr);
+  g_pLosing = nullptr;
+  EXPECT_EQ(losing.GetPendingCount(), 0);
+  EXPECT_EQ(losing.GetCount(), 1);
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_EQ(boxes.texts[0], "Failed to unlock index file.(1)");
+  // The index is usable by both stores afterwards.
+  losing.AppendMessage("two", Header("two"));
+  store.AppendMessage("three", Header("three"));
+  EXPECT_EQ(store.GetCount(), 3);
+  EXPECT_EQ(File(3).substr(181), "three");
+}
+
+}  // namespace

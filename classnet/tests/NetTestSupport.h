@@ -1,0 +1,59 @@
+// Test support for the class network's file tests: a scratch classroom
+// (a program folder with VRANK.INI naming a network folder), a recorder of
+// the layer's message boxes, host-file helpers and a way to run the station
+// tool as another station.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+// A scratch classroom under the temporary folder. The constructor makes
+// program/VRANK.INI (NET = the network folder), the network folder with
+// RECORDS, USERS and CLASSES, and points the kernel's program folder at it.
+class ScratchClassroom {
+public:
+  explicit ScratchClassroom(bool makeFolders = true);
+  ~ScratchClassroom();
+  ScratchClassroom(const ScratchClassroom&) = delete;
+  ScratchClassroom& operator=(const ScratchClassroom&) = delete;
+
+  std::string base;     // host folder holding both
+  std::string program;  // host program folder
+  std::string net;      // host network folder (no trailing slash)
+
+  // Host path of a file under the network folder ("RECORDS/allusers.dat").
+  std::string Host(const std::string& relative) const { return net + "/" + relative; }
+  // Rewrites VRANK.INI with the given text.
+  void WriteIni(const std::string& text) const;
+};
+
+// Records every message box of the shared-file layer and answers it: the
+// queued answers first, then Cancel for questions and OK otherwise.
+class MessageBoxRecorder {
+public:
+  MessageBoxRecorder();
+  ~MessageBoxRecorder();
+  std::vector<std::string> texts;
+  std::vector<int> answers;
+  // Called before each box is answered (may change the answers).
+  void (*onBox)(MessageBoxRecorder& recorder) = nullptr;
+  static MessageBoxRecorder* current;
+};
+
+std::string ReadHostFile(const std::string& path);
+void WriteHostFile(const std::string& path, const std::string& data);
+bool HostExists(const std::string& path);
+int HostMode(const std::string& path);  // permission bits, -1 when absent
+int CountSubfolders(const std::string& path);
+
+// Runs the station tool against the classroom and waits; answers its exit
+// code (128 + signal when killed). Standard output is returned in out.
+int RunStation(const ScratchClassroom& room, const std::vector<std::string>& args, std::string* out = nullptr,
+               const std::string& password = "pw1");
+// Starts the station tool and answers its process id; its standard output
+// goes to a pipe whose read end is given back in outFd (when not null).
+pid_t SpawnStation(const ScratchClassroom& room, const std::vector<std::string>& args, int* outFd = nullptr,
+                   const std::string& password = "pw1");
+int WaitStation(pid_t pid);

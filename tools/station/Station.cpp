@@ -1,0 +1,102 @@
+// The station tool: performs one shared-file operation of the class network
+// per call, as one classroom station would, against the network folder
+// named by VRANK.INI in the program folder. No windows: message boxes are
+// printed to standard error and answered (the lock question with Retry, a
+// few times).
+//
+//   kestrane_station [--program DIR] COMMAND [--name value ...] [--repeat N]
+//
+// Commands:
+//   install      [--admin-first F --admin-last L] [--dirlist "A B C"]
+//   register     --first F --last L --class CODE         (new student)
+//   add-class    --first F --last L --title T --time M   (prints the code)
+//   join         --first F --last L --class CODE
+//   rename-user  --first F --last L --new-last X [--toggle]
+//   rewrite      --table users|classes|registrations
+//   list         --table users|classes|registrations [--expect-count N]
+//   send         --class CODE [--chat] --from-first --from-last --to-first
+//                --to-last --subject S --body B [--private] [--pause MS]
+//   read-index   --class CODE [--chat] [--quiet 1]  (with --repeat: new records only)
+//   delete       --class CODE [--chat] --record N|random
+//   hold-lock    --table users|classes|registrations [--seconds S]
+// Passwords come from the environment variable STATION_PASSWORD, never from
+// the command line, and are never printed. --repeat runs the command N
+// times in one process (register and send then number their names).
+// --lock-pause MS sets the largest pause between lock attempts, --pause MS
+// that between append attempts, --every-ms MS a pause between repeats.
+// --die-at STEP stops the process with SIGKILL at a step of a table rewrite
+// (opened, half, flushed, backup, replaced) or of an append (locked, file,
+// half-index, index), for the crash tests.
+#include "tools/station/Station.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "classnet/NetLock.h"
+#include "classnet/NetMessages.h"
+#include "platform/win32/kernel/kernel.h"
+
+namespace {
+
+int g_nRetriesLeft = 50;
+
+int StationMessageBox(LPCSTR text, UINT style) {
+  std::fprintf(stderr, "station: %s\n", text ? text : "");
+  if ((style & 0x0fu) == NETBOX_RETRYCANCEL)
+    return g_nRetriesLeft-- > 0 ? NETBOX_IDRETRY : NETBOX_IDCANCEL;
+  return NETBOX_IDOK;
+}
+
+int Usage() {
+  std::fprintf(stderr, "usage: kestrane_station [--program DIR] COMMAND [--name value ...] [--repeat N]\n");
+  return STATION_USAGE;
+}
+
+}  // namespace
+
+int StationOptions::GetInt(const std::string& name, int fallback) const {
+  auto it = values.find(name);
+  return it == values.end() ? fallback : std::atoi(it->second.c_str());
+}
+
+int main(int argc, char** argv) {
+  StationOptions options;
+  std::string program;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg.rfind("--", 0) == 0) {
+      std::string name = arg.substr(2);
+      // Flags without a value.
+      if (name == "chat" || name == "private" || name == "toggle") {
+        options.values[name] = "1";
+        continue;
+      }
+      if (i + 1 >= argc)
+        return Usage();
+      std::string value = argv[++i];
+      if (name == "program")
+        program = value;
+      else if (name == "repeat")
+        options.repeat = std::atoi(value.c_str());
+      else
+        options.values[name] = value;
+    } else if (options.command.empty()) {
+      options.command = arg;
+    } else {
+      return Usage();
+    }
+  }
+  if (options.command.empty())
+    return Usage();
+  KernelStartup(argc, argv);
+  if (!program.empty() && !KernelSetProgramFolder(program.c_str(), "STATION.EXE")) {
+    std::fprintf(stderr, "station: cannot use program folder %s\n", program.c_str());
+    return STATION_USAGE;
+  }
+  g_nRetriesLeft = options.GetInt("retries", 50);
+  if (options.Has("lock-pause"))
+    CNetLock::SetMaxPause(options.GetInt("lock-pause", LOCK_MAX_PAUSE_MS));
+  SetNetMessageBoxHook(StationMessageBox);
+  return RunStationCommand(options);
+}

@@ -1,0 +1,478 @@
+// The commands of the station tool, each composed from the shared-file
+// layer as the program's own flows compose it (locks in the order user
+// roster, class roster, registration table).
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <random>
+#include <string>
+
+#include "classnet/ClassRoster.h"
+#include "classnet/FieldCodes.h"
+#include "classnet/MessageStore.h"
+#include "classnet/NetLock.h"
+#include "classnet/RegistrationTable.h"
+#include "classnet/SharedFiles.h"
+#include "classnet/SharedFolders.h"
+#include "classnet/UserRoster.h"
+#include "platform/afx/Exception.h"
+#include "platform/win32/kernel/kernel.h"
+#include "tools/station/Station.h"
+
+namespace {
+
+std::string g_strDieAt;
+
+void DieIf(const char* step) {
+  if (g_strDieAt == step)
+    ::kill(::getpid(), SIGKILL);
+}
+
+void OnRewriteStep(RewriteStep step) {
+  switch (step) {
+    case RewriteStep::NewFileOpened: DieIf("opened"); break;
+    case RewriteStep::HalfWritten: DieIf("half"); break;
+    case RewriteStep::NewFileFlushed: DieIf("flushed"); break;
+    case RewriteStep::BackupCopied: DieIf("backup"); break;
+    case RewriteStep::Replaced: DieIf("replaced"); break;
+  }
+}
+
+void OnAppendStep(AppendStep step) {
+  switch (step) {
+    case AppendStep::LockTaken: DieIf("locked"); break;
+    case AppendStep::MessageFileWritten: DieIf("file"); break;
+    case AppendStep::IndexLineHalfWritten: DieIf("half-index"); break;
+    case AppendStep::IndexLineWritten: DieIf("index"); break;
+  }
+}
+
+std::string Password() {
+  const char* value = std::getenv("STATION_PASSWORD");
+  return value ? value : "";
+}
+
+void ReleaseTables() {
+  ReleaseRegistrationTable();
+  ReleaseClassRoster();
+  ReleaseUserRoster();
+}
+
+int Refuse(const char* what) {
+  std::fprintf(stderr, "station: %s\n", what);
+  return STATION_REFUSED;
+}
+
+// ------------------------------------------------------------------ tables
+
+int Install(const StationOptions& o) {
+  std::string root = NetworkRootWithSlash();
+  for (const char* folder : {"RECORDS", NET_FOLDER_USERS, NET_FOLDER_CLASSES}) {
+    std::string path = root + folder;
+    if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES && !CreateDirectoryA(path.c_str(), nullptr))
+      return Refuse("cannot create the network folders");
+    RestrictToClassroom(path, true);
+  }
+  std::string dirlist = root + NET_DIRLIST_FILE;
+  if (o.Has("dirlist") && GetFileAttributesA(dirlist.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    CNetFile file;
+    if (!file.Open(dirlist, GENERIC_WRITE, 0, CREATE_NEW) || !file.WriteLine(o.Get("dirlist")))
+      return Refuse("cannot write dirlist.dat");
+  }
+  CUserRosterLock userLock;
+  if (!userLock.IsLocked())
+    return Refuse("user roster busy");
+  CClassRosterLock classLock;
+  CRegistrationLock registrationLock;
+  CUserRoster* users = GetUserRoster();
+  GetClassRoster();
+  GetRegistrationTable();
+  if (o.Has("admin-last")) {
+    bool haveAdmin = false;
+    for (int i = 0; i < users->GetCount(); ++i)
+      haveAdmin = haveAdmin || users->GetAt(i).GetId() == 0;
+    if (!haveAdmin) {
+      std::string password = Password();
+      std::string first = o.Get("admin-first"), last = o.Get("admin-last");
+      if (!IsAcceptableUserEntry(first.c_str(), last.c_str(), password.c_str()))
+        return Refuse("administrator name or password refused");
+      UserRecord admin;
+      admin.SetId(0);
+      admin.SetLastName(last.c_str());
+      admin.SetFirstName(first.c_str());
+      admin.SetPassword(password.c_str());
+      admin.SetType("I");
+      admin.SetFolder(BuildUserFolderName(first, last, FormatHexId(0)).c_str());
+      CNetFile out = users->OpenForWrite(TRUE);
+      if (!out.IsOpen() || !WriteUserRecord(out, admin))
+        return Refuse("cannot write the administrator");
+      CreateUserFolders(first.c_str(), last.c_str(), FormatHexId(0).c_str());
+    }
+  }
+  ReleaseTables();
+  return 0;
+}
+
+int Register(const StationOptions& o, int index) {
+  std::string first = o.Get("first"), last = o.Get("last"), code = o.Get("class");
+  if (o.repeat > 1)
+    last += "n" + std::to_string(index);
+  std::string password = Password();
+  if (password.empty())
+    return Refuse("STATION_PASSWORD is not set");
+  CUserRosterLock userLock;
+  if (!userLock.IsLocked())
+    return Refuse("user roster busy");
+  CRegistrationLock registrationLock;
+  if (!registrationLock.IsLocked())
+    return Refuse("registration table busy");
+  // Every run ends by releasing the tables, so these load them afresh.
+  CUserRoster* users = GetUserRoster();
+  if (users->Contains(last.c_str(), first.c_str())) {
+    ReleaseTables();
+    return Refuse("name already registered");
+  }
+  if (!GetClassRoster()->FindByCode(code.c_str())) {
+    ReleaseTables();
+    return Refuse("no such class");
+  }
+  UserRecord added;
+  if (!users->AppendNewUser(first.c_str(), last.c_str(), password.c_str(), "S", &added)) {
+    ReleaseTables();
+    return Refuse("user not added");
+  }
+  std::string idText = FormatHexId(added.GetId());
+  CreateUserFolders(first.c_str(), last.c_str(), idText.c_str());
+  CreateClassUserFolder(first.c_str(), last.c_str(), idText.c_str(), code.c_str());
+  BOOL saved = GetRegistrationTable()->Add(RegistrationEntry(added.GetId(), code.c_str()));
+  ReleaseTables();
+  return saved ? 0 : Refuse("registration not saved");
+}
+
+int AddClass(const StationOptions& o) {
+  std::string first = o.Get("first"), last = o.Get("last");
+  std::string password = Password();
+  if (password.empty())
+    return Refuse("STATION_PASSWORD is not set");
+  CUserRosterLock userLock;
+  if (!userLock.IsLocked())
+    return Refuse("user roster busy");
+  CClassRosterLock classLock;
+  if (!classLock.IsLocked())
+    return Refuse("class roster busy");
+  CRegistrationLock registrationLock;
+  if (!registrationLock.IsLocked())
+    return Refuse("registration table busy");
+  CUserRoster* users = GetUserRoster();
+  users->Load();
+  CClassRoster* classes = GetClassRoster();
+  classes->Load();
+  CRegistrationTable* table = GetRegistrationTable();
+  table->Load();
+  ClassRecord added;
+  if (!classes->AddNewClass(first.c_str(), last.c_str(), o.Get("title").c_str(), o.Get("time").c_str(),
+                            password.c_str(), &added)) {
+    ReleaseTables();
+    return Refuse("class refused: its code cannot be made or a field does not fit");
+  }
+  CreateClassFolders(added.GetCode());
+  UserRecord instructor;
+  if (UserRecord* known = users->FindByName(last.c_str(), first.c_str())) {
+    instructor = *known;
+  } else {
+    if (!users->AppendNewUser(first.c_str(), last.c_str(), password.c_str(), "I", &instructor)) {
+      ReleaseTables();
+      return Refuse("instructor not added");
+    }
+    CreateUserFolders(first.c_str(), last.c_str(), FormatHexId(instructor.GetId()).c_str());
+  }
+  CreateClassUserFolder(first.c_str(), last.c_str(), FormatHexId(instructor.GetId()).c_str(), added.GetCode());
+  int at = table->FindUser(instructor.GetId());
+  BOOL saved;
+  if (at >= 0) {
+    table->GetAt(at).AddClass(added.GetCode());
+    saved = table->Save();
+  } else {
+    saved = table->Add(RegistrationEntry(instructor.GetId(), added.GetCode()));
+  }
+  BOOL appended = classes->AppendNew();
+  std::printf("%s\n", added.GetCode());
+  ReleaseTables();
+  return saved && appended ? 0 : Refuse("class tables not updated");
+}
+
+int Join(const StationOptions& o) {
+  std::string first = o.Get("first"), last = o.Get("last"), code = o.Get("class");
+  CRegistrationLock registrationLock;
+  if (!registrationLock.IsLocked())
+    return Refuse("registration table busy");
+  UserRecord* user = GetUserRoster()->FindByName(last.c_str(), first.c_str());
+  if (!user || !GetClassRoster()->FindByCode(code.c_str())) {
+    ReleaseTables();
+    return Refuse("no such user or class");
+  }
+  LONG id = user->GetId();
+  CRegistrationTable* table = GetRegistrationTable();
+  table->Load();
+  int at = table->FindUser(id);
+  BOOL saved = TRUE;
+  if (at >= 0 && table->GetAt(at).HasClass(code.c_str())) {
+    ReleaseTables();
+    return 0;
+  }
+  if (at >= 0) {
+    table->GetAt(at).AddClass(code.c_str());
+    saved = table->Save();
+  } else {
+    saved = table->Add(RegistrationEntry(id, code.c_str()));
+  }
+  CreateClassUserFolder(first.c_str(), last.c_str(), FormatHexId(id).c_str(), code.c_str());
+  ReleaseTables();
+  return saved ? 0 : Refuse("registration not saved");
+}
+
+int RenameUser(const StationOptions& o) {
+  CUserRosterLock userLock;
+  if (!userLock.IsLocked())
+    return Refuse("user roster busy");
+  CClassRosterLock classLock;
+  if (!classLock.IsLocked())
+    return Refuse("class roster busy");
+  CUserRoster* users = GetUserRoster();
+  users->Load();
+  std::string from = o.Get("last"), to = o.Get("new-last");
+  UserRecord* user = users->FindByName(from.c_str(), o.Get("first").c_str());
+  // --toggle renames back and forth, one rewrite per repeat.
+  if (!user && o.Has("toggle")) {
+    std::swap(from, to);
+    user = users->FindByName(from.c_str(), o.Get("first").c_str());
+  }
+  if (!user) {
+    ReleaseTables();
+    return Refuse("no such user");
+  }
+  user->SetLastName(to.c_str());
+  BOOL saved = users->Save();
+  ReleaseTables();
+  return saved ? 0 : Refuse("roster not saved");
+}
+
+int Rewrite(const StationOptions& o) {
+  std::string table = o.Get("table");
+  BOOL saved = FALSE;
+  if (table == "users") {
+    CUserRosterLock lock;
+    if (!lock.IsLocked())
+      return Refuse("busy");
+    GetUserRoster()->Load();
+    saved = GetUserRoster()->Save();
+  } else if (table == "classes") {
+    CClassRosterLock lock;
+    if (!lock.IsLocked())
+      return Refuse("busy");
+    GetClassRoster()->Load();
+    saved = GetClassRoster()->Save();
+  } else if (table == "registrations") {
+    CRegistrationLock lock;
+    if (!lock.IsLocked())
+      return Refuse("busy");
+    GetRegistrationTable()->Load();
+    saved = GetRegistrationTable()->Save();
+  } else {
+    return Refuse("unknown table");
+  }
+  ReleaseTables();
+  return saved ? 0 : Refuse("table not saved");
+}
+
+// Prints a table without passwords: they are never shown.
+int List(const StationOptions& o) {
+  std::string table = o.Get("table");
+  int count = -1;
+  bool quiet = o.Has("expect-count");
+  if (table == "users") {
+    CUserRoster* users = GetUserRoster();
+    count = users->GetCount();
+    for (int i = 0; i < count && !quiet; ++i) {
+      const UserRecord& r = users->GetAt(i);
+      std::printf("%s\t%s\t%s\t%s\t%s\n", FormatHexId(r.GetId()).c_str(), r.GetLastName(), r.GetFirstName(),
+                  r.GetType(), r.GetFolder());
+    }
+  } else if (table == "classes") {
+    CClassRoster* classes = GetClassRoster();
+    count = classes->GetCount();
+    for (int i = 0; i < count && !quiet; ++i) {
+      const ClassRecord& r = classes->GetAt(i);
+      std::printf("%s\t%s\t%s\t%s\t%s\n", r.GetCode(), r.GetInstructorLastName(), r.GetInstructorFirstName(),
+                  r.GetTitle(), r.GetMeetingTime());
+    }
+  } else if (table == "registrations") {
+    CRegistrationTable* registrations = GetRegistrationTable();
+    count = registrations->GetCount();
+    for (int i = 0; i < count && !quiet; ++i)
+      std::printf("%s\n", FormatRegistrationLine(registrations->GetAt(i)).c_str());
+  } else {
+    return Refuse("unknown table");
+  }
+  ReleaseTables();
+  if (quiet && count != o.GetInt("expect-count", -1)) {
+    std::fprintf(stderr, "station: %d records, expected %s\n", count, o.Get("expect-count").c_str());
+    return STATION_MISMATCH;
+  }
+  return 0;
+}
+
+int HoldLock(const StationOptions& o) {
+  std::string table = o.Get("table", "users");
+  std::string path = table == "classes"         ? ClassRosterLockPath()
+                     : table == "registrations" ? RegistrationLockPath()
+                                                : UserRosterLockPath();
+  CNetLock lock(path);
+  if (!lock.IsLocked())
+    return Refuse("busy");
+  std::printf("locked\n");
+  std::fflush(stdout);
+  ::sleep(static_cast<unsigned>(o.GetInt("seconds", 30)));
+  return 0;
+}
+
+// ------------------------------------------------------------------ messages
+
+bool OpenStore(const StationOptions& o, CMsgIndexFile& store) {
+  std::string folder = BuildClassStoreFolder(o.Get("class").c_str(), o.Has("chat"));
+  if (folder.empty())
+    return false;
+  try {
+    store.SetFolder(folder.c_str());
+    store.OpenIndex("MAIN.IDX");
+  } catch (CException* e) {
+    e->Delete();
+    return false;
+  }
+  store.SetFilePrefix(o.Has("chat") ? "CHAT" : "MAIL");
+  if (o.Has("pause"))
+    store.SetRetryPause(o.GetInt("pause", MESSAGE_RETRY_PAUSE_MS));
+  store.SetFlushTimeLimit(o.GetInt("limit", o.Has("chat") ? 3000 : 10000));
+  return true;
+}
+
+int Send(const StationOptions& o, CMsgIndexFile& store, int index) {
+  time_t now = time(nullptr);
+  struct tm local {};
+  kestrane_localtime(&now, &local);
+  std::string subject = o.Get("subject");
+  std::string body = o.Get("body");
+  if (o.repeat > 1) {
+    subject += " " + std::to_string(index);
+    body += " " + std::to_string(index);
+  }
+  MessageHeader header(0, o.Has("private"), o.Get("from-last").c_str(), o.Get("from-first").c_str(),
+                       o.Get("to-last").c_str(), o.Get("to-first").c_str(), local, subject.c_str());
+  try {
+    store.AppendMessage(body, header);
+    // A station keeps a message it could not write yet; this tool has
+    // nothing else to do, so it keeps trying for a while.
+    for (int round = 0; round < 20 && store.GetPendingCount() > 0; ++round)
+      store.FlushPending();
+  } catch (CException* e) {
+    e->Delete();
+    return Refuse("message file error");
+  }
+  return store.GetPendingCount() == 0 ? 0 : STATION_NOT_SENT;
+}
+
+// Reads the records added since the last call, as the messages list polls
+// its index: headers of the new records, then their texts.
+int ReadIndex(const StationOptions& o, CMsgIndexFile& store, int& lastRead) {
+  int count = store.GetCount();
+  if (count <= lastRead)
+    return 0;
+  MessageHeaderList list;
+  try {
+    store.ReadHeaders(lastRead + 1, count, list);
+  } catch (int) {
+    return 0;  // a range locked by an appending station: nothing read this time
+  }
+  lastRead = count;
+  for (const MessageHeader& h : list) {
+    std::string body;
+    store.ReadBody(h.GetRecordNumber(), body);
+    if (!o.Has("quiet"))
+      std::printf("%d\t%s %s\t%s %s\t%s\t%zu\n", h.GetRecordNumber(), h.GetFromFirst(), h.GetFromLast(),
+                  h.GetToFirst(), h.GetToLast(), h.GetSubject(), body.size());
+  }
+  return 0;
+}
+
+int Delete(const StationOptions& o, CMsgIndexFile& store, std::minstd_rand& random) {
+  int count = store.GetCount();
+  int n = o.Get("record") == "random" ? (count > 0 ? static_cast<int>(random() % count) + 1 : 0)
+                                      : o.GetInt("record", 0);
+  if (n < 1 || n > count)
+    return o.Get("record") == "random" ? 0 : Refuse("no such record");
+  try {
+    store.DeleteMessage(n);
+  } catch (CException* e) {
+    e->Delete();
+    return Refuse("index could not be marked");
+  }
+  return 0;
+}
+
+}  // namespace
+
+int RunStationCommand(const StationOptions& o) {
+  g_strDieAt = o.Get("die-at");
+  if (!g_strDieAt.empty()) {
+    SetRewriteStepHook(OnRewriteStep);
+    SetAppendStepHook(OnAppendStep);
+  }
+  const std::string& c = o.command;
+  if (c == "send" || c == "read-index" || c == "delete") {
+    CMsgIndexFile store;
+    if (!OpenStore(o, store))
+      return Refuse("cannot open the message store");
+    std::minstd_rand random(static_cast<unsigned>(::getpid()));
+    int worst = 0, lastRead = 0;
+    for (int i = 0; i < o.repeat; ++i) {
+      int rc = c == "send"         ? Send(o, store, i)
+               : c == "read-index" ? ReadIndex(o, store, lastRead)
+                                   : Delete(o, store, random);
+      if (rc != 0)
+        worst = rc;
+      if (o.Has("every-ms"))
+        ::usleep(static_cast<useconds_t>(o.GetInt("every-ms", 0)) * 1000u);
+    }
+    return worst;
+  }
+  if (c == "install")
+    return Install(o);
+  if (c == "hold-lock")
+    return HoldLock(o);
+  int worst = 0;
+  for (int i = 0; i < o.repeat; ++i) {
+    int rc;
+    if (c == "register")
+      rc = Register(o, i);
+    else if (c == "add-class")
+      rc = AddClass(o);
+    else if (c == "join")
+      rc = Join(o);
+    else if (c == "rename-user")
+      rc = RenameUser(o);
+    else if (c == "rewrite")
+      rc = Rewrite(o);
+    else if (c == "list")
+      rc = List(o);
+    else
+      return Refuse("unknown command");
+    if (rc == STATION_MISMATCH)
+      return rc;
+    if (rc != 0)
+      worst = rc;
+  }
+  return worst;
+}
