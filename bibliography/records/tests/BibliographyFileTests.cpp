@@ -1,0 +1,248 @@
+// A bibliography file holding sources of every kind: created, reopened and
+// walked in MLA and in APA order through the two style indexes, which hold
+// every source exactly once; changed and removed sources leave the other
+// sources' index entries alone.
+#include <algorithm>
+#include <map>
+#include <set>
+#include "bibliography/records/tests/BibTestSupport.h"
+#include "objectstore/DbClassInfo.h"
+#include "objectstore/DbCursor.h"
+#include "objectstore/DbStore.h"
+
+namespace {
+constexpr DWORD RW = 0xC0000000u;
+
+std::vector<RecordPtr> EveryKind() {
+  std::vector<RecordPtr> out;
+  BibNameList smith = Names({{"Smith", "John"}});
+  BibNameList doe = Names({{"Doe", "Jane"}});
+  BibNameList adams = Names({{"Adams", "Ann"}, {"Baker", "Bo"}});
+  out.emplace_back(new DBibBook(S("The Raven"), &smith, nullptr, S("1845")));
+  out.emplace_back(new DBibPartOfBook(S("Preface"), &doe, nullptr, S("1990")));
+  out.emplace_back(new DBibReferenceArticle(S("Tides"), nullptr, S("1995")));
+  out.emplace_back(new DBibSoftware(S("Word Helper"), nullptr, nullptr, S("1994")));
+  out.emplace_back(new DBibJournal(S("A Study"), &adams, S("1993")));
+  out.emplace_back(new DBibMagazine(S("An Apple a Day"), &doe, S("1996")));
+  out.emplace_back(new DBibNewspaper(S("Storm Hits"), nullptr, S("1997")));
+  out.emplace_back(new DBibOnlineSource(S("Reading Online"), &smith, S("1998")));
+  out.emplace_back(new DBibAudioRecording(S("Winter Songs"), &doe, nullptr, S("1980")));
+  BibContributorList director = Contributors({{"Lane", "Lou", BIB_ROLE_DIRECTOR}});
+  out.emplace_back(new DBibFilm(S("Northern Lights"), nullptr, nullptr, S("1970"), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                nullptr, &director));
+  out.emplace_back(new DBibTVRadio(S("River City"), nullptr, S("1995"), nullptr, nullptr, nullptr, nullptr, nullptr, S("The Pilot")));
+  out.emplace_back(new DBibLetter(S("Your Proposal"), &smith, S("1999")));
+  out.emplace_back(new DBibOther(S("Zebra notes")));
+  std::string longTitle(300, 'x');
+  out.emplace_back(new DBibBook(S(longTitle.c_str())));
+  return out;
+}
+
+struct Walked {
+  std::vector<DWORD> ids;
+  std::vector<std::string> entryTexts;
+};
+
+Walked Walk(CDbStore& store, DbTag tag, BOOL forward = 1) {
+  Walked w;
+  CDbTextKey key(tag, "");
+  std::unique_ptr<CDbClassCursor> cursor(store.NewCursor(BIB_CLASS_WORK_CITED, &key, 1, forward));
+  for (CDbPersist* o = cursor->CurrentObject(); o; o = cursor->Next()) {
+    w.ids.push_back(o->GetID());
+    char text[256] = {};
+    if (cursor->GetNode()) cursor->GetNode()->GetEntryValue(cursor->GetPosition(), tag, DB_TYPE_TEXT, text);
+    w.entryTexts.push_back(text);
+  }
+  return w;
+}
+
+// The order the index must give: by sort text (cut to 255), then by ID.
+std::vector<DWORD> ExpectedOrder(CDbStore& store, const std::vector<DWORD>& ids, bool mla) {
+  std::vector<std::pair<std::string, DWORD>> keys;
+  for (DWORD id : ids) {
+    CDbObjectIdKey k(id);
+    auto* r = static_cast<DBibWorkCited*>(store.FindObject(BIB_CLASS_WORK_CITED, &k, 1, nullptr, nullptr, nullptr));
+    EXPECT_NE(r, nullptr);
+    if (!r) continue;
+    CHeapString s;
+    if (mla) {
+      r->GetMLASortKey(s);
+    } else {
+      r->GetAPASortKey(s);
+    }
+    keys.emplace_back(std::string(s.GetText()).substr(0, 255), id);
+    r->Release();
+  }
+  std::sort(keys.begin(), keys.end());
+  std::vector<DWORD> order;
+  for (auto& k : keys) order.push_back(k.second);
+  return order;
+}
+
+void ExpectEachOnce(const Walked& w, const std::vector<DWORD>& ids) {
+  std::multiset<DWORD> seen(w.ids.begin(), w.ids.end());
+  EXPECT_EQ(seen.size(), ids.size());
+  for (DWORD id : ids) EXPECT_EQ(seen.count(id), 1u) << "source " << id;
+}
+
+class BibliographyFile : public BibKitTest {
+ protected:
+  std::vector<DWORD> Create(const char* path) {
+    CDbStore store;
+    EXPECT_TRUE(store.SetPathName(path));
+    store.Create();
+    store.Open(RW);
+    std::vector<DWORD> ids;
+    for (RecordPtr& r : EveryKind()) {
+      DBibWorkCited* record = r.release();
+      store.AddObject(record);
+      ids.push_back(record->GetID());
+      record->Release();
+    }
+    store.Commit(0);
+    EXPECT_EQ(store.GetStatus(), DB_STATUS_OK);
+    return ids;
+  }
+};
+}  // namespace
+
+TEST_F(BibliographyFile, ReopenedFileWalksEverySourceOnceInEachStyleOrder) {
+  std::vector<DWORD> ids = Create("C:\\ALL.BIB");
+  CDbStore store;
+  store.SetPathName("C:\\ALL.BIB");
+  store.Open(RW);
+  EXPECT_EQ(store.CountObjects(BIB_CLASS_WORK_CITED, 1), LONG(ids.size()));
+  for (bool mla : {true, false}) {
+    DbTag tag = mla ? BIB_MLA_SORT_TAG : BIB_APA_SORT_TAG;
+    Walked w = Walk(store, tag);
+    ExpectEachOnce(w, ids);
+    EXPECT_EQ(w.ids, ExpectedOrder(store, ids, mla)) << (mla ? "MLA" : "APA");
+    Walked back = Walk(store, tag, 0);
+    std::reverse(back.ids.begin(), back.ids.end());
+    EXPECT_EQ(back.ids, w.ids);
+    for (const std::string& t : w.entryTexts) EXPECT_LE(t.size(), 255u);
+  }
+  // A sort text longer than 255 characters is stored cut, its length byte 255.
+  std::vector<BYTE> file = fs.GetFile("C:\\ALL.BIB");
+  std::string text = " " + std::string(254, 'x');
+  auto hit = std::search(file.begin(), file.end(), text.begin(), text.end());
+  ASSERT_NE(hit, file.end());
+  EXPECT_EQ(int(hit[-1]), 255);
+  // The MLA order by hand for a few neighbours: blanks sort before letters.
+  Walked mla = Walk(store, BIB_MLA_SORT_TAG);
+  EXPECT_EQ(mla.entryTexts.front(), " adams ann baker bo  study");
+  EXPECT_EQ(mla.entryTexts[1], " doe jane  apple a day");
+  EXPECT_TRUE(std::find(mla.entryTexts.begin(), mla.entryTexts.end(), " " + std::string(254, 'x')) != mla.entryTexts.end());
+  EXPECT_TRUE(std::find(mla.entryTexts.begin(), mla.entryTexts.end(), " pilot river city ") != mla.entryTexts.end());
+}
+
+TEST_F(BibliographyFile, ChangedSourceIsReindexedAndRemovalNeverTakesAnotherSourcesEntry) {
+  std::vector<DWORD> ids = Create("C:\\EDIT.BIB");
+  DWORD changed = ids[0], removed = ids[1];
+  {
+    CDbStore store;
+    store.SetPathName("C:\\EDIT.BIB");
+    store.Open(RW);
+    // A changed sort key: out of the indexes and in again.
+    CDbObjectIdKey k(changed);
+    auto* r = static_cast<DBibWorkCited*>(store.FindObject(BIB_CLASS_WORK_CITED, &k, 1, nullptr, nullptr, nullptr));
+    ASSERT_NE(r, nullptr);
+    store.RemoveObject(r);
+    r->SetTitle(S("Aardvark"));
+    store.AddObject(r);
+    r->Release();
+    // A stale sort text: the title changes to another source's exact title
+    // and the record is removed without being reindexed first.
+    CDbObjectIdKey k2(removed);
+    r = static_cast<DBibWorkCited*>(store.FindObject(BIB_CLASS_WORK_CITED, &k2, 1, nullptr, nullptr, nullptr));
+    ASSERT_NE(r, nullptr);
+    r->SetTitle(S("Tides"));
+    r->SetAuthors(nullptr);
+    store.RemoveObject(r);
+    r->Release();
+    store.Commit(0);
+    ASSERT_EQ(store.GetStatus(), DB_STATUS_OK);
+  }
+  CDbStore store;
+  store.SetPathName("C:\\EDIT.BIB");
+  store.Open(RW);
+  std::vector<DWORD> left;
+  for (DWORD id : ids) {
+    if (id != removed) left.push_back(id);
+  }
+  for (bool mla : {true, false}) {
+    Walked w = Walk(store, mla ? BIB_MLA_SORT_TAG : BIB_APA_SORT_TAG);
+    ExpectEachOnce(w, left);
+    EXPECT_EQ(w.ids, ExpectedOrder(store, left, mla));
+  }
+  std::vector<std::string> texts = Walk(store, BIB_MLA_SORT_TAG).entryTexts;
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), " smith john  aardvark"), 1);
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), " smith john  raven"), 0);
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), " tides"), 1);
+}
+
+TEST_F(BibliographyFile, IndexNodesKeepTheirFullSizeAndEntryLayout) {
+  DBibMLAIndex node;
+  EXPECT_EQ(node.GetEntrySize(), 260);
+  EXPECT_EQ(node.GetFileLength(), CDbTreeNode::NodeBaseLength() + 32u * 260u);
+  EXPECT_EQ(node.GetClassID(), 26u);
+  DBibAPAIndex apa;
+  EXPECT_EQ(apa.GetClassID(), 27u);
+  EXPECT_EQ(apa.GetFileLength(), node.GetFileLength());
+}
+
+TEST_F(BibliographyFile, KeyProceduresBuildCutKeysAndServeTheirOwnTag) {
+  std::string longTitle(300, 'y');
+  DBibBook book(S(longTitle.c_str()));
+  book.m_dwID = 7;
+  std::unique_ptr<CDbKeyList> key(static_cast<CDbKeyList*>(MakeMLAIndexKey(KEY_REQUEST_BUILD, &book, 0)));
+  ASSERT_EQ(key->GetCount(), 2);
+  auto* text = static_cast<CDbTextKey*>(key->GetKeyAt(0));
+  EXPECT_EQ(text->m_tag, BIB_MLA_SORT_TAG);
+  EXPECT_EQ(strlen(text->m_szText), 255u);
+  EXPECT_EQ(static_cast<CDbObjectIdKey*>(key->GetKeyAt(1))->m_dwValue, 7u);
+
+  CDbTextKey mlaKey(BIB_MLA_SORT_TAG, "");
+  EXPECT_EQ(MakeMLAIndexKey(KEY_REQUEST_CAN_SERVE, nullptr, 0), reinterpret_cast<void*>(1));
+  EXPECT_EQ(MakeMLAIndexKey(KEY_REQUEST_CAN_SERVE, &mlaKey, 0), reinterpret_cast<void*>(1));
+  EXPECT_EQ(MakeAPAIndexKey(KEY_REQUEST_CAN_SERVE, &mlaKey, 0), nullptr);
+  EXPECT_EQ(MakeAPAIndexKey(12345, nullptr, 0), nullptr);
+}
+
+TEST_F(BibliographyFile, RegistrationGivesEverySourceClassTheSharedStyleIndexes) {
+  struct Row {
+    DWORD id;
+    DWORD parent;
+    const char* name;
+  } rows[] = {
+      {26, 0, "DBibMLAIndex"},       {27, 0, "DBibAPAIndex"},        {28, 1, "DBibWorkCited"},       {29, 28, "DBibPublishedWork"},
+      {44, 28, "DBibLetter"},        {30, 29, "DBibNonPeriodical"},  {33, 30, "DBibPartOfBook"},     {32, 30, "DBibBook"},
+      {36, 30, "DBibAudioRecording"}, {37, 30, "DBibFilm"},          {35, 30, "DBibSoftware"},       {41, 30, "DBibTVRadio"},
+      {34, 33, "DBibReferenceArticle"}, {31, 29, "DBibPeriodical"},  {38, 31, "DBibJournal"},        {40, 31, "DBibNewspaper"},
+      {39, 31, "DBibMagazine"},      {46, 31, "DBibOnlineSource"},   {45, 28, "DBibOther"},
+  };
+  for (const Row& row : rows) {
+    CDbClassInfo* info = CDbClassInfo::GetClassInfo(row.id);
+    ASSERT_NE(info, nullptr) << row.name;
+    EXPECT_TRUE(info->IsRegistered()) << row.name;
+    EXPECT_STREQ(info->GetName(), row.name);
+    EXPECT_EQ(info->GetParentId(0), row.parent) << row.name;
+    CDbPersist* made = info->m_pFactory();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetClassID(), row.id) << row.name;
+    if (row.id >= BIB_CLASS_WORK_CITED) {
+      EXPECT_TRUE(static_cast<DBibWorkCited*>(made)->IsSelected()) << row.name;
+      DWORD owner = BIB_CLASS_WORK_CITED;
+      // Slot 0 is the kit's own index on object ID.
+      ASSERT_EQ(info->m_nIndexCount, 3) << row.name;
+      EXPECT_EQ(info->m_slots[1].indexClassId, DWORD(BIB_CLASS_MLA_INDEX));
+      EXPECT_EQ(info->m_slots[1].ownerClassId, owner);
+      EXPECT_EQ(info->m_slots[2].indexClassId, DWORD(BIB_CLASS_APA_INDEX));
+      EXPECT_EQ(info->m_slots[2].ownerClassId, owner);
+    } else {
+      EXPECT_EQ(info->m_nIndexCount, 0) << row.name;
+      EXPECT_NE(info->m_pKeyProc, nullptr);
+    }
+    delete made;
+  }
+}

@@ -1,0 +1,47 @@
+// CDbBlobField: a variable-length block of bytes that belongs to a
+// persistent object but lives in its own extent of the file. The owner's
+// record stores only the block's mark and length; the block is read on
+// first use, written at commit only when it changed, and moves to a new
+// extent when its length changes.
+#pragma once
+
+#include "objectstore/DbPersist.h"
+
+class CDbDataStream;
+
+class CDbBlobField {
+ public:
+  CDbBlobField(CDbPersist* owner, BOOL external);
+  ~CDbBlobField();
+  DWORD GetFileLength() const { return 8; }
+  void ReadObject(CDbDataStream* stream);
+  void WriteObject(CDbDataStream* stream, DbTag tag);
+  void AllocateSpace();
+  // The data, read from the file on first use. Null when the blob is empty;
+  // a blob whose extent cannot be read raises the file failure (and marks
+  // the blob damaged), so a damaged record is never taken for an empty one.
+  BYTE* GetData();
+  // Takes a block from the budgeted heap (AllocateHeapWithinBudget).
+  void SetData(BYTE* data, DWORD length);
+  void ReleaseSpace();
+  int Reload();
+  void SetDirty(BOOL flag);
+  int Purge(int64_t& bytesWanted);
+  void FreeData();
+
+  DWORD GetLength() const { return m_dwLength; }
+  DWORD GetMark() const { return m_dwMark; }
+  BOOL IsDirty() const { return m_bDirty; }
+  BOOL IsLoaded() const { return m_pData != nullptr; }
+  BOOL IsDamaged() const { return m_bDamaged; }
+
+ private:
+  BOOL m_bExternal;
+  BOOL m_bDirty = 0;
+  BOOL m_bDamaged = 0;
+  DWORD m_dwMark = 0;
+  DWORD m_dwLength = 0;
+  BYTE* m_pData = nullptr;
+  CDbPersist* m_pOwner;
+  CDbStore* m_pStore = nullptr;
+};

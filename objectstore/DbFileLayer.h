@@ -1,0 +1,78 @@
+// The file layer under the kit's disk stream. The disk stream never calls the
+// operating system directly: it goes through CDbFileSystem, so that tests can
+// put a memory file system with injected failures and simulated power cuts
+// underneath it. The program uses the layer over the Win32 kernel calls.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+#include "platform/win32/types.h"
+
+// One open file. Every call answers 0 or a Win32-style error number.
+class CDbFile {
+ public:
+  virtual ~CDbFile() = default;
+  virtual LONG Read(DWORD pos, void* buffer, DWORD n, DWORD* got) = 0;
+  virtual LONG Write(DWORD pos, const void* data, DWORD n) = 0;
+  virtual LONG SetSize(DWORD size) = 0;
+  virtual LONG GetSize(DWORD* size) = 0;
+  virtual LONG Flush() = 0;
+  // Takes an exclusive lock on the whole file for the life of the handle.
+  virtual LONG LockExclusive() = 0;
+};
+
+class CDbFileSystem {
+ public:
+  virtual ~CDbFileSystem() = default;
+  // Opens an existing file (create: makes or empties it). No sharing.
+  virtual std::unique_ptr<CDbFile> Open(const std::string& path, BOOL write, BOOL create, LONG* err) = 0;
+  virtual BOOL Exists(const std::string& path) = 0;
+  virtual LONG Delete(const std::string& path) = 0;
+  // Atomically replaces `to` by `from`.
+  virtual LONG Replace(const std::string& from, const std::string& to) = 0;
+  // Makes the names in the folder of `path` durable.
+  virtual LONG FlushFolderOf(const std::string& path) = 0;
+};
+
+// The file system the kit uses; the Win32 layer unless a test installs another.
+CDbFileSystem* DbGetFileSystem();
+void DbSetFileSystem(CDbFileSystem* fs);  // null restores the default
+
+// A memory file system for tests, fuzzing and benchmarks. It keeps, for every
+// file, the bytes written and the bytes made durable by Flush, and for the
+// folder the names made durable by FlushFolderOf, so a simulated power cut can
+// drop what was not flushed. It can also fail the k-th write.
+class CDbMemoryFileSystem : public CDbFileSystem {
+ public:
+  struct Inode {
+    std::vector<BYTE> data;
+    std::vector<BYTE> durable;
+    int openHandles = 0;
+    bool locked = false;
+  };
+  std::unique_ptr<CDbFile> Open(const std::string& path, BOOL write, BOOL create, LONG* err) override;
+  BOOL Exists(const std::string& path) override;
+  LONG Delete(const std::string& path) override;
+  LONG Replace(const std::string& from, const std::string& to) override;
+  LONG FlushFolderOf(const std::string& path) override;
+
+  // Test controls.
+  void PutFile(const std::string& path, const std::vector<BYTE>& bytes);  // durable at once
+  std::vector<BYTE> GetFile(const std::string& path) const;
+  // Counts every Write, SetSize, Flush, Replace, Delete and FlushFolderOf as a
+  // step; at step k (1-based) the layer either fails the call with
+  // ERROR_DISK_FULL or cuts the power: from then on every call fails and
+  // PowerCut() rebuilds the durable state.
+  long m_nSteps = 0;
+  long m_nFailAt = 0;
+  bool m_bCutPower = false;
+  bool m_bPowerOff = false;
+  // Drops everything not flushed; names revert to the last durable folder.
+  void RestoreAfterPowerCut();
+  bool Step();  // false when this step must fail
+
+  std::map<std::string, std::shared_ptr<Inode>> m_names;
+  std::map<std::string, std::shared_ptr<Inode>> m_durableNames;
+};

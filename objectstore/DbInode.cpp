@@ -1,0 +1,434 @@
+// The interior node shared by every tree and the ID-index leaf that owns a
+// class's loaded objects.
+#include <cstring>
+#include <cstdio>
+#include <cstdlib>
+#include "objectstore/DbClassInfo.h"
+#include "objectstore/DbKey.h"
+#include "objectstore/DbStore.h"
+#include "objectstore/DbStream.h"
+#include "objectstore/DbTreeNode.h"
+
+static bool Is512() { return DbSizeFormat()->m_dwVersion <= DB_VERSION_512; }
+
+static void CheckMark(DWORD mark) {
+  if (mark < DB_FIRST_RECORD || (mark & 7)) DbThrowDamaged();
+}
+
+// ------------------------------------------------------------------- CDbInode
+
+CDbInode::CDbInode() { m_dwFlags &= ~DWORD(DB_FLAG_LEAF); }
+
+CDbInode::~CDbInode() {
+  if (!m_pEntries) return;
+  for (int i = 0; i < m_nCount; ++i) ForgetEntryObject(i);
+}
+
+DWORD CDbInode::GetFileLength() { return NodeBaseLength() + 32 * (Is512() ? 8 : 4); }
+
+void CDbInode::ReadObject(CDbDataStream* stream, DbTag tag) {
+  CDbTreeNode::ReadObject(stream, tag);
+  bool old = stream->m_pReadFormat && stream->m_pReadFormat->m_dwVersion <= DB_VERSION_512;
+  for (int i = 0; i < m_nCount; ++i) {
+    EntryData* e = E(i);
+    e->mark = DWORD(stream->ReadLong(tag));
+    if (old) stream->ReadLong(tag);
+    e->child = nullptr;
+    CheckMark(e->mark);
+  }
+  if (m_nCount == 0) DbThrowDamaged();  // an interior node always has a child
+}
+
+void CDbInode::WriteObject(CDbDataStream* stream, DbTag tag) {
+  CDbTreeNode::WriteObject(stream, tag);
+  bool old = stream->m_pWriteFormat && stream->m_pWriteFormat->m_dwVersion <= DB_VERSION_512;
+  for (int i = 0; i < m_nCount; ++i) {
+    // A loaded child's own mark is the truth (a commit that failed half way
+    // may have moved it after this entry was last updated).
+    if (E(i)->child) E(i)->mark = E(i)->child->m_dwMark;
+    stream->WriteLong(LONG(E(i)->mark), tag);
+    if (old) stream->WriteLong(0, tag);
+  }
+}
+
+int CDbInode::Commit(CDbDataStream* stream, BOOL force, BOOL relocate, BOOL deep) {
+  if (IsBusy()) return 0;
+  DbHold hold(this);
+  int moved = 0;
+  for (int i = 0; i < m_nCount; ++i) {
+    CDbTreeNode* c = (force || relocate) ? Child(i) : E(i)->child;
+    if (!c) continue;
+    DbHold hc(c);
+    DWORD before = c->m_dwMark;
+    if (c->Commit(stream, force, relocate, deep) || c->m_dwMark != before) {
+      moved = 1;
+      E(i)->mark = c->m_dwMark;
+      SetState(DB_STATE_DIRTY);
+    }
+  }
+  return CDbPersist::Commit(stream, force, relocate, deep) | moved;
+}
+
+void CDbInode::ForgetEntryObject(int index) {
+  EntryData* e = E(index);
+  CDbTreeNode* c = e->child;
+  e->child = nullptr;
+  if (c) {
+    if (c->m_pOwner == this) c->m_pOwner = nullptr;
+    c->Release();
+  }
+}
+
+void CDbInode::ChildReleased(CDbPersist* child) {
+  for (int i = 0; i < m_nCount; ++i)
+    if (E(i)->child == child) E(i)->child = nullptr;
+  CDbPersist::ChildReleased(child);
+}
+
+void CDbInode::AllocateSpace() {
+  CDbTreeNode::AllocateSpace();
+  for (int i = 0; i < m_nCount; ++i) {
+    CDbTreeNode* c = E(i)->child;
+    if (c && !c->m_dwMark) {
+      c->AllocateSpace();
+      E(i)->mark = c->m_dwMark;
+    }
+  }
+}
+
+void CDbInode::RemoveFromFile() {
+  DbHold hold(this);
+  for (int i = 0; i < m_nCount; ++i) {
+    CDbTreeNode* c = Child(i);
+    if (c) c->RemoveFromFile();
+  }
+  CDbPersist::RemoveFromFile();
+}
+
+DWORD CDbInode::Relocate(CDbFormatInfo* oldFormat, CDbFormatInfo* newFormat) {
+  DbHold hold(this);
+  for (int i = 0; i < m_nCount; ++i) {
+    CDbTreeNode* c = Child(i);
+    if (c && c->Relocate(oldFormat, newFormat)) {
+      E(i)->mark = c->m_dwMark;
+      SetState(DB_STATE_DIRTY);
+    }
+  }
+  DWORD r = CDbPersist::Relocate(oldFormat, newFormat);
+  if (r && IsRoot() && !m_pOwner && g_currentStore) g_currentStore->RootMoved(this);
+  return r;
+}
+
+int CDbInode::Purge(int64_t& bytesWanted) {
+  if (IsBusy()) return 0;
+  bool anyLoaded = false;
+  const int start = m_nCurrentEntry;
+  for (int k = 0; k < m_nCount && bytesWanted > 0; ++k) {
+    int i = (start + k) % m_nCount;
+    CDbTreeNode* c = E(i)->child;
+    if (!c) continue;
+    if (!c->Purge(bytesWanted)) anyLoaded = true;
+    m_nCurrentEntry = i;
+  }
+  for (int i = 0; i < m_nCount; ++i)
+    if (E(i)->child) anyLoaded = true;
+  if (anyLoaded) return 0;
+  return CDbTreeNode::Purge(bytesWanted);
+}
+
+CDbTreeNode* CDbInode::Search(CDbKey* key, int* position, int* outcome, int* matchOutcome) {
+  int dummy;
+  if (!matchOutcome) matchOutcome = &dummy;
+  CDbTreeNode* leaf = Child(0)->Search(key, position, outcome, matchOutcome);
+  if (*outcome != DB_BELOW || m_nCount == 1) return leaf;
+  int p2, o2;
+  CDbTreeNode* last = Child(m_nCount - 1)->Search(key, &p2, &o2, matchOutcome);
+  if (o2 != DB_ABOVE) {
+    *position = p2;
+    *outcome = o2;
+    return last;
+  }
+  CDbTreeNode* res = last;
+  int resPos = p2, resOut = o2;
+  int low = 1, high = m_nCount - 2;
+  while (low <= high) {
+    int probe = low + (high - low + 1) / 2;
+    int p, o;
+    CDbTreeNode* l = Child(probe)->Search(key, &p, &o, matchOutcome);
+    res = l;
+    resPos = p;
+    resOut = o;
+    if (o == DB_BELOW) low = probe + 1;
+    else if (o == DB_ABOVE) high = probe - 1;
+    else break;
+  }
+  *position = resPos;
+  *outcome = resOut;
+  return res;
+}
+
+int CDbInode::FindEntryOfObject(CDbPersist* object) {
+  DWORD id = object->m_dwID;
+  if (id < DWORD(m_nCount) && E(int(id))->child == object) return int(id);
+  for (int i = 0; i < m_nCount; ++i)
+    if (E(i)->child == object) return i;
+  return -1;
+}
+
+CDbTreeNode* CDbInode::GetFirstLeaf() { return Child(0)->GetFirstLeaf(); }
+CDbTreeNode* CDbInode::GetLastLeaf() { return Child(m_nCount - 1)->GetLastLeaf(); }
+
+CDbTreeNode* CDbInode::GetNextNode(int position) {
+  if (position + 1 < m_nCount) return Child(position + 1);
+  if (IsRoot() || !m_pOwner || !m_pOwner->IsNode()) return nullptr;
+  CDbInode* parent = static_cast<CDbInode*>(m_pOwner);
+  CDbTreeNode* n = parent->GetNextNode(parent->FindEntryOfObject(this));
+  if (!n) return nullptr;
+  if (n->IsLeaf()) DbThrowDamaged();  // leaves at different depths
+  return static_cast<CDbInode*>(n)->Child(0);
+}
+
+CDbTreeNode* CDbInode::GetPreviousNode(int position) {
+  if (position - 1 >= 0 && position - 1 < m_nCount) return Child(position - 1);
+  if (IsRoot() || !m_pOwner || !m_pOwner->IsNode()) return nullptr;
+  CDbInode* parent = static_cast<CDbInode*>(m_pOwner);
+  CDbTreeNode* n = parent->GetPreviousNode(parent->FindEntryOfObject(this));
+  if (!n) return nullptr;
+  if (n->IsLeaf()) DbThrowDamaged();
+  CDbInode* in = static_cast<CDbInode*>(n);
+  return in->Child(in->m_nCount - 1);
+}
+
+CDbPersist* CDbInode::GetEntryObject(int position) {
+  if (position < 0 || position >= m_nCount) DbThrowDamaged();
+  EntryData* e = E(position);
+  if (!e->child) e->child = LoadNode(g_currentClassId, e->mark, this, DWORD(position));
+  return e->child;
+}
+
+CDbTreeNode* CDbInode::InsertObject(int position, CDbPersist* object) {
+  CDbTreeNode* child = static_cast<CDbTreeNode*>(object);
+  child->m_dwFlags &= ~DWORD(DB_FLAG_ROOT);
+  child->AddReference();
+  child->m_pOwner = this;
+  EntryData e{child->m_dwMark, child};
+  return InsertEntry(position, &e);
+}
+
+int CDbInode::PurgeEntries(BOOL all, CDbTreeNode** newRoot) { return 0; }
+
+void CDbInode::EntryMoved(int position) {
+  EntryData* e = E(position);
+  if (e->child) {
+    e->child->m_pOwner = this;
+    e->child->m_dwID = DWORD(position);
+  }
+}
+
+// ----------------------------------------------------------------- CDbIDIndex
+
+CDbIDIndex::~CDbIDIndex() {
+  if (!m_pEntries) return;
+  for (int i = 0; i < m_nCount; ++i) ForgetEntryObject(i);
+}
+
+DWORD CDbIDIndex::GetFileLength() { return NodeBaseLength() + 32 * (Is512() ? 12 : 8); }
+
+void CDbIDIndex::ReadObject(CDbDataStream* stream, DbTag tag) {
+  CDbTreeNode::ReadObject(stream, tag);
+  bool old = stream->m_pReadFormat && stream->m_pReadFormat->m_dwVersion <= DB_VERSION_512;
+  for (int i = 0; i < m_nCount; ++i) {
+    EntryData* e = E(i);
+    e->mark = DWORD(stream->ReadLong(tag));
+    e->id = DWORD(stream->ReadLong(tag));
+    if (old) stream->ReadLong(tag);
+    e->object = nullptr;
+    CheckMark(e->mark);
+    if (i > 0 && e->id <= E(i - 1)->id) DbThrowDamaged();
+  }
+}
+
+void CDbIDIndex::WriteObject(CDbDataStream* stream, DbTag tag) {
+  CDbTreeNode::WriteObject(stream, tag);
+  bool old = stream->m_pWriteFormat && stream->m_pWriteFormat->m_dwVersion <= DB_VERSION_512;
+  for (int i = 0; i < m_nCount; ++i) {
+    if (E(i)->object) E(i)->mark = E(i)->object->m_dwMark;
+    stream->WriteLong(LONG(E(i)->mark), tag);
+    stream->WriteLong(LONG(E(i)->id), tag);
+    if (old) stream->WriteLong(0, tag);
+  }
+}
+
+int CDbIDIndex::Commit(CDbDataStream* stream, BOOL force, BOOL relocate, BOOL deep) {
+  if (IsBusy()) return 0;
+  DbHold hold(this);
+  int moved = 0;
+  for (int i = 0; i < m_nCount; ++i) {
+    CDbPersist* o = (force || relocate) ? GetEntryObject(i) : E(i)->object;
+    if (!o) continue;
+    DbHold ho(o);
+    DWORD before = o->m_dwMark;
+    if (o->Commit(stream, force, relocate, deep) || o->m_dwMark != before) {
+      moved = 1;
+      E(i)->mark = o->m_dwMark;
+      SetState(DB_STATE_DIRTY);
+    }
+  }
+  return CDbPersist::Commit(stream, force, relocate, deep) | moved;
+}
+
+void CDbIDIndex::ForgetEntryObject(int index) {
+  EntryData* e = E(index);
+  CDbPersist* o = e->object;
+  e->object = nullptr;
+  if (o) {
+    if (o->m_pOwner == this) o->m_pOwner = nullptr;
+    o->Release();
+  }
+}
+
+void CDbIDIndex::ChildReleased(CDbPersist* child) {
+  for (int i = 0; i < m_nCount; ++i)
+    if (E(i)->object == child) E(i)->object = nullptr;
+  CDbPersist::ChildReleased(child);
+}
+
+void CDbIDIndex::AllocateSpace() {
+  CDbTreeNode::AllocateSpace();
+  for (int i = 0; i < m_nCount; ++i) {
+    CDbPersist* o = E(i)->object;
+    if (o && !o->m_dwMark) {
+      o->AllocateSpace();
+      E(i)->mark = o->m_dwMark;
+    }
+  }
+}
+
+void CDbIDIndex::RemoveFromFile() {
+  DbHold hold(this);
+  for (int i = 0; i < m_nCount; ++i) {
+    CDbPersist* o = GetEntryObject(i);
+    if (o && o->m_dwMark) o->RemoveFromFile();
+  }
+  CDbPersist::RemoveFromFile();
+}
+
+DWORD CDbIDIndex::Relocate(CDbFormatInfo* oldFormat, CDbFormatInfo* newFormat) {
+  DbHold hold(this);
+  for (int i = 0; i < m_nCount; ++i) {
+    CDbPersist* o = E(i)->object;
+    if (o && o->Relocate(oldFormat, newFormat)) {
+      E(i)->mark = o->m_dwMark;
+      SetState(DB_STATE_DIRTY);
+    }
+  }
+  DWORD r = CDbPersist::Relocate(oldFormat, newFormat);
+  if (r && IsRoot() && !m_pOwner && g_currentStore) g_currentStore->RootMoved(this);
+  return r;
+}
+
+int CDbIDIndex::Purge(int64_t& bytesWanted) {
+  if (IsBusy()) return 0;
+  const int start = m_nCurrentEntry;
+  for (int k = 0; k < m_nCount && bytesWanted > 0; ++k) {
+    int i = (start + k) % m_nCount;
+    CDbPersist* o = E(i)->object;
+    if (o && o->CanPurge()) o->Purge(bytesWanted);
+    m_nCurrentEntry = i;
+  }
+  for (int i = 0; i < m_nCount; ++i)
+    if (E(i)->object) return 0;
+  if (g_dbPurgeBlocked) return 0;
+  return CDbTreeNode::Purge(bytesWanted);
+}
+
+int CDbIDIndex::FindEntryOfObject(CDbPersist* object) {
+  for (int i = 0; i < m_nCount; ++i)
+    if (E(i)->object == object) return i;
+  // Not loaded: look for its ID.
+  for (int i = 0; i < m_nCount; ++i)
+    if (E(i)->id == object->m_dwID && object->m_dwID) return i;
+  return -1;
+}
+
+LONG CDbIDIndex::GetEntryValue(int position, DbTag property, DbTag valueType, void* out) {
+  if (property == DB_PROP_ID) {
+    LONG id = LONG(E(position)->id);
+    return ConvertTaggedValue(&id, DB_TYPE_LONG, out, valueType);
+  }
+  if (property == DB_PROP_MARK) {
+    LONG m = LONG(E(position)->mark);
+    return ConvertTaggedValue(&m, DB_TYPE_LONG, out, valueType);
+  }
+  return CDbTreeNode::GetEntryValue(position, property, valueType, out);
+}
+
+CDbPersist* CDbIDIndex::GetEntryObject(int position) {
+  if (position < 0 || position >= m_nCount) DbThrowDamaged();
+  EntryData* e = E(position);
+  if (e->object) return e->object;
+  if (!g_currentStore) DbThrowFile(6);
+  CDbClassInfo* info = CDbClassInfo::GetClassInfo(g_currentOwnerClassId);
+  if (!info || !info->m_pFactory) DbThrowDamaged();
+  if (e->mark >= g_currentStore->GetLength()) DbThrowDamaged();
+  CDbPersist* o = info->m_pFactory();
+  if (!o) DbThrowMemory();
+  o->m_dwMark = e->mark;
+  o->m_pOwner = this;
+  o->m_dwID = e->id;
+  try {
+    DbHold hold(this);
+    CDbDataStream* s = g_currentStore->GetFileStream(0);
+    s->SetMark(e->mark);
+    o->ReadObject(s, 0);
+    // Each entry names a plain record of the owner's class.
+    if (o->IsNode() || o->GetClassID() != g_currentOwnerClassId) DbThrowDamaged();
+  } catch (...) {
+    o->m_pOwner = nullptr;
+    delete o;
+    throw;
+  }
+  o->m_dwID = e->id;
+  e->object = o;
+  return o;
+}
+
+CDbTreeNode* CDbIDIndex::InsertObject(int position, CDbPersist* object) {
+  if (!object->m_dwMark) {
+    object->AllocateSpace();
+    if (!object->m_dwMark) DbThrowFile(DB_FILE_ERR_FAILED_STORE);
+  }
+  object->AddReference();
+  object->m_pOwner = this;
+  EntryData e{object->m_dwMark, object->m_dwID, object};
+  DbClassIdScope scope(GetClassID());
+  try {
+    return InsertEntry(position, &e);
+  } catch (...) {
+    if (FindEntryOfObject(object) < 0) {
+      object->m_pOwner = nullptr;
+      object->Release();
+    }
+    throw;
+  }
+}
+
+int CDbIDIndex::PurgeEntries(BOOL all, CDbTreeNode** newRoot) { return 0; }
+
+void CDbIDIndex::EntryMoved(int position) {
+  EntryData* e = E(position);
+  if (e->object) e->object->m_pOwner = this;
+}
+
+void* IDIndexKeyProc(DWORD request, void* objectOrKey, LONG extra) {
+  if (request == KEY_REQUEST_CAN_SERVE) {
+    CDbKey* key = static_cast<CDbKey*>(objectOrKey);
+    if (!key || key->m_tag == DB_PROP_ID) return reinterpret_cast<void*>(1);
+    return reinterpret_cast<void*>(PickIndexableKey(request, key, extra));
+  }
+  if (request == KEY_REQUEST_BUILD) {
+    CDbPersist* o = static_cast<CDbPersist*>(objectOrKey);
+    return new CDbObjectIdKey(o->m_dwID);
+  }
+  return nullptr;
+}

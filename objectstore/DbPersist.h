@@ -1,0 +1,97 @@
+// CDbPersist, the root of everything the kit keeps in a database file:
+// identity, flags, persistence state, version stamp, file mark, owner link and
+// reference count; the base part of every stored record; commit, relocation
+// and purging of one object; the reference and busy stacks.
+#pragma once
+
+#include "objectstore/DbBase.h"
+#include "platform/afx/Object.h"
+
+class CDbDataStream;
+class CDbKey;
+
+class CDbPersist : public CObject {
+ public:
+  CDbPersist();
+  ~CDbPersist() override;
+  // Every kit object reports CDbPersistMFC as its runtime class.
+  CRuntimeClass* GetRuntimeClass() const override;
+
+  // Persistent operations, in slot order.
+  virtual DWORD GetClassID() { return DB_CLASS_PERSIST; }
+  virtual DWORD GetFileLength();
+  virtual CDbKey* GetKey();
+  virtual LONG GetValue(DbTag property, DbTag valueType, void* out);
+  virtual LONG SetValue(DbTag property, DbTag valueType, const void* in);
+  virtual int Commit(CDbDataStream* stream, BOOL force, BOOL relocate, BOOL deep);
+  virtual void ReadObject(CDbDataStream* stream, DbTag tag);
+  virtual void WriteObject(CDbDataStream* stream, DbTag tag);
+  virtual void ChildReleased(CDbPersist* child);
+  virtual void ForgetEntryObject(int index) {}
+  virtual void ReplaceChild(CDbPersist* oldChild, CDbPersist* newChild) {}
+  virtual void AllocateSpace();
+  virtual void MoveToMark(DWORD newMark);
+  virtual void RemoveFromFile();
+  virtual BOOL Reread();
+  virtual void SetID(DWORD id);
+  virtual void CopyFlags(CDbPersist* other);
+  virtual DWORD Relocate(CDbFormatInfo* oldFormat, CDbFormatInfo* newFormat);
+  virtual BOOL CanPurge();
+  virtual int Purge(int64_t& bytesWanted);
+
+  // Non-virtual bookkeeping.
+  void AddReference() { ++m_nRefs; }
+  void Release();
+  void SetState(int state) { m_wState = WORD(state & 3); }
+  int GetState() const { return m_wState & 3; }
+  BOOL IsBusy() const { return (m_dwFlags & DB_FLAG_BUSY) != 0; }
+  BOOL IsNode() const { return (m_dwFlags & (DB_FLAG_NODE | DB_FLAG_NODE_CLEAR)) == DB_FLAG_NODE; }
+  BOOL IsLeaf() const { return (m_dwFlags & DB_FLAG_LEAF) != 0; }
+  BOOL IsRoot() const { return (m_dwFlags & DB_FLAG_ROOT) != 0; }
+  DWORD GetID() const { return m_dwID; }
+  DWORD GetMark() const { return m_dwMark; }
+
+  static int PushReference(CDbPersist* object);
+  static void PopReference();
+  static void PushBusy(CDbPersist* object);
+  static void PopBusy();
+  static DWORD GetStackMark();
+  static void UnwindStacks(DWORD mark);
+  static BOOL IsLeafRecordAt(DWORD mark);
+  static LONG ConvertTaggedValue(const void* source, DbTag sourceType, void* destination, DbTag destinationType);
+
+  static void* operator new(size_t size);
+  static void operator delete(void* p, size_t size);
+
+  DWORD m_dwID = 0;
+  DWORD m_dwFlags = DB_FLAG_LEAF | DB_FLAG_ROOT;
+  WORD m_wState = DB_STATE_CLEAN;
+  DWORD m_dwStamp = 1;
+  DWORD m_dwMark = 0;
+  CDbPersist* m_pOwner = nullptr;
+  int m_nRefs = 1;
+
+ protected:
+  // The record size under a given format.
+  DWORD LengthIn(CDbFormatInfo* format);
+};
+
+// Holds a reference for a scope.
+struct DbHold {
+  CDbPersist* p;
+  explicit DbHold(CDbPersist* o) : p(o) { if (p) p->AddReference(); }
+  ~DbHold() { if (p) p->Release(); }
+  DbHold(const DbHold&) = delete;
+  DbHold& operator=(const DbHold&) = delete;
+};
+// Marks an object busy for a scope.
+struct DbBusy {
+  CDbPersist* p;
+  DWORD saved;
+  explicit DbBusy(CDbPersist* o) : p(o), saved(o->m_dwFlags & DB_FLAG_BUSY) { p->m_dwFlags |= DB_FLAG_BUSY; }
+  ~DbBusy() { p->m_dwFlags = (p->m_dwFlags & ~DB_FLAG_BUSY) | saved; }
+};
+
+// Kit stacks' current heights (for tests).
+int DbReferenceStackHeight();
+int DbBusyStackHeight();

@@ -1,0 +1,649 @@
+// CDbStore: opening, creating, committing and closing a database file, the
+// header, the public operation frame and the structural check on open.
+#include "objectstore/DbStore.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <new>
+#include <cstdio>
+#include <cstdlib>
+#include "objectstore/DbClassInfo.h"
+#include "objectstore/DbClassList.h"
+#include "objectstore/DbCursor.h"
+#include "objectstore/DbFreeList.h"
+#include "objectstore/DbKey.h"
+#include "objectstore/DbKit.h"
+#include "objectstore/DbStream.h"
+
+CDbStore::CDbStore() {}
+
+CDbStore::~CDbStore() {
+  try {
+    m_bKeepRoots = 0;
+    ReleaseRoots();
+  } catch (...) {
+  }
+  if (m_pFileStream) {
+    try {
+      m_pFileStream->Close();
+    } catch (...) {
+    }
+    delete m_pFileStream;
+    m_pFileStream = nullptr;
+  }
+  if (g_currentStore == this) g_currentStore = nullptr;
+}
+
+template <class F>
+bool CDbStore::Frame(F&& body) {
+  DbGlobalsSaver saver;
+  g_currentStore = this;
+  DWORD mark = CDbPersist::GetStackMark();
+  m_nFrameDepth++;
+  bool ok = true;
+  try {
+    body();
+  } catch (const CDbException& e) {
+    ok = false;
+    m_lLastError = e.m_lOsError;
+  } catch (const std::bad_alloc&) {
+    ok = false;
+    m_lLastError = 8;
+  }
+  m_nFrameDepth--;
+  CDbPersist::UnwindStacks(mark);
+  return ok;
+}
+
+void CDbStore::NoteFailure() {
+  if (m_nStatus != DB_STATUS_DAMAGED) m_nStatus = DB_STATUS_FAILED;
+}
+
+void CDbStore::NoteDamagedRecord() {
+  m_nStatus = DB_STATUS_DAMAGED;
+  m_bReadOnlyDamaged = 1;
+}
+
+BOOL CDbStore::IsOpen() { return m_pFileStream && m_pFileStream->IsOpen(); }
+
+BOOL CDbStore::IsReadOnly() { return !m_pFileStream || m_pFileStream->IsReadOnly() || m_bReadOnlyDamaged; }
+
+DWORD CDbStore::GetLength() { return m_pFileStream ? m_pFileStream->GetLength() : m_dwOwnLength; }
+
+void CDbStore::SetLength(DWORD length) {
+  if (m_pFileStream) m_pFileStream->SetLength(length, 0);
+  else m_dwOwnLength = length;
+  m_bModified = 1;
+}
+
+void CDbStore::SetMark(DWORD mark) {
+  if (m_pFileStream) m_pFileStream->SetMark(mark);
+}
+
+void CDbStore::Flush(BOOL hard) {
+  if (m_pFileStream) m_pFileStream->Flush(hard);
+}
+
+BOOL CDbStore::FileExists() { return m_pFileStream && m_pFileStream->FileExists(); }
+
+void CDbStore::GetFileName(std::string& out) {
+  out.clear();
+  if (m_pFileStream) m_pFileStream->GetFileName(out);
+}
+
+void CDbStore::GetPathName(std::string& out) {
+  out.clear();
+  if (m_pFileStream) m_pFileStream->GetPathName(out);
+}
+
+DWORD CDbStore::NextObjectID() {
+  m_bModified = 1;
+  return m_dwNextObjectID++;
+}
+
+CDbDiskFileStream* CDbStore::GetFileStream(BOOL create) {
+  if (!m_pFileStream && create) {
+    m_pFileStream = new CDbDiskFileStream;
+    m_pFileStream->SetLength(m_dwOwnLength, 0);
+    m_pFileStream->m_pStore = this;
+  }
+  return m_pFileStream;
+}
+
+CDbFormatInfo* CDbStore::GetWriteFormat() {
+  if (m_pFileStream && m_pFileStream->m_pWriteFormat) return m_pFileStream->m_pWriteFormat;
+  return DbGetFormatInfo(DB_VERSION_769, 0);
+}
+
+void CDbStore::SetCurrentStore(CDbStore* store) {
+  g_currentStore = store;
+  if (store) DbRaiseDocument(store);
+}
+
+BOOL CDbStore::SetPathName(const char* path) {
+  if (!path || strlen(path) > DB_MAX_PATH) {
+    m_lLastError = DB_FILE_ERR_PATH;
+    return 0;
+  }
+  if (m_pFileStream && m_pFileStream->IsOpen()) {
+    std::string current;
+    m_pFileStream->GetPathName(current);
+    if (current == path) {
+      m_pFileStream->ClearSaveAsTarget();
+      return 1;
+    }
+    try {
+      m_pFileStream->SetSaveAsTarget(path);
+    } catch (const CDbException& e) {
+      m_lLastError = e.m_lOsError;
+      return 0;
+    }
+    return 1;
+  }
+  GetFileStream(1)->SetPathName(path);
+  return 1;
+}
+
+void CDbStore::ResetFields() {
+  m_bKeepRoots = 0;
+  m_bDropMarked = 1;
+  m_bModified = m_bCommitting = m_bConverting = m_bCreated = 0;
+  m_pFreeListRoot = m_pClassListRoot = nullptr;
+  m_pIndexUnderConstruction = nullptr;
+  m_dwOwnLength = DB_FIRST_RECORD;
+  m_dwFormatTag = m_dwFreeListMark = m_dwClassListMark = m_dwClassCount = 0;
+  m_dwNextObjectID = 1;
+  m_dwVersion = DB_VERSION_769;
+  m_bUpgrade = 1;
+  m_lStampMode = 0;
+  m_pending.clear();
+  m_nFreeListDepth = 0;
+  m_nStatus = DB_STATUS_OK;
+  m_bForceNext = m_bNoPurge = m_bReadOnlyDamaged = 0;
+  m_walkCache.clear();
+}
+
+void CDbStore::ReleaseRoots() {
+  if (m_bKeepRoots) return;
+  CDbTreeNode* c = m_pClassListRoot;
+  CDbTreeNode* f = m_pFreeListRoot;
+  CDbTreeNode* i = m_pIndexUnderConstruction;
+  m_pClassListRoot = m_pFreeListRoot = m_pIndexUnderConstruction = nullptr;
+  DbGlobalsSaver saver;
+  g_currentStore = this;
+  if (c) c->Release();
+  if (f) f->Release();
+  if (i) i->Release();
+}
+
+int CDbStore::Close(BOOL keepRoots) {
+  if (!m_pFileStream) return 0;
+  m_bKeepRoots = keepRoots;
+  ReleaseRoots();
+  try {
+    m_pFileStream->Close();
+  } catch (...) {
+  }
+  delete m_pFileStream;
+  m_pFileStream = nullptr;
+  if (g_currentStore == this) g_currentStore = nullptr;
+  ResetFields();
+  return 0;
+}
+
+int CDbStore::Create() {
+  CDbDiskFileStream* s = GetFileStream(1);
+  if (s->IsOpen()) return 0;  // a Save As is pending: the target is replaced at commit
+  s->Create();
+  m_bCreated = 1;
+  return 0;
+}
+
+void CDbStore::ReadHeader() {
+  CDbDiskFileStream* s = m_pFileStream;
+  if (s->GetPhysicalLength() < DB_HEADER_SIZE) DbThrowDamaged();
+  s->SetMark(0);
+  m_dwFormatTag = DWORD(s->ReadLong());
+  m_dwFreeListMark = DWORD(s->ReadLong());
+  m_dwClassListMark = DWORD(s->ReadLong());
+  m_dwClassCount = DWORD(s->ReadLong());
+  m_dwNextObjectID = DWORD(s->ReadLong());
+  DWORD v = DWORD(s->ReadLong());
+  if ((v >> 16) == DB_VERSION_769) v = DB_VERSION_769;
+  m_dwVersion = v;
+  m_walkCache.clear();
+  m_pFreeListRoot = m_pClassListRoot = nullptr;
+  m_bModified = 0;
+  DWORD length = s->GetPhysicalLength();
+  for (DWORD mark : {m_dwFreeListMark, m_dwClassListMark})
+    if (mark && (mark < DB_FIRST_RECORD || (mark & 7) || mark >= length)) DbThrowDamaged();
+  if (m_dwClassCount > DB_MAX_CLASS_ID || m_dwNextObjectID == 0) DbThrowDamaged();
+  if (m_dwClassListMark == 0 && m_dwClassCount != 0) DbThrowDamaged();
+}
+
+void CDbStore::WriteHeader() {
+  CDbDiskFileStream* s = m_pFileStream;
+  if (m_pClassListRoot) m_dwClassListMark = m_pClassListRoot->m_dwMark;
+  if (m_pFreeListRoot) m_dwFreeListMark = m_pFreeListRoot->m_dwMark;
+  CDbFormatInfo* f = GetWriteFormat();
+  s->SetMark(0);
+  s->WriteLong(LONG(f->m_dwTag));
+  s->WriteLong(LONG(m_dwFreeListMark));
+  s->WriteLong(LONG(m_dwClassListMark));
+  s->WriteLong(LONG(m_dwClassCount));
+  s->WriteLong(LONG(m_dwNextObjectID));
+  s->WriteLong(LONG(f->m_dwVersion));
+  s->Flush(0);
+  m_bModified = 0;
+}
+
+int CDbStore::Open(DWORD access) {
+  g_currentStore = this;
+  CDbDiskFileStream* s = GetFileStream(1);
+  DWORD noted = s->GetLength();
+  if (noted < DB_FIRST_RECORD) noted = DB_FIRST_RECORD;
+  s->Open(access);
+  s->m_pStore = this;
+  CDbFormatInfo* f769 = DbGetFormatInfo(DB_VERSION_769, 0);
+  if (m_bCreated || s->GetPhysicalLength() == 0) {
+    // A new file (or one left empty by a first save that never finished):
+    // records start at 256.
+    s->SetLength(std::max(noted, m_dwOwnLength), 0);
+    if (!s->m_pWriteFormat) s->m_pWriteFormat = f769;
+    s->m_pReadFormat = f769;
+    m_bModified = 1;
+    m_bCreated = 0;
+    return 0;
+  }
+  try {
+    ReadHeader();
+    CDbFormatInfo* rf = DbGetFormatInfo(m_dwVersion, m_dwFormatTag);
+    if (!rf) DbThrowFile(DB_FILE_ERR_FORMAT);
+    s->m_pReadFormat = rf;
+    s->m_pWriteFormat = rf;
+    VerifyStructure();
+    if (!IsReadOnly() && m_bUpgrade && rf->m_dwVersion != DB_VERSION_769) {
+      s->m_pWriteFormat = f769;
+      ConvertInMemory();
+    }
+  } catch (...) {
+    // A file that cannot be used is refused as a whole: nothing stays open.
+    m_bKeepRoots = 0;
+    ReleaseRoots();
+    try {
+      s->Close();
+    } catch (...) {
+    }
+    delete m_pFileStream;
+    m_pFileStream = nullptr;
+    ResetFields();
+    throw;
+  }
+  m_bCreated = 0;
+  return 0;
+}
+
+void CDbStore::ConvertInMemory() {
+  // The whole structure is moved to the new format's sizes in memory; the
+  // next commit writes it. Nodes stay loaded until then, because the file
+  // still holds them in the old layout.
+  DbLongOperationNotice(256);
+  m_bConverting = 1;
+  DbNoPurgeScope noPurge;
+  CDbFormatInfo* oldF = m_pFileStream->m_pReadFormat;
+  CDbFormatInfo* newF = m_pFileStream->m_pWriteFormat;
+  try {
+    if (oldF->Compare(newF) != 2) {
+      if (CDbTreeNode* root = GetClassListRoot(0)) {
+        DbClassIdScope scope(DB_CLASS_CLASSLIST);
+        DbHold h(root);
+        root->Relocate(oldF, newF);
+        m_dwClassListMark = root->m_dwMark;
+      }
+      if (CDbTreeNode* root = GetFreeListRoot()) {
+        DbClassIdScope scope(DB_CLASS_FREELIST);
+        DbHold h(root);
+        root->Relocate(oldF, newF);
+        if (m_pFreeListRoot) m_dwFreeListMark = m_pFreeListRoot->m_dwMark;
+      }
+      RebuildAllIndexes();
+      // Every node is rewritten in the new layout.
+      m_bForceNext = 1;
+      m_bModified = 1;
+    }
+  } catch (...) {
+    m_bConverting = 0;
+    throw;
+  }
+  m_bNoPurge = 1;
+  m_bConverting = 0;
+  DbLongOperationNotice(257);
+}
+
+void CDbStore::ConvertFormat() {
+  if (!IsOpen() || IsReadOnly()) return;
+  if (!Frame([&] { ConvertInMemory(); })) NoteFailure();
+}
+
+void CDbStore::RewriteAll() {
+  DbLongOperationNotice(512);
+  if (!Frame([&] {
+        if (RebuildAllIndexes()) m_bModified = 1;
+      }))
+    NoteFailure();
+  DbLongOperationNotice(513);
+}
+
+void CDbStore::CommitCore(BOOL compact) {
+  DbNoPurgeScope noPurge;
+  CDbDiskFileStream* s = m_pFileStream;
+  BOOL relocate = compact && (m_dwFreeListMark != 0 || m_pFreeListRoot);
+  BOOL force = m_bForceNext;
+  s->BeginShadow();
+  s->SetLength(GetLength(), 1);
+  for (int round = 0;; ++round) {
+    if (round > 64) DbThrowDamaged();  // compaction that never settles
+    long writesBefore = g_dbObjectWrites;
+    BOOL rel = relocate && round < 16;
+    BOOL f = force && round == 0;
+    int moved = 0;
+    if (m_pIndexUnderConstruction) {
+      DbHold h(m_pIndexUnderConstruction);
+      moved |= m_pIndexUnderConstruction->Commit(s, 0, 0, 1);
+    }
+    if (CDbTreeNode* root = GetClassListRoot(0)) {
+      DbClassIdScope scope(DB_CLASS_CLASSLIST);
+      DbHold h(root);
+      moved |= root->Commit(s, f, rel, 1);
+      if (m_pClassListRoot) m_dwClassListMark = m_pClassListRoot->m_dwMark;
+    }
+    if (CDbTreeNode* root = GetFreeListRoot()) {
+      DbClassIdScope scope(DB_CLASS_FREELIST);
+      DbHold h(root);
+      moved |= root->Commit(s, f, rel, 1);
+      if (m_pFreeListRoot) m_dwFreeListMark = m_pFreeListRoot->m_dwMark;
+    }
+    if (round > 0 && !moved && m_pending.empty() && g_dbObjectWrites == writesBefore) break;
+  }
+  WriteHeader();
+  s->SetLength(GetLength(), 1);
+  s->Flush(1);
+  s->EndShadow();
+  s->m_pReadFormat = s->m_pWriteFormat;
+  m_bModified = 0;
+}
+
+void CDbStore::Commit(BOOL compact) {
+  if (m_bCommitting || !IsOpen() || IsReadOnly()) return;
+  if (m_nStatus == DB_STATUS_FAILED || m_nStatus == DB_STATUS_DAMAGED) {
+    m_lLastError = DB_FILE_ERR_FAILED_STORE;
+    return;
+  }
+  m_bCommitting = 1;
+  bool ok = Frame([&] { CommitCore(compact); });
+  if (!ok) {
+    try {
+      m_pFileStream->AbortShadow();
+    } catch (...) {
+    }
+    // The old file is intact; objects written into the abandoned copy are
+    // marked clean in memory, so the next commit writes everything again
+    // and nothing may be dropped from memory until then.
+    m_nStatus = DB_STATUS_COMMIT_FAILED;
+    m_bForceNext = 1;
+    m_bNoPurge = 1;
+    m_bModified = 1;
+  } else {
+    if (m_nStatus == DB_STATUS_COMMIT_FAILED) m_nStatus = DB_STATUS_OK;
+    m_bForceNext = 0;
+    m_bNoPurge = 0;
+  }
+  m_bCommitting = 0;
+}
+
+void CDbStore::AddObject(CDbPersist* object) {
+  if (!object) return;
+  if (!Frame([&] { IndexObject(object); })) NoteFailure();
+  m_bModified = 1;
+}
+
+void CDbStore::RemoveObject(CDbPersist* object) {
+  if (!object) return;
+  if (!Frame([&] { UnindexObject(object); })) NoteFailure();
+  m_bModified = 1;
+}
+
+CDbPersist* CDbStore::FindObject(DWORD classId, CDbKey* key, BOOL includeSubclasses, DbEntryVisitor visitor,
+                                 CDbObjectArray* results, void* visitorData) {
+  CDbPersist* found = nullptr;
+  bool ok = Frame([&] {
+    // The common look-up of one object by its ID goes straight to the ID
+    // index of each class of the walk.
+    auto* idKey = dynamic_cast<CDbUnsignedKey*>(key);
+    if (idKey && key->m_tag == DB_PROP_ID && key->m_dwFlags == DB_MATCH && !visitor && !results &&
+        idKey->m_dwValue != 0 && classId) {
+      std::vector<DWORD> walk;
+      CollectClassWalk(classId, includeSubclasses, walk);
+      for (DWORD cls : walk) {
+        CDbClass* leaf;
+        int pos, os;
+        if (!LocateIndexSlot(cls, 0, &leaf, &pos, &os)) continue;
+        DbHold hl(leaf);
+        DbClassIdScope scope(DB_CLASS_IDINDEX, cls);
+        CDbTreeNode* root = GetIndexRoot(leaf, pos, os, 0);
+        if (!root) continue;
+        DbHold hr(root);
+        int p = 0, outcome = 0, m = 0;
+        CDbTreeNode* l = root->Search(key, &p, &outcome, &m);
+        if (outcome != DB_MATCH) continue;
+        DbHold hleaf(l);
+        found = l->GetEntryObject(p);
+        if (found) {
+          found->AddReference();
+          return;
+        }
+      }
+      return;
+    }
+    CDbClassCursor cursor(this, classId, key, includeSubclasses, 1);
+    cursor.Reset();
+    while (cursor.GetEndState() == DB_CURSOR_ON) {
+      CDbTreeNode* n = cursor.GetNode();
+      if (visitor) {
+        DbClassIdScope scope(g_currentClassId, g_currentOwnerClassId);
+        CDbPersist* o = visitor(n, cursor.GetPosition(), visitorData, results);
+        if (o) {
+          found = o;
+          break;
+        }
+      } else {
+        CDbPersist* o = cursor.CurrentObject();
+        if (o) {
+          o->AddReference();
+          if (results) {
+            results->push_back(o);
+          } else {
+            found = o;
+            break;
+          }
+        }
+      }
+      if (!cursor.Step(1)) break;
+    }
+  });
+  if (!ok) {
+    NoteFailure();
+    return nullptr;
+  }
+  return found;
+}
+
+CDbClassCursor* CDbStore::NewCursor(DWORD classId, CDbKey* key, BOOL includeSubclasses, BOOL forward) {
+  CDbClassCursor* c = new CDbClassCursor(this, classId, key, includeSubclasses, forward);
+  c->Reset();
+  return c;
+}
+
+void CDbStore::PurgeMarkedObjects(BOOL all) {
+  if (!m_bDropMarked || !m_dwClassListMark) return;
+  if (!Frame([&] { PurgeMarkedCore(all); })) NoteFailure();
+  m_bModified = 1;
+}
+
+int CDbStore::AddClass(CDbClassInfo* classInfo) {
+  DbGlobalsSaver saver;
+  g_currentStore = this;
+  try {
+    return AddClassEntry(classInfo);
+  } catch (const CDbException& e) {
+    m_lLastError = e.m_lOsError;
+    NoteFailure();
+    return 0;
+  }
+}
+
+LONG CDbStore::CountObjects(DWORD classId, BOOL includeSubclasses) {
+  DbGlobalsSaver saver;
+  g_currentStore = this;
+  try {
+    LONG n = CountClassObjects(classId, includeSubclasses);
+    return n < 0 ? 0 : n;
+  } catch (const CDbException& e) {
+    m_lLastError = e.m_lOsError;
+    return 0;
+  }
+}
+
+void CDbStore::MarkClassForRemoval(DWORD classId, BYTE value) {
+  if (!Frame([&] { MarkClassCore(classId, value); })) NoteFailure();
+}
+
+void CDbStore::ReleaseSpace(DWORD mark, DWORD length) {
+  if (!Frame([&] { ReleaseFileSpace(mark, length); })) NoteFailure();
+}
+
+BOOL CDbStore::Purge(int64_t& bytes) {
+  int64_t target = std::max<int64_t>(bytes, 65536);
+  if (m_bNoPurge || m_bCommitting || m_bConverting || g_dbPurgeBlocked) return 0;
+  int64_t start = g_dbMemoryUsed;
+  Frame([&] {
+    int64_t want = target;
+    if (m_pIndexUnderConstruction && want > 0 && m_pIndexUnderConstruction->Purge(want))
+      m_pIndexUnderConstruction = nullptr;
+    if (m_pFreeListRoot && want > 0) {
+      DbClassIdScope scope(DB_CLASS_FREELIST);
+      if (m_pFreeListRoot->Purge(want)) m_pFreeListRoot = nullptr;
+    }
+    if (m_pClassListRoot && want > 0) {
+      DbClassIdScope scope(DB_CLASS_CLASSLIST);
+      if (m_pClassListRoot->Purge(want)) m_pClassListRoot = nullptr;
+    }
+  });
+  return start - g_dbMemoryUsed >= target;
+}
+
+CDbTreeNode* CDbStore::GetFreeListRoot() {
+  if (!m_pFreeListRoot && m_dwFreeListMark && m_pFileStream) {
+    DbGlobalsSaver saver;
+    g_currentStore = this;
+    DbClassIdScope scope(DB_CLASS_FREELIST);
+    m_pFreeListRoot = CDbTreeNode::LoadNode(DB_CLASS_FREELIST, m_dwFreeListMark, nullptr, DB_CLASS_FREELIST);
+    m_pFreeListRoot->m_dwFlags |= DB_FLAG_ROOT;
+  }
+  return m_pFreeListRoot;
+}
+
+void CDbStore::SetFreeListRoot(CDbTreeNode* node) {
+  if (!node) return;
+  if (node->m_nCount > 0) {
+    if (m_pFreeListRoot && m_pFreeListRoot != node) m_pFreeListRoot->Release();
+    m_pFreeListRoot = node;
+    node->m_dwID = DB_CLASS_FREELIST;
+    node->m_dwFlags |= DB_FLAG_ROOT;
+    node->m_pOwner = nullptr;
+    m_dwFreeListMark = node->m_dwMark;
+  } else {
+    if (node->m_dwMark) node->RemoveFromFile();
+    if (m_pFreeListRoot == node) m_pFreeListRoot = nullptr;
+    node->Release();
+    m_dwFreeListMark = 0;
+  }
+  m_bModified = 1;
+}
+
+CDbTreeNode* CDbStore::GetClassListRoot(BOOL create) {
+  if (!m_pClassListRoot && m_dwClassListMark && m_pFileStream) {
+    DbGlobalsSaver saver;
+    g_currentStore = this;
+    DbClassIdScope scope(DB_CLASS_CLASSLIST);
+    m_pClassListRoot = CDbTreeNode::LoadNode(DB_CLASS_CLASSLIST, m_dwClassListMark, nullptr, DB_CLASS_CLASSLIST);
+    m_pClassListRoot->m_dwFlags |= DB_FLAG_ROOT;
+  }
+  if (!m_pClassListRoot && create) {
+    CDbClass* node = new CDbClass;
+    node->m_dwFlags |= DB_FLAG_ROOT | DB_FLAG_LEAF;
+    node->m_dwID = DB_CLASS_CLASSLIST;
+    try {
+      node->AllocateSpace();
+    } catch (...) {
+      node->Release();
+      throw;
+    }
+    node->SetState(DB_STATE_NEW);
+    SetClassListRoot(node, 1);
+  }
+  return m_pClassListRoot;
+}
+
+void CDbStore::SetClassListRoot(CDbTreeNode* node, BOOL keepEmpty) {
+  if (!node) return;
+  if (node->m_nCount > 0 || keepEmpty) {
+    if (m_pClassListRoot && m_pClassListRoot != node) m_pClassListRoot->Release();
+    m_pClassListRoot = node;
+    node->m_dwID = DB_CLASS_CLASSLIST;
+    node->m_dwFlags |= DB_FLAG_ROOT;
+    node->m_pOwner = nullptr;
+    m_dwClassListMark = node->m_dwMark;
+  } else {
+    if (node->m_dwMark) node->RemoveFromFile();
+    if (m_pClassListRoot == node) m_pClassListRoot = nullptr;
+    node->Release();
+    m_dwClassListMark = 0;
+  }
+  m_bModified = 1;
+}
+
+void CDbStore::ReplaceTreeRoot(CDbTreeNode* oldRoot, CDbTreeNode* newRoot) {
+  CDbTreeNode** slot = nullptr;
+  DWORD* mark = nullptr;
+  DWORD id = 0;
+  if (oldRoot == m_pClassListRoot) {
+    slot = &m_pClassListRoot;
+    mark = &m_dwClassListMark;
+    id = DB_CLASS_CLASSLIST;
+  } else if (oldRoot == m_pFreeListRoot) {
+    slot = &m_pFreeListRoot;
+    mark = &m_dwFreeListMark;
+    id = DB_CLASS_FREELIST;
+  } else if (oldRoot == m_pIndexUnderConstruction) {
+    slot = &m_pIndexUnderConstruction;
+  } else {
+    return;
+  }
+  *slot = newRoot;
+  if (newRoot) {
+    newRoot->m_dwFlags |= DB_FLAG_ROOT;
+    newRoot->m_pOwner = nullptr;
+    if (id) newRoot->m_dwID = id;
+  }
+  if (mark) *mark = newRoot ? newRoot->m_dwMark : 0;
+  m_bModified = 1;
+  if (oldRoot) oldRoot->Release();
+}
+
+void CDbStore::RootMoved(CDbTreeNode* root) {
+  if (root == m_pClassListRoot) m_dwClassListMark = root->m_dwMark;
+  else if (root == m_pFreeListRoot) m_dwFreeListMark = root->m_dwMark;
+  m_bModified = 1;
+}

@@ -1,0 +1,154 @@
+// CDbStore: one open database file. It opens, creates, commits and closes
+// the file, hands out object IDs, converts files of older formats (in
+// memory; the next commit writes the new format), and is the entry point
+// for adding, finding, counting and removing objects.
+//
+// Every public operation makes its store current, catches the kit's
+// failures and reports them through its result and GetStatus(). A failure
+// in the middle of a change of the trees leaves the store failed: a failed
+// store refuses every further commit, so a half-changed structure is never
+// written. A commit writes a complete new file beside the old one and
+// renames it over (DbStream.h), so a crash leaves the old or the new file.
+#pragma once
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+#include "objectstore/DbPersist.h"
+#include "objectstore/DbTreeNode.h"
+
+class CDbClassInfo;
+class CDbClassCursor;
+class CDbDataStream;
+class CDbDiskFileStream;
+class CDbKey;
+
+// Status of a store, beyond the results of its operations.
+enum DbStatus {
+  DB_STATUS_OK = 0,
+  DB_STATUS_FAILED = 1,        // an operation failed in the middle of a change: no more commits
+  DB_STATUS_COMMIT_FAILED = 2, // the last commit failed; the old file is intact, the next commit retries
+  DB_STATUS_DAMAGED = 3,       // the file is damaged; it was opened read-only or refused
+};
+
+class CDbStore {
+ public:
+  CDbStore();
+  virtual ~CDbStore();
+
+  // Slots in order.
+  virtual int Close(BOOL keepRoots);
+  virtual int Create();
+  virtual void Flush(BOOL hard);
+  virtual int Open(DWORD access);
+  virtual void ReleaseRoots();
+  virtual BOOL FileExists();
+  virtual void GetFileName(std::string& out);
+  virtual void GetPathName(std::string& out);
+  virtual DWORD NextObjectID();
+  virtual BOOL IsModified() { return m_bModified; }
+  virtual LONG Reserved12() { return 0; }
+  virtual LONG Reserved13() { return 0; }
+  virtual void SetLength(DWORD length);
+  virtual void SetMark(DWORD mark);
+  virtual LONG Reserved16() { return 0; }
+  virtual LONG Reserved17() { return 0; }
+  virtual void Reserved18() {}
+  virtual void Reserved19() {}
+  virtual void AddObject(CDbPersist* object);
+  virtual CDbPersist* FindObject(DWORD classId, CDbKey* key, BOOL includeSubclasses, DbEntryVisitor visitor,
+                                 CDbObjectArray* results, void* visitorData);
+  virtual CDbClassCursor* NewCursor(DWORD classId, CDbKey* key, BOOL includeSubclasses, BOOL forward);
+  virtual void Reserved23() {}
+  virtual void RemoveObject(CDbPersist* object);
+  virtual void PurgeMarkedObjects(BOOL all);
+  virtual void Reserved26() {}
+  virtual int AddClass(CDbClassInfo* classInfo);
+  virtual DWORD GetClassCount() { return m_dwClassCount; }
+  virtual LONG CountObjects(DWORD classId, BOOL includeSubclasses);
+  virtual void MarkClassForRemoval(DWORD classId, BYTE value);
+  virtual void Commit(BOOL compact);
+  virtual void ConvertFormat();
+  virtual void RewriteAll();
+  virtual BOOL Purge(int64_t& bytes);
+
+  BOOL IsOpen();
+  DWORD GetLength();
+  // FALSE for a path longer than 255 characters (never cut) or a Save As
+  // target that another window or station holds.
+  BOOL SetPathName(const char* path);
+  CDbDiskFileStream* GetFileStream(BOOL create);
+  CDbFormatInfo* GetWriteFormat();
+  void ReadHeader();
+  void WriteHeader();
+  void ReleaseSpace(DWORD mark, DWORD length);
+  CDbTreeNode* GetFreeListRoot();
+  void SetFreeListRoot(CDbTreeNode* node);
+  CDbTreeNode* GetClassListRoot(BOOL create);
+  void SetClassListRoot(CDbTreeNode* node, BOOL keepEmpty);
+  static void SetCurrentStore(CDbStore* store);
+
+  // Status.
+  int GetStatus() const { return m_nStatus; }
+  BOOL IsFailed() const { return m_nStatus == DB_STATUS_FAILED; }
+  BOOL IsReadOnly();
+  LONG GetLastError() const { return m_lLastError; }
+  // Records that a failure interrupted a change of the structure.
+  void NoteFailure();
+  void NoteDamagedRecord();
+  // Checks the whole structure of the open file (every node of every tree,
+  // the free list against the live records); raises the damage failure.
+  void VerifyStructure();
+
+  // Tree plumbing.
+  void ReplaceTreeRoot(CDbTreeNode* oldRoot, CDbTreeNode* newRoot);
+  void RootMoved(CDbTreeNode* root);
+
+  // Header fields.
+  DWORD m_dwFormatTag = 0;
+  DWORD m_dwFreeListMark = 0;
+  DWORD m_dwClassListMark = 0;
+  DWORD m_dwClassCount = 0;
+  DWORD m_dwNextObjectID = 1;
+  DWORD m_dwVersion = DB_VERSION_769;
+
+  BOOL m_bKeepRoots = 0;
+  BOOL m_bDropMarked = 1;
+  BOOL m_bModified = 0;
+  BOOL m_bCommitting = 0;
+  BOOL m_bConverting = 0;
+  BOOL m_bCreated = 0;
+  BOOL m_bUpgrade = 1;
+  LONG m_lStampMode = 0;
+  DWORD m_dwOwnLength = DB_FIRST_RECORD;
+  CDbTreeNode* m_pIndexUnderConstruction = nullptr;
+
+  // Free-list bookkeeping (DbFreeList.cpp).
+  int m_nFreeListDepth = 0;
+  std::vector<std::pair<DWORD, DWORD>> m_pending;
+
+  // Class walks (a class and its subclasses, depth first), kept until the
+  // class list gains a class or a subclass (DbClassList.cpp).
+  std::map<std::pair<DWORD, BOOL>, std::vector<DWORD>> m_walkCache;
+
+  // Set by the document binding: the document that owns the store.
+  void* m_pDocument = nullptr;
+
+ protected:
+  template <class F>
+  bool Frame(F&& body);
+  void ResetFields();
+  void ConvertInMemory();
+  void CommitCore(BOOL compact);
+
+  CDbTreeNode* m_pFreeListRoot = nullptr;
+  CDbTreeNode* m_pClassListRoot = nullptr;
+  CDbDiskFileStream* m_pFileStream = nullptr;
+  int m_nStatus = DB_STATUS_OK;
+  LONG m_lLastError = 0;
+  BOOL m_bForceNext = 0;     // a commit failed: the next one writes everything
+  BOOL m_bNoPurge = 0;       // nodes must stay in memory until the next commit
+  BOOL m_bReadOnlyDamaged = 0;
+  int m_nFrameDepth = 0;
+};

@@ -1,0 +1,635 @@
+// The kit's streams: byte order, flag-byte reversal, counted strings, the
+// buffer pool, buffered reads and writes, and the disk file stream with its
+// shadow copy for atomic commits.
+#include "objectstore/DbStream.h"
+
+#include <algorithm>
+#include <cstring>
+#include "objectstore/DbPersist.h"
+
+namespace {
+DbPoolBuffer s_pool[2];
+
+
+struct BitTable {
+  BYTE t[256];
+  BitTable() {
+    for (int i = 0; i < 256; ++i) {
+      BYTE r = 0;
+      for (int b = 0; b < 8; ++b)
+        if (i & (1 << b)) r |= BYTE(0x80 >> b);
+      t[i] = r;
+    }
+  }
+};
+const BitTable s_bits;
+}  // namespace
+
+BYTE DbReverseBits(BYTE b) { return s_bits.t[b]; }
+
+// ---------------------------------------------------------------- base stream
+
+CDbDataStream::~CDbDataStream() = default;
+
+void CDbDataStream::ReadFlagBytes(BYTE* buffer, int n, DbTag tag) { ReadChunk(buffer, DWORD(n), tag); }
+void CDbDataStream::WriteFlagBytes(const BYTE* buffer, int n, DbTag tag) { WriteChunk(buffer, DWORD(n), tag); }
+
+BYTE* CDbDataStream::ReadBlockAtMark(DWORD mark, DWORD& length, BOOL keep, DbTag tag) {
+  if (!mark || !length) {
+    length = 0;
+    return nullptr;
+  }
+  BYTE* block = static_cast<BYTE*>(AllocateHeapWithinBudget(length));
+  DWORD saved = GetMark();
+  try {
+    SetMark(mark);
+    ReadChunk(block, length, tag);
+    SetMark(saved);
+  } catch (...) {
+    FreeHeapWithinBudget(block, length);
+    throw;
+  }
+  return block;
+}
+
+void CDbDataStream::WriteBlockAtMark(const void* data, DWORD mark, DWORD length, DbTag tag) {
+  if (!data) return;
+  DWORD saved = GetMark();
+  SetMark(mark);
+  WriteChunk(data, length, tag);
+  SetMark(saved);
+}
+
+BOOL CDbDataStream::ReadBool(DbTag tag) {
+  BYTE b;
+  ReadChunk(&b, 1, tag);
+  return b != 0;
+}
+char CDbDataStream::ReadChar(DbTag tag) {
+  char c;
+  ReadChunk(&c, 1, tag);
+  return c;
+}
+double CDbDataStream::ReadDouble(DbTag tag) {
+  double d;
+  ReadChunk(&d, 8, tag);
+  return d;
+}
+float CDbDataStream::ReadFloat(DbTag tag) {
+  float f;
+  ReadChunk(&f, 4, tag);
+  return f;
+}
+LONG CDbDataStream::ReadLong(DbTag tag) {
+  LONG l;
+  ReadChunk(&l, 4, tag);
+  return l;
+}
+double CDbDataStream::ReadExtended(DbTag tag) { return ReadDouble(tag); }
+SHORT CDbDataStream::ReadShort(DbTag tag) {
+  SHORT s;
+  ReadChunk(&s, 2, tag);
+  return s;
+}
+
+void CDbDataStream::ReadPString(char* buffer, int capacity, DbTag tag) {
+  // The whole field is read; only the copy is cut to the caller's buffer.
+  int field = capacity > 0 ? capacity : DB_PSTRING_DEFAULT;
+  BYTE raw[DB_PSTRING_DEFAULT + 1];
+  BYTE* p = field <= DB_PSTRING_DEFAULT ? raw : new BYTE[size_t(field)];
+  try {
+    ReadChunk(p, DWORD(field), tag);
+  } catch (...) {
+    if (p != raw) delete[] p;
+    throw;
+  }
+  int k = std::min<int>(p[0], field - 1);
+  int copy = std::min(k, (capacity > 0 ? capacity : DB_PSTRING_DEFAULT) - 1);
+  memcpy(buffer, p + 1, size_t(copy));
+  buffer[copy] = 0;
+  if (p != raw) delete[] p;
+}
+
+void CDbDataStream::WritePString(const char* text, int capacity, DbTag tag) {
+  int field = capacity > 0 ? capacity : DB_PSTRING_DEFAULT;
+  size_t len = text ? strlen(text) : 0;
+  int k = int(std::min<size_t>({len, size_t(field - 1), size_t(255)}));
+  BYTE raw[DB_PSTRING_DEFAULT + 1] = {};
+  BYTE* p = field <= DB_PSTRING_DEFAULT ? raw : new BYTE[size_t(field)]();
+  p[0] = BYTE(k);
+  if (k) memcpy(p + 1, text, size_t(k));
+  try {
+    WriteChunk(p, DWORD(field), tag);
+  } catch (...) {
+    if (p != raw) delete[] p;
+    throw;
+  }
+  if (p != raw) delete[] p;
+}
+
+void CDbDataStream::ReadCString(char* buffer, int capacity, DbTag tag) {
+  if (capacity <= 0) return;
+  ReadChunk(buffer, DWORD(capacity), tag);
+  buffer[capacity - 1] = 0;
+}
+
+void CDbDataStream::WriteCString(const char* text, int capacity, DbTag tag) {
+  if (capacity <= 0) return;
+  std::string field(size_t(capacity), '\0');
+  if (text) memcpy(field.data(), text, std::min(strlen(text), size_t(capacity)));
+  WriteChunk(field.data(), DWORD(capacity), tag);
+}
+
+void CDbDataStream::WriteBool(BOOL value, DbTag tag) {
+  BYTE b = value ? 0xFF : 0x00;
+  WriteChunk(&b, 1, tag);
+}
+void CDbDataStream::WriteChar(char value, DbTag tag) { WriteChunk(&value, 1, tag); }
+void CDbDataStream::WriteDouble(double value, DbTag tag) { WriteChunk(&value, 8, tag); }
+void CDbDataStream::WriteFloat(float value, DbTag tag) { WriteChunk(&value, 4, tag); }
+void CDbDataStream::WriteLong(LONG value, DbTag tag) { WriteChunk(&value, 4, tag); }
+void CDbDataStream::WriteExtended(double value, DbTag tag) { WriteDouble(value, tag); }
+void CDbDataStream::WriteShort(SHORT value, DbTag tag) { WriteChunk(&value, 2, tag); }
+
+// ------------------------------------------------------------ buffered stream
+
+CDbBufferedStream::~CDbBufferedStream() { ReleaseBuffers(); }
+
+void CDbBufferedStream::ReleaseBuffers() {
+  for (DbPoolBuffer* b : {m_pReadBuf, m_pWriteBuf}) {
+    if (b) {
+      b->inUse = false;
+      b->owner = nullptr;
+      b->pos = 0;
+    }
+  }
+  m_pReadBuf = m_pWriteBuf = nullptr;
+}
+
+DbPoolBuffer* CDbBufferedStream::TakeBuffer(int kind) {
+  for (;;) {
+    for (DbPoolBuffer& b : s_pool) {
+      if (&b == m_pReadBuf || &b == m_pWriteBuf) continue;
+      if (!b.inUse || b.kind == 0) {
+        if (b.owner && b.owner->m_pReadBuf == &b) b.owner->m_pReadBuf = nullptr;
+        b.inUse = true;
+        b.kind = kind;
+        b.owner = this;
+        b.pos = kind == 0 ? DB_BUFFER_SIZE : 0;
+        return &b;
+      }
+    }
+    // Both buffers hold pending writes. Waiting would never end on the one
+    // thread, so one of them is written out by its owner and taken.
+    for (DbPoolBuffer& b : s_pool) {
+      if (&b == m_pWriteBuf) continue;
+      if (b.owner) b.owner->WriteOutBuffer();
+      break;
+    }
+  }
+}
+
+void CDbBufferedStream::DropReadBuffer() {
+  if (m_pReadBuf) {
+    m_pReadBuf->inUse = false;
+    m_pReadBuf->owner = nullptr;
+    m_pReadBuf = nullptr;
+  }
+}
+
+void CDbBufferedStream::WriteOutBuffer() {
+  DbPoolBuffer* b = m_pWriteBuf;
+  if (!b) return;
+  DWORD n = b->pos;
+  // Release first so a failure cannot leave the pool blocked.
+  m_pWriteBuf = nullptr;
+  b->inUse = false;
+  b->owner = nullptr;
+  b->pos = 0;
+  if (n) RawWriteAt(m_dwMark - n, b->data, n);
+}
+
+void CDbBufferedStream::Flush(BOOL hard) {
+  DropReadBuffer();
+  WriteOutBuffer();
+}
+
+void CDbBufferedStream::SetMark(DWORD mark) {
+  DropReadBuffer();
+  WriteOutBuffer();
+  m_dwMark = mark;
+}
+
+void CDbBufferedStream::ReadChunk(void* buffer, DWORD n, DbTag) {
+  BYTE* out = static_cast<BYTE*>(buffer);
+  if (!m_pReadBuf || m_pReadBuf->pos >= DB_BUFFER_SIZE) {
+    ReadRaw(out, n);
+    m_dwMark += n;
+    return;
+  }
+  DWORD avail = DB_BUFFER_SIZE - m_pReadBuf->pos;
+  DWORD k = std::min(avail, n);
+  memcpy(out, m_pReadBuf->data + m_pReadBuf->pos, k);
+  m_dwMark += k;
+  if (k < n) {
+    DropReadBuffer();
+    ReadRaw(out + k, n - k);
+    m_dwMark += n - k;
+  } else if (k < avail) {
+    m_pReadBuf->pos += k;
+  } else {
+    DropReadBuffer();
+  }
+}
+
+void CDbBufferedStream::WriteChunk(const void* data, DWORD n, DbTag) {
+  if (m_bReadOnly) DbThrowFile(5);
+  if (!m_pWriteBuf) m_pWriteBuf = TakeBuffer(1);
+  if (n >= DB_BUFFER_SIZE - m_pWriteBuf->pos) {
+    WriteOutBuffer();
+    if (n < DB_BUFFER_SIZE) {
+      m_pWriteBuf = TakeBuffer(1);
+      memcpy(m_pWriteBuf->data, data, n);
+      m_pWriteBuf->pos = n;
+    } else {
+      RawWriteAt(m_dwMark, data, n);
+    }
+  } else {
+    memcpy(m_pWriteBuf->data + m_pWriteBuf->pos, data, n);
+    m_pWriteBuf->pos += n;
+  }
+  m_dwMark += n;
+}
+
+void CDbBufferedStream::ReadObject(CDbPersist* object, DbTag) {
+  SetMark(object->m_dwMark);
+  DWORD length;
+  {
+    DbFormatScope scope(m_pReadFormat);
+    length = object->GetFileLength();
+  }
+  DWORD k = std::min(length, DB_BUFFER_SIZE);
+  if (!k) return;
+  DbPoolBuffer* b = TakeBuffer(0);
+  m_pReadBuf = b;
+  DWORD saved = m_dwMark;
+  try {
+    ReadRaw(b->data + DB_BUFFER_SIZE - k, k);
+  } catch (...) {
+    DropReadBuffer();
+    throw;
+  }
+  m_dwMark = saved;
+  b->pos = DB_BUFFER_SIZE - k;
+}
+
+void CDbBufferedStream::WriteObject(CDbPersist* object, DbTag) { SetMark(object->m_dwMark); }
+
+// ---------------------------------------------------------- disk file stream
+
+CDbDiskFileStream::CDbDiskFileStream() { m_dwLength = DB_FIRST_RECORD; }
+
+CDbDiskFileStream::~CDbDiskFileStream() {
+  try {
+    Close();
+  } catch (...) {
+  }
+}
+
+void CDbDiskFileStream::Close() {
+  try {
+    WriteOutBuffer();
+  } catch (...) {
+    ReleaseBuffers();
+    AbortShadow();
+    m_pFile.reset();
+    throw;
+  }
+  ReleaseBuffers();
+  AbortShadow();
+  m_pFile.reset();
+  ClearSaveAsTarget();
+  ClearCache();
+}
+
+void CDbDiskFileStream::Flush(BOOL hard) {
+  CDbBufferedStream::Flush(hard);
+  if (hard && Target()) {
+    if (LONG e = Target()->Flush()) DbThrowFile(e);
+  }
+}
+
+void CDbDiskFileStream::SetLength(DWORD length, BOOL truncate) {
+  m_dwLength = length;
+  if (truncate && m_pShadow) {
+    WriteOutBuffer();
+    if (LONG e = m_pShadow->SetSize(length)) DbThrowFile(e);
+    m_dwShadowLength = length;
+  }
+}
+
+static void Put(BYTE* p, uint64_t v, int n) {
+  for (int i = n - 1; i >= 0; --i) {
+    p[i] = BYTE(v);
+    v >>= 8;
+  }
+}
+static uint64_t Get(const BYTE* p, int n) {
+  uint64_t v = 0;
+  for (int i = 0; i < n; ++i) v = (v << 8) | p[i];
+  return v;
+}
+
+void CDbDiskFileStream::ReadFlagBytes(BYTE* buffer, int n, DbTag tag) {
+  ReadChunk(buffer, DWORD(n), tag);
+  for (int i = 0; i < n; ++i) buffer[i] = DbReverseBits(buffer[i]);
+}
+void CDbDiskFileStream::WriteFlagBytes(const BYTE* buffer, int n, DbTag tag) {
+  BYTE tmp[16];
+  for (int i = 0; i < n; ) {
+    int k = std::min(n - i, 16);
+    for (int j = 0; j < k; ++j) tmp[j] = DbReverseBits(buffer[i + j]);
+    WriteChunk(tmp, DWORD(k), tag);
+    i += k;
+  }
+}
+SHORT CDbDiskFileStream::ReadShort(DbTag tag) {
+  BYTE b[2];
+  ReadChunk(b, 2, tag);
+  return SHORT(Get(b, 2));
+}
+LONG CDbDiskFileStream::ReadLong(DbTag tag) {
+  BYTE b[4];
+  ReadChunk(b, 4, tag);
+  return LONG(uint32_t(Get(b, 4)));
+}
+float CDbDiskFileStream::ReadFloat(DbTag tag) {
+  BYTE b[4];
+  ReadChunk(b, 4, tag);
+  uint32_t u = uint32_t(Get(b, 4));
+  float f;
+  memcpy(&f, &u, 4);
+  return f;
+}
+double CDbDiskFileStream::ReadDouble(DbTag tag) {
+  BYTE b[8];
+  ReadChunk(b, 8, tag);
+  uint64_t u = Get(b, 8);
+  double d;
+  memcpy(&d, &u, 8);
+  return d;
+}
+double CDbDiskFileStream::ReadExtended(DbTag tag) { return ReadDouble(tag); }
+void CDbDiskFileStream::WriteShort(SHORT value, DbTag tag) {
+  BYTE b[2];
+  Put(b, uint16_t(value), 2);
+  WriteChunk(b, 2, tag);
+}
+void CDbDiskFileStream::WriteLong(LONG value, DbTag tag) {
+  BYTE b[4];
+  Put(b, uint32_t(value), 4);
+  WriteChunk(b, 4, tag);
+}
+void CDbDiskFileStream::WriteFloat(float value, DbTag tag) {
+  uint32_t u;
+  memcpy(&u, &value, 4);
+  BYTE b[4];
+  Put(b, u, 4);
+  WriteChunk(b, 4, tag);
+}
+void CDbDiskFileStream::WriteDouble(double value, DbTag tag) {
+  uint64_t u;
+  memcpy(&u, &value, 8);
+  BYTE b[8];
+  Put(b, u, 8);
+  WriteChunk(b, 8, tag);
+}
+void CDbDiskFileStream::WriteExtended(double value, DbTag tag) { WriteDouble(value, tag); }
+
+BYTE* CDbDiskFileStream::ReadBlockAtMark(DWORD mark, DWORD& length, BOOL keep, DbTag tag) {
+  if (!mark || !length) {
+    length = 0;
+    return nullptr;
+  }
+  // The block must lie inside the file's valid bytes.
+  DWORD valid = m_pShadow ? m_dwShadowLength : m_dwBaseLength;
+  if (mark < DB_FIRST_RECORD || (mark & 7) || uint64_t(mark) + length > valid) DbThrowDamaged();
+  BYTE* block = static_cast<BYTE*>(AllocateHeapWithinBudget(length));
+  DWORD saved = m_dwMark;
+  try {
+    SetMark(mark);
+    ReadChunk(block, length, tag);
+  } catch (...) {
+    FreeHeapWithinBudget(block, length);
+    m_dwMark = saved;
+    throw;
+  }
+  m_dwMark = saved;
+  return block;
+}
+
+void CDbDiskFileStream::WriteBlockAtMark(const void* data, DWORD mark, DWORD length, DbTag tag) {
+  if (!data || !length) return;
+  DWORD saved = m_dwMark;
+  SetMark(mark);
+  WriteChunk(data, length, tag);
+  SetMark(saved);
+}
+
+void CDbDiskFileStream::Create() {
+  if (m_strPath.empty()) DbThrowFile(3);
+  if (m_pFile) return;  // already open: a Save As replaces the target at commit
+  CDbFileSystem* fs = DbGetFileSystem();
+  LONG err = 0;
+  AbortShadow();
+  m_pFile.reset();
+  if (fs->Exists(m_strPath)) {
+    // The existing file is claimed (opened and locked) but never deleted or
+    // emptied: the next commit replaces it as a whole.
+    m_pFile = fs->Open(m_strPath, 1, 0, &err);
+    m_bReplace = 1;
+  } else {
+    m_pFile = fs->Open(m_strPath, 1, 1, &err);
+    m_bReplace = 0;
+  }
+  if (!m_pFile) DbThrowFile(err);
+  if (LONG e = m_pFile->LockExclusive()) {
+    m_pFile.reset();
+    DbThrowFile(e);
+  }
+  m_bReadOnly = 0;
+  m_dwBaseLength = 0;
+}
+
+BOOL CDbDiskFileStream::FileExists() { return !m_strPath.empty() && DbGetFileSystem()->Exists(m_strPath); }
+
+void CDbDiskFileStream::GetFileName(std::string& out) {
+  size_t p = m_strPath.find_last_of('\\');
+  out = p == std::string::npos ? m_strPath : m_strPath.substr(p + 1);
+}
+
+BOOL CDbDiskFileStream::SetPathName(const char* path) {
+  if (!path || strlen(path) > DB_MAX_PATH) return 0;
+  m_strPath = path;
+  return 1;
+}
+
+void CDbDiskFileStream::Open(DWORD access) {
+  BOOL write = (access & 0x40000000u) != 0;  // GENERIC_WRITE
+  if (m_pFile) {
+    // Already claimed by Create.
+    m_bReadOnly = !write;
+    return;
+  }
+  if (m_strPath.empty()) DbThrowFile(2);
+  LONG err = 0;
+  m_pFile = DbGetFileSystem()->Open(m_strPath, write, 0, &err);
+  if (!m_pFile) DbThrowFile(err);
+  if (write) {
+    if (LONG e = m_pFile->LockExclusive()) {
+      m_pFile.reset();
+      DbThrowFile(e == 33 ? 32 : e);
+    }
+  }
+  DWORD size = 0;
+  if (LONG e = m_pFile->GetSize(&size)) {
+    m_pFile.reset();
+    DbThrowFile(e);
+  }
+  m_bReadOnly = !write;
+  m_bReplace = 0;
+  ClearCache();
+  m_dwBaseLength = size;
+  m_dwLength = size;
+}
+
+std::string CDbDiskFileStream::ShadowPath() const { return (m_strTarget.empty() ? m_strPath : m_strTarget) + ".tmp"; }
+
+void CDbDiskFileStream::SetSaveAsTarget(const char* path) {
+  if (!path || strlen(path) > DB_MAX_PATH) DbThrowFile(DB_FILE_ERR_PATH);
+  ClearSaveAsTarget();
+  CDbFileSystem* fs = DbGetFileSystem();
+  if (fs->Exists(path)) {
+    LONG err = 0;
+    std::unique_ptr<CDbFile> claim = fs->Open(path, 1, 0, &err);
+    if (!claim) DbThrowFile(err);
+    if (LONG e = claim->LockExclusive()) DbThrowFile(e == 33 ? 32 : e);
+    m_pTargetClaim = std::move(claim);
+  }
+  m_strTarget = path;
+}
+
+void CDbDiskFileStream::ClearSaveAsTarget() {
+  m_pTargetClaim.reset();
+  m_strTarget.clear();
+}
+
+void CDbDiskFileStream::BeginShadow() {
+  if (m_pShadow || !m_pFile) return;
+  WriteOutBuffer();
+  DropReadBuffer();
+  LONG err = 0;
+  CDbFileSystem* fs = DbGetFileSystem();
+  std::unique_ptr<CDbFile> shadow = fs->Open(ShadowPath(), 1, 1, &err);
+  if (!shadow) DbThrowFile(err);
+  // The shadow starts as a copy of the file's valid bytes; the commit then
+  // writes only what changed, as it would in place.
+  std::vector<BYTE> chunk(65536);
+  for (DWORD pos = 0; pos < m_dwBaseLength;) {
+    DWORD n = std::min<DWORD>(DWORD(chunk.size()), m_dwBaseLength - pos);
+    DWORD got = 0;
+    LONG e = m_pFile->Read(pos, chunk.data(), n, &got);
+    if (!e && got != n) e = DB_FILE_ERR_SHORT;
+    if (!e) e = shadow->Write(pos, chunk.data(), n);
+    if (e) {
+      shadow.reset();
+      fs->Delete(ShadowPath());
+      DbThrowFile(e);
+    }
+    pos += n;
+  }
+  m_pShadow = std::move(shadow);
+  m_dwShadowLength = m_dwBaseLength;
+}
+
+void CDbDiskFileStream::EndShadow() {
+  if (!m_pShadow) return;
+  WriteOutBuffer();
+  DropReadBuffer();
+  CDbFileSystem* fs = DbGetFileSystem();
+  if (LONG e = m_pShadow->Flush()) DbThrowFile(e);
+  m_pShadow->LockExclusive();
+  const std::string& finalPath = m_strTarget.empty() ? m_strPath : m_strTarget;
+  if (LONG e = fs->Replace(ShadowPath(), finalPath)) DbThrowFile(e);
+  // From here the new file is in place; a failure to flush the folder only
+  // risks the rename itself, never the contents of either file.
+  fs->FlushFolderOf(finalPath);
+  m_pFile = std::move(m_pShadow);
+  if (!m_strTarget.empty()) {
+    m_strPath = m_strTarget;
+    ClearSaveAsTarget();
+  }
+  m_dwBaseLength = m_dwShadowLength;
+  m_bReplace = 0;
+}
+
+void CDbDiskFileStream::AbortShadow() {
+  if (!m_pShadow) return;
+  if (m_pWriteBuf) ReleaseBuffers();
+  m_pShadow.reset();
+  DbGetFileSystem()->Delete(ShadowPath());
+}
+
+void CDbDiskFileStream::RawReadAt(DWORD pos, void* data, DWORD n) {
+  CDbFile* f = Target();
+  if (!f) DbThrowFile(6);
+  DWORD valid = m_pShadow ? m_dwShadowLength : m_dwBaseLength;
+  if (uint64_t(pos) + n > valid) DbThrowFile(DB_FILE_ERR_SHORT);
+  constexpr DWORD kChunk = 65536;
+  constexpr DWORD kMaxCached = 64u << 20;
+  if (!m_pShadow && m_dwBaseLength <= kMaxCached) {
+    BYTE* out = static_cast<BYTE*>(data);
+    while (n) {
+      DWORD c = pos / kChunk;
+      if (m_cache.size() <= c) m_cache.resize(c + 1);
+      if (!m_cache[c]) {
+        DWORD start = c * kChunk;
+        DWORD len = std::min(kChunk, m_dwBaseLength - start);
+        auto chunk = std::make_unique<std::vector<BYTE>>(len);
+        DWORD got = 0;
+        if (LONG e = f->Read(start, chunk->data(), len, &got)) DbThrowFile(e);
+        if (got != len) DbThrowFile(DB_FILE_ERR_SHORT);
+        m_cache[c] = std::move(chunk);
+      }
+      DWORD off = pos - c * kChunk;
+      DWORD k = std::min<DWORD>(n, DWORD(m_cache[c]->size()) - off);
+      memcpy(out, m_cache[c]->data() + off, k);
+      out += k;
+      pos += k;
+      n -= k;
+    }
+    return;
+  }
+  DWORD got = 0;
+  if (LONG e = f->Read(pos, data, n, &got)) DbThrowFile(e);
+  if (got != n) DbThrowFile(DB_FILE_ERR_SHORT);
+}
+
+void CDbDiskFileStream::ReadRaw(void* buffer, DWORD n) { RawReadAt(m_dwMark, buffer, n); }
+
+void CDbDiskFileStream::RawWriteAt(DWORD pos, const void* data, DWORD n) {
+  // Writes reach only the shadow copy: the database file is never changed
+  // in place.
+  if (!m_pShadow) DbThrowFile(m_pFile ? DB_FILE_ERR_FAILED_STORE : 6);
+  if (LONG e = m_pShadow->Write(pos, data, n)) DbThrowFile(e);
+  m_dwShadowLength = std::max<DWORD>(m_dwShadowLength, pos + n);
+}
+
+void CDbDiskFileStream::WriteRaw(const void* buffer, DWORD n) {
+  if (m_pWriteBuf && buffer == m_pWriteBuf->data) {
+    WriteOutBuffer();
+    return;
+  }
+  WriteOutBuffer();
+  RawWriteAt(m_dwMark, buffer, n);
+}

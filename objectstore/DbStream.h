@@ -1,0 +1,208 @@
+// The kit's stream family. CDbDataStream gives typed reads and writes
+// positioned by a file mark; CDbBufferedStream adds read prefetch and write
+// gathering through a shared pool of two 1024-byte buffers; CDbDiskFileStream
+// is the database file, big-endian, over the file layer (DbFileLayer.h).
+//
+// The disk stream never changes the database file in place: a commit opens a
+// shadow copy in the same folder (BeginShadow), writes into it, and only
+// EndShadow, after a flush, renames it over the database and flushes the
+// folder. A power cut at any moment leaves the old file or the new one.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+#include "objectstore/DbBase.h"
+#include "objectstore/DbFileLayer.h"
+
+class CDbBufferedStream;
+
+// Counted strings occupy their whole field of `capacity` bytes in the file
+// (length byte, characters, zero padding; a capacity of 0 means 256): the
+// sort-index nodes rely on fixed 260-byte entries. The length byte is
+// unsigned, so texts of 128 to 255 characters travel whole.
+constexpr int DB_PSTRING_DEFAULT = 256;
+
+class CDbDataStream {
+ public:
+  virtual ~CDbDataStream();
+  virtual void Close() {}
+  virtual void Flush(BOOL hard) {}
+  virtual LONG GetAttributeA() { return 0; }
+  virtual DWORD GetLength() { return m_dwLength; }
+  virtual DWORD GetMark() { return m_dwMark; }
+  virtual DWORD GetStreamType() = 0;
+  virtual LONG GetAttributeB() { return 0; }
+  virtual BOOL IsOpen() { return 1; }
+  virtual LONG Reserved10() { return 0; }
+  virtual void SetAttributeA(LONG) {}
+  virtual void SetLength(DWORD length, BOOL truncate) { m_dwLength = length; }
+  virtual void SetMark(DWORD mark) { m_dwMark = mark; }
+  virtual void SetAttributeB(LONG) {}
+  virtual void Reserved15() {}
+  virtual void Reserved16() {}
+
+  virtual void ReadFlagBytes(BYTE* buffer, int n, DbTag tag = 0);
+  virtual BYTE* ReadBlockAtMark(DWORD mark, DWORD& length, BOOL keep, DbTag tag = 0);
+  virtual BOOL ReadBool(DbTag tag = 0);
+  virtual char ReadChar(DbTag tag = 0);
+  virtual void ReadChunk(void* buffer, DWORD n, DbTag tag = 0) = 0;
+  virtual double ReadDouble(DbTag tag = 0);
+  virtual float ReadFloat(DbTag tag = 0);
+  virtual LONG ReadLong(DbTag tag = 0);
+  virtual double ReadExtended(DbTag tag = 0);
+  virtual void ReadPString(char* buffer, int capacity, DbTag tag = 0);
+  virtual void ReadObject(CDbPersist* object, DbTag tag = 0) {}
+  virtual SHORT ReadShort(DbTag tag = 0);
+  virtual void ReadCString(char* buffer, int capacity, DbTag tag = 0);
+
+  virtual void WriteFlagBytes(const BYTE* buffer, int n, DbTag tag = 0);
+  virtual void WriteBlockAtMark(const void* data, DWORD mark, DWORD length, DbTag tag = 0);
+  virtual void WriteBool(BOOL value, DbTag tag = 0);
+  virtual void WriteChar(char value, DbTag tag = 0);
+  virtual void WriteChunk(const void* data, DWORD n, DbTag tag = 0) = 0;
+  virtual void WriteDouble(double value, DbTag tag = 0);
+  virtual void WriteFloat(float value, DbTag tag = 0);
+  virtual void WriteLong(LONG value, DbTag tag = 0);
+  virtual void WriteExtended(double value, DbTag tag = 0);
+  virtual void WritePString(const char* text, int capacity, DbTag tag = 0);
+  virtual void WriteObject(CDbPersist* object, DbTag tag = 0) {}
+  virtual void WriteShort(SHORT value, DbTag tag = 0);
+  virtual void WriteCString(const char* text, int capacity, DbTag tag = 0);
+
+  CDbFormatInfo* m_pReadFormat = nullptr;
+  CDbFormatInfo* m_pWriteFormat = nullptr;
+  CDbStore* m_pStore = nullptr;
+
+ protected:
+  DWORD m_dwMark = 0;
+  DWORD m_dwLength = 0;
+};
+
+// Bit reversal of flag bytes (bit 0 <-> bit 7, ...).
+BYTE DbReverseBits(BYTE b);
+
+// The shared pool of two buffers.
+struct DbPoolBuffer {
+  bool inUse = false;
+  int kind = 0;  // 0 read, 1 write
+  CDbBufferedStream* owner = nullptr;
+  DWORD pos = 0;  // read: first unread byte; write: bytes held
+  BYTE data[1024] = {};
+};
+constexpr DWORD DB_BUFFER_SIZE = 1024;
+
+class CDbBufferedStream : public CDbDataStream {
+ public:
+  ~CDbBufferedStream() override;
+  void Flush(BOOL hard) override;
+  void SetMark(DWORD mark) override;
+  void ReadChunk(void* buffer, DWORD n, DbTag tag = 0) override;
+  void WriteChunk(const void* data, DWORD n, DbTag tag = 0) override;
+  void ReadObject(CDbPersist* object, DbTag tag = 0) override;
+  void WriteObject(CDbPersist* object, DbTag tag = 0) override;
+
+  virtual void Create() = 0;
+  virtual BOOL FileExists() = 0;
+  virtual void SeekToEnd() = 0;
+  virtual const char* GetPathBuffer() = 0;
+  virtual void GetFileName(std::string& out) = 0;
+  virtual void GetPathName(std::string& out) = 0;
+  virtual BOOL IsReadOnly() { return m_bReadOnly; }
+  virtual void Open(DWORD access) = 0;
+  virtual BOOL SetPathName(const char* path) = 0;
+  virtual BOOL SetFileName(const char* path) = 0;
+  virtual void ReadRaw(void* buffer, DWORD n) = 0;
+  virtual void WriteRaw(const void* buffer, DWORD n) = 0;
+
+  // Pool access (also used when another stream's buffer must be taken).
+  void DropReadBuffer();
+  void WriteOutBuffer();
+  void ReleaseBuffers();
+  DbPoolBuffer* m_pReadBuf = nullptr;
+  DbPoolBuffer* m_pWriteBuf = nullptr;
+
+ protected:
+  DbPoolBuffer* TakeBuffer(int kind);
+  virtual void RawWriteAt(DWORD pos, const void* data, DWORD n) = 0;
+  BOOL m_bReadOnly = 0;
+};
+
+class CDbDiskFileStream : public CDbBufferedStream {
+ public:
+  CDbDiskFileStream();
+  ~CDbDiskFileStream() override;
+  void Close() override;
+  void Flush(BOOL hard) override;
+  DWORD GetStreamType() override { return DB_STREAM_DISK; }
+  BOOL IsOpen() override { return m_pFile != nullptr; }
+  void SetLength(DWORD length, BOOL truncate) override;
+
+  // Big-endian typed values.
+  void ReadFlagBytes(BYTE* buffer, int n, DbTag tag = 0) override;
+  BYTE* ReadBlockAtMark(DWORD mark, DWORD& length, BOOL keep, DbTag tag = 0) override;
+  double ReadDouble(DbTag tag = 0) override;
+  float ReadFloat(DbTag tag = 0) override;
+  LONG ReadLong(DbTag tag = 0) override;
+  double ReadExtended(DbTag tag = 0) override;
+  SHORT ReadShort(DbTag tag = 0) override;
+  void WriteFlagBytes(const BYTE* buffer, int n, DbTag tag = 0) override;
+  void WriteBlockAtMark(const void* data, DWORD mark, DWORD length, DbTag tag = 0) override;
+  void WriteDouble(double value, DbTag tag = 0) override;
+  void WriteFloat(float value, DbTag tag = 0) override;
+  void WriteLong(LONG value, DbTag tag = 0) override;
+  void WriteExtended(double value, DbTag tag = 0) override;
+  void WriteShort(SHORT value, DbTag tag = 0) override;
+
+  // Creating makes (or, for an existing file, claims and replaces at the next
+  // commit) the file at the path; it never deletes an existing file first.
+  void Create() override;
+  BOOL FileExists() override;
+  void SeekToEnd() override { SetMark(m_dwLength); }
+  const char* GetPathBuffer() override { return m_strPath.c_str(); }
+  void GetFileName(std::string& out) override;
+  void GetPathName(std::string& out) override { out = m_strPath; }
+  void Open(DWORD access) override;
+  // Paths longer than 255 characters are refused (FALSE), never cut.
+  BOOL SetPathName(const char* path) override;
+  BOOL SetFileName(const char* path) override { return SetPathName(path); }
+  void ReadRaw(void* buffer, DWORD n) override;
+  void WriteRaw(const void* buffer, DWORD n) override;
+
+  // Save As: the next EndShadow puts the database at `path` instead; an
+  // existing file there is claimed (opened and locked) now, so a target open
+  // in another window is refused, but it is never deleted or emptied.
+  void SetSaveAsTarget(const char* path);
+  BOOL HasSaveAsTarget() const { return !m_strTarget.empty(); }
+  void ClearSaveAsTarget();
+
+  // Atomic replacement (see the head of this file).
+  void BeginShadow();
+  void EndShadow();
+  void AbortShadow();
+  BOOL InShadow() const { return m_pShadow != nullptr; }
+  // The physical length of the file's valid bytes.
+  DWORD GetPhysicalLength() const { return m_dwBaseLength; }
+
+ protected:
+  void RawWriteAt(DWORD pos, const void* data, DWORD n) override;
+  void RawReadAt(DWORD pos, void* data, DWORD n);
+  CDbFile* Target() { return m_pShadow ? m_pShadow.get() : m_pFile.get(); }
+  std::string ShadowPath() const;
+
+  std::string m_strPath;
+  std::unique_ptr<CDbFile> m_pFile;
+  std::unique_ptr<CDbFile> m_pShadow;
+  std::string m_strTarget;
+  std::unique_ptr<CDbFile> m_pTargetClaim;
+  // Chunks of the file read so far. The file never changes while it is
+  // open (commits write a new copy), so what was read stays true until the
+  // copy replaces it.
+  std::vector<std::unique_ptr<std::vector<BYTE>>> m_cache;
+  void ClearCache() { m_cache.clear(); }
+  DWORD m_dwBaseLength = 0;     // valid bytes of the file (0 while it is being replaced)
+  DWORD m_dwShadowLength = 0;   // bytes of the shadow file
+  BOOL m_bReplace = 0;          // the file's old contents are being replaced as a whole
+};
+
+constexpr size_t DB_MAX_PATH = 255;

@@ -1,0 +1,166 @@
+// B-tree nodes. CDbTreeNode is the node base: a fixed-capacity array of
+// entries with search, insert with split, remove with merge and collapse,
+// sibling navigation and the list of cursors parked on it. CDbInode is the
+// interior node of every tree (child marks only, no separator keys);
+// CDbIDIndex is the leaf of the index on object ID that owns a class's
+// loaded objects.
+#pragma once
+
+#include <vector>
+#include "objectstore/DbPersist.h"
+
+class CDbKey;
+class CDbTreeCursor;
+class CDbTreeNode;
+
+typedef std::vector<CDbPersist*> CDbObjectArray;
+// Visitor of index entries: returns an object to stop the walk.
+typedef CDbPersist* (*DbEntryVisitor)(CDbTreeNode* leaf, int position, void* data, CDbObjectArray* results);
+
+// Deepest tree the kit accepts from a file: far beyond what 4-byte marks
+// can address with 8-entry nodes, so only a damaged (cyclic) file reaches it.
+constexpr int DB_MAX_TREE_DEPTH = 16;
+
+class CDbTreeNode : public CDbPersist {
+ public:
+  CDbTreeNode();
+  ~CDbTreeNode() override;
+
+  DWORD GetFileLength() override;  // node base part only; subclasses add their entries
+  void ReadObject(CDbDataStream* stream, DbTag tag) override;
+  void WriteObject(CDbDataStream* stream, DbTag tag) override;
+  void ChildReleased(CDbPersist* child) override;
+  void AllocateSpace() override;
+  void MoveToMark(DWORD newMark) override;
+  LONG GetValue(DbTag property, DbTag valueType, void* out) override;
+  LONG SetValue(DbTag property, DbTag valueType, const void* in) override;
+  int Purge(int64_t& bytesWanted) override;
+
+  // Node operations, in slot order.
+  virtual CDbTreeNode* Search(CDbKey* key, int* position, int* outcome, int* matchOutcome);
+  virtual int FindEntryOfObject(CDbPersist* object);
+  virtual int GetEntrySize() = 0;
+  virtual LONG GetEntryValue(int position, DbTag property, DbTag valueType, void* out);
+  virtual CDbTreeNode* GetFirstLeaf() { return this; }
+  virtual CDbTreeNode* GetLastLeaf() { return this; }
+  virtual int GetCapacity() { return 32; }
+  virtual CDbTreeNode* GetNextNode(int position) { return nullptr; }
+  virtual CDbPersist* GetEntryObject(int position) { return nullptr; }
+  virtual CDbTreeNode* GetPreviousNode(int position) { return nullptr; }
+  virtual CDbTreeNode* InsertObject(int position, CDbPersist* object) { return nullptr; }
+  virtual int PurgeEntries(BOOL all, CDbTreeNode** newRoot) { return 0; }
+  virtual void EntryMoved(int position) {}
+
+  // The node's base-part length (flag bytes, stamp, entry count).
+  static DWORD NodeBaseLength();
+
+  CDbTreeNode* InsertEntry(int position, const void* entry);
+  CDbTreeNode* RemoveEntry(int position);
+  CDbTreeNode* GetNextLeaf();
+  CDbTreeNode* GetPreviousLeaf();
+  CDbTreeNode* GetRoot();
+  void SetCount(int n) { m_nCount = n; }
+  static void MoveEntries(CDbTreeNode* from, int fromPosition, CDbTreeNode* to, int toPosition, int n, int direction);
+  CDbTreeNode* NewSiblingNode(int count, BOOL withSpace);
+  static CDbTreeNode* LoadNode(DWORD classId, DWORD mark, CDbPersist* owner, DWORD id);
+  static CDbTreeNode* InsertObjectByKey(CDbTreeNode* root, CDbPersist* object);
+  static CDbTreeNode* RemoveEntryOfObject(CDbTreeNode* leaf, int position, CDbPersist* object);
+  static CDbPersist* ScanFrom(CDbTreeNode* leaf, int position, CDbKey* key, DbEntryVisitor visitor,
+                              CDbObjectArray* results, void* data);
+  static CDbPersist* ScanAll(CDbTreeNode* root, DbEntryVisitor visitor, void* data);
+
+  BYTE* Entry(int i);
+  int GetCount() const { return m_nCount; }
+  // Depth of this node below its tree's root (0 for the root).
+  int Depth();
+
+  int m_nCurrentEntry = 0;
+  int m_nCount = 0;
+  CDbTreeCursor* m_pCursors = nullptr;
+  BYTE* m_pEntries = nullptr;
+
+ protected:
+  // Makes an empty node of the same kind (a leaf of the tree's class or an
+  // interior node).
+  virtual CDbTreeNode* MakeSibling();
+  void InsertHere(int position, const void* entry);
+  void TellHolder(CDbTreeNode* newRoot);
+  void MergeChild(int child);
+  void CheckEntryCount();
+};
+
+// Interior node.
+class CDbInode : public CDbTreeNode {
+ public:
+  struct EntryData {
+    DWORD mark;
+    CDbTreeNode* child;
+  };
+  CDbInode();
+  ~CDbInode() override;
+  DWORD GetClassID() override { return DB_CLASS_INODE; }
+  DWORD GetFileLength() override;
+  void ReadObject(CDbDataStream* stream, DbTag tag) override;
+  void WriteObject(CDbDataStream* stream, DbTag tag) override;
+  int Commit(CDbDataStream* stream, BOOL force, BOOL relocate, BOOL deep) override;
+  void ForgetEntryObject(int index) override;
+  void AllocateSpace() override;
+  void RemoveFromFile() override;
+  DWORD Relocate(CDbFormatInfo* oldFormat, CDbFormatInfo* newFormat) override;
+  int Purge(int64_t& bytesWanted) override;
+  void ChildReleased(CDbPersist* child) override;
+
+  CDbTreeNode* Search(CDbKey* key, int* position, int* outcome, int* matchOutcome) override;
+  int FindEntryOfObject(CDbPersist* object) override;
+  int GetEntrySize() override { return sizeof(EntryData); }
+  CDbTreeNode* GetFirstLeaf() override;
+  CDbTreeNode* GetLastLeaf() override;
+  CDbTreeNode* GetNextNode(int position) override;
+  CDbPersist* GetEntryObject(int position) override;
+  CDbTreeNode* GetPreviousNode(int position) override;
+  CDbTreeNode* InsertObject(int position, CDbPersist* object) override;
+  int PurgeEntries(BOOL all, CDbTreeNode** newRoot) override;
+  void EntryMoved(int position) override;
+
+  EntryData* E(int i) { return reinterpret_cast<EntryData*>(Entry(i)); }
+  CDbTreeNode* Child(int i) { return static_cast<CDbTreeNode*>(GetEntryObject(i)); }
+
+ protected:
+  CDbTreeNode* MakeSibling() override { return new CDbInode; }
+};
+
+// Leaf of the index on object ID.
+class CDbIDIndex : public CDbTreeNode {
+ public:
+  struct EntryData {
+    DWORD mark;
+    DWORD id;
+    CDbPersist* object;
+  };
+  ~CDbIDIndex() override;
+  DWORD GetClassID() override { return DB_CLASS_IDINDEX; }
+  DWORD GetFileLength() override;
+  void ReadObject(CDbDataStream* stream, DbTag tag) override;
+  void WriteObject(CDbDataStream* stream, DbTag tag) override;
+  int Commit(CDbDataStream* stream, BOOL force, BOOL relocate, BOOL deep) override;
+  void ForgetEntryObject(int index) override;
+  void AllocateSpace() override;
+  void RemoveFromFile() override;
+  DWORD Relocate(CDbFormatInfo* oldFormat, CDbFormatInfo* newFormat) override;
+  int Purge(int64_t& bytesWanted) override;
+  void ChildReleased(CDbPersist* child) override;
+
+  int FindEntryOfObject(CDbPersist* object) override;
+  int GetEntrySize() override { return sizeof(EntryData); }
+  LONG GetEntryValue(int position, DbTag property, DbTag valueType, void* out) override;
+  CDbPersist* GetEntryObject(int position) override;
+  CDbTreeNode* InsertObject(int position, CDbPersist* object) override;
+  int PurgeEntries(BOOL all, CDbTreeNode** newRoot) override;
+  void EntryMoved(int position) override;
+
+  EntryData* E(int i) { return reinterpret_cast<EntryData*>(Entry(i)); }
+  // The object of an entry when it is loaded, without loading it.
+  CDbPersist* LoadedObject(int i) { return E(i)->object; }
+};
+
+void* IDIndexKeyProc(DWORD request, void* objectOrKey, LONG extra);

@@ -1,0 +1,174 @@
+// The structural check a store runs when it opens a file: every node of
+// every tree is read (which checks counts against capacities, marks,
+// ordering and depth), leaves of a tree must lie at one depth, and no two
+// extents (nodes, records, free extents) may overlap. A damaged tree
+// refuses the file; a damaged free list, or a tree of a class this program
+// does not know, opens it read-only.
+#include <algorithm>
+#include <map>
+#include <vector>
+#include "objectstore/DbClassList.h"
+#include "objectstore/DbFreeList.h"
+#include "objectstore/DbStore.h"
+#include "objectstore/DbStream.h"
+
+namespace {
+struct Extent {
+  DWORD mark;
+  DWORD length;
+};
+
+struct Checker {
+  CDbStore* store;
+  CDbFormatInfo* format;
+  std::vector<Extent> used;
+  std::map<DWORD, DWORD> recordLength;  // class id -> record length
+  bool unknown = false;
+
+  DWORD LengthOf(CDbPersist* o) {
+    DbFormatScope scope(format);
+    return o->GetFileLength();
+  }
+
+  DWORD RecordLength(DWORD cls) {
+    auto it = recordLength.find(cls);
+    if (it != recordLength.end()) return it->second;
+    CDbClassInfo* info = CDbClassInfo::GetClassInfo(cls);
+    DWORD len = 0;
+    if (info && info->m_pFactory) {
+      CDbPersist* o = info->m_pFactory();
+      if (o) {
+        len = LengthOf(o);
+        o->Release();
+      }
+    }
+    recordLength[cls] = len;
+    return len;
+  }
+
+  // Walks a tree from its root; returns the leaf depth.
+  void Walk(CDbTreeNode* node, int depth, int* leafDepth, DWORD ownerClass, bool objects, DWORD* lastId) {
+    if (depth > DB_MAX_TREE_DEPTH) DbThrowDamaged();
+    used.push_back({node->m_dwMark, LengthOf(node)});
+    if (!node->IsLeaf()) {
+      CDbInode* in = static_cast<CDbInode*>(node);
+      for (int i = 0; i < in->m_nCount; ++i) {
+        CDbTreeNode* c = in->Child(i);
+        DbHold h(c);
+        Walk(c, depth + 1, leafDepth, ownerClass, objects, lastId);
+      }
+      return;
+    }
+    if (*leafDepth < 0) *leafDepth = depth;
+    else if (*leafDepth != depth) DbThrowDamaged();
+    if (objects) {
+      CDbIDIndex* leaf = static_cast<CDbIDIndex*>(node);
+      DWORD len = RecordLength(ownerClass);
+      if (!len) unknown = true;
+      for (int i = 0; i < leaf->m_nCount; ++i) {
+        const auto* e = leaf->E(i);
+        if (e->id == 0 || (*lastId && e->id <= *lastId) || e->id >= store->m_dwNextObjectID) DbThrowDamaged();
+        *lastId = e->id;
+        if (len) used.push_back({e->mark, len});
+      }
+    }
+  }
+
+  void WalkTree(CDbClass* leaf, int entry, int slot, DWORD treeClass, DWORD cls, bool objects) {
+    if (!CDbClassInfo::GetClassInfo(treeClass)) {
+      unknown = true;
+      return;
+    }
+    DbClassIdScope scope(treeClass, cls);
+    CDbTreeNode* root = GetIndexRoot(leaf, entry, slot, 0);
+    if (!root) return;
+    DbHold h(root);
+    int leafDepth = -1;
+    DWORD lastId = 0;
+    Walk(root, 0, &leafDepth, cls, objects, &lastId);
+  }
+};
+}  // namespace
+
+void CDbStore::VerifyStructure() {
+  Checker c{this, m_pFileStream->m_pReadFormat, {}, {}, false};
+  DWORD length = m_pFileStream->GetPhysicalLength();
+  if (m_dwClassListMark) {
+    CDbTreeNode* root = GetClassListRoot(0);
+    DbHold h(root);
+    std::vector<DWORD> classes;
+    {
+      int leafDepth = -1;
+      DWORD last = 0;
+      DbClassIdScope scope(DB_CLASS_CLASSLIST);
+      c.Walk(root, 0, &leafDepth, 0, false, &last);
+      for (CDbTreeNode* n = root->GetFirstLeaf(); n; n = n->GetNextLeaf()) {
+        CDbClass* leaf = static_cast<CDbClass*>(n);
+        for (int i = 0; i < leaf->m_nCount; ++i) {
+          if (!classes.empty() && leaf->E(i)->classId <= classes.back()) DbThrowDamaged();
+          classes.push_back(leaf->E(i)->classId);
+        }
+      }
+    }
+    if (classes.size() > DB_MAX_CLASS_ID) DbThrowDamaged();
+    for (DWORD cls : classes) {
+      CDbClass* leaf;
+      int pos;
+      if (!FindClassEntry(cls, &leaf, &pos)) DbThrowDamaged();
+      DbHold hl(leaf);
+      if (!CDbClassInfo::GetClassInfo(cls)) c.unknown = true;
+      c.WalkTree(leaf, -1 - pos, 0, DB_CLASS_SUBCLASS, cls, false);
+      for (int s = 0; s < leaf->E(pos)->indexCount; ++s) {
+        const DbIndexSlot& slot = leaf->E(pos)->slots[s];
+        if (slot.ownerClassId != cls) {
+          if (slot.rootMark) DbThrowDamaged();  // a shared slot keeps no tree of its own
+          continue;
+        }
+        c.WalkTree(leaf, pos, s, slot.indexClassId, cls, slot.indexClassId == DB_CLASS_IDINDEX && s == 0);
+      }
+    }
+  }
+  std::vector<Extent> freeExtents;
+  bool freeDamaged = false;
+  if (m_dwFreeListMark) {
+    try {
+      CDbTreeNode* root = GetFreeListRoot();
+      DbHold h(root);
+      int leafDepth = -1;
+      DWORD last = 0;
+      DbClassIdScope scope(DB_CLASS_FREELIST);
+      c.Walk(root, 0, &leafDepth, 0, false, &last);
+      for (CDbTreeNode* n = root->GetFirstLeaf(); n; n = n->GetNextLeaf()) {
+        CDbFreeList* leaf = static_cast<CDbFreeList*>(n);
+        for (int i = 0; i < leaf->m_nCount; ++i) {
+          Extent e{leaf->E(i)->mark, leaf->E(i)->length};
+          if (!freeExtents.empty() &&
+              uint64_t(freeExtents.back().mark) + freeExtents.back().length >= e.mark)
+            freeDamaged = true;
+          if (uint64_t(e.mark) + e.length > length) freeDamaged = true;
+          freeExtents.push_back(e);
+        }
+      }
+    } catch (const CDbException& e) {
+      if (e.m_kind != CDbException::file) throw;
+      freeDamaged = true;
+    }
+  }
+  // No two live extents overlap, and each lies inside the file.
+  std::sort(c.used.begin(), c.used.end(), [](const Extent& a, const Extent& b) { return a.mark < b.mark; });
+  for (size_t i = 0; i < c.used.size(); ++i) {
+    const Extent& e = c.used[i];
+    if (e.mark < DB_FIRST_RECORD || (e.mark & 7) || uint64_t(e.mark) + e.length > length) DbThrowDamaged();
+    if (i && uint64_t(c.used[i - 1].mark) + DbRoundUp(c.used[i - 1].length) > e.mark) DbThrowDamaged();
+  }
+  // Free extents never cover live ones.
+  size_t j = 0;
+  for (const Extent& f : freeExtents) {
+    while (j < c.used.size() && uint64_t(c.used[j].mark) + DbRoundUp(c.used[j].length) <= f.mark) ++j;
+    if (j < c.used.size() && c.used[j].mark < uint64_t(f.mark) + f.length) freeDamaged = true;
+  }
+  if (freeDamaged || c.unknown) {
+    m_nStatus = DB_STATUS_DAMAGED;
+    m_bReadOnlyDamaged = 1;
+  }
+}

@@ -1,0 +1,103 @@
+// The kit's file layer over the Win32 kernel calls: the database file is
+// opened without sharing and locked as a whole, so two windows or two
+// stations never write the same bibliography.
+#include <memory>
+#include "objectstore/DbFileLayer.h"
+#include "platform/win32/kernel/kernel.h"
+
+namespace {
+class CWin32File : public CDbFile {
+ public:
+  explicit CWin32File(HANDLE h) : m_h(h) {}
+  ~CWin32File() override {
+    if (m_bLocked) UnlockFile(m_h, 0, 0, 0xFFFFFFFFu, 0);
+    CloseHandle(m_h);
+  }
+  LONG Seek(DWORD pos) {
+    if (SetFilePointer(m_h, LONG(pos), nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER && GetLastError() != 0)
+      return LONG(GetLastError());
+    return 0;
+  }
+  LONG Read(DWORD pos, void* buffer, DWORD n, DWORD* got) override {
+    *got = 0;
+    if (LONG e = Seek(pos)) return e;
+    if (!ReadFile(m_h, buffer, n, got, nullptr)) return LONG(GetLastError());
+    return 0;
+  }
+  LONG Write(DWORD pos, const void* data, DWORD n) override {
+    if (LONG e = Seek(pos)) return e;
+    DWORD done = 0;
+    if (!WriteFile(m_h, data, n, &done, nullptr)) return LONG(GetLastError());
+    return done == n ? 0 : 112;
+  }
+  LONG SetSize(DWORD size) override {
+    if (LONG e = Seek(size)) return e;
+    return SetEndOfFile(m_h) ? 0 : LONG(GetLastError());
+  }
+  LONG GetSize(DWORD* size) override {
+    DWORD high = 0;
+    DWORD low = GetFileSize(m_h, &high);
+    if (low == INVALID_FILE_SIZE && GetLastError() != 0) return LONG(GetLastError());
+    if (high) return 5;  // files beyond 4 GB are not database files
+    *size = low;
+    return 0;
+  }
+  LONG Flush() override { return FlushFileBuffers(m_h) ? 0 : LONG(GetLastError()); }
+  LONG LockExclusive() override {
+    if (!LockFile(m_h, 0, 0, 0xFFFFFFFFu, 0)) return LONG(GetLastError());
+    m_bLocked = true;
+    return 0;
+  }
+
+ private:
+  HANDLE m_h;
+  bool m_bLocked = false;
+};
+
+class CWin32FileSystem : public CDbFileSystem {
+ public:
+  std::unique_ptr<CDbFile> Open(const std::string& path, BOOL write, BOOL create, LONG* err) override {
+    DWORD access = GENERIC_READ | (write ? GENERIC_WRITE : 0);
+    // No read or write sharing: no other window or station can open the
+    // file. Delete sharing only, so a commit can rename its new copy over the
+    // file it holds.
+    HANDLE h = CreateFileA(path.c_str(), access, FILE_SHARE_DELETE, nullptr, create ? CREATE_ALWAYS : OPEN_EXISTING,
+                           FILE_FLAG_RANDOM_ACCESS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+      *err = LONG(GetLastError());
+      if (!*err) *err = 5;
+      return nullptr;
+    }
+    *err = 0;
+    return std::make_unique<CWin32File>(h);
+  }
+  BOOL Exists(const std::string& path) override {
+    DWORD a = GetFileAttributesA(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+  }
+  LONG Delete(const std::string& path) override { return DeleteFileA(path.c_str()) ? 0 : LONG(GetLastError()); }
+  LONG Replace(const std::string& from, const std::string& to) override {
+    return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+               ? 0
+               : LONG(GetLastError());
+  }
+  LONG FlushFolderOf(const std::string& path) override {
+    // A folder opened with backup semantics can be flushed, which makes a
+    // rename durable. A layer that cannot open folders leaves the rename to
+    // the file system's own ordering; the data itself was already flushed.
+    size_t slash = path.find_last_of("\\/");
+    std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+    HANDLE h = CreateFileA(folder.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return 0;
+    FlushFileBuffers(h);
+    CloseHandle(h);
+    return 0;
+  }
+};
+}  // namespace
+
+CDbFileSystem* DbWin32FileSystem() {
+  static CWin32FileSystem fs;
+  return &fs;
+}

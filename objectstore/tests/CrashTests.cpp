@@ -1,0 +1,149 @@
+// Commits interrupted at every single write: a save with edits, deletions,
+// growth and compaction is run once to count its steps, then again failing
+// (or cutting the power) at each step k. Reopening must show exactly the old
+// content or exactly the new, every time; after a plain failure the store
+// keeps its edits and the next commit succeeds.
+#include <tuple>
+#include "objectstore/DbCursor.h"
+#include "objectstore/tests/TestRecords.h"
+#include "objectstore/tests/TestSupport.h"
+#include "objectstore/tests/TreeChecker.h"
+
+namespace {
+constexpr DWORD RW = 0xC0000000u;
+typedef std::vector<std::tuple<DWORD, std::string, std::string>> Content;
+
+struct CrashTest : KitTest {
+  void SetUp() override {
+    KitTest::SetUp();
+    RegisterTestClasses();
+  }
+  static Content Read(CDbStore* s) {
+    Content c;
+    CDbTextKey key(TEST_SORT_TAG, "");
+    std::unique_ptr<CDbClassCursor> cur(s->NewCursor(TEST_CLASS_BASE, &key, 1, 1));
+    for (CDbPersist* o = cur->CurrentObject(); o; o = cur->Next()) {
+      auto* r = static_cast<TestRecord*>(o);
+      c.emplace_back(o->m_dwID, r->m_title, r->m_author);
+    }
+    return c;
+  }
+  std::unique_ptr<CDbStore> Open() {
+    auto s = std::make_unique<CDbStore>();
+    s->SetPathName("C:\\BIB.DB");
+    s->Open(RW);
+    return s;
+  }
+  void Edit(CDbStore* s) {
+    auto find = [&](DWORD id) {
+      CDbObjectIdKey key(id);
+      return static_cast<TestRecord*>(s->FindObject(TEST_CLASS_BASE, &key, 1, nullptr, nullptr, nullptr));
+    };
+    // Deletions below the end, so compaction has something to do.
+    for (DWORD id : {2u, 3u, 5u, 8u, 13u}) {
+      TestRecord* r = find(id);
+      ASSERT_NE(r, nullptr);
+      s->RemoveObject(r);
+      r->Release();
+    }
+    // A changed sort key and a grown field.
+    TestRecord* r = find(4);
+    ASSERT_NE(r, nullptr);
+    s->RemoveObject(r);
+    r->SetTitle("zzz moved to the end");
+    r->m_author = std::string(300, 'g');
+    s->AddObject(r);
+    r->Release();
+    // A field edited in place.
+    r = find(6);
+    ASSERT_NE(r, nullptr);
+    r->m_author = "edited";
+    r->SetState(DB_STATE_DIRTY);
+    r->Release();
+    // Growth.
+    for (int i = 0; i < 12; ++i) {
+      auto* n = new TestJournal;
+      n->m_title = "new " + std::to_string(i);
+      n->m_author = std::string(size_t(20 + i * 7), 'n');
+      s->AddObject(n);
+      n->Release();
+    }
+  }
+};
+}  // namespace
+
+TEST_F(CrashTest, EveryInterruptedSaveLeavesTheOldOrTheNewFile) {
+  {
+    auto s = std::make_unique<CDbStore>();
+    s->SetPathName("C:\\BIB.DB");
+    s->Create();
+    s->Open(RW);
+    for (int i = 0; i < 20; ++i) {
+      auto* r = new TestBook;
+      r->m_title = "title " + std::to_string(100 + i);
+      r->m_author = std::string(size_t(10 + i), 'a');
+      s->AddObject(r);
+      r->Release();
+    }
+    s->Commit(0);
+    ASSERT_EQ(s->GetStatus(), DB_STATUS_OK);
+  }
+  const std::vector<BYTE> oldFile = fs.GetFile("C:\\BIB.DB");
+  Content oldContent, newContent;
+  long steps = 0;
+  {
+    auto s = Open();
+    oldContent = Read(s.get());
+    Edit(s.get());
+    long before = fs.m_nSteps;
+    s->Commit(1);
+    steps = fs.m_nSteps - before;
+    ASSERT_EQ(s->GetStatus(), DB_STATUS_OK);
+    newContent = Read(s.get());
+  }
+  ASSERT_NE(oldContent, newContent);
+  ASSERT_GT(steps, 3);
+  {
+    auto s = Open();
+    ASSERT_EQ(Read(s.get()), newContent);
+  }
+  for (int powerCut = 0; powerCut < 2; ++powerCut) {
+    for (long k = 1; k <= steps; ++k) {
+      SCOPED_TRACE(testing::Message() << (powerCut ? "power cut" : "failure") << " at step " << k);
+      fs.m_names.clear();
+      fs.m_durableNames.clear();
+      fs.PutFile("C:\\BIB.DB", oldFile);
+      auto s = Open();
+      Edit(s.get());
+      fs.m_nFailAt = fs.m_nSteps + k;
+      fs.m_bCutPower = powerCut != 0;
+      s->Commit(1);
+      if (!powerCut) {
+        // The store kept everything and tries again.
+        fs.m_nFailAt = 0;
+        // Only the last step, the flush of the folder, may fail after the
+        // new file is in place: that commit counts as done.
+        if (k < steps) EXPECT_EQ(s->GetStatus(), DB_STATUS_COMMIT_FAILED);
+        if (s->GetStatus() == DB_STATUS_COMMIT_FAILED) {
+          auto check = std::make_unique<CDbStore>();
+          check->SetPathName("C:\\BIB.DB");
+          EXPECT_THROW(check->Open(RW), CDbException);  // still locked by s
+        }
+        s->Commit(1);
+        EXPECT_EQ(s->GetStatus(), DB_STATUS_OK);
+        s.reset();
+        auto t = Open();
+        EXPECT_EQ(Read(t.get()), newContent);
+        EXPECT_EQ(CheckFreeList(t.get()), "");
+        continue;
+      }
+      s.reset();
+      fs.RestoreAfterPowerCut();
+      auto t = Open();
+      ASSERT_EQ(t->GetStatus(), DB_STATUS_OK);
+      Content got = Read(t.get());
+      EXPECT_TRUE(got == oldContent || got == newContent);
+      EXPECT_EQ(CheckFreeList(t.get()), "");
+    }
+  }
+}

@@ -1,0 +1,121 @@
+// Keys and cursors: match flags, ranges with equal keys, stepping beyond
+// either end and back, removal under a cursor, class filters on shared
+// indexes.
+#include "objectstore/DbCursor.h"
+#include "objectstore/tests/TestRecords.h"
+#include "objectstore/tests/TestSupport.h"
+
+namespace {
+constexpr DWORD RW = 0xC0000000u;
+struct CursorTest : KitTest {
+  std::unique_ptr<CDbStore> s;
+  void SetUp() override {
+    KitTest::SetUp();
+    RegisterTestClasses();
+    s = std::make_unique<CDbStore>();
+    s->SetPathName("C:\\CU.DB");
+    s->Create();
+    s->Open(RW);
+    // A, B, B, C: books, with one journal "B".
+    Add("A", TEST_CLASS_BOOK);
+    Add("B", TEST_CLASS_BOOK);
+    Add("B", TEST_CLASS_JOURNAL);
+    Add("C", TEST_CLASS_BOOK);
+  }
+  void TearDown() override {
+    s.reset();
+    KitTest::TearDown();
+  }
+  void Add(const char* t, DWORD cls) {
+    TestRecord* r = cls == TEST_CLASS_BOOK ? static_cast<TestRecord*>(new TestBook) : new TestJournal;
+    r->m_title = t;
+    s->AddObject(r);
+    r->Release();
+  }
+  std::string Walk(CDbClassCursor* c) {
+    std::string out;
+    for (CDbPersist* o = c->CurrentObject(); o; o = c->Next()) out += static_cast<TestRecord*>(o)->m_title;
+    return out;
+  }
+};
+}  // namespace
+
+TEST_F(CursorTest, MatchFlagsDecideTheRange) {
+  struct Case {
+    const char* key;
+    DWORD flags;
+    BOOL forward;
+    const char* want;
+  } cases[] = {
+      {"B", 6, 1, "BBC"}, {"B", 2, 1, "BB"}, {"", 2, 1, "ABBC"}, {"B", 3, 0, "BBA"},
+      {"BB", 2, 1, ""},   {"D", 2, 1, ""},   {"B", 1, 1, "A"},    {"B", 4, 0, "C"},
+  };
+  for (const Case& c : cases) {
+    CDbTextKey key(TEST_SORT_TAG, c.key);
+    key.m_dwFlags = c.flags;
+    std::unique_ptr<CDbClassCursor> cur(s->NewCursor(TEST_CLASS_BASE, &key, 1, c.forward));
+    EXPECT_EQ(Walk(cur.get()), c.want) << c.key << " flags " << c.flags << (c.forward ? " forward" : " backward");
+  }
+}
+
+TEST_F(CursorTest, SteppingBeyondTheEndAndBack) {
+  CDbTextKey key(TEST_SORT_TAG, "B");
+  std::unique_ptr<CDbClassCursor> c(s->NewCursor(TEST_CLASS_BASE, &key, 1, 1));
+  ASSERT_TRUE(c->IsValid());
+  EXPECT_FALSE(c->Move(3));  // a range of two
+  EXPECT_EQ(c->GetEndState(), DB_CURSOR_PAST_END);
+  EXPECT_EQ(c->CurrentObject(), nullptr);
+  EXPECT_EQ(c->Next(), nullptr);
+  CDbPersist* last = c->Previous();
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(static_cast<TestRecord*>(last)->m_title, "B");
+  EXPECT_NE(c->Previous(), nullptr);
+  EXPECT_EQ(c->Previous(), nullptr);  // before the start
+  EXPECT_EQ(c->GetEndState(), DB_CURSOR_BEFORE_START);
+  EXPECT_NE(c->Next(), nullptr);  // re-enters at the first
+}
+
+TEST_F(CursorTest, RemovingTheCurrentObjectLeavesTheCursorOnTheNext) {
+  CDbTextKey key(TEST_SORT_TAG, "");
+  std::unique_ptr<CDbClassCursor> c(s->NewCursor(TEST_CLASS_BASE, &key, 1, 1));
+  c->Next();  // first B
+  DWORD removed = c->CurrentObject()->m_dwID;
+  c->RemoveCurrent();
+  ASSERT_NE(c->CurrentObject(), nullptr);
+  EXPECT_NE(c->CurrentObject()->m_dwID, removed);
+  EXPECT_EQ(static_cast<TestRecord*>(c->CurrentObject())->m_title, "B");
+  EXPECT_EQ(static_cast<TestRecord*>(c->Next())->m_title, "C");
+  EXPECT_EQ(s->CountObjects(TEST_CLASS_BASE, 1), 3);
+}
+
+TEST_F(CursorTest, SubclassCursorsFilterTheSharedIndex) {
+  CDbTextKey key(TEST_SORT_TAG, "");
+  std::unique_ptr<CDbClassCursor> books(s->NewCursor(TEST_CLASS_BOOK, &key, 1, 1));
+  EXPECT_EQ(Walk(books.get()), "ABC");
+  std::unique_ptr<CDbClassCursor> journals(s->NewCursor(TEST_CLASS_JOURNAL, &key, 1, 1));
+  EXPECT_EQ(Walk(journals.get()), "B");
+  // The base class has no objects of its own but delivers its subclasses'.
+  std::unique_ptr<CDbClassCursor> none(s->NewCursor(TEST_CLASS_BASE, &key, 0, 1));
+  EXPECT_EQ(Walk(none.get()), "");
+  CDbClassKey other(DB_CLASS_IDINDEX, 0);
+  CDbPersist* any = s->FindObject(TEST_CLASS_BOOK, nullptr, 0, nullptr, nullptr, nullptr);
+  ASSERT_NE(any, nullptr);
+  int outcome = -1;
+  EXPECT_EQ(other.Compare(any, DB_KEY_OBJECT, &outcome), 0);
+  any->Release();
+  // Without a key: the ID indexes of the class and its subclasses.
+  std::unique_ptr<CDbClassCursor> all(s->NewCursor(TEST_CLASS_BASE, nullptr, 1, 1));
+  int n = 0;
+  for (CDbPersist* o = all->CurrentObject(); o; o = all->Next()) ++n;
+  EXPECT_EQ(n, 4);
+}
+
+TEST_F(CursorTest, CompoundKeysHoldAtMostFourMembersAndTextsAreCut) {
+  CDbKeyList list;
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(list.InsertKey(new CDbLongKey(DB_PROP_ID, i + 1)));
+  CDbKey* fifth = new CDbLongKey(DB_PROP_ID, 5);
+  EXPECT_FALSE(list.InsertKey(fifth));
+  delete fifth;
+  CDbTextKey t(TEST_SORT_TAG, std::string(400, 'k').c_str());
+  EXPECT_EQ(strlen(t.m_szText), 255u);
+}

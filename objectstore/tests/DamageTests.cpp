@@ -1,0 +1,182 @@
+// Hand-made damaged files: each is refused, or opened read-only, without a
+// crash, and none is ever written.
+#include <functional>
+#include <map>
+#include "objectstore/DbCursor.h"
+#include "objectstore/tests/TestRecords.h"
+#include "objectstore/tests/TestSupport.h"
+
+namespace {
+constexpr DWORD RW = 0xC0000000u;
+typedef std::vector<BYTE> File;
+
+DWORD Get(const File& b, size_t at) {
+  return DWORD(b.at(at)) << 24 | DWORD(b.at(at + 1)) << 16 | DWORD(b.at(at + 2)) << 8 | b.at(at + 3);
+}
+void Put(File& b, size_t at, DWORD v) {
+  for (int i = 0; i < 4; ++i) b.at(at + size_t(i)) = BYTE(v >> (24 - 8 * i));
+}
+
+// Offsets inside the sample file, found by reading its class list.
+struct Layout {
+  size_t classList = 0;
+  std::vector<size_t> entryAt;          // offset of each class entry
+  std::map<DWORD, size_t> entryOf;      // class id -> entry offset
+  std::map<DWORD, DWORD> idIndexRoot;   // class id -> ID-index root mark
+  DWORD freeList = 0;
+};
+
+Layout Parse(const File& b) {
+  Layout l;
+  l.classList = Get(b, 8);
+  l.freeList = Get(b, 4);
+  int n = b.at(l.classList + 6) << 8 | b.at(l.classList + 7);
+  size_t at = l.classList + 8;
+  for (int i = 0; i < n; ++i) {
+    int k = b.at(at + 2);
+    DWORD cls = Get(b, at + 3);
+    l.entryAt.push_back(at);
+    l.entryOf[cls] = at;
+    if (k) l.idIndexRoot[cls] = Get(b, at + 19 + 4);
+    at += 19 + size_t(k) * 12;
+  }
+  return l;
+}
+
+struct DamageTest : KitTest {
+  void SetUp() override {
+    KitTest::SetUp();
+    RegisterTestClasses();
+  }
+  File Sample() {
+    auto s = std::make_unique<CDbStore>();
+    s->SetPathName("C:\\OK.DB");
+    s->Create();
+    s->Open(RW);
+    for (int i = 0; i < 40; ++i) {
+      auto* r = new TestBook;
+      r->m_title = "t" + std::to_string(i);
+      r->m_author = "a";
+      s->AddObject(r);
+      r->Release();
+    }
+    s->Commit(0);
+    // Free extents below live records.
+    for (DWORD id : {3u, 4u, 10u}) {
+      CDbObjectIdKey key(id);
+      CDbPersist* o = s->FindObject(TEST_CLASS_BOOK, &key, 0, nullptr, nullptr, nullptr);
+      s->RemoveObject(o);
+      o->Release();
+    }
+    s->Commit(0);
+    return fs.GetFile("C:\\OK.DB");
+  }
+};
+}  // namespace
+
+TEST_F(DamageTest, DamagedFilesAreRefusedOrOpenedReadOnly) {
+  const File good = Sample();
+  const Layout l = Parse(good);
+  ASSERT_NE(l.freeList, 0u);
+  ASSERT_TRUE(l.entryOf.count(TEST_CLASS_BOOK));
+  const size_t book = l.entryOf.at(TEST_CLASS_BOOK);
+  const DWORD idRoot = l.idIndexRoot.at(TEST_CLASS_BOOK);
+  enum Expect { Refused, ReadOnly, Damaged };
+  struct Case {
+    const char* name;
+    std::function<void(File&)> damage;
+    Expect expect;
+  };
+  const std::vector<Case> cases = {
+      {"shorter than the header", [](File& b) { b.resize(10); }, Refused},
+      {"unknown version", [](File& b) { Put(b, 20, 0x999); }, Refused},
+      {"class list off the 8-byte grid", [](File& b) { Put(b, 8, Get(b, 8) + 1); }, Refused},
+      {"class list beyond the end", [](File& b) { Put(b, 8, DWORD(b.size() + 800)); }, Refused},
+      {"class list inside the header", [](File& b) { Put(b, 8, 16); }, Refused},
+      {"class count beyond the registry", [](File& b) { Put(b, 12, 500); }, Refused},
+      {"class node count above capacity", [&](File& b) { b[l.classList + 7] = 200; }, Refused},
+      {"index count above four", [&](File& b) { b[book + 2] = 9; }, Refused},
+      {"class id 0", [&](File& b) { Put(b, book + 3, 0); }, Refused},
+      {"class ids out of order", [&](File& b) { Put(b, l.entryAt.back() + 3, 1); }, Refused},
+      {"ID index at the class list", [&](File& b) { Put(b, book + 19 + 4, DWORD(l.classList)); }, Refused},
+      {"ID index entry count above capacity", [&](File& b) { b[idRoot + 7] = 99; }, Refused},
+      {"inode child pointing at itself", [&](File& b) { Put(b, idRoot + 8, idRoot); }, Refused},
+      {"inode child off the grid", [&](File& b) { Put(b, idRoot + 8, Get(b, idRoot + 8) + 4); }, Refused},
+      {"record beyond the end of the file",
+       [&](File& b) {
+         DWORD leaf = Get(b, idRoot + 8);
+         Put(b, leaf + 8, DWORD(b.size() + 64));
+       },
+       Refused},
+      {"two entries with one record",
+       [&](File& b) {
+         DWORD leaf = Get(b, idRoot + 8);
+         Put(b, leaf + 16, Get(b, leaf + 8));
+       },
+       Refused},
+      {"IDs out of order",
+       [&](File& b) {
+         DWORD leaf = Get(b, idRoot + 8);
+         Put(b, leaf + 12, 77);
+       },
+       Refused},
+      {"free extent over a live record",
+       [&](File& b) {
+         DWORD leaf = Get(b, idRoot + 8);
+         DWORD rec = Get(b, leaf + 8);
+         Put(b, l.freeList + 8, rec);
+       },
+       ReadOnly},
+      {"free list root off the grid", [&](File& b) { Put(b, 4, l.freeList + 2); }, Refused},
+      {"free list entry count above capacity", [&](File& b) { b[l.freeList + 7] = 60; }, ReadOnly},
+      {"blob beyond the end of the file",
+       [&](File& b) {
+         DWORD leaf = Get(b, idRoot + 8);
+         DWORD rec = Get(b, leaf + 8);
+         Put(b, rec + 6, 0x10000);
+       },
+       Damaged},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs.m_names.clear();
+    fs.m_durableNames.clear();
+    File bad = good;
+    c.damage(bad);
+    fs.PutFile("C:\\BAD.DB", bad);
+    auto s = std::make_unique<CDbStore>();
+    s->SetPathName("C:\\BAD.DB");
+    bool opened = true;
+    try {
+      s->Open(RW);
+    } catch (const CDbException&) {
+      opened = false;
+    }
+    if (c.expect == Refused) {
+      EXPECT_FALSE(opened);
+      EXPECT_FALSE(s->IsOpen());
+    } else if (c.expect == ReadOnly) {
+      ASSERT_TRUE(opened);
+      EXPECT_EQ(s->GetStatus(), DB_STATUS_DAMAGED);
+      EXPECT_TRUE(s->IsReadOnly());
+    } else {
+      ASSERT_TRUE(opened);
+      // Walking every record meets the damaged one.
+      CDbTextKey key(TEST_SORT_TAG, "");
+      std::unique_ptr<CDbClassCursor> cur(s->NewCursor(TEST_CLASS_BASE, &key, 1, 1));
+      for (CDbPersist* o = cur->CurrentObject(); o || cur->GetEndState() == DB_CURSOR_ON; o = cur->Next()) {
+      }
+      EXPECT_NE(s->GetStatus(), DB_STATUS_OK);
+    }
+    if (opened) {
+      // Whatever is done to it, a damaged store never writes.
+      auto* r = new TestBook;
+      r->m_title = "added";
+      s->AddObject(r);
+      r->Release();
+      s->Commit(1);
+      s.reset();
+      EXPECT_EQ(fs.GetFile("C:\\BAD.DB"), bad);
+    }
+  }
+}

@@ -1,0 +1,280 @@
+// The database store: the layout of a new file, reopening, finding,
+// counting, removing, read-only stores and Save As.
+#include <cstring>
+#include "objectstore/DbClassList.h"
+#include "objectstore/DbCursor.h"
+#include "objectstore/DbKey.h"
+#include "objectstore/tests/TestRecords.h"
+#include "objectstore/tests/TestSupport.h"
+#include "objectstore/tests/TreeChecker.h"
+
+namespace {
+constexpr DWORD RW = 0xC0000000u;
+constexpr DWORD RO = 0x80000000u;
+
+struct StoreTest : KitTest {
+  void SetUp() override {
+    KitTest::SetUp();
+    RegisterTestClasses();
+  }
+  std::unique_ptr<CDbStore> NewStore(const char* path) {
+    auto s = std::make_unique<CDbStore>();
+    s->SetPathName(path);
+    s->Create();
+    s->Open(RW);
+    return s;
+  }
+  std::unique_ptr<CDbStore> OpenStore(const char* path, DWORD access = RW) {
+    auto s = std::make_unique<CDbStore>();
+    s->SetPathName(path);
+    s->Open(access);
+    return s;
+  }
+  TestRecord* Add(CDbStore* s, const std::string& title, DWORD cls = TEST_CLASS_BOOK) {
+    TestRecord* r = cls == TEST_CLASS_BOOK ? new TestBook : cls == TEST_CLASS_JOURNAL ? static_cast<TestRecord*>(new TestJournal) : new TestRecord;
+    r->m_title = title;
+    r->m_author = "author of " + title;
+    s->AddObject(r);
+    r->Release();
+    return r;
+  }
+  std::vector<std::string> Titles(CDbStore* s, DWORD cls = TEST_CLASS_BASE, BOOL forward = 1) {
+    CDbTextKey key(TEST_SORT_TAG, "");
+    std::unique_ptr<CDbClassCursor> c(s->NewCursor(cls, &key, 1, forward));
+    std::vector<std::string> out;
+    for (CDbPersist* o = c->CurrentObject(); o; o = c->Next()) out.push_back(static_cast<TestRecord*>(o)->m_title);
+    return out;
+  }
+};
+
+DWORD Long(const std::vector<BYTE>& b, size_t at) {
+  return DWORD(b[at]) << 24 | DWORD(b[at + 1]) << 16 | DWORD(b[at + 2]) << 8 | b[at + 3];
+}
+}  // namespace
+
+TEST_F(StoreTest, NewDatabaseHasHeaderReservedGapAndClassListAt256) {
+  auto s = NewStore("C:\\A.DB");
+  Add(s.get(), "one", TEST_CLASS_BASE);
+  s->Commit(0);
+  ASSERT_EQ(s->GetStatus(), DB_STATUS_OK);
+  auto b = fs.GetFile("C:\\A.DB");
+  ASSERT_GE(b.size(), 256u + 1080u);
+  EXPECT_EQ(Long(b, 0), 0u);       // format tag
+  EXPECT_EQ(Long(b, 4), 0u);       // no free list
+  EXPECT_EQ(Long(b, 8), 256u);     // class list root
+  EXPECT_EQ(Long(b, 12), 2u);      // classes 1 and 50
+  EXPECT_EQ(Long(b, 16), 2u);      // next object ID
+  EXPECT_EQ(Long(b, 20), 0x301u);  // version
+  for (size_t i = 24; i < 256; ++i) ASSERT_EQ(b[i], 0) << i;
+  // The class-list root: a leaf root node written while busy (flags 0x4B,
+  // bit-reversed D2 00).
+  EXPECT_EQ(b[256], 0xD2);
+  EXPECT_EQ(b[257], 0x00);
+  EXPECT_EQ(b[262], 0);
+  EXPECT_EQ(b[263], 2);  // two class entries
+}
+
+TEST_F(StoreTest, ObjectsSurviveCommitAndReopenInSortOrderAcrossSubclasses) {
+  {
+    auto s = NewStore("C:\\B.DB");
+    Add(s.get(), "pear", TEST_CLASS_BOOK);
+    Add(s.get(), "apple", TEST_CLASS_JOURNAL);
+    Add(s.get(), "fig", TEST_CLASS_BOOK);
+    s->Commit(1);
+    EXPECT_EQ(s->GetStatus(), DB_STATUS_OK);
+  }
+  auto s = OpenStore("C:\\B.DB");
+  EXPECT_EQ(Titles(s.get()), (std::vector<std::string>{"apple", "fig", "pear"}));
+  EXPECT_EQ(Titles(s.get(), TEST_CLASS_BASE, 0), (std::vector<std::string>{"pear", "fig", "apple"}));
+  EXPECT_EQ(Titles(s.get(), TEST_CLASS_BOOK), (std::vector<std::string>{"fig", "pear"}));
+  EXPECT_EQ(s->CountObjects(TEST_CLASS_BASE, 1), 3);
+  EXPECT_EQ(s->CountObjects(TEST_CLASS_BASE, 0), 0);
+  EXPECT_EQ(s->CountObjects(TEST_CLASS_BOOK, 0), 2);
+  EXPECT_EQ(s->CountObjects(77, 1), 0);
+  CDbObjectIdKey id(2);
+  CDbPersist* o = s->FindObject(TEST_CLASS_BASE, &id, 1, nullptr, nullptr, nullptr);
+  ASSERT_NE(o, nullptr);
+  EXPECT_EQ(static_cast<TestRecord*>(o)->m_title, "apple");
+  EXPECT_EQ(static_cast<TestRecord*>(o)->m_author, "author of apple");
+  o->Release();
+  CDbObjectIdKey none(99);
+  EXPECT_EQ(s->FindObject(TEST_CLASS_BASE, &none, 1, nullptr, nullptr, nullptr), nullptr);
+  EXPECT_EQ(s->FindObject(77, nullptr, 1, nullptr, nullptr, nullptr), nullptr);
+}
+
+TEST_F(StoreTest, EditRemoveAndReopen) {
+  {
+    auto s = NewStore("C:\\C.DB");
+    for (const char* t : {"a", "b", "c", "d"}) Add(s.get(), t);
+    s->Commit(1);
+    CDbObjectIdKey id(2);
+    CDbPersist* o = s->FindObject(TEST_CLASS_BASE, &id, 1, nullptr, nullptr, nullptr);
+    ASSERT_NE(o, nullptr);
+    // A changed sort key: out of the indexes and in again.
+    s->RemoveObject(o);
+    static_cast<TestRecord*>(o)->SetTitle("zz a much longer title than before");
+    s->AddObject(o);
+    o->Release();
+    CDbObjectIdKey id3(3);
+    o = s->FindObject(TEST_CLASS_BASE, &id3, 1, nullptr, nullptr, nullptr);
+    s->RemoveObject(o);
+    o->Release();
+    s->Commit(1);
+    EXPECT_EQ(s->GetStatus(), DB_STATUS_OK);
+  }
+  auto s = OpenStore("C:\\C.DB");
+  EXPECT_EQ(Titles(s.get()), (std::vector<std::string>{"a", "d", "zz a much longer title than before"}));
+}
+
+TEST_F(StoreTest, ReadOnlyStoreNeverCommits) {
+  {
+    auto s = NewStore("C:\\D.DB");
+    Add(s.get(), "x");
+    s->Commit(0);
+  }
+  auto before = fs.GetFile("C:\\D.DB");
+  auto s = OpenStore("C:\\D.DB", RO);
+  Add(s.get(), "y");
+  BOOL modified = s->IsModified();
+  s->Commit(0);
+  EXPECT_EQ(s->IsModified(), modified);
+  EXPECT_EQ(fs.GetFile("C:\\D.DB"), before);
+}
+
+TEST_F(StoreTest, SaveAsWritesACompleteCopyAndLeavesTheOldFile) {
+  auto s = NewStore("C:\\E.DB");
+  Add(s.get(), "kept");
+  s->Commit(0);
+  auto before = fs.GetFile("C:\\E.DB");
+  Add(s.get(), "new");
+  ASSERT_TRUE(s->SetPathName("C:\\F.DB"));
+  s->Commit(1);
+  EXPECT_EQ(s->GetStatus(), DB_STATUS_OK);
+  EXPECT_EQ(fs.GetFile("C:\\E.DB"), before);
+  s.reset();
+  auto t = OpenStore("C:\\F.DB");
+  EXPECT_EQ(Titles(t.get()), (std::vector<std::string>{"kept", "new"}));
+}
+
+TEST_F(StoreTest, SecondOpenOfTheSameFileIsRefused) {
+  auto s = NewStore("C:\\G.DB");
+  Add(s.get(), "x");
+  s->Commit(0);
+  CDbStore other;
+  other.SetPathName("C:\\G.DB");
+  EXPECT_THROW(other.Open(RW), CDbException);
+  EXPECT_FALSE(other.IsOpen());
+  // Save As onto a file another store holds is refused too.
+  auto t = NewStore("C:\\H.DB");
+  EXPECT_FALSE(t->SetPathName("C:\\G.DB"));
+}
+
+TEST_F(StoreTest, CompactingMovesRecordsDownAndLeavesNoFreeTail) {
+  auto s = NewStore("C:\\I.DB");
+  for (int i = 0; i < 40; ++i) {
+    CDbPersist* o = new CDbPersist;
+    s->AddObject(o);
+    o->Release();
+  }
+  s->Commit(0);
+  auto markOf = [&](CDbStore* st, DWORD id) {
+    CDbObjectIdKey key(id);
+    CDbPersist* o = st->FindObject(DB_CLASS_PERSIST, &key, 0, nullptr, nullptr, nullptr);
+    DWORD m = o ? o->m_dwMark : 0;
+    if (o) o->Release();
+    return m;
+  };
+  DWORD before = markOf(s.get(), 40);
+  for (DWORD id = 1; id <= 30; ++id) {
+    CDbObjectIdKey key(id);
+    CDbPersist* o = s->FindObject(DB_CLASS_PERSIST, &key, 0, nullptr, nullptr, nullptr);
+    ASSERT_NE(o, nullptr);
+    s->RemoveObject(o);
+    o->Release();
+  }
+  s->Commit(1);
+  EXPECT_EQ(s->GetStatus(), DB_STATUS_OK);
+  EXPECT_EQ(CheckFreeList(s.get()), "");
+  EXPECT_EQ(fs.GetFile("C:\\I.DB").size(), s->GetLength());
+  s.reset();
+  auto t = OpenStore("C:\\I.DB");
+  EXPECT_EQ(t->GetStatus(), DB_STATUS_OK);
+  EXPECT_EQ(t->CountObjects(DB_CLASS_PERSIST, 0), 10);
+  EXPECT_LT(markOf(t.get(), 40), before);
+}
+
+TEST_F(StoreTest, ObjectsMarkedForDeletionAreKeptOnOpenUntilPurgedOnPurpose) {
+  {
+    auto s = NewStore("C:\\DM.DB");
+    Add(s.get(), "keep");
+    TestRecord* gone = Add(s.get(), "marked");
+    gone->m_dwFlags |= DB_FLAG_DELETE_MARK;
+    gone->SetState(DB_STATE_DIRTY);
+    s->Commit(0);
+  }
+  auto s = OpenStore("C:\\DM.DB");
+  EXPECT_EQ(Titles(s.get()), (std::vector<std::string>{"keep", "marked"}));
+  s->PurgeMarkedObjects(0);  // only classes marked for removal
+  EXPECT_EQ(Titles(s.get()), (std::vector<std::string>{"keep", "marked"}));
+  s->PurgeMarkedObjects(1);
+  EXPECT_EQ(Titles(s.get()), (std::vector<std::string>{"keep"}));
+  s->Commit(1);
+  EXPECT_EQ(s->GetStatus(), DB_STATUS_OK);
+  s.reset();
+  auto t = OpenStore("C:\\DM.DB");
+  EXPECT_EQ(Titles(t.get()), (std::vector<std::string>{"keep"}));
+}
+
+TEST_F(StoreTest, ClassesMarkedForRemovalLoseTheirObjectsButKeepTheirEntry) {
+  auto s = NewStore("C:\\CR.DB");
+  Add(s.get(), "book", TEST_CLASS_BOOK);
+  Add(s.get(), "journal", TEST_CLASS_JOURNAL);
+  s->Commit(0);
+  s->MarkClassForRemoval(TEST_CLASS_JOURNAL, 1);
+  s->PurgeMarkedObjects(0);
+  EXPECT_EQ(Titles(s.get()), (std::vector<std::string>{"book"}));
+  EXPECT_EQ(s->CountObjects(TEST_CLASS_JOURNAL, 0), 0);
+  TreeShape sorted;
+  EXPECT_EQ(CheckIndexTree(s.get(), TEST_CLASS_BASE, 1, &sorted), "");
+  EXPECT_EQ(sorted.leafCounts, std::vector<int>{1});
+  s->Commit(1);
+  s.reset();
+  auto t = OpenStore("C:\\CR.DB");
+  EXPECT_EQ(t->GetStatus(), DB_STATUS_OK);
+  EXPECT_EQ(Titles(t.get()), (std::vector<std::string>{"book"}));
+}
+
+TEST_F(StoreTest, AStoreWithoutAFileGetsOneAtItsFirstSave) {
+  CDbStore s;
+  Add(&s, "early");
+  Add(&s, "bird");
+  EXPECT_FALSE(s.IsOpen());
+  ASSERT_TRUE(s.SetPathName("C:\\UNTITLED.DB"));
+  s.Create();
+  s.Open(RW);
+  s.Commit(1);
+  EXPECT_EQ(s.GetStatus(), DB_STATUS_OK);
+  s.Close(0);
+  auto t = OpenStore("C:\\UNTITLED.DB");
+  EXPECT_EQ(Titles(t.get()), (std::vector<std::string>{"bird", "early"}));
+}
+
+TEST_F(StoreTest, SavingOverAnExistingFileNeverEmptiesItFirst) {
+  {
+    auto s = NewStore("C:\\OLD.DB");
+    Add(s.get(), "old");
+    s->Commit(0);
+  }
+  auto before = fs.GetFile("C:\\OLD.DB");
+  CDbStore s;
+  Add(&s, "replacement");
+  ASSERT_TRUE(s.SetPathName("C:\\OLD.DB"));
+  s.Create();  // claims the existing file
+  EXPECT_EQ(fs.GetFile("C:\\OLD.DB"), before);
+  s.Open(RW);
+  EXPECT_EQ(fs.GetFile("C:\\OLD.DB"), before);
+  s.Commit(1);
+  s.Close(0);
+  auto t = OpenStore("C:\\OLD.DB");
+  EXPECT_EQ(Titles(t.get()), (std::vector<std::string>{"replacement"}));
+}

@@ -1,0 +1,118 @@
+// Byte order, flag-byte reversal, counted strings and buffering of the disk
+// stream, checked against the bytes that reach the file.
+#include <cstring>
+#include "objectstore/tests/TestSupport.h"
+
+namespace {
+struct StreamFile : KitTest {
+  // Writes through a shadow (as a commit does) and returns the file's bytes.
+  template <class F>
+  std::vector<BYTE> Write(F body) {
+    CDbDiskFileStream s;
+    s.SetPathName("C:\\T.DB");
+    s.Create();
+    s.BeginShadow();
+    body(s);
+    s.Flush(1);
+    s.EndShadow();
+    return fs.GetFile("C:\\T.DB");
+  }
+};
+}  // namespace
+
+TEST_F(StreamFile, IntegersAreBigEndianAndFlagBytesBitReversed) {
+  auto bytes = Write([](CDbDiskFileStream& s) {
+    s.WriteLong(0x01020304);
+    s.WriteShort(0x0A0B);
+    BYTE flags[2] = {0x01, 0x00};
+    s.WriteFlagBytes(flags, 2);
+    BYTE flags2[2] = {0x00, 0x03};
+    s.WriteFlagBytes(flags2, 2);
+    s.WriteBool(1);
+    s.WriteDouble(1.0);
+  });
+  EXPECT_EQ(bytes, Bytes({1, 2, 3, 4, 0x0A, 0x0B, 0x80, 0x00, 0x00, 0xC0, 0xFF, 0x3F, 0xF0, 0, 0, 0, 0, 0, 0}));
+}
+
+TEST_F(StreamFile, ValuesReadBackAsWritten) {
+  Write([](CDbDiskFileStream& s) {
+    s.WriteLong(-5);
+    s.WriteShort(-2);
+    s.WriteFloat(2.5f);
+    s.WriteDouble(-3.25);
+    BYTE f[2] = {0x41, 0x82};
+    s.WriteFlagBytes(f, 2);
+  });
+  CDbDiskFileStream s;
+  s.SetPathName("C:\\T.DB");
+  s.Open(0x80000000u);
+  EXPECT_EQ(s.ReadLong(), -5);
+  EXPECT_EQ(s.ReadShort(), -2);
+  EXPECT_EQ(s.ReadFloat(), 2.5f);
+  EXPECT_EQ(s.ReadDouble(), -3.25);
+  BYTE f[2];
+  s.ReadFlagBytes(f, 2);
+  EXPECT_EQ(f[0], 0x41);
+  EXPECT_EQ(f[1], 0x82);
+}
+
+TEST_F(StreamFile, CountedStringLongerThanBufferIsCutOnlyInTheCopy) {
+  std::string text(300, 'x');
+  text[0] = 'a';
+  auto bytes = Write([&](CDbDiskFileStream& s) {
+    s.WritePString(text.c_str(), 256);
+    s.WriteLong(0x11223344);
+  });
+  ASSERT_EQ(bytes.size(), 260u);
+  EXPECT_EQ(bytes[0], 255);  // unsigned length byte: texts of 128-255 travel whole
+  CDbDiskFileStream s;
+  s.SetPathName("C:\\T.DB");
+  s.Open(0x80000000u);
+  char small[10];
+  s.ReadPString(small, 256 > 10 ? 10 : 10);
+  EXPECT_STREQ(small, "axxxxxxxx");
+  // A reader with the writer's field reads the whole field and stays in step.
+  s.SetMark(0);
+  char big[256];
+  s.ReadPString(big, 256);
+  EXPECT_EQ(strlen(big), 255u);
+  EXPECT_EQ(s.ReadLong(), 0x11223344);
+}
+
+TEST_F(StreamFile, WriteBufferGathersSmallWritesAndFullBlocksBypassIt) {
+  long before = 0;
+  auto bytes = Write([&](CDbDiskFileStream& s) {
+    before = fs.m_nSteps;
+    s.WriteChar('a');
+    EXPECT_EQ(fs.m_nSteps, before);  // still in the buffer
+    std::vector<char> block(1023, 'b');
+    s.WriteChunk(block.data(), 1023);
+    EXPECT_EQ(fs.m_nSteps, before + 1);  // the 1 byte went out first
+    std::vector<char> big(1024, 'c');
+    s.WriteChunk(big.data(), 1024);
+    EXPECT_EQ(fs.m_nSteps, before + 3);  // 1023 buffered bytes out, then 1024 raw
+  });
+  ASSERT_EQ(bytes.size(), 2048u);
+  EXPECT_EQ(bytes[0], 'a');
+  EXPECT_EQ(bytes[1], 'b');
+  EXPECT_EQ(bytes[1024], 'c');
+}
+
+TEST_F(StreamFile, OpeningAMissingFileRaisesTheSystemCode) {
+  CDbDiskFileStream s;
+  s.SetPathName("C:\\MISSING.DB");
+  try {
+    s.Open(0x80000000u);
+    FAIL();
+  } catch (const CDbException& e) {
+    EXPECT_EQ(e.m_kind, CDbException::file);
+    EXPECT_EQ(e.m_lOsError, 2);
+  }
+}
+
+TEST_F(StreamFile, PathsOverTheLimitAreRefusedNotCut) {
+  CDbDiskFileStream s;
+  std::string longPath = "C:\\" + std::string(300, 'a');
+  EXPECT_FALSE(s.SetPathName(longPath.c_str()));
+  EXPECT_TRUE(s.SetPathName("C:\\OK.DB"));
+}

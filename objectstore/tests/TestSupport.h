@@ -1,0 +1,19 @@
+// Test fixture support: a memory file system installed under the kit, kit
+// start-up with a generous budget, and helpers to open stores.
+#pragma once
+
+#include <gtest/gtest.h>
+#include "objectstore/DbClassInfo.h"
+#include "objectstore/DbFileLayer.h"
+#include "objectstore/DbKit.h"
+#include "objectstore/DbStore.h"
+#include "objectstore/DbStream.h"
+
+class KitTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  CDbMemoryFileSystem fs;
+};
+
+std::vector<BYTE> Bytes(std::initializer_list<int> v);

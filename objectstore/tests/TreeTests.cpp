@@ -1,0 +1,211 @@
+// B-tree shapes for fixed insertion orders, and a randomised run of inserts,
+// removals and cursor steps mirrored in a std::map, with every invariant
+// checked after each step and after commit and reopen.
+#include <map>
+#include <random>
+#include "objectstore/DbClassList.h"
+#include "objectstore/DbCursor.h"
+#include "objectstore/tests/TestRecords.h"
+#include "objectstore/tests/TestSupport.h"
+#include "objectstore/tests/TreeChecker.h"
+
+namespace {
+constexpr DWORD RW = 0xC0000000u;
+
+struct TreeTest : KitTest {
+  void SetUp() override {
+    KitTest::SetUp();
+    RegisterTestClasses();
+  }
+  std::unique_ptr<CDbStore> Fresh(const char* path) {
+    auto s = std::make_unique<CDbStore>();
+    s->SetPathName(path);
+    s->Create();
+    s->Open(RW);
+    return s;
+  }
+  std::unique_ptr<CDbStore> Reopen(const char* path) {
+    auto s = std::make_unique<CDbStore>();
+    s->SetPathName(path);
+    s->Open(RW);
+    return s;
+  }
+  TestRecord* Add(CDbStore* s, const std::string& title) {
+    auto* r = new TestBook;
+    r->m_title = title;
+    s->AddObject(r);
+    r->Release();
+    return r;
+  }
+};
+
+char Title(int i) { return char('a' + i); }
+}  // namespace
+
+TEST_F(TreeTest, InsertionOrderDecidesTheSplit) {
+  // Ascending keys append: the full leaf stays full and the new one starts
+  // empty. Descending keys split in the middle and go left.
+  auto s = Fresh("C:\\S.DB");
+  for (int i = 32; i >= 0; --i) {
+    char t[8];
+    snprintf(t, sizeof t, "t%02d", i);
+    Add(s.get(), t);
+  }
+  TreeShape id, sorted;
+  EXPECT_EQ(CheckIndexTree(s.get(), TEST_CLASS_BOOK, 0, &id), "");
+  EXPECT_EQ(CheckIndexTree(s.get(), TEST_CLASS_BOOK, 1, &sorted), "");
+  EXPECT_EQ(id.leafCounts, (std::vector<int>{32, 1}));
+  EXPECT_EQ(id.depth, 1);
+  EXPECT_EQ(sorted.leafCounts, (std::vector<int>{17, 16}));
+}
+
+TEST_F(TreeTest, UnderfullLeavesMergeOnlyIntoTheirLeftNeighbour) {
+  auto s = Fresh("C:\\M.DB");
+  std::vector<TestRecord*> recs;
+  for (int i = 0; i < 96; ++i) recs.push_back(Add(s.get(), std::string(1, 'x')));
+  TreeShape shape;
+  ASSERT_EQ(CheckIndexTree(s.get(), TEST_CLASS_BOOK, 0, &shape), "");
+  ASSERT_EQ(shape.leafCounts, (std::vector<int>{32, 32, 32}));
+  auto remove = [&](int i) {
+    CDbObjectIdKey key(recs[size_t(i)]->m_dwID);
+    CDbPersist* o = s->FindObject(TEST_CLASS_BOOK, &key, 0, nullptr, nullptr, nullptr);
+    ASSERT_NE(o, nullptr);
+    s->RemoveObject(o);
+    o->Release();
+  };
+  // The middle leaf down to 16 entries: no merge yet; at 15 it joins the first.
+  for (int i = 32; i < 48; ++i) remove(i);
+  ASSERT_EQ(CheckIndexTree(s.get(), TEST_CLASS_BOOK, 0, &shape), "");
+  EXPECT_EQ(shape.leafCounts, (std::vector<int>{32, 16, 32}));
+  for (int i = 48; i < 63; ++i) remove(i);
+  ASSERT_EQ(CheckIndexTree(s.get(), TEST_CLASS_BOOK, 0, &shape), "");
+  EXPECT_EQ(shape.leafCounts, (std::vector<int>{32, 1, 32}));  // 32 + 1 does not fit
+  // The first of two leaves never merges into the second.
+  for (int i = 0; i < 31; ++i) remove(i);
+  ASSERT_EQ(CheckIndexTree(s.get(), TEST_CLASS_BOOK, 0, &shape), "");
+  EXPECT_EQ(shape.leafCounts, (std::vector<int>{2, 32}));
+  EXPECT_EQ(s->GetStatus(), DB_STATUS_OK);
+}
+
+TEST_F(TreeTest, RemovingEveryObjectLeavesAnEmptyClassWithNoTrees) {
+  auto s = Fresh("C:\\E.DB");
+  auto* r = Add(s.get(), "only");
+  r->AddReference();
+  s->Commit(0);
+  s->RemoveObject(r);
+  r->Release();
+  s->Commit(1);
+  EXPECT_EQ(s->CountObjects(TEST_CLASS_BOOK, 1), 0);
+  TreeShape shape;
+  EXPECT_EQ(CheckIndexTree(s.get(), TEST_CLASS_BOOK, 0, &shape), "");
+  EXPECT_TRUE(shape.leafCounts.empty());
+  s.reset();
+  auto t = Reopen("C:\\E.DB");
+  EXPECT_EQ(t->GetStatus(), DB_STATUS_OK);
+  EXPECT_EQ(t->CountObjects(TEST_CLASS_BOOK, 1), 0);
+}
+
+TEST_F(TreeTest, RandomisedOperationsMatchAMapAndKeepEveryInvariant) {
+  for (unsigned seed : {1u, 7u, 42u}) {
+    SCOPED_TRACE(seed);
+    std::mt19937 rng(seed);
+    std::string path = "C:\\R" + std::to_string(seed) + ".DB";
+    auto s = Fresh(path.c_str());
+    std::map<std::pair<std::string, DWORD>, TestRecord*> model;
+    auto check = [&](const char* when) {
+      for (DWORD cls : {TEST_CLASS_BOOK}) {
+        TreeShape id, sorted;
+        ASSERT_EQ(CheckIndexTree(s.get(), cls, 0, &id), "") << when;
+        ASSERT_EQ(CheckIndexTree(s.get(), TEST_CLASS_BASE, 1, &sorted), "") << when;
+        size_t n = 0;
+        for (int c : id.leafCounts) n += size_t(c);
+        ASSERT_EQ(n, model.size()) << when;
+      }
+      ASSERT_EQ(CheckFreeList(s.get()), "") << when;
+      ASSERT_EQ(s->GetStatus(), DB_STATUS_OK) << when;
+    };
+    auto walk = [&](BOOL forward) {
+      CDbTextKey key(TEST_SORT_TAG, "");
+      std::unique_ptr<CDbClassCursor> c(s->NewCursor(TEST_CLASS_BASE, &key, 1, forward));
+      std::vector<std::pair<std::string, DWORD>> got;
+      for (CDbPersist* o = c->CurrentObject(); o; o = c->Next())
+        got.push_back({static_cast<TestRecord*>(o)->m_title, o->m_dwID});
+      std::vector<std::pair<std::string, DWORD>> want;
+      for (auto& [k, v] : model) want.push_back(k);
+      if (!forward) std::reverse(want.begin(), want.end());
+      ASSERT_EQ(got, want);
+    };
+    for (int step = 0; step < 1000; ++step) {
+      int op = int(rng() % 100);
+      if (op < 55 || model.empty()) {
+        std::string t(1 + rng() % 3, 'a');
+        for (char& ch : t) ch = Title(int(rng() % 6));
+        auto* r = new TestBook;
+        r->m_title = t;
+        r->m_author = std::string(rng() % 40, 'w');
+        s->AddObject(r);
+        model[{t, r->m_dwID}] = r;
+        r->Release();
+      } else if (op < 90) {
+        auto it = model.begin();
+        std::advance(it, rng() % model.size());
+        CDbObjectIdKey key(it->first.second);
+        CDbPersist* o = s->FindObject(TEST_CLASS_BOOK, &key, 0, nullptr, nullptr, nullptr);
+        ASSERT_NE(o, nullptr);
+        s->RemoveObject(o);
+        o->Release();
+        model.erase(it);
+      } else if (op < 96) {
+        // Cursor steps: from a random start key, a few steps each way.
+        std::string start(1, Title(int(rng() % 6)));
+        CDbTextKey key(TEST_SORT_TAG, start.c_str());
+        key.m_dwFlags = 6;
+        std::unique_ptr<CDbClassCursor> c(s->NewCursor(TEST_CLASS_BASE, &key, 1, 1));
+        auto it = model.lower_bound({start, 0});
+        CDbPersist* o = c->CurrentObject();
+        for (int k = 0; k < 5; ++k) {
+          if (it == model.end()) {
+            ASSERT_EQ(o, nullptr);
+            break;
+          }
+          ASSERT_NE(o, nullptr);
+          ASSERT_EQ(o->m_dwID, it->first.second);
+          ++it;
+          o = c->Next();
+        }
+      } else {
+        s->Commit(rng() % 2);
+        check("after commit");
+        if (rng() % 2) {
+          s.reset();
+          model.clear();
+          s = Reopen(path.c_str());
+          ASSERT_EQ(s->GetStatus(), DB_STATUS_OK);
+          // Rebuild the model from the file.
+          CDbTextKey key(TEST_SORT_TAG, "");
+          std::unique_ptr<CDbClassCursor> c(s->NewCursor(TEST_CLASS_BASE, &key, 1, 1));
+          for (CDbPersist* o2 = c->CurrentObject(); o2; o2 = c->Next())
+            model[{static_cast<TestRecord*>(o2)->m_title, o2->m_dwID}] = static_cast<TestRecord*>(o2);
+        }
+      }
+      check("after step");
+      if (step % 100 == 0) {
+        walk(1);
+        walk(0);
+      }
+    }
+    s->Commit(1);
+    check("final commit");
+    std::vector<std::pair<std::string, DWORD>> before;
+    for (auto& [k, v] : model) before.push_back(k);
+    s.reset();
+    s = Reopen(path.c_str());
+    ASSERT_EQ(s->GetStatus(), DB_STATUS_OK);
+    CDbTextKey key(TEST_SORT_TAG, "");
+    std::unique_ptr<CDbClassCursor> c(s->NewCursor(TEST_CLASS_BASE, &key, 1, 1));
+    std::vector<std::pair<std::string, DWORD>> after;
+    for (CDbPersist* o = c->CurrentObject(); o; o = c->Next())
+      after.push_back({static_cast<TestRecord*>(o)->m_title, o->m_dwID});
+    EXPECT_EQ(after, before);
+  }
+}

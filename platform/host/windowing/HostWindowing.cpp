@@ -1,0 +1,290 @@
+// Desktop windows for the window layer's top-level windows (a QRasterWindow
+// showing part of the window's surface), desktop input turned into the
+// layer's plain events, the event-loop wait in Qt's event dispatcher, the
+// clipboard text and the pointer. In headless mode (Qt's offscreen or minimal
+// platform) no desktop window is made and the clipboard stays in the process.
+#include "platform/host/windowing/HostWindowing.h"
+
+#include <QAbstractEventDispatcher>
+#include <QClipboard>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRasterWindow>
+#include <QTimer>
+#include <QWheelEvent>
+#include <vector>
+
+#include "platform/host/HostApp.h"
+#include "platform/host/SurfacePrivate.h"
+#include "platform/host/windowing/KeyMap.h"
+
+namespace {
+
+HostInputSink g_sink{};
+bool g_hasSink = false;
+std::string g_headlessClipboard;
+bool g_headlessClipboardFull = false;
+Qt::CursorShape g_shape = Qt::ArrowCursor;
+bool g_pointerHidden = false;
+
+class TopWindow;
+std::vector<TopWindow*>& Windows() {
+  static std::vector<TopWindow*> w;
+  return w;
+}
+
+class TopWindow : public QRasterWindow {
+ public:
+  TopWindow(void* cookie, bool popup, bool tool, bool frameless) : cookie_(cookie) {
+    Qt::WindowFlags f = Qt::Window;
+    if (popup && !tool) f = Qt::Dialog;
+    if (tool) f = Qt::Tool;
+    if (frameless) f = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus;
+    setFlags(f);
+    Windows().push_back(this);
+    ApplyPointer();
+  }
+  ~TopWindow() override {
+    auto& w = Windows();
+    for (size_t i = 0; i < w.size(); ++i)
+      if (w[i] == this) {
+        w.erase(w.begin() + static_cast<long>(i));
+        break;
+      }
+  }
+
+  void SetPart(HostSurface* surface, int x, int y, int width, int height, int insetLeft, int insetTop) {
+    surface_ = surface;
+    insetLeft_ = insetLeft;
+    insetTop_ = insetTop;
+    settingGeometry_ = true;
+    setGeometry(x, y, width, height);
+    settingGeometry_ = false;
+    update();
+  }
+
+  void ApplyPointer() {
+    if (g_pointerHidden)
+      setCursor(Qt::BlankCursor);
+    else
+      setCursor(g_shape);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    if (!surface_) return;
+    QPainter p(this);
+    p.drawImage(QPoint(-insetLeft_, -insetTop_), HostSurfaceImage(surface_));
+  }
+
+  void mousePressEvent(QMouseEvent* e) override { Mouse(e, true); }
+  void mouseReleaseEvent(QMouseEvent* e) override { Mouse(e, false); }
+  void mouseDoubleClickEvent(QMouseEvent* e) override { Mouse(e, true); }  // the layer finds double clicks itself
+  void mouseMoveEvent(QMouseEvent* e) override {
+    if (!g_hasSink) return;
+    QPoint g = e->globalPosition().toPoint();
+    g_sink.mouse(g.x(), g.y(), 0, false);
+  }
+  void wheelEvent(QWheelEvent* e) override {
+    if (!g_hasSink) return;
+    QPoint g = e->globalPosition().toPoint();
+    g_sink.wheel(g.x(), g.y(), e->angleDelta().y());
+  }
+  void keyPressEvent(QKeyEvent* e) override { Key(e, true); }
+  void keyReleaseEvent(QKeyEvent* e) override { Key(e, false); }
+
+  void moveEvent(QMoveEvent* e) override {
+    QRasterWindow::moveEvent(e);
+    Report();
+  }
+  void resizeEvent(QResizeEvent* e) override {
+    QRasterWindow::resizeEvent(e);
+    Report();
+  }
+  bool event(QEvent* e) override {
+    if (g_hasSink) {
+      if (e->type() == QEvent::Close) {
+        e->ignore();
+        g_sink.closeRequested(cookie_);
+        return true;
+      }
+      if (e->type() == QEvent::WindowActivate) g_sink.activated(cookie_, true);
+      if (e->type() == QEvent::WindowDeactivate) g_sink.activated(cookie_, false);
+    }
+    return QRasterWindow::event(e);
+  }
+
+ private:
+  void Report() {
+    if (settingGeometry_ || !g_hasSink) return;
+    QRect g = geometry();
+    g_sink.geometry(cookie_, g.x(), g.y(), g.width(), g.height());
+  }
+
+  void Mouse(QMouseEvent* e, bool down) {
+    if (!g_hasSink) return;
+    int button = e->button() == Qt::LeftButton ? 1 : e->button() == Qt::RightButton ? 2 : e->button() == Qt::MiddleButton ? 3 : 0;
+    if (!button) return;
+    QPoint g = e->globalPosition().toPoint();
+    g_sink.mouse(g.x(), g.y(), button, down);
+  }
+
+  void Key(QKeyEvent* e, bool down) {
+    if (!g_hasSink) return;
+    bool keypad = (e->modifiers() & Qt::KeypadModifier) != 0;
+    int vk = HostVirtualKeyOf(e->key(), keypad);
+    if (!vk) return;
+    std::string text = down ? HostTo1252(e->text()) : std::string();
+    // Control characters come from TranslateMessage's own table.
+    if (text.size() == 1 && static_cast<unsigned char>(text[0]) < 0x20 && vk != 0x08 && vk != 0x09 && vk != 0x0D &&
+        vk != 0x1B)
+      text.clear();
+    bool extended = vk >= 0x21 && vk <= 0x2E;
+    g_sink.key(vk, static_cast<int>(e->nativeScanCode() & 0xFF), down, e->isAutoRepeat(), extended, text.c_str());
+  }
+
+  void* cookie_;
+  HostSurface* surface_ = nullptr;
+  int insetLeft_ = 0, insetTop_ = 0;
+  bool settingGeometry_ = false;
+};
+
+}  // namespace
+
+struct HostTopWindow {
+  TopWindow* window;
+};
+
+void HostWindowingSetSink(const HostInputSink* sink) {
+  g_hasSink = sink != nullptr;
+  if (sink) g_sink = *sink;
+}
+
+bool HostWindowingHeadless() {
+  HostEnsureApplication();
+  QString p = QGuiApplication::platformName();
+  return p == QLatin1String("offscreen") || p == QLatin1String("minimal");
+}
+
+HostTopWindow* HostTopWindowCreate(void* cookie, bool popup, bool toolWindow, bool frameless) {
+  if (HostWindowingHeadless()) return nullptr;
+  auto* h = new HostTopWindow{new TopWindow(cookie, popup, toolWindow, frameless)};
+  return h;
+}
+
+void HostTopWindowDestroy(HostTopWindow* w) {
+  if (!w) return;
+  delete w->window;
+  delete w;
+}
+
+void HostTopWindowSetGeometry(HostTopWindow* w, HostSurface* surface, int x, int y, int width, int height,
+                              int insetLeft, int insetTop) {
+  if (w) w->window->SetPart(surface, x, y, width, height, insetLeft, insetTop);
+}
+
+void HostTopWindowShow(HostTopWindow* w, bool show, bool activate) {
+  if (!w) return;
+  if (show) {
+    w->window->show();
+    if (activate) w->window->requestActivate();
+  } else {
+    w->window->hide();
+  }
+}
+
+void HostTopWindowSetTitle(HostTopWindow* w, const char* text) {
+  if (w) w->window->setTitle(HostFrom1252(text ? text : ""));
+}
+
+void HostTopWindowRaise(HostTopWindow* w) {
+  if (w) w->window->raise();
+}
+
+void HostTopWindowPresent(HostTopWindow* w) {
+  if (w) w->window->update();
+}
+
+void HostWaitForEvents(int timeoutMs) {
+  HostEnsureApplication();
+  if (timeoutMs == 0) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    return;
+  }
+  QTimer timer;
+  timer.setSingleShot(true);
+  if (timeoutMs > 0) timer.start(timeoutMs);
+  QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void HostWake() {
+  if (auto* d = QAbstractEventDispatcher::instance()) d->wakeUp();
+}
+
+bool HostClipboardGetText(std::string* text) {
+  if (HostWindowingHeadless()) {
+    if (text) *text = g_headlessClipboard;
+    return g_headlessClipboardFull;
+  }
+  QString t = QGuiApplication::clipboard()->text();
+  if (t.isNull()) return false;
+  if (text) *text = HostTo1252(t);
+  return true;
+}
+
+void HostClipboardSetText(const std::string& text) {
+  if (HostWindowingHeadless()) {
+    g_headlessClipboard = text;
+    g_headlessClipboardFull = true;
+    return;
+  }
+  QGuiApplication::clipboard()->setText(HostFrom1252(text));
+}
+
+void HostClipboardClear() {
+  if (HostWindowingHeadless()) {
+    g_headlessClipboard.clear();
+    g_headlessClipboardFull = false;
+    return;
+  }
+  QGuiApplication::clipboard()->clear();
+}
+
+void HostBeep() {}  // a real beep needs a sound device; the layer stays quiet
+
+void HostSetPointerShape(int idc) {
+  g_pointerHidden = idc == 0;
+  switch (idc) {
+    case 32513: g_shape = Qt::IBeamCursor; break;
+    case 32514: g_shape = Qt::WaitCursor; break;
+    case 32515: g_shape = Qt::CrossCursor; break;
+    case 32516: g_shape = Qt::UpArrowCursor; break;
+    case 32642: g_shape = Qt::SizeFDiagCursor; break;
+    case 32643: g_shape = Qt::SizeBDiagCursor; break;
+    case 32644: g_shape = Qt::SizeHorCursor; break;
+    case 32645: g_shape = Qt::SizeVerCursor; break;
+    case 32640:
+    case 32646: g_shape = Qt::SizeAllCursor; break;
+    case 32648: g_shape = Qt::ForbiddenCursor; break;
+    case 32649: g_shape = Qt::PointingHandCursor; break;
+    case 32650: g_shape = Qt::BusyCursor; break;
+    case 32651: g_shape = Qt::WhatsThisCursor; break;
+    default: g_shape = Qt::ArrowCursor;
+  }
+  for (TopWindow* w : Windows()) w->ApplyPointer();
+}
+
+bool HostGetPointerPos(int* x, int* y) {
+  if (HostWindowingHeadless()) return false;
+  QPoint p = QCursor::pos();
+  *x = p.x();
+  *y = p.y();
+  return true;
+}
+
+void HostSetPointerPos(int x, int y) {
+  if (!HostWindowingHeadless()) QCursor::setPos(x, y);
+}

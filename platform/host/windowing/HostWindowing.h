@@ -1,0 +1,72 @@
+// The windowing side of the host, as the window layer sees it: one desktop
+// window per top-level window showing part of its surface, desktop input
+// turned into plain events, the event-loop wait, the screen size, the
+// desktop clipboard's text, the beep and the pointer shape. No Qt types
+// appear here; the window layer (platform/win32/user) is the only caller.
+//
+// Headless mode (Qt's offscreen platform, which every test uses): no desktop
+// window is created at all; HostTopWindowCreate answers NULL, the wait only
+// processes pending host events, and the clipboard is a string inside the
+// process. Pictures of windows come from their surfaces, which the window
+// layer draws completely (frame included) in both modes.
+#pragma once
+
+#include <string>
+
+#include "platform/host/HostApp.h"
+#include "platform/host/Surface.h"
+
+struct HostTopWindow;
+
+// Keyboard modifiers of input events.
+enum HostModifier { kHostShift = 1, kHostControl = 2, kHostAlt = 4 };
+
+// Where input and window changes go (the window layer installs it).
+// Coordinates are screen pixels of the layer's screen.
+struct HostInputSink {
+  // button: 0 none (a move), 1 left, 2 right, 3 middle; down: press or release.
+  void (*mouse)(int x, int y, int button, bool down);
+  void (*wheel)(int x, int y, int delta);
+  // vk: virtual-key code; text: the characters it typed, Windows-1252.
+  void (*key)(int vk, int scanCode, bool down, bool autoRepeat, bool extended, const char* text);
+  // The desktop moved or resized the window: the new screen rectangle of the
+  // shown part (the client area with menu bar and scroll bars).
+  void (*geometry)(void* cookie, int x, int y, int width, int height);
+  void (*closeRequested)(void* cookie);
+  void (*activated)(void* cookie, bool active);
+};
+void HostWindowingSetSink(const HostInputSink* sink);
+
+// True when no desktop windows are made (offscreen platform).
+bool HostWindowingHeadless();
+
+// A desktop window for a top-level window; `cookie` comes back in events.
+// A frameless one (popup menus, tooltips, captionless popups) gets no desktop
+// decoration and shows the layer's whole window. NULL in headless mode.
+HostTopWindow* HostTopWindowCreate(void* cookie, bool popup, bool toolWindow, bool frameless);
+void HostTopWindowDestroy(HostTopWindow* window);
+// Shows the part [insetLeft, insetTop, insetLeft + width, insetTop + height)
+// of `surface` at screen (x, y).
+void HostTopWindowSetGeometry(HostTopWindow* window, HostSurface* surface, int x, int y, int width, int height,
+                              int insetLeft, int insetTop);
+void HostTopWindowShow(HostTopWindow* window, bool show, bool activate);
+void HostTopWindowSetTitle(HostTopWindow* window, const char* text1252);
+void HostTopWindowRaise(HostTopWindow* window);
+// The surface changed: show it again.
+void HostTopWindowPresent(HostTopWindow* window);
+
+// Processes host events, waiting at most timeoutMs (negative: until an event
+// or HostWake). Answers at once when timeoutMs is 0.
+void HostWaitForEvents(int timeoutMs);
+void HostWake();
+
+// The desktop clipboard's text (Windows-1252); false when it holds none.
+bool HostClipboardGetText(std::string* text1252);
+void HostClipboardSetText(const std::string& text1252);
+void HostClipboardClear();
+
+void HostBeep();
+// Standard pointer shapes by their IDC_ number (32512 arrow, ...); 0 hides it.
+void HostSetPointerShape(int idc);
+bool HostGetPointerPos(int* x, int* y);
+void HostSetPointerPos(int x, int y);

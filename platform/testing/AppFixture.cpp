@@ -1,0 +1,234 @@
+// The application fixture of window tests (see AppFixture.h).
+#include "platform/testing/AppFixture.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/host/Surface.h"
+#include "platform/win32/user/simulate.h"
+
+namespace kestrane_testing {
+namespace {
+
+[[noreturn]] void Stalled() {
+  throw std::runtime_error(
+      "the message loop waits for something that can never come (nothing posted, nothing to paint, no timer)");
+}
+
+AppFixture* g_current = nullptr;
+
+BOOL CALLBACK CollectTop(HWND hwnd, LPARAM lParam) {
+  reinterpret_cast<std::vector<HWND>*>(lParam)->push_back(hwnd);
+  return TRUE;
+}
+
+}  // namespace
+
+AppFixture::AppFixture() {
+  KernelUseManualClock(1000000);
+  UserResetQueue();
+  UserResetInputState();
+  UserSetStallHandler(Stalled);
+  g_current = this;
+  UserSetManualWaitHook(OnManualWait);
+}
+
+void AppFixture::At(DWORD msFromNow, std::function<void()> action) {
+  Scheduled s{KernelNowMs() + msFromNow, std::move(action)};
+  auto it = schedule_.begin();
+  while (it != schedule_.end() && it->time <= s.time) ++it;
+  schedule_.insert(it, std::move(s));
+}
+
+// Runs the first scheduled action due at or before `time`, moving the clock
+// to it; false when none is.
+bool AppFixture::RunScheduledUpTo(unsigned long long time) {
+  if (schedule_.empty() || schedule_.front().time > time) return false;
+  Scheduled s = std::move(schedule_.front());
+  schedule_.erase(schedule_.begin());
+  ULONGLONG now = KernelNowMs();
+  if (s.time > now) KernelAdvanceClock(s.time - now);
+  s.action();
+  return true;
+}
+
+bool AppFixture::OnManualWait(unsigned long long nextTimerDue) {
+  return g_current && g_current->RunScheduledUpTo(nextTimerDue);
+}
+
+AppFixture::~AppFixture() {
+  std::vector<HWND> tops;
+  EnumWindows(CollectTop, reinterpret_cast<LPARAM>(&tops));
+  for (HWND h : tops)
+    if (IsWindow(h)) DestroyWindow(h);
+  try {
+    RunUntilIdle();
+  } catch (...) {
+  }
+  UserResetQueue();
+  UserResetInputState();
+  UserSetSpinAdvance(0, 0);
+  UserSetStallHandler(nullptr);
+  UserSetManualWaitHook(nullptr);
+  g_current = nullptr;
+  KernelUseRealClock();
+}
+
+int AppFixture::RunUntilIdle(int maxMessages) {
+  int n = 0;
+  MSG m;
+  while (n < maxMessages && PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+    if (m.message == WM_QUIT) {
+      quitSeen_ = true;
+      quitCode_ = static_cast<int>(m.wParam);
+      break;
+    }
+    TranslateMessage(&m);
+    DispatchMessageA(&m);
+    ++n;
+  }
+  return n;
+}
+
+void AppFixture::Advance(DWORD ms) {
+  ULONGLONG target = KernelNowMs() + ms;
+  RunUntilIdle();
+  for (int guard = 0; guard < 1000000; ++guard) {
+    ULONGLONG now = KernelNowMs();
+    long long next = UserMsUntilNextTimer();
+    ULONGLONG timerDue = next < 0 ? ~0ull : now + static_cast<ULONGLONG>(next);
+    if (RunScheduledUpTo(std::min<ULONGLONG>(timerDue, target))) {
+      RunUntilIdle();
+      continue;
+    }
+    if (next < 0 || now + static_cast<ULONGLONG>(next) > target) break;
+    KernelAdvanceClock(next > 0 ? static_cast<ULONGLONG>(next) : 0);
+    int ran = RunUntilIdle();
+    if (next == 0 && ran == 0 && UserMsUntilNextTimer() == 0) KernelAdvanceClock(1);  // nothing came: move on
+  }
+  ULONGLONG now = KernelNowMs();
+  if (now < target) KernelAdvanceClock(target - now);
+  RunUntilIdle();
+}
+
+DWORD AppFixture::Now() const { return GetTickCount(); }
+
+POINT AppFixture::ToScreen(HWND hwnd, POINT client) {
+  ClientToScreen(hwnd, &client);
+  return client;
+}
+
+void AppFixture::Click(HWND hwnd, POINT client, int button, unsigned modifiers) {
+  if (modifiers & kShift) UserInputKey(VK_SHIFT, true);
+  if (modifiers & kCtrl) UserInputKey(VK_CONTROL, true);
+  POINT s = ToScreen(hwnd, client);
+  UserInputMouse(s.x, s.y, 0, false);
+  UserInputMouse(s.x, s.y, button, true);
+  UserInputMouse(s.x, s.y, button, false);
+  if (modifiers & kCtrl) UserInputKey(VK_CONTROL, false);
+  if (modifiers & kShift) UserInputKey(VK_SHIFT, false);
+  RunUntilIdle();
+}
+
+void AppFixture::DoubleClick(HWND hwnd, POINT client, int button) {
+  POINT s = ToScreen(hwnd, client);
+  UserInputMouse(s.x, s.y, 0, false);
+  for (int i = 0; i < 2; ++i) {
+    UserInputMouse(s.x, s.y, button, true);
+    UserInputMouse(s.x, s.y, button, false);
+  }
+  RunUntilIdle();
+}
+
+void AppFixture::MouseDown(HWND hwnd, POINT client, int button) {
+  POINT s = ToScreen(hwnd, client);
+  UserInputMouse(s.x, s.y, button, true);
+  RunUntilIdle();
+}
+
+void AppFixture::MouseUp(HWND hwnd, POINT client, int button) {
+  POINT s = ToScreen(hwnd, client);
+  UserInputMouse(s.x, s.y, button, false);
+  RunUntilIdle();
+}
+
+void AppFixture::MouseMove(HWND hwnd, POINT client) {
+  POINT s = ToScreen(hwnd, client);
+  UserInputMouse(s.x, s.y, 0, false);
+  RunUntilIdle();
+}
+
+void AppFixture::DragScreen(POINT from, POINT to, int steps) {
+  if (steps < 1) steps = 1;
+  UserInputMouse(from.x, from.y, 0, false);
+  UserInputMouse(from.x, from.y, 1, true);
+  for (int i = 1; i <= steps; ++i) {
+    int x = from.x + (to.x - from.x) * i / steps;
+    int y = from.y + (to.y - from.y) * i / steps;
+    UserInputMouse(x, y, 0, false);
+  }
+  UserInputMouse(to.x, to.y, 1, false);
+  RunUntilIdle();
+}
+
+void AppFixture::Drag(HWND hwnd, POINT from, POINT to, int steps) {
+  DragScreen(ToScreen(hwnd, from), ToScreen(hwnd, to), steps);
+}
+
+void AppFixture::ClickScreen(POINT s, int button) {
+  UserInputMouse(s.x, s.y, 0, false);
+  UserInputMouse(s.x, s.y, button, true);
+  UserInputMouse(s.x, s.y, button, false);
+  RunUntilIdle();
+}
+
+void AppFixture::TypeText(const std::string& text) {
+  for (char ch : text) {
+    SHORT scan = VkKeyScanA(ch);
+    int vk = scan == -1 ? 0xE7 : (scan & 0xFF);  // characters off the keyboard come as a packet key
+    bool shift = scan != -1 && (scan & 0x100);
+    if (shift) UserInputKey(VK_SHIFT, true);
+    UserInputKey(vk, true, std::string(1, ch));
+    UserInputKey(vk, false);
+    if (shift) UserInputKey(VK_SHIFT, false);
+  }
+  RunUntilIdle();
+}
+
+void AppFixture::PressKey(int vk, unsigned modifiers) {
+  if (modifiers & kShift) UserInputKey(VK_SHIFT, true);
+  if (modifiers & kCtrl) UserInputKey(VK_CONTROL, true);
+  if (modifiers & kAlt) UserInputKey(VK_MENU, true);
+  UserInputKey(vk, true);
+  UserInputKey(vk, false);
+  if (modifiers & kAlt) UserInputKey(VK_MENU, false);
+  if (modifiers & kCtrl) UserInputKey(VK_CONTROL, false);
+  if (modifiers & kShift) UserInputKey(VK_SHIFT, false);
+  RunUntilIdle();
+}
+
+std::string AppFixture::SavePicture(HWND hwnd, const std::string& path, bool clientOnly) {
+  RECT wr, cr;
+  HostSurface* s = UserGetWindowSurface(hwnd, &wr, &cr);
+  if (!s) return std::string();
+  std::filesystem::path p(path);
+  if (p.is_relative()) p = std::filesystem::current_path() / p;
+  std::error_code ec;
+  std::filesystem::create_directories(p.parent_path(), ec);
+  const RECT& r = clientOnly ? cr : wr;
+  if (!HostSurfaceSavePngRect(s, p.string().c_str(), r.left, r.top, r.right, r.bottom)) return std::string();
+  return p.string();
+}
+
+COLORREF AppFixture::Pixel(HWND hwnd, int x, int y, bool client) {
+  RECT wr, cr;
+  HostSurface* s = UserGetWindowSurface(hwnd, &wr, &cr);
+  if (!s) return 0xFFFFFFFF;
+  const RECT& r = client ? cr : wr;
+  if (x < 0 || y < 0 || x >= r.right - r.left || y >= r.bottom - r.top) return 0xFFFFFFFF;
+  return HostSurfacePixel(s, r.left + x, r.top + y);
+}
+
+}  // namespace kestrane_testing

@@ -1,0 +1,84 @@
+// The application fixture of window tests: a manual clock the test moves,
+// a message loop run until there is nothing left to do now, input made as a
+// user makes it (clicks, double clicks, drags, typing, keys with modifiers)
+// and pictures of windows as PNG files or single pixels.
+//
+// The clock is the kernel's manual clock: GetTickCount, message times, timers
+// and the caret's blinking all follow it, and a message loop that would wait
+// moves it to the next timer instead of sleeping. A loop that would wait with
+// no timer at all can never end; the fixture makes that a test failure (an
+// exception) rather than a hang.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/win32/windows.h"
+
+namespace kestrane_testing {
+
+enum Modifier : unsigned { kNone = 0, kShift = 1, kCtrl = 2, kAlt = 4 };
+
+class AppFixture {
+ public:
+  AppFixture();
+  ~AppFixture();
+  AppFixture(const AppFixture&) = delete;
+  AppFixture& operator=(const AppFixture&) = delete;
+
+  // Dispatches messages until none is waiting, nothing needs painting and no
+  // timer is due; the clock stands still. Answers the number dispatched.
+  // WM_QUIT stops it (quitSeen() then answers true).
+  int RunUntilIdle(int maxMessages = 100000);
+  // Moves the clock on by ms, running the loop at every timer due on the way.
+  void Advance(DWORD ms);
+  DWORD Now() const;
+  // Schedules something a user does `msFromNow` milliseconds from now (input
+  // through UserInputMouse/UserInputKey, usually). It happens when a message
+  // loop (the fixture's, or a nested one such as a drag or a scroll bar held
+  // down) waits past that time, or when Advance passes it.
+  void At(DWORD msFromNow, std::function<void()> action);
+  bool quitSeen() const { return quitSeen_; }
+  int quitCode() const { return quitCode_; }
+
+  // Mouse input at a point of a window's client area (button 1 left, 2 right,
+  // 3 middle), each followed by RunUntilIdle.
+  void Click(HWND hwnd, POINT client, int button = 1, unsigned modifiers = kNone);
+  void DoubleClick(HWND hwnd, POINT client, int button = 1);
+  void MouseDown(HWND hwnd, POINT client, int button = 1);
+  void MouseUp(HWND hwnd, POINT client, int button = 1);
+  void MouseMove(HWND hwnd, POINT client);
+  // Press at `from`, move in `steps` steps, let go at `to` (client points).
+  void Drag(HWND hwnd, POINT from, POINT to, int steps = 4);
+  // The same with screen points (for frames, captions and scroll bars).
+  void ClickScreen(POINT screen, int button = 1);
+  void DragScreen(POINT from, POINT to, int steps = 4);
+
+  // Typing: each Windows-1252 character as its key going down and up, with
+  // Shift where a US keyboard needs it.
+  void TypeText(const std::string& text);
+  // A key with modifiers held: Ctrl+C is PressKey('C', kCtrl).
+  void PressKey(int vk, unsigned modifiers = kNone);
+
+  // Pictures: the window (frame included) or its client area, as PNG; the
+  // path is made absolute under the test's working folder (the build folder)
+  // when relative, and its folder is created.
+  std::string SavePicture(HWND hwnd, const std::string& path, bool clientOnly = false);
+  // A pixel of the window's client area (or of the whole window), as COLORREF.
+  COLORREF Pixel(HWND hwnd, int x, int y, bool client = true);
+
+ private:
+  POINT ToScreen(HWND hwnd, POINT client);
+  static bool OnManualWait(unsigned long long nextTimerDue);
+  bool RunScheduledUpTo(unsigned long long time);
+  struct Scheduled {
+    unsigned long long time;
+    std::function<void()> action;
+  };
+  std::vector<Scheduled> schedule_;
+  bool quitSeen_ = false;
+  int quitCode_ = 0;
+};
+
+}  // namespace kestrane_testing

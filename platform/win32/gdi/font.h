@@ -1,0 +1,35 @@
+// Realized fonts: a LOGFONT mapped through the fixed face table onto a
+// Liberation font file and scaled to a device resolution, with device-unit
+// metrics, advances and cached glyph masks.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <optional>
+
+#include "platform/host/Fonts.h"
+#include "platform/win32/gdi/internal.h"
+
+namespace gdi {
+
+struct RealFont {
+  HostFontFile* file = nullptr;
+  HostFontFamily family = HostFontFamily::Sans;
+  double em = 16;       // em size in device pixels
+  double xScale = 1;    // horizontal stretch from lfWidth
+  bool underline = false, strikeOut = false;
+  TEXTMETRICA tm{};     // device units
+  std::array<int, 256> advance{};  // device pixels
+  int underlinePos = 0, underlineThick = 1;  // below the baseline, device pixels
+  int strikePos = 0, strikeThick = 1;        // above the baseline
+  std::array<std::optional<HostGlyphMask>, 256> glyphs;
+  const HostGlyphMask& glyph(unsigned char code);
+};
+
+// The family a face name (or, for unknown names, the pitch and family) maps to.
+HostFontFamily mapFace(const LOGFONTA& lf, bool* known);
+// The realized font of the DC's selected font at the DC's scale. Shared:
+// the cache may drop it while a caller still draws with it.
+std::shared_ptr<RealFont> realizeFont(const Dc& dc);
+
+}  // namespace gdi

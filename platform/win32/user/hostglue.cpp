@@ -1,0 +1,48 @@
+// What the host's desktop windows report, turned into the layer's terms:
+// input is queued as raw input, a window the desktop moved or resized goes
+// through SetWindowPos (so WM_WINDOWPOSCHANGING can change it, and the desktop
+// window follows the result), a close request is WM_SYSCOMMAND SC_CLOSE.
+#include "platform/win32/user/internal.h"
+#include "platform/win32/user/simulate.h"
+
+namespace user {
+namespace {
+
+void OnMouse(int x, int y, int button, bool down) { UserInputMouse(x, y, button, down); }
+void OnWheel(int x, int y, int delta) { UserInputWheel(x, y, delta); }
+void OnKey(int vk, int, bool down, bool, bool extended, const char* text) {
+  UserInputKey(vk, down, text ? std::string(text) : std::string(), extended);
+}
+
+void OnGeometry(void* cookie, int x, int y, int width, int height) {
+  Wnd* w = FromHandleQuiet(static_cast<HWND>(cookie));
+  if (!w || !IsTopLevel(w)) return;
+  // The desktop reports the part it shows; the layer's frame lies around it.
+  RECT r{x, y, x + width, y + height};
+  RECT frame{0, 0, 0, 0};
+  if (HasDesktopFrame(w)) AdjustWindowRectEx(&frame, w->style, FALSE, w->exStyle);
+  r.left += frame.left;
+  r.top += frame.top;
+  r.right += frame.right;
+  r.bottom += frame.bottom;
+  if (EqualRect(&r, &w->rcWindow)) return;
+  SetWindowPos(w->hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  PresentDirty();
+}
+
+void OnClose(void* cookie) { PostMessageA(static_cast<HWND>(cookie), WM_SYSCOMMAND, SC_CLOSE, 0); }
+
+void OnActivated(void* cookie, bool active) {
+  Wnd* w = FromHandleQuiet(static_cast<HWND>(cookie));
+  if (!w) return;
+  if (active && ActiveWnd() != w && !(w->style & WS_DISABLED)) ActivateWindow(w, WA_ACTIVE);
+}
+
+}  // namespace
+
+void InstallHostSink() {
+  static const HostInputSink sink{OnMouse, OnWheel, OnKey, OnGeometry, OnClose, OnActivated};
+  HostWindowingSetSink(&sink);
+}
+
+}  // namespace user

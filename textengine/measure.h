@@ -1,0 +1,20 @@
+// Character positions of text blocks and the two-entry position cache.
+#pragma once
+
+#include "textengine/engine.h"
+
+// The block's positions (count + 1 values, locked; the caller unlocks
+// *positionsOut) and types (unlocked), from the cache or freshly measured.
+int32_t* GetBlockPositions(TextDocRecord* doc, const TextBlock* block, MemRef* positionsOut, MemRef* typesOut);
+MemRef FindCacheEntry(TextDocRecord* doc, const TextBlock* block, int32_t* entryOut, MemRef* typesOut, bool lookOnly);
+void ClearLineCaches(TextDocRecord* doc);
+void CacheInsertChars(TextDocRecord* doc, const TextBlock* block, int32_t offset, int32_t count);
+void CacheDeleteChars(TextDocRecord* doc, const TextBlock* block, int32_t offset, int32_t count);
+MemRef MeasureLineItem(TextDocRecord* doc, const TextBlock* block, const LineRecord* item, int32_t count, int32_t spacing1,
+                       int32_t spacing2);
+int32_t MeasureChunkLength(const StyleRecord* prepared);
+void ZeroWidths(int32_t* positions, uint16_t* types, int32_t count);
+// Measures count characters of the block from `start` into positions/types
+// (positions[0] holds the running position on entry).
+void MeasureBlockPiece(TextDocRecord* doc, const TextBlock* block, const uint8_t* text, int32_t start, int32_t count, int32_t* positions,
+                       uint16_t* types);
