@@ -1,0 +1,157 @@
+// Resource and command ids of the program, shared by the resource script
+// (resources/kestrane.rc) and the C++ code. Only #define lines: the resource
+// compiler reads nothing else from a header. The framework's standard ids
+// (ID_FILE_OPEN, ID_APP_EXIT, AFX_IDS_IDLEMESSAGE, IDOK...) come from the
+// framework's headers and are known to the resource compiler by value.
+#pragma once
+
+// ---- Document templates: menu, icon and document string share the id -----
+#define IDR_MAINFRAME 126
+#define IDR_PROMPT 127
+#define IDR_BIBLIOGRAPHY 129
+#define IDR_WORDPROCESSOR 132
+#define IDR_CONFERENCE 136
+#define IDR_LESSON 228
+#define IDR_MAIL 382
+#define IDR_GUIDELINES 417
+
+// ---- Stage popup menus of the navigator's group buttons --------------------
+#define IDR_STAGES_INTRODUCTION 221
+#define IDR_STAGES_PREWRITING 168
+#define IDR_STAGES_DRAFTING 222
+#define IDR_STAGES_REVISING 223
+#define IDR_STAGES_PROOFREADING 224
+#define IDR_STAGES_PUBLISHING 225
+
+// ---- Commands ---------------------------------------------------------------
+#define ID_BIB_NEW 9702
+#define ID_BIB_OPEN 9706
+#define ID_COMMIT_EDITS 9715
+#define ID_HANDBOOK 9718
+#define ID_PARAGRAPH_FORMAT 9719
+#define ID_BIB_MAKE_WORKS_CITED 9721
+#define ID_SPELL_CHECK 9722
+#define ID_FORMAT_FONT 9724
+#define ID_BIB_TOGGLE_STYLE 9734
+#define ID_STAGE_HELLO 9736
+#define ID_STAGE_INTRO_GUIDE 9737
+#define ID_STAGE_TRY_IT_OUT 9738
+#define ID_STAGE_EXAMPLE 9739
+#define ID_STAGE_PREWRITING_GUIDE 9740
+#define ID_STAGE_CHOOSING_TOPIC 9741
+#define ID_STAGE_DEVELOPING_TOPIC 9742
+#define ID_STAGE_ORGANIZING_IDEAS 9743
+#define ID_STAGE_DRAFTING_GUIDE 9744
+#define ID_STAGE_WORD_PROCESSOR 9745
+#define ID_STAGE_REVISING_GUIDE 9746
+#define ID_STAGE_REVISING_GUIDELINES 9747
+#define ID_STAGE_PEER_EDITING 9748
+#define ID_STAGE_WP_TIPS 9749
+#define ID_STAGE_PROOFREADING_GUIDE 9750
+#define ID_STAGE_PROOFREADING_GUIDELINES 9751
+#define ID_STAGE_PUBLISHING 9752
+#define ID_STAGE_REFLECTION 9753
+#define ID_MEDIA_CENTER 9755
+#define ID_WORD_PROCESSOR 9756
+#define ID_ADD_NEW_CLASSES 9757
+#define ID_MODIFY_CLASS_INFO 9758
+#define ID_NEXT_GUIDELINE 9759
+#define ID_PREVIOUS_GUIDELINE 9760
+#define ID_OPEN_HANDBOOK 9761
+#define ID_CHANGE_USERS_INFO 9762
+#define ID_JOURNAL 9765
+#define ID_GUIDED_TOUR 9766
+#define ID_MESSAGE_DELETE 9767
+#define ID_SELECT_ALL 9772
+#define ID_DICTIONARY 9774
+#define ID_WRITING_ASSIGNMENTS 9776
+#define ID_BIBLIOGRAPHY_MAKER 9778
+#define ID_CONFERENCING 9779
+#define ID_MESSAGES 9780
+#define ID_ANNOUNCEMENTS 9781
+#define ID_TURN_IN_DOCUMENT 9782
+#define ID_READ_DOCUMENT 9783
+#define ID_POST_ANNOUNCEMENTS 9784
+#define ID_CONFERENCE_TRANSCRIPT 9785
+#define ID_SHOW_EXPLANATION 9811
+#define ID_CONFERENCE_SEND 9812
+#define ID_MESSAGE_NEW 9815
+#define ID_MESSAGE_SEND 9816
+#define ID_MESSAGE_READ 9817
+#define ID_MESSAGE_REPLY 9818
+#define ID_START_OVER 9825
+
+// Bibliography window commands (menu 129 and the header's buttons).
+#define ID_BIB_ADD_SOURCE 1004
+#define ID_BIB_DELETE_SOURCE 1061
+#define ID_BIB_CHANGE_SOURCE 1063
+#define ID_BIB_VIEW_NOTECARD 1064
+#define ID_BIB_PREVIOUS 1069
+#define ID_BIB_NEXT 1070
+
+// Navigator buttons that are commands.
+#define ID_NAV_DESK 1078
+#define ID_NAV_INTRO 1079
+#define ID_ASSIGNMENT_PREVIOUS 1080
+#define ID_NAV_HELP 1081
+#define ID_ASSIGNMENT_NEXT 1088
+
+// ---- Dialog and form templates ------------------------------------------
+#define IDD_ABOUTBOX 100
+#define IDD_SOURCE_TYPE 106
+#define IDD_NEW_OR_OPEN 124
+#define IDD_PROMPT_VIEW 128
+#define IDD_NAME_NOT_FOUND 131
+#define IDD_FIND 133
+#define IDD_EXPLANATION 138
+#define IDD_PASSWORD_MISMATCH 139
+#define IDD_EXIT_CLASS_SETUP 155
+#define IDD_CHANGE_CLASS_INFO 156
+#define IDD_MODIFY_CLASS 157
+#define IDD_EXIT_CHANGE_CLASS 159
+#define IDD_UNSAVED_CLASS_CHANGES 160
+#define IDD_INTRO_VIEW 164
+#define IDD_DESK_VIEW 165
+#define IDD_NAVIGATOR 166
+#define IDD_GUIDE_VIEW 167
+#define IDD_PASSWORD_VERIFY 169
+#define IDD_REPLACE 172
+#define IDD_PICK_ASSIGNMENT 180
+#define IDD_ORGANIZER 234
+#define IDD_TRY_VIEW 243
+#define IDD_FEEDBACK 245
+#define IDD_PUBLISHING 246
+#define IDD_EXAMPLE 261
+#define IDD_REFLECTION 301
+#define IDD_MEDIA_LEFT 305
+#define IDD_MEDIA_SOUNDS 329
+#define IDD_TIPS 341
+#define IDD_PARAGRAPH_FORMAT 345
+#define IDD_SPELL_CHECK 346
+#define IDD_LOGIN_VIEW 347
+#define IDD_SET_UP_CLASSES 383
+#define IDD_UNSAVED_CLASSES 384
+#define IDD_STUDENT_NAMES 385
+#define IDD_GUIDELINES 386
+#define IDD_INCOMPLETE 388
+#define IDD_NAME_REGISTERED 389
+#define IDD_WRONG_PASSWORD 392
+#define IDD_NEW_CLASS_SETUP 393
+#define IDD_LOGIN 396
+#define IDD_PEER_EDIT_START 404
+#define IDD_SELECT_USER 518
+#define IDD_MODIFY_USER 519
+#define IDD_TRY_VIDEO 520
+#define IDD_START_OVER 522
+
+// ---- Strings ----------------------------------------------------------------
+#define IDS_END_OF_ASSIGNMENT 1020
+#define IDS_TOUR_NOT_LAUNCHED 1021
+#define IDS_FILE_MISSING 1520
+#define IDS_FILE_CORRUPT 3001
+#define IDS_HINT_NAVIGATOR 2040
+#define IDS_HINT_NAVIGATOR_EMPTY 2041
+#define IDS_HINT_INTRO 8600
+#define IDS_HINT_DESK 8601
+#define IDS_HINT_PICKER 8606
+#define IDS_MEDIA_WELCOME 7300

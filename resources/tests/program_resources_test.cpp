@@ -1,0 +1,248 @@
+// The program's compiled resource script as the loaders see it: strings by
+// LoadString and CString::LoadString, the main menu, the dialog templates
+// with their captions, sizes and fonts, the accelerators and the pictures.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/afx/String.h"
+#include "resources/ProgramResources.h"
+#include "resources/resource.h"
+
+namespace {
+
+class ProgramResources : public ::testing::Test {
+ protected:
+  void SetUp() override { InitProgramResources(); }
+
+  static std::vector<BYTE> Bytes(LPCSTR name, LPCSTR type) {
+    HRSRC r = FindResourceA(nullptr, name, type);
+    if (!r) return {};
+    const BYTE* p = static_cast<const BYTE*>(LockResource(LoadResource(nullptr, r)));
+    return std::vector<BYTE>(p, p + SizeofResource(nullptr, r));
+  }
+  static std::string Load(UINT id) {
+    char buf[1024];
+    int n = LoadStringA(KernelProgramInstance(), id, buf, sizeof buf);
+    return std::string(buf, static_cast<size_t>(n));
+  }
+};
+
+// Reads UTF-16 text of a template, Windows-1252 in the program (all ASCII here).
+std::string Wide(const std::vector<BYTE>& d, size_t* pos) {
+  std::string s;
+  while (*pos + 1 < d.size()) {
+    WORD c = static_cast<WORD>(d[*pos] | (d[*pos + 1] << 8));
+    *pos += 2;
+    if (!c) break;
+    s += static_cast<char>(c);
+  }
+  return s;
+}
+
+WORD Word(const std::vector<BYTE>& d, size_t pos) { return static_cast<WORD>(d[pos] | (d[pos + 1] << 8)); }
+
+struct DialogHeader {
+  DWORD style = 0;
+  WORD count = 0;
+  short cx = 0, cy = 0;
+  std::string caption, face;
+  WORD points = 0;
+};
+
+DialogHeader Header(const std::vector<BYTE>& d) {
+  DialogHeader h;
+  h.style = Word(d, 0) | (static_cast<DWORD>(Word(d, 2)) << 16);
+  h.count = Word(d, 8);
+  h.cx = static_cast<short>(Word(d, 14));
+  h.cy = static_cast<short>(Word(d, 16));
+  size_t pos = 18;
+  for (int k = 0; k < 2; ++k) {  // menu, class: none in the program's dialogs
+    EXPECT_EQ(Word(d, pos), 0);
+    pos += 2;
+  }
+  h.caption = Wide(d, &pos);
+  if (h.style & 0x40) {
+    h.points = Word(d, pos);
+    pos += 2;
+    h.face = Wide(d, &pos);
+  }
+  return h;
+}
+
+TEST_F(ProgramResources, StringsReadThroughLoadStringAndCString) {
+  EXPECT_EQ(Load(126), "Kestrane");
+  EXPECT_EQ(Load(1520), " does NOT exist!!!  Can't proceed with program.\r\n");
+  EXPECT_EQ(Load(3001), "is corrupted or not in right format!  Can not proceed with the program.");
+  EXPECT_EQ(Load(57345), "For Help, press F1");
+  EXPECT_EQ(Load(61440), "Open");
+  EXPECT_EQ(Load(2036),
+            "Revise your draft here in response to each guideline. You can look up grammar and punctuation rules by "
+            "clicking \"Open Handbook.\"");
+  EXPECT_EQ(Load(8712).back(), ' ');  // kept with its trailing blank
+  EXPECT_EQ(Load(127), "\nUntitled\nPrompts\nPrompt Files (*.dxt)\n.dxt\nPrompt.Document\n Prompt Document");
+  EXPECT_EQ(Load(4), "");  // no such string
+  CString s;
+  ASSERT_TRUE(s.LoadString(1021));
+  EXPECT_STREQ(static_cast<LPCTSTR>(s),
+               "Unable to launch guided tour. Check to see if the tour is already running, or quit other "
+               "applications to provide more memory for Kestrane.");
+}
+
+// The main menu: its popups and the command ids under each, in order.
+TEST_F(ProgramResources, MainMenuHoldsTheCommandsOfEachPopup) {
+  std::vector<BYTE> d = Bytes(MAKEINTRESOURCE(126), RT_MENU);
+  ASSERT_FALSE(d.empty());
+  size_t pos = 4;
+  std::vector<std::string> popups;
+  std::vector<std::vector<WORD>> ids;
+  bool last = false;
+  while (!last) {
+    WORD flags = Word(d, pos);
+    pos += 2;
+    ASSERT_TRUE(flags & 0x10);  // only popups on the bar
+    last = flags & 0x80;
+    popups.push_back(Wide(d, &pos));
+    ids.emplace_back();
+    for (bool end = false; !end;) {
+      WORD f = Word(d, pos);
+      ASSERT_FALSE(f & 0x10);
+      end = f & 0x80;
+      WORD id = Word(d, pos + 2);
+      pos += 4;
+      Wide(d, &pos);
+      if (id) ids.back().push_back(id);
+    }
+  }
+  EXPECT_EQ(pos, d.size());
+  std::vector<std::string> wantPopups = {"&File", "&Information", "&Writing", "&Class", "&Help"};
+  EXPECT_EQ(popups, wantPopups);
+  std::vector<std::vector<WORD>> wantIds = {
+      {9756, 57601, 57602, 57606, 57665},
+      {9718, 9774, 9774, 9755, 9766},
+      {9776, 9756, 9765, 9778, 9779, 9780},
+      {9781, 9782, 9783, 9784, 9785, 9762, 9757, 9758},
+      {57670, 57668, 59393, 57664},
+  };
+  EXPECT_EQ(ids, wantIds);
+  // The navigator's stage popups and the template menus exist too.
+  for (WORD id : {221, 168, 222, 223, 224, 225, 127, 129, 132, 136, 228, 382, 417})
+    EXPECT_NE(FindResourceA(nullptr, MAKEINTRESOURCE(id), RT_MENU), nullptr) << id;
+}
+
+TEST_F(ProgramResources, DialogTemplatesHaveTheirCaptionsSizesAndFonts) {
+  struct Case {
+    WORD id;
+    const char* caption;
+    short cx, cy;
+    WORD points;
+    const char* face;
+    WORD controls;
+  } cases[] = {
+      {522, "Start Over", 201, 98, 8, "MS Sans Serif", 4},
+      {396, "Login", 362, 143, 8, "MS Sans Serif", 11},
+      {389, "Warning!", 241, 133, 8, "MS Sans Serif", 7},
+      {383, "Set Up New Classes", 369, 221, 8, "MS Sans Serif", 19},
+      {518, "Select A Name", 181, 143, 10, "MS Sans Serif", 5},
+      {519, "Modify Users Information", 179, 121, 10, "MS Sans Serif", 9},
+      {347, "", 183, 92, 12, "Times New Roman", 0},
+      {404, "Peer Editing", 265, 127, 9, "Arial", 5},
+      {243, "", 183, 159, 8, "MS Sans Serif", 10},
+      {346, "Check Spelling", 235, 103, 8, "MS Sans Serif", 9},
+      {133, "Find", 236, 62, 8, "MS Sans Serif", 8},
+      {172, "Replace", 236, 94, 8, "MS Sans Serif", 11},
+      {345, "Paragraph Format", 170, 84, 8, "MS Sans Serif", 10},
+      {166, "", 110, 258, 8, "MS Sans Serif", 11},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    std::vector<BYTE> d = Bytes(MAKEINTRESOURCE(c.id), RT_DIALOG);
+    ASSERT_FALSE(d.empty());
+    DialogHeader h = Header(d);
+    EXPECT_EQ(h.caption, c.caption);
+    EXPECT_EQ(h.cx, c.cx);
+    EXPECT_EQ(h.cy, c.cy);
+    EXPECT_EQ(h.points, c.points);
+    EXPECT_EQ(h.face, c.face);
+    EXPECT_EQ(h.count, c.controls);
+    // Modal dialogs have a caption bar; forms are child windows.
+    if (*c.caption) EXPECT_EQ(h.style & 0x00C00000u, 0x00C00000u);
+    else EXPECT_EQ(h.style & 0xC0000000u, 0x40000000u);
+  }
+}
+
+// Every dialog and form template the program creates by id is present and
+// decodes to the end of its bytes.
+TEST_F(ProgramResources, EveryTemplateTheProgramNamesDecodesWhole) {
+  const WORD ids[] = {100, 101, 102, 106, 107, 110, 113, 114, 124, 128, 131, 133, 138, 139, 144, 146, 147,
+                      148, 149, 152, 154, 155, 156, 157, 159, 160, 164, 165, 166, 167, 169, 172, 180, 234,
+                      243, 245, 246, 261, 301, 304, 305, 327, 328, 329, 330, 341, 345, 346, 347, 374, 375,
+                      376, 378, 383, 384, 385, 386, 388, 389, 392, 393, 396, 402, 403, 404, 518, 519, 520,
+                      522, 1538, 1551};
+  for (WORD id : ids) {
+    SCOPED_TRACE(id);
+    std::vector<BYTE> d = Bytes(MAKEINTRESOURCE(id), RT_DIALOG);
+    ASSERT_GE(d.size(), 18u);
+    DialogHeader h = Header(d);
+    // Walk the items: each starts on a 4-byte boundary.
+    size_t pos = 18 + 4;
+    Wide(d, &pos);
+    if (h.style & 0x40) {
+      pos += 2;
+      Wide(d, &pos);
+    }
+    for (WORD k = 0; k < h.count; ++k) {
+      pos = (pos + 3) & ~size_t{3};
+      ASSERT_LE(pos + 18, d.size());
+      pos += 18;
+      for (int field = 0; field < 2; ++field) {  // class, then text
+        if (Word(d, pos) == 0xFFFF) pos += 4;
+        else Wide(d, &pos);
+      }
+      pos += 2 + Word(d, pos);
+    }
+    EXPECT_EQ(pos, d.size());
+  }
+}
+
+TEST_F(ProgramResources, AcceleratorsEndWithTheLastFlag) {
+  std::vector<BYTE> d = Bytes(MAKEINTRESOURCE(132), RT_ACCELERATOR);
+  ASSERT_EQ(d.size() % 8, 0u);
+  ASSERT_FALSE(d.empty());
+  bool ctrlS = false;
+  for (size_t k = 0; k < d.size(); k += 8) {
+    WORD flags = Word(d, k);
+    EXPECT_EQ((flags & 0x80) != 0, k + 8 == d.size());
+    if ((flags & 0x09) == 0x09 && Word(d, k + 2) == 'S' && Word(d, k + 4) == 57603) ctrlS = true;
+  }
+  EXPECT_TRUE(ctrlS);
+}
+
+TEST_F(ProgramResources, BitmapsArePackedDibsOfTheirSizes) {
+  struct Case {
+    WORD id;
+    LONG width, height;
+  } cases[] = {{183, 165, 420}, {372, 406, 395}, {231, 140, 22}, {326, 156, 136}, {401, 64, 47}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    std::vector<BYTE> d = Bytes(MAKEINTRESOURCE(c.id), RT_BITMAP);
+    ASSERT_GE(d.size(), 40u);
+    LONG header, width, height;
+    memcpy(&header, d.data(), 4);
+    memcpy(&width, d.data() + 4, 4);
+    memcpy(&height, d.data() + 8, 4);
+    EXPECT_EQ(header, 40);
+    EXPECT_EQ(width, c.width);
+    EXPECT_EQ(height, c.height);
+    // Header, 256-entry colour table and 8-bit rows padded to 4 bytes.
+    EXPECT_EQ(d.size(), 40u + 1024u + static_cast<size_t>((c.width + 3) & ~3) * c.height);
+  }
+  // Each template's icon is a group naming images that exist.
+  std::vector<BYTE> g = Bytes(MAKEINTRESOURCE(126), RT_GROUP_ICON);
+  ASSERT_EQ(g.size(), 6u + 14u);
+  EXPECT_NE(FindResourceA(nullptr, MAKEINTRESOURCE(Word(g, 18)), RT_ICON), nullptr);
+}
+
+}  // namespace
