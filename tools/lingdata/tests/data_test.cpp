@@ -1,0 +1,102 @@
+// Checks of the generated English data through the command-line tool:
+// it loads, accepts the words of WordNet's glosses with few false alarms,
+// suggests corrections, and gives definitions, synonyms and antonyms.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/lingdata/Sources.h"
+
+namespace {
+std::string RunTool(const std::string& options, const std::vector<std::string>& words) {
+  std::string input = std::string(KESTRANE_DATA_DIR) + "/../check-input.txt";
+  {
+    std::ofstream out(input);
+    for (const std::string& w : words) out << w << "\n";
+  }
+  std::string command = std::string(KESTRANE_SPELLCHECK) + " " + options + " " + KESTRANE_DATA_DIR + " < " + input +
+                        " 2>/dev/null";
+  std::string output;
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return output;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) output.append(buffer, n);
+  pclose(p);
+  return output;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream s(text);
+  std::string line;
+  while (std::getline(s, line)) lines.push_back(line);
+  return lines;
+}
+}  // namespace
+
+TEST(EnglishData, GlossWordsAreAcceptedWithFewFalseAlarms) {
+  lingdata::WordNet wn;
+  ASSERT_TRUE(lingdata::ReadWordNet("/usr/share/wordnet", &wn));
+  // Every tenth gloss: some hundred thousand words of correct English.
+  std::vector<std::string> words;
+  for (size_t i = 0; i < wn.synsets.size(); i += 10)
+    for (const std::string& w : lingdata::TextWords(wn.synsets[i].gloss)) {
+      std::string utf;
+      for (char ch : w) {
+        unsigned char c = static_cast<unsigned char>(ch);
+        if (c < 128) utf.push_back(ch);
+      }
+      if (utf.size() == w.size() && w.size() < 32) words.push_back(w);
+    }
+  ASSERT_GT(words.size(), 100000u);
+  std::vector<std::string> unknown = Lines(RunTool("-n -q", words));
+  double rate = double(unknown.size()) / double(words.size());
+  EXPECT_LT(rate, 0.01) << unknown.size() << " of " << words.size();
+}
+
+TEST(EnglishData, CommonMisspellingsGetTheirCorrectionAmongTheFirstThree) {
+  std::map<std::string, std::string> cases = {
+      {"recieve", "receive"},   {"seperate", "separate"},   {"definately", "definitely"},
+      {"accomodate", "accommodate"}, {"becuase", "because"}, {"wich", "which"},
+      {"goverment", "government"}, {"enviroment", "environment"}, {"tomorow", "tomorrow"},
+      {"beleive", "believe"},   {"freind", "friend"},       {"occured", "occurred"},
+      {"untill", "until"},      {"wierd", "weird"},         {"Teh", "The"}};
+  std::vector<std::string> words;
+  for (auto& c : cases) words.push_back(c.first);
+  int top3 = 0;
+  for (const std::string& line : Lines(RunTool("-s", words))) {
+    std::istringstream s(line);
+    std::string word, verdict, list;
+    std::getline(s, word, '\t');
+    std::getline(s, verdict, '\t');
+    std::getline(s, list);
+    EXPECT_EQ(verdict, "unknown") << word;
+    std::vector<std::string> suggestions;
+    std::istringstream l(list);
+    std::string item;
+    while (std::getline(l, item, '|')) suggestions.push_back(item);
+    bool found = false;
+    for (size_t i = 0; i < suggestions.size() && i < 3; ++i) found = found || suggestions[i] == cases[word];
+    EXPECT_TRUE(found) << word << ": " << list;
+    top3 += found;
+  }
+  EXPECT_EQ(top3, int(cases.size()));
+}
+
+TEST(EnglishData, DefinitionsSynonymsAndAntonyms) {
+  std::string definitions = RunTool("-d", {"break", "happy", "run"});
+  for (const char* text : {"break", "some abrupt occurrence that interrupts", "verb", "broke, broken", "happy",
+                           "enjoying or showing or marked by joy", "adjective", "run", "move fast by using"})
+    EXPECT_NE(definitions.find(text), std::string::npos) << text;
+  std::string thesaurus = RunTool("-t", {"happy", "big", "fast"});
+  for (const char* text : {"synonyms: glad", "antonyms: unhappy", "large", "antonyms: small", "quick", "rapid",
+                           "antonyms: slow"})
+    EXPECT_NE(thesaurus.find(text), std::string::npos) << text;
+}
