@@ -170,14 +170,14 @@ int clipResult(const Dc& dc) { return effectiveClip(dc).complexity(); }
 
 }  // namespace
 
-HDC CreateDCA(LPCSTR driver, LPCSTR device, LPCSTR, const DEVMODEA*) {
-  // Only the display exists; printer contexts come with the printing back end.
-  if (!isDisplayName(driver) && !isDisplayName(device)) return nullptr;
+HDC CreateDCA(LPCSTR driver, LPCSTR device, LPCSTR output, const DEVMODEA* init) {
+  // Any other name is a printer's (printer.cpp).
+  if (!isDisplayName(driver) && !isDisplayName(device)) return createPrinterDc(driver, device, output, init, false);
   return newDc(DcKind::Display);
 }
 
-HDC CreateICA(LPCSTR driver, LPCSTR device, LPCSTR, const DEVMODEA*) {
-  if (!isDisplayName(driver) && !isDisplayName(device)) return nullptr;
+HDC CreateICA(LPCSTR driver, LPCSTR device, LPCSTR output, const DEVMODEA* init) {
+  if (!isDisplayName(driver) && !isDisplayName(device)) return createPrinterDc(driver, device, output, init, true);
   return newDc(DcKind::Info);
 }
 
@@ -188,7 +188,8 @@ HDC CreateCompatibleDC(HDC hdc) {
 
 BOOL DeleteDC(HDC hdc) {
   std::shared_ptr<Dc> dc = findDc(hdc);
-  if (!dc || dc->kind == DcKind::Surface) return FALSE;  // window DCs go back through ReleaseDC
+  // Window DCs go back through ReleaseDC; printer DCs are surface DCs deleted here.
+  if (!dc || (dc->kind == DcKind::Surface && !dc->printer)) return FALSE;
   return removeObject(hdc) ? TRUE : FALSE;
 }
 
@@ -222,6 +223,8 @@ BOOL RestoreDC(HDC hdc, int level) {
 int GetDeviceCaps(HDC hdc, int index) {
   std::shared_ptr<Dc> dc = findDc(hdc);
   if (!dc) return 0;
+  int printerValue = 0;
+  if (dc->printer && printerDeviceCaps(*dc, index, &printerValue)) return printerValue;
   int w, h;
   screenSize(w, h);
   switch (index) {

@@ -13,9 +13,9 @@
 #include "platform/win32/gdi/gdi_types.h"
 
 // ---- Device contexts -------------------------------------------------------
-// Only the display exists: CreateDC/CreateIC accept "DISPLAY" (any case) as
-// driver or device name. An information context answers queries and metrics
-// but draws nothing.
+// CreateDC/CreateIC with "DISPLAY" (any case) as driver or device name make a
+// display context; any other device name is a printer's (printer.h). An
+// information context answers queries and metrics but draws nothing.
 HDC CreateDCA(LPCSTR driver, LPCSTR device, LPCSTR output, const DEVMODEA* init);
 HDC CreateICA(LPCSTR driver, LPCSTR device, LPCSTR output, const DEVMODEA* init);
 HDC CreateCompatibleDC(HDC hdc);
@@ -300,3 +300,6 @@ BOOL PlayMetaFileRecord(HDC hdc, LPHANDLETABLE handles, LPMETARECORD record, UIN
 
 inline HDC CreateMetaFile(LPCSTR f) { return CreateMetaFileA(f); }
 inline HMETAFILE CopyMetaFile(HMETAFILE m, LPCSTR f) { return CopyMetaFileA(m, f); }
+
+// ---- Printing (printer DCs and print jobs) -----------------------------------------
+#include "platform/win32/gdi/printer.h"

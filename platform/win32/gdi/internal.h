@@ -171,7 +171,14 @@ struct Dc : Object {
   std::optional<Rgn> vis;  // surface DCs: visible region, device coordinates
   int dpiX = 96, dpiY = 96;
   std::unique_ptr<MetaRecorder> meta;
+  std::shared_ptr<struct PrinterJob> printer;  // printer DCs (printer.cpp)
 };
+
+// Printer DCs (printer.cpp): surface DCs with a print job, drawing on the
+// page being printed. Made by CreateDC/CreateIC for any name but the display.
+HDC createPrinterDc(LPCSTR driver, LPCSTR device, LPCSTR output, const DEVMODEA* init, bool infoOnly);
+// The printer's answer to GetDeviceCaps; false for indexes the display's answer serves.
+bool printerDeviceCaps(const Dc& dc, int index, int* value);
 
 // Any kind of DC (OBJ_DC, OBJ_MEMDC, OBJ_METADC).
 std::shared_ptr<Dc> findDc(HDC h);

@@ -1,0 +1,31 @@
+// The host's media back end: movies decoded by Qt Multimedia into frames the
+// layer draws itself, and one sound channel. The layer above keeps its own
+// playback clock (the kernel clock) for positions, modes and the end of play;
+// this side only decodes and outputs in real time, following play, pause and
+// seek requests.
+#pragma once
+
+#include <string>
+
+struct HostMovie;
+struct HostSurface;
+
+// Opens a movie file (a host path) and waits (at most a few seconds) until
+// the back end knows its length and frame size. NULL on failure, with the
+// back end's reason in `error`.
+HostMovie* HostMovieOpen(const char* hostPath, std::string* error);
+void HostMovieClose(HostMovie* movie);
+long long HostMovieLengthMs(const HostMovie* movie);
+int HostMovieWidth(const HostMovie* movie);
+int HostMovieHeight(const HostMovie* movie);
+// Plays from a position (milliseconds); pauses at one.
+void HostMoviePlay(HostMovie* movie, long long fromMs);
+void HostMoviePause(HostMovie* movie, long long atMs);
+void HostMovieSetAudio(HostMovie* movie, bool on);
+// Draws the latest decoded frame scaled into the rectangle of `surface`;
+// false (nothing drawn) while no frame has arrived.
+bool HostMovieDrawFrame(HostMovie* movie, HostSurface* surface, int x, int y, int width, int height);
+
+// One sound channel: playing a file replaces what plays; Stop silences it.
+void HostSoundPlay(const char* hostPath, bool loop);
+void HostSoundStop();

@@ -1,0 +1,303 @@
+// Printer device contexts and print jobs (printer.h). A printer DC is a
+// surface DC whose surface is the page being drawn (none between pages, so
+// drawing there goes nowhere) at the printer's resolution; EndPage hands the
+// page to the host (a desktop printer or a PDF file) and to the recorder.
+#include "platform/win32/gdi/printer.h"
+
+#include <strings.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "platform/host/Surface.h"
+#include "platform/host/printing/HostPrinting.h"
+#include "platform/win32/gdi/internal.h"
+#include "platform/win32/gdi/printer_recorder.h"
+#include "platform/win32/kernel/drives.h"
+
+namespace gdi {
+
+struct PrinterJob {
+  ~PrinterJob();
+  std::string printer;
+  std::string output;  // CreateDC's output argument
+  HostPrinterInfo info;
+  bool infoOnly = false;
+  bool inDoc = false;
+  bool inPage = false;
+  bool implicitPage = false;  // opened by StartDoc; the first StartPage keeps it
+  HostPrintJob* host = nullptr;
+  HostSurface* page = nullptr;
+  ABORTPROC abortProc = nullptr;
+  long recordIndex = -1;
+};
+
+namespace {
+
+struct Recorder {
+  bool on = false;
+  std::vector<PrintedDocument> docs;
+};
+
+Recorder& Rec() {
+  static Recorder* r = new Recorder;
+  return *r;
+}
+
+void FreeRecorded() {
+  for (PrintedDocument& d : Rec().docs)
+    for (HostSurface* s : d.pages) HostSurfaceDestroy(s);
+  Rec().docs.clear();
+}
+
+PrintedDocument* RecordOf(const PrinterJob& job) {
+  if (!Rec().on || job.recordIndex < 0 || static_cast<size_t>(job.recordIndex) >= Rec().docs.size()) return nullptr;
+  return &Rec().docs[static_cast<size_t>(job.recordIndex)];
+}
+
+HostSurface* CopySurface(const HostSurface* s) {
+  HostSurface* copy = HostSurfaceCreate(HostSurfaceWidth(s), HostSurfaceHeight(s));
+  if (!copy) return nullptr;
+  const int w = HostSurfaceWidth(s), h = HostSurfaceHeight(s);
+  const uint32_t* from = HostSurfaceConstBits(s);
+  uint32_t* to = HostSurfaceBits(copy);
+  for (int y = 0; y < h; ++y)
+    std::memcpy(to + static_cast<size_t>(y) * HostSurfaceStride(copy), from + static_cast<size_t>(y) * HostSurfaceStride(s),
+                static_cast<size_t>(w) * 4);
+  return copy;
+}
+
+bool IsPdfPrinter(const std::string& name) { return strcasecmp(name.c_str(), kGdiPdfPrinterName) == 0; }
+
+// An output that names a file rather than a port ("LPT1:", "FILE:").
+bool NamesFile(LPCSTR output) {
+  if (output == nullptr || output[0] == '\0') return false;
+  const size_t n = std::strlen(output);
+  return output[n - 1] != ':';
+}
+
+std::shared_ptr<Dc> FindPrinterDc(HDC hdc) {
+  std::shared_ptr<Dc> dc = findDc(hdc);
+  return dc && dc->printer && !dc->printer->infoOnly ? dc : nullptr;
+}
+
+bool CallAbortProc(HDC hdc, PrinterJob& job) { return job.abortProc == nullptr || job.abortProc(hdc, 0); }
+
+bool OpenPage(Dc& dc) {
+  PrinterJob& job = *dc.printer;
+  job.page = HostSurfaceCreate(job.info.printableWidth, job.info.printableHeight);
+  if (!job.page) return false;
+  job.inPage = true;
+  dc.surface = job.page;
+  dc.origin = POINT{0, 0};
+  // The DC keeps its objects, attributes and mapping from page to page.
+  return true;
+}
+
+bool ClosePage(Dc& dc) {
+  PrinterJob& job = *dc.printer;
+  bool ok = true;
+  if (job.host) ok = HostPrintJobAddPage(job.host, job.page);
+  if (PrintedDocument* r = RecordOf(job))
+    if (HostSurface* copy = CopySurface(job.page)) r->pages.push_back(copy);
+  HostSurfaceDestroy(job.page);
+  job.page = nullptr;
+  job.inPage = false;
+  job.implicitPage = false;
+  dc.surface = nullptr;
+  return ok;
+}
+
+void EndJob(PrinterJob& job, bool abort) {
+  if (job.host) {
+    if (abort) HostPrintJobAbort(job.host);
+    else HostPrintJobEnd(job.host);
+    job.host = nullptr;
+  }
+  if (PrintedDocument* r = RecordOf(job)) {
+    r->ended = !abort;
+    r->aborted = abort;
+  }
+  if (job.page) HostSurfaceDestroy(job.page);
+  job.page = nullptr;
+  job.inDoc = job.inPage = job.implicitPage = false;
+  job.recordIndex = -1;
+}
+
+}  // namespace
+
+PrinterJob::~PrinterJob() {
+  if (inDoc) EndJob(*this, true);
+}
+
+HDC createPrinterDc(LPCSTR driver, LPCSTR device, LPCSTR output, const DEVMODEA* init, bool infoOnly) {
+  std::string name = device && device[0] ? device : driver && driver[0] ? driver : "";
+  if (name.empty()) return nullptr;
+  auto job = std::make_shared<PrinterJob>();
+  job->printer = name;
+  job->output = output ? output : "";
+  job->infoOnly = infoOnly;
+  // The built-in PDF printer, and any name while the recorder stands in for
+  // the desktop, take the default geometry.
+  if (!IsPdfPrinter(name) && !Rec().on && !HostPrinterGetInfo(name, &job->info)) return nullptr;
+  if (init && (init->dmFields & DM_ORIENTATION) && init->dmOrientation == DMORIENT_LANDSCAPE) {
+    HostPrinterInfo& i = job->info;
+    std::swap(i.paperWidth, i.paperHeight);
+    std::swap(i.offsetX, i.offsetY);
+    std::swap(i.printableWidth, i.printableHeight);
+  }
+  auto dc = std::make_shared<Dc>(DcKind::Surface);
+  setDefaultState(*dc);
+  dc->dpiX = job->info.dpiX;
+  dc->dpiY = job->info.dpiY;
+  dc->printer = std::move(job);
+  return static_cast<HDC>(addObject(dc));
+}
+
+bool printerDeviceCaps(const Dc& dc, int index, int* value) {
+  const HostPrinterInfo& i = dc.printer->info;
+  switch (index) {
+    case TECHNOLOGY: *value = DT_RASPRINTER; return true;
+    case HORZRES: *value = i.printableWidth; return true;
+    case VERTRES: *value = i.printableHeight; return true;
+    case HORZSIZE: *value = static_cast<int>(int64_t(i.printableWidth) * 254 / (int64_t(i.dpiX) * 10)); return true;
+    case VERTSIZE: *value = static_cast<int>(int64_t(i.printableHeight) * 254 / (int64_t(i.dpiY) * 10)); return true;
+    case PHYSICALWIDTH: *value = i.paperWidth; return true;
+    case PHYSICALHEIGHT: *value = i.paperHeight; return true;
+    case PHYSICALOFFSETX: *value = i.offsetX; return true;
+    case PHYSICALOFFSETY: *value = i.offsetY; return true;
+    case LOGPIXELSX: *value = i.dpiX; return true;
+    case LOGPIXELSY: *value = i.dpiY; return true;
+    case ASPECTX:
+    case ASPECTY: *value = i.dpiX; return true;
+    case ASPECTXY: *value = static_cast<int>(i.dpiX * 1.41421356 + 0.5); return true;
+    default: return false;
+  }
+}
+
+}  // namespace gdi
+
+using namespace gdi;
+
+int StartDocA(HDC hdc, const DOCINFOA* info) {
+  std::shared_ptr<Dc> dc = FindPrinterDc(hdc);
+  if (!dc || dc->printer->inDoc) return SP_ERROR;
+  PrinterJob& job = *dc->printer;
+  const std::string docName = info && info->lpszDocName ? info->lpszDocName : "";
+  LPCSTR output = info && info->lpszOutput ? info->lpszOutput : job.output.c_str();
+  std::string pdf;
+  if (NamesFile(output)) {
+    char host[4096];
+    const DWORD n = KernelWindowsPathToHost(output, host, sizeof host);
+    if (n == 0 || n >= sizeof host) return SP_ERROR;
+    pdf = host;
+  } else if (IsPdfPrinter(job.printer) && !Rec().on) {
+    return SP_ERROR;  // the PDF printer needs a file to write
+  }
+  if (!pdf.empty() || !Rec().on) {
+    job.host = HostPrintJobBegin(job.printer, pdf, docName, job.info);
+    if (!job.host) return SP_ERROR;
+  }
+  if (Rec().on) {
+    PrintedDocument d;
+    d.docName = docName;
+    d.printer = job.printer;
+    d.output = pdf;
+    d.dpiX = job.info.dpiX;
+    d.dpiY = job.info.dpiY;
+    Rec().docs.push_back(std::move(d));
+    job.recordIndex = static_cast<long>(Rec().docs.size()) - 1;
+  }
+  job.inDoc = true;
+  if (!OpenPage(*dc)) {
+    EndJob(job, true);
+    return SP_OUTOFMEMORY;
+  }
+  job.implicitPage = true;
+  static int jobNumber = 0;
+  return ++jobNumber;
+}
+
+int StartPage(HDC hdc) {
+  std::shared_ptr<Dc> dc = FindPrinterDc(hdc);
+  if (!dc || !dc->printer->inDoc) return SP_ERROR;
+  PrinterJob& job = *dc->printer;
+  if (!CallAbortProc(hdc, job)) {
+    EndJob(job, true);
+    return SP_APPABORT;
+  }
+  if (job.inPage) {
+    job.implicitPage = false;  // the page StartDoc opened is this one
+    return 1;
+  }
+  return OpenPage(*dc) ? 1 : SP_OUTOFMEMORY;
+}
+
+int EndPage(HDC hdc) {
+  std::shared_ptr<Dc> dc = FindPrinterDc(hdc);
+  if (!dc || !dc->printer->inDoc || !dc->printer->inPage) return SP_ERROR;
+  PrinterJob& job = *dc->printer;
+  if (!ClosePage(*dc)) {
+    EndJob(job, true);
+    return SP_ERROR;
+  }
+  if (!CallAbortProc(hdc, job)) {
+    EndJob(job, true);
+    return SP_APPABORT;
+  }
+  return 1;
+}
+
+int EndDoc(HDC hdc) {
+  std::shared_ptr<Dc> dc = FindPrinterDc(hdc);
+  if (!dc || !dc->printer->inDoc) return SP_ERROR;
+  PrinterJob& job = *dc->printer;
+  bool ok = true;
+  if (job.inPage) ok = ClosePage(*dc);
+  if (job.host) {
+    ok = HostPrintJobEnd(job.host) && ok;
+    job.host = nullptr;
+  }
+  EndJob(job, !ok);
+  return ok ? 1 : SP_ERROR;
+}
+
+int AbortDoc(HDC hdc) {
+  std::shared_ptr<Dc> dc = FindPrinterDc(hdc);
+  if (!dc || !dc->printer->inDoc) return SP_ERROR;
+  dc->surface = nullptr;
+  EndJob(*dc->printer, true);
+  return 1;
+}
+
+int SetAbortProc(HDC hdc, ABORTPROC proc) {
+  std::shared_ptr<Dc> dc = FindPrinterDc(hdc);
+  if (!dc) return SP_ERROR;
+  dc->printer->abortProc = proc;
+  return 1;
+}
+
+const char* GdiDefaultPrinterName() {
+  static std::string name;
+  name = HostDefaultPrinterName();
+  if (name.empty()) name = kGdiPdfPrinterName;
+  return name.c_str();
+}
+
+int GdiEnumPrinterNames(void (*callback)(const char*, void*), void* context) {
+  int count = 0;
+  for (const std::string& n : HostPrinterNames()) {
+    callback(n.c_str(), context);
+    ++count;
+  }
+  callback(kGdiPdfPrinterName, context);
+  return count + 1;
+}
+
+void GdiPrintRecorderEnable(bool on) {
+  FreeRecorded();
+  Rec().on = on;
+}
+void GdiPrintRecorderClear() { FreeRecorded(); }
+const std::vector<PrintedDocument>& GdiPrintRecorderDocuments() { return Rec().docs; }

@@ -1,0 +1,49 @@
+// The media recorder for tests (recorder.h).
+#include "platform/win32/media/recorder.h"
+
+#include "platform/win32/media/internal.h"
+
+namespace media {
+
+std::string CurrentSoundName();
+void StopSoundForTests();
+
+namespace {
+
+struct State {
+  bool on = false;
+  bool hostSound = true;
+  MediaRecording recording;
+};
+
+State& S() {
+  static State* s = new State;
+  return *s;
+}
+
+}  // namespace
+
+bool Recording() { return S().on; }
+MediaRecording& Recorder() { return S().recording; }
+bool HostSoundOutput() { return S().hostSound; }
+
+void RecordNotify(HWND w, UINT code, MCIDEVICEID id) {
+  if (S().on) S().recording.notifications.push_back(MciNotifyRecord{w, code, id});
+}
+
+}  // namespace media
+
+void MediaRecorderEnable(bool on) {
+  media::S().on = on;
+  media::S().recording = MediaRecording{};
+}
+
+const MediaRecording& MediaRecorderGet() { return media::S().recording; }
+void MediaRecorderClear() { media::S().recording = MediaRecording{}; }
+void MediaSetHostSoundOutput(bool on) { media::S().hostSound = on; }
+std::string MediaCurrentSound() { return media::CurrentSoundName(); }
+
+void MediaResetForTests() {
+  media::ResetDevices();
+  media::StopSoundForTests();
+}

@@ -1,0 +1,258 @@
+// The movie device through the strings the movie views send, in their order:
+// open in a parent window, the window handle as text, show, play with notify
+// and the end of play as one MM_MCINOTIFY; pause, stop and close post none.
+// The movie is a one-second QuickTime file made for the test; decoding runs
+// for real, the clock is the fixture's.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/testing/AppFixture.h"
+#include "platform/win32/media/recorder.h"
+#include "platform/win32/windows.h"
+
+namespace {
+
+std::vector<MSG> g_notes;
+
+LRESULT CALLBACK ViewProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
+  if (msg == MM_MCINOTIFY) {
+    g_notes.push_back(MSG{hwnd, msg, w, l});
+    return 1;
+  }
+  return DefWindowProcA(hwnd, msg, w, l);
+}
+
+// A one-second 160x120 movie of solid red, 25 frames, in a QuickTime container.
+std::string MakeMovie(const std::filesystem::path& dir) {
+  const std::string path = (dir / "1FB-HK.MOV").string();
+  const std::string cmd =
+      "gst-launch-1.0 -q videotestsrc num-buffers=25 pattern=solid-color foreground-color=0xffff0000 ! "
+      "video/x-raw,width=160,height=120,framerate=25/1 ! jpegenc ! qtmux ! filesink location=" +
+      path + " > /dev/null 2>&1";
+  if (std::system(cmd.c_str()) != 0) return std::string();
+  return path;
+}
+
+class MovieTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = std::filesystem::temp_directory_path() / ("kestrane_movie_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_);
+    movie_ = MakeMovie(dir_);
+  }
+  static void TearDownTestSuite() { std::filesystem::remove_all(dir_); }
+
+  void SetUp() override {
+    ASSERT_FALSE(movie_.empty()) << "gst-launch-1.0 (gstreamer1.0-tools) is needed to make the test movie";
+    MediaSetHostSoundOutput(false);
+    MediaRecorderEnable(true);
+    g_notes.clear();
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = ViewProc;
+    wc.lpszClassName = "MovieTestView";
+    RegisterClassA(&wc);
+    view_ = CreateWindowExA(0, "MovieTestView", "view", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 500, 400, nullptr, nullptr,
+                            nullptr, nullptr);
+    ASSERT_NE(nullptr, view_);
+  }
+  void TearDown() override {
+    MediaResetForTests();
+    MediaRecorderEnable(false);
+    if (IsWindow(view_)) DestroyWindow(view_);
+  }
+
+  // Sends a command as the views do (callback = the view); answers the error.
+  MCIERROR Send(const std::string& cmd, std::string* answer = nullptr) {
+    char buffer[260] = "";
+    const MCIERROR e = mciSendStringA(cmd.c_str(), buffer, sizeof buffer, view_);
+    if (answer) *answer = buffer;
+    return e;
+  }
+  std::string Status(const std::string& what) {
+    std::string a;
+    EXPECT_EQ(0u, Send("status hook " + what, &a)) << what;
+    return a;
+  }
+
+  static std::filesystem::path dir_;
+  static std::string movie_;
+  kestrane_testing::AppFixture app_;
+  HWND view_ = nullptr;
+};
+
+std::filesystem::path MovieTest::dir_;
+std::string MovieTest::movie_;
+
+TEST_F(MovieTest, ViewSequencePlaysToTheEndAndNotifiesOnceStopAndCloseNotifyNothing) {
+  // Opening (CVidView::OpenMovie).
+  std::string a;
+  ASSERT_EQ(0u, Send("open " + movie_ + " alias hook parent " + std::to_string(reinterpret_cast<uintptr_t>(view_)) +
+                     " style child type QTWVideo"));
+  EXPECT_EQ(0u, Send("cue hook output to start"));
+  HWND movie = reinterpret_cast<HWND>(static_cast<uintptr_t>(std::atoi(Status("window handle").c_str())));
+  ASSERT_TRUE(IsWindow(movie));
+  EXPECT_EQ(view_, GetParent(movie));
+  EXPECT_FALSE(IsWindowVisible(movie));
+  SetWindowPos(movie, nullptr, 97, 64, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const int length = std::atoi(Status("length").c_str());
+  EXPECT_NEAR(1000, length, 80);
+  RECT rc;
+  GetClientRect(movie, &rc);
+  EXPECT_EQ(160, rc.right);
+  EXPECT_EQ(120, rc.bottom);
+
+  // Set-up and showing (WM_START_MOVIE 0), then play after the pause.
+  EXPECT_EQ(0u, Send("realize hook background"));
+  EXPECT_EQ(0u, Send("set hook use movie controller on"));
+  EXPECT_EQ(0u, Send("set hook growbox off"));
+  EXPECT_EQ(0u, Send("cue hook output to start"));
+  EXPECT_EQ(0u, Send("window hook state show"));
+  EXPECT_TRUE(IsWindowVisible(movie));
+  GetClientRect(movie, &rc);
+  EXPECT_GT(rc.bottom, 120);  // the controller lies under the picture
+  app_.Advance(250);
+  EXPECT_EQ(0u, Send("play hook notify"));
+  EXPECT_EQ("playing", Status("mode"));
+
+  // A click pauses, a double click resumes (CVidView::Pause, CVidView::Play).
+  app_.Advance(400);
+  EXPECT_EQ(0u, Send("pause hook"));
+  EXPECT_EQ("400", Status("position"));
+  app_.Advance(1000);
+  EXPECT_EQ("400", Status("position"));
+  ASSERT_LT(std::atoi(Status("position").c_str()), length);
+  EXPECT_EQ(0u, Send("play hook notify"));
+  EXPECT_TRUE(g_notes.empty());
+
+  // It ends by itself: one successful notification to the view.
+  app_.Advance(static_cast<DWORD>(length));
+  app_.RunUntilIdle();
+  ASSERT_EQ(1u, g_notes.size());
+  EXPECT_EQ(static_cast<WPARAM>(MCI_NOTIFY_SUCCESSFUL), g_notes[0].wParam);
+  EXPECT_EQ("stopped", Status("mode"));
+  EXPECT_EQ(std::to_string(length), Status("position"));
+
+  // Play at the end restarts from 0; stop and close post nothing.
+  EXPECT_EQ(0u, Send("play hook from 0 notify"));
+  app_.Advance(300);
+  EXPECT_EQ(0u, Send("stop hook"));
+  app_.Advance(2000);
+  app_.RunUntilIdle();
+  EXPECT_EQ(0u, Send("play hook notify"));
+  EXPECT_EQ(0u, Send("close hook"));
+  app_.Advance(2000);
+  app_.RunUntilIdle();
+  EXPECT_EQ(1u, g_notes.size());
+  EXPECT_FALSE(IsWindow(movie));
+  EXPECT_EQ(MCIERR_INVALID_DEVICE_NAME, Send("close hook"));  // the destructor's close after a failed open
+}
+
+TEST_F(MovieTest, OpenErrorsLeaveNoDeviceAndAnAliasIsOpenOnlyOnce) {
+  const std::string parent = std::to_string(reinterpret_cast<uintptr_t>(view_));
+  const std::string missing = (dir_ / "NOSUCH.MOV").string();
+  EXPECT_EQ(MCIERR_FILE_NOT_FOUND,
+            Send("open " + missing + " alias hook parent " + parent + " style child type QTWVideo"));
+  EXPECT_EQ(MCIERR_INVALID_DEVICE_NAME, Send("status hook window handle"));
+  EXPECT_EQ(MCIERR_INVALID_DEVICE_NAME, Send("open " + movie_ + " alias hook type NoSuchDriver"));
+
+  ASSERT_EQ(0u, Send("open " + movie_ + " alias Interview parent " + parent + " style child type QTWVideo"));
+  EXPECT_EQ(MCIERR_DUPLICATE_ALIAS,
+            Send("open " + movie_ + " alias INTERVIEW parent " + parent + " style child type QTWVideo"));
+  char text[260];
+  ASSERT_TRUE(mciGetErrorStringA(MCIERR_DUPLICATE_ALIAS, text, sizeof text));
+  EXPECT_STRNE("", text);
+  EXPECT_EQ(0u, Send("close interview"));
+  EXPECT_EQ(0u, Send("open " + movie_ + " alias Interview parent " + parent + " style child type QTWVideo"));
+}
+
+TEST_F(MovieTest, MovieWindowShowsTheDecodedPicture) {
+  ASSERT_EQ(0u, Send("open " + movie_ + " alias hook parent " + std::to_string(reinterpret_cast<uintptr_t>(view_)) +
+                     " style child type QTWVideo"));
+  std::string handle;
+  ASSERT_EQ(0u, Send("status hook window handle", &handle));
+  HWND movie = reinterpret_cast<HWND>(static_cast<uintptr_t>(std::atoi(handle.c_str())));
+  SetWindowPos(movie, nullptr, 20, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  EXPECT_EQ(0u, Send("window hook state show"));
+  EXPECT_EQ(0u, Send("play hook"));
+  // Frames come from the decoder in real time; give it a moment.
+  COLORREF c = 0;
+  for (int i = 0; i < 100; ++i) {
+    app_.Advance(40);
+    app_.RunUntilIdle();
+    c = app_.Pixel(view_, 20 + 80, 30 + 60);
+    if (GetRValue(c) > 200 && GetGValue(c) < 60) break;
+    usleep(20000);
+  }
+  EXPECT_GT(GetRValue(c), 200);
+  EXPECT_LT(GetGValue(c), 60);
+  EXPECT_LT(GetBValue(c), 60);
+}
+
+TEST_F(MovieTest, InterviewPaneRestylesAndMovesTheMovieWindowAndPlayWithoutNotifyPostsNothing) {
+  ASSERT_EQ(0u, Send("open " + movie_ + " alias Interview parent " +
+                     std::to_string(reinterpret_cast<uintptr_t>(view_)) + " style child type QTWVideo"));
+  EXPECT_EQ(0u, Send("cue Interview output to start"));
+  std::string handle;
+  ASSERT_EQ(0u, Send("status Interview window handle", &handle));
+  HWND movie = reinterpret_cast<HWND>(static_cast<uintptr_t>(std::atoi(handle.c_str())));
+  SetWindowPos(movie, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOSIZE);
+  SetWindowLong(movie, GWL_STYLE, GetWindowLong(movie, GWL_STYLE) | WS_CAPTION | WS_SYSMENU);
+  SetWindowLong(movie, GWL_EXSTYLE, (GetWindowLong(movie, GWL_EXSTYLE) & ~WS_EX_TOPMOST) | WS_EX_MDICHILD);
+  RECT rc;
+  GetWindowRect(movie, &rc);
+  SetWindowText(movie, "Learn by Example");
+  SetWindowPos(movie, nullptr, 640 - rc.right, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
+  EXPECT_TRUE(IsWindowVisible(movie));
+  for (const char* cmd : {"realize Interview background", "set Interview use movie controller on",
+                          "set Interview growbox off", "play Interview"})
+    EXPECT_EQ(0u, Send(cmd)) << cmd;
+  char title[64];
+  GetWindowText(movie, title, sizeof title);
+  EXPECT_STREQ("Learn by Example", title);
+  std::string where;
+  ASSERT_EQ(0u, Send("where Interview window", &where));
+  EXPECT_EQ(0, std::atoi(where.c_str() + where.find(' ') + 1));  // y stays 0
+  app_.Advance(3000);
+  app_.RunUntilIdle();
+  std::string mode;
+  ASSERT_EQ(0u, Send("status Interview mode", &mode));
+  EXPECT_EQ("stopped", mode);
+  EXPECT_TRUE(g_notes.empty());
+  EXPECT_EQ(0u, Send("close Interview"));
+  EXPECT_FALSE(IsWindow(movie));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MovieTest, ControllerButtonPlaysAndPausesAndMovesThePositionTrack) {
+  ASSERT_EQ(0u, Send("open " + movie_ + " alias try parent " + std::to_string(reinterpret_cast<uintptr_t>(view_)) +
+                     " style child type QTWVideo"));
+  std::string handle, mode;
+  ASSERT_EQ(0u, Send("status try window handle", &handle));
+  HWND movie = reinterpret_cast<HWND>(static_cast<uintptr_t>(std::atoi(handle.c_str())));
+  EXPECT_EQ(0u, Send("set try use movie controller on"));
+  EXPECT_EQ(0u, Send("window try state show"));
+  app_.RunUntilIdle();
+  app_.Click(movie, POINT{8, 120 + 8});  // the play button under the picture
+  ASSERT_EQ(0u, Send("status try mode", &mode));
+  EXPECT_EQ("playing", mode);
+  app_.Advance(300);
+  app_.Click(movie, POINT{8, 120 + 8});
+  ASSERT_EQ(0u, Send("status try mode", &mode));
+  EXPECT_EQ("paused", mode);
+  std::string position;
+  ASSERT_EQ(0u, Send("status try position", &position));
+  EXPECT_EQ("300", position);
+  app_.Click(movie, POINT{20, 120 + 8});  // the track's start: back to the beginning
+  ASSERT_EQ(0u, Send("status try position", &position));
+  EXPECT_EQ("0", position);
+  EXPECT_TRUE(g_notes.empty());
+}
+
+}  // namespace
