@@ -1,0 +1,74 @@
+// PackedDib: a device-independent bitmap held in one movable global memory
+// block (header, optional colour masks, colour table, pixel rows, without
+// gaps), the form of bitmap resources and of a .BMP file after its 14-byte
+// file header. Every picture of the program is kept this way.
+//
+// The functions here read such a block from a .BMP file, check it, give its
+// size, build its palette and draw it. Everything that reads a block checks it
+// first against the block's real size (CheckPackedDib), so a damaged picture
+// is refused instead of being read past its end. Whoever creates a block frees
+// it with GlobalFree; these functions lock and unlock blocks but free only
+// blocks they made and do not hand out.
+#pragma once
+
+#include "platform/win32/windows.h"
+
+// Where the parts of a checked packed DIB lie.
+struct PackedDibLayout {
+  DWORD nHeaderSize = 0;    // 12, 40, 108 or 124
+  int nWidth = 0;           // pixels
+  int nHeight = 0;          // rows, always positive
+  BOOL bTopDown = FALSE;    // rows stored top row first (negative height)
+  WORD nBitCount = 0;       // 1, 4, 8, 16, 24 or 32
+  DWORD nCompression = 0;   // BI_RGB, BI_BITFIELDS, BI_RLE8, BI_RLE4
+  DWORD nColorEntries = 0;  // entries in the colour table
+  DWORD nEntrySize = 0;     // 3 after a 12-byte header, else 4
+  DWORD nBitsOffset = 0;    // header + masks + colour table
+  DWORD nBitsSize = 0;      // bytes of pixel data the picture needs
+};
+
+// TRUE when the nSize bytes at pDib hold a packed DIB this program can draw:
+// a 12-, 40-, 108- or 124-byte header with sensible dimensions, bit count,
+// compression and colour count, followed by everything the header describes.
+// Fills pLayout (may be null) when TRUE.
+BOOL CheckPackedDib(const void* pDib, SIZE_T nSize, PackedDibLayout* pLayout);
+
+// Reads a .BMP file from the handle's current position (the file length
+// counts from its start): the 14-byte file header, whose type must be "BM",
+// then the rest into a new movable block, which is answered unlocked after
+// it passed CheckPackedDib. Null for a short, damaged or unsupported file or
+// when memory runs out; *pbReadError (may be null) tells a failed read call
+// apart from a file that is merely short or damaged.
+HGLOBAL LoadDibFromFile(HANDLE hFile, BOOL* pbReadError = nullptr);
+// The same over the bytes of a .BMP file held in memory.
+HGLOBAL LoadDibFromMemory(const void* pFile, SIZE_T nSize);
+
+// What LoadDibFromPath found.
+enum DibFileResult {
+  kDibLoaded = 0,
+  kDibFileNotOpened,  // no message: callers report it their own way
+  kDibNotReadable,    // "Could not read bitmap file: \r\n" + path was shown
+  kDibNotABitmap,     // "Could not open bitmap file." was shown
+};
+// Opens the file for reading with write sharing denied and reads it with
+// LoadDibFromFile into *phDib (null unless the result is kDibLoaded).
+DibFileResult LoadDibFromPath(LPCSTR pszPath, HGLOBAL* phDib);
+
+// Width and height (rows, positive) from a locked header of a checked block;
+// 0 for a header size that is not one of the four known ones.
+int GetDibWidth(const void* pHeader);
+int GetDibHeight(const void* pHeader);
+
+// Creates a palette (version 0x300) with one entry per colour-table entry in
+// table order, no flags, into *phPalette. FALSE for a null, damaged or
+// table-less picture, or when the palette cannot be made (*phPalette is then
+// left as it was). The framework's palette object attaches the result.
+BOOL BuildDibPalette(HGLOBAL hDib, HPALETTE* phPalette);
+
+// Draws the source rectangle of the picture into the destination rectangle:
+// pixel for pixel when both have the same size, else stretched (COLORONCOLOR,
+// SRCCOPY). hPalette (may be null) is selected as a background palette while
+// drawing. Source rectangles count from the picture's top-left corner,
+// whichever way its rows are stored. Answers the scan lines drawn, 0 on
+// failure (null or damaged picture).
+int DrawDibToDc(HDC hdc, const RECT* pDest, HGLOBAL hDib, const RECT* pSrc, HPALETTE hPalette);
