@@ -99,6 +99,18 @@ DWORD FindFreeSpace(DWORD size, DWORD limit) {
   return result;
 }
 
+DWORD LowestFreeMark() {
+  CDbStore* store = g_currentStore;
+  if (!store) return 0;
+  CDbTreeNode* root = store->GetFreeListRoot();
+  if (!root) return 0;
+  DbClassIdScope scope(DB_CLASS_FREELIST);
+  DbHold hr(root);
+  CDbTreeNode* first = root->GetFirstLeaf();
+  if (!first || first->m_nCount <= 0) return 0;
+  return static_cast<CDbFreeList*>(first)->E(0)->mark;
+}
+
 DWORD AllocateFileSpace(DWORD size) {
   CDbStore* store = g_currentStore;
   if (!size || !store) return 0;

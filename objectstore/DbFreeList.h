@@ -34,4 +34,7 @@ class CDbSpaceReleaseTask {
 
 DWORD AllocateFileSpace(DWORD size);
 DWORD FindFreeSpace(DWORD size, DWORD limit);
+// The mark of the lowest free extent, 0 when nothing is free: a record at or
+// below it has no hole beneath it to move into.
+DWORD LowestFreeMark();
 void ReleaseFileSpace(DWORD mark, DWORD size);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include "objectstore/DbClassInfo.h"
+#include "objectstore/DbFreeList.h"
 #include "objectstore/DbKey.h"
 #include "objectstore/DbStore.h"
 #include "objectstore/DbStream.h"
@@ -136,35 +137,28 @@ int CDbInode::Purge(int64_t& bytesWanted) {
   return CDbTreeNode::Purge(bytesWanted);
 }
 
+// Interior nodes keep no separator keys: a child's range ends with the last
+// entry of its last leaf. The search takes the first child whose last entry
+// is not below the key (a binary search over the children, reading only the
+// right-hand path of each probed child) and descends into it alone; a key
+// beyond every entry goes to the last child, whose leaf answers DB_BELOW at
+// its end. So the position found is always where the key belongs in the
+// whole tree, also when it falls between two leaves, and a look-up costs a
+// few comparisons per level instead of a search of every probed subtree.
 CDbTreeNode* CDbInode::Search(CDbKey* key, int* position, int* outcome, int* matchOutcome) {
   int dummy;
   if (!matchOutcome) matchOutcome = &dummy;
-  CDbTreeNode* leaf = Child(0)->Search(key, position, outcome, matchOutcome);
-  if (*outcome != DB_BELOW || m_nCount == 1) return leaf;
-  int p2, o2;
-  CDbTreeNode* last = Child(m_nCount - 1)->Search(key, &p2, &o2, matchOutcome);
-  if (o2 != DB_ABOVE) {
-    *position = p2;
-    *outcome = o2;
-    return last;
+  if (m_nCount <= 0) DbThrowDamaged();  // an interior node always has a child
+  int low = 0, high = m_nCount - 1;
+  while (low < high) {
+    int probe = low + (high - low) / 2;
+    CDbTreeNode* last = Child(probe)->GetLastLeaf();
+    // An empty leaf holds nothing at or beyond the key.
+    bool below = last->m_nCount <= 0 || key->Compare(last, last->m_nCount - 1, matchOutcome) == DB_BELOW;
+    if (below) low = probe + 1;
+    else high = probe;
   }
-  CDbTreeNode* res = last;
-  int resPos = p2, resOut = o2;
-  int low = 1, high = m_nCount - 2;
-  while (low <= high) {
-    int probe = low + (high - low + 1) / 2;
-    int p, o;
-    CDbTreeNode* l = Child(probe)->Search(key, &p, &o, matchOutcome);
-    res = l;
-    resPos = p;
-    resOut = o;
-    if (o == DB_BELOW) low = probe + 1;
-    else if (o == DB_ABOVE) high = probe - 1;
-    else break;
-  }
-  *position = resPos;
-  *outcome = resOut;
-  return res;
+  return Child(low)->Search(key, position, outcome, matchOutcome);
 }
 
 int CDbInode::FindEntryOfObject(CDbPersist* object) {
@@ -259,12 +253,22 @@ void CDbIDIndex::WriteObject(CDbDataStream* stream, DbTag tag) {
   }
 }
 
+// Compaction offers every record a free extent below it. A record that is
+// not loaded is clean, so it is written only if it moves; with no free
+// extent below its mark (the smallest record takes 8 bytes) it cannot move,
+// and it is left unread.
+static bool CouldMoveDown(DWORD mark) {
+  DWORD lowest = LowestFreeMark();
+  return lowest && uint64_t(lowest) + DB_ALIGN <= mark;
+}
+
 int CDbIDIndex::Commit(CDbDataStream* stream, BOOL force, BOOL relocate, BOOL deep) {
   if (IsBusy()) return 0;
   DbHold hold(this);
   int moved = 0;
   for (int i = 0; i < m_nCount; ++i) {
-    CDbPersist* o = (force || relocate) ? GetEntryObject(i) : E(i)->object;
+    CDbPersist* o = E(i)->object;
+    if (!o && (force || (relocate && CouldMoveDown(E(i)->mark)))) o = GetEntryObject(i);
     if (!o) continue;
     DbHold ho(o);
     DWORD before = o->m_dwMark;

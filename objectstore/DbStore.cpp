@@ -368,7 +368,8 @@ void CDbStore::CommitCore(BOOL compact) {
   }
   WriteHeader();
   s->SetLength(GetLength(), 1);
-  s->Flush(1);
+  // EndShadow writes the copy out and flushes it before renaming it.
+  s->Flush(0);
   s->EndShadow();
   s->m_pReadFormat = s->m_pWriteFormat;
   m_bModified = 0;

@@ -7,6 +7,11 @@
 #include <cstring>
 #include "objectstore/DbPersist.h"
 
+// The disk stream's chunk cache (see DbStream.h): 64 KB chunks, files up
+// to 64 MB.
+constexpr DWORD kCacheChunk = 65536;
+constexpr DWORD kMaxCachedLength = 64u << 20;
+
 namespace {
 DbPoolBuffer s_pool[2];
 
@@ -315,6 +320,7 @@ void CDbDiskFileStream::Close() {
 void CDbDiskFileStream::Flush(BOOL hard) {
   CDbBufferedStream::Flush(hard);
   if (hard && Target()) {
+    if (m_pShadow && m_bWriteBack) WriteOutCache();
     if (LONG e = Target()->Flush()) DbThrowFile(e);
   }
 }
@@ -323,8 +329,20 @@ void CDbDiskFileStream::SetLength(DWORD length, BOOL truncate) {
   m_dwLength = length;
   if (truncate && m_pShadow) {
     WriteOutBuffer();
-    if (LONG e = m_pShadow->SetSize(length)) DbThrowFile(e);
+    ResizeCache(m_dwShadowLength, length);
     m_dwShadowLength = length;
+    if (m_bWriteBack) {
+      // Bytes cut off are gone: growing again later brings zeros, not the
+      // old file's bytes.
+      m_dwSourceLength = std::min(m_dwSourceLength, length);
+    } else {
+      if (LONG e = m_pShadow->SetSize(length)) DbThrowFile(e);
+      m_dwShadowFileLength = length;
+    }
+    if (!Cacheable()) {
+      if (m_bWriteBack) WriteOutCache();
+      ClearCache();
+    }
   }
 }
 
@@ -532,9 +550,20 @@ void CDbDiskFileStream::BeginShadow() {
   CDbFileSystem* fs = DbGetFileSystem();
   std::unique_ptr<CDbFile> shadow = fs->Open(ShadowPath(), 1, 1, &err);
   if (!shadow) DbThrowFile(err);
-  // The shadow starts as a copy of the file's valid bytes; the commit then
-  // writes only what changed, as it would in place.
-  std::vector<BYTE> chunk(65536);
+  m_dwSourceLength = m_dwBaseLength;
+  if (m_dwBaseLength <= kMaxCachedLength) {
+    // The new copy is assembled in the chunks and written out whole, in
+    // order, when the commit flushes it (WriteOutCache).
+    m_pShadow = std::move(shadow);
+    m_dwShadowLength = m_dwBaseLength;
+    m_dwShadowFileLength = 0;
+    m_bWriteBack = 1;
+    return;
+  }
+  // A file too large to hold: the shadow starts as a copy of the file's
+  // valid bytes; the commit then writes only what changed, as it would in
+  // place.
+  std::vector<BYTE> chunk(kCacheChunk);
   for (DWORD pos = 0; pos < m_dwBaseLength;) {
     DWORD n = std::min<DWORD>(DWORD(chunk.size()), m_dwBaseLength - pos);
     DWORD got = 0;
@@ -550,12 +579,15 @@ void CDbDiskFileStream::BeginShadow() {
   }
   m_pShadow = std::move(shadow);
   m_dwShadowLength = m_dwBaseLength;
+  m_dwShadowFileLength = m_dwBaseLength;
+  m_bWriteBack = 0;
 }
 
 void CDbDiskFileStream::EndShadow() {
   if (!m_pShadow) return;
   WriteOutBuffer();
   DropReadBuffer();
+  if (m_bWriteBack) WriteOutCache();
   CDbFileSystem* fs = DbGetFileSystem();
   if (LONG e = m_pShadow->Flush()) DbThrowFile(e);
   m_pShadow->LockExclusive();
@@ -571,39 +603,118 @@ void CDbDiskFileStream::EndShadow() {
   }
   m_dwBaseLength = m_dwShadowLength;
   m_bReplace = 0;
+  // The chunks held the new copy's bytes: they are the file's now.
 }
 
 void CDbDiskFileStream::AbortShadow() {
   if (!m_pShadow) return;
-  if (m_pWriteBuf) ReleaseBuffers();
+  ReleaseBuffers();
   m_pShadow.reset();
+  m_bWriteBack = 0;
+  // The chunks may hold the abandoned copy's bytes; the old file stays.
+  ClearCache();
   DbGetFileSystem()->Delete(ShadowPath());
+}
+
+BOOL CDbDiskFileStream::Cacheable() const { return ValidLength() <= kMaxCachedLength; }
+
+void CDbDiskFileStream::ReadSource(DWORD start, BYTE* out, DWORD n) {
+  // Where bytes not yet in a chunk come from: the file; during a commit
+  // that writes back, the old file as far as it is still part of the copy;
+  // during one that writes through, the shadow file. Beyond those, zeros.
+  CDbFile* f = m_pFile.get();
+  DWORD limit = m_dwBaseLength;
+  if (m_pShadow) {
+    if (m_bWriteBack) {
+      limit = std::min(m_dwSourceLength, m_dwBaseLength);
+    } else {
+      f = m_pShadow.get();
+      limit = m_dwShadowFileLength;
+    }
+  }
+  DWORD k = start < limit ? std::min<DWORD>(n, limit - start) : 0;
+  if (k) {
+    if (!f) DbThrowFile(6);
+    DWORD got = 0;
+    if (LONG e = f->Read(start, out, k, &got)) DbThrowFile(e);
+    if (got != k) DbThrowFile(DB_FILE_ERR_SHORT);
+  }
+  if (k < n) memset(out + k, 0, n - k);
+}
+
+CDbDiskFileStream::CacheChunk* CDbDiskFileStream::LoadChunk(DWORD index) {
+  if (m_cache.size() <= index) m_cache.resize(size_t(index) + 1);
+  std::unique_ptr<CacheChunk>& slot = m_cache[index];
+  DWORD start = index * kCacheChunk;
+  DWORD valid = ValidLength();
+  DWORD want = start < valid ? std::min(kCacheChunk, valid - start) : 0;
+  if (slot && slot->bytes.size() == want) return slot.get();
+  auto chunk = std::make_unique<CacheChunk>();
+  chunk->bytes.resize(want);
+  ReadSource(start, chunk->bytes.data(), want);
+  slot = std::move(chunk);
+  return slot.get();
+}
+
+void CDbDiskFileStream::ResizeCache(DWORD oldLength, DWORD newLength) {
+  if (oldLength == newLength || m_cache.empty()) return;
+  // Only the chunks between the two ends change: those wholly beyond the
+  // new end go, the one holding it takes its new size (zeros when it grows,
+  // as a file grows).
+  size_t lo = std::min(oldLength, newLength) / kCacheChunk;
+  size_t hi = (size_t(std::max(oldLength, newLength)) + kCacheChunk - 1) / kCacheChunk;
+  for (size_t c = lo; c < hi && c < m_cache.size(); ++c) {
+    if (!m_cache[c]) continue;
+    DWORD start = DWORD(c) * kCacheChunk;
+    if (start >= newLength) {
+      m_cache[c].reset();
+      continue;
+    }
+    m_cache[c]->bytes.resize(std::min(kCacheChunk, newLength - start), 0);
+  }
+  size_t keep = (size_t(newLength) + kCacheChunk - 1) / kCacheChunk;
+  if (m_cache.size() > keep) m_cache.resize(keep);
+}
+
+void CDbDiskFileStream::WriteOutCache() {
+  // The whole new copy, in order and in chunk-sized writes: chunks held in
+  // memory as they are, the rest from the old file. From here on the
+  // commit writes through.
+  std::vector<BYTE> buffer;
+  DWORD length = m_dwShadowLength;
+  for (DWORD start = 0; start < length;) {
+    DWORD c = start / kCacheChunk;
+    DWORD n = std::min(kCacheChunk, length - start);
+    const BYTE* bytes;
+    if (c < m_cache.size() && m_cache[c] && m_cache[c]->bytes.size() == n) {
+      bytes = m_cache[c]->bytes.data();
+    } else {
+      buffer.resize(n);
+      ReadSource(start, buffer.data(), n);
+      bytes = buffer.data();
+    }
+    if (LONG e = m_pShadow->Write(start, bytes, n)) DbThrowFile(e);
+    start += n;
+  }
+  for (auto& chunk : m_cache)
+    if (chunk) chunk->dirty = false;
+  m_dwShadowFileLength = length;
+  m_bWriteBack = 0;
 }
 
 void CDbDiskFileStream::RawReadAt(DWORD pos, void* data, DWORD n) {
   CDbFile* f = Target();
   if (!f) DbThrowFile(6);
-  DWORD valid = m_pShadow ? m_dwShadowLength : m_dwBaseLength;
+  DWORD valid = ValidLength();
   if (uint64_t(pos) + n > valid) DbThrowFile(DB_FILE_ERR_SHORT);
-  constexpr DWORD kChunk = 65536;
-  constexpr DWORD kMaxCached = 64u << 20;
-  if (!m_pShadow && m_dwBaseLength <= kMaxCached) {
+  if (Cacheable()) {
     BYTE* out = static_cast<BYTE*>(data);
     while (n) {
-      DWORD c = pos / kChunk;
-      if (m_cache.size() <= c) m_cache.resize(c + 1);
-      if (!m_cache[c]) {
-        DWORD start = c * kChunk;
-        DWORD len = std::min(kChunk, m_dwBaseLength - start);
-        auto chunk = std::make_unique<std::vector<BYTE>>(len);
-        DWORD got = 0;
-        if (LONG e = f->Read(start, chunk->data(), len, &got)) DbThrowFile(e);
-        if (got != len) DbThrowFile(DB_FILE_ERR_SHORT);
-        m_cache[c] = std::move(chunk);
-      }
-      DWORD off = pos - c * kChunk;
-      DWORD k = std::min<DWORD>(n, DWORD(m_cache[c]->size()) - off);
-      memcpy(out, m_cache[c]->data() + off, k);
+      DWORD c = pos / kCacheChunk;
+      CacheChunk* chunk = LoadChunk(c);
+      DWORD off = pos - c * kCacheChunk;
+      DWORD k = std::min<DWORD>(n, DWORD(chunk->bytes.size()) - off);
+      memcpy(out, chunk->bytes.data() + off, k);
       out += k;
       pos += k;
       n -= k;
@@ -618,11 +729,47 @@ void CDbDiskFileStream::RawReadAt(DWORD pos, void* data, DWORD n) {
 void CDbDiskFileStream::ReadRaw(void* buffer, DWORD n) { RawReadAt(m_dwMark, buffer, n); }
 
 void CDbDiskFileStream::RawWriteAt(DWORD pos, const void* data, DWORD n) {
-  // Writes reach only the shadow copy: the database file is never changed
-  // in place.
+  // Writes reach only the new copy: the database file is never changed in
+  // place.
   if (!m_pShadow) DbThrowFile(m_pFile ? DB_FILE_ERR_FAILED_STORE : 6);
+  if (!n) return;
+  if (uint64_t(pos) + n > 0xFFFFFFF8u) DbThrowFile(112);
+  DWORD end = pos + n;
+  if (end > m_dwShadowLength) {
+    ResizeCache(m_dwShadowLength, end);
+    m_dwShadowLength = end;
+  }
+  if (!Cacheable()) {
+    if (m_bWriteBack) WriteOutCache();
+    ClearCache();
+  }
+  const BYTE* in = static_cast<const BYTE*>(data);
+  if (m_bWriteBack) {
+    for (DWORD p = pos; p < end;) {
+      DWORD c = p / kCacheChunk;
+      CacheChunk* chunk = LoadChunk(c);
+      DWORD off = p - c * kCacheChunk;
+      DWORD k = std::min<DWORD>(end - p, DWORD(chunk->bytes.size()) - off);
+      memcpy(chunk->bytes.data() + off, in + (p - pos), k);
+      chunk->dirty = true;
+      p += k;
+    }
+    return;
+  }
   if (LONG e = m_pShadow->Write(pos, data, n)) DbThrowFile(e);
-  m_dwShadowLength = std::max<DWORD>(m_dwShadowLength, pos + n);
+  m_dwShadowFileLength = std::max(m_dwShadowFileLength, end);
+  // Chunks already held stay in step with the copy.
+  for (DWORD p = pos; p < end;) {
+    DWORD c = p / kCacheChunk;
+    DWORD off = p - c * kCacheChunk;
+    DWORD k = std::min<DWORD>(end - p, kCacheChunk - off);
+    if (c < m_cache.size() && m_cache[c]) {
+      std::vector<BYTE>& bytes = m_cache[c]->bytes;
+      if (off + k <= bytes.size()) memcpy(bytes.data() + off, in + (p - pos), k);
+      else m_cache[c].reset();  // read again from the copy when needed
+    }
+    p += k;
+  }
 }
 
 void CDbDiskFileStream::WriteRaw(const void* buffer, DWORD n) {

@@ -4,9 +4,11 @@
 // is the database file, big-endian, over the file layer (DbFileLayer.h).
 //
 // The disk stream never changes the database file in place: a commit opens a
-// shadow copy in the same folder (BeginShadow), writes into it, and only
-// EndShadow, after a flush, renames it over the database and flushes the
-// folder. A power cut at any moment leaves the old file or the new one.
+// shadow copy in the same folder (BeginShadow), writes into it (for files up
+// to 64 MB the copy is assembled in memory and written out whole at the end,
+// in large sequential writes), and only EndShadow, after a flush, renames it
+// over the database and flushes the folder. A power cut at any moment leaves
+// the old file or the new one.
 #pragma once
 
 #include <memory>
@@ -195,13 +197,30 @@ class CDbDiskFileStream : public CDbBufferedStream {
   std::unique_ptr<CDbFile> m_pShadow;
   std::string m_strTarget;
   std::unique_ptr<CDbFile> m_pTargetClaim;
-  // Chunks of the file read so far. The file never changes while it is
-  // open (commits write a new copy), so what was read stays true until the
-  // copy replaces it.
-  std::vector<std::unique_ptr<std::vector<BYTE>>> m_cache;
+  // The file's bytes in 64 KB chunks, as far as they were read or written
+  // (files up to 64 MB). Outside a commit a chunk holds the file's bytes;
+  // during a commit it holds the new copy's bytes, so reads in the middle of
+  // a commit see what the commit wrote. A commit of a cached file keeps its
+  // writes in the chunks ("write-back") and writes the whole new copy in
+  // large sequential writes before flushing it; a commit that fails drops
+  // the chunks, since the old file stays.
+  struct CacheChunk {
+    std::vector<BYTE> bytes;  // min(chunk size, valid length - chunk start) bytes
+    bool dirty = false;       // written by the running commit, not yet in the copy
+  };
+  std::vector<std::unique_ptr<CacheChunk>> m_cache;
   void ClearCache() { m_cache.clear(); }
+  DWORD ValidLength() const { return m_pShadow ? m_dwShadowLength : m_dwBaseLength; }
+  BOOL Cacheable() const;
+  CacheChunk* LoadChunk(DWORD index);
+  void ReadSource(DWORD start, BYTE* out, DWORD n);
+  void ResizeCache(DWORD oldLength, DWORD newLength);
+  void WriteOutCache();
   DWORD m_dwBaseLength = 0;     // valid bytes of the file (0 while it is being replaced)
-  DWORD m_dwShadowLength = 0;   // bytes of the shadow file
+  DWORD m_dwShadowLength = 0;   // bytes of the new copy
+  DWORD m_dwShadowFileLength = 0;  // bytes written into the shadow file so far
+  DWORD m_dwSourceLength = 0;   // write-back: bytes of the old file still part of the copy
+  BOOL m_bWriteBack = 0;        // the running commit keeps its writes in the chunks
   BOOL m_bReplace = 0;          // the file's old contents are being replaced as a whole
 };
 

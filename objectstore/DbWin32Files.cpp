@@ -82,17 +82,10 @@ class CWin32FileSystem : public CDbFileSystem {
                : LONG(GetLastError());
   }
   LONG FlushFolderOf(const std::string& path) override {
-    // A folder opened with backup semantics can be flushed, which makes a
-    // rename durable. A layer that cannot open folders leaves the rename to
-    // the file system's own ordering; the data itself was already flushed.
-    size_t slash = path.find_last_of("\\/");
-    std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
-    HANDLE h = CreateFileA(folder.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return 0;
-    FlushFileBuffers(h);
-    CloseHandle(h);
-    return 0;
+    // The rename of a commit is durable only once the folder's entries are
+    // flushed too (fsync of the folder). The kernel flushes the folder of a
+    // file path.
+    return KernelFlushFolder(path.c_str()) ? 0 : LONG(GetLastError() ? GetLastError() : 5);
   }
 };
 }  // namespace

@@ -278,3 +278,106 @@ TEST_F(StoreTest, SavingOverAnExistingFileNeverEmptiesItFirst) {
   auto t = OpenStore("C:\\OLD.DB");
   EXPECT_EQ(Titles(t.get()), (std::vector<std::string>{"replacement"}));
 }
+
+TEST_F(StoreTest, RecordsReadAgainAfterACommitShowWhatItWrote) {
+  // The stream keeps the file's bytes in memory; after a commit replaces the
+  // file, records dropped from memory and read again must come from the new
+  // file, in place (edit of the same length) and moved (a longer field),
+  // also after a second commit of the same store.
+  auto s = NewStore("C:\\R.DB");
+  for (int i = 0; i < 40; ++i) Add(s.get(), "title " + std::to_string(100 + i));
+  s->Commit(1);
+  s.reset();
+  s = OpenStore("C:\\R.DB");
+  ASSERT_EQ(Titles(s.get()).size(), 40u);  // everything read once
+  auto find = [&](DWORD id) {
+    CDbObjectIdKey key(id);
+    return static_cast<TestRecord*>(s->FindObject(TEST_CLASS_BASE, &key, 1, nullptr, nullptr, nullptr));
+  };
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    std::string same = "author of title 1xx";  // the length the records have
+    struct Edit {
+      DWORD id;
+      std::string author;
+    } edits[] = {{5, std::string(same.size(), char('p' + round))}, {9, std::string(size_t(300 + round), 'q')}};
+    for (const Edit& e : edits) {
+      TestRecord* r = find(e.id);
+      ASSERT_NE(r, nullptr);
+      r->m_author = e.author;
+      r->SetState(DB_STATE_DIRTY);
+      r->Release();
+    }
+    s->Commit(1);
+    ASSERT_EQ(s->GetStatus(), DB_STATUS_OK);
+    int64_t everything = int64_t(1) << 40;
+    s->Purge(everything);  // drops the records: they are read again below
+    for (const Edit& e : edits) {
+      TestRecord* r = find(e.id);
+      ASSERT_NE(r, nullptr);
+      EXPECT_EQ(r->m_author, e.author);
+      r->Release();
+    }
+  }
+  EXPECT_EQ(CheckFreeList(s.get()), "");
+}
+
+TEST_F(StoreTest, FilesBeyondTheMemoryCacheCommitAndReadBackAlike) {
+  // The stream holds files up to 64 MB in memory and assembles a commit's
+  // copy there; a commit that grows the file past that writes the copy out
+  // and goes on writing through, and a file beyond it is copied first and
+  // then written in place in the copy. Records read back alike either way.
+  const size_t big = (size_t(66) << 20) + 123;
+  auto s = NewStore("C:\\BIG.DB");
+  Add(s.get(), "a");
+  Add(s.get(), "b");
+  s->Commit(1);
+  ASSERT_EQ(s->GetStatus(), DB_STATUS_OK);
+  auto* large = new TestBook;
+  large->m_title = "large";
+  large->m_author = std::string(big, 'L');
+  large->m_author[big / 2] = 'M';
+  s->AddObject(large);
+  DWORD largeId = large->m_dwID;
+  large->Release();
+  s->Commit(1);  // grows past the cache in the middle of the commit
+  ASSERT_EQ(s->GetStatus(), DB_STATUS_OK);
+  auto find = [&](DWORD id) {
+    CDbObjectIdKey key(id);
+    return static_cast<TestRecord*>(s->FindObject(TEST_CLASS_BASE, &key, 1, nullptr, nullptr, nullptr));
+  };
+  auto checkLarge = [&](const char* when) {
+    int64_t everything = int64_t(1) << 40;
+    s->Purge(everything);
+    TestRecord* r = find(largeId);
+    ASSERT_NE(r, nullptr) << when;
+    ASSERT_EQ(r->m_author.size(), big) << when;
+    EXPECT_EQ(r->m_author[big / 2], 'M') << when;
+    EXPECT_EQ(r->m_author[big - 1], 'L') << when;
+    r->Release();
+  };
+  checkLarge("after growing");
+  TestRecord* a = find(1);
+  ASSERT_NE(a, nullptr);
+  a->m_author = "edited while large";
+  a->SetState(DB_STATE_DIRTY);
+  a->Release();
+  s->Commit(1);  // a file beyond the cache: copied, then written in place
+  ASSERT_EQ(s->GetStatus(), DB_STATUS_OK);
+  checkLarge("after an edit");
+  TestRecord* l = find(largeId);
+  ASSERT_NE(l, nullptr);
+  s->RemoveObject(l);
+  l->Release();
+  s->Commit(1);
+  ASSERT_EQ(s->GetStatus(), DB_STATUS_OK);
+  EXPECT_EQ(CheckFreeList(s.get()), "");
+  s.reset();
+  s = OpenStore("C:\\BIG.DB");
+  ASSERT_EQ(s->GetStatus(), DB_STATUS_OK);
+  EXPECT_EQ(Titles(s.get()), (std::vector<std::string>{"a", "b"}));
+  a = find(1);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->m_author, "edited while large");
+  a->Release();
+}

@@ -80,18 +80,32 @@ TEST_F(StreamFile, CountedStringLongerThanBufferIsCutOnlyInTheCopy) {
 }
 
 TEST_F(StreamFile, WriteBufferGathersSmallWritesAndFullBlocksBypassIt) {
-  long before = 0;
-  auto bytes = Write([&](CDbDiskFileStream& s) {
-    before = fs.m_nSteps;
-    s.WriteChar('a');
-    EXPECT_EQ(fs.m_nSteps, before);  // still in the buffer
-    std::vector<char> block(1023, 'b');
-    s.WriteChunk(block.data(), 1023);
-    EXPECT_EQ(fs.m_nSteps, before + 1);  // the 1 byte went out first
-    std::vector<char> big(1024, 'c');
-    s.WriteChunk(big.data(), 1024);
-    EXPECT_EQ(fs.m_nSteps, before + 3);  // 1023 buffered bytes out, then 1024 raw
-  });
+  // Counted where the buffer hands bytes on: a commit keeps them in the
+  // stream's chunks and writes the copy out whole at its end.
+  struct CountingStream : CDbDiskFileStream {
+    long rawWrites = 0;
+    void RawWriteAt(DWORD pos, const void* data, DWORD n) override {
+      ++rawWrites;
+      CDbDiskFileStream::RawWriteAt(pos, data, n);
+    }
+  } s;
+  s.SetPathName("C:\\T.DB");
+  s.Create();
+  s.BeginShadow();
+  long stepsBefore = fs.m_nSteps;
+  s.WriteChar('a');
+  EXPECT_EQ(s.rawWrites, 0);  // still in the buffer
+  std::vector<char> block(1023, 'b');
+  s.WriteChunk(block.data(), 1023);
+  EXPECT_EQ(s.rawWrites, 1);  // the 1 byte went out first
+  std::vector<char> big(1024, 'c');
+  s.WriteChunk(big.data(), 1024);
+  EXPECT_EQ(s.rawWrites, 3);  // 1023 buffered bytes out, then 1024 raw
+  EXPECT_EQ(fs.m_nSteps, stepsBefore);  // nothing reached the file yet
+  s.Flush(1);
+  EXPECT_EQ(fs.m_nSteps, stepsBefore + 2);  // the copy in one write, then its flush
+  s.EndShadow();
+  auto bytes = fs.GetFile("C:\\T.DB");
   ASSERT_EQ(bytes.size(), 2048u);
   EXPECT_EQ(bytes[0], 'a');
   EXPECT_EQ(bytes[1], 'b');

@@ -18,10 +18,15 @@ void TestRecord::ReadObject(CDbDataStream* stream, DbTag tag) {
   m_author.clear();
   if (d) {
     // title NUL author NUL; a block cut short stops at its end.
-    DWORD i = 0;
-    while (i < n && d[i]) m_title.push_back(char(d[i++]));
-    ++i;
-    while (i < n && d[i]) m_author.push_back(char(d[i++]));
+    const BYTE* end = d + n;
+    const BYTE* t = static_cast<const BYTE*>(memchr(d, 0, n));
+    const BYTE* titleEnd = t ? t : end;
+    m_title.assign(reinterpret_cast<const char*>(d), size_t(titleEnd - d));
+    if (titleEnd < end) {
+      const BYTE* a = titleEnd + 1;
+      const BYTE* z = static_cast<const BYTE*>(memchr(a, 0, size_t(end - a)));
+      m_author.assign(reinterpret_cast<const char*>(a), size_t((z ? z : end) - a));
+    }
   }
   int64_t none = 0;
   m_blob.Purge(none);

@@ -209,3 +209,64 @@ TEST_F(TreeTest, RandomisedOperationsMatchAMapAndKeepEveryInvariant) {
     EXPECT_EQ(after, before);
   }
 }
+
+TEST_F(TreeTest, DeepTreesPlaceEveryKeyWhereItBelongs) {
+  // Keys arriving in random order mostly fall between two leaves. With three
+  // levels of nodes, a search must still land in the right subtree: inserts
+  // keep the order, a cursor started at any key finds the first entry at or
+  // after it, and removals find their entries.
+  auto s = Fresh("C:\\D.DB");
+  std::mt19937 rng(11);
+  std::map<std::pair<std::string, DWORD>, DWORD> model;
+  for (int i = 0; i < 2500; ++i) {
+    char t[16];
+    snprintf(t, sizeof t, "k%07u", unsigned(rng() % 10000000u));
+    TestRecord* r = Add(s.get(), t);
+    model[{t, r->m_dwID}] = r->m_dwID;
+  }
+  auto check = [&](const char* when) {
+    TreeShape sorted, id;
+    ASSERT_EQ(CheckIndexTree(s.get(), TEST_CLASS_BASE, 1, &sorted), "") << when;
+    ASSERT_EQ(CheckIndexTree(s.get(), TEST_CLASS_BOOK, 0, &id), "") << when;
+    EXPECT_GE(sorted.depth, 2) << when;
+    for (int k = 0; k < 40; ++k) {
+      char start[16];
+      snprintf(start, sizeof start, "k%07u", unsigned(rng() % 10000000u));
+      CDbTextKey key(TEST_SORT_TAG, start);
+      key.m_dwFlags = 6;  // at or after
+      std::unique_ptr<CDbClassCursor> c(s->NewCursor(TEST_CLASS_BASE, &key, 1, 1));
+      auto it = model.lower_bound({start, 0});
+      CDbPersist* o = c->CurrentObject();
+      if (it == model.end()) {
+        EXPECT_EQ(o, nullptr) << when << " from " << start;
+      } else {
+        ASSERT_NE(o, nullptr) << when << " from " << start;
+        EXPECT_EQ(o->m_dwID, it->second) << when << " from " << start;
+      }
+    }
+  };
+  check("after inserts");
+  for (int i = 0; i < 800; ++i) {
+    auto it = model.begin();
+    std::advance(it, rng() % model.size());
+    CDbObjectIdKey key(it->second);
+    CDbPersist* o = s->FindObject(TEST_CLASS_BOOK, &key, 0, nullptr, nullptr, nullptr);
+    ASSERT_NE(o, nullptr);
+    s->RemoveObject(o);
+    o->Release();
+    model.erase(it);
+  }
+  check("after removals");
+  s->Commit(1);
+  ASSERT_EQ(s->GetStatus(), DB_STATUS_OK);
+  s.reset();
+  s = Reopen("C:\\D.DB");
+  ASSERT_EQ(s->GetStatus(), DB_STATUS_OK);
+  check("after reopen");
+  std::vector<DWORD> want, got;
+  for (auto& [k, id] : model) want.push_back(id);
+  CDbTextKey all(TEST_SORT_TAG, "");
+  std::unique_ptr<CDbClassCursor> c(s->NewCursor(TEST_CLASS_BASE, &all, 1, 1));
+  for (CDbPersist* o = c->CurrentObject(); o; o = c->Next()) got.push_back(o->m_dwID);
+  EXPECT_EQ(got, want);
+}

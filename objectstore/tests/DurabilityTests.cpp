@@ -1,0 +1,172 @@
+// The order in which a commit makes its work durable: the new copy's data is
+// flushed before it is renamed over the database, and the folder is flushed
+// after the rename, so a power cut can never leave a renamed file whose data
+// was lost, nor lose the rename itself. Checked through a recording file
+// layer, and once through the Win32 file layer on a real folder.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+#include "objectstore/DbCursor.h"
+#include "objectstore/tests/TestRecords.h"
+#include "objectstore/tests/TestSupport.h"
+#include "platform/win32/kernel/kernel.h"
+
+namespace {
+constexpr DWORD RW = 0xC0000000u;
+
+// Writes down every durability-relevant call, in order.
+class RecordingFileSystem : public CDbMemoryFileSystem {
+ public:
+  std::vector<std::string> log;
+
+  class File : public CDbFile {
+   public:
+    File(std::unique_ptr<CDbFile> inner, std::string path, std::vector<std::string>* log)
+        : m_inner(std::move(inner)), m_path(std::move(path)), m_log(log) {}
+    LONG Read(DWORD pos, void* buffer, DWORD n, DWORD* got) override { return m_inner->Read(pos, buffer, n, got); }
+    LONG Write(DWORD pos, const void* data, DWORD n) override {
+      LONG e = m_inner->Write(pos, data, n);
+      if (!e && (m_log->empty() || m_log->back() != "write " + m_path)) m_log->push_back("write " + m_path);
+      return e;
+    }
+    LONG SetSize(DWORD size) override { return m_inner->SetSize(size); }
+    LONG GetSize(DWORD* size) override { return m_inner->GetSize(size); }
+    LONG Flush() override {
+      LONG e = m_inner->Flush();
+      if (!e) m_log->push_back("flush " + m_path);
+      return e;
+    }
+    LONG LockExclusive() override { return m_inner->LockExclusive(); }
+
+   private:
+    std::unique_ptr<CDbFile> m_inner;
+    std::string m_path;
+    std::vector<std::string>* m_log;
+  };
+
+  std::unique_ptr<CDbFile> Open(const std::string& path, BOOL write, BOOL create, LONG* err) override {
+    std::unique_ptr<CDbFile> f = CDbMemoryFileSystem::Open(path, write, create, err);
+    if (!f) return f;
+    return std::make_unique<File>(std::move(f), path, &log);
+  }
+  LONG Replace(const std::string& from, const std::string& to) override {
+    LONG e = CDbMemoryFileSystem::Replace(from, to);
+    if (!e) log.push_back("rename " + from + " -> " + to);
+    return e;
+  }
+  LONG FlushFolderOf(const std::string& path) override {
+    LONG e = CDbMemoryFileSystem::FlushFolderOf(path);
+    if (!e) log.push_back("flush folder of " + path);
+    return e;
+  }
+};
+
+struct DurabilityTest : KitTest {
+  void SetUp() override {
+    KitTest::SetUp();
+    DbSetFileSystem(&rec);
+    RegisterTestClasses();
+  }
+  static void AddBook(CDbStore* s, const std::string& title) {
+    auto* r = new TestBook;
+    r->m_title = title;
+    r->m_author = "author of " + title;
+    s->AddObject(r);
+    r->Release();
+  }
+  static std::vector<std::string> Titles(CDbStore* s) {
+    std::vector<std::string> t;
+    CDbTextKey key(TEST_SORT_TAG, "");
+    std::unique_ptr<CDbClassCursor> c(s->NewCursor(TEST_CLASS_BASE, &key, 1, 1));
+    for (CDbPersist* o = c->CurrentObject(); o; o = c->Next()) t.push_back(static_cast<TestRecord*>(o)->m_title);
+    return t;
+  }
+  // The log from the last write of the shadow copy on.
+  std::vector<std::string> Tail(const std::string& shadow) {
+    std::vector<std::string> tail;
+    for (const std::string& line : rec.log) {
+      if (line == "write " + shadow) tail.clear();
+      else tail.push_back(line);
+    }
+    return tail;
+  }
+  RecordingFileSystem rec;
+};
+}  // namespace
+
+TEST_F(DurabilityTest, CommitFlushesDataThenRenamesThenFlushesTheFolder) {
+  struct Case {
+    const char* what;
+    const char* saveAs;  // null: save in place
+  } cases[] = {{"first save and edit in place", nullptr}, {"save as another name", "C:\\COPY.DB"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    rec.m_names.clear();
+    rec.m_durableNames.clear();
+    {
+      CDbStore s;
+      s.SetPathName("C:\\BIB.DB");
+      s.Create();
+      s.Open(RW);
+      AddBook(&s, "alpha");
+      rec.log.clear();
+      s.Commit(1);
+      ASSERT_EQ(s.GetStatus(), DB_STATUS_OK);
+      EXPECT_EQ(Tail("C:\\BIB.DB.tmp"), (std::vector<std::string>{"flush C:\\BIB.DB.tmp",
+                                                                   "rename C:\\BIB.DB.tmp -> C:\\BIB.DB",
+                                                                   "flush folder of C:\\BIB.DB"}));
+      AddBook(&s, "beta");
+      std::string target = c.saveAs ? c.saveAs : "C:\\BIB.DB";
+      if (c.saveAs) ASSERT_TRUE(s.SetPathName(c.saveAs));
+      rec.log.clear();
+      s.Commit(1);
+      ASSERT_EQ(s.GetStatus(), DB_STATUS_OK);
+      EXPECT_EQ(Tail(target + ".tmp"), (std::vector<std::string>{"flush " + target + ".tmp",
+                                                                  "rename " + target + ".tmp -> " + target,
+                                                                  "flush folder of " + target}));
+    }
+    // Only what was made durable counts: the folder flush kept the rename.
+    rec.RestoreAfterPowerCut();
+    CDbStore t;
+    t.SetPathName(c.saveAs ? c.saveAs : "C:\\BIB.DB");
+    t.Open(RW);
+    EXPECT_EQ(Titles(&t), (std::vector<std::string>{"alpha", "beta"}));
+  }
+}
+
+TEST_F(DurabilityTest, Win32FileLayerCommitsIntoARealFolderAndFlushesIt) {
+  char tmpl[] = "/tmp/kestrane-durable-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  std::string host = tmpl;
+  ASSERT_TRUE(KernelSetDrive('Q', host.c_str(), DRIVE_FIXED, nullptr));
+  DbSetFileSystem(nullptr);  // the Win32 layer
+  CDbFileSystem* win32 = DbGetFileSystem();
+  {
+    CDbStore s;
+    s.SetPathName("Q:\\BIB.DB");
+    s.Create();
+    s.Open(RW);
+    AddBook(&s, "gamma");
+    s.Commit(1);
+    ASSERT_EQ(s.GetStatus(), DB_STATUS_OK);
+    AddBook(&s, "delta");
+    s.Commit(1);
+    ASSERT_EQ(s.GetStatus(), DB_STATUS_OK);
+  }
+  EXPECT_EQ(access((host + "/BIB.DB").c_str(), F_OK), 0);
+  EXPECT_NE(access((host + "/BIB.DB.tmp").c_str(), F_OK), 0);  // renamed, not left behind
+  {
+    CDbStore t;
+    t.SetPathName("Q:\\BIB.DB");
+    t.Open(RW);
+    EXPECT_EQ(Titles(&t), (std::vector<std::string>{"delta", "gamma"}));
+  }
+  // The folder flush reports failure instead of passing it over.
+  EXPECT_EQ(win32->FlushFolderOf("Q:\\BIB.DB"), 0);
+  EXPECT_NE(win32->FlushFolderOf("Q:\\NO\\SUCH\\FOLDER\\BIB.DB"), 0);
+  unlink((host + "/BIB.DB").c_str());
+  rmdir(host.c_str());
+  DbSetFileSystem(&fs);
+}
