@@ -17,7 +17,7 @@ void NoopScrollExposeProc(TextDocRecord*, const EngineRect*, int32_t, int32_t);
 void NoopDrawPageProc(TextDocRecord*, int32_t, const EngineRect*, const EnginePoint*, int32_t, int32_t, int32_t);
 void NoopDrawCharsProc(TextDocRecord*, EnginePort*, const EngineRect*, const EnginePoint*, int32_t, int32_t);
 void NoopNoticeProc(TextDocRecord*, int32_t, int32_t, int32_t);
-int32_t NoopSmartQuoteProc(TextDocRecord*, int32_t, int32_t, uint8_t*, int32_t);
+
 void NoopRunsChangedProc(TextDocRecord*, int32_t, int32_t);
 void NoopUpdateRangeProc(TextDocRecord*, int32_t, int32_t, int32_t, int32_t, int32_t);
 void NoopPageMarginsProc(TextDocRecord*, int32_t, int32_t insets[4]);

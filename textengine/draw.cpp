@@ -34,8 +34,29 @@ void DrawTextArea(TextDocRecord* doc, const EngineRect* area, const EnginePoint*
   }
 }
 
+namespace {
+
+// Ends the document's drawing and puts the engine's current port back on
+// every path, also when an error unwinds through the drawing.
+class DocDrawing {
+ public:
+  explicit DocDrawing(TextDocRecord* doc) : m_doc(doc), m_saved(doc->globals->currentPort) { BeginDocDrawing(doc); }
+  ~DocDrawing() {
+    m_doc->globals->currentPort = m_saved;
+    EndDocDrawing(m_doc);
+  }
+  DocDrawing(const DocDrawing&) = delete;
+  DocDrawing& operator=(const DocDrawing&) = delete;
+
+ private:
+  TextDocRecord* m_doc;
+  EnginePort* m_saved;
+};
+
+}  // namespace
+
 void DrawDocumentArea(TextDocRecord* doc, const EngineRect* area, bool buffered) {
-  BeginDocDrawing(doc);
+  DocDrawing drawing(doc);
   if (!buffered) {
     EngineGlobals* g = doc->globals;
     EnginePort* saved = g->currentPort;
@@ -54,5 +75,14 @@ void DrawDocumentArea(TextDocRecord* doc, const EngineRect* area, bool buffered)
       if (EndOffscreen(doc, 0, nullptr, &off, &out, 0)) break;
     }
   }
-  EndDocDrawing(doc);
+}
+
+void DrawDocumentAreaAt(TextDocRecord* doc, const EngineRect* area, const EnginePoint* offset) {
+  DocDrawing drawing(doc);
+  EngineGlobals* g = doc->globals;
+  g->currentPort = &doc->port;
+  doc->port.fillColor = doc->pageColor;
+  MakeFillBrush(&doc->port);
+  FillEngineRect(g, area, nullptr, offset);
+  DrawTextArea(doc, area, offset);
 }

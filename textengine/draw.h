@@ -10,3 +10,6 @@ void DrawTextArea(TextDocRecord* doc, const EngineRect* area, const EnginePoint*
 // Erases and draws the area onto the document's port, directly or (when
 // buffered) through offscreen bands no larger than the engine's limit.
 void DrawDocumentArea(TextDocRecord* doc, const EngineRect* area, bool buffered);
+// Erases and draws the document area `area` (document coordinates) moved
+// by offset onto the device, directly.
+void DrawDocumentAreaAt(TextDocRecord* doc, const EngineRect* area, const EnginePoint* offset);

@@ -6,6 +6,10 @@
 #include <cstring>
 
 #include "textengine/defaults.h"
+#include "textengine/display.h"
+#include "textengine/document.h"
+#include "textengine/editing.h"
+#include "textengine/selection.h"
 #include "textengine/fonts.h"
 #include "textengine/port.h"
 
@@ -29,7 +33,7 @@ void NoopScrollExposeProc(TextDocRecord*, const EngineRect*, int32_t, int32_t) {
 void NoopDrawPageProc(TextDocRecord*, int32_t, const EngineRect*, const EnginePoint*, int32_t, int32_t, int32_t) {}
 void NoopDrawCharsProc(TextDocRecord*, EnginePort*, const EngineRect*, const EnginePoint*, int32_t, int32_t) {}
 void NoopNoticeProc(TextDocRecord*, int32_t, int32_t, int32_t) {}
-int32_t NoopSmartQuoteProc(TextDocRecord*, int32_t, int32_t, uint8_t*, int32_t) { return 0; }
+
 void NoopRunsChangedProc(TextDocRecord*, int32_t, int32_t) {}
 void NoopUpdateRangeProc(TextDocRecord*, int32_t, int32_t, int32_t, int32_t, int32_t) {}
 void NoopPageMarginsProc(TextDocRecord*, int32_t, int32_t*) {}
@@ -69,13 +73,13 @@ void InstallDefaultProcs(EngineGlobals* g) {
   d.LineAcceptProc = DefaultLineAcceptProc;
   d.LineFitProc = PassLineFitProc;
   d.LineBreakProc = DefaultLineBreakProc;
-  d.HighlightShapeProc = NoopHighlightShapeProc;  // the selection code installs its own
+  d.HighlightShapeProc = DefaultHighlightShapeProc;
   d.DrawHighlightProc = DefaultDrawHighlightProc;
   d.LoadTextBlockProc = NoopLoadTextBlockProc;
   d.BlockSplitProc = DefaultBlockSplitProc;
   d.CaretProc = DefaultCaretProc;
   d.RefreshProc = DefaultRefreshProc;
-  d.HitTestProc = NoopHitTestProc;  // the selection code installs its own
+  d.HitTestProc = DefaultHitTestProc;
   d.FontInitProc = DefaultFontInitProc;
   d.DrawInvisiblesProc = DefaultDrawInvisiblesProc;
   d.ScrollProc = NoopScrollProc;  // the scrolling code installs its own
@@ -87,7 +91,8 @@ void InstallDefaultProcs(EngineGlobals* g) {
   d.EditNoticeProc = NoopNoticeProc;
   d.TextScanProc = DefaultTextScan;
   d.DrawAreaProc = DefaultDrawAreaProc;
-  d.SmartQuoteProc = NoopSmartQuoteProc;  // the editing code installs its own
+  d.SmartQuoteProc = DefaultSmartQuoteProc;
+  g_displayDocumentProc = DisplayDocumentDefault;  // draw modes draw from now on
   d.LinesBuiltProc = DefaultLinesBuiltProc;
   d.RunsChangedProc = NoopRunsChangedProc;
   d.UpdateRangeProc = NoopUpdateRangeProc;

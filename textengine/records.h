@@ -442,4 +442,7 @@ struct SelectionPoint {
   int32_t lineIndex;
   int32_t blockIndex;
   int32_t pad0;
+  // Added by the selection code (kept in document files).
+  int32_t unitRange[2];  // the word, line or paragraph the point was made in
+  EnginePoint clickPoint;  // where the mouse made the point
 };

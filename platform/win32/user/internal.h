@@ -217,5 +217,16 @@ constexpr int kSizingBorder = 4;
 constexpr int kDialogFrame = 3;
 SIZE ScreenSize();
 
+// ---- Menus and modal loops (menubar.cpp, dialog.cpp) -----------------------------------------------
+void DrawMenuBarIn(Wnd* w, HDC windowDC, const RECT& band);
+void TrackMenuBarKeyboard(Wnd* w, WPARAM ch);
+void TrackMenuBarMouse(Wnd* w, POINT screenPt);
+void ForgetWindowMenus(Wnd* w);
+}  // namespace user
+struct UserModalInfo;
+namespace user {
+// Tells the test support (scripting.h) that a modal loop is about to run.
+void CallModalHook(const UserModalInfo* info);
+
 
 }  // namespace user

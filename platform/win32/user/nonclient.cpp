@@ -172,6 +172,7 @@ void DrawNonClient(Wnd* w, HRGN) {
   if (w->menu && !(w->style & WS_CHILD)) {
     // The menu bar's place; the menu module draws the items over it.
     Fill(dc, r.left, r.top, r.right, r.top + kMenuBar, COLOR_MENU);
+    DrawMenuBarIn(w, dc, RECT{r.left, r.top, r.right, r.top + kMenuBar});
     r.top += kMenuBar;
   }
   int e = EdgeOf(w);
@@ -351,6 +352,9 @@ static bool TrackCaptionButton(Wnd* w, int hit) {
 LRESULT DefNcLButtonDown(Wnd* w, WPARAM hit, POINT pt) {
   LPARAM lp = MAKELPARAM(pt.x, pt.y);
   switch (static_cast<int>(hit)) {
+    case HTMENU:
+      if (w->menu && !(w->style & WS_CHILD)) Send(w, WM_SYSCOMMAND, SC_MOUSEMENU | HTMENU, lp);
+      break;
     case HTCAPTION: {
       Wnd* top = TopLevelOf(w);
       if (top && top != ActiveWnd() && IsTopLevel(w)) ActivateWindow(top, WA_CLICKACTIVE);
@@ -399,8 +403,10 @@ LRESULT DefSysCommand(Wnd* w, WPARAM cmd, LPARAM lParam) {
       break;
     }
     case SC_KEYMENU:
+      if (w->menu && !(w->style & WS_CHILD)) TrackMenuBarKeyboard(w, static_cast<WPARAM>(lParam));
+      break;
     case SC_MOUSEMENU:
-      // The menu bar belongs to the menu module, which handles these itself.
+      if (w->menu && !(w->style & WS_CHILD)) TrackMenuBarMouse(w, pt);
       break;
     case SC_VSCROLL: TrackScrollBar(w, SB_VERT, pt); break;
     case SC_HSCROLL: TrackScrollBar(w, SB_HORZ, pt); break;

@@ -6,6 +6,7 @@
 
 #include "platform/win32/kernel/kernel.h"
 #include "platform/win32/user/internal.h"
+#include "platform/win32/user/menu.h"
 
 namespace user {
 
@@ -100,6 +101,12 @@ void FreeWindow(Wnd* w) {
   CaretOnDestroy(w);
   DestroyWindowDCs(w);
   ForgetUpdate(w);
+  ForgetWindowMenus(w);
+  // A top-level window's menu goes with it, as on the original platform.
+  if (w->menu && !(w->style & WS_CHILD)) {
+    DestroyMenu(w->menu);
+    w->menu = nullptr;
+  }
   if (w->host) {
     HostTopWindowDestroy(w->host);
     w->host = nullptr;

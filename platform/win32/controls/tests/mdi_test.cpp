@@ -1,0 +1,212 @@
+// MDI: which child is active after children are created, closed, hidden and
+// brought to the top; the order GetWindow walks; the keyboard's Ctrl+F4 and
+// Ctrl+F6; maximised children.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/testing/AppFixture.h"
+#include "platform/win32/user/simulate.h"
+#include "platform/win32/windows.h"
+
+using kestrane_testing::AppFixture;
+
+namespace {
+
+HWND g_client = nullptr;
+std::vector<std::string> g_log;
+
+std::string Name(HWND h) {
+  if (!h) return "-";
+  char buf[32] = {};
+  GetWindowTextA(h, buf, sizeof buf);
+  return buf;
+}
+
+LRESULT CALLBACK FrameProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefFrameProcA(h, g_client, m, w, l); }
+
+LRESULT CALLBACK ChildProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_MDIACTIVATE)
+    g_log.push_back(Name(h) + ": " + Name(reinterpret_cast<HWND>(w)) + "->" + Name(reinterpret_cast<HWND>(l)));
+  if (m == WM_SYSCOMMAND && (w & 0xFFF0) == SC_CLOSE) g_log.push_back(Name(h) + ": SC_CLOSE");
+  if (m == WM_NCACTIVATE) g_log.push_back(Name(h) + (w ? ": nc on" : ": nc off"));
+  return DefMDIChildProcA(h, m, w, l);
+}
+
+class Mdi : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitStandardControls();
+    static bool registered = false;
+    if (!registered) {
+      WNDCLASSA wc{};
+      wc.lpfnWndProc = FrameProc;
+      wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_APPWORKSPACE + 1);
+      wc.lpszClassName = "MdiTestFrame";
+      RegisterClassA(&wc);
+      wc.lpfnWndProc = ChildProc;
+      wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+      wc.lpszClassName = "MdiTestChild";
+      RegisterClassA(&wc);
+      registered = true;
+    }
+    frame = CreateWindowA("MdiTestFrame", "Frame", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 600, 450, nullptr,
+                          nullptr, nullptr, nullptr);
+    CLIENTCREATESTRUCT ccs{nullptr, 100};
+    RECT rc;
+    GetClientRect(frame, &rc);
+    g_client = CreateWindowExA(WS_EX_CLIENTEDGE, "MDIClient", nullptr, WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0,
+                               rc.right, rc.bottom, frame, nullptr, nullptr, &ccs);
+    ShowWindow(frame, SW_SHOW);
+    app.RunUntilIdle();
+  }
+  void TearDown() override {
+    DestroyWindow(frame);
+    app.RunUntilIdle();
+    g_client = nullptr;
+  }
+  HWND NewChild(const char* title) {
+    MDICREATESTRUCTA mcs{"MdiTestChild", title, nullptr, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, 0, 0};
+    HWND h = reinterpret_cast<HWND>(SendMessageA(g_client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)));
+    app.RunUntilIdle();
+    return h;
+  }
+  std::string Active() { return Name(reinterpret_cast<HWND>(SendMessageA(g_client, WM_MDIGETACTIVE, 0, 0))); }
+  std::string ZOrder() {
+    std::string s;
+    for (HWND w = GetWindow(g_client, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) s += Name(w);
+    return s;
+  }
+  // A message loop as the program's frame runs it: MDI keys first.
+  void Pump() {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+      if (TranslateMDISysAccel(g_client, &m)) continue;
+      TranslateMessage(&m);
+      DispatchMessageA(&m);
+    }
+    app.RunUntilIdle();
+  }
+  void CtrlKey(int vk) {
+    UserInputKey(VK_CONTROL, true);
+    UserInputKey(vk, true);
+    UserInputKey(vk, false);
+    UserInputKey(VK_CONTROL, false);
+    Pump();
+  }
+  AppFixture app;
+  HWND frame = nullptr;
+};
+
+TEST_F(Mdi, ActivationFollowsZOrderWhenTheActiveChildIsClosedHiddenOrBroughtBack) {
+  HWND a = NewChild("A"), b = NewChild("B"), c = NewChild("C");
+  ASSERT_TRUE(a && b && c);
+  EXPECT_EQ(Active(), "C");
+  EXPECT_EQ(ZOrder(), "CBA");
+  EXPECT_EQ(GetDlgCtrlID(a), 100);
+  EXPECT_EQ(GetDlgCtrlID(c), 102);
+
+  g_log.clear();
+  SendMessageA(c, WM_CLOSE, 0, 0);
+  app.RunUntilIdle();
+  EXPECT_FALSE(IsWindow(c));
+  EXPECT_EQ(Active(), "B");
+  EXPECT_EQ(ZOrder(), "BA");
+  // Both children hear of the change, each with who lost and who gained it.
+  EXPECT_NE(std::find(g_log.begin(), g_log.end(), "B: C->B"), g_log.end());
+  EXPECT_NE(std::find(g_log.begin(), g_log.end(), "B: nc on"), g_log.end());
+
+  HWND d = NewChild("D");
+  EXPECT_EQ(GetDlgCtrlID(d), 102);  // ids stay without gaps
+  EXPECT_EQ(ZOrder(), "DBA");
+  g_log.clear();
+  ShowWindow(d, SW_HIDE);
+  app.RunUntilIdle();
+  EXPECT_EQ(Active(), "B");
+  EXPECT_NE(std::find(g_log.begin(), g_log.end(), "D: D->B"), g_log.end());
+  EXPECT_NE(std::find(g_log.begin(), g_log.end(), "D: nc off"), g_log.end());
+
+  BringWindowToTop(a);
+  app.RunUntilIdle();
+  EXPECT_EQ(Active(), "A");
+  EXPECT_EQ(GetWindow(g_client, GW_CHILD), a);
+  EXPECT_EQ(GetWindow(a, GW_HWNDNEXT), b);
+
+  DestroyWindow(a);
+  app.RunUntilIdle();
+  EXPECT_EQ(Active(), "B");
+  SendMessageA(g_client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(b), 0);
+  app.RunUntilIdle();
+  EXPECT_EQ(Active(), "-");  // only the hidden D is left
+}
+
+TEST_F(Mdi, CtrlF4ClosesTheActiveChildThroughScCloseAndCtrlF6VisitsEveryChild) {
+  NewChild("A");
+  NewChild("B");
+  NewChild("C");
+  std::string visited = Active();
+  for (int i = 0; i < 3; ++i) {
+    CtrlKey(VK_F6);
+    visited += Active();
+  }
+  EXPECT_EQ(visited, "CBAC");
+  g_log.clear();
+  CtrlKey(VK_F4);
+  EXPECT_NE(std::find(g_log.begin(), g_log.end(), "C: SC_CLOSE"), g_log.end());
+  EXPECT_EQ(ZOrder().find('C'), std::string::npos);
+  EXPECT_EQ(ZOrder().size(), 2u);
+  EXPECT_EQ(Active(), ZOrder().substr(0, 1));
+}
+
+TEST_F(Mdi, MaximisedStateReportedAndPassedToTheNextActiveChild) {
+  HWND a = NewChild("A");
+  SendMessageA(g_client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(a), 0);
+  app.RunUntilIdle();
+  BOOL max = FALSE;
+  SendMessageA(g_client, WM_MDIGETACTIVE, 0, reinterpret_cast<LPARAM>(&max));
+  EXPECT_TRUE(max);
+  HWND b = NewChild("B");
+  EXPECT_TRUE(IsZoomed(b));
+  SendMessageA(g_client, WM_MDIRESTORE, reinterpret_cast<WPARAM>(b), 0);
+  app.RunUntilIdle();
+  SendMessageA(g_client, WM_MDIGETACTIVE, 0, reinterpret_cast<LPARAM>(&max));
+  EXPECT_FALSE(max);
+  EXPECT_EQ(SendMessageA(g_client, WM_MDICASCADE, 0, 0), 2);
+  EXPECT_EQ(SendMessageA(g_client, WM_MDITILE, MDITILE_VERTICAL, 0), 2);
+}
+
+TEST_F(Mdi, WindowMenuListsTheChildrenAndMdiSetMenuSwitchesTheFrameMenu) {
+  HMENU bar = CreateMenu();
+  HMENU window = CreatePopupMenu();
+  AppendMenuA(window, MF_STRING, 500, "&Cascade");
+  AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(window), "&Window");
+  HMENU before = GetMenu(frame);
+  EXPECT_EQ(reinterpret_cast<HMENU>(SendMessageA(g_client, WM_MDISETMENU, reinterpret_cast<WPARAM>(bar),
+                                                 reinterpret_cast<LPARAM>(window))),
+            before);
+  EXPECT_EQ(GetMenu(frame), bar);
+  HWND a = NewChild("Essay");
+  NewChild("Notes");
+  ASSERT_EQ(GetMenuItemCount(window), 4);  // Cascade, separator, two children
+  char text[64] = {};
+  GetMenuStringA(window, 100, text, sizeof text, MF_BYCOMMAND);
+  EXPECT_STREQ(text, "&1 Essay");
+  EXPECT_TRUE(GetMenuState(window, 101, MF_BYCOMMAND) & MF_CHECKED);
+  EXPECT_FALSE(GetMenuState(window, 100, MF_BYCOMMAND) & MF_CHECKED);
+  // Choosing a child from the menu activates it, through the frame.
+  SendMessageA(frame, WM_COMMAND, 100, 0);
+  app.RunUntilIdle();
+  EXPECT_EQ(Active(), "Essay");
+  EXPECT_TRUE(GetMenuState(window, 100, MF_BYCOMMAND) & MF_CHECKED);
+  DestroyWindow(a);
+  app.RunUntilIdle();
+  EXPECT_EQ(GetMenuItemCount(window), 3);
+  GetMenuStringA(window, 100, text, sizeof text, MF_BYCOMMAND);
+  EXPECT_STREQ(text, "&1 Notes");  // the remaining child took the first id
+  SetMenu(frame, nullptr);
+  DestroyMenu(bar);
+}
+
+}  // namespace

@@ -1,0 +1,464 @@
+// The common dialogs (see commdlg.h): checking and handing back a choice the
+// way the original dialogs do, the desktop's dialogs through the host on a
+// real display, and a nested modal loop for the test support otherwise.
+#include "platform/win32/user/commdlg.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+#include <string>
+
+#include "platform/host/dialogs/HostDialogs.h"
+#include "platform/win32/kernel/kernel.h"
+#include "platform/win32/user/dialog.h"
+#include "platform/win32/user/internal.h"
+#include "platform/win32/user/scripting.h"
+#include "platform/win32/user/simulate.h"
+
+namespace user {
+namespace {
+
+DWORD g_lastError = 0;
+
+std::string FolderOf(const std::string& path) {
+  size_t slash = path.find_last_of("\\/");
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+size_t NameOffset(const std::string& path) {
+  size_t slash = path.find_last_of("\\/:");
+  return slash == std::string::npos ? 0 : slash + 1;
+}
+
+bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool IsFolder(const std::string& path) {
+  DWORD a = GetFileAttributesA(path.c_str());
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool HasScriptedAnswers() {
+  UserModalHook hook = UserSetModalHook(nullptr);
+  UserSetModalHook(hook);
+  return hook != nullptr;
+}
+
+// Runs the nested loop until the test support answers (headless only).
+BOOL RunScripted(UserCommonDialogCall* call, HWND owner) {
+  owner = owner && IsWindow(owner) ? GetAncestor(owner, GA_ROOT) : nullptr;
+  bool disabled = owner && IsWindowEnabled(owner);
+  if (disabled) EnableWindow(owner, FALSE);
+  if (!HasScriptedAnswers()) {
+    // No display and no test support: nobody can ever answer, so it is cancelled.
+    UserCancelCommonDialog(call);
+    if (disabled) EnableWindow(owner, TRUE);
+    g_lastError = 0;
+    return FALSE;
+  }
+  UserModalInfo info{};
+  info.kind = kUserModalCommonDialog;
+  info.hwnd = owner;
+  info.common = call;
+  CallModalHook(&info);
+  MSG m;
+  while (!call->done) {
+    if (!GetMessageA(&m, nullptr, 0, 0)) {
+      PostQuitMessage(static_cast<int>(m.wParam));
+      UserCancelCommonDialog(call);
+      break;
+    }
+    TranslateMessage(&m);
+    DispatchMessageA(&m);
+  }
+  if (disabled && IsWindow(owner)) EnableWindow(owner, TRUE);
+  g_lastError = call->error;
+  return call->result;
+}
+
+bool UseDesktop() { return !HostWindowingHeadless() && !HasScriptedAnswers(); }
+
+std::vector<HostFileFilter> ParseFilters(LPCSTR f) {
+  std::vector<HostFileFilter> out;
+  if (!f) return out;
+  for (int guard = 0; *f && guard < 256; ++guard) {
+    HostFileFilter one;
+    one.description = f;
+    f += std::strlen(f) + 1;
+    if (!*f) break;
+    one.patterns = f;
+    f += std::strlen(f) + 1;
+    out.push_back(one);
+  }
+  return out;
+}
+
+BOOL FileDialog(LPOPENFILENAMEA ofn, bool save) {
+  g_lastError = 0;
+  if (!ofn || ofn->lStructSize < sizeof(OPENFILENAMEA) || !ofn->lpstrFile || ofn->nMaxFile == 0) {
+    g_lastError = CDERR_INITIALIZATION;
+    return FALSE;
+  }
+  UserCommonDialogCall call{save ? kUserSaveFileDialog : kUserOpenFileDialog, ofn, nullptr, nullptr, nullptr,
+                            false, FALSE, 0};
+  if (!UseDesktop()) return RunScripted(&call, ofn->hwndOwner);
+  HostFileRequest req;
+  req.save = save;
+  req.title = ofn->lpstrTitle ? ofn->lpstrTitle : (save ? "Save As" : "Open");
+  char host[1024];
+  std::string start = ofn->lpstrInitialDir ? ofn->lpstrInitialDir : "";
+  if (!start.empty() && KernelWindowsPathToHost(start.c_str(), host, sizeof host)) req.folder = host;
+  req.fileName = ofn->lpstrFile;
+  req.filters = ParseFilters(ofn->lpstrFilter);
+  req.filterIndex = ofn->nFilterIndex > 0 ? static_cast<int>(ofn->nFilterIndex) - 1 : 0;
+  req.fileMustExist = (ofn->Flags & OFN_FILEMUSTEXIST) != 0;
+  for (;;) {
+    std::string path;
+    int index = 0;
+    if (!HostRunFileDialog(req, &path, &index)) return FALSE;
+    char win[1024];
+    if (!KernelHostPathToWindows(path.c_str(), win, sizeof win)) continue;
+    if (UserAnswerFileDialog(&call, win, static_cast<DWORD>(index + 1))) break;
+  }
+  g_lastError = call.error;
+  return call.result;
+}
+
+// Movable memory with a DEVMODE for `printer`, keeping what an existing one says.
+HGLOBAL MakeDevMode(HGLOBAL existing, const std::string& printer, int copies, int landscape) {
+  DEVMODEA dm{};
+  if (existing) {
+    if (auto* old = static_cast<DEVMODEA*>(GlobalLock(existing))) {
+      if (GlobalSize(existing) >= sizeof(DEVMODEA)) dm = *old;
+      GlobalUnlock(existing);
+    }
+  }
+  std::memset(dm.dmDeviceName, 0, sizeof dm.dmDeviceName);
+  std::strncpy(reinterpret_cast<char*>(dm.dmDeviceName), printer.c_str(), CCHDEVICENAME - 1);
+  dm.dmSize = sizeof(DEVMODEA);
+  dm.dmSpecVersion = 0x0400;
+  dm.dmFields |= DM_ORIENTATION | DM_COPIES | DM_PAPERSIZE;
+  if (!dm.dmPaperSize) dm.dmPaperSize = 1;  // letter
+  if (landscape >= 0) dm.dmOrientation = landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+  if (!dm.dmOrientation) dm.dmOrientation = DMORIENT_PORTRAIT;
+  if (copies > 0) dm.dmCopies = static_cast<short>(copies);
+  if (dm.dmCopies < 1) dm.dmCopies = 1;
+  HGLOBAL h = existing && GlobalSize(existing) >= sizeof(DEVMODEA) ? existing
+                                                                   : GlobalAlloc(GMEM_MOVEABLE, sizeof(DEVMODEA));
+  if (!h) return nullptr;
+  if (h != existing && existing) GlobalFree(existing);
+  if (auto* p = static_cast<DEVMODEA*>(GlobalLock(h))) {
+    *p = dm;
+    GlobalUnlock(h);
+  }
+  return h;
+}
+
+HGLOBAL MakeDevNames(HGLOBAL existing, const std::string& printer, bool isDefault) {
+  static const char kDriver[] = "winspool";
+  static const char kOutput[] = "";
+  size_t size = sizeof(DEVNAMES) + sizeof kDriver + printer.size() + 1 + sizeof kOutput;
+  if (existing) GlobalFree(existing);
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+  if (!h) return nullptr;
+  auto* dn = static_cast<DEVNAMES*>(GlobalLock(h));
+  char* base = reinterpret_cast<char*>(dn);
+  WORD off = sizeof(DEVNAMES);
+  dn->wDriverOffset = off;
+  std::memcpy(base + off, kDriver, sizeof kDriver);
+  off = static_cast<WORD>(off + sizeof kDriver);
+  dn->wDeviceOffset = off;
+  std::memcpy(base + off, printer.c_str(), printer.size() + 1);
+  off = static_cast<WORD>(off + printer.size() + 1);
+  dn->wOutputOffset = off;
+  dn->wDefault = isDefault ? DN_DEFAULTPRN : 0;
+  GlobalUnlock(h);
+  return h;
+}
+
+bool PrinterExists(const std::string& name) {
+  struct Ctx {
+    const std::string* want;
+    bool found;
+  } ctx{&name, false};
+  GdiEnumPrinterNames(
+      [](const char* n, void* c) {
+        auto* x = static_cast<Ctx*>(c);
+        if (n && strcasecmp(n, x->want->c_str()) == 0) x->found = true;
+      },
+      &ctx);
+  return ctx.found;
+}
+
+std::string DefaultPrinter() {
+  const char* d = GdiDefaultPrinterName();
+  return d ? d : kGdiPdfPrinterName;
+}
+
+void FinishPrint(UserCommonDialogCall* call, const std::string& printer, int copies, int landscape) {
+  PRINTDLGA* pd = call->pd;
+  bool devCopies = (pd->Flags & PD_USEDEVMODECOPIES) != 0;
+  pd->hDevMode = MakeDevMode(pd->hDevMode, printer, devCopies ? copies : 1, landscape);
+  pd->hDevNames = MakeDevNames(pd->hDevNames, printer, printer == DefaultPrinter());
+  pd->nCopies = static_cast<WORD>(devCopies ? 1 : copies);
+  pd->hDC = nullptr;
+  if (pd->Flags & (PD_RETURNDC | PD_RETURNIC)) {
+    auto* dm = static_cast<DEVMODEA*>(GlobalLock(pd->hDevMode));
+    pd->hDC = CreateDCA("WINSPOOL", printer.c_str(), nullptr, dm);
+    GlobalUnlock(pd->hDevMode);
+    if (!pd->hDC) {
+      call->error = PDERR_PRINTERNOTFOUND;
+      call->result = FALSE;
+      call->done = true;
+      return;
+    }
+  }
+  call->error = 0;
+  call->result = TRUE;
+  call->done = true;
+}
+
+}  // namespace
+}  // namespace user
+
+using namespace user;
+
+DWORD CommDlgExtendedError(void) { return g_lastError; }
+
+BOOL GetOpenFileNameA(LPOPENFILENAMEA ofn) { return FileDialog(ofn, false); }
+BOOL GetSaveFileNameA(LPOPENFILENAMEA ofn) { return FileDialog(ofn, true); }
+
+short GetFileTitleA(LPCSTR file, LPSTR buf, WORD n) {
+  if (!file) return -1;
+  std::string s = file;
+  std::string title = s.substr(NameOffset(s));
+  if (title.empty()) return -1;
+  if (!buf || n < title.size() + 1) return static_cast<short>(title.size() + 1);
+  std::memcpy(buf, title.c_str(), title.size() + 1);
+  return 0;
+}
+
+BOOL UserAnswerFileDialog(UserCommonDialogCall* call, LPCSTR windowsPath, DWORD filterIndex) {
+  if (!call || !call->ofn || call->done || !windowsPath || !*windowsPath) return FALSE;
+  OPENFILENAMEA* ofn = call->ofn;
+  bool save = call->kind == kUserSaveFileDialog;
+  std::string path = windowsPath;
+  // A bare name lands in the initial folder (else the current one).
+  if (path.find_first_of("\\/:") == std::string::npos) {
+    std::string folder = ofn->lpstrInitialDir ? ofn->lpstrInitialDir : "";
+    if (folder.empty()) {
+      char cur[MAX_PATH];
+      if (GetCurrentDirectoryA(sizeof cur, cur)) folder = cur;
+    }
+    if (!folder.empty()) path = folder + (folder.back() == '\\' ? "" : "\\") + path;
+  }
+  size_t nameAt = NameOffset(path);
+  if (nameAt >= path.size()) return FALSE;
+  if (ofn->lpstrDefExt && *ofn->lpstrDefExt && path.find('.', nameAt) == std::string::npos &&
+      !Exists(path))
+    path += std::string(".") + ofn->lpstrDefExt;
+  std::string folder = FolderOf(path);
+  if ((ofn->Flags & (OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST)) && !folder.empty() && !IsFolder(folder + "\\") &&
+      !IsFolder(folder))
+    return FALSE;
+  if ((ofn->Flags & OFN_FILEMUSTEXIST) && !save && !Exists(path)) return FALSE;
+  if (save && (ofn->Flags & OFN_OVERWRITEPROMPT) && Exists(path)) {
+    std::string text = path + " already exists.\nDo you want to replace it?";
+    const char* title = ofn->lpstrTitle ? ofn->lpstrTitle : "Save As";
+    if (MessageBoxA(ofn->hwndOwner, text.c_str(), title, MB_YESNO | MB_ICONEXCLAMATION) != IDYES) return FALSE;
+  }
+  call->done = true;
+  if (path.size() + 1 > ofn->nMaxFile) {
+    // As the original: the size needed in the buffer's first WORD.
+    if (ofn->nMaxFile >= 2) {
+      WORD need = static_cast<WORD>(std::min<size_t>(path.size() + 1, 0xFFFF));
+      std::memcpy(ofn->lpstrFile, &need, sizeof need);
+    }
+    call->result = FALSE;
+    call->error = FNERR_BUFFERTOOSMALL;
+    return TRUE;
+  }
+  std::memcpy(ofn->lpstrFile, path.c_str(), path.size() + 1);
+  nameAt = NameOffset(path);
+  ofn->nFileOffset = static_cast<WORD>(nameAt);
+  size_t dot = path.find_last_of('.');
+  ofn->nFileExtension = static_cast<WORD>(dot != std::string::npos && dot > nameAt ? dot + 1 : path.size());
+  if (ofn->lpstrFileTitle && ofn->nMaxFileTitle > 0) {
+    std::string title = path.substr(nameAt);
+    size_t n = std::min<size_t>(title.size(), ofn->nMaxFileTitle - 1);
+    std::memcpy(ofn->lpstrFileTitle, title.data(), n);
+    ofn->lpstrFileTitle[n] = 0;
+  }
+  if (filterIndex > 0) ofn->nFilterIndex = filterIndex;
+  // The old dialogs leave the current folder where the file was chosen.
+  if (!(ofn->Flags & OFN_NOCHANGEDIR) && !folder.empty()) SetCurrentDirectoryA((folder + "\\").c_str());
+  call->result = TRUE;
+  call->error = 0;
+  return TRUE;
+}
+
+BOOL PrintDlgA(LPPRINTDLGA pd) {
+  g_lastError = 0;
+  if (!pd || pd->lStructSize < sizeof(PRINTDLGA)) {
+    g_lastError = CDERR_STRUCTSIZE;
+    return FALSE;
+  }
+  UserCommonDialogCall call{kUserPrintDialog, nullptr, pd, nullptr, nullptr, false, FALSE, 0};
+  if (pd->Flags & PD_RETURNDEFAULT) {
+    if (pd->hDevMode || pd->hDevNames) {
+      g_lastError = PDERR_RETDEFFAILURE;
+      return FALSE;
+    }
+    FinishPrint(&call, DefaultPrinter(), 1, -1);
+    g_lastError = call.error;
+    return call.result;
+  }
+  if (!UseDesktop()) return RunScripted(&call, pd->hwndOwner);
+  HostPrintChoice c;
+  c.printer = DefaultPrinter();
+  if (pd->hDevMode)
+    if (auto* dm = static_cast<DEVMODEA*>(GlobalLock(pd->hDevMode))) {
+      c.printer = reinterpret_cast<const char*>(dm->dmDeviceName);
+      c.landscape = dm->dmOrientation == DMORIENT_LANDSCAPE;
+      GlobalUnlock(pd->hDevMode);
+    }
+  c.copies = std::max<int>(1, pd->nCopies);
+  c.minPage = pd->nMinPage;
+  c.maxPage = std::max(pd->nMinPage, pd->nMaxPage);
+  c.allowPages = !(pd->Flags & PD_NOPAGENUMS);
+  c.allowSelection = !(pd->Flags & PD_NOSELECTION);
+  if (!HostRunPrintDialog(&c)) return FALSE;
+  UserAnswerPrintDialog(&call, c.printer.c_str(), c.copies, c.fromPage, c.toPage, c.selection);
+  g_lastError = call.error;
+  return call.result;
+}
+
+BOOL UserAnswerPrintDialog(UserCommonDialogCall* call, LPCSTR printer, int copies, int fromPage, int toPage,
+                           BOOL selection) {
+  if (!call || !call->pd || call->done) return FALSE;
+  PRINTDLGA* pd = call->pd;
+  std::string name = printer && *printer ? printer : DefaultPrinter();
+  if (!PrinterExists(name)) return FALSE;
+  pd->Flags &= ~static_cast<DWORD>(PD_PAGENUMS | PD_SELECTION);
+  if (selection && !(pd->Flags & PD_NOSELECTION)) {
+    pd->Flags |= PD_SELECTION;
+  } else if (fromPage > 0 && !(pd->Flags & PD_NOPAGENUMS)) {
+    if (toPage < fromPage) return FALSE;
+    if (pd->nMaxPage && (fromPage < pd->nMinPage || toPage > pd->nMaxPage)) return FALSE;
+    pd->Flags |= PD_PAGENUMS;
+    pd->nFromPage = static_cast<WORD>(fromPage);
+    pd->nToPage = static_cast<WORD>(toPage);
+  }
+  FinishPrint(call, name, std::max(1, copies), -1);
+  return TRUE;
+}
+
+BOOL PageSetupDlgA(LPPAGESETUPDLGA psd) {
+  g_lastError = 0;
+  if (!psd || psd->lStructSize < sizeof(PAGESETUPDLGA)) {
+    g_lastError = CDERR_STRUCTSIZE;
+    return FALSE;
+  }
+  UserCommonDialogCall call{kUserPageSetupDialog, nullptr, nullptr, psd, nullptr, false, FALSE, 0};
+  if (psd->Flags & PSD_RETURNDEFAULT) {
+    UserAnswerPageSetupDialog(&call, nullptr, FALSE, nullptr);
+    return call.result;
+  }
+  if (!UseDesktop()) return RunScripted(&call, psd->hwndOwner);
+  HostPrintChoice c;
+  c.printer = DefaultPrinter();
+  if (!HostRunPageSetupDialog(&c)) return FALSE;
+  UserAnswerPageSetupDialog(&call, c.printer.c_str(), c.landscape, nullptr);
+  g_lastError = call.error;
+  return call.result;
+}
+
+BOOL UserAnswerPageSetupDialog(UserCommonDialogCall* call, LPCSTR printer, BOOL landscape, const RECT* margins) {
+  if (!call || !call->psd || call->done) return FALSE;
+  PAGESETUPDLGA* psd = call->psd;
+  std::string name = printer && *printer ? printer : DefaultPrinter();
+  if (!PrinterExists(name)) return FALSE;
+  psd->hDevMode = MakeDevMode(psd->hDevMode, name, 0, landscape ? 1 : 0);
+  psd->hDevNames = MakeDevNames(psd->hDevNames, name, name == DefaultPrinter());
+  bool metric = (psd->Flags & PSD_INHUNDREDTHSOFMILLIMETERS) != 0;
+  // Letter paper, in the units asked for (thousandths of an inch by default).
+  LONG w = metric ? 21590 : 8500, h = metric ? 27940 : 11000;
+  if (landscape) std::swap(w, h);
+  psd->ptPaperSize = POINT{w, h};
+  LONG inch = metric ? 2540 : 1000;
+  if (margins)
+    psd->rtMargin = *margins;
+  else if (!(psd->Flags & PSD_MARGINS))
+    psd->rtMargin = RECT{inch, inch, inch, inch};
+  if (!(psd->Flags & PSD_MINMARGINS)) psd->rtMinMargin = RECT{inch / 4, inch / 4, inch / 4, inch / 4};
+  call->result = TRUE;
+  call->error = 0;
+  call->done = true;
+  return TRUE;
+}
+
+BOOL ChooseFontA(LPCHOOSEFONTA cf) {
+  g_lastError = 0;
+  if (!cf || cf->lStructSize < sizeof(CHOOSEFONTA) || !cf->lpLogFont) {
+    g_lastError = CDERR_INITIALIZATION;
+    return FALSE;
+  }
+  UserCommonDialogCall call{kUserFontDialog, nullptr, nullptr, nullptr, cf, false, FALSE, 0};
+  if (!UseDesktop()) return RunScripted(&call, cf->hwndOwner);
+  HostFontChoice c;
+  if (cf->Flags & CF_INITTOLOGFONTSTRUCT) {
+    const LOGFONTA& lf = *cf->lpLogFont;
+    c.face = lf.lfFaceName;
+    c.tenthsOfPoint = lf.lfHeight ? std::abs(static_cast<int>(lf.lfHeight)) * 720 / 96 : 100;
+    c.bold = lf.lfWeight >= FW_BOLD;
+    c.italic = lf.lfItalic != 0;
+    c.underline = lf.lfUnderline != 0;
+    c.strikeOut = lf.lfStrikeOut != 0;
+  }
+  c.effects = (cf->Flags & CF_EFFECTS) != 0;
+  c.rgb = cf->rgbColors;
+  if (!HostRunFontDialog(&c)) return FALSE;
+  LOGFONTA lf{};
+  lf.lfHeight = -MulDiv(c.tenthsOfPoint, 96, 720);
+  lf.lfWeight = c.bold ? FW_BOLD : FW_NORMAL;
+  lf.lfItalic = c.italic;
+  lf.lfUnderline = c.underline;
+  lf.lfStrikeOut = c.strikeOut;
+  std::strncpy(lf.lfFaceName, c.face.c_str(), LF_FACESIZE - 1);
+  UserAnswerFontDialog(&call, &lf, c.rgb);
+  g_lastError = call.error;
+  return call.result;
+}
+
+BOOL UserAnswerFontDialog(UserCommonDialogCall* call, const LOGFONTA* font, COLORREF color) {
+  if (!call || !call->cf || call->done || !font) return FALSE;
+  CHOOSEFONTA* cf = call->cf;
+  if ((cf->Flags & CF_FORCEFONTEXIST) && !font->lfFaceName[0]) return FALSE;
+  LOGFONTA lf = *font;
+  if (!(cf->Flags & CF_EFFECTS)) {
+    lf.lfUnderline = 0;
+    lf.lfStrikeOut = 0;
+  }
+  if (cf->Flags & CF_LIMITSIZE) {
+    int points = std::abs(static_cast<int>(lf.lfHeight)) * 72 / 96;
+    if (points < cf->nSizeMin || points > cf->nSizeMax) return FALSE;
+  }
+  *cf->lpLogFont = lf;
+  // Heights are in the screen's pixels (96 per inch) unless a DC was given.
+  int dpi = 96;
+  if (cf->hDC) dpi = GetDeviceCaps(cf->hDC, LOGPIXELSY);
+  cf->iPointSize = lf.lfHeight ? MulDiv(std::abs(static_cast<int>(lf.lfHeight)), 720, dpi) : 0;
+  if (cf->Flags & CF_EFFECTS) cf->rgbColors = color;
+  cf->nFontType = SCREEN_FONTTYPE | static_cast<WORD>(lf.lfWeight >= FW_BOLD ? 0x0100 : 0x0400) |
+                  static_cast<WORD>(lf.lfItalic ? 0x0200 : 0);
+  call->result = TRUE;
+  call->error = 0;
+  call->done = true;
+  return TRUE;
+}
+
+void UserCancelCommonDialog(UserCommonDialogCall* call) {
+  if (!call || call->done) return;
+  call->done = true;
+  call->result = FALSE;
+  call->error = 0;
+}
