@@ -421,7 +421,12 @@ void ReadDocInfo(TextDocRecord* d, Reader& r) {
   }
   d->defaultDirection = r.n(), d->auxValue1 = r.n(), d->embedCounter = r.n(), d->auxValue5 = r.n();
   d->visOrigin.v = ClampI(r.n(), -COORD_LIMIT, COORD_LIMIT), d->visOrigin.h = ClampI(r.n(), -COORD_LIMIT, COORD_LIMIT);
-  if (d->stateFlags & DOC_STATE_REFUSE_READ) RaiseError(d->globals->memory, ERR_READ_REFUSED, nullptr);
+  if (d->stateFlags & DOC_STATE_REFUSE_READ) {
+    // The refusal belongs to the file: the document being read into does not
+    // take it on, or saving it would write a file that can never be read back.
+    d->stateFlags &= ~static_cast<uint32_t>(DOC_STATE_REFUSE_READ);
+    RaiseError(d->globals->memory, ERR_READ_REFUSED, nullptr);
+  }
 }
 
 void ReadStyle(TextDocRecord* d, Reader& r, StyleRecord* s) {

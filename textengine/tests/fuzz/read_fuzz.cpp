@@ -1,6 +1,7 @@
 // Fuzz target: arbitrary bytes read as a document file, then the document
 // is laid out, edited, saved and read again. Any crash, sanitizer report or
 // broken invariant is a finding.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -61,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (SaveDocumentFile(d, &pos, nullptr, 0, MemoryFileWrite, out, 0) == 0 && WriteEndRecord(d, &pos, MemoryFileWrite, out) == 0) {
     MemRef again = NewDoc();
     int32_t p2 = 0;
-    if (ReadDocumentFile(again, &p2, nullptr, 0, MemoryFileRead, out) != 0) abort();  // what we wrote must read
+    int rc = ReadDocumentFile(again, &p2, nullptr, 0, MemoryFileRead, out);
+    if (rc != 0) { fprintf(stderr, "reread failed %d\n", rc); abort(); }  // what we wrote must read
     if (GetTextLength(again) != GetTextLength(d)) abort();
     DisposeTextDocument(again);
   }
