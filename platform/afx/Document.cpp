@@ -1,0 +1,269 @@
+// CDocument: views, titles and paths, opening and saving through CArchive,
+// the save question before closing, and command routing to the template.
+#include "platform/afx/Document.h"
+
+#include "platform/afx/DocTemplate.h"
+#include "platform/afx/FrameWnd.h"
+#include "platform/afx/View.h"
+#include "platform/afx/WinApp.h"
+
+IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
+
+CDocument::CDocument() = default;
+
+CDocument::~CDocument() {
+  // Views normally go first; a document deleted under them leaves them
+  // without a document rather than pointing at freed memory.
+  POSITION pos = m_viewList.GetHeadPosition();
+  while (pos != nullptr) static_cast<CView*>(m_viewList.GetNext(pos))->m_pDocument = nullptr;
+  m_viewList.RemoveAll();
+  if (m_pDocTemplate != nullptr) m_pDocTemplate->RemoveDocument(this);
+}
+
+void CDocument::SetTitle(LPCTSTR lpszTitle) {
+  m_strTitle = lpszTitle != nullptr ? lpszTitle : "";
+  // Frames showing this document take the new title at the next idle pass.
+  POSITION pos = GetFirstViewPosition();
+  while (pos != nullptr) {
+    CView* pView = GetNextView(pos);
+    if (CFrameWnd* pFrame = pView->GetParentFrame()) pFrame->OnUpdateFrameTitle(TRUE);
+  }
+}
+
+void CDocument::SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU) {
+  m_strPathName = lpszPathName != nullptr ? lpszPathName : "";
+  // The title is the file's name without its folder.
+  CString title = m_strPathName;
+  int slash = title.ReverseFind('\\');
+  int fwd = title.ReverseFind('/');
+  if (fwd > slash) slash = fwd;
+  if (slash >= 0) title = title.Mid(slash + 1);
+  SetTitle(title);
+  if (bAddToMRU && AfxGetApp() != nullptr) AfxGetApp()->AddToRecentFileList(m_strPathName);
+}
+
+void CDocument::AddView(CView* pView) {
+  if (pView == nullptr || m_viewList.Find(pView) != nullptr) return;
+  m_viewList.AddTail(pView);
+  pView->m_pDocument = this;
+  OnChangedViewList();
+}
+
+void CDocument::RemoveView(CView* pView) {
+  POSITION pos = m_viewList.Find(pView);
+  if (pos == nullptr) return;
+  m_viewList.RemoveAt(pos);
+  pView->m_pDocument = nullptr;
+  OnChangedViewList();
+}
+
+POSITION CDocument::GetFirstViewPosition() const { return m_viewList.GetHeadPosition(); }
+CView* CDocument::GetNextView(POSITION& rPosition) const { return static_cast<CView*>(m_viewList.GetNext(rPosition)); }
+
+void CDocument::UpdateAllViews(CView* pSender, LPARAM lHint, CObject* pHint) {
+  POSITION pos = GetFirstViewPosition();
+  while (pos != nullptr) {
+    CView* pView = GetNextView(pos);
+    if (pView != pSender) pView->OnUpdate(pSender, lHint, pHint);
+  }
+}
+
+void CDocument::OnChangedViewList() {
+  // The last view gone: an auto-delete document closes itself.
+  if (m_viewList.IsEmpty() && m_bAutoDelete) {
+    OnCloseDocument();
+    return;
+  }
+}
+
+BOOL CDocument::OnNewDocument() {
+  DeleteContents();
+  m_strPathName.Empty();
+  SetModifiedFlag(FALSE);
+  return TRUE;
+}
+
+BOOL CDocument::OnOpenDocument(LPCTSTR lpszPathName) {
+  CFileException fe;
+  CFile file;
+  if (!file.Open(lpszPathName, CFile::modeRead | CFile::shareDenyWrite, &fe)) {
+    ReportSaveLoadException(lpszPathName, &fe, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
+    return FALSE;
+  }
+  DeleteContents();
+  SetModifiedFlag(TRUE);  // dirty while loading, in case it fails half-way
+  try {
+    CArchive ar(&file, CArchive::load);
+    ar.m_pDocument = this;
+    Serialize(ar);
+    ar.Close();
+    file.Close();
+  } catch (CException* e) {
+    file.Abort();
+    DeleteContents();
+    ReportSaveLoadException(lpszPathName, e, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
+    e->Delete();
+    return FALSE;
+  }
+  SetModifiedFlag(FALSE);
+  return TRUE;
+}
+
+BOOL CDocument::OnSaveDocument(LPCTSTR lpszPathName) {
+  // Written to a temporary file beside the target, then renamed over it, so
+  // a failure never leaves a half-written document in its place.
+  CString temp = CString(lpszPathName) + ".~tmp";
+  CFileException fe;
+  CFile file;
+  if (!file.Open(temp, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive, &fe)) {
+    ReportSaveLoadException(lpszPathName, &fe, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
+    return FALSE;
+  }
+  try {
+    CArchive ar(&file, CArchive::store);
+    ar.m_pDocument = this;
+    Serialize(ar);
+    ar.Close();
+    file.Flush();
+    file.Close();
+  } catch (CException* e) {
+    file.Abort();
+    ::DeleteFileA(temp);
+    ReportSaveLoadException(lpszPathName, e, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
+    e->Delete();
+    return FALSE;
+  }
+  if (!::MoveFileExA(temp, lpszPathName, MOVEFILE_REPLACE_EXISTING)) {
+    ::DeleteFileA(temp);
+    CFileException e2(CFileException::accessDenied, -1, lpszPathName);
+    ReportSaveLoadException(lpszPathName, &e2, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
+    return FALSE;
+  }
+  SetModifiedFlag(FALSE);
+  return TRUE;
+}
+
+void CDocument::ReportSaveLoadException(LPCTSTR lpszPathName, CException* e, BOOL bSaving, UINT nIDPDefault) {
+  UINT nIDP = nIDPDefault;
+  CString prompt;
+  if (e != nullptr && e->IsKindOf(RUNTIME_CLASS(CArchiveException))) {
+    auto* ae = static_cast<CArchiveException*>(e);
+    if (ae->m_cause == CArchiveException::badSchema || ae->m_cause == CArchiveException::badClass ||
+        ae->m_cause == CArchiveException::badIndex || ae->m_cause == CArchiveException::endOfFile)
+      nIDP = AFX_IDP_FAILED_INVALID_FORMAT;
+  } else if (e != nullptr && e->IsKindOf(RUNTIME_CLASS(CFileException))) {
+    auto* fe = static_cast<CFileException*>(e);
+    switch (fe->m_cause) {
+      case CFileException::fileNotFound:
+      case CFileException::badPath: nIDP = AFX_IDP_FILE_NOT_FOUND; break;
+      case CFileException::diskFull: nIDP = AFX_IDP_FAILED_DISK_FULL; break;
+      case CFileException::accessDenied:
+      case CFileException::sharingViolation:
+        nIDP = bSaving ? AFX_IDP_FAILED_ACCESS_WRITE : AFX_IDP_FAILED_ACCESS_READ;
+        break;
+      case CFileException::endOfFile: nIDP = AFX_IDP_FAILED_INVALID_FORMAT; break;
+      default: nIDP = bSaving ? AFX_IDP_FAILED_IO_ERROR_WRITE : AFX_IDP_FAILED_IO_ERROR_READ; break;
+    }
+  } else if (e != nullptr && e->IsKindOf(RUNTIME_CLASS(CMemoryException))) {
+    nIDP = AFX_IDP_FAILED_MEMORY_ALLOC;
+  }
+  AfxFormatPrompt_(prompt, nIDP, lpszPathName);
+  AfxMessageBox(prompt, MB_ICONEXCLAMATION, nIDP);
+}
+
+void CDocument::OnCloseDocument() {
+  // Closing the frames deletes their views; the document must survive that.
+  BOOL bAutoDelete = m_bAutoDelete;
+  m_bAutoDelete = FALSE;
+  while (!m_viewList.IsEmpty()) {
+    auto* pView = static_cast<CView*>(m_viewList.GetHead());
+    CFrameWnd* pFrame = pView->GetParentFrame();
+    if (pFrame != nullptr) {
+      PreCloseFrame(pFrame);
+      pFrame->DestroyWindow();
+    } else {
+      pView->DestroyWindow();
+    }
+    // A view that did not leave the list (no window) is dropped by hand so
+    // the loop always ends.
+    if (!m_viewList.IsEmpty() && m_viewList.GetHead() == pView) RemoveView(pView);
+  }
+  m_bAutoDelete = bAutoDelete;
+  DeleteContents();
+  if (m_bAutoDelete) delete this;
+}
+
+BOOL CDocument::CanCloseFrame(CFrameWnd* pFrameArg) {
+  // Another frame still showing this document lets this one close freely.
+  POSITION pos = GetFirstViewPosition();
+  while (pos != nullptr) {
+    CView* pView = GetNextView(pos);
+    CFrameWnd* pFrame = pView->GetParentFrame();
+    if (pFrame != nullptr && pFrame != pFrameArg) return TRUE;
+  }
+  return SaveModified();
+}
+
+BOOL CDocument::SaveModified() {
+  if (!IsModified()) return TRUE;
+  CString name = m_strPathName;
+  if (name.IsEmpty()) {
+    name = m_strTitle;
+    if (name.IsEmpty()) AfxLoadString(AFX_IDS_UNTITLED, name);
+  } else {
+    // The prompt names the file without its folder.
+    int slash = name.ReverseFind('\\');
+    if (slash >= 0) name = name.Mid(slash + 1);
+  }
+  CString prompt;
+  AfxFormatPrompt_(prompt, AFX_IDP_ASK_TO_SAVE, name);
+  switch (AfxMessageBox(prompt, MB_YESNOCANCEL, AFX_IDP_ASK_TO_SAVE)) {
+    case IDCANCEL: return FALSE;
+    case IDYES: return DoFileSave();
+    case IDNO: return TRUE;
+    default: return FALSE;
+  }
+}
+
+BOOL CDocument::DoFileSave() {
+  if (m_strPathName.IsEmpty()) return DoSave(nullptr);
+  DWORD attrs = ::GetFileAttributesA(m_strPathName);
+  if (attrs != 0xFFFFFFFF && (attrs & FILE_ATTRIBUTE_READONLY)) return DoSave(nullptr);
+  return DoSave(m_strPathName);
+}
+
+BOOL CDocument::DoSave(LPCTSTR lpszPathName, BOOL bReplace) {
+  CString newName = lpszPathName != nullptr ? lpszPathName : "";
+  if (newName.IsEmpty()) {
+    newName = m_strPathName;
+    if (newName.IsEmpty()) newName = m_strTitle;
+    CWinApp* pApp = AfxGetApp();
+    if (pApp == nullptr ||
+        !pApp->DoPromptFileName(newName, bReplace ? AFX_IDS_SAVEFILE : AFX_IDS_SAVEFILECOPY,
+                                0x00000002 | 0x00000004 /* overwrite prompt, hide read-only */, FALSE, m_pDocTemplate))
+      return FALSE;
+  }
+  if (!OnSaveDocument(newName)) return FALSE;
+  if (bReplace) SetPathName(newName);
+  return TRUE;
+}
+
+BOOL CDocument::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+  if (CCmdTarget::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+  if (m_pDocTemplate != nullptr && m_pDocTemplate->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+  return FALSE;
+}
+
+void CDocument::OnFileClose() {
+  if (!SaveModified()) return;
+  OnCloseDocument();
+}
+
+void CDocument::OnFileSave() { DoFileSave(); }
+void CDocument::OnFileSaveAs() { DoSave(nullptr); }
+
+BEGIN_MESSAGE_MAP(CDocument, CCmdTarget)
+  ON_COMMAND(ID_FILE_CLOSE, OnFileClose)
+  ON_COMMAND(ID_FILE_SAVE, OnFileSave)
+  ON_COMMAND(ID_FILE_SAVE_AS, OnFileSaveAs)
+END_MESSAGE_MAP()

@@ -1,0 +1,45 @@
+// CFormView: creation from the template as a child dialog, initial update
+// with data exchange, dialog keyboard handling.
+#include "platform/afx/FormView.h"
+
+#include "platform/afx/Document.h"
+#include "platform/afx/WinApp.h"
+
+IMPLEMENT_DYNAMIC(CFormView, CView)
+
+BOOL CFormView::Create(LPCTSTR, LPCTSTR, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID, void* pContext) {
+  HWND hWnd;
+  {
+    AfxCreationScope_ scope(this);
+    LPARAM param = reinterpret_cast<LPARAM>(pContext);
+    hWnd = m_lpDialogTemplate != nullptr
+               ? ::CreateDialogIndirectParamA(AfxGetResourceHandle(), m_lpDialogTemplate, AfxHwndOf(pParentWnd),
+                                              &AfxDlgProc, param)
+               : ::CreateDialogParamA(AfxGetResourceHandle(), m_lpszTemplateName, AfxHwndOf(pParentWnd), &AfxDlgProc,
+                                      param);
+  }
+  if (hWnd == nullptr) {
+    if (m_hWnd == nullptr) PostNcDestroy();
+    return FALSE;
+  }
+  // The template's own style is a child's; the frame decides id and place.
+  ::SetWindowLongA(hWnd, GWL_ID, static_cast<LONG>(nID));
+  ::SetWindowPos(hWnd, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  auto* pCtx = static_cast<CCreateContext*>(pContext);
+  if (pCtx != nullptr && pCtx->m_pCurrentDoc != nullptr) pCtx->m_pCurrentDoc->AddView(this);
+  if (dwStyle & WS_VISIBLE) ::ShowWindow(hWnd, SW_SHOWNORMAL);
+  return TRUE;
+}
+
+void CFormView::OnInitialUpdate() {
+  UpdateData(FALSE);
+  CView::OnInitialUpdate();
+}
+
+BOOL CFormView::PreTranslateMessage(MSG* pMsg) {
+  if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST && m_hWnd != nullptr &&
+      (pMsg->hwnd == m_hWnd || ::IsChild(m_hWnd, pMsg->hwnd)))
+    return ::IsDialogMessageA(m_hWnd, pMsg);
+  return FALSE;
+}
