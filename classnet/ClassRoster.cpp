@@ -123,19 +123,7 @@ void CClassRoster::LoadText(std::string_view content) {
 void CClassRoster::Load() { LoadText(ReadSharedTableText(BuildTablePaths(CLASS_TABLE).current)); }
 
 std::string CClassRoster::FormatTable() const {
-  std::string text;
-  size_t kept = 0;
-  for (size_t i = 0; i <= m_records.size(); ++i) {
-    while (kept < m_unparsed.size() && m_unparsed[kept].first == i) {
-      text += m_unparsed[kept++].second;
-      text += TABLE_LINE_END;
-    }
-    if (i < m_records.size()) {
-      text += FormatClassLine(m_records[i]);
-      text += TABLE_LINE_END;
-    }
-  }
-  return text;
+  return FormatTableText(m_records, m_unparsed, [](const auto& record) { return FormatClassLine(record); });
 }
 
 CNetFile CClassRoster::OpenForWrite(BOOL append) {

@@ -94,19 +94,7 @@ void CRegistrationTable::LoadText(std::string_view content) {
 void CRegistrationTable::Load() { LoadText(ReadSharedTableText(BuildTablePaths(REGISTRATION_TABLE).current)); }
 
 std::string CRegistrationTable::FormatTable() const {
-  std::string text;
-  size_t kept = 0;
-  for (size_t i = 0; i <= m_entries.size(); ++i) {
-    while (kept < m_unparsed.size() && m_unparsed[kept].first == i) {
-      text += m_unparsed[kept++].second;
-      text += TABLE_LINE_END;
-    }
-    if (i < m_entries.size()) {
-      text += FormatRegistrationLine(m_entries[i]);
-      text += TABLE_LINE_END;
-    }
-  }
-  return text;
+  return FormatTableText(m_entries, m_unparsed, [](const auto& record) { return FormatRegistrationLine(record); });
 }
 
 CNetFile CRegistrationTable::OpenNewFile() {

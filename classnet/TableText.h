@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct TableText {
@@ -33,3 +34,27 @@ std::vector<std::string> SplitWords(std::string_view content);
 
 // The line ending the tables write: carriage return and line feed.
 constexpr const char* TABLE_LINE_END = "\r\n";
+
+// Lines a reader could not parse, each with the index of the record it stood
+// before, so that a rewrite puts them back where they were.
+using UnparsedLines = std::vector<std::pair<size_t, std::string>>;
+
+// The whole text of a table: each record formatted by `formatLine`, with the
+// unparsed lines kept in their places, every line ended by TABLE_LINE_END.
+template <class Record, class FormatLine>
+std::string FormatTableText(const std::vector<Record>& records, const UnparsedLines& unparsed,
+                            FormatLine formatLine) {
+  std::string text;
+  size_t kept = 0;
+  for (size_t i = 0; i <= records.size(); ++i) {
+    while (kept < unparsed.size() && unparsed[kept].first == i) {
+      text += unparsed[kept++].second;
+      text += TABLE_LINE_END;
+    }
+    if (i < records.size()) {
+      text += formatLine(records[i]);
+      text += TABLE_LINE_END;
+    }
+  }
+  return text;
+}

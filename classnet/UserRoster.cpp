@@ -152,19 +152,7 @@ void CUserRoster::LoadText(std::string_view content) {
 void CUserRoster::Load() { LoadText(ReadSharedTableText(BuildTablePaths(USER_TABLE).current)); }
 
 std::string CUserRoster::FormatTable() const {
-  std::string text;
-  size_t kept = 0;
-  for (size_t i = 0; i <= m_records.size(); ++i) {
-    while (kept < m_unparsed.size() && m_unparsed[kept].first == i) {
-      text += m_unparsed[kept++].second;
-      text += TABLE_LINE_END;
-    }
-    if (i < m_records.size()) {
-      text += FormatUserLine(m_records[i]);
-      text += TABLE_LINE_END;
-    }
-  }
-  return text;
+  return FormatTableText(m_records, m_unparsed, [](const auto& record) { return FormatUserLine(record); });
 }
 
 BOOL CUserRoster::Save() {
