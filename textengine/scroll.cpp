@@ -1,0 +1,1 @@
+// Placeholder: filled in by the display/selection work in progress.

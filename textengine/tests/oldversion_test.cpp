@@ -1,0 +1,1 @@
+// Placeholder: tests added with the work in progress.
