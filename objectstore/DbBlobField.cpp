@@ -6,6 +6,8 @@
 #include "objectstore/DbStore.h"
 #include "objectstore/DbStream.h"
 
+DbBlobReferences* g_dbBlobReferences = nullptr;
+
 // The external flag is kept as the record asks, but the kit always owns the
 // blocks it allocated itself (GetData), so they are freed either way.
 CDbBlobField::CDbBlobField(CDbPersist* owner, BOOL external) : m_bExternal(external), m_pOwner(owner) {}
@@ -21,6 +23,10 @@ void CDbBlobField::ReadObject(CDbDataStream* stream) {
     if ((mark == 0) != (length == 0) || (mark && (mark < DB_FIRST_RECORD || (mark & 7) ||
                                                   uint64_t(mark) + length > stream->GetLength())))
       DbThrowDamaged();
+    if (g_dbBlobReferences) {
+      g_dbBlobReferences->fieldsRead++;
+      if (mark) g_dbBlobReferences->extents.push_back({mark, length});
+    }
     m_dwMark = mark;
     m_dwLength = length;
     m_pStore = stream->m_pStore;

@@ -5,9 +5,20 @@
 // extent when its length changes.
 #pragma once
 
+#include <utility>
+#include <vector>
 #include "objectstore/DbPersist.h"
 
 class CDbDataStream;
+
+// While a store checks a file it opens, every blob reference read from the
+// file is noted here, so blob extents are checked against the records, the
+// nodes, the free list and each other before anything is written.
+struct DbBlobReferences {
+  std::vector<std::pair<DWORD, DWORD>> extents;  // mark, length of each non-empty blob
+  long fieldsRead = 0;                           // blob fields read, empty ones too
+};
+extern DbBlobReferences* g_dbBlobReferences;
 
 class CDbBlobField {
  public:

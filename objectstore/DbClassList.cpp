@@ -119,15 +119,11 @@ int CDbClass::Commit(CDbDataStream* stream, BOOL force, BOOL relocate, BOOL deep
         DbClassIdScope scope(DB_CLASS_SUBCLASS, cls);
         CDbTreeNode* r = e->subclassRoot;
         if (!r && (force || relocate) && e->subclassMark) r = GetIndexRoot(this, -1 - i, 0, 0);
-        e = E(i);
-        if (r) {
-          DbHold hr(r);
-          DWORD before = r->m_dwMark;
-          if (r->Commit(stream, force, relocate, deep) || r->m_dwMark != before) {
-            moved = 1;
-            E(i)->subclassMark = r->m_dwMark;
-            SetState(DB_STATE_DIRTY);
-          }
+        DWORD mark;
+        if (r && CommitChild(r, stream, force, relocate, deep, &mark)) {
+          moved = 1;
+          E(i)->subclassMark = mark;
+          SetState(DB_STATE_DIRTY);
         }
       }
       for (int s = 0; s < E(i)->indexCount; ++s) {
@@ -135,12 +131,10 @@ int CDbClass::Commit(CDbDataStream* stream, BOOL force, BOOL relocate, BOOL deep
         DbClassIdScope scope(slot->indexClassId, cls);
         CDbTreeNode* r = slot->root;
         if (!r && (force || relocate) && slot->rootMark) r = GetIndexRoot(this, i, s, 0);
-        if (!r) continue;
-        DbHold hr(r);
-        DWORD before = r->m_dwMark;
-        if (r->Commit(stream, force, relocate, deep) || r->m_dwMark != before) {
+        DWORD mark;
+        if (r && CommitChild(r, stream, force, relocate, deep, &mark)) {
           moved = 1;
-          E(i)->slots[s].rootMark = r->m_dwMark;
+          E(i)->slots[s].rootMark = mark;
           SetState(DB_STATE_DIRTY);
         }
       }
@@ -227,9 +221,7 @@ DWORD CDbClass::Relocate(CDbFormatInfo* oldFormat, CDbFormatInfo* newFormat) {
       }
     }
   }
-  DWORD r = CDbPersist::Relocate(oldFormat, newFormat);
-  if (r && IsRoot() && !m_pOwner && g_currentStore) g_currentStore->RootMoved(this);
-  return r;
+  return RelocateSelf(oldFormat, newFormat);
 }
 
 int CDbClass::Purge(int64_t& bytesWanted) {
@@ -507,6 +499,27 @@ BOOL LocateIndexSlot(DWORD classId, int slot, CDbClass** leaf, int* entry, int* 
   return 0;
 }
 
+// Calls visit(root, indexClass, slot) for the index slots [from, to) of
+// class `cls`, in order or backwards, with the slot's class-list leaf and the
+// tree's root held and the tree's classes current. A slot without a tree is
+// passed over unless `create` makes one.
+template <class F>
+static void ForEachIndexTree(DWORD cls, int from, int to, BOOL backwards, BOOL create, F&& visit) {
+  for (int k = from; k < to; ++k) {
+    int s = backwards ? to - 1 - (k - from) : k;
+    CDbClass* l;
+    int p, os;
+    if (!LocateIndexSlot(cls, s, &l, &p, &os)) continue;
+    DbHold hl(l);
+    DWORD indexClass = l->E(p)->slots[os].indexClassId;
+    DbClassIdScope scope(indexClass, cls);
+    CDbTreeNode* root = GetIndexRoot(l, p, os, create);
+    if (!root) continue;
+    DbHold hr(root);
+    visit(root, indexClass, s);
+  }
+}
+
 void IndexObject(CDbPersist* object) {
   DbHold hold(object);
   DWORD cls = object->GetClassID();
@@ -521,17 +534,8 @@ void IndexObject(CDbPersist* object) {
   // Every index orders by ID in the end, so the ID comes first.
   if (!object->m_dwID) object->m_dwID = g_currentStore->NextObjectID();
   int slots = leaf->E(pos)->indexCount;
-  for (int s = 0; s < slots; ++s) {
-    CDbClass* l;
-    int p, os;
-    if (!LocateIndexSlot(cls, s, &l, &p, &os)) continue;
-    DbHold hl(l);
-    DWORD indexClass = l->E(p)->slots[os].indexClassId;
-    CDbTreeNode* root = GetIndexRoot(l, p, os, 1);
-    DbHold hr(root);
-    DbClassIdScope scope(indexClass, cls);
-    CDbTreeNode::InsertObjectByKey(root, object);
-  }
+  ForEachIndexTree(cls, 0, slots, 0, 1,
+                   [&](CDbTreeNode* root, DWORD, int) { CDbTreeNode::InsertObjectByKey(root, object); });
   if (object->GetState() == DB_STATE_CLEAN) object->SetState(DB_STATE_DIRTY);
   if (FindClassEntry(cls, &leaf, &pos)) {
     leaf->E(pos)->objectCount++;
@@ -594,23 +598,14 @@ void UnindexObject(CDbPersist* object) {
   if (leaf->E(pos)->objectCount) leaf->E(pos)->objectCount--;
   leaf->SetState(DB_STATE_DIRTY);
   int slots = leaf->E(pos)->indexCount;
-  for (int s = slots - 1; s >= 0; --s) {
-    CDbClass* l;
-    int p, os;
-    if (!LocateIndexSlot(cls, s, &l, &p, &os)) continue;
-    DbHold hl(l);
-    DWORD indexClass = l->E(p)->slots[os].indexClassId;
-    DbClassIdScope scope(indexClass, cls);
-    CDbTreeNode* root = GetIndexRoot(l, p, os, 0);
-    if (!root) continue;
-    DbHold hr(root);
+  ForEachIndexTree(cls, 0, slots, 1, 0, [&](CDbTreeNode* root, DWORD indexClass, int s) {
     if (s == 0 && object->m_pOwner && object->m_pOwner->IsNode() &&
         static_cast<CDbTreeNode*>(object->m_pOwner)->GetClassID() == indexClass) {
       CDbTreeNode* owner = static_cast<CDbTreeNode*>(object->m_pOwner);
       int e = owner->FindEntryOfObject(object);
       if (e >= 0) {
         CDbTreeNode::RemoveEntryOfObject(owner, e, object);
-        continue;
+        return;
       }
     }
     int e = -1;
@@ -620,7 +615,7 @@ void UnindexObject(CDbPersist* object) {
       CDbTreeNode::RemoveEntryOfObject(found, e, object);
       if (s == 0 && object->m_dwMark) object->RemoveFromFile();
     }
-  }
+  });
 }
 
 LONG CountClassObjects(DWORD classId, BOOL includeSubclasses) {
@@ -769,20 +764,12 @@ BOOL RebuildAllIndexes() {
     }
     int slots = leaf->E(pos)->indexCount;
     for (CDbPersist* o : all) {
-      for (int s = 1; s < slots; ++s) {
-        CDbClass* l;
-        int p, os;
-        if (!LocateIndexSlot(cls, s, &l, &p, &os)) continue;
-        DbHold hl(l);
-        DWORD indexClass = l->E(p)->slots[os].indexClassId;
+      ForEachIndexTree(cls, 1, slots, 0, 1, [&](CDbTreeNode* root, DWORD indexClass, int) {
         // Trees that survived untouched already hold the object.
-        CDbTreeNode* root = GetIndexRoot(l, p, os, 1);
-        DbHold hr(root);
-        DbClassIdScope scope(indexClass, cls);
         int e = -1;
-        if (FindEntryInTree(root, o, indexClass, &e) && e >= 0) continue;
+        if (FindEntryInTree(root, o, indexClass, &e) && e >= 0) return;
         CDbTreeNode::InsertObjectByKey(root, o);
-      }
+      });
       o->Release();
     }
   }

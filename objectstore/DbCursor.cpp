@@ -16,6 +16,25 @@ CDbTreeCursor::CDbTreeCursor(CDbTreeNode** root, DWORD treeClass, DWORD ownerCla
 
 CDbTreeCursor::~CDbTreeCursor() { Unpark(); }
 
+template <class F>
+bool CDbTreeCursor::Guarded(OnFailure onFailure, F&& body) {
+  DbGlobalsSaver saver;
+  g_currentStore = m_pStore;
+  DbClassIdScope scope(m_dwTreeClass, m_dwOwnerClass);
+  DWORD mark = CDbPersist::GetStackMark();
+  bool ok = true;
+  try {
+    body();
+  } catch (const CDbException&) {
+    ok = false;
+    if (onFailure == kLeave) Unpark();
+    if (onFailure != kStay) m_nEnd = DB_CURSOR_PAST_END;
+    if (m_pStore) m_pStore->NoteFailure();
+  }
+  CDbPersist::UnwindStacks(mark);
+  return ok;
+}
+
 void CDbTreeCursor::Park(CDbTreeNode* node, int position) {
   if (node != m_pNode) {
     if (node) node->AddReference();
@@ -141,18 +160,7 @@ bool CDbTreeCursor::ResetTree() {
 }
 
 void CDbTreeCursor::Reset() {
-  DbGlobalsSaver saver;
-  g_currentStore = m_pStore;
-  DbClassIdScope scope(m_dwTreeClass, m_dwOwnerClass);
-  DWORD mark = CDbPersist::GetStackMark();
-  try {
-    ResetTree();
-  } catch (const CDbException&) {
-    Unpark();
-    m_nEnd = DB_CURSOR_PAST_END;
-    if (m_pStore) m_pStore->NoteFailure();
-  }
-  CDbPersist::UnwindStacks(mark);
+  Guarded(kLeave, [&] { ResetTree(); });
 }
 
 BOOL CDbTreeCursor::StepTree(int direction) {
@@ -194,32 +202,18 @@ BOOL CDbTreeCursor::StepTree(int direction) {
 }
 
 BOOL CDbTreeCursor::Step(int direction) {
-  DbGlobalsSaver saver;
-  g_currentStore = m_pStore;
-  DbClassIdScope scope(m_dwTreeClass, m_dwOwnerClass);
-  DWORD mark = CDbPersist::GetStackMark();
   BOOL r = 0;
-  try {
-    r = StepTree(direction);
-  } catch (const CDbException&) {
-    m_nEnd = DB_CURSOR_PAST_END;
-    if (m_pStore) m_pStore->NoteFailure();
-  }
-  CDbPersist::UnwindStacks(mark);
+  Guarded(kEnd, [&] { r = StepTree(direction); });
   return r;
 }
 
+// The class cursor keeps the current unit's classes in the same members, so
+// this serves it too.
 CDbPersist* CDbTreeCursor::CurrentObject() {
   if (m_nEnd != DB_CURSOR_ON || !m_pNode) return nullptr;
-  DbGlobalsSaver saver;
-  g_currentStore = m_pStore;
-  DbClassIdScope scope(m_dwTreeClass, m_dwOwnerClass);
-  try {
-    return m_pNode->GetEntryObject(m_nPos);
-  } catch (const CDbException&) {
-    if (m_pStore) m_pStore->NoteFailure();
-    return nullptr;
-  }
+  CDbPersist* o = nullptr;
+  Guarded(kStay, [&] { o = m_pNode->GetEntryObject(m_nPos); });
+  return o;
 }
 
 LONG CDbTreeCursor::ForEach(DbCursorVisitor visitor, void* data) {
@@ -262,30 +256,16 @@ CDbPersist* CDbTreeCursor::Previous() {
 
 void CDbTreeCursor::Insert(CDbPersist* object) {
   if (!m_pNode) return;
-  DbGlobalsSaver saver;
-  g_currentStore = m_pStore;
-  DbClassIdScope scope(m_dwTreeClass, m_dwOwnerClass);
-  try {
-    m_pNode->InsertObject(m_nPos + 1, object);
-  } catch (const CDbException&) {
-    if (m_pStore) m_pStore->NoteFailure();
-  }
+  Guarded(kStay, [&] { m_pNode->InsertObject(m_nPos + 1, object); });
 }
 
 void CDbTreeCursor::RemoveCurrent() {
   if (m_nEnd != DB_CURSOR_ON || !m_pNode) return;
-  DbGlobalsSaver saver;
-  g_currentStore = m_pStore;
-  DbClassIdScope scope(m_dwTreeClass, m_dwOwnerClass);
-  DWORD mark = CDbPersist::GetStackMark();
-  try {
+  Guarded(kStay, [&] {
     CDbTreeNode* n = m_pNode;
     DbHold h(n);
     CDbTreeNode::RemoveEntryOfObject(n, m_nPos, n->GetEntryObject(m_nPos));
-  } catch (const CDbException&) {
-    if (m_pStore) m_pStore->NoteFailure();
-  }
-  CDbPersist::UnwindStacks(mark);
+  });
 }
 
 void CDbTreeCursor::OnEntryRemoved() {
@@ -444,10 +424,7 @@ bool CDbClassCursor::OpenUnit(int index, int direction) {
 }
 
 void CDbClassCursor::Reset() {
-  DbGlobalsSaver saver;
-  g_currentStore = m_pStore;
-  DWORD mark = CDbPersist::GetStackMark();
-  try {
+  Guarded(kLeave, [&] {
     Unpark();
     BuildWalk();
     m_nEnd = DB_CURSOR_PAST_END;
@@ -457,12 +434,7 @@ void CDbClassCursor::Reset() {
       Unpark();
       m_nEnd = DB_CURSOR_PAST_END;
     }
-  } catch (const CDbException&) {
-    Unpark();
-    m_nEnd = DB_CURSOR_PAST_END;
-    if (m_pStore) m_pStore->NoteFailure();
-  }
-  CDbPersist::UnwindStacks(mark);
+  });
 }
 
 int CDbClassCursor::NextClass(int direction) {
@@ -474,14 +446,9 @@ int CDbClassCursor::NextClass(int direction) {
 }
 
 BOOL CDbClassCursor::Step(int direction) {
-  DbGlobalsSaver saver;
-  g_currentStore = m_pStore;
-  DWORD mark = CDbPersist::GetStackMark();
   BOOL r = 0;
-  try {
+  Guarded(kEnd, [&] {
     if (m_nUnit >= 0 && m_nUnit < int(m_units.size())) {
-      g_currentClassId = m_dwTreeClass;
-      g_currentOwnerClassId = m_dwOwnerClass;
       int saveUnit = m_nUnit;
       r = StepTree(direction);
       if (!r) {
@@ -500,25 +467,8 @@ BOOL CDbClassCursor::Step(int direction) {
         }
       }
     }
-  } catch (const CDbException&) {
-    m_nEnd = DB_CURSOR_PAST_END;
-    if (m_pStore) m_pStore->NoteFailure();
-  }
-  CDbPersist::UnwindStacks(mark);
+  });
   return r;
-}
-
-CDbPersist* CDbClassCursor::CurrentObject() {
-  if (m_nEnd != DB_CURSOR_ON || !m_pNode) return nullptr;
-  DbGlobalsSaver saver;
-  g_currentStore = m_pStore;
-  DbClassIdScope scope(m_dwTreeClass, m_dwOwnerClass);
-  try {
-    return m_pNode->GetEntryObject(m_nPos);
-  } catch (const CDbException&) {
-    if (m_pStore) m_pStore->NoteFailure();
-    return nullptr;
-  }
 }
 
 void CDbClassCursor::Insert(CDbPersist* object) {

@@ -55,6 +55,13 @@ class CDbTreeCursor {
   // Parks on the start of the range in the cursor's direction; false when empty.
   bool ResetTree();
   BOOL StepTree(int direction);
+  // Runs one public operation with the cursor's store and classes current,
+  // unwinding the kit's stacks afterwards. A kit failure marks the store
+  // failed and, as asked, leaves the cursor where it is, past the end, or
+  // off its tree (past the end, parked nowhere). Answers false on failure.
+  enum OnFailure { kStay, kEnd, kLeave };
+  template <class F>
+  bool Guarded(OnFailure onFailure, F&& body);
 
   CDbTreeNode** m_ppRoot = nullptr;
   DWORD m_dwTreeClass = 0;
@@ -80,7 +87,6 @@ class CDbClassCursor : public CDbTreeCursor {
   void SetKey(CDbKey* key) override;
   void Insert(CDbPersist* object) override;
   int NextClass(int direction) override;
-  CDbPersist* CurrentObject() override;
   void RemoveCurrent() override;
   void Reset() override;
   BOOL Step(int direction) override;

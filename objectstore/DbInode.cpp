@@ -16,6 +16,18 @@ static void CheckMark(DWORD mark) {
   if (mark < DB_FIRST_RECORD || (mark & 7)) DbThrowDamaged();
 }
 
+// An entry's loaded object (a child node, a record) leaves the entry: the
+// entry forgets it and gives back its reference.
+template <class T>
+static void DropLoaded(CDbPersist* holder, T*& loaded) {
+  T* o = loaded;
+  loaded = nullptr;
+  if (o) {
+    if (o->m_pOwner == holder) o->m_pOwner = nullptr;
+    o->Release();
+  }
+}
+
 // ------------------------------------------------------------------- CDbInode
 
 CDbInode::CDbInode() { m_dwFlags &= ~DWORD(DB_FLAG_LEAF); }
@@ -58,27 +70,17 @@ int CDbInode::Commit(CDbDataStream* stream, BOOL force, BOOL relocate, BOOL deep
   int moved = 0;
   for (int i = 0; i < m_nCount; ++i) {
     CDbTreeNode* c = (force || relocate) ? Child(i) : E(i)->child;
-    if (!c) continue;
-    DbHold hc(c);
-    DWORD before = c->m_dwMark;
-    if (c->Commit(stream, force, relocate, deep) || c->m_dwMark != before) {
+    DWORD mark;
+    if (c && CommitChild(c, stream, force, relocate, deep, &mark)) {
       moved = 1;
-      E(i)->mark = c->m_dwMark;
+      E(i)->mark = mark;
       SetState(DB_STATE_DIRTY);
     }
   }
   return CDbPersist::Commit(stream, force, relocate, deep) | moved;
 }
 
-void CDbInode::ForgetEntryObject(int index) {
-  EntryData* e = E(index);
-  CDbTreeNode* c = e->child;
-  e->child = nullptr;
-  if (c) {
-    if (c->m_pOwner == this) c->m_pOwner = nullptr;
-    c->Release();
-  }
-}
+void CDbInode::ForgetEntryObject(int index) { DropLoaded(this, E(index)->child); }
 
 void CDbInode::ChildReleased(CDbPersist* child) {
   for (int i = 0; i < m_nCount; ++i)
@@ -115,9 +117,7 @@ DWORD CDbInode::Relocate(CDbFormatInfo* oldFormat, CDbFormatInfo* newFormat) {
       SetState(DB_STATE_DIRTY);
     }
   }
-  DWORD r = CDbPersist::Relocate(oldFormat, newFormat);
-  if (r && IsRoot() && !m_pOwner && g_currentStore) g_currentStore->RootMoved(this);
-  return r;
+  return RelocateSelf(oldFormat, newFormat);
 }
 
 int CDbInode::Purge(int64_t& bytesWanted) {
@@ -269,27 +269,17 @@ int CDbIDIndex::Commit(CDbDataStream* stream, BOOL force, BOOL relocate, BOOL de
   for (int i = 0; i < m_nCount; ++i) {
     CDbPersist* o = E(i)->object;
     if (!o && (force || (relocate && CouldMoveDown(E(i)->mark)))) o = GetEntryObject(i);
-    if (!o) continue;
-    DbHold ho(o);
-    DWORD before = o->m_dwMark;
-    if (o->Commit(stream, force, relocate, deep) || o->m_dwMark != before) {
+    DWORD mark;
+    if (o && CommitChild(o, stream, force, relocate, deep, &mark)) {
       moved = 1;
-      E(i)->mark = o->m_dwMark;
+      E(i)->mark = mark;
       SetState(DB_STATE_DIRTY);
     }
   }
   return CDbPersist::Commit(stream, force, relocate, deep) | moved;
 }
 
-void CDbIDIndex::ForgetEntryObject(int index) {
-  EntryData* e = E(index);
-  CDbPersist* o = e->object;
-  e->object = nullptr;
-  if (o) {
-    if (o->m_pOwner == this) o->m_pOwner = nullptr;
-    o->Release();
-  }
-}
+void CDbIDIndex::ForgetEntryObject(int index) { DropLoaded(this, E(index)->object); }
 
 void CDbIDIndex::ChildReleased(CDbPersist* child) {
   for (int i = 0; i < m_nCount; ++i)
@@ -326,9 +316,7 @@ DWORD CDbIDIndex::Relocate(CDbFormatInfo* oldFormat, CDbFormatInfo* newFormat) {
       SetState(DB_STATE_DIRTY);
     }
   }
-  DWORD r = CDbPersist::Relocate(oldFormat, newFormat);
-  if (r && IsRoot() && !m_pOwner && g_currentStore) g_currentStore->RootMoved(this);
-  return r;
+  return RelocateSelf(oldFormat, newFormat);
 }
 
 int CDbIDIndex::Purge(int64_t& bytesWanted) {

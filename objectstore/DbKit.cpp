@@ -83,6 +83,14 @@ void DbRemoveDeferredTask(CDbSpaceReleaseTask* task) {
   }
 }
 
+void DbForgetDeferredTasksOf(CDbStore* store) {
+  if (!s_tasks || !store) return;
+  auto keep = std::stable_partition(s_tasks->begin(), s_tasks->end(),
+                                    [store](CDbSpaceReleaseTask* t) { return t->m_pStore != store; });
+  for (auto it = keep; it != s_tasks->end(); ++it) delete *it;
+  s_tasks->erase(keep, s_tasks->end());
+}
+
 int DbDeferredTaskCount() { return s_tasks ? int(s_tasks->size()) : 0; }
 
 void DbSetNoticeHandler(DbNoticeHandler handler) { s_notice = handler; }

@@ -17,6 +17,8 @@ void DbAddDeferredTask(CDbSpaceReleaseTask* task);
 void DbRunDeferredTasks();
 void DbRemoveDeferredTask(CDbSpaceReleaseTask* task);
 int DbDeferredTaskCount();
+// Drops (deletes) the waiting tasks of a store that closes or goes away.
+void DbForgetDeferredTasksOf(CDbStore* store);
 
 // 256/257 around a format conversion, 512/513 around a rewrite of all indexes.
 typedef void (*DbNoticeHandler)(int code);

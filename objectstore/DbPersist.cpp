@@ -333,6 +333,15 @@ void CDbPersist::Release() {
   }
 }
 
+BOOL CDbPersist::CommitChild(CDbPersist* child, CDbDataStream* stream, BOOL force, BOOL relocate, BOOL deep,
+                             DWORD* newMark) {
+  DbHold h(child);
+  DWORD before = child->m_dwMark;
+  BOOL moved = child->Commit(stream, force, relocate, deep) || child->m_dwMark != before;
+  *newMark = child->m_dwMark;
+  return moved;
+}
+
 int CDbPersist::PushReference(CDbPersist* object) {
   object->AddReference();
   s_refStack.push_back(object);

@@ -58,6 +58,11 @@ class CDbPersist : public CObject {
   static DWORD GetStackMark();
   static void UnwindStacks(DWORD mark);
   static BOOL IsLeafRecordAt(DWORD mark);
+  // Commits an object held below another (a child node, a record, a tree
+  // root); answers whether its place in the file changed, with the new mark
+  // the holder must then record.
+  static BOOL CommitChild(CDbPersist* child, CDbDataStream* stream, BOOL force, BOOL relocate, BOOL deep,
+                          DWORD* newMark);
   static LONG ConvertTaggedValue(const void* source, DbTag sourceType, void* destination, DbTag destinationType);
 
   static void* operator new(size_t size);

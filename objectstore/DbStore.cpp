@@ -19,20 +19,27 @@
 CDbStore::CDbStore() {}
 
 CDbStore::~CDbStore() {
+  // A task that waits to release space in this file must never outlive it.
+  DbForgetDeferredTasksOf(this);
   try {
     m_bKeepRoots = 0;
     ReleaseRoots();
   } catch (...) {
   }
-  if (m_pFileStream) {
-    try {
-      m_pFileStream->Close();
-    } catch (...) {
-    }
-    delete m_pFileStream;
-    m_pFileStream = nullptr;
-  }
+  DropFileStream();
   if (g_currentStore == this) g_currentStore = nullptr;
+}
+
+// Closes the file (a failure to close changes nothing the store could still
+// do) and forgets its stream.
+void CDbStore::DropFileStream() {
+  if (!m_pFileStream) return;
+  try {
+    m_pFileStream->Close();
+  } catch (...) {
+  }
+  delete m_pFileStream;
+  m_pFileStream = nullptr;
 }
 
 template <class F>
@@ -179,14 +186,10 @@ void CDbStore::ReleaseRoots() {
 
 int CDbStore::Close(BOOL keepRoots) {
   if (!m_pFileStream) return 0;
+  DbForgetDeferredTasksOf(this);
   m_bKeepRoots = keepRoots;
   ReleaseRoots();
-  try {
-    m_pFileStream->Close();
-  } catch (...) {
-  }
-  delete m_pFileStream;
-  m_pFileStream = nullptr;
+  DropFileStream();
   if (g_currentStore == this) g_currentStore = nullptr;
   ResetFields();
   return 0;
@@ -271,12 +274,7 @@ int CDbStore::Open(DWORD access) {
     // A file that cannot be used is refused as a whole: nothing stays open.
     m_bKeepRoots = 0;
     ReleaseRoots();
-    try {
-      s->Close();
-    } catch (...) {
-    }
-    delete m_pFileStream;
-    m_pFileStream = nullptr;
+    DropFileStream();
     ResetFields();
     throw;
   }
@@ -544,43 +542,47 @@ BOOL CDbStore::Purge(int64_t& bytes) {
   return start - g_dbMemoryUsed >= target;
 }
 
-CDbTreeNode* CDbStore::GetFreeListRoot() {
-  if (!m_pFreeListRoot && m_dwFreeListMark && m_pFileStream) {
+// The free list and the class list each hang from one root the header
+// names; both are read on first use and replaced or dropped alike.
+CDbTreeNode* CDbStore::LoadHeaderRoot(CDbTreeNode*& root, DWORD mark, DWORD treeClass) {
+  if (!root && mark && m_pFileStream) {
     DbGlobalsSaver saver;
     g_currentStore = this;
-    DbClassIdScope scope(DB_CLASS_FREELIST);
-    m_pFreeListRoot = CDbTreeNode::LoadNode(DB_CLASS_FREELIST, m_dwFreeListMark, nullptr, DB_CLASS_FREELIST);
-    m_pFreeListRoot->m_dwFlags |= DB_FLAG_ROOT;
+    DbClassIdScope scope(treeClass);
+    root = CDbTreeNode::LoadNode(treeClass, mark, nullptr, treeClass);
+    root->m_dwFlags |= DB_FLAG_ROOT;
   }
-  return m_pFreeListRoot;
+  return root;
 }
 
-void CDbStore::SetFreeListRoot(CDbTreeNode* node) {
+void CDbStore::SetHeaderRoot(CDbTreeNode*& root, DWORD& mark, DWORD treeClass, CDbTreeNode* node, BOOL keepEmpty) {
   if (!node) return;
-  if (node->m_nCount > 0) {
-    if (m_pFreeListRoot && m_pFreeListRoot != node) m_pFreeListRoot->Release();
-    m_pFreeListRoot = node;
-    node->m_dwID = DB_CLASS_FREELIST;
+  if (node->m_nCount > 0 || keepEmpty) {
+    if (root && root != node) root->Release();
+    root = node;
+    node->m_dwID = treeClass;
     node->m_dwFlags |= DB_FLAG_ROOT;
     node->m_pOwner = nullptr;
-    m_dwFreeListMark = node->m_dwMark;
+    mark = node->m_dwMark;
   } else {
     if (node->m_dwMark) node->RemoveFromFile();
-    if (m_pFreeListRoot == node) m_pFreeListRoot = nullptr;
+    if (root == node) root = nullptr;
     node->Release();
-    m_dwFreeListMark = 0;
+    mark = 0;
   }
   m_bModified = 1;
 }
 
+CDbTreeNode* CDbStore::GetFreeListRoot() {
+  return LoadHeaderRoot(m_pFreeListRoot, m_dwFreeListMark, DB_CLASS_FREELIST);
+}
+
+void CDbStore::SetFreeListRoot(CDbTreeNode* node) {
+  SetHeaderRoot(m_pFreeListRoot, m_dwFreeListMark, DB_CLASS_FREELIST, node, 0);
+}
+
 CDbTreeNode* CDbStore::GetClassListRoot(BOOL create) {
-  if (!m_pClassListRoot && m_dwClassListMark && m_pFileStream) {
-    DbGlobalsSaver saver;
-    g_currentStore = this;
-    DbClassIdScope scope(DB_CLASS_CLASSLIST);
-    m_pClassListRoot = CDbTreeNode::LoadNode(DB_CLASS_CLASSLIST, m_dwClassListMark, nullptr, DB_CLASS_CLASSLIST);
-    m_pClassListRoot->m_dwFlags |= DB_FLAG_ROOT;
-  }
+  LoadHeaderRoot(m_pClassListRoot, m_dwClassListMark, DB_CLASS_CLASSLIST);
   if (!m_pClassListRoot && create) {
     CDbClass* node = new CDbClass;
     node->m_dwFlags |= DB_FLAG_ROOT | DB_FLAG_LEAF;
@@ -598,21 +600,7 @@ CDbTreeNode* CDbStore::GetClassListRoot(BOOL create) {
 }
 
 void CDbStore::SetClassListRoot(CDbTreeNode* node, BOOL keepEmpty) {
-  if (!node) return;
-  if (node->m_nCount > 0 || keepEmpty) {
-    if (m_pClassListRoot && m_pClassListRoot != node) m_pClassListRoot->Release();
-    m_pClassListRoot = node;
-    node->m_dwID = DB_CLASS_CLASSLIST;
-    node->m_dwFlags |= DB_FLAG_ROOT;
-    node->m_pOwner = nullptr;
-    m_dwClassListMark = node->m_dwMark;
-  } else {
-    if (node->m_dwMark) node->RemoveFromFile();
-    if (m_pClassListRoot == node) m_pClassListRoot = nullptr;
-    node->Release();
-    m_dwClassListMark = 0;
-  }
-  m_bModified = 1;
+  SetHeaderRoot(m_pClassListRoot, m_dwClassListMark, DB_CLASS_CLASSLIST, node, keepEmpty);
 }
 
 void CDbStore::ReplaceTreeRoot(CDbTreeNode* oldRoot, CDbTreeNode* newRoot) {

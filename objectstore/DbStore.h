@@ -139,6 +139,9 @@ class CDbStore {
   template <class F>
   bool Frame(F&& body);
   void ResetFields();
+  void DropFileStream();
+  CDbTreeNode* LoadHeaderRoot(CDbTreeNode*& root, DWORD mark, DWORD treeClass);
+  void SetHeaderRoot(CDbTreeNode*& root, DWORD& mark, DWORD treeClass, CDbTreeNode* node, BOOL keepEmpty);
   void ConvertInMemory();
   void CommitCore(BOOL compact);
 

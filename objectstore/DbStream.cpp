@@ -65,37 +65,21 @@ void CDbDataStream::WriteBlockAtMark(const void* data, DWORD mark, DWORD length,
   SetMark(saved);
 }
 
-BOOL CDbDataStream::ReadBool(DbTag tag) {
-  BYTE b;
-  ReadChunk(&b, 1, tag);
-  return b != 0;
+// A value in machine order (streams that are not database files).
+template <class T>
+static T ReadMachine(CDbDataStream* stream, DbTag tag) {
+  T v;
+  stream->ReadChunk(&v, sizeof v, tag);
+  return v;
 }
-char CDbDataStream::ReadChar(DbTag tag) {
-  char c;
-  ReadChunk(&c, 1, tag);
-  return c;
-}
-double CDbDataStream::ReadDouble(DbTag tag) {
-  double d;
-  ReadChunk(&d, 8, tag);
-  return d;
-}
-float CDbDataStream::ReadFloat(DbTag tag) {
-  float f;
-  ReadChunk(&f, 4, tag);
-  return f;
-}
-LONG CDbDataStream::ReadLong(DbTag tag) {
-  LONG l;
-  ReadChunk(&l, 4, tag);
-  return l;
-}
+
+BOOL CDbDataStream::ReadBool(DbTag tag) { return ReadMachine<BYTE>(this, tag) != 0; }
+char CDbDataStream::ReadChar(DbTag tag) { return ReadMachine<char>(this, tag); }
+double CDbDataStream::ReadDouble(DbTag tag) { return ReadMachine<double>(this, tag); }
+float CDbDataStream::ReadFloat(DbTag tag) { return ReadMachine<float>(this, tag); }
+LONG CDbDataStream::ReadLong(DbTag tag) { return ReadMachine<LONG>(this, tag); }
 double CDbDataStream::ReadExtended(DbTag tag) { return ReadDouble(tag); }
-SHORT CDbDataStream::ReadShort(DbTag tag) {
-  SHORT s;
-  ReadChunk(&s, 2, tag);
-  return s;
-}
+SHORT CDbDataStream::ReadShort(DbTag tag) { return ReadMachine<SHORT>(this, tag); }
 
 void CDbDataStream::ReadPString(char* buffer, int capacity, DbTag tag) {
   // The whole field is read; only the copy is cut to the caller's buffer.
@@ -371,57 +355,34 @@ void CDbDiskFileStream::WriteFlagBytes(const BYTE* buffer, int n, DbTag tag) {
     i += k;
   }
 }
-SHORT CDbDiskFileStream::ReadShort(DbTag tag) {
-  BYTE b[2];
-  ReadChunk(b, 2, tag);
-  return SHORT(Get(b, 2));
+// An n-byte big-endian integer, the byte order of every database file.
+static uint64_t ReadBig(CDbDataStream* stream, int n, DbTag tag) {
+  BYTE b[8];
+  stream->ReadChunk(b, DWORD(n), tag);
+  return Get(b, n);
 }
-LONG CDbDiskFileStream::ReadLong(DbTag tag) {
-  BYTE b[4];
-  ReadChunk(b, 4, tag);
-  return LONG(uint32_t(Get(b, 4)));
+static void WriteBig(CDbDataStream* stream, uint64_t v, int n, DbTag tag) {
+  BYTE b[8];
+  Put(b, v, n);
+  stream->WriteChunk(b, DWORD(n), tag);
 }
-float CDbDiskFileStream::ReadFloat(DbTag tag) {
-  BYTE b[4];
-  ReadChunk(b, 4, tag);
-  uint32_t u = uint32_t(Get(b, 4));
-  float f;
-  memcpy(&f, &u, 4);
+// Floating-point values travel as the big-endian integer of their bits.
+template <class F, class U>
+static F BitsAs(U bits) {
+  F f;
+  memcpy(&f, &bits, sizeof f);
   return f;
 }
-double CDbDiskFileStream::ReadDouble(DbTag tag) {
-  BYTE b[8];
-  ReadChunk(b, 8, tag);
-  uint64_t u = Get(b, 8);
-  double d;
-  memcpy(&d, &u, 8);
-  return d;
-}
+
+SHORT CDbDiskFileStream::ReadShort(DbTag tag) { return SHORT(ReadBig(this, 2, tag)); }
+LONG CDbDiskFileStream::ReadLong(DbTag tag) { return LONG(uint32_t(ReadBig(this, 4, tag))); }
+float CDbDiskFileStream::ReadFloat(DbTag tag) { return BitsAs<float>(uint32_t(ReadBig(this, 4, tag))); }
+double CDbDiskFileStream::ReadDouble(DbTag tag) { return BitsAs<double>(ReadBig(this, 8, tag)); }
 double CDbDiskFileStream::ReadExtended(DbTag tag) { return ReadDouble(tag); }
-void CDbDiskFileStream::WriteShort(SHORT value, DbTag tag) {
-  BYTE b[2];
-  Put(b, uint16_t(value), 2);
-  WriteChunk(b, 2, tag);
-}
-void CDbDiskFileStream::WriteLong(LONG value, DbTag tag) {
-  BYTE b[4];
-  Put(b, uint32_t(value), 4);
-  WriteChunk(b, 4, tag);
-}
-void CDbDiskFileStream::WriteFloat(float value, DbTag tag) {
-  uint32_t u;
-  memcpy(&u, &value, 4);
-  BYTE b[4];
-  Put(b, u, 4);
-  WriteChunk(b, 4, tag);
-}
-void CDbDiskFileStream::WriteDouble(double value, DbTag tag) {
-  uint64_t u;
-  memcpy(&u, &value, 8);
-  BYTE b[8];
-  Put(b, u, 8);
-  WriteChunk(b, 8, tag);
-}
+void CDbDiskFileStream::WriteShort(SHORT value, DbTag tag) { WriteBig(this, uint16_t(value), 2, tag); }
+void CDbDiskFileStream::WriteLong(LONG value, DbTag tag) { WriteBig(this, uint32_t(value), 4, tag); }
+void CDbDiskFileStream::WriteFloat(float value, DbTag tag) { WriteBig(this, BitsAs<uint32_t>(value), 4, tag); }
+void CDbDiskFileStream::WriteDouble(double value, DbTag tag) { WriteBig(this, BitsAs<uint64_t>(value), 8, tag); }
 void CDbDiskFileStream::WriteExtended(double value, DbTag tag) { WriteDouble(value, tag); }
 
 BYTE* CDbDiskFileStream::ReadBlockAtMark(DWORD mark, DWORD& length, BOOL keep, DbTag tag) {

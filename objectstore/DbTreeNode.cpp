@@ -506,89 +506,72 @@ static CDbPersist* Report(CDbTreeNode* leaf, int i, DbEntryVisitor visitor, CDbO
   return o;
 }
 
+DWORD CDbTreeNode::RelocateSelf(CDbFormatInfo* oldFormat, CDbFormatInfo* newFormat) {
+  DWORD r = CDbPersist::Relocate(oldFormat, newFormat);
+  if (r && IsRoot() && !m_pOwner && g_currentStore) g_currentStore->RootMoved(this);
+  return r;
+}
+
+namespace {
+// References taken on leaves while a scan crosses them, given back however
+// the scan ends.
+struct HeldLeaves {
+  std::vector<CDbTreeNode*> nodes;
+  void Hold(CDbTreeNode* n) {
+    n->AddReference();
+    nodes.push_back(n);
+  }
+  ~HeldLeaves() {
+    for (auto* p : nodes) p->Release();
+  }
+};
+
+// Reports the matching entries from (leaf, position) in one direction
+// (-1 backwards, +1 forwards) for as long as the key still leads there.
+// Answers the object that stopped the scan (and sets *stop), else null.
+CDbPersist* ScanRun(CDbTreeNode* leaf, int position, int dir, CDbKey* key, DbEntryVisitor visitor,
+                    CDbObjectArray* results, void* data, bool* stop) {
+  bool leading;
+  *stop = false;
+  CDbTreeNode* n = leaf;
+  int i = position;
+  DbHold h(n);
+  HeldLeaves held;
+  while (n) {
+    if (dir < 0 && i >= n->m_nCount) i = n->m_nCount - 1;
+    for (; i >= 0 && i < n->m_nCount; i += dir) {
+      bool m = Matches(key, n, i, &leading);
+      if (!leading) return nullptr;
+      if (m) {
+        CDbPersist* o = Report(n, i, visitor, results, data, stop);
+        if (*stop) return o;
+      }
+    }
+    n = dir < 0 ? n->GetPreviousLeaf() : n->GetNextLeaf();
+    if (n) {
+      held.Hold(n);
+      i = dir < 0 ? n->m_nCount - 1 : 0;
+    }
+  }
+  return nullptr;
+}
+}  // namespace
+
 CDbPersist* CDbTreeNode::ScanFrom(CDbTreeNode* leaf, int position, CDbKey* key, DbEntryVisitor visitor,
                                   CDbObjectArray* results, void* data) {
-  bool leading, stop;
-  // Backwards from the position.
-  {
-    CDbTreeNode* n = leaf;
-    int i = position;
-    DbHold h(n);
-    std::vector<CDbTreeNode*> held;
-    while (n) {
-      if (i >= n->m_nCount) i = n->m_nCount - 1;
-      bool done = false;
-      for (; i >= 0; --i) {
-        bool m = Matches(key, n, i, &leading);
-        if (!leading) {
-          done = true;
-          break;
-        }
-        if (m) {
-          CDbPersist* o = Report(n, i, visitor, results, data, &stop);
-          if (stop) {
-            for (auto* p : held) p->Release();
-            return o;
-          }
-        }
-      }
-      if (done) break;
-      n = n->GetPreviousLeaf();
-      if (n) {
-        n->AddReference();
-        held.push_back(n);
-        i = n->m_nCount - 1;
-      }
-    }
-    for (auto* p : held) p->Release();
-  }
-  // Forwards after it.
-  CDbTreeNode* n = leaf;
-  int i = position + 1;
-  std::vector<CDbTreeNode*> held;
-  while (n) {
-    bool done = false;
-    for (; i < n->m_nCount; ++i) {
-      bool m = Matches(key, n, i, &leading);
-      if (!leading) {
-        done = true;
-        break;
-      }
-      if (m) {
-        CDbPersist* o = Report(n, i, visitor, results, data, &stop);
-        if (stop) {
-          for (auto* p : held) p->Release();
-          return o;
-        }
-      }
-    }
-    if (done) break;
-    n = n->GetNextLeaf();
-    if (n) {
-      n->AddReference();
-      held.push_back(n);
-    }
-    i = 0;
-  }
-  for (auto* p : held) p->Release();
-  return nullptr;
+  bool stop;
+  // Backwards from the position, then forwards after it.
+  CDbPersist* o = ScanRun(leaf, position, -1, key, visitor, results, data, &stop);
+  if (stop) return o;
+  return ScanRun(leaf, position + 1, +1, key, visitor, results, data, &stop);
 }
 
 CDbPersist* CDbTreeNode::ScanAll(CDbTreeNode* root, DbEntryVisitor visitor, void* data) {
-  CDbTreeNode* n = root->GetFirstLeaf();
-  std::vector<CDbTreeNode*> held;
-  while (n) {
-    n->AddReference();
-    held.push_back(n);
-    for (int i = 0; i < n->m_nCount; ++i) {
-      CDbPersist* o = visitor(n, i, data, nullptr);
-      if (o) {
-        for (auto* p : held) p->Release();
-        return o;
-      }
-    }
-    n = n->GetNextLeaf();
+  HeldLeaves held;
+  for (CDbTreeNode* n = root->GetFirstLeaf(); n; n = n->GetNextLeaf()) {
+    held.Hold(n);
+    for (int i = 0; i < n->m_nCount; ++i)
+      if (CDbPersist* o = visitor(n, i, data, nullptr)) return o;
   }
-  for (auto* p : held) p->Release();
   return nullptr;
 }

@@ -85,6 +85,10 @@ class CDbTreeNode : public CDbPersist {
   virtual CDbTreeNode* MakeSibling();
   void InsertHere(int position, const void* entry);
   void TellHolder(CDbTreeNode* newRoot);
+  // Moves the node itself to the new format's size; a root that moved tells
+  // the store, which keeps its mark in the header. Called by the nodes'
+  // Relocate after their children.
+  DWORD RelocateSelf(CDbFormatInfo* oldFormat, CDbFormatInfo* newFormat);
   void MergeChild(int child);
   void CheckEntryCount();
 };

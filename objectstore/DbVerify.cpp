@@ -1,12 +1,15 @@
 // The structural check a store runs when it opens a file: every node of
 // every tree is read (which checks counts against capacities, marks,
 // ordering and depth), leaves of a tree must lie at one depth, and no two
-// extents (nodes, records, free extents) may overlap. A damaged tree
-// refuses the file; a damaged free list, or a tree of a class this program
-// does not know, opens it read-only.
+// extents (nodes, records, free extents, blobs) may overlap. A damaged tree
+// refuses the file; a damaged free list, a record that cannot be read, a
+// blob that overlaps anything else, or a tree of a class this program does
+// not know, opens it read-only.
 #include <algorithm>
 #include <map>
 #include <vector>
+#include "objectstore/DbBlobField.h"
+#include "objectstore/DbClassInfo.h"
 #include "objectstore/DbClassList.h"
 #include "objectstore/DbFreeList.h"
 #include "objectstore/DbStore.h"
@@ -23,7 +26,10 @@ struct Checker {
   CDbFormatInfo* format;
   std::vector<Extent> used;
   std::map<DWORD, DWORD> recordLength;  // class id -> record length
+  std::map<DWORD, bool> hasBlobs;       // class id -> its records hold blob fields
+  DbBlobReferences blobs;
   bool unknown = false;
+  bool recordDamaged = false;
 
   DWORD LengthOf(CDbPersist* o) {
     DbFormatScope scope(format);
@@ -70,8 +76,37 @@ struct Checker {
         if (e->id == 0 || (*lastId && e->id <= *lastId) || e->id >= store->m_dwNextObjectID) DbThrowDamaged();
         *lastId = e->id;
         if (len) used.push_back({e->mark, len});
+        if (len) ReadBlobReferences(leaf, i, ownerClass);
       }
     }
+  }
+
+  // Reads a record to note its blob references. Every record of a class has
+  // the same fields, so a class whose first record reads no blob field is
+  // not read further. A record that cannot be read is damage of that record:
+  // the file opens read-only.
+  void ReadBlobReferences(CDbIDIndex* leaf, int i, DWORD cls) {
+    auto known = hasBlobs.find(cls);
+    if (known != hasBlobs.end() && !known->second) return;
+    // A record already in memory may differ from its bytes in the file; only
+    // what the file holds is checked here.
+    if (leaf->LoadedObject(i)) return;
+    long before = blobs.fieldsRead;
+    struct Collecting {
+      DbBlobReferences* saved = g_dbBlobReferences;
+      explicit Collecting(DbBlobReferences* r) { g_dbBlobReferences = r; }
+      ~Collecting() { g_dbBlobReferences = saved; }
+    };
+    try {
+      Collecting collecting(&blobs);
+      leaf->GetEntryObject(i);
+    } catch (const CDbException& e) {
+      if (e.m_kind != CDbException::file) throw;
+      recordDamaged = true;
+      return;
+    }
+    leaf->ForgetEntryObject(i);
+    hasBlobs[cls] = blobs.fieldsRead != before;
   }
 
   void WalkTree(CDbClass* leaf, int entry, int slot, DWORD treeClass, DWORD cls, bool objects) {
@@ -91,7 +126,7 @@ struct Checker {
 }  // namespace
 
 void CDbStore::VerifyStructure() {
-  Checker c{this, m_pFileStream->m_pReadFormat, {}, {}, false};
+  Checker c{this, m_pFileStream->m_pReadFormat};
   DWORD length = m_pFileStream->GetPhysicalLength();
   if (m_dwClassListMark) {
     CDbTreeNode* root = GetClassListRoot(0);
@@ -161,13 +196,29 @@ void CDbStore::VerifyStructure() {
     if (e.mark < DB_FIRST_RECORD || (e.mark & 7) || uint64_t(e.mark) + e.length > length) DbThrowDamaged();
     if (i && uint64_t(c.used[i - 1].mark) + DbRoundUp(c.used[i - 1].length) > e.mark) DbThrowDamaged();
   }
-  // Free extents never cover live ones.
-  size_t j = 0;
-  for (const Extent& f : freeExtents) {
-    while (j < c.used.size() && uint64_t(c.used[j].mark) + DbRoundUp(c.used[j].length) <= f.mark) ++j;
-    if (j < c.used.size() && c.used[j].mark < uint64_t(f.mark) + f.length) freeDamaged = true;
+  // Blobs lie inside the file and overlap no node, record or other blob. A
+  // wrong blob reference is damage of one record, not of the trees: the file
+  // opens read-only, so that no space is ever handed out twice.
+  bool blobDamaged = false;
+  if (!c.blobs.extents.empty()) {
+    for (const auto& b : c.blobs.extents) c.used.push_back({b.first, b.second});
+    std::sort(c.used.begin(), c.used.end(), [](const Extent& a, const Extent& b) { return a.mark < b.mark; });
+    uint64_t end = 0;
+    for (const Extent& e : c.used) {
+      if (e.mark < DB_FIRST_RECORD || (e.mark & 7) || uint64_t(e.mark) + e.length > length || e.mark < end)
+        blobDamaged = true;
+      end = std::max(end, uint64_t(e.mark) + DbRoundUp(e.length));
+    }
   }
-  if (freeDamaged || c.unknown) {
+  // Free extents never cover live ones (the walk needs live extents apart).
+  size_t j = 0;
+  if (!blobDamaged) {
+    for (const Extent& f : freeExtents) {
+      while (j < c.used.size() && uint64_t(c.used[j].mark) + DbRoundUp(c.used[j].length) <= f.mark) ++j;
+      if (j < c.used.size() && c.used[j].mark < uint64_t(f.mark) + f.length) freeDamaged = true;
+    }
+  }
+  if (freeDamaged || blobDamaged || c.recordDamaged || c.unknown) {
     m_nStatus = DB_STATUS_DAMAGED;
     m_bReadOnlyDamaged = 1;
   }

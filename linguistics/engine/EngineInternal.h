@@ -57,6 +57,31 @@ int EngineResult();   // the public result: 0, or the newest code of the ring
 
 inline unsigned Le16(const uint8_t* p) { return unsigned(p[0]) | (unsigned(p[1]) << 8); }
 
+// Splits a pool of zero-terminated strings into its first count strings,
+// calling take(start, length) for each; false when the pool ends before them.
+template <class Take>
+bool SplitStringPool(const uint8_t* pool, long size, long count, Take take) {
+  long pos = 0;
+  for (long i = 0; i < count; ++i) {
+    long start = pos;
+    while (pos < size && pool[pos]) ++pos;
+    if (pos >= size) return false;
+    take(pool + start, size_t(pos - start));
+    ++pos;
+  }
+  return true;
+}
+
+// The four bytes that open a phonetic environment or environment file:
+// format version, language and two identifying letters. Answers the error
+// code for the first that is wrong (version, letters, language), or 0.
+inline int FileHeadError(const uint8_t* head, int version, const char letters[2], int language) {
+  if (head[0] != version) return ENGERR_FORMAT;
+  if (head[2] != uint8_t(letters[0]) || head[3] != uint8_t(letters[1])) return ENGERR_HEADER;
+  if (head[1] != language) return ENGERR_LANGUAGE;
+  return 0;
+}
+
 // ---- character set ------------------------------------------------------------
 extern const uint8_t g_engineToAnsi[128];
 extern uint8_t g_ansiToEngine[128];
@@ -220,6 +245,16 @@ unsigned WeightedMatchScore(const uint8_t* x, int nx, const uint8_t* y, int ny, 
 int CommonSubsequenceLength(const char* x, const char* y);
 
 // ---- words, sessions, verification -------------------------------------------------
+// The checks every public call on a caller's word makes, in this order: the
+// language of the open session or file (0: none open) can be made current
+// (else ENGERR_NOT_OPEN), the word and the result pointer are given and the
+// length is not negative (ENGERR_ARGUMENT), and the word is shorter than
+// MAX_VERIFY_CHARS (ENGERR_TOO_LONG). The failing check's code is raised;
+// each call answers a too-long word in its own way. When all pass, text
+// holds the word (up to length bytes or its end) in the engine's character set.
+enum WordCallCheck { WORD_CALL_OK, WORD_CALL_REFUSED, WORD_CALL_TOO_LONG };
+WordCallCheck BeginWordCall(int language, const char* word, const void* result, int length,
+                            char (&text)[MAX_VERIFY_CHARS + 1]);
 enum { CASE_LOWER = 1, CASE_CAPITAL = 2, CASE_UPPER = 3, CASE_STOP = 4, CASE_DOTTED = 8, CASE_EXACT = 16 };
 int NormalizeWord(const char* word, char* output, int maximum);
 int RestoreWordCase(const char* normalized, int caseClass, char* output, int capacity);

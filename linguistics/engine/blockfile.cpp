@@ -102,16 +102,9 @@ int DecodeWordAt(const BlockFile* bf, const uint8_t* data, int* pos, CodedWord* 
   return 1;
 }
 
-bool SplitStrings(const uint8_t* pool, long size, size_t count, std::vector<const uint8_t*>* out) {
-  long pos = 0;
-  for (size_t i = 0; i < count; ++i) {
-    long start = pos;
-    while (pos < size && pool[pos]) ++pos;
-    if (pos >= size) return false;
-    out->push_back(pool + start);
-    ++pos;
-  }
-  return true;
+// The starts of the first count strings of a pool.
+bool SplitStrings(const uint8_t* pool, long size, long count, std::vector<const uint8_t*>* out) {
+  return SplitStringPool(pool, size, count, [out](const uint8_t* s, size_t) { out->push_back(s); });
 }
 }  // namespace
 
@@ -160,9 +153,9 @@ BlockFile* OpenBlockFile(const char* path, long blockOffset) {
     return fail(-1);
   for (int q = 0; q < 2 * bf->pairCount; ++q)
     if (bf->pairs[q] == 0 || bf->pairs[q] >= A) return fail(ENGERR_FORMAT);
-  if (!SplitStrings(bf->pool, bf->poolSize, size_t(bf->prefixCount), &bf->prefixes)) return fail(ENGERR_FORMAT);
+  if (!SplitStrings(bf->pool, bf->poolSize, bf->prefixCount, &bf->prefixes)) return fail(ENGERR_FORMAT);
   std::vector<const uint8_t*> all;
-  if (!SplitStrings(bf->pool, bf->poolSize, size_t(bf->prefixCount + bf->blockCount), &all))
+  if (!SplitStrings(bf->pool, bf->poolSize, long(bf->prefixCount) + bf->blockCount, &all))
     return fail(ENGERR_FORMAT);
   bf->keys.assign(all.begin() + bf->prefixCount, all.end());
   for (const uint8_t* key : bf->keys) {

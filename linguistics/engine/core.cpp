@@ -1,12 +1,14 @@
 // Engine core: the error ring, the engine's character set and its tables,
 // the path builder, the language table, reference-counted languages with
 // their phonetic environment files, and the memory and file operations the
-// other engine files use. Windows-1252 letter classes come from a small
-// table of our own here, so the engine needs nothing of the platform.
+// other engine files use. Letter classes and case pairs of Windows-1252 come
+// from the kernel's tables; only the base letters under accented letters
+// are kept here.
 #include <cstdlib>
 #include <cstring>
 
 #include "linguistics/engine/EngineInternal.h"
+#include "platform/win32/kernel/chars.h"
 
 namespace lingeng {
 
@@ -50,71 +52,54 @@ uint8_t g_upperCase[256];
 uint8_t* g_inputTable = nullptr;
 
 namespace {
-// Windows-1252 letters above 127: code, base letter, and the other case (0 none).
-struct AnsiLetter {
-  uint8_t code, base, other;
-  bool upper;
+// The plain letter under each Windows-1252 letter from 0xC0 on, by code
+// ('*': a letter with none, '-': not a letter), and under the few letters
+// among 0x80..0x9F. Words are matched through these whatever their accents.
+const char kBaseLettersFromC0[] = "AAAAAA*CEEEEIIII*NOOOOO-OUUUUY**aaaaaa*ceeeeiiii*nooooo-ouuuuy*y";
+static_assert(sizeof kBaseLettersFromC0 == 64 + 1, "one base letter per byte 0xC0..0xFF");
+struct BaseLetter {
+  uint8_t code;
+  char base;
 };
-const AnsiLetter kAnsiLetters[] = {
-    {0x8a, 'S', 0x9a, true}, {0x8c, 'O', 0x9c, true}, {0x8e, 'Z', 0x9e, true},
-    {0x9a, 's', 0x8a, false}, {0x9c, 'o', 0x8c, false}, {0x9e, 'z', 0x8e, false},
-    {0x9f, 'Y', 0xff, true}, {0xc0, 'A', 0xe0, true}, {0xc1, 'A', 0xe1, true},
-    {0xc2, 'A', 0xe2, true}, {0xc3, 'A', 0xe3, true}, {0xc4, 'A', 0xe4, true},
-    {0xc5, 'A', 0xe5, true}, {0xc6, 0xc6, 0xe6, true}, {0xc7, 'C', 0xe7, true},
-    {0xc8, 'E', 0xe8, true}, {0xc9, 'E', 0xe9, true}, {0xca, 'E', 0xea, true},
-    {0xcb, 'E', 0xeb, true}, {0xcc, 'I', 0xec, true}, {0xcd, 'I', 0xed, true},
-    {0xce, 'I', 0xee, true}, {0xcf, 'I', 0xef, true}, {0xd0, 0xd0, 0xf0, true},
-    {0xd1, 'N', 0xf1, true}, {0xd2, 'O', 0xf2, true}, {0xd3, 'O', 0xf3, true},
-    {0xd4, 'O', 0xf4, true}, {0xd5, 'O', 0xf5, true}, {0xd6, 'O', 0xf6, true},
-    {0xd8, 'O', 0xf8, true}, {0xd9, 'U', 0xf9, true}, {0xda, 'U', 0xfa, true},
-    {0xdb, 'U', 0xfb, true}, {0xdc, 'U', 0xfc, true}, {0xdd, 'Y', 0xfd, true},
-    {0xde, 0xde, 0xfe, true}, {0xdf, 0xdf, 0, false}, {0xe0, 'a', 0xc0, false},
-    {0xe1, 'a', 0xc1, false}, {0xe2, 'a', 0xc2, false}, {0xe3, 'a', 0xc3, false},
-    {0xe4, 'a', 0xc4, false}, {0xe5, 'a', 0xc5, false}, {0xe6, 0xe6, 0xc6, false},
-    {0xe7, 'c', 0xc7, false}, {0xe8, 'e', 0xc8, false}, {0xe9, 'e', 0xc9, false},
-    {0xea, 'e', 0xca, false}, {0xeb, 'e', 0xcb, false}, {0xec, 'i', 0xcc, false},
-    {0xed, 'i', 0xcd, false}, {0xee, 'i', 0xce, false}, {0xef, 'i', 0xcf, false},
-    {0xf0, 0xf0, 0xd0, false}, {0xf1, 'n', 0xd1, false}, {0xf2, 'o', 0xd2, false},
-    {0xf3, 'o', 0xd3, false}, {0xf4, 'o', 0xd4, false}, {0xf5, 'o', 0xd5, false},
-    {0xf6, 'o', 0xd6, false}, {0xf8, 'o', 0xd8, false}, {0xf9, 'u', 0xd9, false},
-    {0xfa, 'u', 0xda, false}, {0xfb, 'u', 0xdb, false}, {0xfc, 'u', 0xdc, false},
-    {0xfd, 'y', 0xdd, false}, {0xfe, 0xfe, 0xde, false}, {0xff, 'y', 0x9f, false},
-};
+const BaseLetter kBaseLetters80To9F[] = {{0x8a, 'S'}, {0x8c, 'O'}, {0x8e, 'Z'}, {0x9a, 's'},
+                                         {0x9c, 'o'}, {0x9e, 'z'}, {0x9f, 'Y'}};
+
+// The base letter of a Windows byte: the byte itself below 128, '*' for a
+// letter without one, 0 for a byte above 127 that is no letter here.
+char BaseLetterOf(uint8_t ansi) {
+  if (ansi < 128) return char(ansi);
+  if (ansi >= 0xc0) return kBaseLettersFromC0[ansi - 0xc0] == '-' ? 0 : kBaseLettersFromC0[ansi - 0xc0];
+  for (const BaseLetter& l : kBaseLetters80To9F)
+    if (l.code == ansi) return l.base;
+  return 0;
+}
 
 uint8_t AnsiToEngineByte(uint8_t c) { return c < 128 ? c : g_ansiToEngine[c - 128]; }
 }  // namespace
 
 void BuildCharacterTables() {
   for (int i = 0; i < 128; ++i) g_ansiToEngine[g_engineToAnsi[i] - 128] = uint8_t(128 + i);
-  for (int c = 0; c < 256; ++c) {
-    g_stripAccent[c] = uint8_t(c);
-    g_lowerCase[c] = uint8_t(c);
-    g_upperCase[c] = uint8_t(c);
+  for (int e = 0; e < 256; ++e) {
+    uint8_t a = e < 128 ? uint8_t(e) : g_engineToAnsi[e - 128];
+    char base = BaseLetterOf(a);
+    // The kernel also counts the f with hook, the ordinal indicators and the
+    // micro sign as lower-case letters; they have no base letter above and
+    // stay outside the engine's alphabet.
+    bool letter = base != 0 && (Win1252IsUpper(a) || Win1252IsLower(a));
     uint8_t cls = 0;
-    if (c >= 'a' && c <= 'z') cls = CC_LOWER;
-    if (c >= 'A' && c <= 'Z') cls = CC_UPPER;
-    if (c >= '0' && c <= '9') cls = CC_DIGIT;
-    if ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')) cls |= CC_HEX;
-    if (c == '\'' || c == '-' || c == '.') cls = CC_PUNCT;
-    g_charClass[c] = cls;
-    if (c >= 'A' && c <= 'Z') g_lowerCase[c] = uint8_t(c + 32);
-    if (c >= 'a' && c <= 'z') g_upperCase[c] = uint8_t(c - 32);
+    if (letter) cls = Win1252IsUpper(a) ? CC_UPPER : CC_LOWER;
+    if (letter && base == '*') cls |= CC_SPECIAL;
+    if (Win1252IsDigit(a)) cls = CC_DIGIT;
+    if ((a >= 'a' && a <= 'f') || (a >= 'A' && a <= 'F')) cls |= CC_HEX;
+    // Apostrophes (straight and typographic), the hyphen, the soft hyphen and
+    // the full stop count as word-internal punctuation.
+    if (a == '\'' || a == 0x92 || a == '-' || a == 0xad || a == '.') cls = CC_PUNCT;
+    g_charClass[e] = cls;
+    g_lowerCase[e] = letter ? AnsiToEngineByte(Win1252ToLower(a)) : uint8_t(e);
+    g_upperCase[e] = letter ? AnsiToEngineByte(Win1252ToUpper(a)) : uint8_t(e);
+    bool plainBase = letter && base != '*';
+    g_stripAccent[e] = plainBase ? AnsiToEngineByte(uint8_t(base)) : uint8_t(e);
   }
-  for (const AnsiLetter& l : kAnsiLetters) {
-    uint8_t e = AnsiToEngineByte(l.code);
-    g_charClass[e] = l.upper ? CC_UPPER : CC_LOWER;
-    if (l.base < 128) g_stripAccent[e] = l.base;
-    if (l.code == 0xdf || l.code == 0xc6 || l.code == 0xe6 || l.code == 0xd0 || l.code == 0xf0 ||
-        l.code == 0xde || l.code == 0xfe)
-      g_charClass[e] |= CC_SPECIAL;
-    if (l.other) {
-      if (l.upper) g_lowerCase[e] = AnsiToEngineByte(l.other);
-      else g_upperCase[e] = AnsiToEngineByte(l.other);
-    }
-  }
-  // Apostrophe-like marks and the soft hyphen count as word-internal punctuation.
-  g_charClass[AnsiToEngineByte(0x92)] = CC_PUNCT;
-  g_charClass[AnsiToEngineByte(0xad)] = CC_PUNCT;
 }
 
 // ---- memory and files -------------------------------------------------------------
@@ -227,19 +212,6 @@ void UnloadRecord(int language) {
     g_env = LanguageEnvironment();
   }
 }
-
-// Splits a pool at its zero bytes into exactly count strings.
-bool SplitPool(const uint8_t* pool, long size, int count, std::vector<std::string>* out) {
-  long pos = 0;
-  for (int i = 0; i < count; ++i) {
-    long start = pos;
-    while (pos < size && pool[pos]) ++pos;
-    if (pos >= size) return false;
-    out->emplace_back(reinterpret_cast<const char*>(pool + start), size_t(pos - start));
-    ++pos;
-  }
-  return true;
-}
 }  // namespace
 
 int LoadPhoneticEnvironment(const char* path, int language) {
@@ -254,11 +226,7 @@ int LoadPhoneticEnvironment(const char* path, int language) {
     RaiseEngineError(-1, 'F');
     return 0;
   }
-  int error = 0;
-  if (head[0] != 1) error = ENGERR_FORMAT;
-  else if (head[2] != 'P' || head[3] != 'H') error = ENGERR_HEADER;
-  else if (head[1] != language) error = ENGERR_LANGUAGE;
-  if (error) {
+  if (int error = FileHeadError(head, 1, "PH", language)) {
     EngineCloseFile(file);
     RaiseEngineError(error, 'F');
     return 0;
@@ -306,7 +274,11 @@ int LoadPhoneticEnvironment(const char* path, int language) {
     }
   }
   EngineCloseFile(file);
-  if (sane) sane = SplitPool(tables[0].data(), long(tables[0].size()), env->classCount, &env->soundClasses);
+  if (sane)
+    sane = SplitStringPool(tables[0].data(), long(tables[0].size()), env->classCount,
+                           [env](const uint8_t* s, size_t n) {
+                             env->soundClasses.emplace_back(reinterpret_cast<const char*>(s), n);
+                           });
   if (sane) {
     env->pairTable = tables[1];
     env->letterFlags = tables[2];
@@ -410,6 +382,30 @@ void MapToAnsiCharset(char* text) {
     if (c >= 128) *text = char(g_engineToAnsi[c - 128]);
   }
 }
+
+namespace lingeng {
+WordCallCheck BeginWordCall(int language, const char* word, const void* result, int length,
+                            char (&text)[MAX_VERIFY_CHARS + 1]) {
+  if (!language || !MakeLanguageCurrent(language)) {
+    RaiseEngineError(ENGERR_NOT_OPEN, 'O');
+    return WORD_CALL_REFUSED;
+  }
+  if (!word || !result || length < 0) {
+    RaiseEngineError(ENGERR_ARGUMENT, 'O');
+    return WORD_CALL_REFUSED;
+  }
+  if (length >= MAX_VERIFY_CHARS) {
+    RaiseEngineError(ENGERR_TOO_LONG, 'O');
+    return WORD_CALL_TOO_LONG;
+  }
+  int n = 0;
+  while (n < length && word[n]) ++n;
+  std::memcpy(text, word, size_t(n));
+  text[n] = 0;
+  MapToEngineCharset(text, text, n);
+  return WORD_CALL_OK;
+}
+}  // namespace lingeng
 
 int BuildEnginePath(char* destination, const char* part1, const char* part2, const char* part3,
                     const char* part4) {

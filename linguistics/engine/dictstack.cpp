@@ -166,11 +166,7 @@ int LoadEnvironmentFile(const char* path, int language) {
     RaiseEngineError(-1, 'L');
     return 0;
   }
-  int error = 0;
-  if (head[0] != 5) error = ENGERR_FORMAT;
-  else if (head[2] != 'D' || head[3] != 'T') error = ENGERR_HEADER;
-  else if (head[1] != language) error = ENGERR_LANGUAGE;
-  if (error) {
+  if (int error = FileHeadError(head, 5, "DT", language)) {
     EngineCloseFile(file);
     RaiseEngineError(error, 'L');
     return 0;
@@ -187,19 +183,16 @@ int LoadEnvironmentFile(const char* path, int language) {
   auto* record = new EnvironmentRecord();
   long pos = 0;
   for (int i = 0; i < 6; ++i) {
-    unsigned count = Le16(head + 4 + 4 * i);
+    long count = long(Le16(head + 4 + 4 * i));
     long end = pos + long(Le16(head + 6 + 4 * i));
-    for (unsigned k = 0; k < count; ++k) {
-      long start = pos;
-      while (pos < end && pool[pos]) ++pos;
-      if (pos >= end) {
-        delete record;
-        EngineFree(pool);
-        RaiseEngineError(ENGERR_FORMAT, 'L');
-        return 0;
-      }
-      record->lists[i].emplace_back(reinterpret_cast<char*>(pool + start), size_t(pos - start));
-      ++pos;
+    std::vector<std::string>& list = record->lists[i];
+    if (!SplitStringPool(pool + pos, end - pos, count, [&list](const uint8_t* s, size_t n) {
+          list.emplace_back(reinterpret_cast<const char*>(s), n);
+        })) {
+      delete record;
+      EngineFree(pool);
+      RaiseEngineError(ENGERR_FORMAT, 'L');
+      return 0;
     }
     pos = end;
   }

@@ -338,29 +338,16 @@ int CloseSpellingSession() {
 
 int VerifySpelling(const char* word, int length, int* found) {
   ClearEngineError();
-  if (!g_sessionLanguage || !MakeLanguageCurrent(g_sessionLanguage)) {
-    RaiseEngineError(ENGERR_NOT_OPEN, 'O');
-    return EngineResult();
-  }
-  if (!word || !found || length < 0) {
-    RaiseEngineError(ENGERR_ARGUMENT, 'O');
-    return EngineResult();
-  }
-  if (length >= MAX_VERIFY_CHARS) {
+  char text[MAX_VERIFY_CHARS + 1];
+  WordCallCheck check = BeginWordCall(g_sessionLanguage, word, found, length, text);
+  if (check == WORD_CALL_TOO_LONG) {
     // Longer than the engine handles: unknown, not "could not judge" (which
     // the spell checker would take as correct). The ring keeps the reason
     // one entry back.
-    RaiseEngineError(ENGERR_TOO_LONG, 'O');
     ClearEngineError();
     *found = 0;
-    return EngineResult();
   }
-  char text[MAX_VERIFY_CHARS + 1];
-  int n = 0;
-  while (n < length && word[n]) ++n;
-  std::memcpy(text, word, size_t(n));
-  text[n] = 0;
-  MapToEngineCharset(text, text, n);
+  if (check != WORD_CALL_OK) return EngineResult();
   int accepted = 0;
   int result = VerifyWord(text, &accepted);
   if (!result) {

@@ -302,28 +302,15 @@ using namespace lingeng;
 
 int SuggestSpellings(const char* word, int length, char*** list) {
   ClearEngineError();
-  if (!g_sessionLanguage || !MakeLanguageCurrent(g_sessionLanguage)) {
-    RaiseEngineError(ENGERR_NOT_OPEN, 'O');
-    return EngineResult();
-  }
-  if (!word || !list || length < 0) {
-    RaiseEngineError(ENGERR_ARGUMENT, 'O');
-    return EngineResult();
-  }
-  if (length >= MAX_VERIFY_CHARS) {
+  char text[MAX_VERIFY_CHARS + 1];
+  WordCallCheck check = BeginWordCall(g_sessionLanguage, word, list, length, text);
+  if (check == WORD_CALL_TOO_LONG) {
     // Too long for the engine: no suggestions (an empty list), the reason one entry back.
     g_result[0] = nullptr;
     *list = g_result;
-    RaiseEngineError(ENGERR_TOO_LONG, 'O');
     ClearEngineError();
-    return EngineResult();
   }
-  char text[MAX_VERIFY_CHARS + 1];
-  int n = 0;
-  while (n < length && word[n]) ++n;
-  std::memcpy(text, word, size_t(n));
-  text[n] = 0;
-  MapToEngineCharset(text, text, n);
+  if (check != WORD_CALL_OK) return EngineResult();
   RunSuggestions(text, list, nullptr, nullptr);
   for (char** p = *list; *p; ++p) MapToAnsiCharset(*p);
   // Look-ups that failed inside the run are not the caller's failure.

@@ -246,14 +246,17 @@ std::vector<long> MeaningsOf(long id) {
   return out;
 }
 
-long WordIdOf(const std::string& normalized) {
+// Finds a normalised word among the head words (its id only when asked for).
+bool FindHeadWord(const std::string& normalized, CodedWord* found, int* id) {
   uint8_t codes[MAX_CODED_CHARS + 2];
   int n = EncodeWordKey(normalized.c_str(), (g_ths->bf->flags & BLOCKFILE_NO_BUCKETS) != 0, codes, MAX_CODED_CHARS);
-  if (n <= 0) return -1;
+  return n > 0 && LookUpCodedWord(g_ths->bf, codes, n, found, id) == 1;
+}
+
+long WordIdOf(const std::string& normalized) {
   CodedWord found;
   int id = -1;
-  if (LookUpCodedWord(g_ths->bf, codes, n, &found, &id) != 1) return -1;
-  return id;
+  return FindHeadWord(normalized, &found, &id) ? id : -1;
 }
 
 bool WordOfId(long id, std::string* normalized, int* category) {
@@ -287,12 +290,8 @@ void CloseThesaurus() {
 }  // namespace
 
 bool IsThesaurusHeadWord(const std::string& word) {
-  if (!g_ths) return false;
-  uint8_t codes[MAX_CODED_CHARS + 2];
-  int n = EncodeWordKey(word.c_str(), (g_ths->bf->flags & BLOCKFILE_NO_BUCKETS) != 0, codes, MAX_CODED_CHARS);
-  if (n <= 0) return false;
   CodedWord found;
-  if (LookUpCodedWord(g_ths->bf, codes, n, &found, nullptr) != 1) return false;
+  if (!g_ths || !FindHeadWord(word, &found, nullptr)) return false;
   for (int k = 0; k < found.categoryCount; ++k)
     if (found.categories[k] == 1 || found.categories[k] == 2) return true;
   return false;
@@ -411,24 +410,9 @@ int CloseThesaurusFile() {
 
 int LookUpThesaurusWord(const char* word, int length, int* found) {
   ClearEngineError();
-  if (!g_ths || !MakeLanguageCurrent(g_ths->language)) {
-    RaiseEngineError(ENGERR_NOT_OPEN, 'O');
-    return EngineResult();
-  }
-  if (!word || !found || length < 0) {
-    RaiseEngineError(ENGERR_ARGUMENT, 'O');
-    return EngineResult();
-  }
-  if (length >= MAX_VERIFY_CHARS) {
-    RaiseEngineError(ENGERR_TOO_LONG, 'O');
-    return EngineResult();
-  }
   char text[MAX_VERIFY_CHARS + 1];
-  int n = 0;
-  while (n < length && word[n]) ++n;
-  std::memcpy(text, word, size_t(n));
-  text[n] = 0;
-  MapToEngineCharset(text, text, n);
+  if (BeginWordCall(g_ths ? g_ths->language : 0, word, found, length, text) != WORD_CALL_OK)
+    return EngineResult();
   g_enum = Enumeration();
   g_enum.state = 1;
   char normalized[2 * MAX_NORMAL_CHARS + 2];
@@ -539,24 +523,9 @@ int SuggestThesaurusWords(const char* word, int length, char*** list) {
   ClearEngineError();
   g_suggestions[0] = nullptr;
   if (list) *list = g_suggestions;
-  if (!g_ths || !MakeLanguageCurrent(g_ths->language)) {
-    RaiseEngineError(ENGERR_NOT_OPEN, 'O');
-    return EngineResult();
-  }
-  if (!word || !list || length < 0) {
-    RaiseEngineError(ENGERR_ARGUMENT, 'O');
-    return EngineResult();
-  }
-  if (length >= MAX_VERIFY_CHARS) {
-    RaiseEngineError(ENGERR_TOO_LONG, 'O');
-    return EngineResult();
-  }
   char text[MAX_VERIFY_CHARS + 1];
-  int n = 0;
-  while (n < length && word[n]) ++n;
-  std::memcpy(text, word, size_t(n));
-  text[n] = 0;
-  MapToEngineCharset(text, text, n);
+  if (BeginWordCall(g_ths ? g_ths->language : 0, word, list, length, text) != WORD_CALL_OK)
+    return EngineResult();
   // The thesaurus becomes the only suggestion source of its language for the call.
   int saved[STACK_SLOTS];
   for (int i = 0; i < g_stackCount; ++i) {

@@ -175,12 +175,8 @@ EngineDictionary* PushWordListFile(int id, int flags, const char* path, int lang
   return list;
 }
 
-void FreeWordListFile(EngineDictionary* list) {
-  if (!list) return;
-  RemoveDictionary(list);
-  EngineFree(list->data);
-  EngineFree(list);
-}
+// A word-list file keeps its words in one block like an in-memory list.
+void FreeWordListFile(EngineDictionary* list) { FreeWordList(list); }
 
 int WordListGroupRange(EngineDictionary* list, int length, int* first, int* last) {
   *first = *last = 0;

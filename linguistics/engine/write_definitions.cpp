@@ -4,9 +4,7 @@
 // vocabulary lacks are spelt from a known start and glued fragments.
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <map>
-#include <queue>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -14,6 +12,7 @@
 #include "linguistics/engine/DataWriters.h"
 #include "linguistics/engine/DefinitionFormat.h"
 #include "linguistics/engine/EngineInternal.h"
+#include "linguistics/engine/WriterSupport.h"
 
 namespace lingeng {
 namespace writers {
@@ -21,13 +20,18 @@ namespace writers {
 std::string DefinitionKey(const std::string& word) { return DefinitionKeyOf(word); }
 
 namespace {
-void Put16(std::vector<uint8_t>& out, unsigned v) {
-  out.push_back(uint8_t(v & 0xff));
-  out.push_back(uint8_t((v >> 8) & 0xff));
-}
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-  Put16(out, v & 0xffff);
-  Put16(out, v >> 16);
+// The words of a text between its spaces.
+std::vector<std::string> Tokens(const std::string& text) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t space = text.find(' ', start);
+    std::string t = text.substr(start, space == std::string::npos ? std::string::npos : space - start);
+    if (!t.empty()) out.push_back(t);
+    if (space == std::string::npos) break;
+    start = space + 1;
+  }
+  return out;
 }
 
 struct Vocabulary {
@@ -58,72 +62,11 @@ struct Vocabulary {
   }
   std::vector<int> Encode(const std::string& text) const {
     std::vector<int> out;
-    size_t start = 0;
-    while (start <= text.size()) {
-      size_t space = text.find(' ', start);
-      std::string token = text.substr(start, space == std::string::npos ? std::string::npos : space - start);
-      if (!token.empty())
-        for (const std::string& p : Pieces(token)) out.push_back(number.at(p));
-      if (space == std::string::npos) break;
-      start = space + 1;
-    }
+    for (const std::string& token : Tokens(text))
+      for (const std::string& p : Pieces(token)) out.push_back(number.at(p));
     return out;
   }
 };
-
-std::vector<std::string> Tokens(const std::string& text) {
-  std::vector<std::string> out;
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t space = text.find(' ', start);
-    std::string t = text.substr(start, space == std::string::npos ? std::string::npos : space - start);
-    if (!t.empty()) out.push_back(t);
-    if (space == std::string::npos) break;
-    start = space + 1;
-  }
-  return out;
-}
-
-// Code lengths of at most kMaxCodeBits for the given frequencies.
-std::vector<int> CodeLengths(const std::vector<long>& freq) {
-  size_t n = freq.size();
-  std::vector<int> lengths(n, 1);
-  if (n < 2) return lengths;
-  std::vector<int> parent(2 * n, -1);
-  std::priority_queue<std::pair<long, int>, std::vector<std::pair<long, int>>, std::greater<>> q;
-  for (size_t i = 0; i < n; ++i) q.push({std::max(1L, freq[i]), int(i)});
-  int next = int(n);
-  while (q.size() > 1) {
-    auto a = q.top();
-    q.pop();
-    auto b = q.top();
-    q.pop();
-    parent[size_t(a.second)] = next;
-    parent[size_t(b.second)] = next;
-    q.push({a.first + b.first, next++});
-  }
-  for (size_t i = 0; i < n; ++i) {
-    int d = 0;
-    for (int p = int(i); parent[size_t(p)] >= 0; p = parent[size_t(p)]) ++d;
-    lengths[i] = std::min(std::max(d, 1), dct::kMaxCodeBits);
-  }
-  // Restore the Kraft inequality after capping: lengthen the least frequent short codes.
-  long kraft = 0;
-  for (int l : lengths) kraft += 1L << (dct::kMaxCodeBits - l);
-  std::vector<size_t> order(n);
-  for (size_t i = 0; i < n; ++i) order[i] = i;
-  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return freq[a] < freq[b]; });
-  for (size_t k = 0; kraft > (1L << dct::kMaxCodeBits);) {
-    size_t i = order[k];
-    if (lengths[i] < dct::kMaxCodeBits) {
-      kraft -= 1L << (dct::kMaxCodeBits - lengths[i] - 1);
-      ++lengths[i];
-    } else {
-      k = (k + 1) % n;
-    }
-  }
-  return lengths;
-}
 
 bool BuildVocabulary(const std::vector<std::string>& texts, size_t budget, Vocabulary* v, std::string* error) {
   std::unordered_map<std::string, long> tokenCount;
@@ -178,36 +121,17 @@ bool BuildVocabulary(const std::vector<std::string>& texts, size_t budget, Vocab
     pieces.push_back(u.first);
     freq.push_back(u.second);
   }
-  std::vector<int> lengths = CodeLengths(freq);
-  std::vector<size_t> order(pieces.size());
-  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-    return lengths[a] != lengths[b] ? lengths[a] < lengths[b] : pieces[a] < pieces[b];
-  });
-  int maxLength = 0;
-  for (int l : lengths) maxLength = std::max(maxLength, l);
-  std::vector<long> countOf(size_t(maxLength) + 1, 0);
-  for (int l : lengths) countOf[size_t(l)]++;
-  unsigned long first = 0;
-  for (int L = 1; L <= maxLength; ++L) {
-    v->limits.push_back(unsigned(first + (unsigned long)countOf[size_t(L)]));
-    first = (first + (unsigned long)countOf[size_t(L)]) * 2;
-  }
+  std::vector<int> lengths = LimitedCodeLengths(freq, dct::kMaxCodeBits);
+  CanonicalCode code = MakeCanonicalCode(lengths, [&](size_t a, size_t b) { return pieces[a] < pieces[b]; });
+  for (unsigned long end : code.ends) v->limits.push_back(unsigned(end));
   v->offsets.push_back(0);
-  unsigned long code = 0;
-  int currentLength = lengths[order[0]];
-  for (size_t k = 0; k < order.size(); ++k) {
-    size_t i = order[k];
-    if (k) {
-      ++code;
-      code <<= (lengths[i] - currentLength);
-    }
-    currentLength = lengths[i];
+  for (size_t k = 0; k < code.order.size(); ++k) {
+    size_t i = code.order[k];
     v->number[pieces[i]] = int(k);
     v->words.insert(v->words.end(), pieces[i].begin(), pieces[i].end());
     v->offsets.push_back(unsigned(v->words.size()));
     v->lengths.push_back(lengths[i]);
-    v->codes.push_back(uint32_t(code));
+    v->codes.push_back(uint32_t(code.codes[k]));
   }
   if (v->words.size() > 65535 || v->offsets.size() > 65535) {
     if (error) *error = "vocabulary too large";
@@ -395,16 +319,7 @@ bool WriteDefinitionFile(const std::string& path, const std::vector<DefinitionGr
     for (char c : key) {
       const char* at = c ? std::strchr(dct::kIndexAlphabet, c) : nullptr;
       if (!at) return;
-      int letter = int(at - dct::kIndexAlphabet);
-      auto it = trie[size_t(n)].children.find(letter);
-      if (it == trie[size_t(n)].children.end()) {
-        trie.push_back(TrieNode());
-        int child = int(trie.size()) - 1;
-        trie[size_t(n)].children[letter] = child;
-        n = child;
-      } else {
-        n = it->second;
-      }
+      n = TrieChild(trie, n, int(at - dct::kIndexAlphabet));
     }
     if (n) trie[size_t(n)].positions.insert(position);
   };
@@ -453,17 +368,7 @@ bool WriteDefinitionFile(const std::string& path, const std::vector<DefinitionGr
   out.insert(out.end(), tables.begin(), tables.end());
   out.insert(out.end(), index.begin(), index.end());
   out.insert(out.end(), stream.begin(), stream.end());
-  std::string temp = path + ".tmp";
-  {
-    std::ofstream f(temp, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(out.data()), std::streamsize(out.size()));
-    f.flush();
-    if (!f) {
-      if (error) *error = "cannot write " + temp;
-      return false;
-    }
-  }
-  return std::rename(temp.c_str(), path.c_str()) == 0;
+  return ReplaceFile(path, out, error);
 }
 
 }  // namespace writers

@@ -3,39 +3,16 @@
 // reader (core.cpp, dictstack.cpp, wordlistfile.cpp, blockfile.cpp).
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <map>
 
 #include "linguistics/engine/DataWriters.h"
 #include "linguistics/engine/EngineInternal.h"
+#include "linguistics/engine/WriterSupport.h"
 
 namespace lingeng {
 namespace writers {
 
 namespace {
-void Put16(std::vector<uint8_t>& out, unsigned v) {
-  out.push_back(uint8_t(v & 0xff));
-  out.push_back(uint8_t((v >> 8) & 0xff));
-}
-
-bool WriteAll(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
-  std::string temp = path + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    out.flush();
-    if (!out) {
-      if (error) *error = "cannot write " + temp;
-      return false;
-    }
-  }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    if (error) *error = "cannot rename " + temp;
-    return false;
-  }
-  return true;
-}
-
 struct BuiltEnvironment {
   std::vector<uint8_t> tables[9];
   unsigned words[7];
@@ -88,18 +65,7 @@ bool BuildEnvironment(const PhoneticSpec& spec, BuiltEnvironment* built, std::st
   std::vector<Node> nodes(1);
   for (const Rule& r : rules) {
     int s = 0;
-    for (char ch : r.pattern) {
-      int code = uint8_t(uint8_t(ch) - TRIE_CHAR_OFFSET);
-      auto it = nodes[size_t(s)].children.find(code);
-      if (it == nodes[size_t(s)].children.end()) {
-        nodes.push_back(Node());
-        int child = int(nodes.size()) - 1;
-        nodes[size_t(s)].children[code] = child;
-        s = child;
-      } else {
-        s = it->second;
-      }
-    }
+    for (char ch : r.pattern) s = TrieChild(nodes, s, uint8_t(uint8_t(ch) - TRIE_CHAR_OFFSET));
     nodes[size_t(s)].result = r.result;
   }
   std::vector<int> base(1, 0), check(1, 0), result(1, NO_RULE), slotOf(nodes.size(), -1);
@@ -189,7 +155,7 @@ bool WritePhoneticEnvironment(const std::string& path, const PhoneticSpec& spec,
   for (unsigned v : e.words) Put16(out, v);
   for (auto& t : e.tables) Put16(out, unsigned(t.size()));
   for (auto& t : e.tables) out.insert(out.end(), t.begin(), t.end());
-  return WriteAll(path, out, error);
+  return ReplaceFile(path, out, error);
 }
 
 bool UsePhoneticEnvironment(const PhoneticSpec& spec, std::string* error) {
@@ -236,7 +202,7 @@ bool WriteEnvironmentFile(const std::string& path, int language, std::string* er
   }
   out.push_back(0);
   out.push_back(0);
-  return WriteAll(path, out, error);
+  return ReplaceFile(path, out, error);
 }
 
 // ---- word-list file -----------------------------------------------------------------------
@@ -279,15 +245,9 @@ bool WriteWordListFile(const std::string& path, int language, std::vector<ListWo
     if (error) *error = "too many categories";
     return false;
   }
-  std::vector<std::pair<long, uint8_t>> order;
-  for (auto& f : frequency) order.push_back({-f.second, f.first});
-  std::sort(order.begin(), order.end());
   std::vector<uint8_t> alphabet;
   std::map<uint8_t, int> indexOf;
-  for (auto& o : order) {
-    indexOf[o.second] = int(alphabet.size());
-    alphabet.push_back(o.second);
-  }
+  RankByFrequency(frequency, &alphabet, &indexOf);
   auto catIndex = [&](int c) { return int(std::find(categories.begin(), categories.end(), c) - categories.begin()); };
   NibbleWriter nw;
   std::vector<unsigned> groupOffsets;
@@ -347,7 +307,7 @@ bool WriteWordListFile(const std::string& path, int language, std::vector<ListWo
   for (unsigned g : groupOffsets) Put16(out, g);
   for (unsigned l : lengthIndex) Put16(out, l);
   for (int c : categories) out.push_back(uint8_t(c));
-  return WriteAll(path, out, error);
+  return ReplaceFile(path, out, error);
 }
 
 // ---- block files ---------------------------------------------------------------------------
@@ -516,7 +476,7 @@ bool WriteBlockFile(const std::string& path, int language, int flags, const Bloc
   for (const auto& block : layout.blocks) out.insert(out.end(), block.begin(), block.end());
   out.insert(out.end(), trailer.begin(), trailer.end());
   out.resize((out.size() + BLOCK_SIZE - 1) / BLOCK_SIZE * BLOCK_SIZE, 0);
-  return WriteAll(path, out, error);
+  return ReplaceFile(path, out, error);
 }
 
 }  // namespace writers

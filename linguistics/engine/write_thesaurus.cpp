@@ -4,22 +4,17 @@
 // group tables, the code of the short definitions and the meaning records.
 #include <algorithm>
 #include <map>
-#include <queue>
 #include <set>
 
 #include "linguistics/engine/DataWriters.h"
 #include "linguistics/engine/EngineInternal.h"
 #include "linguistics/engine/ThesaurusFormat.h"
+#include "linguistics/engine/WriterSupport.h"
 
 namespace lingeng {
 namespace writers {
 
 namespace {
-void Put16(std::vector<uint8_t>& out, unsigned v) {
-  out.push_back(uint8_t(v & 0xff));
-  out.push_back(uint8_t((v >> 8) & 0xff));
-}
-
 struct BitSink {
   std::vector<uint8_t> bytes;
   long bits = 0;
@@ -42,44 +37,6 @@ struct BitSink {
   }
 };
 
-// Length-limited code lengths (at most maxBits) for the frequencies.
-std::vector<int> Lengths(const std::vector<long>& freq, int maxBits) {
-  size_t n = freq.size();
-  std::vector<int> lengths(n, 1);
-  if (n < 2) return lengths;
-  std::vector<int> parent(2 * n, -1);
-  std::priority_queue<std::pair<long, int>, std::vector<std::pair<long, int>>, std::greater<>> q;
-  for (size_t i = 0; i < n; ++i) q.push({std::max(1L, freq[i]), int(i)});
-  int next = int(n);
-  while (q.size() > 1) {
-    auto a = q.top();
-    q.pop();
-    auto b = q.top();
-    q.pop();
-    parent[size_t(a.second)] = parent[size_t(b.second)] = next;
-    q.push({a.first + b.first, next++});
-  }
-  long kraft = 0;
-  for (size_t i = 0; i < n; ++i) {
-    int d = 0;
-    for (int p = int(i); parent[size_t(p)] >= 0; p = parent[size_t(p)]) ++d;
-    lengths[i] = std::min(std::max(d, 1), maxBits);
-    kraft += 1L << (maxBits - lengths[i]);
-  }
-  std::vector<size_t> order(n);
-  for (size_t i = 0; i < n; ++i) order[i] = i;
-  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return freq[a] < freq[b]; });
-  for (size_t k = 0; kraft > (1L << maxBits);) {
-    size_t i = order[k];
-    if (lengths[i] < maxBits) {
-      kraft -= 1L << (maxBits - lengths[i] - 1);
-      ++lengths[i];
-    } else {
-      k = (k + 1) % n;
-    }
-  }
-  return lengths;
-}
 }  // namespace
 
 bool WriteThesaurusFile(const std::string& path, int language, const std::vector<ThesaurusHead>& input,
@@ -134,31 +91,16 @@ bool WriteThesaurusFile(const std::string& path, int language, const std::vector
     symbolsByCount.push_back(c.first);
     freq.push_back(c.second);
   }
-  std::vector<int> lengths = Lengths(freq, ths::kMaxSymbolBits);
-  std::vector<size_t> sorted(symbolsByCount.size());
-  for (size_t i = 0; i < sorted.size(); ++i) sorted[i] = i;
-  std::sort(sorted.begin(), sorted.end(), [&](size_t a, size_t b) {
-    return lengths[a] != lengths[b] ? lengths[a] < lengths[b] : symbolsByCount[a] < symbolsByCount[b];
-  });
-  int maxLength = 0;
-  for (int l : lengths) maxLength = std::max(maxLength, l);
-  std::vector<long> countOf(size_t(maxLength) + 1, 0);
-  for (int l : lengths) countOf[size_t(l)]++;
-  std::vector<unsigned> limits;
-  unsigned long first = 0;
-  for (int L = 1; L <= maxLength; ++L) {
-    limits.push_back(unsigned((first + (unsigned long)countOf[size_t(L)]) << (16 - L)));
-    first = (first + (unsigned long)countOf[size_t(L)]) * 2;
-  }
+  std::vector<int> lengths = LimitedCodeLengths(freq, ths::kMaxSymbolBits);
+  CanonicalCode code =
+      MakeCanonicalCode(lengths, [&](size_t a, size_t b) { return symbolsByCount[a] < symbolsByCount[b]; });
+  std::vector<unsigned> limits;   // left-justified in 16 bits
+  for (size_t L = 1; L <= code.ends.size(); ++L) limits.push_back(unsigned(code.ends[L - 1] << (16 - L)));
   std::map<uint8_t, std::pair<unsigned long, int>> codeOf;
   std::vector<uint8_t> symbols;
-  unsigned long code = 0;
-  int current = lengths[sorted[0]];
-  for (size_t k = 0; k < sorted.size(); ++k) {
-    size_t i = sorted[k];
-    if (k) code = (code + 1) << (lengths[i] - current);
-    current = lengths[i];
-    codeOf[symbolsByCount[i]] = {code, lengths[i]};
+  for (size_t k = 0; k < code.order.size(); ++k) {
+    size_t i = code.order[k];
+    codeOf[symbolsByCount[i]] = {code.codes[k], lengths[i]};
     symbols.push_back(symbolsByCount[i]);
   }
 
@@ -229,15 +171,9 @@ bool WriteThesaurusFile(const std::string& path, int language, const std::vector
     for (auto& r : f.second)
       for (char c : r.first) letterCount[uint8_t(c)]++;
   }
-  std::vector<std::pair<long, uint8_t>> rankedLetters;
-  for (auto& l : letterCount) rankedLetters.push_back({-l.second, l.first});
-  std::sort(rankedLetters.begin(), rankedLetters.end());
   std::vector<uint8_t> letters;
   std::map<uint8_t, int> letterIndex;
-  for (auto& l : rankedLetters) {
-    letterIndex[l.second] = int(letters.size());
-    letters.push_back(l.second);
-  }
+  RankByFrequency(letterCount, &letters, &letterIndex);
   const size_t kGroup = 32;
   BitSink packed;
   std::vector<unsigned> offsets;

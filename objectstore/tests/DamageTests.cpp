@@ -129,6 +129,39 @@ TEST_F(DamageTest, DamagedFilesAreRefusedOrOpenedReadOnly) {
        ReadOnly},
       {"free list root off the grid", [&](File& b) { Put(b, 4, l.freeList + 2); }, Refused},
       {"free list entry count above capacity", [&](File& b) { b[l.freeList + 7] = 60; }, ReadOnly},
+      // A blob reference is read at open too: an extent that two owners
+      // would share is caught before any space is handed out twice.
+      {"blob over another record",
+       [&](File& b) {
+         DWORD leaf = Get(b, idRoot + 8);
+         Put(b, Get(b, leaf + 8) + 6, Get(b, leaf + 16));
+       },
+       ReadOnly},
+      {"blob over an index node",
+       [&](File& b) {
+         DWORD leaf = Get(b, idRoot + 8);
+         Put(b, Get(b, leaf + 8) + 6, leaf);
+       },
+       ReadOnly},
+      {"blob over the class list", [&](File& b) {
+         DWORD leaf = Get(b, idRoot + 8);
+         Put(b, Get(b, leaf + 8) + 6, DWORD(l.classList));
+       },
+       ReadOnly},
+      {"blob over a free extent",
+       [&](File& b) {
+         DWORD leaf = Get(b, idRoot + 8);
+         Put(b, Get(b, leaf + 8) + 6, Get(b, l.freeList + 8));
+       },
+       ReadOnly},
+      {"two records sharing one blob",
+       [&](File& b) {
+         DWORD leaf = Get(b, idRoot + 8);
+         DWORD first = Get(b, leaf + 8), second = Get(b, leaf + 16);
+         Put(b, first + 6, Get(b, second + 6));
+         Put(b, first + 10, Get(b, second + 10));
+       },
+       ReadOnly},
       {"blob beyond the end of the file",
        [&](File& b) {
          DWORD leaf = Get(b, idRoot + 8);

@@ -36,6 +36,22 @@ LRESULT CControlBar::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM) {
   return 0;
 }
 
+BOOL CControlBar::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (CWnd::OnCommand(wParam, lParam)) return TRUE;
+  HWND hOwner = m_pDockSite != nullptr ? m_pDockSite->m_hWnd : ::GetParent(m_hWnd);
+  if (hOwner == nullptr) return FALSE;
+  ::SendMessageA(hOwner, WM_COMMAND, wParam, lParam);
+  return TRUE;
+}
+
+BOOL CControlBar::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  if (CWnd::OnNotify(wParam, lParam, pResult)) return TRUE;
+  HWND hOwner = m_pDockSite != nullptr ? m_pDockSite->m_hWnd : ::GetParent(m_hWnd);
+  if (hOwner == nullptr) return FALSE;
+  *pResult = ::SendMessageA(hOwner, WM_NOTIFY, wParam, lParam);
+  return TRUE;
+}
+
 BEGIN_MESSAGE_MAP(CControlBar, CWnd)
   ON_WM_DESTROY()
   ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)

@@ -35,6 +35,10 @@ class CControlBar : public CWnd {
   void PostNcDestroy() override;
   void OnDestroy();
   LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
+  // Commands and notifications the bar does not handle go on to its frame
+  // (the buttons and panes of a bar act for the frame).
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
   BOOL m_bAutoDelete = FALSE;
 
  protected:

@@ -146,18 +146,21 @@ void DDX_Check(CDataExchange* pDX, int nIDC, int& value) {
 
 void DDX_Radio(CDataExchange* pDX, int nIDC, int& value) {
   // nIDC is the first button of a group; the value is the index of the
-  // checked one (-1 for none). The group ends at the next WS_GROUP.
+  // checked radio button (-1 for none). The group ends at the next control
+  // with WS_GROUP; other controls inside it (a label) are not counted.
   HWND h = pDX->PrepareCtrl(nIDC);
   if (h == nullptr) return;
   if (pDX->m_bSaveAndValidate) value = -1;
   int i = 0;
   do {
-    if (pDX->m_bSaveAndValidate) {
-      if (::SendMessageA(h, BM_GETCHECK, 0, 0) != 0) value = i;
-    } else {
-      ::SendMessageA(h, BM_SETCHECK, i == value ? 1 : 0, 0);
+    if (::SendMessageA(h, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON) {
+      if (pDX->m_bSaveAndValidate) {
+        if (::SendMessageA(h, BM_GETCHECK, 0, 0) != 0) value = i;
+      } else {
+        ::SendMessageA(h, BM_SETCHECK, i == value ? 1 : 0, 0);
+      }
+      ++i;
     }
-    ++i;
     h = ::GetWindow(h, GW_HWNDNEXT);
   } while (h != nullptr && !(::GetWindowLongA(h, GWL_STYLE) & WS_GROUP));
 }

@@ -160,6 +160,15 @@ CDocument* CMultiDocTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeV
     AfxMessageBox(AFX_IDP_FAILED_TO_CREATE_DOC);
     return nullptr;
   }
+  // A new document made for embedding (never shown) says so.
+  if (lpszPathName == nullptr && !bMakeVisible) pDocument->m_bEmbedded = TRUE;
+  CFrameWnd* pFrame = CreateFrameAndLoad_(pDocument, lpszPathName);
+  if (pFrame == nullptr) return nullptr;
+  InitialUpdateFrame(pFrame, pDocument, bMakeVisible);
+  return pDocument;
+}
+
+CFrameWnd* CDocTemplate::CreateFrameAndLoad_(CDocument* pDocument, LPCTSTR lpszPathName) {
   BOOL bAutoDelete = pDocument->m_bAutoDelete;
   pDocument->m_bAutoDelete = FALSE;  // the frame's failure must not delete it
   CFrameWnd* pFrame = CreateNewFrame(pDocument, nullptr);
@@ -169,9 +178,10 @@ CDocument* CMultiDocTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeV
     delete pDocument;
     return nullptr;
   }
+  // From here on the frame owns the document: destroying it on a failure
+  // closes the document too.
   if (lpszPathName == nullptr) {
     SetDefaultTitle(pDocument);
-    if (!bMakeVisible) pDocument->m_bEmbedded = TRUE;
     if (!pDocument->OnNewDocument()) {
       pFrame->DestroyWindow();
       return nullptr;
@@ -183,8 +193,7 @@ CDocument* CMultiDocTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeV
     }
     pDocument->SetPathName(lpszPathName);
   }
-  InitialUpdateFrame(pFrame, pDocument, bMakeVisible);
-  return pDocument;
+  return pFrame;
 }
 
 // ---- CSingleDocTemplate ----------------------------------------------------------
@@ -223,24 +232,8 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMake
   }
   CDocument* pDocument = CreateNewDocument();
   if (pDocument == nullptr) return nullptr;
-  CFrameWnd* pFrame = CreateNewFrame(pDocument, nullptr);
-  if (pFrame == nullptr) {
-    delete pDocument;
-    return nullptr;
-  }
-  if (lpszPathName == nullptr) {
-    SetDefaultTitle(pDocument);
-    if (!pDocument->OnNewDocument()) {
-      pFrame->DestroyWindow();
-      return nullptr;
-    }
-  } else {
-    if (!pDocument->OnOpenDocument(lpszPathName)) {
-      pFrame->DestroyWindow();
-      return nullptr;
-    }
-    pDocument->SetPathName(lpszPathName);
-  }
+  CFrameWnd* pFrame = CreateFrameAndLoad_(pDocument, lpszPathName);
+  if (pFrame == nullptr) return nullptr;
   if (AfxGetApp() != nullptr && AfxGetApp()->m_pMainWnd == nullptr) AfxGetApp()->m_pMainWnd = pFrame;
   InitialUpdateFrame(pFrame, pDocument, bMakeVisible);
   return pDocument;

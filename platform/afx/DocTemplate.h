@@ -45,6 +45,9 @@ class CDocTemplate : public CCmdTarget {
 
  protected:
   CDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass, CRuntimeClass* pViewClass);
+  // Makes a new document's frame and fills the document (new, or read from
+  // lpszPathName). Null on failure, the document then gone with its frame.
+  CFrameWnd* CreateFrameAndLoad_(CDocument* pDocument, LPCTSTR lpszPathName);
 };
 
 class CMultiDocTemplate : public CDocTemplate {

@@ -43,12 +43,17 @@ BOOL CFrameWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwSt
   return TRUE;
 }
 
-BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext) {
+void CFrameWnd::LoadTitle_(UINT nIDResource) {
+  // The frame's title is the first line of its resource string.
   m_nIDHelp = nIDResource;
   CString full;
   AfxLoadString(nIDResource, full);
   int nl = full.Find('\n');
   m_strTitle = nl < 0 ? full : full.Left(nl);
+}
+
+BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext) {
+  LoadTitle_(nIDResource);
   HMENU hMenu = ::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCE(nIDResource));
   m_hMenuDefault = hMenu;
   if (m_hAccelTable == nullptr)
@@ -173,7 +178,8 @@ void CFrameWnd::RecalcLayout(BOOL) {
   CRect rc;
   GetClientRect(&rc);
   for (CControlBar* pBar : m_listControlBars) {
-    if (pBar->m_hWnd == nullptr || !pBar->IsWindowVisible()) continue;
+    // The bar's own style counts, so a frame not shown yet lays out alike.
+    if (pBar->m_hWnd == nullptr || !(pBar->GetStyle() & WS_VISIBLE)) continue;
     CSize size = pBar->CalcFixedLayout(TRUE, TRUE);
     if (pBar->m_dwStyle & CBRS_ALIGN_TOP) {
       pBar->MoveWindow(rc.left, rc.top, rc.Width(), size.cy);
@@ -242,8 +248,26 @@ BOOL CFrameWnd::PreTranslateMessage(MSG* pMsg) {
 BOOL CFrameWnd::OnBarCheck(UINT nID) {
   CControlBar* pBar = GetControlBar(nID);
   if (pBar == nullptr) return FALSE;
-  ShowControlBar(pBar, !pBar->IsWindowVisible(), FALSE);
+  // The bar's own WS_VISIBLE style, not whether it shows now: before the
+  // frame is shown no bar shows.
+  ShowControlBar(pBar, (pBar->GetStyle() & WS_VISIBLE) == 0, FALSE);
   return TRUE;
+}
+
+void CFrameWnd::OnHelp() {
+  if (CWinApp* pApp = AfxGetApp()) pApp->OnHelp();
+}
+void CFrameWnd::OnHelpIndex() {
+  if (CWinApp* pApp = AfxGetApp()) pApp->OnHelpIndex();
+}
+void CFrameWnd::OnHelpFinder() {
+  if (CWinApp* pApp = AfxGetApp()) pApp->OnHelpFinder();
+}
+void CFrameWnd::OnHelpUsing() {
+  if (CWinApp* pApp = AfxGetApp()) pApp->OnHelpUsing();
+}
+void CFrameWnd::OnContextHelp() {
+  if (CWinApp* pApp = AfxGetApp()) pApp->WinHelp(0, HELP_CONTENTS);
 }
 
 void CFrameWnd::OnUpdateControlBarMenu(CCmdUI* pCmdUI) {
@@ -252,7 +276,7 @@ void CFrameWnd::OnUpdateControlBarMenu(CCmdUI* pCmdUI) {
     pCmdUI->ContinueRouting();
     return;
   }
-  pCmdUI->SetCheck(pBar->IsWindowVisible() ? 1 : 0);
+  pCmdUI->SetCheck((pBar->GetStyle() & WS_VISIBLE) != 0 ? 1 : 0);
 }
 
 void CFrameWnd::OnInitMenuPopup(HMENU hMenu, UINT, BOOL bSysMenu) {
@@ -299,6 +323,7 @@ LRESULT CFrameWnd::OnSetMessageString(WPARAM wParam, LPARAM lParam) {
     GetMessageString(static_cast<UINT>(wParam), text);
   }
   m_nIDLastMessage = static_cast<UINT>(wParam);
+  m_bMessageShown_ = TRUE;
   if (CWnd* pBar = GetMessageBar()) {
     if (pBar->IsKindOf(RUNTIME_CLASS(CStatusBar))) static_cast<CStatusBar*>(pBar)->SetPaneText(0, text);
     else pBar->SetWindowText(text);
@@ -330,6 +355,9 @@ LRESULT CFrameWnd::OnIdleUpdateCmdUI(WPARAM, LPARAM) {
 }
 
 void CFrameWnd::OnIdleUpdateCmdUI_() {
+  // A new frame's message bar starts with the idle message.
+  if (!m_bMessageShown_ && !(GetStyle() & WS_CHILD) && GetMessageBar() != nullptr)
+    SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE, 0);
   if (m_nIdleFlags & 1) {
     m_nIdleFlags &= ~1;
     OnUpdateFrameTitle(TRUE);

@@ -74,6 +74,7 @@ class CFrameWnd : public CWnd {
   UINT m_nIDHelp = 0;
   UINT m_nIDTracking = 0;
   UINT m_nIDLastMessage = 0;
+  BOOL m_bMessageShown_ = FALSE;  // the message bar has been given a text
   int m_nIdleFlags = 0;
   BOOL m_bAutoMenuEnable = TRUE;
   CString m_strTitle;
@@ -94,10 +95,19 @@ class CFrameWnd : public CWnd {
   LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
   LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
   BOOL OnBarCheck(UINT nID);
+  // The help commands a frame maps (ON_COMMAND(ID_HELP_INDEX, OnHelpIndex)
+  // and so on): each asks the application's WinHelp. Context help opens the
+  // contents too: the program's help files are entered by their contents.
+  void OnHelp();
+  void OnHelpIndex();
+  void OnHelpFinder();
+  void OnHelpUsing();
+  void OnContextHelp();
   void OnUpdateControlBarMenu(CCmdUI* pCmdUI);
   void OnInitMenuPopup(HMENU hMenu, UINT nIndex, BOOL bSysMenu);
 
  protected:
   virtual void NotifyActiveView_(CView* pOld, CView* pNew);
+  void LoadTitle_(UINT nIDResource);
   DECLARE_MESSAGE_MAP()
 };

@@ -26,11 +26,17 @@ BOOL CMDIFrameWnd::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext*) {
 }
 
 HMENU CMDIFrameWnd::GetWindowMenuPopup(HMENU hMenuBar) {
-  // The last popup of the menu bar lists the children, as is customary.
+  // The popup that holds the window commands (Cascade, Tile, Arrange...)
+  // lists the children; a menu bar without one lists them nowhere.
   int n = ::GetMenuItemCount(hMenuBar);
   for (int i = n - 1; i >= 0; --i) {
     HMENU hSub = ::GetSubMenu(hMenuBar, i);
-    if (hSub != nullptr) return hSub;
+    if (hSub == nullptr) continue;
+    int m = ::GetMenuItemCount(hSub);
+    for (int j = 0; j < m; ++j) {
+      UINT id = ::GetMenuItemID(hSub, j);
+      if (id >= AFX_IDM_WINDOW_FIRST && id <= AFX_IDM_WINDOW_LAST) return hSub;
+    }
   }
   return nullptr;
 }
@@ -39,8 +45,11 @@ BOOL CMDIFrameWnd::CreateClient(LPCREATESTRUCT, HMENU hWindowMenu) {
   CLIENTCREATESTRUCT ccs{};
   ccs.hWindowMenu = hWindowMenu;
   ccs.idFirstChild = 0xFF00;  // AFX_IDM_FIRST_MDICHILD
+  // MDIS_ALLCHILDSTYLES: a child frame gets exactly the styles its
+  // PreCreateWindow asks for (a frame without caption stays without one).
   m_hWndMDIClient = ::CreateWindowExA(WS_EX_CLIENTEDGE, "MDIClient", nullptr,
-                                      WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_VSCROLL | WS_HSCROLL,
+                                      WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_VSCROLL |
+                                          WS_HSCROLL | MDIS_ALLCHILDSTYLES,
                                       0, 0, 0, 0, m_hWnd,
                                       reinterpret_cast<HMENU>(static_cast<UINT_PTR>(AFX_IDW_PANE_FIRST)),
                                       AfxGetInstanceHandle(), &ccs);
@@ -206,11 +215,7 @@ BOOL CMDIChildWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD d
 }
 
 BOOL CMDIChildWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext) {
-  m_nIDHelp = nIDResource;
-  CString full;
-  AfxLoadString(nIDResource, full);
-  int nl = full.Find('\n');
-  m_strTitle = nl < 0 ? full : full.Left(nl);
+  LoadTitle_(nIDResource);
   CMDIFrameWnd* pParent = (pParentWnd != nullptr && pParentWnd->IsKindOf(RUNTIME_CLASS(CMDIFrameWnd)))
                               ? static_cast<CMDIFrameWnd*>(pParentWnd)
                               : nullptr;

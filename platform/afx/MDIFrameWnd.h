@@ -9,6 +9,11 @@
 
 class CMDIChildWnd;
 
+// The window commands (ID_WINDOW_NEW .. ID_WINDOW_SPLIT and the rest of
+// their block): the popup holding them is the MDI window menu.
+#define AFX_IDM_WINDOW_FIRST 0xE130
+#define AFX_IDM_WINDOW_LAST 0xE13F
+
 class CMDIFrameWnd : public CFrameWnd {
   DECLARE_DYNCREATE(CMDIFrameWnd)
  public:

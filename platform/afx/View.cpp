@@ -50,7 +50,10 @@ void CView::OnPaint() {
 }
 
 void CView::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo) {
-  if (pInfo != nullptr && pDC != nullptr) pDC->m_bPrinting = TRUE;
+  if (pInfo == nullptr) return;
+  if (pDC != nullptr) pDC->m_bPrinting = TRUE;
+  // A document whose length was never given is one page long.
+  if (pInfo->GetMaxPage() == AFX_PRINT_UNKNOWN_MAX_PAGE) pInfo->m_bContinuePrinting = pInfo->m_nCurPage == 1;
 }
 
 void CView::OnInitialUpdate() { OnUpdate(nullptr, 0, nullptr); }
@@ -85,41 +88,76 @@ BOOL CView::OnPreparePrinting(CPrintInfo* pInfo) { return DoPreparePrinting(pInf
 void CView::OnBeginPrinting(CDC*, CPrintInfo*) {}
 void CView::OnEndPrinting(CDC*, CPrintInfo*) {}
 void CView::OnPrint(CDC* pDC, CPrintInfo*) { OnDraw(pDC); }
-BOOL CView::DoPreparePrinting(CPrintInfo*) { return TRUE; }
-
-BOOL CView::PrintTo_(CDC* pDC, CPrintInfo* pInfo) {
-  // The printing sequence: prepare, begin, then for each page prepare the
-  // context and print it while the view wants more, then end.
-  pDC->m_bPrinting = TRUE;
-  OnBeginPrinting(pDC, pInfo);
-  DOCINFOA di{};
-  di.cbSize = sizeof di;
-  CString title = m_pDocument != nullptr ? m_pDocument->GetTitle() : CString();
-  di.lpszDocName = title;
-  BOOL ok = ::StartDocA(pDC->m_hDC, &di) > 0;
-  for (pInfo->m_nCurPage = pInfo->GetMinPage(); ok && pInfo->m_nCurPage <= pInfo->GetMaxPage(); ++pInfo->m_nCurPage) {
-    pInfo->m_bContinuePrinting = TRUE;
-    OnPrepareDC(pDC, pInfo);
-    if (!pInfo->m_bContinuePrinting) break;
-    ::StartPage(pDC->m_hDC);
-    pInfo->m_rectDraw.SetRect(0, 0, pDC->GetDeviceCaps(HORZRES), pDC->GetDeviceCaps(VERTRES));
-    OnPrint(pDC, pInfo);
-    if (::EndPage(pDC->m_hDC) <= 0) ok = FALSE;
+BOOL CView::DoPreparePrinting(CPrintInfo* pInfo) {
+  CWinApp* pApp = AfxGetApp();
+  if (pApp == nullptr) return FALSE;
+  PRINTDLG& pd = pInfo->m_pPD->m_pd;
+  if (pd.nMaxPage < pd.nMinPage) pd.nMaxPage = pd.nMinPage;
+  pd.nFromPage = pd.nMinPage;
+  pd.nToPage = pd.nMaxPage;
+  if (pInfo->m_bDirect || pInfo->m_bPreview) {
+    // No dialog: the application's printer as it stands.
+    if (pd.hDC == nullptr) {
+      if (!pApp->GetPrinterDeviceDefaults(&pd)) return FALSE;
+      pInfo->m_pPD->m_hLentDevMode_ = pd.hDevMode;
+      pInfo->m_pPD->m_hLentDevNames_ = pd.hDevNames;
+      if (pInfo->m_pPD->CreatePrinterDC() == nullptr) return FALSE;
+    }
+  } else {
+    if (pApp->DoPrintDialog(pInfo->m_pPD) != IDOK) return FALSE;
+    if (pd.hDC == nullptr) return FALSE;
   }
-  if (ok) ::EndDoc(pDC->m_hDC);
-  else ::AbortDoc(pDC->m_hDC);
-  OnEndPrinting(pDC, pInfo);
-  return ok;
+  // All pages unless the user chose a range.
+  if (!(pd.Flags & PD_PAGENUMS)) {
+    pd.nFromPage = pd.nMinPage;
+    pd.nToPage = pd.nMaxPage;
+  }
+  return TRUE;
 }
 
 void CView::OnFilePrint() {
   CPrintInfo info;
+  const MSG* pMsg = GetCurrentMessage();
+  if (pMsg->message == WM_COMMAND && LOWORD(pMsg->wParam) == ID_FILE_PRINT_DIRECT) info.m_bDirect = TRUE;
   if (!OnPreparePrinting(&info)) return;
-  HDC hdc = AfxGetPrinterDC_();
-  if (hdc == nullptr) return;
-  CDC dc;
-  dc.Attach(hdc);
-  PrintTo_(&dc, &info);
+  // The printing takes the dialog's DC; it is deleted with dcPrint.
+  CDC dcPrint;
+  dcPrint.Attach(info.m_pPD->m_pd.hDC);
+  info.m_pPD->m_pd.hDC = nullptr;
+  if (dcPrint.m_hDC == nullptr) return;
+  dcPrint.m_bPrinting = TRUE;
+  OnBeginPrinting(&dcPrint, &info);
+
+  DOCINFOA di{};
+  di.cbSize = sizeof di;
+  CString title = m_pDocument != nullptr ? m_pDocument->GetTitle() : CString();
+  di.lpszDocName = title;
+  if (::StartDocA(dcPrint.m_hDC, &di) <= 0) {
+    OnEndPrinting(&dcPrint, &info);
+    AfxMessageBox(AFX_IDP_FAILED_TO_START_PRINT);
+    return;
+  }
+  BOOL bError = FALSE;
+  UINT nFrom = info.GetFromPage(), nTo = info.GetToPage();
+  for (info.m_nCurPage = nFrom; info.m_nCurPage <= nTo; ++info.m_nCurPage) {
+    // The whole printable area in logical units, before the view adjusts it.
+    info.m_rectDraw.SetRect(0, 0, dcPrint.GetDeviceCaps(HORZRES), dcPrint.GetDeviceCaps(VERTRES));
+    OnPrepareDC(&dcPrint, &info);
+    if (!info.m_bContinuePrinting) break;
+    dcPrint.DPtoLP(&info.m_rectDraw);
+    if (::StartPage(dcPrint.m_hDC) <= 0) {
+      bError = TRUE;
+      break;
+    }
+    OnPrint(&dcPrint, &info);
+    if (::EndPage(dcPrint.m_hDC) <= 0) {
+      bError = TRUE;
+      break;
+    }
+  }
+  if (bError) ::AbortDoc(dcPrint.m_hDC);
+  else ::EndDoc(dcPrint.m_hDC);
+  OnEndPrinting(&dcPrint, &info);
 }
 
 BEGIN_MESSAGE_MAP(CView, CWnd)

@@ -5,32 +5,11 @@
 #pragma once
 
 #include "platform/afx/CreateContext.h"
+#include "platform/afx/PrintDialog.h"
 #include "platform/afx/Wnd.h"
 
 class CDocument;
 class CFrameWnd;
-
-// Printing state handed to the printing hooks of a view.
-class CPrintInfo {
- public:
-  CPrintInfo() = default;
-  BOOL m_bPreview = FALSE;
-  BOOL m_bDirect = FALSE;
-  BOOL m_bContinuePrinting = TRUE;
-  UINT m_nCurPage = 1;
-  UINT m_nNumPreviewPages = 1;
-  UINT m_nMinPage = 1;
-  UINT m_nMaxPage = 0xFFFF;
-  CRect m_rectDraw;
-  CString m_strPageDesc;
-  void* m_lpUserData = nullptr;
-  void SetMinPage(UINT n) { m_nMinPage = n; }
-  void SetMaxPage(UINT n) { m_nMaxPage = n; }
-  UINT GetMinPage() const { return m_nMinPage; }
-  UINT GetMaxPage() const { return m_nMaxPage; }
-  UINT GetFromPage() const { return m_nMinPage; }
-  UINT GetToPage() const { return m_nMaxPage; }
-};
 
 class CView : public CWnd {
   DECLARE_DYNAMIC(CView)
@@ -50,9 +29,10 @@ class CView : public CWnd {
   virtual void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo);
   virtual void OnPrint(CDC* pDC, CPrintInfo* pInfo);
   virtual void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo);
+  // Asks for the printer (the print dialog, or the default printer for a
+  // direct print) and the pages; FALSE when the user cancels or there is no
+  // printer DC. Views call it from OnPreparePrinting.
   BOOL DoPreparePrinting(CPrintInfo* pInfo);
-  // Runs the printing sequence on pDC (a printer context the caller made).
-  BOOL PrintTo_(CDC* pDC, CPrintInfo* pInfo);
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
   void PostNcDestroy() override;
 
@@ -64,6 +44,10 @@ class CView : public CWnd {
     OnInitialUpdate();
     return 0;
   }
+  // Printing (ID_FILE_PRINT; a view may map ID_FILE_PRINT_DIRECT here too):
+  // OnPreparePrinting, OnBeginPrinting, StartDoc, then for each page
+  // OnPrepareDC (which may end the job), StartPage, OnPrint, EndPage; then
+  // EndDoc (AbortDoc after a failure) and OnEndPrinting.
   void OnFilePrint();
 
   CDocument* m_pDocument = nullptr;

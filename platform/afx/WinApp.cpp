@@ -6,9 +6,12 @@
 
 #include "platform/afx/DocTemplate.h"
 #include "platform/afx/Document.h"
+#include "platform/afx/FileDialog.h"
 #include "platform/afx/FrameWnd.h"
+#include "platform/afx/PrintDialog.h"
 #include "platform/afx/RecentFileList.h"
 #include "platform/afx/Wnd.h"
+#include "platform/win32/help/help.h"
 #include "platform/win32/kernel/resources.h"
 #include "platform/win32/user/dialog.h"
 
@@ -52,26 +55,22 @@ const BuiltInString kBuiltIn[] = {
     {AFX_IDS_SAVEFILECOPY, "Save As"},
     {AFX_IDS_OPENFILE, "Open"},
     {AFX_IDS_ALLFILTER, "All Files (*.*)"},
+    {AFX_IDP_FAILED_TO_START_PRINT, "Failed to start print job."},
+    {AFX_IDP_FAILED_TO_LAUNCH_HELP, "Failed to launch help."},
 };
 }  // namespace
 
 namespace {
 AFX_WINHELP_FN g_pfnWinHelp = nullptr;
-AFX_PROMPTFILENAME_FN g_pfnPromptFileName = nullptr;
 }  // namespace
 void AfxSetWinHelp(AFX_WINHELP_FN pfn) { g_pfnWinHelp = pfn; }
 BOOL AfxCallWinHelp_(HWND hWnd, LPCTSTR lpszHelp, UINT nCmd, DWORD_PTR dwData) {
-  return g_pfnWinHelp != nullptr ? g_pfnWinHelp(hWnd, lpszHelp, nCmd, dwData) : FALSE;
-}
-namespace {
-AFX_GETPRINTERDC_FN g_pfnGetPrinterDC = nullptr;
-}
-void AfxSetGetPrinterDC(AFX_GETPRINTERDC_FN pfn) { g_pfnGetPrinterDC = pfn; }
-HDC AfxGetPrinterDC_() { return g_pfnGetPrinterDC != nullptr ? g_pfnGetPrinterDC() : nullptr; }
-void AfxSetPromptFileName(AFX_PROMPTFILENAME_FN pfn) { g_pfnPromptFileName = pfn; }
-BOOL AfxPromptFileName_(CString& fileName, LPCTSTR lpszTitle, DWORD lFlags, BOOL bOpen, LPCTSTR lpszFilter) {
-  // Without a file dialog installed the user is taken to have cancelled.
-  return g_pfnPromptFileName != nullptr ? g_pfnPromptFileName(fileName, lpszTitle, lFlags, bOpen, lpszFilter) : FALSE;
+  if (g_pfnWinHelp != nullptr) return g_pfnWinHelp(hWnd, lpszHelp, nCmd, dwData);
+#ifdef AFX_HAVE_HELP_VIEWER
+  return ::WinHelpA(hWnd, lpszHelp, nCmd, dwData);
+#else
+  return FALSE;
+#endif
 }
 
 void AfxSetShowMessageBox(AFX_SHOWMESSAGEBOX_FN pfn) { g_pfnShowMessageBox = pfn ? pfn : &DefaultShowMessageBox; }
@@ -133,6 +132,9 @@ CWinApp::CWinApp(LPCTSTR lpszAppName) {
 }
 
 CWinApp::~CWinApp() {
+  if (m_hDevMode != nullptr) ::GlobalFree(m_hDevMode);
+  if (m_hDevNames != nullptr) ::GlobalFree(m_hDevNames);
+  m_hDevMode = m_hDevNames = nullptr;
   for (CDocTemplate* p : m_templateList) delete p;
   m_templateList.clear();
   delete m_pRecentFileList;
@@ -243,11 +245,29 @@ int CWinApp::DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT) {
 }
 
 void CWinApp::WinHelp(DWORD_PTR dwData, UINT nCmd) {
-  // The help viewer is reached through the hook the help module installs.
+  // The help file is m_pszHelpFilePath, else the program's own name with
+  // ".HLP" in place of its extension. A refusal is reported.
+  CString path = m_pszHelpFilePath != nullptr ? CString(m_pszHelpFilePath) : CString();
+  if (path.IsEmpty()) {
+    char module[MAX_PATH] = {};
+    DWORD n = ::GetModuleFileNameA(nullptr, module, sizeof module);
+    if (n == 0 || n >= sizeof module) return;
+    path = module;
+    int dot = path.ReverseFind('.');
+    int slash = path.ReverseFind('\\');
+    if (dot > slash) path = path.Left(dot);
+    path += ".HLP";
+  }
   CWnd* pWnd = AfxGetMainWnd();
-  if (m_pszHelpFilePath == nullptr) return;
-  AfxCallWinHelp_(pWnd != nullptr ? pWnd->m_hWnd : nullptr, m_pszHelpFilePath, nCmd, dwData);
+  HWND hWnd = pWnd != nullptr && ::IsWindow(pWnd->m_hWnd) ? pWnd->m_hWnd : nullptr;
+  if (!AfxCallWinHelp_(hWnd, path, nCmd, dwData)) AfxMessageBox(AFX_IDP_FAILED_TO_LAUNCH_HELP);
 }
+
+// The framework's help commands (a frame or the application maps them).
+void CWinApp::OnHelp() { WinHelp(0, HELP_CONTENTS); }
+void CWinApp::OnHelpIndex() { WinHelp(0, HELP_CONTENTS); }
+void CWinApp::OnHelpFinder() { WinHelp(0, HELP_FINDER); }
+void CWinApp::OnHelpUsing() { WinHelp(0, HELP_HELPONHELP); }
 
 // ---- Templates and documents --------------------------------------------------
 void CWinApp::AddDocTemplate(CDocTemplate* pTemplate) {
@@ -338,9 +358,7 @@ void CWinApp::OnFileNew() {
 
 void CWinApp::OnFileOpen() {
   CString path;
-  if (!DoPromptFileName(path, AFX_IDS_OPENFILE, 0x00001000 | 0x00000004 /* file must exist, hide read-only */, TRUE,
-                        nullptr))
-    return;
+  if (!DoPromptFileName(path, AFX_IDS_OPENFILE, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, TRUE, nullptr)) return;
   OpenDocumentFile(path);
 }
 
@@ -348,7 +366,60 @@ void CWinApp::OnAppExit() {
   if (m_pMainWnd != nullptr) m_pMainWnd->SendMessage(WM_CLOSE);
 }
 
-void CWinApp::OnFilePrintSetup() {}
+void CWinApp::OnFilePrintSetup() {
+  CPrintDialog pd(TRUE);
+  DoPrintDialog(&pd);
+}
+
+// ---- The application's printer -------------------------------------------------
+INT_PTR CWinApp::DoPrintDialog(CPrintDialog* pPD) {
+  // The dialog starts from the application's choice (the default printer
+  // the first time) and the application keeps what it hands back: the
+  // dialog may have replaced the blocks it was lent.
+  if (m_hDevMode == nullptr || m_hDevNames == nullptr) {
+    PRINTDLG pd{};
+    GetPrinterDeviceDefaults(&pd);
+  }
+  pPD->m_pd.hDevMode = pPD->m_hLentDevMode_ = m_hDevMode;
+  pPD->m_pd.hDevNames = pPD->m_hLentDevNames_ = m_hDevNames;
+  INT_PTR result = pPD->DoModal();
+  // Adopted whatever the answer: a dialog that failed after choosing (no DC
+  // for the printer) has already replaced the blocks it was lent.
+  if (pPD->m_pd.hDevMode != nullptr) m_hDevMode = pPD->m_pd.hDevMode;
+  if (pPD->m_pd.hDevNames != nullptr) m_hDevNames = pPD->m_pd.hDevNames;
+  pPD->m_hLentDevMode_ = m_hDevMode;
+  pPD->m_hLentDevNames_ = m_hDevNames;
+  return result;
+}
+
+BOOL CWinApp::GetPrinterDeviceDefaults(PRINTDLG* pPrintDlg) {
+  if (m_hDevMode == nullptr || m_hDevNames == nullptr) {
+    if (m_hDevMode != nullptr) ::GlobalFree(m_hDevMode);
+    if (m_hDevNames != nullptr) ::GlobalFree(m_hDevNames);
+    m_hDevMode = m_hDevNames = nullptr;
+    PRINTDLG pd{};
+    pd.lStructSize = sizeof pd;
+    pd.Flags = PD_RETURNDEFAULT;
+    if (!::PrintDlgA(&pd)) return FALSE;
+    m_hDevMode = pd.hDevMode;
+    m_hDevNames = pd.hDevNames;
+  }
+  if (pPrintDlg != nullptr) {
+    pPrintDlg->hDevMode = m_hDevMode;
+    pPrintDlg->hDevNames = m_hDevNames;
+  }
+  return TRUE;
+}
+
+BOOL CWinApp::CreatePrinterDC(CDC& dc) {
+  CPrintDialog pd(FALSE);
+  if (!GetPrinterDeviceDefaults(&pd.m_pd)) return FALSE;
+  pd.m_hLentDevMode_ = pd.m_pd.hDevMode;
+  pd.m_hLentDevNames_ = pd.m_pd.hDevNames;
+  HDC hdc = pd.CreatePrinterDC();
+  pd.m_pd.hDC = nullptr;
+  return hdc != nullptr && dc.Attach(hdc);
+}
 
 void CWinApp::OnOpenRecentFile_(UINT nID) {
   if (m_pRecentFileList == nullptr) return;
@@ -369,18 +440,29 @@ void CWinApp::OnUpdateRecentFileMenu(CCmdUI* pCmdUI) {
 
 BOOL CWinApp::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
                                CDocTemplate* pTemplate) {
+  // The filter lists the template's type (or every template's), then all
+  // files; with one template its extension is the default one.
   CString title;
   AfxLoadString(nIDSTitle, title);
   CString filter;
+  CString defExt;
   if (pTemplate != nullptr) {
     filter = pTemplate->GetFilter_();
+    CString ext;
+    if (pTemplate->GetDocString(ext, CDocTemplate::filterExt) && ext.GetLength() > 1 && ext[0] == '.')
+      defExt = ext.Mid(1);
   } else {
     for (CDocTemplate* t : m_templateList) filter += t->GetFilter_();
   }
   CString all;
   AfxLoadString(AFX_IDS_ALLFILTER, all);
   filter += all + "|*.*||";
-  return AfxPromptFileName_(fileName, title, lFlags, bOpenFileDialog, filter);
+  CFileDialog dlg(bOpenFileDialog, defExt.IsEmpty() ? nullptr : defExt.GetString(), fileName,
+                  OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | lFlags, filter);
+  dlg.m_ofn.lpstrTitle = title;
+  if (dlg.DoModal() != IDOK) return FALSE;
+  fileName = dlg.GetPathName();
+  return TRUE;
 }
 
 BOOL CWinApp::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {

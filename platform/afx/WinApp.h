@@ -3,14 +3,19 @@
 // whenever the queue is empty (IsIdleMessage decides which messages restart
 // idle processing) and offers every message to PreTranslateMessage through
 // the window chain first. The application keeps the document templates, the
-// recent-file list and the profile, and shows the framework's message boxes.
+// recent-file list, the profile and the printer choice, asks for file names
+// through the file dialog, opens help and shows the framework's message
+// boxes.
 #pragma once
 
 #include <vector>
 
 #include "platform/afx/CmdTarget.h"
+#include "platform/win32/user/commdlg.h"
 
 class CWnd;
+class CDC;
+class CPrintDialog;
 class CDocTemplate;
 class CDocument;
 class CRecentFileList;
@@ -75,6 +80,8 @@ class CRecentFileList;
 #define AFX_IDS_SAVEFILECOPY 0xF002
 #define AFX_IDS_OPENFILE 0xF005
 #define AFX_IDS_ALLFILTER 0xF003
+#define AFX_IDP_FAILED_TO_START_PRINT 0xF130
+#define AFX_IDP_FAILED_TO_LAUNCH_HELP 0xF131
 
 #ifndef MB_OK
 #define MB_OK 0x00000000L
@@ -146,10 +153,24 @@ class CWinApp : public CCmdTarget {
   void OnFileNew();
   void OnFileOpen();
   void OnAppExit();
+  // The printer set-up dialog over the application's printer choice.
   void OnFilePrintSetup();
   void OnOpenRecentFile_(UINT nID);
   void OnUpdateRecentFileMenu(CCmdUI* pCmdUI);
-  void OnHelp() {}
+  void OnHelp();
+  void OnHelpIndex();
+  void OnHelpFinder();
+  void OnHelpUsing();
+
+  // ---- The printer the application prints on -----------------------------
+  // Runs a print or set-up dialog over the application's printer choice
+  // (lent to the dialog) and keeps what the user chose.
+  INT_PTR DoPrintDialog(CPrintDialog* pPD);
+  // Fills pd with the application's printer choice (the default printer's
+  // the first time); FALSE when there is no printer.
+  BOOL GetPrinterDeviceDefaults(PRINTDLG* pPrintDlg);
+  // A DC for the application's printer, attached to dc.
+  BOOL CreatePrinterDC(CDC& dc);
   // Answers the path the user chose with the open/save dialog (FALSE on cancel).
   BOOL DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
                         CDocTemplate* pTemplate);
@@ -165,7 +186,9 @@ class CWinApp : public CCmdTarget {
   CWnd* m_pActiveWnd = nullptr;
   MSG m_msgCur{};
   CRecentFileList* m_pRecentFileList = nullptr;
-  HDC m_hDevMode = nullptr;
+  // The printer choice (movable DEVMODE and DEVNAMES blocks), owned here.
+  HGLOBAL m_hDevMode = nullptr;
+  HGLOBAL m_hDevNames = nullptr;
   // Modal loops (dialogs, message boxes) raise this while they run; Run's
   // idle processing and the application's OnIdle never run inside them.
   int m_nDisablePumpCount = 0;
@@ -194,21 +217,11 @@ int AfxMessageBox(UINT nIDPrompt, UINT nType = MB_OK, UINT nIDHelp = static_cast
 typedef int (*AFX_SHOWMESSAGEBOX_FN)(HWND hWndOwner, LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType);
 void AfxSetShowMessageBox(AFX_SHOWMESSAGEBOX_FN pfn);
 int AfxShowMessageBox(HWND hWndOwner, LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType);
-// WinHelp goes through this (installed by the help module or by tests).
+// WinHelp goes through this: the window layer's WinHelp unless a test
+// installs a replacement (null puts the window layer's back).
 typedef BOOL (*AFX_WINHELP_FN)(HWND hWnd, LPCTSTR lpszHelp, UINT nCmd, DWORD_PTR dwData);
 void AfxSetWinHelp(AFX_WINHELP_FN pfn);
 BOOL AfxCallWinHelp_(HWND hWnd, LPCTSTR lpszHelp, UINT nCmd, DWORD_PTR dwData);
-// The file-name prompt behind Open and Save As: the common-dialog wrapper
-// installs it (tests may too). Answers FALSE when the user cancels.
-typedef BOOL (*AFX_PROMPTFILENAME_FN)(CString& fileName, LPCTSTR lpszTitle, DWORD lFlags, BOOL bOpen,
-                                      LPCTSTR lpszFilter);
-void AfxSetPromptFileName(AFX_PROMPTFILENAME_FN pfn);
-BOOL AfxPromptFileName_(CString& fileName, LPCTSTR lpszTitle, DWORD lFlags, BOOL bOpen, LPCTSTR lpszFilter);
-// The printer context the print dialog answers (installed by the common
-// dialog wrapper or by tests); null means the user cancelled.
-typedef HDC (*AFX_GETPRINTERDC_FN)();
-void AfxSetGetPrinterDC(AFX_GETPRINTERDC_FN pfn);
-HDC AfxGetPrinterDC_();
 // Loads a string resource; the framework's own prompts fall back to built-in texts.
 BOOL AfxLoadString(UINT nID, CString& rString);
 void AfxFormatPrompt_(CString& rString, UINT nIDS, LPCTSTR lpsz1);

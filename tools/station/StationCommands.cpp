@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -66,6 +67,47 @@ int Refuse(const char* what) {
   return STATION_REFUSED;
 }
 
+enum : unsigned { LOCK_USERS = 1, LOCK_CLASSES = 2, LOCK_REGISTRATIONS = 4 };
+
+// One run's hold on the shared tables: the locks it asks for, taken in the
+// program's order (user roster, class roster, registration table). However
+// the run ends, the tables are released first, so that the next run loads
+// them afresh, and then the locks, in reverse order.
+class TableRun {
+public:
+  TableRun() = default;
+  TableRun(const TableRun&) = delete;
+  TableRun& operator=(const TableRun&) = delete;
+  ~TableRun() { ReleaseTables(); }
+
+  // Takes the locks named by the LOCK_ flags; 0, or the refusal for the
+  // first one that is busy (the later ones are then not tried).
+  int Lock(unsigned which) {
+    if ((which & LOCK_USERS) && !m_users.emplace().IsLocked())
+      return Refuse("user roster busy");
+    if ((which & LOCK_CLASSES) && !m_classes.emplace().IsLocked())
+      return Refuse("class roster busy");
+    if ((which & LOCK_REGISTRATIONS) && !m_registrations.emplace().IsLocked())
+      return Refuse("registration table busy");
+    return 0;
+  }
+
+private:
+  std::optional<CUserRosterLock> m_users;
+  std::optional<CClassRosterLock> m_classes;
+  std::optional<CRegistrationLock> m_registrations;
+};
+
+// Adds a class to the user's line of the registration table, or a new line.
+BOOL AddRegistration(CRegistrationTable* table, LONG id, const char* code) {
+  int at = table->FindUser(id);
+  if (at >= 0) {
+    table->GetAt(at).AddClass(code);
+    return table->Save();
+  }
+  return table->Add(RegistrationEntry(id, code));
+}
+
 // ------------------------------------------------------------------ tables
 
 int Install(const StationOptions& o) {
@@ -123,32 +165,22 @@ int Register(const StationOptions& o, int index) {
   std::string password = Password();
   if (password.empty())
     return Refuse("STATION_PASSWORD is not set");
-  CUserRosterLock userLock;
-  if (!userLock.IsLocked())
-    return Refuse("user roster busy");
-  CRegistrationLock registrationLock;
-  if (!registrationLock.IsLocked())
-    return Refuse("registration table busy");
+  TableRun run;
+  if (int refused = run.Lock(LOCK_USERS | LOCK_REGISTRATIONS))
+    return refused;
   // Every run ends by releasing the tables, so these load them afresh.
   CUserRoster* users = GetUserRoster();
-  if (users->Contains(last.c_str(), first.c_str())) {
-    ReleaseTables();
+  if (users->Contains(last.c_str(), first.c_str()))
     return Refuse("name already registered");
-  }
-  if (!GetClassRoster()->FindByCode(code.c_str())) {
-    ReleaseTables();
+  if (!GetClassRoster()->FindByCode(code.c_str()))
     return Refuse("no such class");
-  }
   UserRecord added;
-  if (!users->AppendNewUser(first.c_str(), last.c_str(), password.c_str(), "S", &added)) {
-    ReleaseTables();
+  if (!users->AppendNewUser(first.c_str(), last.c_str(), password.c_str(), "S", &added))
     return Refuse("user not added");
-  }
   std::string idText = FormatHexId(added.GetId());
   CreateUserFolders(first.c_str(), last.c_str(), idText.c_str());
   CreateClassUserFolder(first.c_str(), last.c_str(), idText.c_str(), code.c_str());
   BOOL saved = GetRegistrationTable()->Add(RegistrationEntry(added.GetId(), code.c_str()));
-  ReleaseTables();
   return saved ? 0 : Refuse("registration not saved");
 }
 
@@ -157,15 +189,9 @@ int AddClass(const StationOptions& o) {
   std::string password = Password();
   if (password.empty())
     return Refuse("STATION_PASSWORD is not set");
-  CUserRosterLock userLock;
-  if (!userLock.IsLocked())
-    return Refuse("user roster busy");
-  CClassRosterLock classLock;
-  if (!classLock.IsLocked())
-    return Refuse("class roster busy");
-  CRegistrationLock registrationLock;
-  if (!registrationLock.IsLocked())
-    return Refuse("registration table busy");
+  TableRun run;
+  if (int refused = run.Lock(LOCK_USERS | LOCK_CLASSES | LOCK_REGISTRATIONS))
+    return refused;
   CUserRoster* users = GetUserRoster();
   users->Load();
   CClassRoster* classes = GetClassRoster();
@@ -174,73 +200,47 @@ int AddClass(const StationOptions& o) {
   table->Load();
   ClassRecord added;
   if (!classes->AddNewClass(first.c_str(), last.c_str(), o.Get("title").c_str(), o.Get("time").c_str(),
-                            password.c_str(), &added)) {
-    ReleaseTables();
+                            password.c_str(), &added))
     return Refuse("class refused: its code cannot be made or a field does not fit");
-  }
   CreateClassFolders(added.GetCode());
   UserRecord instructor;
   if (UserRecord* known = users->FindByName(last.c_str(), first.c_str())) {
     instructor = *known;
   } else {
-    if (!users->AppendNewUser(first.c_str(), last.c_str(), password.c_str(), "I", &instructor)) {
-      ReleaseTables();
+    if (!users->AppendNewUser(first.c_str(), last.c_str(), password.c_str(), "I", &instructor))
       return Refuse("instructor not added");
-    }
     CreateUserFolders(first.c_str(), last.c_str(), FormatHexId(instructor.GetId()).c_str());
   }
   CreateClassUserFolder(first.c_str(), last.c_str(), FormatHexId(instructor.GetId()).c_str(), added.GetCode());
-  int at = table->FindUser(instructor.GetId());
-  BOOL saved;
-  if (at >= 0) {
-    table->GetAt(at).AddClass(added.GetCode());
-    saved = table->Save();
-  } else {
-    saved = table->Add(RegistrationEntry(instructor.GetId(), added.GetCode()));
-  }
+  BOOL saved = AddRegistration(table, instructor.GetId(), added.GetCode());
   BOOL appended = classes->AppendNew();
   std::printf("%s\n", added.GetCode());
-  ReleaseTables();
   return saved && appended ? 0 : Refuse("class tables not updated");
 }
 
 int Join(const StationOptions& o) {
   std::string first = o.Get("first"), last = o.Get("last"), code = o.Get("class");
-  CRegistrationLock registrationLock;
-  if (!registrationLock.IsLocked())
-    return Refuse("registration table busy");
+  TableRun run;
+  if (int refused = run.Lock(LOCK_REGISTRATIONS))
+    return refused;
   UserRecord* user = GetUserRoster()->FindByName(last.c_str(), first.c_str());
-  if (!user || !GetClassRoster()->FindByCode(code.c_str())) {
-    ReleaseTables();
+  if (!user || !GetClassRoster()->FindByCode(code.c_str()))
     return Refuse("no such user or class");
-  }
   LONG id = user->GetId();
   CRegistrationTable* table = GetRegistrationTable();
   table->Load();
   int at = table->FindUser(id);
-  BOOL saved = TRUE;
-  if (at >= 0 && table->GetAt(at).HasClass(code.c_str())) {
-    ReleaseTables();
+  if (at >= 0 && table->GetAt(at).HasClass(code.c_str()))
     return 0;
-  }
-  if (at >= 0) {
-    table->GetAt(at).AddClass(code.c_str());
-    saved = table->Save();
-  } else {
-    saved = table->Add(RegistrationEntry(id, code.c_str()));
-  }
+  BOOL saved = AddRegistration(table, id, code.c_str());
   CreateClassUserFolder(first.c_str(), last.c_str(), FormatHexId(id).c_str(), code.c_str());
-  ReleaseTables();
   return saved ? 0 : Refuse("registration not saved");
 }
 
 int RenameUser(const StationOptions& o) {
-  CUserRosterLock userLock;
-  if (!userLock.IsLocked())
-    return Refuse("user roster busy");
-  CClassRosterLock classLock;
-  if (!classLock.IsLocked())
-    return Refuse("class roster busy");
+  TableRun run;
+  if (int refused = run.Lock(LOCK_USERS | LOCK_CLASSES))
+    return refused;
   CUserRoster* users = GetUserRoster();
   users->Load();
   std::string from = o.Get("last"), to = o.Get("new-last");
@@ -250,42 +250,37 @@ int RenameUser(const StationOptions& o) {
     std::swap(from, to);
     user = users->FindByName(from.c_str(), o.Get("first").c_str());
   }
-  if (!user) {
-    ReleaseTables();
+  if (!user)
     return Refuse("no such user");
-  }
   user->SetLastName(to.c_str());
   BOOL saved = users->Save();
-  ReleaseTables();
   return saved ? 0 : Refuse("roster not saved");
+}
+
+// Loads one table under its lock and writes it back unchanged.
+template <class Lock, class Table>
+int RewriteTable(Table* (*getTable)()) {
+  BOOL saved;
+  {
+    Lock lock;
+    if (!lock.IsLocked())
+      return Refuse("busy");
+    getTable()->Load();
+    saved = getTable()->Save();
+  }
+  ReleaseTables();
+  return saved ? 0 : Refuse("table not saved");
 }
 
 int Rewrite(const StationOptions& o) {
   std::string table = o.Get("table");
-  BOOL saved = FALSE;
-  if (table == "users") {
-    CUserRosterLock lock;
-    if (!lock.IsLocked())
-      return Refuse("busy");
-    GetUserRoster()->Load();
-    saved = GetUserRoster()->Save();
-  } else if (table == "classes") {
-    CClassRosterLock lock;
-    if (!lock.IsLocked())
-      return Refuse("busy");
-    GetClassRoster()->Load();
-    saved = GetClassRoster()->Save();
-  } else if (table == "registrations") {
-    CRegistrationLock lock;
-    if (!lock.IsLocked())
-      return Refuse("busy");
-    GetRegistrationTable()->Load();
-    saved = GetRegistrationTable()->Save();
-  } else {
-    return Refuse("unknown table");
-  }
-  ReleaseTables();
-  return saved ? 0 : Refuse("table not saved");
+  if (table == "users")
+    return RewriteTable<CUserRosterLock>(GetUserRoster);
+  if (table == "classes")
+    return RewriteTable<CClassRosterLock>(GetClassRoster);
+  if (table == "registrations")
+    return RewriteTable<CRegistrationLock>(GetRegistrationTable);
+  return Refuse("unknown table");
 }
 
 // Prints a table without passwords: they are never shown.

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <strings.h>
 #include <string>
+#include <vector>
 
 #include "platform/host/dialogs/HostDialogs.h"
 #include "platform/win32/kernel/kernel.h"
@@ -43,6 +44,27 @@ bool HasScriptedAnswers() {
   return hook != nullptr;
 }
 
+// The calls whose nested loops are running, innermost last. An answer comes
+// from inside the loop's wait (a scheduled action of the test support), so
+// ending a call posts a thread message: the loop wakes, sees the call done
+// and returns, even when nothing else (no timer, no input) would come.
+std::vector<UserCommonDialogCall*>& RunningCalls() {
+  static auto* calls = new std::vector<UserCommonDialogCall*>;
+  return *calls;
+}
+
+struct WakeWhenDone {
+  UserCommonDialogCall* call;
+  ~WakeWhenDone() {
+    if (!call || !call->done) return;
+    for (UserCommonDialogCall* c : RunningCalls())
+      if (c == call) {
+        PostThreadMessageA(0, WM_NULL, 0, 0);
+        return;
+      }
+  }
+};
+
 // Runs the nested loop until the test support answers (headless only).
 BOOL RunScripted(UserCommonDialogCall* call, HWND owner) {
   owner = owner && IsWindow(owner) ? GetAncestor(owner, GA_ROOT) : nullptr;
@@ -59,16 +81,23 @@ BOOL RunScripted(UserCommonDialogCall* call, HWND owner) {
   info.kind = kUserModalCommonDialog;
   info.hwnd = owner;
   info.common = call;
+  RunningCalls().push_back(call);
   CallModalHook(&info);
   MSG m;
+  bool quit = false;
   while (!call->done) {
     if (!GetMessageA(&m, nullptr, 0, 0)) {
-      PostQuitMessage(static_cast<int>(m.wParam));
-      UserCancelCommonDialog(call);
+      quit = true;
       break;
     }
     TranslateMessage(&m);
     DispatchMessageA(&m);
+  }
+  RunningCalls().pop_back();
+  if (quit) {
+    // The quit belongs to the loop outside; the dialog ends as cancelled.
+    PostQuitMessage(static_cast<int>(m.wParam));
+    UserCancelCommonDialog(call);
   }
   if (disabled && IsWindow(owner)) EnableWindow(owner, TRUE);
   g_lastError = call->error;
@@ -238,6 +267,7 @@ short GetFileTitleA(LPCSTR file, LPSTR buf, WORD n) {
 }
 
 BOOL UserAnswerFileDialog(UserCommonDialogCall* call, LPCSTR windowsPath, DWORD filterIndex) {
+  WakeWhenDone wake{call};
   if (!call || !call->ofn || call->done || !windowsPath || !*windowsPath) return FALSE;
   OPENFILENAMEA* ofn = call->ofn;
   bool save = call->kind == kUserSaveFileDialog;
@@ -334,6 +364,7 @@ BOOL PrintDlgA(LPPRINTDLGA pd) {
 
 BOOL UserAnswerPrintDialog(UserCommonDialogCall* call, LPCSTR printer, int copies, int fromPage, int toPage,
                            BOOL selection) {
+  WakeWhenDone wake{call};
   if (!call || !call->pd || call->done) return FALSE;
   PRINTDLGA* pd = call->pd;
   std::string name = printer && *printer ? printer : DefaultPrinter();
@@ -373,6 +404,7 @@ BOOL PageSetupDlgA(LPPAGESETUPDLGA psd) {
 }
 
 BOOL UserAnswerPageSetupDialog(UserCommonDialogCall* call, LPCSTR printer, BOOL landscape, const RECT* margins) {
+  WakeWhenDone wake{call};
   if (!call || !call->psd || call->done) return FALSE;
   PAGESETUPDLGA* psd = call->psd;
   std::string name = printer && *printer ? printer : DefaultPrinter();
@@ -430,6 +462,7 @@ BOOL ChooseFontA(LPCHOOSEFONTA cf) {
 }
 
 BOOL UserAnswerFontDialog(UserCommonDialogCall* call, const LOGFONTA* font, COLORREF color) {
+  WakeWhenDone wake{call};
   if (!call || !call->cf || call->done || !font) return FALSE;
   CHOOSEFONTA* cf = call->cf;
   if ((cf->Flags & CF_FORCEFONTEXIST) && !font->lfFaceName[0]) return FALSE;
@@ -457,6 +490,7 @@ BOOL UserAnswerFontDialog(UserCommonDialogCall* call, const LOGFONTA* font, COLO
 }
 
 void UserCancelCommonDialog(UserCommonDialogCall* call) {
+  WakeWhenDone wake{call};
   if (!call || call->done) return;
   call->done = true;
   call->result = FALSE;

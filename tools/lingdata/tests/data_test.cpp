@@ -2,6 +2,7 @@
 // it loads, accepts the words of WordNet's glosses with few false alarms,
 // suggests corrections, and gives definitions, synonyms and antonyms.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -15,7 +16,8 @@
 
 namespace {
 std::string RunTool(const std::string& options, const std::vector<std::string>& words) {
-  std::string input = std::string(KESTRANE_DATA_DIR) + "/../check-input.txt";
+  // One input file per test process: ctest runs these tests side by side.
+  std::string input = std::string(KESTRANE_DATA_DIR) + "/../check-input-" + std::to_string(getpid()) + ".txt";
   {
     std::ofstream out(input);
     for (const std::string& w : words) out << w << "\n";
@@ -23,12 +25,13 @@ std::string RunTool(const std::string& options, const std::vector<std::string>& 
   std::string command = std::string(KESTRANE_SPELLCHECK) + " " + options + " " + KESTRANE_DATA_DIR + " < " + input +
                         " 2>/dev/null";
   std::string output;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return output;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) output.append(buffer, n);
-  pclose(p);
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) output.append(buffer, n);
+    pclose(p);
+  }
+  std::remove(input.c_str());
   return output;
 }
 

@@ -164,15 +164,9 @@ TEST(FormViewTest, FormFromTemplateExchangesDataAndDrawsItsOwnerDrawnButton) {
   CSampleApp app;
   kestrane_testing::AfxFixture fx;
   ASSERT_TRUE(fx.Start(&app));
-  auto* pTemplate = new CMultiDocTemplate(129, RUNTIME_CLASS(CTextDoc), RUNTIME_CLASS(CMDIChildWnd),
-                                          RUNTIME_CLASS(CNameForm));
-  app.AddDocTemplate(pTemplate);
-  CDocument* pDoc = pTemplate->OpenDocumentFile(nullptr);
-  ASSERT_NE(pDoc, nullptr);
+  auto* pForm = static_cast<CNameForm*>(app.OpenWithNewTemplate(129, RUNTIME_CLASS(CNameForm)));
+  ASSERT_NE(pForm, nullptr);
   fx.RunApp();
-  POSITION pos = pDoc->GetFirstViewPosition();
-  ASSERT_NE(pos, nullptr);
-  auto* pForm = static_cast<CNameForm*>(pDoc->GetNextView(pos));
   ASSERT_TRUE(pForm->IsKindOf(RUNTIME_CLASS(CNameForm)));
   EXPECT_EQ(pForm->GetParentFrame()->GetActiveView(), pForm);
   EXPECT_TRUE(pForm->GetStyle() & WS_CHILD);

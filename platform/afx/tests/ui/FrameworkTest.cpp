@@ -10,6 +10,18 @@
 
 namespace {
 
+// An MDI child frame that asks for a bare child window (no caption, no border).
+class CBareChild : public CMDIChildWnd {
+  DECLARE_DYNCREATE(CBareChild)
+ public:
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override {
+    if (!CMDIChildWnd::PreCreateWindow(cs)) return FALSE;
+    cs.style = WS_CHILD;
+    return TRUE;
+  }
+};
+IMPLEMENT_DYNCREATE(CBareChild, CMDIChildWnd)
+
 class FrameworkTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(fx.Start(&app)); }
@@ -257,6 +269,101 @@ TEST_F(FrameworkTest, LockedSplitterBarIgnoresDragsAndUnlockingRestoresThem) {
   split.GetColumnInfo(0, cx, cxMin);
   EXPECT_EQ(cx, 160);
   EXPECT_FALSE(split.IsTracking());
+}
+
+TEST_F(FrameworkTest, ChildFrameGetsExactlyTheStylesItAsksFor) {
+  EXPECT_NE(::GetWindowLongA(Main()->m_hWndMDIClient, GWL_STYLE) & MDIS_ALLCHILDSTYLES, 0);
+  CView* pView = app.OpenWithNewTemplate(133, RUNTIME_CLASS(CTextView), RUNTIME_CLASS(CBareChild));
+  ASSERT_NE(pView, nullptr);
+  fx.RunApp();
+  CFrameWnd* pFrame = pView->GetParentFrame();
+  ASSERT_TRUE(pFrame->IsKindOf(RUNTIME_CLASS(CBareChild)));
+  EXPECT_EQ(pFrame->GetStyle() & (WS_CAPTION | WS_THICKFRAME | WS_BORDER), 0u);
+  // The template's ordinary frames keep their captions.
+  CDocument* pText = app.m_pTextTemplate->OpenDocumentFile(nullptr);
+  fx.RunApp();
+  EXPECT_EQ(Views(pText)[0]->GetParentFrame()->GetStyle() & WS_CAPTION, static_cast<DWORD>(WS_CAPTION));
+}
+
+TEST_F(FrameworkTest, WindowMenuIsThePopupWithTheWindowCommands) {
+  struct Case {
+    const char* name;
+    std::vector<std::vector<UINT>> popups;  // the items of each popup, in menu-bar order
+    int windowMenu;                         // index of the expected popup, -1 for none
+  } cases[] = {
+      {"window menu before help", {{ID_FILE_NEW}, {ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ}, {ID_APP_ABOUT}}, 1},
+      {"no window commands", {{ID_FILE_NEW}, {ID_APP_ABOUT}}, -1},
+      {"window command not first", {{ID_FILE_NEW, ID_WINDOW_NEW}, {ID_APP_ABOUT}}, 0},
+  };
+  for (const Case& c : cases) {
+    HMENU hBar = ::CreateMenu();
+    std::vector<HMENU> subs;
+    for (const auto& items : c.popups) {
+      HMENU hSub = ::CreatePopupMenu();
+      for (UINT id : items) ::AppendMenuA(hSub, MF_STRING, id, "item");
+      ::AppendMenuA(hBar, MF_POPUP, reinterpret_cast<UINT_PTR>(hSub), "popup");
+      subs.push_back(hSub);
+    }
+    HMENU expected = c.windowMenu < 0 ? nullptr : subs[static_cast<size_t>(c.windowMenu)];
+    EXPECT_EQ(Main()->GetWindowMenuPopup(hBar), expected) << c.name;
+    ::DestroyMenu(hBar);
+  }
+}
+
+TEST_F(FrameworkTest, StatusBarToggleFollowsTheBarsStyleAndCommandsFromTheBarReachTheFrame) {
+  CMainFrame* pMain = Main();
+  CStatusBar& bar = pMain->m_wndStatusBar;
+  auto barStyleVisible = [&] { return (bar.GetStyle() & WS_VISIBLE) != 0; };
+  auto clientBottom = [&] {
+    CRect rc;
+    ::GetWindowRect(pMain->m_hWndMDIClient, &rc);
+    pMain->ScreenToClient(&rc);
+    return rc.bottom;
+  };
+  CRect frameClient;
+  pMain->GetClientRect(&frameClient);
+  ASSERT_TRUE(barStyleVisible());
+  int withBar = clientBottom();
+  EXPECT_LT(withBar, frameClient.bottom);
+
+  // While the frame is hidden no bar shows, yet the command hides a bar
+  // whose style is visible, and the layout follows the style.
+  pMain->ShowWindow(SW_HIDE);
+  // Sent to the bar: it passes the command on to its frame.
+  bar.SendMessage(WM_COMMAND, ID_VIEW_STATUS_BAR, 0);
+  EXPECT_FALSE(barStyleVisible());
+  EXPECT_EQ(clientBottom(), frameClient.bottom);
+  pMain->SendMessage(WM_COMMAND, ID_VIEW_STATUS_BAR, 0);
+  EXPECT_TRUE(barStyleVisible());
+  EXPECT_EQ(clientBottom(), withBar);
+  pMain->ShowWindow(SW_SHOW);
+  fx.RunApp();
+  EXPECT_TRUE(bar.IsWindowVisible());
+}
+
+TEST_F(FrameworkTest, SplitterBarFollowsARealDragUnlessLocked) {
+  CDocument* pDoc = app.m_pSplitTemplate->OpenDocumentFile(nullptr);
+  fx.RunApp();
+  auto* pFrame = static_cast<CSplitFrame*>(Views(pDoc)[0]->GetParentFrame());
+  CLockSplit& split = pFrame->m_wndSplit;
+  pFrame->MDIMaximize();
+  fx.RunApp();
+  struct Case {
+    BOOL locked;
+    int expected;  // the first column's width after dragging the bar 60 to the right
+  } cases[] = {{TRUE, 100}, {FALSE, 160}, {TRUE, 160}};
+  for (const Case& c : cases) {
+    fx.AdvanceApp(1000);  // apart, so two presses at one spot are no double click
+    split.m_bLocked = c.locked;
+    int before, cxMin;
+    split.GetColumnInfo(0, before, cxMin);
+    fx.Drag(split.m_hWnd, CPoint(before + 3, 50), CPoint(before + 63, 50));
+    int after;
+    split.GetColumnInfo(0, after, cxMin);
+    EXPECT_EQ(after, c.expected) << "locked " << c.locked;
+    EXPECT_FALSE(split.IsTracking());
+    EXPECT_EQ(::GetCapture(), nullptr);
+  }
 }
 
 }  // namespace

@@ -99,6 +99,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
   ON_COMMAND(ID_FRAME_CMD, OnFrameCmd)
   ON_COMMAND(ID_BLOCKED_CMD, OnBlockedCmd)
   ON_UPDATE_COMMAND_UI(ID_BLOCKED_CMD, OnUpdateBlockedCmd)
+  ON_UPDATE_COMMAND_UI(ID_INDICATOR_LESSON, OnUpdateLesson)
 END_MESSAGE_MAP()
 
 void CLockSplit::OnLButtonDown(UINT nFlags, CPoint pt) {
@@ -162,4 +163,14 @@ BOOL CSampleApp::OnIdle(LONG lCount) {
 BOOL CSampleApp::IsIdleMessage(MSG* pMsg) {
   if (pMsg->message == WM_TIMER && !m_bTimerIsIdle) return FALSE;
   return CWinApp::IsIdleMessage(pMsg);
+}
+
+CView* CSampleApp::OpenWithNewTemplate(UINT nIDResource, CRuntimeClass* pViewClass, CRuntimeClass* pFrameClass) {
+  auto* pTemplate = new CMultiDocTemplate(nIDResource, RUNTIME_CLASS(CTextDoc),
+                                          pFrameClass != nullptr ? pFrameClass : RUNTIME_CLASS(CMDIChildWnd), pViewClass);
+  AddDocTemplate(pTemplate);
+  CDocument* pDoc = pTemplate->OpenDocumentFile(nullptr);
+  if (pDoc == nullptr) return nullptr;
+  POSITION pos = pDoc->GetFirstViewPosition();
+  return pos != nullptr ? pDoc->GetNextView(pos) : nullptr;
 }

@@ -18,6 +18,7 @@
 #define ID_DOC_CMD 0x8002
 #define ID_FRAME_CMD 0x8003
 #define ID_BLOCKED_CMD 0x8004
+#define ID_INDICATOR_LESSON 0x8005
 
 // ---- Screen switching ----
 class CSwitchDoc : public CDocument {
@@ -90,6 +91,12 @@ class CMainFrame : public CMDIFrameWnd {
   void OnFrameCmd() { ++m_nFrameCmd; }
   void OnBlockedCmd() { ++m_nBlockedCmd; }
   void OnUpdateBlockedCmd(CCmdUI* pCmdUI) { pCmdUI->Enable(!m_bBlock); }
+  // A status-bar indicator: the lesson's name, or a disabled pane.
+  CString m_strLesson;
+  void OnUpdateLesson(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(!m_strLesson.IsEmpty());
+    if (!m_strLesson.IsEmpty()) pCmdUI->SetText(m_strLesson);
+  }
   DECLARE_MESSAGE_MAP()
 };
 
@@ -118,6 +125,11 @@ class CSampleApp : public CWinApp {
   BOOL InitInstance() override;
   BOOL OnIdle(LONG lCount) override;
   BOOL IsIdleMessage(MSG* pMsg) override;
+  // For tests of one view class: adds a template of the text document with
+  // that view (in an ordinary MDI child unless a frame class is given),
+  // opens a new document with it and answers its first view (null when
+  // none could be made). The caller then runs the loop.
+  CView* OpenWithNewTemplate(UINT nIDResource, CRuntimeClass* pViewClass, CRuntimeClass* pFrameClass = nullptr);
 
   CRuntimeClass* m_pNextViewClass = nullptr;
   CMultiDocTemplate* m_pDeskTemplate = nullptr;

@@ -22,14 +22,9 @@ TEST(ScrollViewTest, PositionsAreKeptInsideTheDocument) {
   CSampleApp app;
   kestrane_testing::AfxFixture fx;
   ASSERT_TRUE(fx.Start(&app));
-  auto* pTemplate = new CMultiDocTemplate(130, RUNTIME_CLASS(CTextDoc), RUNTIME_CLASS(CMDIChildWnd),
-                                          RUNTIME_CLASS(CBigView));
-  app.AddDocTemplate(pTemplate);
-  CDocument* pDoc = pTemplate->OpenDocumentFile(nullptr);
-  ASSERT_NE(pDoc, nullptr);
+  auto* pView = static_cast<CBigView*>(app.OpenWithNewTemplate(130, RUNTIME_CLASS(CBigView)));
+  ASSERT_NE(pView, nullptr);
   fx.RunApp();
-  POSITION pos = pDoc->GetFirstViewPosition();
-  auto* pView = static_cast<CBigView*>(pDoc->GetNextView(pos));
   CRect client;
   pView->GetClientRect(&client);
   ASSERT_GT(client.Width(), 0);
@@ -65,14 +60,9 @@ TEST(EditViewTest, ReadOnlyTextPaneShowsItsText) {
   CSampleApp app;
   kestrane_testing::AfxFixture fx;
   ASSERT_TRUE(fx.Start(&app));
-  auto* pTemplate = new CMultiDocTemplate(131, RUNTIME_CLASS(CTextDoc), RUNTIME_CLASS(CMDIChildWnd),
-                                          RUNTIME_CLASS(CEditView));
-  app.AddDocTemplate(pTemplate);
-  CDocument* pDoc = pTemplate->OpenDocumentFile(nullptr);
-  ASSERT_NE(pDoc, nullptr);
+  auto* pView = static_cast<CEditView*>(app.OpenWithNewTemplate(131, RUNTIME_CLASS(CEditView)));
+  ASSERT_NE(pView, nullptr);
   fx.RunApp();
-  POSITION pos = pDoc->GetFirstViewPosition();
-  auto* pView = static_cast<CEditView*>(pDoc->GetNextView(pos));
   char cls[32] = {};
   ::GetClassNameA(pView->m_hWnd, cls, sizeof cls);
   EXPECT_STREQ(cls, "Edit");

@@ -253,3 +253,43 @@ TEST(CommonDialogs, PrintFontAndPageSetupAnswers) {
 }
 
 }  // namespace
+
+namespace {
+
+// With nothing else going on (no timer, no input), an answer still ends the
+// dialog's loop: the loop must not wait for a message that never comes.
+TEST(CommonDialogs, AnswerEndsTheLoopWhenNothingElseHappens) {
+  AppFixture app;
+  test::ForgetWindows();
+  HWND owner = test::MakeTop("quiet owner", 20, 20, 300, 200);
+  app.RunUntilIdle();
+  Scripting script(app);
+  struct Case {
+    const char* name;
+    bool answer;  // else cancel
+    BOOL expected;
+  } cases[] = {{"font answered", true, TRUE}, {"font cancelled", false, FALSE}};
+  for (const Case& c : cases) {
+    LOGFONTA chosen{};
+    chosen.lfHeight = -16;
+    std::strcpy(chosen.lfFaceName, "Arial");
+    LOGFONTA lf{};
+    CHOOSEFONTA cf{};
+    cf.lStructSize = sizeof cf;
+    cf.hwndOwner = owner;
+    cf.lpLogFont = &lf;
+    cf.Flags = CF_SCREENFONTS;
+    if (c.answer) script.AnswerFontDialog(chosen);
+    else script.CancelCommonDialog();
+    BOOL result = FALSE;
+    EXPECT_NO_THROW(result = ChooseFontA(&cf)) << c.name;
+    EXPECT_EQ(result, c.expected) << c.name;
+    EXPECT_TRUE(IsWindowEnabled(owner)) << c.name;
+  }
+  // The wake-up was taken by the dialog's own loop, not left for the caller.
+  MSG m;
+  EXPECT_FALSE(PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE));
+  EXPECT_TRUE(script.unexpected().empty());
+}
+
+}  // namespace

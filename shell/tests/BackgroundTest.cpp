@@ -1,0 +1,154 @@
+// The main window's background: bitmap 176 tiled six times (the first erase
+// of the program paints nothing), a picture that tiles without seams, the
+// client's answer to palette changes, and a picture of the whole window.
+#include "platform/win32/kernel/resources.h"
+#include "resources/resource.h"
+#include "shell/MDIClientBackground.h"
+#include "shell/PackedDib.h"
+#include "shell/standins/Lessons.h"
+#include "shell/tests/AppTestSupport.h"
+
+namespace {
+
+class BackgroundTest : public ShellAppTest {
+ protected:
+  // Bitmap 176 as the resources hold it.
+  static const BYTE* Picture(PackedDibLayout* layout) {
+    HINSTANCE hInstance = ::GetModuleHandleA(nullptr);
+    HRSRC hResource = ::FindResourceA(hInstance, MAKEINTRESOURCE(IDB_MAIN_BACKGROUND), RT_BITMAP);
+    if (hResource == nullptr) return nullptr;
+    auto* bytes = static_cast<const BYTE*>(::LockResource(::LoadResource(hInstance, hResource)));
+    if (!CheckPackedDib(bytes, ::SizeofResource(hInstance, hResource), layout)) return nullptr;
+    return bytes;
+  }
+  // The colour of the picture's pixel (x, y), counted from its top-left.
+  static COLORREF PictureColor(int x, int y) {
+    PackedDibLayout layout;
+    const BYTE* bytes = Picture(&layout);
+    const DWORD stride = (DWORD(layout.nWidth) + 3) & ~3u;
+    const BYTE index = bytes[layout.nBitsOffset + DWORD(layout.nHeight - 1 - y) * stride + DWORD(x)];
+    const BYTE* entry = bytes + layout.nHeaderSize + index * 4;
+    return RGB(entry[2], entry[1], entry[0]);
+  }
+  HWND Client() const { return Main()->m_hWndMDIClient; }
+};
+
+TEST_F(BackgroundTest, Bitmap176TilesWithoutSeams) {
+  PackedDibLayout layout;
+  const BYTE* bytes = Picture(&layout);
+  ASSERT_NE(bytes, nullptr);
+  EXPECT_EQ(layout.nWidth, 321);
+  EXPECT_EQ(layout.nHeight, 161);
+  EXPECT_EQ(layout.nBitCount, 8);
+  EXPECT_EQ(layout.nColorEntries, 256u);
+  // Across the edge where two tiles meet, neighbouring pixels differ no more
+  // than neighbours inside the picture do.
+  auto difference = [](COLORREF a, COLORREF b) {
+    return std::abs(GetRValue(a) - GetRValue(b)) + std::abs(GetGValue(a) - GetGValue(b)) +
+           std::abs(GetBValue(a) - GetBValue(b));
+  };
+  long inside = 0, across = 0;
+  for (int y = 0; y < 161; ++y) {
+    inside += difference(PictureColor(159, y), PictureColor(160, y));
+    across += difference(PictureColor(320, y), PictureColor(0, y));
+  }
+  EXPECT_LT(across, inside * 2 + 161 * 8);
+  inside = across = 0;
+  for (int x = 0; x < 321; ++x) {
+    inside += difference(PictureColor(x, 79), PictureColor(x, 80));
+    across += difference(PictureColor(x, 160), PictureColor(x, 0));
+  }
+  EXPECT_LT(across, inside * 2 + 321 * 8);
+}
+
+TEST_F(BackgroundTest, FirstEraseLeavesTheClientAloneThenTilesAppear) {
+  Start();
+  g_bBackgroundErased = FALSE;
+  // The erase messages draw on a memory context of the client's size, so
+  // the screens in front of the client hide nothing.
+  CRect client;
+  ::GetClientRect(Client(), &client);
+  HDC hScreen = ::GetDC(Client());
+  HDC hdc = ::CreateCompatibleDC(hScreen);
+  HBITMAP hBitmap = ::CreateCompatibleBitmap(hScreen, client.Width(), client.Height());
+  HGDIOBJ hOld = ::SelectObject(hdc, hBitmap);
+  HBRUSH magenta = ::CreateSolidBrush(RGB(255, 0, 255));
+  ::FillRect(hdc, &client, magenta);
+  EXPECT_TRUE(::SendMessageA(Client(), WM_ERASEBKGND, reinterpret_cast<WPARAM>(hdc), 0));
+  EXPECT_EQ(::GetPixel(hdc, 10, 10), RGB(255, 0, 255));
+  EXPECT_EQ(::GetPixel(hdc, 400, 300), RGB(255, 0, 255));
+  EXPECT_TRUE(::SendMessageA(Client(), WM_ERASEBKGND, reinterpret_cast<WPARAM>(hdc), 0));
+  // Six tiles at the picture's own size: (x, y) shows the picture's
+  // (x mod 321, y mod 161).
+  const POINT points[] = {{10, 10}, {320, 160}, {321, 0}, {400, 300}, {5, 330}, {630, 400}};
+  for (const POINT& p : points) {
+    if (p.x >= client.right || p.y >= client.bottom) continue;
+    EXPECT_EQ(::GetPixel(hdc, p.x, p.y), PictureColor(p.x % 321, p.y % 161)) << p.x << "," << p.y;
+  }
+  ::SelectObject(hdc, hOld);
+  ::DeleteObject(hBitmap);
+  ::DeleteObject(magenta);
+  ::DeleteDC(hdc);
+  ::ReleaseDC(Client(), hScreen);
+}
+
+TEST_F(BackgroundTest, PaletteChangesOfTheWindowItselfAreIgnored) {
+  Start();
+  struct Case {
+    const char* name;
+    HWND sender;
+    bool repaints;
+  };
+  const Case cases[] = {
+      {"the client itself", Client(), false},
+      {"the main frame", Main()->m_hWnd, false},
+      {"another window", Main()->m_wndStatusBar.m_hWnd, true},
+  };
+  for (const Case& c : cases) {
+    fx.RunApp();
+    RECT update;
+    ASSERT_FALSE(::GetUpdateRect(Client(), &update, FALSE));
+    ::SendMessageA(Client(), WM_PALETTECHANGED, reinterpret_cast<WPARAM>(c.sender), 0);
+    EXPECT_EQ(::GetUpdateRect(Client(), &update, FALSE) != FALSE, c.repaints) << c.name;
+  }
+}
+
+TEST_F(BackgroundTest, PictureOfTheMainWindowWithBackgroundAndHintBar) {
+  WriteClassroom();
+  Start();
+  LogIn(kStudent);
+  // A lesson frame over the background (the opening screen put aside),
+  // above the black hint bar.
+  CWnd* pIntro = ActiveChild();
+  app->m_pNextViewClass = RUNTIME_CLASS(CGuidbmp);
+  app->m_pStageTemplate->OpenDocumentFile(nullptr);
+  fx.RunApp();
+  pIntro->ShowWindow(SW_HIDE);
+  // A hint as long as the opening screen's wraps onto the bar's second line.
+  CString hint;
+  AfxLoadString(IDS_HINT_INTRO, hint);
+  Main()->SetMessageText(hint);
+  Main()->RedrawNow();
+  fx.RunApp();
+  const std::string path = fx.SavePicture(Main()->m_hWnd, "shell/main-window.png");
+  EXPECT_FALSE(path.empty());
+  CRect client, bar;
+  ::GetClientRect(Client(), &client);
+  const POINT points[] = {{5, 5}, {100, 300}, {160, client.bottom - 3}, {client.right - 3, client.bottom - 1}};
+  for (const POINT& p : points)
+    EXPECT_EQ(fx.Pixel(Client(), p.x, p.y), PictureColor(p.x % 321, p.y % 161)) << p.x << "," << p.y;
+  Main()->m_wndStatusBar.GetClientRect(&bar);
+  EXPECT_EQ(fx.Pixel(Main()->m_wndStatusBar.m_hWnd, bar.right - 2, bar.bottom - 1), RGB(0, 0, 0));
+  // The hint is drawn in white, and being longer than the bar is wide it
+  // wraps: there is white on the first line and on the second.
+  auto whiteInRows = [&](int top, int bottom) {
+    for (int x = 2; x < bar.right; ++x)
+      for (int y = top; y < bottom; ++y)
+        if (fx.Pixel(Main()->m_wndStatusBar.m_hWnd, x, y) == RGB(255, 255, 255)) return true;
+    return false;
+  };
+  EXPECT_TRUE(whiteInRows(1, 11));
+  EXPECT_TRUE(whiteInRows(13, bar.bottom));
+}
+
+}  // namespace

@@ -1,0 +1,228 @@
+// Start-up against a demo installation: the roots found (and the messages
+// on the way), the document templates in order, the bibliography's
+// persistent classes with their indexes, the login screen it ends with, and
+// SendCommandToAllDocuments's order.
+#include <cstring>
+
+#include "bibliography/records/SortIndex.h"
+#include "classnet/NetMessages.h"
+#include "objectstore/DbClassInfo.h"
+#include "resources/resource.h"
+#include "shell/ShellMessage.h"
+#include "shell/SwitchView.h"
+#include "shell/standins/Bibliography.h"
+#include "shell/standins/ClassNet.h"
+#include "shell/standins/Lessons.h"
+#include "shell/standins/ShellScreens.h"
+#include "shell/tests/AppTestSupport.h"
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+class StartupTest : public ShellAppTest {};
+
+TEST_F(StartupTest, RootsAndMessagesFromTheConfiguration) {
+  struct Case {
+    const char* name;
+    const char* config;
+    const char* cdLabel;  // drive D's label
+    const char* cdRoot;
+    const char* networkRoot;
+    Texts messages;
+  };
+  const Case cases[] = {
+      {"the CD through the setting", "[PATH]\r\nCD=d:\\anything\r\nNET=N:\\\r\n", "VRANK1_WIN", "D:\\", "N:\\", {}},
+      {"the CD found by searching the drives", "[PATH]\r\nCD=E:\\\r\nNET=N:\\CLASS\r\n", "VRANK1_WIN", "D:\\",
+       "N:\\CLASS\\",
+       {"Program CD not found at configuration path: \r\n\"E:\\\""}},
+      {"no drive with the label", "[PATH]\r\nCD=E:\\\r\nNET=N:\\\r\n", "SOMETHING", "C:\\", "N:\\",
+       {"Program CD not found at configuration path: \r\n\"E:\\\"",
+        "Nor can Kestrane CD Volume: \r\nVRANK1_WIN\r\n be found in any available drive."}},
+      // A blank network setting falls back to the program folder, not to a
+      // drive's root.
+      {"an empty NET value", "[PATH]\r\nCD=D:\\\r\nNET=\r\n", "VRANK1_WIN", "D:\\", "C:\\",
+       {"Can not read network path in configuration file."}},
+      {"no configuration file", nullptr, "VRANK1_WIN", "D:\\", "C:\\",
+       {"Program CD not found at configuration path: \r\n\"C:\\\""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    demo.WriteConfig(c.config);
+    demo.RelabelCourseCd(c.cdLabel);
+    const size_t nBefore = fx.ShownBoxes().size();
+    Start();
+    EXPECT_STREQ(app->m_strCDRoot, c.cdRoot);
+    EXPECT_STREQ(app->m_strNetworkRoot, c.networkRoot);
+    EXPECT_STREQ(app->m_strProgramDir, "C:\\");
+    const Texts texts = BoxTexts();
+    EXPECT_EQ(Texts(texts.begin() + long(nBefore), texts.end()), c.messages);
+    for (size_t i = nBefore; i < fx.ShownBoxes().size(); ++i) {
+      EXPECT_EQ(fx.ShownBoxes()[i].caption, "Kestrane");
+      EXPECT_EQ(fx.ShownBoxes()[i].type, static_cast<unsigned>(MB_OK)) << "an OK button and no icon";
+    }
+    TearDown();
+  }
+}
+
+TEST_F(StartupTest, StateAfterStartUpAndTheLoginScreen) {
+  Start();
+  EXPECT_EQ(app->m_wWinVersion, 0x0400);
+  EXPECT_EQ(app->m_wProcessorType, 586);
+  EXPECT_EQ(app->m_nStdFrameX, 171);
+  EXPECT_EQ(app->m_nStdFrameY, 4);
+  EXPECT_EQ(app->m_nStdFrameWidth, 463);
+  EXPECT_EQ(app->m_nStdFrameHeight, 404);
+  EXPECT_EQ(app->m_nCitationStyle, 1);
+  EXPECT_EQ(app->m_nCurrentAssignment, 0);
+  EXPECT_FALSE(app->m_bOpeningTool);
+  EXPECT_TRUE(app->m_strLookupWord.IsEmpty());
+  // The text control's class is there for every text area.
+  WNDCLASSA wc;
+  EXPECT_TRUE(::GetClassInfoA(app->m_hInstance, "richtext", &wc));
+
+  // The login screen: a bitmap-screen frame over a bitmap document, with no
+  // placeholder left.
+  CView* pView = ActiveView();
+  ASSERT_NE(pView, nullptr);
+  EXPECT_TRUE(pView->IsKindOf(RUNTIME_CLASS(CLoginView)));
+  EXPECT_TRUE(ActiveChild()->IsKindOf(RUNTIME_CLASS(CPalWnd)));
+  CDocument* pDoc = pView->GetDocument();
+  ASSERT_NE(pDoc, nullptr);
+  EXPECT_EQ(pDoc->GetRuntimeClass(), RUNTIME_CLASS(CDibDoc));
+  EXPECT_EQ(Views(pDoc).size(), 1u);
+  // Nobody is logged in and the hint bar is hidden.
+  EXPECT_FALSE(Main()->IsUserLoggedIn());
+  EXPECT_FALSE(Main()->m_wndStatusBar.IsWindowVisible());
+  CString title;
+  Main()->GetWindowText(title);
+  EXPECT_STREQ(title, "Kestrane");
+}
+
+TEST_F(StartupTest, FifteenTemplatesInTheTablesOrder) {
+  Start();
+  struct Row {
+    UINT id;
+    const char* doc;
+    const char* frame;
+    const char* view;
+    CMultiDocTemplate* CClassroomApp::*field;
+  };
+  const Row rows[] = {
+      {132, "CVeskTextDoc", "CVeskTextFrm", "CVskPgView", &CClassroomApp::m_pWordProcessorTemplate},
+      {132, "CTextLessonDoc", "CAutoTextFrm", "CPageLessonView", &CClassroomApp::m_pLessonPageTemplate},
+      {132, "CADJPageDoc", "CADJFrame", "CVskPgView", &CClassroomApp::m_pAdjunctDocTemplate},
+      {127, "CPromptfvDoc", "CPromFrm", "CPromptView", &CClassroomApp::m_pPromptTemplate},
+      {126, "CDibDoc", "CPalWnd", "CSwitchView", &CClassroomApp::m_pDeskTemplate},
+      {228, "CAssDoc", "CLeftPal", "CWriteAss", &CClassroomApp::m_pAssignmentTemplate},
+      {228, "CTryDoc", "CGuidWnd", "CSwitchView", &CClassroomApp::m_pTryItOutTemplate},
+      {228, "CDibDoc", "CGuidWnd", "CSwitchView", &CClassroomApp::m_pStageTemplate},
+      {129, "CBibDoc", "CBibSplit", "CBibHead", &CClassroomApp::m_pBibTemplate},
+      {228, "COrgDoc", "COrgSplit", "COrgView", &CClassroomApp::m_pOrganizerTemplate},
+      {417, "CGuidDoc", "CGuidLFrm", "CGuidLine", &CClassroomApp::m_pGuidelinesTemplate},
+      {228, "CMedDoc", "CMedSplit", "CMedTopView", &CClassroomApp::m_pMediaTemplate},
+      {382, "CMailDoc", "CMailWnd", "CSwitchView", &CClassroomApp::m_pMailTemplate},
+      {136, "CConfDoc", "CConfFrm", "CConference", &CClassroomApp::m_pConferenceTemplate},
+      {228, "CDsth5Doc", "CChildFrame", "CDsth5View", &CClassroomApp::m_pDictionaryTemplate},
+  };
+  std::vector<CDocTemplate*> list;
+  POSITION pos = app->GetFirstDocTemplatePosition();
+  while (pos != nullptr) list.push_back(app->GetNextDocTemplate(pos));
+  ASSERT_EQ(list.size(), std::size(rows));
+  for (size_t i = 0; i < list.size(); ++i) {
+    SCOPED_TRACE(i + 1);
+    const Row& row = rows[i];
+    EXPECT_EQ(list[i]->m_nIDResource, row.id);
+    EXPECT_STREQ(list[i]->m_pDocClass->m_lpszClassName, row.doc);
+    EXPECT_STREQ(list[i]->m_pFrameClass->m_lpszClassName, row.frame);
+    EXPECT_STREQ(list[i]->m_pViewClass->m_lpszClassName, row.view);
+    EXPECT_EQ(list[i], (*app).*row.field);
+  }
+  // The document strings of the prompt and bibliography templates.
+  CString text;
+  app->m_pBibTemplate->GetDocString(text, CDocTemplate::filterExt);
+  EXPECT_STREQ(text, ".bib");
+  app->m_pPromptTemplate->GetDocString(text, CDocTemplate::filterName);
+  EXPECT_STREQ(text, "Prompt Files (*.dxt)");
+}
+
+TEST_F(StartupTest, NineteenPersistentClassesWithTheirIndexes) {
+  Start();
+  struct Row {
+    DWORD id, parent;
+    const char* name;
+  };
+  const Row rows[] = {
+      {26, 0, "DBibMLAIndex"},        {27, 0, "DBibAPAIndex"},        {28, 1, "DBibWorkCited"},
+      {29, 28, "DBibPublishedWork"},  {44, 28, "DBibLetter"},         {30, 29, "DBibNonPeriodical"},
+      {33, 30, "DBibPartOfBook"},     {32, 30, "DBibBook"},           {36, 30, "DBibAudioRecording"},
+      {37, 30, "DBibFilm"},           {35, 30, "DBibSoftware"},       {41, 30, "DBibTVRadio"},
+      {34, 33, "DBibReferenceArticle"}, {31, 29, "DBibPeriodical"},   {38, 31, "DBibJournal"},
+      {40, 31, "DBibNewspaper"},      {39, 31, "DBibMagazine"},       {46, 31, "DBibOnlineSource"},
+      {45, 28, "DBibOther"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    CDbClassInfo* info = CDbClassInfo::GetClassInfo(row.id);
+    ASSERT_NE(info, nullptr);
+    EXPECT_TRUE(info->IsRegistered());
+    EXPECT_STREQ(info->GetName(), row.name);
+    EXPECT_EQ(info->GetParentId(0), row.parent);
+    EXPECT_NE(info->m_pFactory, nullptr);
+    if (row.id == 26 || row.id == 27) {
+      // The index classes carry their key procedures and no indexes.
+      EXPECT_EQ(info->m_pKeyProc, row.id == 26 ? &MakeMLAIndexKey : &MakeAPAIndexKey);
+      EXPECT_EQ(info->m_nIndexCount, 0);
+      continue;
+    }
+    // DBibWorkCited owns the two sort indexes; every class below shares them.
+    const DWORD owner = 28;
+    for (DWORD index : {26u, 27u}) {
+      const int slot = info->FindIndex(index);
+      ASSERT_GE(slot, 0) << "index class " << index;
+      EXPECT_EQ(info->m_slots[slot].ownerClassId, owner) << "index class " << index;
+    }
+  }
+}
+
+TEST_F(StartupTest, CommandToAllDocumentsVisitsThemInTemplateOrder) {
+  Start();
+  // Opened against the template order: a bibliography (template 9), then
+  // two prompt documents (template 4).
+  auto* pBib = static_cast<CBibDoc*>(app->m_pBibTemplate->OpenDocumentFile(nullptr));
+  auto* pFirst = static_cast<CPromptfvDoc*>(app->m_pPromptTemplate->OpenDocumentFile(nullptr));
+  auto* pSecond = static_cast<CPromptfvDoc*>(app->m_pPromptTemplate->OpenDocumentFile(nullptr));
+  fx.RunApp();
+  ASSERT_TRUE(pBib && pFirst && pSecond);
+  EXPECT_TRUE(SendCommandToAllDocuments(ID_COMMIT_EDITS));
+  EXPECT_GT(pFirst->m_nCommitOrder, 0);
+  EXPECT_LT(pFirst->m_nCommitOrder, pSecond->m_nCommitOrder);
+  EXPECT_LT(pSecond->m_nCommitOrder, pBib->m_nCommitOrder);
+  // A command no document handles: every document was offered it, none took it.
+  EXPECT_FALSE(SendCommandToAllDocuments(ID_BIB_NEW));
+}
+
+TEST_F(StartupTest, ClosingTheMainWindowCommitsEveryDocumentFirst) {
+  Start();
+  auto* pPrompt = static_cast<CPromptfvDoc*>(app->m_pPromptTemplate->OpenDocumentFile(nullptr));
+  fx.RunApp();
+  ASSERT_NE(pPrompt, nullptr);
+  const int before = g_nStandinCommitSequence;
+  // Committing happens before the close; the document goes with the frame.
+  Main()->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+  EXPECT_EQ(g_nStandinCommitSequence, before + 1);
+}
+
+TEST_F(StartupTest, ShellAndClassNetworkBoxesAreTheProgramsOwn) {
+  Start();
+  fx.AnswerMessageBoxes({IDOK, IDRETRY});
+  EXPECT_EQ(ShellMessageBox("From the shell."), IDOK);
+  EXPECT_EQ(NetMessageBox("A file that you need is busy.", NETBOX_RETRYCANCEL | NETBOX_ICONEXCLAMATION), NETBOX_IDRETRY);
+  ASSERT_EQ(fx.ShownBoxes().size(), 2u);
+  EXPECT_EQ(fx.ShownBoxes()[0].text, "From the shell.");
+  EXPECT_EQ(fx.ShownBoxes()[1].text, "A file that you need is busy.");
+  EXPECT_EQ(fx.ShownBoxes()[1].type, NETBOX_RETRYCANCEL | NETBOX_ICONEXCLAMATION);
+  for (const auto& box : fx.ShownBoxes()) EXPECT_EQ(box.caption, "Kestrane");
+}
+
+}  // namespace
