@@ -78,6 +78,11 @@ void DefaultDrawInvisiblesProc(TextDocRecord* doc, StyleWalker* walker, const Te
 // port.cpp
 void DefaultPrepareDrawingProc(TextDocRecord* doc, int32_t verb, EnginePort* port, const EngineColor* color);
 
+// scroll.cpp: (document, reserved, horizontal kind, vertical kind, draw mode)
+int32_t DefaultScrollProc(TextDocRecord* doc, int32_t reserved, int32_t hKind, int32_t vKind, int32_t drawMode);
+// The RefreshProc installed: redraws the runs of styles that change by themselves.
+void RedrawChangingStylesProc(TextDocRecord* doc, int32_t verb);
+
 // docprocs.cpp
 void DefaultCaretProc(TextDocRecord* doc, SelectionPoint* point, int32_t verb);
 void DefaultDrawHighlightProc(TextDocRecord* doc, EngineShape rects);

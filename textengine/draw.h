@@ -1,6 +1,8 @@
 // Drawing laid-out text: the items of the lines that meet an area, each run
-// through its style's DrawTextProc, directly or through offscreen bands. The
-// display code builds its drawing modes, caret and highlight on top of this.
+// through its style's DrawTextProc, directly or through offscreen bands. A
+// plain painting of a whole area (erased first), with no draw modes, caret or
+// highlight; the display code (display.cpp) draws line by line in the draw
+// modes itself.
 #pragma once
 
 #include "textengine/engine.h"

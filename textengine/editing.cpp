@@ -10,9 +10,12 @@
 #include <vector>
 
 #include "textengine/chars.h"
+#include "textengine/display.h"
 #include "textengine/document.h"
 #include "textengine/globals.h"
 #include "textengine/layout.h"
+#include "textengine/measure.h"
+#include "textengine/selection.h"
 #include "textengine/styles.h"
 #include "textengine/textstore.h"
 
@@ -21,9 +24,21 @@ namespace {
 constexpr uint32_t CI_QUOTE = 0x04000000;
 constexpr uint32_t CI_SINGLE_QUOTE = 0x08000000;
 
-void Redraw(TextDocRecord* doc, int32_t drawMode) {
-  if (drawMode && g_displayDocumentProc) g_displayDocumentProc(doc->docRef, drawMode);
+// Draws [from, to) of the text (to -1 = the text end) in a draw mode.
+void Redraw(TextDocRecord* doc, int32_t from, int32_t to, int32_t drawMode) {
+  if (drawMode) DisplayDocument(doc, nullptr, from, to, nullptr, nullptr, drawMode, true);
 }
+
+void CallCaret(TextDocRecord* doc, int32_t verb) {
+  if (GetMemRefSize(doc->selection) <= 0) return;
+  SelectionPoint p;
+  GetMemRefElement(doc->selection, 0, &p);
+  if (verb != 4 && verb != 5) LocateSelectionPoint(doc, &p);  // placed from its offset, not a stale position
+  doc->docHooks.CaretProc(doc, &p, verb);
+  SetMemRefElement(doc->selection, 0, &p);
+}
+
+bool SelectionShown(const TextDocRecord* doc) { return !(doc->attributes & (DOC_ATTR_INACTIVE | DOC_ATTR_HIDE_SELECTION)); }
 
 std::vector<SelectionPoint> Points(TextDocRecord* doc) {
   int32_t n = GetMemRefSize(doc->selection);
@@ -158,26 +173,170 @@ void UpdateEndsWithBreak(TextDocRecord* doc) {
     doc->attributes &= ~static_cast<uint32_t>(DOC_ATTR_ENDS_WITH_BREAK);
 }
 
+// ---------------------------------------------------------------------------
+// Changed ranges: what an edit changed on the screen. The block's line
+// records right after the storage edit (line starts shifted, the lines of
+// the change marked invalid) are compared with the records the layout then
+// builds; the display lines that were invalid or differ are the range. When
+// the block's height or its last line moved, or the next block must be laid
+// out again, the text below moves as well and the range runs to the text end.
+
+namespace {
+
+struct BlockBefore {
+  int32_t index;
+  int32_t blockCount;
+  int32_t begin;
+  bool laidOut;
+  EngineRect bounds;
+  LineRecord lastLine;
+};
+
+BlockBefore TakeBlockBefore(TextDocRecord* doc, int32_t index) {
+  TextBlock b = GetTextBlock(doc, index);
+  return BlockBefore{index, TextBlockCount(doc), b.begin, (b.blockFlags & BLOCK_LAID_OUT) && !(b.blockFlags & BLOCK_ESTIMATED), b.bounds,
+                     b.lastLine};
+}
+
+bool SameLine(const LineRecord& a, const LineRecord& b) {
+  return a.lineStart == b.lineStart && (a.lineFlags | LINE_VALID) == (b.lineFlags | LINE_VALID) && a.container == b.container &&
+         a.lineExtra == b.lineExtra && a.lineDescent == b.lineDescent && EqualWords(&a.lineBounds, &b.lineBounds, sizeof(EngineRect));
+}
+
+void WholeTextRange(TextDocRecord* doc, int32_t start, ChangedRange* range) {
+  range->rangeFlags = 0;
+  range->rangeStart = start;
+  range->rangeEnd = doc->textLength;
+  range->lineCount = range->itemCount = 0xFFFF;
+}
+
+// Fills range after a storage edit in the block of `before`.
+void FillChangedRange(TextDocRecord* doc, const BlockBefore& before, int32_t at, ChangedRange* range) {
+  if (TextBlockCount(doc) != before.blockCount || before.index >= TextBlockCount(doc) ||
+      GetTextBlock(doc, before.index).begin != before.begin) {
+    WholeTextRange(doc, 0, range);  // the blocks changed
+    return;
+  }
+  if (!before.laidOut) {
+    LayoutBlocksFrom(doc, before.index, nullptr, false);
+    WholeTextRange(doc, before.begin, range);
+    return;
+  }
+  std::vector<LineRecord> old = GetBlockLines(doc, before.index);
+  LayoutBlocksFrom(doc, before.index, nullptr, false);
+  TextBlock b = GetTextBlock(doc, before.index);
+  std::vector<LineRecord> now = GetBlockLines(doc, before.index);
+  size_t firstItem = now.size(), lastItem = 0;
+  int32_t lines = 0, changedLines = 0;
+  for (size_t a = 0; a < now.size();) {
+    size_t e = a;
+    while (e + 1 < now.size() && !(now[e].lineFlags & LINE_END)) e++;
+    bool changed = false;
+    for (size_t k = a; k <= e && !changed; k++)
+      changed = k >= old.size() || !(old[k].lineFlags & LINE_VALID) || !SameLine(old[k], now[k]);
+    if (changed) {
+      if (firstItem == now.size()) firstItem = a;
+      lastItem = e;
+      changedLines = lines + 1;
+    }
+    if (firstItem != now.size()) lines++;
+    a = e + 1;
+  }
+  range->rangeFlags = 0;
+  if (firstItem == now.size()) {
+    range->rangeStart = range->rangeEnd = std::clamp(at, b.begin, b.end);
+    range->lineCount = range->itemCount = 0;
+  } else {
+    range->rangeStart = b.begin + now[firstItem].lineStart;
+    range->rangeEnd = lastItem + 1 < now.size() ? b.begin + now[lastItem + 1].lineStart : b.end;
+    range->lineCount = static_cast<uint16_t>(std::min(changedLines, 0xFFFE));
+    range->itemCount = static_cast<uint16_t>(std::min<size_t>(lastItem - firstItem + 1, 0xFFFE));
+  }
+  bool moved = old.size() != now.size() || b.bounds.bottom != before.bounds.bottom || b.lastLine.container != before.lastLine.container ||
+               b.lastLine.lineBounds.bottom != before.lastLine.lineBounds.bottom;
+  // A continuing last line that changed lays the next block out again.
+  bool nextToo = (b.blockFlags & BLOCK_CONTINUES) && range->rangeEnd >= b.end && before.index + 1 < TextBlockCount(doc);
+  if (moved) {
+    // The blocks below now lie elsewhere: marked, so that whoever draws or
+    // measures them next has the layout move them first.
+    MemLock lock(doc->textBlocks);
+    TextBlock* blocks = lock.as<TextBlock>();
+    for (int32_t i = before.index + 1; i < TextBlockCount(doc); i++)
+      if (blocks[i].blockFlags & BLOCK_LAID_OUT) blocks[i].blockFlags |= BLOCK_REPOSITION;
+  }
+  if (nextToo) {
+    TextBlock next = GetTextBlock(doc, before.index + 1);
+    next.blockFlags |= BLOCK_REBUILD;
+    PutTextBlock(doc, before.index + 1, &next);
+  }
+  if (moved || nextToo) {
+    if (firstItem == now.size()) range->rangeStart = std::clamp(at, b.begin, b.end);
+    range->rangeEnd = doc->textLength;
+    range->lineCount = range->itemCount = 0xFFFF;
+  }
+}
+
+// Whether an insertion of count characters at `at` can be drawn by drawing
+// only the new characters: one display line changed, no tab in it, a plain
+// left-to-right style and paragraph at 1:1, and nothing but blanks and
+// control characters after it on the line.
+void CheckSimpleInsert(TextDocRecord* doc, int32_t at, int32_t count, ChangedRange* range) {
+  range->rangeFlags = 0;
+  if (range->lineCount != 1) return;
+  range->rangeFlags = 1;
+  int32_t index = FindTextBlockIndex(doc, range->rangeStart);
+  TextBlock b = GetTextBlock(doc, index);
+  for (const LineRecord& l : GetBlockLines(doc, index)) {
+    int32_t s = b.begin + l.lineStart;
+    if (s >= range->rangeStart && s < range->rangeEnd && (l.lineFlags & LINE_AFTER_TAB)) {
+      range->rangeFlags |= 0x80;
+      return;
+    }
+  }
+  StyleRecord style = GetStyleRecord(doc, RunIndexAt(doc->styleRuns, at));
+  ParagraphRecord par = GetParagraphRecord(doc, RunIndexAt(doc->paragraphRuns, at));
+  bool plain = style.embedCallback == nullptr && style.embedRef == nullptr && !(style.classFlags & 0x400) &&
+               AllWordsZero(style.styleItems, sizeof(style.styleItems));
+  bool oneToOne = ScaleWordIsIdentity(doc->displayScale.scaleWord) && ScaleWordIsIdentity(doc->port.scale.scaleWord);
+  bool leftToRight = par.direction > 0 || (par.direction == 0 && doc->defaultDirection >= 0);
+  if (!plain || !oneToOne || par.justification != JUSTIFY_LEFT || !leftToRight) return;
+  range->rangeFlags |= 0x2;
+  int32_t from = at + count, n = range->rangeEnd - from;
+  if (n <= 0) return;
+  std::vector<uint8_t> rest(static_cast<size_t>(n));
+  n = GetTextChars(doc, from, n, rest.data());
+  for (int32_t i = 0; i < n; i++)
+    if (rest[static_cast<size_t>(i)] > ' ') {
+      range->rangeFlags = 1;
+      return;
+    }
+}
+
+}  // namespace
+
 int32_t StoreTextAt(TextDocRecord* doc, const uint8_t* chars, int32_t count, int32_t at, ChangedRange* range, int32_t insertMode) {
+  if (range) WholeTextRange(doc, ClampTextOffset(doc, at), range), range->rangeEnd = range->rangeStart;
   if (count <= 0) return at;
   // Text led by the engine's null character is stored only when the host gives it.
   if (insertMode != INSERT_HOST && chars[0] == static_cast<uint8_t>(doc->globals->spareChar)) return at;
   at = ClampTextOffset(doc, at);
+  BlockBefore before = TakeBlockBefore(doc, FindTextBlockIndex(doc, at));
   InsertTextChars(doc, at, chars, count, true);
   doc->changeCount--;  // the editing operations count their own changes
+  int32_t result = at;
   if (range) {
-    range->rangeFlags = 0;
-    range->rangeStart = at;
-    range->rangeEnd = doc->textLength;
-    range->lineCount = range->itemCount = 0xFFFF;
+    FillChangedRange(doc, before, at, range);
+    CheckSimpleInsert(doc, at, count, range);
+    result = range->rangeStart;
   }
   if (at + count == doc->textLength) UpdateEndsWithBreak(doc);
-  return at;
+  return result;
 }
 
 int32_t DeleteTextRange(TextDocRecord* doc, int32_t from, int32_t* to, ChangedRange* range) {
   from = ClampTextOffset(doc, from);
   int32_t end = ClampTextOffset(doc, *to);
+  if (range) WholeTextRange(doc, from, range), range->rangeEnd = from;
   if (end <= from) {
     *to = from;
     return from;
@@ -185,18 +344,18 @@ int32_t DeleteTextRange(TextDocRecord* doc, int32_t from, int32_t* to, ChangedRa
   int32_t index = FindTextBlockIndex(doc, from);
   TextBlock b = GetTextBlock(doc, index);
   if (end > b.end && b.end > from) end = b.end;  // one block per call
+  BlockBefore before = TakeBlockBefore(doc, index);
   DeleteTextChars(doc, from, end - from);
   doc->changeCount--;
   doc->attributes |= DOC_ATTR_LAYOUT_MOVED;
+  int32_t result = from;
   if (range) {
-    range->rangeFlags = 0;
-    range->rangeStart = from;
-    range->rangeEnd = doc->textLength;
-    range->lineCount = range->itemCount = 0xFFFF;
+    FillChangedRange(doc, before, from, range);
+    result = range->rangeStart;
   }
   if (from == doc->textLength) UpdateEndsWithBreak(doc);
   *to = end;
-  return from;
+  return result;
 }
 
 static void DeleteWhole(TextDocRecord* doc, int32_t from, int32_t to) {
@@ -241,7 +400,7 @@ static void DeleteLocked(TextDocRecord* doc, MemRef ranges, int32_t drawMode) {
     removed += b - a;
   }
   SetCaretOffset(doc, caret);
-  Redraw(doc, drawMode == 1 ? 5 : drawMode);
+  Redraw(doc, 0, -1, drawMode == 1 ? 5 : drawMode);
 }
 
 void DeleteSelection(MemRef docRef, MemRef ranges, int32_t drawMode) {
@@ -265,30 +424,6 @@ int ContainsEditKey(TextDocRecord* doc, const uint8_t* chars, int32_t length) {
   return 0;
 }
 
-// Moves the caret (or the moving end of the range) one display line.
-static int32_t OffsetOnNeighbourLine(TextDocRecord* doc, int32_t offset, int direction) {
-  LayOutThrough(doc, doc->textLength, false);
-  std::vector<int32_t> starts;
-  int32_t blocks = TextBlockCount(doc);
-  for (int32_t i = 0; i < blocks; i++) {
-    TextBlock b = GetTextBlock(doc, i);
-    for (const LineRecord& l : GetBlockLines(doc, i))
-      if (l.lineFlags & LINE_START) starts.push_back(b.begin + l.lineStart);
-  }
-  if (starts.empty()) return offset;
-  size_t line = 0;
-  while (line + 1 < starts.size() && starts[line + 1] <= offset) line++;
-  int32_t column = offset - starts[line];
-  if (direction < 0) {
-    if (line == 0) return 0;
-    int32_t lineEnd = starts[line] - 1;
-    return std::min(starts[line - 1] + column, std::max(starts[line - 1], lineEnd));
-  }
-  if (line + 1 >= starts.size()) return doc->textLength;
-  int32_t nextEnd = line + 2 < starts.size() ? starts[line + 2] - 1 : doc->textLength;
-  return std::min(starts[line + 1] + column, std::max(starts[line + 1], nextEnd));
-}
-
 void HandleEditKey(TextDocRecord* doc, const uint8_t* chars, int32_t index, int32_t keyFlags, int32_t drawMode) {
   EngineGlobals* g = doc->globals;
   uint8_t key = chars[index];
@@ -297,65 +432,88 @@ void HandleEditKey(TextDocRecord* doc, const uint8_t* chars, int32_t index, int3
   int32_t caret = GetCaretOffset(doc);
   bool range = HasRange(doc);
   bool extend = keyFlags & KEY_EXTEND;
+  // A collapse goes through the selection code, which takes a drawn highlight off the screen.
   auto moveTo = [&](int32_t target) {
     target = ClampTextOffset(doc, target);
-    if (extend) {
-      // The anchor stays; point 1 of a pair is the moving end.
-      std::vector<SelectionPoint> p = Points(doc);
-      int32_t anchor = range ? p[0].offset : caret;
-      SelectionPoint a{}, b{};
-      a.offset = anchor, b.offset = target, a.flags = b.flags = 0x1;
-      SetPoints(doc, {a, b}, anchor == target ? 0 : 1);
-    } else {
-      SetCaretOffset(doc, target);
-    }
+    SetSelectionLocked(doc, target, target, 0, drawMode);
     doc->caretPos = EnginePoint{0, 0};
   };
-  int32_t moving = caret;
-  if (range) {
-    std::vector<SelectionPoint> p = Points(doc);
-    moving = extend && p.size() >= 2 ? p[1].offset : caret;
-  }
-  if (key == g->leftArrowChar) {
+  if (key == g->leftArrowChar || key == g->rightArrowChar) {
+    // A range collapses to its near end; otherwise the selection code steps
+    // over multi-byte and hidden characters (and extends with KEY_EXTEND).
+    int32_t step = key == g->leftArrowChar ? -1 : 1;
     if (range && !extend)
-      moveTo(start);
+      moveTo(step < 0 ? start : end);
     else
-      moveTo(moving - 1);
-  } else if (key == g->rightArrowChar) {
-    if (range && !extend)
-      moveTo(end);
-    else
-      moveTo(moving + 1);
+      MoveCaretHorizontally(doc, step, keyFlags, drawMode);
+    doc->caretPos = EnginePoint{0, 0};
   } else if (key == g->upArrowChar || key == g->downArrowChar) {
-    int dir = key == g->upArrowChar ? -1 : 1;
-    moveTo(OffsetOnNeighbourLine(doc, range && !extend ? (dir < 0 ? start : end) : moving, dir));
+    MoveCaretVertically(doc, keyFlags, key == g->upArrowChar ? -1 : 1, drawMode);
+    doc->caretPos = EnginePoint{0, 0};
   } else if (range) {
     doc->changeCount++;
     DeleteLocked(doc, nullptr, drawMode);
-  } else if (key == g->backspaceChar) {
-    if (caret == 0) return;
+  } else if (key == g->backspaceChar || key == g->deleteChar) {
+    bool back = key == g->backspaceChar;
+    if (back ? caret == 0 : caret >= doc->textLength) {
+      if (drawMode && SelectionShown(doc)) CallCaret(doc, 8);
+      return;
+    }
     doc->changeCount++;
-    DeleteWhole(doc, caret - 1, caret);
-    SetCaretOffset(doc, caret - 1);
-    Redraw(doc, drawMode ? 5 : 0);
-  } else if (key == g->deleteChar) {
-    if (caret >= doc->textLength) return;
-    doc->changeCount++;
-    DeleteWhole(doc, caret, caret + 1);
-    SetCaretOffset(doc, caret);
-    Redraw(doc, drawMode ? 5 : 0);
+    // One character: the bytes of a multi-byte character and hidden text are passed over as the arrow keys do.
+    int32_t a = back ? std::min(caret - 1, StepOverCharacters(doc, caret - 1, -1)) : caret;
+    int32_t b = back ? caret : std::max(caret + 1, StepOverCharacters(doc, caret + 1, 1));
+    a = std::clamp(a, 0, caret);
+    b = std::clamp(b, caret, doc->textLength);
+    // Piece by piece, one block per call; the changed parts are drawn as one range.
+    int32_t drawFrom = a, drawTo = a;
+    while (b > a) {
+      int32_t cut = b;
+      ChangedRange changed;
+      DeleteTextRange(doc, a, &cut, drawMode ? &changed : nullptr);
+      if (drawMode) {
+        drawFrom = std::min(drawFrom, changed.rangeStart);
+        drawTo = std::max(drawTo, changed.rangeEnd);
+      }
+      if (cut <= a) break;
+      b -= cut - a;
+    }
+    SetCaretOffset(doc, a);
+    if (drawMode) Redraw(doc, drawFrom, std::max(drawFrom, drawTo), 5);
   }
+  if (drawMode && !HasRange(doc) && SelectionShown(doc)) CallCaret(doc, 8);
 }
 
 static void InsertTypedRun(TextDocRecord* doc, const uint8_t* chars, int32_t count, int32_t drawMode) {
   if (count <= 0) return;
   doc->changeCount++;
-  if (HasRange(doc)) DeleteLocked(doc, nullptr, 0);
+  bool whole = false;
+  if (HasRange(doc)) {
+    DeleteLocked(doc, nullptr, 0);
+    whole = true;
+  }
   int32_t c = GetCaretOffset(doc);
   int32_t before = doc->textLength;
-  StoreTextAt(doc, chars, count, c, nullptr, INSERT_TYPED);
-  SetCaretOffset(doc, c + (doc->textLength - before));
-  Redraw(doc, drawMode == 1 ? 5 : drawMode);
+  int32_t blocks = TextBlockCount(doc);
+  ChangedRange changed;
+  StoreTextAt(doc, chars, count, c, drawMode ? &changed : nullptr, INSERT_TYPED);
+  int32_t added = doc->textLength - before;
+  SetCaretOffset(doc, c + added);
+  if (!(doc->stateFlags & DOC_STATE_NO_REBALANCE) && doc->insertedSinceRebalance > REBALANCE_AFTER_CHARS && RebalanceTextBlocks(doc))
+    whole = true;
+  if (TextBlockCount(doc) != blocks) whole = true;
+  if (!drawMode || added == 0) return;
+  if (whole) changed.rangeStart = 0, changed.rangeEnd = doc->textLength, changed.rangeFlags = 0;
+  if (drawMode == 1) {
+    StyleRecord style = GetStyleRecord(doc, RunIndexAt(doc->styleRuns, c));
+    bool simple = !(style.classFlags & 0x400) && (changed.rangeFlags & 0x2) && !(doc->attributes & DOC_ATTR_SHOW_INVISIBLES);
+    if (simple)
+      DrawInsertedRun(doc, c, added, 3);
+    else
+      Redraw(doc, changed.rangeStart, changed.rangeEnd, 5);
+  } else {
+    Redraw(doc, changed.rangeStart, changed.rangeEnd, drawMode);
+  }
 }
 
 int32_t DefaultSmartQuoteProc(TextDocRecord* doc, int32_t offset, int32_t charClass, uint8_t* buffer, int32_t count) {
@@ -380,6 +538,7 @@ static uint32_t QuoteClass(TextDocRecord* doc, uint8_t ch) {
 }
 
 void InsertTypedText(TextDocRecord* doc, const uint8_t* chars, int32_t length, int32_t keyFlags, int32_t drawMode) {
+  if (!HasRange(doc) && drawMode && (doc->attributes & DOC_ATTR_CARET_SHOWN)) CallCaret(doc, 4);
   bool smart = doc->attributes & DOC_ATTR_SMART_QUOTES;
   int32_t runStart = 0;
   for (int32_t i = 0; i < length; i++) {
@@ -410,6 +569,7 @@ int InsertText(MemRef docRef, const uint8_t* chars, int32_t length, int32_t offs
   if (!typed) {
     int drew = FlushTypedAhead(docRef) || drawMode ? 1 : 0;
     DocLock doc(docRef);
+    if (drawMode && SelectionShown(doc.get()) && !HasRange(doc.get()) && (doc->attributes & DOC_ATTR_CARET_SHOWN)) CallCaret(doc.get(), 4);
     doc->changeCount++;
     int32_t at;
     if (offset == -1) {
@@ -421,15 +581,32 @@ int InsertText(MemRef docRef, const uint8_t* chars, int32_t length, int32_t offs
     int32_t caret = GetCaretOffset(doc.get());
     int32_t before = doc->textLength;
     int32_t limit = std::max<int32_t>(1, doc->globals->blockLimit);
-    for (int32_t done = 0; done < length; done += limit) {
-      int32_t n = std::min(limit, length - done);
-      // Only the first piece is subject to the null-character rule.
-      StoreTextAt(doc.get(), chars + done, n, at + (doc->textLength - before), nullptr, done == 0 ? insertMode : INSERT_HOST);
+    if (drawMode == 1 && length > limit) drawMode = 5;
+    int32_t drawFrom = 0, drawTo = -1;
+    if (drawMode == 1) {
+      // One piece: the layout tells what changed, and a simple insertion
+      // draws over its own line without erasing it.
+      ChangedRange changed;
+      StoreTextAt(doc.get(), chars, length, at, &changed, insertMode);
+      drawMode = (changed.rangeFlags & 0x2) ? 3 : 5;
+      drawFrom = changed.rangeStart;
+      drawTo = changed.rangeEnd;
+    } else {
+      if (length > limit) ClearLineCaches(doc.get());
+      for (int32_t done = 0; done < length; done += limit) {
+        int32_t n = std::min(limit, length - done);
+        // Only the first piece is subject to the null-character rule.
+        StoreTextAt(doc.get(), chars + done, n, at + (doc->textLength - before), nullptr, done == 0 ? insertMode : INSERT_HOST);
+        if (done + n < length && !(doc->stateFlags & DOC_STATE_NO_REBALANCE)) RebalanceTextBlocks(doc.get());
+      }
+      // A long text was stored in pieces: the blocks are balanced once more.
+      if (length > limit) doc->insertedSinceRebalance = REBALANCE_AFTER_CHARS + 1;
     }
     int32_t added = doc->textLength - before;
     if (offset == -1 || caret >= at) SetCaretOffset(doc.get(), offset == -1 ? at + added : caret + added);
-    if (!(doc->stateFlags & DOC_STATE_NO_REBALANCE) && doc->insertedSinceRebalance > REBALANCE_AFTER_CHARS) RebalanceTextBlocks(doc.get());
-    Redraw(doc.get(), drawMode == 1 ? 5 : drawMode);
+    if (!(doc->stateFlags & DOC_STATE_NO_REBALANCE) && doc->insertedSinceRebalance > REBALANCE_AFTER_CHARS && RebalanceTextBlocks(doc.get()))
+      drawFrom = 0;
+    Redraw(doc.get(), drawFrom, drawTo, drawMode);
     return drew;
   }
   DocLock doc(docRef);

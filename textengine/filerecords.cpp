@@ -237,6 +237,21 @@ void ReadPageInfo(TextDocRecord* d, Reader& r) {
   }
 }
 
+// Writes every record of a list that is not temporary; answers how many
+// were written (the header's count).
+template <typename Rec, typename IsTemporary, typename WriteOne>
+int32_t WriteRecordList(MemRef list, IsTemporary isTemporary, WriteOne writeOne) {
+  int32_t n = GetMemRefSize(list), written = 0;
+  for (int32_t i = 0; i < n; i++) {
+    Rec rec{};
+    GetMemRefElement(list, i, &rec);
+    if (isTemporary(rec)) continue;
+    writeOne(rec);
+    written++;
+  }
+  return written;
+}
+
 bool WriteKey(TextDocRecord* d, int16_t key, MemRef data, int32_t* value, void* extra, int32_t* length) {
   Writer w{data};
   EngineGlobals* g = d->globals;
@@ -292,43 +307,22 @@ bool WriteKey(TextDocRecord* d, int16_t key, MemRef data, int32_t* value, void* 
       *length += n * static_cast<int32_t>(sizeof(StyleRun));
       return true;
     }
-    case FILE_KEY_STYLES: {
+    case FILE_KEY_STYLES:
       w.n1(d->insertStyleIndex);
-      int32_t n = GetMemRefSize(d->styles), written = 0;
-      for (int32_t i = 0; i < n; i++) {
-        StyleRecord s = GetStyleRecord(d, i);
-        if (s.classFlags & 0x80000) continue;
-        WriteStyle(d, w, s);
-        written++;
-      }
-      *value = written;
-      *length += 280 * n;
+      *value = WriteRecordList<StyleRecord>(d->styles, [](const StyleRecord& s) { return (s.classFlags & 0x80000) != 0; },
+                                            [&](const StyleRecord& s) { WriteStyle(d, w, s); });
+      *length += 280 * GetMemRefSize(d->styles);
       return true;
-    }
-    case FILE_KEY_PARAGRAPHS: {
-      int32_t n = GetMemRefSize(d->paragraphs), written = 0;
-      for (int32_t i = 0; i < n; i++) {
-        ParagraphRecord p = GetParagraphRecord(d, i);
-        if (p.paragraphFlags & PAR_TEMPORARY) continue;
-        WriteParagraph(w, p);
-        written++;
-      }
-      *value = written;
-      *length += 668 * n;
+    case FILE_KEY_PARAGRAPHS:
+      *value = WriteRecordList<ParagraphRecord>(d->paragraphs, [](const ParagraphRecord& p) { return (p.paragraphFlags & PAR_TEMPORARY) != 0; },
+                                                [&](const ParagraphRecord& p) { WriteParagraph(w, p); });
+      *length += 668 * GetMemRefSize(d->paragraphs);
       return true;
-    }
-    case FILE_KEY_FONTS: {
-      int32_t n = GetMemRefSize(d->fonts), written = 0;
-      for (int32_t i = 0; i < n; i++) {
-        FontRecord f = GetFontRecord(d, i);
-        if (f.fontFlags & 0x80) continue;
-        WriteFont(w, f);
-        written++;
-      }
-      *value = written;
-      *length += 184 * n;
+    case FILE_KEY_FONTS:
+      *value = WriteRecordList<FontRecord>(d->fonts, [](const FontRecord& f) { return (f.fontFlags & 0x80) != 0; },
+                                           [&](const FontRecord& f) { WriteFont(w, f); });
+      *length += 184 * GetMemRefSize(d->fonts);
       return true;
-    }
     case FILE_KEY_VIS_AREA: *value = WriteShape(w, d->visArea); return true;
     case FILE_KEY_PAGE_AREA: *value = WriteShape(w, d->pageArea); return true;
     case FILE_KEY_EXCLUDE_AREA: *value = WriteShape(w, d->exclusionArea); return true;
@@ -479,7 +473,9 @@ void ReadParagraph(TextDocRecord* d, Reader& r, ParagraphRecord* p) {
     t.tabKind = r.n(), t.tabPosition = r.n(), t.tabLeader = r.n(), t.tabRefValue = r.n2OrBytes();
     if (i < MAX_TAB_STOPS) p->tabStops[i] = t;
   }
-  if (r.version > 7) p->defaultTabSpacing = r.n();
+  // Files of version 7 and before carry no spacing of their own; a zeroed one
+  // would send every tab one unit on, so they take the engine's default.
+  p->defaultTabSpacing = r.version > 7 ? r.n() : d->globals->defaultParagraph.defaultTabSpacing;
   if (r.version > 0x1000B) p->paragraphFlags = r.s16();
   if (r.version > 0x1000F) {
     p->auxParLong1[4] = r.n();
@@ -529,15 +525,22 @@ void ReadShape(TextDocRecord* d, Reader& r, EngineShape shape, int32_t count, in
   RecomputeShapeBounds(shape);
 }
 
-template <typename T>
-void ReadRecords(TextDocRecord* d, Reader& r, MemRef list, int32_t count, int32_t dataLength, bool merge, T readOne) {
+// Reads a key's list of records: the list is emptied first unless the merge
+// state bit asks to add to it; each record starts zeroed and is filled by
+// readOne.
+template <typename Rec, typename ReadOne>
+void ReadRecords(TextDocRecord* d, MemRef list, int32_t count, int32_t dataLength, uint32_t mergeState, ReadOne readOne) {
   count = BoundedCount(d, count, dataLength, static_cast<int64_t>(GetMemRefElementSize(list)));
-  int32_t first = merge ? GetMemRefSize(list) : 0;
+  int32_t first = (d->stateFlags & mergeState) ? GetMemRefSize(list) : 0;
   if (static_cast<int64_t>(first) + count > 0xFFFE) count = 0xFFFE - first;  // run indexes are 16-bit
   if (count < 0) count = 0;
   SetMemRefSize(list, first);
   ResizeZeroed(list, first + count);
-  for (int32_t i = 0; i < count; i++) readOne(first + i);
+  for (int32_t i = 0; i < count; i++) {
+    Rec rec{};
+    readOne(&rec);
+    SetMemRefElement(list, first + i, &rec);
+  }
 }
 
 bool ReadKey(TextDocRecord* d, int16_t key, MemRef data, int32_t* value, void* extra, int32_t* length) {
@@ -582,34 +585,17 @@ bool ReadKey(TextDocRecord* d, int16_t key, MemRef data, int32_t* value, void* e
       }
       return true;
     }
-    case FILE_KEY_STYLES: {
+    case FILE_KEY_STYLES:
       d->insertStyleIndex = static_cast<uint16_t>(r.n());
-      bool merge = d->stateFlags & DOC_STATE_MERGE_STYLES;
-      ReadRecords(d, r, d->styles, *value, dataLength, merge, [&](int32_t i) {
-        StyleRecord s{};
-        ReadStyle(d, r, &s);
-        SetMemRefElement(d->styles, i, &s);
-      });
+      ReadRecords<StyleRecord>(d, d->styles, *value, dataLength, DOC_STATE_MERGE_STYLES, [&](StyleRecord* s) { ReadStyle(d, r, s); });
       return true;
-    }
-    case FILE_KEY_PARAGRAPHS: {
-      bool merge = d->stateFlags & DOC_STATE_MERGE_PARAGRAPHS;
-      ReadRecords(d, r, d->paragraphs, *value, dataLength, merge, [&](int32_t i) {
-        ParagraphRecord p{};
-        ReadParagraph(d, r, &p);
-        SetMemRefElement(d->paragraphs, i, &p);
-      });
+    case FILE_KEY_PARAGRAPHS:
+      ReadRecords<ParagraphRecord>(d, d->paragraphs, *value, dataLength, DOC_STATE_MERGE_PARAGRAPHS,
+                                   [&](ParagraphRecord* p) { ReadParagraph(d, r, p); });
       return true;
-    }
-    case FILE_KEY_FONTS: {
-      bool merge = d->stateFlags & DOC_STATE_MERGE_FONTS;
-      ReadRecords(d, r, d->fonts, *value, dataLength, merge, [&](int32_t i) {
-        FontRecord f{};
-        ReadFont(r, &f);
-        SetMemRefElement(d->fonts, i, &f);
-      });
+    case FILE_KEY_FONTS:
+      ReadRecords<FontRecord>(d, d->fonts, *value, dataLength, DOC_STATE_MERGE_FONTS, [&](FontRecord* f) { ReadFont(r, f); });
       return true;
-    }
     case FILE_KEY_VIS_AREA:
       // An empty visible area would leave nothing to draw into: keep the present one.
       if (*value > 0) ReadShape(d, r, d->visArea, *value, dataLength);

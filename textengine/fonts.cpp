@@ -16,6 +16,7 @@
 #include "textengine/chars.h"
 #include "textengine/defaults.h"
 #include "textengine/globals.h"
+#include "textengine/measure.h"
 #include "textengine/port.h"
 #include "textengine/styles.h"
 
@@ -360,7 +361,7 @@ static int32_t SmallCapsWidths(TextDocRecord* doc, StyleWalker* w, const uint8_t
 }
 
 int32_t DefaultMeasureTextProc(TextDocRecord* doc, StyleWalker* w, const uint8_t* text, int32_t count, Fixed justExtra, int32_t* positions,
-                               uint16_t* types, int32_t widthMode, int32_t, int32_t, int32_t) {
+                               uint16_t* types, int32_t widthMode, int32_t, int32_t, int32_t direction) {
   EngineGlobals* g = doc->globals;
   const StyleRecord* s = &w->prepared;
   if (s->classFlags & 0x120) {
@@ -394,6 +395,7 @@ int32_t DefaultMeasureTextProc(TextDocRecord* doc, StyleWalker* w, const uint8_t
     for (int32_t i = 0; i < count; i++) types[i] = CharTypeOf(g, text[i]);
   else if (types)
     std::fill(types, types + count, 0);
+  SwapRtlEndPositions(doc, &w->prepared, positions, count, widthMode, direction);
   return static_cast<int32_t>(total);
 }
 
@@ -610,9 +612,16 @@ void DefaultDrawInvisiblesProc(TextDocRecord* doc, StyleWalker* w, const TextBlo
   else if (block->begin + start + count >= doc->textLength && (item->lineFlags & LINE_END))
     DrawSpecialChar(doc, endX, top, SPECIAL_TEXT_END);
   if (item->lineFlags & LINE_AFTER_TAB) DrawSpecialChar(doc, item->lineBounds.left, top, SPECIAL_TAB);
-  if (SpecialCharEntry(doc->globals, SPECIAL_BLANK)->length && positions) {
-    for (int32_t i = 0; i < count; i++)
-      if (text[start + i] == ' ') DrawSpecialChar(doc, item->lineBounds.left + positions[i], top, SPECIAL_BLANK);
+  // The blank symbol goes on every character the style calls a plain blank
+  // (blank without the control class), so tabs and breaks never get it.
+  if (SpecialCharEntry(doc->globals, SPECIAL_BLANK)->length && positions && w && w->curStyle) {
+    const int32_t length = block->end - block->begin;
+    for (int32_t i = 0; i < count && start + i < length; i++) {
+      SetStyleWalkerOffset(w, block->begin + start + i);
+      uint32_t cls = w->curStyle->styleHooks.CharInfoProc(doc, w, text, block->begin, 0, length, start + i, CI_BLANK | CI_CONTROL);
+      if (cls == CI_BLANK) DrawSpecialChar(doc, item->lineBounds.left + positions[i], top, SPECIAL_BLANK);
+    }
+    SetStyleWalkerOffset(w, block->begin + start);
   }
   if (w && w->curStyle) SelectStyleFont(doc, &w->prepared);
 }

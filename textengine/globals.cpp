@@ -78,11 +78,11 @@ void InstallDefaultProcs(EngineGlobals* g) {
   d.LoadTextBlockProc = NoopLoadTextBlockProc;
   d.BlockSplitProc = DefaultBlockSplitProc;
   d.CaretProc = DefaultCaretProc;
-  d.RefreshProc = DefaultRefreshProc;
+  d.RefreshProc = RedrawChangingStylesProc;
   d.HitTestProc = DefaultHitTestProc;
   d.FontInitProc = DefaultFontInitProc;
   d.DrawInvisiblesProc = DefaultDrawInvisiblesProc;
-  d.ScrollProc = NoopScrollProc;  // the scrolling code installs its own
+  d.ScrollProc = DefaultScrollProc;
   d.ScrollingProc = NoopScrollingProc;
   d.ScrollExposeProc = NoopScrollExposeProc;
   d.DrawPageProc = NoopDrawPageProc;

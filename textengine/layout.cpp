@@ -77,6 +77,19 @@ void ContainerRect(TextDocRecord* doc, const LayoutState* st, int32_t n, EngineR
   OffsetEngineRect(out, static_cast<int32_t>(dh), static_cast<int32_t>(dv));
 }
 
+// The part of container n that lines may use: the container less the page
+// insets that apply to it (top and left on a page's first container, right
+// on its last, bottom on every one). The insets must be those of n's page.
+static void UsableContainerRect(const LayoutState* st, const EngineRect& r, int32_t n, EngineRect* out) {
+  bool firstOfPage = !st->perPage || n % st->perPage == 0;
+  bool lastOfPage = !st->perPage || n % st->perPage == st->perPage - 1;
+  *out = r;
+  if (firstOfPage) out->top += st->pageInsets[0];
+  if (firstOfPage) out->left += st->pageInsets[1];
+  if (lastOfPage) out->right -= st->pageInsets[3];
+  out->bottom = r.bottom - st->pageInsets[2];
+}
+
 // Makes container n current: line area, vertical limit and page insets.
 static void EnterContainer(TextDocRecord* doc, LayoutState* st, int32_t n, bool setTop) {
   st->containerNo = n;
@@ -88,16 +101,71 @@ static void EnterContainer(TextDocRecord* doc, LayoutState* st, int32_t n, bool 
     if (st->repeating) doc->docHooks.PageMarginsProc(doc, page + 1, st->pageInsets);
     st->curPage = page;
   }
-  bool firstOfPage = !st->perPage || n % st->perPage == 0;
-  bool lastOfPage = !st->perPage || n % st->perPage == st->perPage - 1;
-  st->lineArea = r;
-  if (firstOfPage) st->lineArea.top += st->pageInsets[0];
-  if (firstOfPage) st->lineArea.left += st->pageInsets[1];
-  if (lastOfPage) st->lineArea.right -= st->pageInsets[3];
-  st->vLimit = r.bottom - st->pageInsets[2];
-  st->lineArea.bottom = st->vLimit;
+  UsableContainerRect(st, r, n, &st->lineArea);
+  st->vLimit = st->lineArea.bottom;
   if (!setTop) st->lineArea.top = r.top;
   st->newContainer = true;
+}
+
+// Gives the line area back the full width of the current container (a line
+// that spanned a narrower neighbour was built in a narrowed area).
+static void RestoreAreaWidth(TextDocRecord* doc, LayoutState* st) {
+  EngineRect r, u;
+  ContainerRect(doc, st, st->containerNo, &r);
+  UsableContainerRect(st, r, st->containerNo, &u);
+  st->lineArea.left = u.left;
+  st->lineArea.right = u.right;
+}
+
+// The containers a line from `top` to `bottom` spans when the page area is
+// one region (fitToShape): container n, then each following container of the
+// same page that starts exactly at the previous one's bottom, as far down as
+// the line reaches. Answers the common horizontal part and the lowest usable
+// bottom of the chain.
+struct ContainerSpan {
+  int32_t left, right, bottom;
+};
+static ContainerSpan SpannedContainers(TextDocRecord* doc, const LayoutState* st, int32_t n, int32_t bottom) {
+  EngineRect r, u;
+  ContainerRect(doc, st, n, &r);
+  UsableContainerRect(st, r, n, &u);
+  ContainerSpan span{u.left, u.right, u.bottom};
+  if (!st->fitToShape) return span;
+  const int32_t count = static_cast<int32_t>(st->containers.size());
+  const int32_t pageEnd = st->perPage ? (n / st->perPage + 1) * st->perPage : count;
+  for (int32_t k = n + 1; k < pageEnd && span.bottom < bottom; k++) {
+    EngineRect next, nu;
+    ContainerRect(doc, st, k, &next);
+    if (next.top != r.bottom) break;
+    UsableContainerRect(st, next, k, &nu);
+    span.left = std::max(span.left, nu.left);
+    span.right = std::min(span.right, nu.right);
+    span.bottom = nu.bottom;
+    r = next;
+    if (span.right - span.left < doc->globals->minGapWidth) break;
+  }
+  return span;
+}
+
+// With fitToShape: the container after the current one, chained to it edge to
+// edge, whose usable part holds y; -1 when there is none.
+static int32_t ChainedContainerAt(TextDocRecord* doc, const LayoutState* st, int32_t y) {
+  if (!st->fitToShape) return -1;
+  const int32_t n = st->containerNo;
+  const int32_t count = static_cast<int32_t>(st->containers.size());
+  const int32_t pageEnd = st->perPage ? (n / st->perPage + 1) * st->perPage : count;
+  EngineRect r;
+  ContainerRect(doc, st, n, &r);
+  for (int32_t k = n + 1; k < pageEnd; k++) {
+    EngineRect next, u;
+    ContainerRect(doc, st, k, &next);
+    if (next.top != r.bottom) return -1;
+    UsableContainerRect(st, next, k, &u);
+    if (u.right - u.left < doc->globals->minGapWidth) return -1;
+    if (y < u.bottom) return k;
+    r = next;
+  }
+  return -1;
 }
 
 // Moves to the next container (the first of the next page when newPage);
@@ -123,8 +191,12 @@ static bool NextContainer(TextDocRecord* doc, LayoutState* st, bool newPage) {
   return false;
 }
 
-// The state after a line with the given last-item flags and bottom.
-static void AdvanceAfterLine(TextDocRecord* doc, LayoutState* st, uint16_t lastFlags, int32_t bottom, int32_t nextOffset) {
+// The state after a line with the given last-item flags, bottom and height.
+// After the line that ends the text the test asks for room for one more line
+// of the same height (where the caret stands after a last paragraph end).
+static void AdvanceAfterLine(TextDocRecord* doc, LayoutState* st, uint16_t lastFlags, int32_t bottom, int32_t lineHeight,
+                             int32_t nextOffset) {
+  RestoreAreaWidth(doc, st);
   st->lineArea.top = bottom;
   st->newContainer = false;
   st->nextLineFlags = (lastFlags & LINE_ENDS_PARA) ? 0x4000 : 0;
@@ -138,8 +210,18 @@ static void AdvanceAfterLine(TextDocRecord* doc, LayoutState* st, uint16_t lastF
   }
   if (newArea) {
     NextContainer(doc, st, newPage);
-  } else if (bottom >= st->vLimit) {
-    NextContainer(doc, st, false);
+  } else if (!(doc->pageInfo.pageFlags & PAGE_ACCEPT_WIDE_LINES) &&
+             (nextOffset >= doc->textLength ? static_cast<int64_t>(bottom) + std::max(lineHeight, 0) > st->vLimit : bottom >= st->vLimit)) {
+    // In a page area that is one region, the text goes on in the container
+    // below that the line reached into.
+    int32_t below = ChainedContainerAt(doc, st, bottom);
+    if (below >= 0) {
+      EnterContainer(doc, st, below, true);
+      st->lineArea.top = std::max(st->lineArea.top, bottom);
+      st->newContainer = false;
+    } else {
+      NextContainer(doc, st, false);
+    }
   }
 }
 
@@ -155,7 +237,8 @@ static void StartBlockState(TextDocRecord* doc, LayoutState* st, int32_t index) 
   TextBlock prev = GetTextBlock(doc, index - 1);
   EnterContainer(doc, st, prev.lastLine.container, true);
   st->lineArea.top = prev.lastLine.lineBounds.top;
-  AdvanceAfterLine(doc, st, prev.lastLine.lineFlags, prev.lastLine.lineBounds.bottom, prev.end);
+  AdvanceAfterLine(doc, st, prev.lastLine.lineFlags, prev.lastLine.lineBounds.bottom,
+                   prev.lastLine.lineBounds.bottom - prev.lastLine.lineBounds.top, prev.end);
   if (prev.lastLine.lineFlags & LINE_CONTINUES) st->nextLineFlags = 0;
 }
 
@@ -608,16 +691,42 @@ void DefaultLineAlignProc(TextDocRecord* doc, LayoutState* st, LineRecord* items
 // ---------------------------------------------------------------------------
 // Accepting
 
-int32_t DefaultLineAcceptProc(TextDocRecord* doc, LayoutState* st) {
-  if (st->lineMode == -3) return 0;
-  if (st->charsTaken < 0) return 0;  // moved below an exclusion: build again
-  LineRecord* items = &st->lines[static_cast<size_t>(st->firstItem)];
-  int32_t count = static_cast<int32_t>(st->lines.size()) - st->firstItem;
-  int32_t vLimit = st->vLimit;
-  if (doc->keepTarget >= 0 && st->block->begin + st->lineStart == doc->keepTarget) {
-    doc->keepTarget = -1;
-    if (!st->newContainer) vLimit = st->lineRect.bottom - 1;
+// With fitToShape: moves the line down to the next container top where a
+// rectangle of the line's height fits in the region (over the containers it
+// would span, at least the minimum gap wide). Answers false when no such place
+// is left on this page (a repeating area then goes on to the next page).
+static bool MoveToNextFittingPlace(TextDocRecord* doc, LayoutState* st, int32_t height) {
+  const int32_t count = static_cast<int32_t>(st->containers.size());
+  const int32_t minGap = doc->globals->minGapWidth;
+  const int32_t n = st->containerNo;
+  const int32_t pageEnd = st->perPage ? (n / st->perPage + 1) * st->perPage : count;
+  for (int32_t k = n + 1; k < pageEnd; k++) {
+    EngineRect r, u;
+    ContainerRect(doc, st, k, &r);
+    UsableContainerRect(st, r, k, &u);
+    ContainerSpan span = SpannedContainers(doc, st, k, u.top + height);
+    if (span.right - span.left >= minGap && u.top + height <= span.bottom) {
+      EnterContainer(doc, st, k, true);
+      return true;
+    }
   }
+  return st->repeating && NextContainer(doc, st, true);
+}
+
+// Does any item of the line overlap the exclusion area?
+static bool TouchesExclusion(TextDocRecord* doc, const LineRecord* items, int32_t count) {
+  if (IsShapeEmpty(doc->exclusionArea)) return false;
+  for (int32_t k = 0; k < count; k++) {
+    EngineRect r = items[k].lineBounds;
+    if (r.right == r.left) r.right = r.left + 1;
+    if (ShapeRectSect(doc->exclusionArea, &r, nullptr)) return true;
+  }
+  return false;
+}
+
+// Right-to-left runs are reordered, and a right-to-left paragraph's runs and
+// line mirrored within the page area's bounds, once the line's place is final.
+static int32_t AcceptPlacedLine(TextDocRecord* doc, LayoutState* st, LineRecord* items, int32_t count) {
   if (st->lineMode == 0) {
     ReorderRtlRuns(items, count);
     ParagraphRecord par = *st->walker->curParagraph;
@@ -626,10 +735,77 @@ int32_t DefaultLineAcceptProc(TextDocRecord* doc, LayoutState* st) {
       MirrorSpan(&st->areaBounds, &st->lineRect);
     }
   }
+  return 1;
+}
+
+// The line must fit every container it touches: horizontally the common part
+// of the containers it spans (only the current one unless the page area is
+// one region), vertically down to the last of them less the bottom inset.
+// Whether a line fits is judged on the line as built; the right-to-left
+// reordering and mirroring are applied only to a line that stays.
+int32_t DefaultLineAcceptProc(TextDocRecord* doc, LayoutState* st) {
+  if (st->lineMode == -3) return 0;
+  if (st->charsTaken < 0) return 0;  // moved below an exclusion: build again
+  LineRecord* items = &st->lines[static_cast<size_t>(st->firstItem)];
+  int32_t count = static_cast<int32_t>(st->lines.size()) - st->firstItem;
+  const int32_t top = st->lineRect.top;
   int32_t bottom = st->lineRect.bottom;
-  if (st->charsTaken >= 0 && bottom <= vLimit) return 1;
-  if (st->attempts >= MAX_LINE_ATTEMPTS) return 1;
-  if (!NextContainer(doc, st, false)) return 1;
+  for (int32_t k = 0; k < count; k++) bottom = std::max(bottom, items[k].lineBounds.bottom);
+  const int32_t height = bottom - top;
+  ContainerSpan span = SpannedContainers(doc, st, st->containerNo, bottom);
+  int32_t vLimit = std::max(st->vLimit, span.bottom);
+  if (doc->keepTarget >= 0 && st->block->begin + st->lineStart == doc->keepTarget) {
+    doc->keepTarget = -1;
+    if (!st->newContainer) vLimit = bottom - 1;
+  }
+  if (st->lineMode == 1) {
+    // Kept lines being placed again: only the vertical limit counts.
+    if (bottom <= vLimit || st->attempts >= MAX_LINE_ATTEMPTS || !NextContainer(doc, st, false)) return AcceptPlacedLine(doc, st, items, count);
+    return 0;
+  }
+  if (st->attempts >= MAX_LINE_ATTEMPTS) return AcceptPlacedLine(doc, st, items, count);
+  const int32_t minGap = doc->globals->minGapWidth;
+  if (bottom <= vLimit) {
+    if (st->charsTaken == 0) return AcceptPlacedLine(doc, st, items, count);
+    // Only the line's items must lie inside (its indents may reach outside).
+    int32_t lo = items[0].lineBounds.left, hi = items[0].lineBounds.right;
+    for (int32_t k = 1; k < count; k++) lo = std::min(lo, items[k].lineBounds.left), hi = std::max(hi, items[k].lineBounds.right);
+    if ((lo >= span.left && hi <= span.right) || (doc->pageInfo.pageFlags & PAGE_ACCEPT_WIDE_LINES))
+      return AcceptPlacedLine(doc, st, items, count);
+    if (span.right - span.left >= minGap) {
+      // Build the line again in the common part, unless it was built there
+      // already (a line always takes a character, which may be wider).
+      int32_t left = std::max(st->lineArea.left, span.left), right = std::min(st->lineArea.right, span.right);
+      if (left == st->lineArea.left && right == st->lineArea.right) return AcceptPlacedLine(doc, st, items, count);
+      st->lineArea.left = left;
+      st->lineArea.right = right;
+      return 0;
+    }
+  }
+  // The line moves on: to the next container, or in a page area that is one
+  // region down to the next place where a rectangle of its height fits.
+  const int32_t fromNo = st->containerNo;
+  EngineRect from;
+  ContainerRect(doc, st, fromNo, &from);
+  bool moved = st->fitToShape ? MoveToNextFittingPlace(doc, st, height) : NextContainer(doc, st, false);
+  if (!moved) return AcceptPlacedLine(doc, st, items, count);  // nowhere left: the line stays where it is
+  EngineRect to;
+  ContainerRect(doc, st, st->containerNo, &to);
+  // A container of the same size (the same width too, or the line would break
+  // differently) takes the line as it is; a paragraph's first line arriving
+  // at the top of a page loses its space before, so it is built again there.
+  const bool sameSize = to.bottom - to.top == from.bottom - from.top && to.right - to.left == from.right - from.left;
+  const bool spacingChanges = (items[0].lineFlags & LINE_PARA_START) && (doc->pageInfo.pageFlags & PAGE_REPEAT_DOWN);
+  if (sameSize && !spacingChanges && st->charsTaken > 0 && st->lineArea.top + height <= st->vLimit) {
+    const int32_t dv = st->lineArea.top - top;
+    const int32_t dh = to.left - from.left;
+    for (int32_t k = 0; k < count; k++) {
+      OffsetEngineRect(&items[k].lineBounds, dh, dv);
+      items[k].container = st->containerNo;
+    }
+    OffsetEngineRect(&st->lineRect, dh, dv);
+    if (!TouchesExclusion(doc, items, count)) return AcceptPlacedLine(doc, st, items, count);
+  }
   return 0;
 }
 
@@ -713,7 +889,7 @@ static int32_t BuildOneLine(TextDocRecord* doc, LayoutState* st) {
   uint16_t flags = 0;
   for (size_t k = static_cast<size_t>(st->firstItem); k < st->lines.size(); k++) flags |= st->lines[k].lineFlags & LINE_ENDINGS;
   (void)last;
-  AdvanceAfterLine(doc, st, flags, bottom, st->block->begin + st->lineEnd);
+  AdvanceAfterLine(doc, st, flags, bottom, bottom - st->lineRect.top, st->block->begin + st->lineEnd);
   return st->lineEnd;
 }
 
@@ -815,7 +991,7 @@ void LayoutBlock(TextDocRecord* doc, int32_t index, int32_t* changed) {
         }
         EnterContainer(doc, &st, old[ls - 1].container, true);
         st.lineArea.top = old[ls - 1].lineBounds.top;
-        AdvanceAfterLine(doc, &st, flags, bottom, b.begin + old[ls].lineStart);
+        AdvanceAfterLine(doc, &st, flags, bottom, bottom - old[ls - 1].lineBounds.top, b.begin + old[ls].lineStart);
       }
       at = ls < old.size() ? old[ls].lineStart : 0;
       oldStart = at;
@@ -956,13 +1132,21 @@ static void EstimateBlock(TextDocRecord* doc, int32_t index) {
 }
 
 // Whether block index starts where the block before it left off.
+// The block's first line record, without copying its whole list (callers
+// walk every block before the one they need).
+static bool FirstBlockLine(TextDocRecord* doc, int32_t index, LineRecord* out) {
+  TextBlock b = GetTextBlock(doc, index);
+  if (!b.lines || !*b.lines || GetMemRefSize(b.lines) == 0) return false;
+  GetMemRefElement(b.lines, 0, out);
+  return out->lineFlags != LINE_TERMINATOR;
+}
+
 static bool StartsInPlace(TextDocRecord* doc, int32_t index, int32_t* dv) {
-  std::vector<LineRecord> lines = GetBlockLines(doc, index);
-  if (lines.empty()) return false;
+  LineRecord f;
+  if (!FirstBlockLine(doc, index, &f)) return false;
   LayoutState st{};
   LoadContainers(doc, &st);
   StartBlockState(doc, &st, index);
-  const LineRecord& f = lines[0];
   *dv = st.lineArea.top - f.lineBounds.top;
   bool para = (f.lineFlags & LINE_PARA_START) != 0;
   bool wantPara = (st.nextLineFlags & 0x4000) != 0;
@@ -1003,12 +1187,13 @@ int LayoutBlocksFrom(TextDocRecord* doc, int32_t index, int32_t* changed, bool w
     } else {
       int32_t dv = 0;
       if (!StartsInPlace(doc, i, &dv)) {
-        std::vector<LineRecord> lines = GetBlockLines(doc, i);
+        LineRecord first;
+        bool hasLines = FirstBlockLine(doc, i, &first);
         LayoutState st{};
         LoadContainers(doc, &st);
         StartBlockState(doc, &st, i);
-        bool sameStart = !lines.empty() && lines[0].container == st.containerNo &&
-                         ((lines[0].lineFlags & LINE_PARA_START) != 0) == ((st.nextLineFlags & 0x4000) != 0);
+        bool sameStart = hasLines && first.container == st.containerNo &&
+                         ((first.lineFlags & LINE_PARA_START) != 0) == ((st.nextLineFlags & 0x4000) != 0);
         if (singleColumn && sameStart) {
           MoveBlockLines(doc, i, dv);
         } else {
@@ -1064,6 +1249,14 @@ int32_t MarkLinesChanged(TextDocRecord* doc, int32_t index, int32_t offset, int3
   while (last + 1 < n && l[last + 1].lineFlags != LINE_TERMINATOR && l[last + 1].lineStart <= a) last++;
   int32_t ls = last;
   while (ls > 0 && !(l[ls].lineFlags & LINE_START)) ls--;
+  // Lines whose whole text was deleted now start where the line after them
+  // does: they are rebuilt too, or they would stay behind as stale lines.
+  for (int guard = 0; ls > 0 && guard < n; guard++) {
+    int32_t prev = ls - 1;
+    while (prev > 0 && !(l[prev].lineFlags & LINE_START)) prev--;
+    if (l[prev].lineStart < l[ls].lineStart) break;
+    ls = prev;
+  }
   int32_t i = ls;
   for (; i < n && l[i].lineFlags != LINE_TERMINATOR; i++) {
     bool pastChange = l[i].lineStart > e && (l[i].lineFlags & LINE_START) && i > last;

@@ -61,7 +61,11 @@ struct LayoutState {
 };
 
 constexpr int32_t LAYOUT_BOTTOMLESS = 0x3FFFFFF0;  // bottom given to the last rectangle of a non-repeating area
-constexpr int32_t MAX_LINE_ATTEMPTS = 64;           // rebuilds of one line before it is taken where it stands
+constexpr int32_t MAX_LINE_ATTEMPTS = 64;
+// Page-area option (pageFlags): a line that is too wide for the containers it
+// spans is kept as built, and a line that reaches the vertical limit does not
+// by itself send the next line to the next container.
+constexpr uint32_t PAGE_ACCEPT_WIDE_LINES = 0x10;           // rebuilds of one line before it is taken where it stands
 // NoticeProc kind while blocks are laid out: (block number, block count), and
 // once more with (count, count) when the layout ends.
 constexpr int32_t LAYOUT_NOTICE = 1;

@@ -11,6 +11,10 @@
 #include "textengine/chars.h"
 #include "textengine/styles.h"
 
+namespace {
+constexpr uint32_t STYLE_CLASS_RTL = 0x4000;  // the style's font runs right to left
+}  // namespace
+
 int32_t MeasureChunkLength(const StyleRecord* s) {
   Fixed size = (s->pointSize ? s->pointSize : 0xC0000) + s->sizeAdjust;
   int32_t whole = FixedWhole(size);
@@ -23,6 +27,20 @@ void ZeroWidths(int32_t* positions, uint16_t* types, int32_t count) {
   for (int32_t i = 1; i <= count; i++) positions[i] = positions[0];
   if (types)
     for (int32_t i = 0; i < count; i++) types[i] = 0;
+}
+
+// The "last" position is the end value for running positions and the last
+// character's advance for width mode 2 (where the array holds advances). The
+// first position takes the last one's value whenever the condition holds;
+// only with direction -1 is it a full exchange.
+void SwapRtlEndPositions(const TextDocRecord* doc, const StyleRecord* prepared, int32_t* positions, int32_t count, int32_t widthMode,
+                         int32_t direction) {
+  if (!widthMode || count <= 0 || !positions || !prepared) return;
+  if (!(prepared->classFlags & STYLE_CLASS_RTL) || SystemDirection(doc->globals) == -1) return;
+  const int32_t last = widthMode == 2 ? count - 1 : count;
+  const int32_t first = positions[0];
+  positions[0] = positions[last];
+  if (direction == -1) positions[last] = first;
 }
 
 void ClearLineCaches(TextDocRecord* doc) {

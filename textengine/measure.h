@@ -18,3 +18,9 @@ void ZeroWidths(int32_t* positions, uint16_t* types, int32_t count);
 // (positions[0] holds the running position on entry).
 void MeasureBlockPiece(TextDocRecord* doc, const TextBlock* block, const uint8_t* text, int32_t start, int32_t count, int32_t* positions,
                        uint16_t* types);
+// The end positions of a piece measured in a right-to-left font on a
+// left-to-right system, asked for with a width mode other than 0: the first
+// position takes the last one's value and, with direction -1, the last takes
+// the first's. Called by the default MeasureTextProc after measuring.
+void SwapRtlEndPositions(const TextDocRecord* doc, const StyleRecord* prepared, int32_t* positions, int32_t count, int32_t widthMode,
+                         int32_t direction);

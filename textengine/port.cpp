@@ -511,6 +511,20 @@ int EndOffscreen(TextDocRecord* doc, int32_t value, void* reserved, EnginePoint*
   return 1;
 }
 
+void AbortOffscreen(TextDocRecord* doc, int32_t useCount) {
+  EngineGlobals* g = doc->globals;
+  EnginePort* def = &g->defaultPort;
+  if (g->offscreenState == 1 && def->dc && g->offscreenBitmap) {
+    SelectObject(def->dc, g->offscreenOldBitmap);
+    DeleteDC(def->dc);
+    DeleteObject(g->offscreenBitmap);
+    g->offscreenBitmap = nullptr;
+    def->dc = nullptr;
+  }
+  g->offscreenState = 0;
+  def->useCount = useCount;
+}
+
 // ---------------------------------------------------------------------------
 // Scrolling
 

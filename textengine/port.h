@@ -39,6 +39,10 @@ void SetDocClip(TextDocRecord* doc, EngineShape shape, bool scroll, bool restore
 void BeginOffscreen(TextDocRecord* doc, const EngineRect* area, EngineRect* outArea, EnginePoint* outOffset, int32_t value, void* reserved,
                     int32_t mode);
 int EndOffscreen(TextDocRecord* doc, int32_t value, void* reserved, EnginePoint* outOffset, EngineRect* area, int32_t mode);
+// Gives up an offscreen drawing under way (an error unwound through it):
+// the bitmap and memory context are released and the default port's use
+// count goes back to useCount.
+void AbortOffscreen(TextDocRecord* doc, int32_t useCount);
 // Rows of one band: bytes per row are bitsPerPixel x (width / 8 + 1) rounded
 // up to even; a band never exceeds limit bytes and is at least one row high.
 int32_t OffscreenBandRows(int32_t bitsPerPixel, int32_t width, int32_t height, int32_t limit);

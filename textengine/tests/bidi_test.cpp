@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "textengine/bidi.h"
+#include "textengine/defaults.h"
+#include "textengine/measure.h"
 #include "textengine/tests/EngineFixture.h"
 
 namespace {
@@ -161,3 +163,71 @@ TEST_F(MixedDirectionTest, HighlightInsideARightToLeftItemIsMirrored) {
 }
 
 }  // namespace
+
+// Measuring a piece in a right-to-left font on this (left-to-right) system
+// with a width mode other than 0: the first position takes the last one's
+// value, and with direction -1 the two trade places. Width mode 2 holds
+// advances, so its last value is the last character's.
+class RtlMeasureTest : public testfix::EngineTest {};
+
+TEST_F(RtlMeasureTest, FirstAndLastPositionsOfRightToLeftPieces) {
+  struct Case {
+    const char* what;
+    bool rtlFont;
+    int32_t widthMode, direction;
+    std::vector<int32_t> in, out;  // in.size() - 1 characters for running positions, in.size() for advances
+  } cases[] = {
+      {"running positions, direction -1: exchanged", true, 1, -1, {0, 10, 25, 30}, {30, 10, 25, 0}},
+      {"running positions, direction 1: the first takes the last", true, 1, 1, {0, 10, 25, 30}, {30, 10, 25, 30}},
+      {"advances, direction -1: first and last advances exchanged", true, 2, -1, {5, 10, 15}, {15, 10, 5}},
+      {"width mode 0 (layout's own measuring) leaves them", true, 0, -1, {0, 10, 25, 30}, {0, 10, 25, 30}},
+      {"a left-to-right font leaves them", false, 1, -1, {0, 10, 25, 30}, {0, 10, 25, 30}},
+      {"an empty piece leaves its one position", true, 1, -1, {7}, {7}},
+  };
+  MemRef d = NewDoc();
+  DocLock doc(d);
+  for (const Case& c : cases) {
+    StyleRecord s = GetStyleRecord(doc.get(), 0);
+    s.classFlags = c.rtlFont ? (s.classFlags | 0x4400u) : (s.classFlags & ~0x4400u);
+    std::vector<int32_t> pos = c.in;
+    int32_t count = c.widthMode == 2 ? static_cast<int32_t>(pos.size()) : static_cast<int32_t>(pos.size()) - 1;
+    SwapRtlEndPositions(doc.get(), &s, pos.data(), count, c.widthMode, c.direction);
+    EXPECT_EQ(pos, c.out) << c.what;
+  }
+}
+
+// The same exchange through the engine's own measuring with its real fonts:
+// a right-to-left piece measured as running positions with direction -1 ends
+// where it starts, the same piece left to right does not.
+TEST(RtlDeviceMeasureTest, TheDefaultMeasuringExchangesTheEndsOfRightToLeftPieces) {
+  MemoryGlobals mg;
+  EngineGlobals g;
+  InitMemoryManager(&mg, 0);
+  ASSERT_EQ(InitTextEngine(&g, &mg), 0);
+  EngineRect page{0, 0, 200, 300};
+  EngineShape shape = NewShape(&mg, &page);
+  MemRef d = CreateTextDocument(&g, PORT_SOURCE_SHARED, shape, shape, nullptr, 0);
+  DisposeShape(shape);
+  ASSERT_NE(d, nullptr);
+  {
+    DocLock doc(d);
+    const uint8_t text[] = "abc";
+    ScopedStyleWalker w(doc.get(), 0, false);
+    w->curStyle->styleHooks.StyleSelectProc(doc.get(), w->curStyle, w->curFont, &w->prepared, 0);
+    int32_t ltr[4] = {0}, rtl[4] = {0};
+    DefaultMeasureTextProc(doc.get(), w.get(), text, 3, 0, ltr, nullptr, 1, 0, 0, -1);
+    ASSERT_GT(ltr[3], 0);
+    w->prepared.classFlags |= 0x4400;
+    DefaultMeasureTextProc(doc.get(), w.get(), text, 3, 0, rtl, nullptr, 1, 0, 0, -1);
+    EXPECT_EQ(rtl[0], ltr[3]);
+    EXPECT_EQ(rtl[3], 0);
+    EXPECT_EQ(rtl[1], ltr[1]);
+    int32_t layoutOwn[4] = {0};
+    DefaultMeasureTextProc(doc.get(), w.get(), text, 3, 0, layoutOwn, nullptr, 0, 0, 0, -1);
+    EXPECT_EQ(layoutOwn[0], 0);
+    EXPECT_EQ(layoutOwn[3], ltr[3]);
+  }
+  DisposeTextDocument(d);
+  ShutdownTextEngine(&g);
+  ShutdownMemoryManager(&mg);
+}

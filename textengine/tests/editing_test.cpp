@@ -153,4 +153,39 @@ TEST_F(EditingTest, LargeHostTextIsStoredInPiecesAndDeletingAcrossBlocksLeavesTh
   ExpectConsistent(d, false);
 }
 
+TEST_F(EditingTest, TheChangedRangeOfAnInsertionTellsWhatToDraw) {
+  // 20 characters a line: "one two\r" | "three four five six " "seven\r" | "end".
+  const std::string text = "one two\rthree four five six seven\rend";
+  const int32_t length = static_cast<int32_t>(text.size());
+  struct Case {
+    const char* what;
+    std::string base, chars;
+    int32_t at;
+    int32_t flags, start, end, lines;
+  } cases[] = {
+      {"at a line end: only the new characters", text, "s", 7, 0x3, 0, 9, 1},
+      {"mid-line: the line", text, "x", 2, 0x1, 0, 9, 1},
+      {"at the end of a wrapped paragraph's last line", text, "zz", 33, 0x3, 28, 36, 1},
+      {"a paragraph end: everything below moves", text, "\r", 4, 0, 0, length + 1, 0xFFFF},
+      {"a line that wraps: everything below moves", text, "xxxxxxxxxxxxxx", 7, 0, 0, length + 14, 0xFFFF},
+      {"a line after a tab", "x\tyz\rend", "q", 4, 0x81, 0, 6, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemRef d = NewDoc(200);
+    Insert(d, 0, c.base);
+    DocLock doc(d);
+    ChangedRange range{};
+    ASSERT_EQ(RunFramed(&mg, [&] {
+      LayoutAll(doc.get());
+      StoreTextAt(doc.get(), reinterpret_cast<const uint8_t*>(c.chars.data()), static_cast<int32_t>(c.chars.size()), c.at, &range,
+                  INSERT_TYPED);
+    }), 0);
+    EXPECT_EQ(range.rangeFlags, c.flags);
+    EXPECT_EQ(range.rangeStart, c.start);
+    EXPECT_EQ(range.rangeEnd, c.end);
+    EXPECT_EQ(range.lineCount, c.lines);
+  }
+}
+
 }  // namespace

@@ -237,6 +237,36 @@ TEST_F(LayoutTest, WidowsAndOrphansTable) {
   }
 }
 
+// Deleting whole lines: a line whose text is all gone must not stay behind.
+TEST_F(LayoutTest, DeletingWholeLinesLeavesNoStaleLine) {
+  struct Case {
+    const char* what;
+    std::string text;
+    int32_t at, count;
+  } cases[] = {
+      {"the whole first line with its paragraph end", "facdgh\r\rbhc ac  \rc", 0, 7},
+      {"a whole middle line", "aaa\rbbb\rccc\rddd", 4, 4},
+      {"two whole lines at the start", "aaa\rbbb\rccc", 0, 8},
+      {"the last full line before the caret line", "aaa\rbbb\r", 4, 4},
+  };
+  for (const Case& c : cases) {
+    MemRef d = NewDoc(120);
+    Insert(d, 0, c.text);
+    Lines(d);
+    Delete(d, c.at, c.count);
+    std::vector<Line> edited = Lines(d);
+    MemRef fresh = NewDoc(120);
+    Insert(fresh, 0, Text(d));
+    std::vector<Line> full = Lines(fresh);
+    ASSERT_EQ(edited.size(), full.size()) << c.what;
+    for (size_t k = 0; k < full.size(); k++) {
+      EXPECT_EQ(edited[k].start, full[k].start) << c.what << " line " << k;
+      EXPECT_EQ(edited[k].r.top, full[k].r.top) << c.what << " line " << k;
+      EXPECT_EQ(edited[k].flags, full[k].flags) << c.what << " line " << k;
+    }
+  }
+}
+
 TEST_F(LayoutTest, IncrementalRelayoutEqualsFullLayout) {
   for (uint32_t seed : {11u, 12u, 13u}) {
     MemRef d = NewDoc(120);

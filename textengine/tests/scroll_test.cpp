@@ -1,1 +1,509 @@
-// Placeholder: tests added with the work in progress.
+// Scrolling: scroll-bar units and maxima, deltas kept inside the range,
+// aligned steps, line and page amounts, keeping the caret in view; and in
+// pixels, a view moved on the device with only the uncovered strip drawn
+// equals the view drawn afresh at that position.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "platform/win32/gdi/gdi.h"
+#include "textengine/display.h"
+#include "textengine/port.h"
+#include "textengine/selection.h"
+#include "textengine/tests/FileFixture.h"
+
+using namespace testfix;
+
+namespace {
+
+// Fixed-width documents: every line is 10 pixels high.
+class ScrollTest : public FileTest {
+ protected:
+  // `lines` short paragraphs in a view `visHeight` high and 100 wide.
+  MemRef NewLinesDoc(int32_t lines, int32_t visHeight) {
+    MemRef d = NewDoc(100);
+    std::string text;
+    for (int32_t i = 0; i < lines; i++) text += i + 1 < lines ? "x\r" : "x";
+    Insert(d, 0, text);
+    SetVisible(d, EngineRect{0, 0, visHeight, 100});
+    return d;
+  }
+  void SetVisible(MemRef d, EngineRect r) {
+    DocLock doc(d);
+    SetShapeRect(doc->visArea, &r);
+  }
+  EnginePoint Pos(MemRef d) {
+    EnginePoint p;
+    GetScrollPosition(d, &p);
+    return p;
+  }
+  template <typename F>
+  void Framed(F f) {
+    ASSERT_EQ(RunFramed(&mg, f), 0);
+  }
+};
+
+TEST_F(ScrollTest, ScrollBarUnitsKeepTheRangeWithinSixteenBits) {
+  struct Case {
+    int32_t lines;
+    int16_t maxV;  // (height - visible) / factor
+  } cases[] = {{50, 400}, {1700, (17000 - 100) / 2}, {4000, (40000 - 100) / 4}};
+  for (const Case& c : cases) {
+    MemRef d = NewLinesDoc(c.lines, 100);
+    int16_t h = -1, v = -1, maxH = -1, maxV = -1;
+    Framed([&] { GetScrollValues(d, &h, &v, &maxH, &maxV); });
+    EXPECT_EQ(maxV, c.maxV) << c.lines;
+    EXPECT_EQ(maxH, 0);
+    EXPECT_EQ(v, 0);
+    // The maximum in units lands exactly on the maximum in pixels.
+    Framed([&] { ScrollToPosition(d, 0, maxV, false, 0); });
+    EXPECT_EQ(Pos(d).v, c.lines * 10 - 100) << c.lines;
+    Framed([&] { GetScrollValues(d, &h, &v, &maxH, &maxV); });
+    EXPECT_EQ(v, maxV);
+    // One unit below it is units x factor.
+    Framed([&] { ScrollToPosition(d, 0, maxV - 1, false, 0); });
+    int32_t factor = c.lines == 50 ? 1 : c.lines == 1700 ? 2 : 4;
+    EXPECT_EQ(Pos(d).v, (maxV - 1) * factor);
+  }
+}
+
+TEST_F(ScrollTest, DeltasStopAtTheEndsAndValuesReportAChangeOnce) {
+  MemRef d = NewLinesDoc(50, 100);  // maximum 400
+  struct Step {
+    int32_t dv;
+    int32_t pos;
+  } steps[] = {{-30, 30}, {-1000, 400}, {-1, 400}, {25, 375}, {5000, 0}, {7, 0}};
+  for (const Step& s : steps) {
+    Framed([&] { ScrollByPixels(d, 0, s.dv, 0); });
+    EXPECT_EQ(Pos(d).v, s.pos) << s.dv;
+    int16_t v;
+    int32_t first = 0, second = 0;
+    Framed([&] { first = GetScrollValues(d, nullptr, &v, nullptr, nullptr); });
+    Framed([&] { second = GetScrollValues(d, nullptr, &v, nullptr, nullptr); });
+    EXPECT_EQ(v, s.pos);
+    EXPECT_EQ(second, 0);
+    (void)first;
+  }
+  // Moving reports a change; standing still does not.
+  int16_t v;
+  int32_t changed = 0;
+  Framed([&] { ScrollByPixels(d, 0, -10, 0); });
+  Framed([&] { changed = GetScrollValues(d, nullptr, &v, nullptr, nullptr); });
+  EXPECT_EQ(changed, 1);
+  Framed([&] { ScrollByPixels(d, 0, 0, 0); });
+  Framed([&] { changed = GetScrollValues(d, nullptr, &v, nullptr, nullptr); });
+  EXPECT_EQ(changed, 0);
+}
+
+TEST_F(ScrollTest, AlignedScrollingRoundsTheStepUp) {
+  MemRef d = NewLinesDoc(50, 100);
+  {
+    DocLock doc(d);
+    doc->scrollAlignMask[0] = static_cast<uint32_t>(-8);
+  }
+  Framed([&] { ScrollByPixels(d, 0, -5, 0); });
+  EXPECT_EQ(Pos(d).v, 8);
+  Framed([&] { ScrollByPixels(d, 0, -9, 0); });
+  EXPECT_EQ(Pos(d).v, 24);
+  Framed([&] { ScrollByPixels(d, 0, 3, 0); });
+  EXPECT_EQ(Pos(d).v, 16);
+}
+
+TEST_F(ScrollTest, LineAndPageAmountsFollowTheLinesAtTheEdges) {
+  struct Case {
+    int32_t visHeight, start, vKind, pos;
+  } cases[] = {
+      {100, 0, -1, 10},   // the next line below the bottom edge
+      {105, 0, -1, 5},    // the line cut at the bottom comes fully into view
+      {100, 33, 1, 30},   // the line cut at the top comes fully into view
+      {100, 30, 1, 20},   // none cut: one line up
+      {100, 0, -2, 100},  // a page
+      {103, 0, -2, 100},  // a line cut by more than half stays for the next page
+      {107, 0, -2, 107},  // cut by less than half: a full page
+      {100, 250, 2, 150},
+  };
+  for (const Case& c : cases) {
+    MemRef d = NewLinesDoc(50, c.visHeight);
+    Framed([&] { ScrollByPixels(d, 0, -c.start, 0); });
+    ASSERT_EQ(Pos(d).v, c.start);
+    Framed([&] { ScrollByUnits(d, 0, c.vKind, 0); });
+    EXPECT_EQ(Pos(d).v, c.pos) << c.visHeight << " from " << c.start << " kind " << c.vKind;
+  }
+}
+
+TEST_F(ScrollTest, HorizontalUnitsAreAnEighthOfTheViewOrTheDocumentsOwn) {
+  MemRef d = NewDoc(400);  // 300 pixels to scroll through a view 100 wide
+  Insert(d, 0, "a line of text");
+  SetVisible(d, EngineRect{0, 0, 100, 100});
+  struct Step {
+    int16_t unit;
+    int32_t hKind, pos;
+  } steps[] = {{0, -1, 12}, {0, -2, 112}, {0, 1, 100}, {7, -1, 107}, {0, -2, 207}, {0, -2, 300}, {0, 3, 0}, {0, -3, 300}};
+  for (const Step& st : steps) {
+    {
+      DocLock doc(d);
+      doc->scrollUnits[1] = st.unit;
+    }
+    Framed([&] { ScrollByUnits(d, st.hKind, 0, 0); });
+    EXPECT_EQ(Pos(d).h, st.pos) << st.hKind;
+    EXPECT_EQ(Pos(d).v, 0);
+  }
+}
+
+TEST_F(ScrollTest, TheCaretIsBroughtIntoViewWithTheSlackAsked) {
+  MemRef d = NewLinesDoc(50, 100);
+  struct Case {
+    int32_t offset, vSlack, pos;
+  } cases[] = {
+      {2 * 20, 0, 111},   // line 20 (200..210) plus one pixel: bottom at 211
+      {2 * 30, 10, 221},  // line 30 (300..310): bottom at 311 + 10
+      {2 * 25, 0, 221},   // already in view: no move
+      {2 * 5, 0, 49},    // line 5 (50..60) above: top at 49
+      {2 * 49, 0, 400},  // the last line: stops at the maximum
+  };
+  for (const Case& c : cases) {
+    int32_t moved = 0;
+    Framed([&] { moved = ScrollSelectionIntoView(d, c.offset, 0, c.vSlack, false, 0); });
+    EXPECT_EQ(Pos(d).v, c.pos) << c.offset;
+    (void)moved;
+  }
+  // A caret taller than the view is left alone.
+  SetVisible(d, EngineRect{0, 0, 5, 100});
+  EnginePoint before = Pos(d);
+  int32_t moved = 1;
+  Framed([&] { moved = ScrollSelectionIntoView(d, 0, 0, 0, false, 0); });
+  EXPECT_EQ(moved, 0);
+  EXPECT_EQ(Pos(d).v, before.v);
+}
+
+TEST_F(ScrollTest, DefaultScrollProcScrollsByTheKindsItIsGiven) {
+  MemRef d = NewLinesDoc(50, 100);
+  {
+    DocLock doc(d);
+    EXPECT_EQ(doc->docHooks.ScrollProc, &DefaultScrollProc);
+    RunFramed(&mg, [&] { doc->docHooks.ScrollProc(doc.get(), 0, 0, -1, 0); });
+  }
+  EXPECT_EQ(Pos(d).v, 10);
+}
+
+TEST_F(ScrollTest, ShorteningTheTextBringsThePositionBackIntoRange) {
+  MemRef d = NewLinesDoc(50, 100);
+  Framed([&] { ScrollByPixels(d, 0, -1000, 0); });
+  ASSERT_EQ(Pos(d).v, 400);
+  int32_t changed = 0;
+  Framed([&] { changed = ClampScrollPosition(d, 0); });
+  EXPECT_EQ(changed, 0);
+  Delete(d, 0, 2 * 20);  // 30 lines left: the maximum is 200
+  Framed([&] { changed = ClampScrollPosition(d, 0); });
+  EXPECT_EQ(changed, 1);
+  EXPECT_EQ(Pos(d).v, 200);
+  DocLock doc(d);
+  EXPECT_EQ(doc->drawOrigin.v, 200);
+}
+
+int g_scrollingCalls = 0;
+void CountScrolling(TextDocRecord*, int32_t, int32_t, int32_t) { g_scrollingCalls++; }
+
+TEST_F(ScrollTest, AKeptCaretMovesToTheTextUnderItsWindowPlace) {
+  MemRef d = NewLinesDoc(50, 100);
+  {
+    DocLock doc(d);
+    doc->pageInfo.pageFlags |= PAGE_CARET_KEEPS_PLACE;
+    doc->docHooks.ScrollingProc = CountScrolling;
+    SetCaretOffset(doc.get(), 2 * 2);  // line 2, 20 pixels down the window
+  }
+  g_scrollingCalls = 0;
+  Framed([&] { ScrollByPixels(d, 0, -30, 1); });
+  EXPECT_EQ(g_scrollingCalls, 2);  // before and after moving the pixels
+  DocLock doc(d);
+  EXPECT_EQ(GetCaretOffset(doc.get()), 2 * 5);  // line 5 is now 20 pixels down
+  // Bringing the selection into view never moves a kept caret by itself.
+  int32_t moved = 0;
+  RunFramed(&mg, [&] { moved = ScrollSelectionIntoView(d, -1, 0, 0, false, 1); });
+  EXPECT_EQ(moved, 0);
+  EXPECT_EQ(GetCaretOffset(doc.get()), 2 * 5);
+}
+
+TEST_F(ScrollTest, ExtremePointsAndAmountsStayInRange) {
+  MemRef d = NewLinesDoc(50, 100);
+  const int32_t kExtremes[] = {INT32_MIN, -1000000, -1, 0, 1, 1000000, INT32_MAX};
+  for (int32_t a : kExtremes)
+    for (int32_t b : kExtremes) {
+      Framed([&] { ScrollByPixels(d, a, b, 0); });
+      EnginePoint p = Pos(d);
+      ASSERT_TRUE(p.v >= 0 && p.v <= 400 && p.h == 0) << a << "," << b;
+      EnginePoint w{a, b};
+      Framed([&] {
+        TrackSelection(d, &w, 0, UNIT_WORD, 0, true);
+        TrackSelection(d, &w, 1, UNIT_WORD, 0, true);
+        TrackSelection(d, &w, 2, UNIT_WORD, 0, true);
+      });
+      DocLock doc(d);
+      int32_t lo, hi;
+      GetSelectionRange(doc.get(), &lo, &hi);
+      ASSERT_TRUE(0 <= lo && lo <= hi && hi <= doc->textLength);
+    }
+  Framed([&] { ScrollToPosition(d, INT32_MIN, INT32_MAX, true, 0); });
+  EXPECT_EQ(Pos(d).v, 400);
+}
+
+TEST_F(ScrollTest, AlignedPositionsCutNoLineAtTheTop) {
+  struct Case {
+    int32_t from, to, pos;
+  } cases[] = {{0, 33, 40}, {100, 67, 60}, {0, 30, 30}, {0, 1000, 400}};
+  for (const Case& c : cases) {
+    MemRef d = NewLinesDoc(50, 100);
+    Framed([&] { ScrollToPosition(d, 0, c.from, false, 0); });
+    Framed([&] { ScrollToPosition(d, 0, c.to, true, 0); });
+    EXPECT_EQ(Pos(d).v, c.pos) << c.from << " to " << c.to;
+  }
+}
+
+TEST_F(ScrollTest, DraggingBelowTheViewScrollsAndExtends) {
+  MemRef d = NewLinesDoc(50, 100);
+  EnginePoint down{5, 2}, below{150, 2};
+  Framed([&] { TrackSelection(d, &down, 0, 0, 0, true); });
+  for (int i = 0; i < 3; i++) Framed([&] { TrackSelection(d, &below, 1, 0, 0, true); });
+  Framed([&] { TrackSelection(d, &below, 2, 0, 0, true); });
+  EXPECT_EQ(Pos(d).v, 30);
+  DocLock doc(d);
+  int32_t lo, hi;
+  GetSelectionRange(doc.get(), &lo, &hi);
+  EXPECT_EQ(lo, 0);
+  EXPECT_EQ(hi, 2 * 18);  // the text under the mouse, 150 pixels down from line 3
+  EXPECT_FALSE(doc->stateFlags & DOC_STATE_TRACKING);
+}
+
+TEST_F(ScrollTest, WithAFixedOriginTheDraggedPointMovesByTheAmountScrolled) {
+  MemRef d = NewLinesDoc(50, 100);
+  {
+    DocLock doc(d);
+    doc->attributes |= DOC_ATTR_FIXED_ORIGIN;
+  }
+  EnginePoint down{5, 2}, below{150, 2};
+  Framed([&] { TrackSelection(d, &down, 0, 0, 0, true); });
+  Framed([&] { TrackSelection(d, &below, 1, 0, 0, true); });
+  Framed([&] { TrackSelection(d, &below, 2, 0, 0, true); });
+  DocLock doc(d);
+  EXPECT_EQ(doc->scrollPos.v, 10);
+  EXPECT_EQ(doc->drawOrigin.v, 0);  // the host moves the drawing itself
+  int32_t lo, hi;
+  GetSelectionRange(doc.get(), &lo, &hi);
+  EXPECT_EQ(hi, 2 * 16);  // 150 + 10 pixels down
+}
+
+// ---------------------------------------------------------------------------
+// Pixels
+
+constexpr int kWidth = 240, kHeight = 120;
+
+class ScrollPixelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitMemoryManager(&mg, 0);
+    ASSERT_EQ(InitTextEngine(&g, &mg), 0);
+  }
+  void TearDown() override {
+    for (MemRef d : docs) DisposeTextDocument(d);
+    for (auto& s : surfaces) SelectObject(s.dc, s.old), DeleteObject(s.bitmap), DeleteDC(s.dc);
+    ShutdownTextEngine(&g);
+    ShutdownMemoryManager(&mg);
+  }
+  HDC NewSurface() {
+    Surface s;
+    s.dc = CreateCompatibleDC(g.screenDC);
+    s.bitmap = CreateCompatibleBitmap(g.screenDC, kWidth, kHeight);
+    s.old = SelectObject(s.dc, s.bitmap);
+    RECT all{0, 0, kWidth, kHeight};
+    HBRUSH grey = CreateSolidBrush(RGB(128, 128, 128));  // anything not drawn shows
+    FillRect(s.dc, &all, grey);
+    DeleteObject(grey);
+    surfaces.push_back(s);
+    return s.dc;
+  }
+  // A document 400 pixels wide seen through a view of the surface's size.
+  MemRef NewDoc(HDC dc, const std::string& text) {
+    EngineRect page{0, 0, kHeight, 400}, vis{0, 0, kHeight, kWidth};
+    EngineShape pageShape = NewShape(&mg, &page), visShape = NewShape(&mg, &vis);
+    MemRef d = CreateTextDocument(&g, PORT_SOURCE_SHARED, visShape, pageShape, nullptr, 0);
+    DisposeShape(pageShape);
+    DisposeShape(visShape);
+    {
+      DocLock doc(d);
+      doc->attributes &= ~static_cast<uint32_t>(DOC_ATTR_SHARED_PORT);
+      InitPort(&g, nullptr, dc, &doc->port);
+    }
+    docs.push_back(d);
+    InsertText(d, reinterpret_cast<const uint8_t*>(text.data()), static_cast<int32_t>(text.size()), 0, INSERT_HOST, 0, 0);
+    return d;
+  }
+  void DrawAt(MemRef d, EnginePoint pos) {
+    DocLock doc(d);
+    doc->scrollPos = doc->drawOrigin = pos;
+    ASSERT_EQ(RunFramed(&mg, [&] { DisplayDocument(doc.get(), nullptr, 0, -1, nullptr, nullptr, 3, false); }), 0);
+  }
+  std::vector<COLORREF> Pixels(HDC dc) {
+    std::vector<COLORREF> p;
+    for (int y = 0; y < kHeight; y++)
+      for (int x = 0; x < kWidth; x++) p.push_back(GetPixel(dc, x, y) & 0xFFFFFF);
+    return p;
+  }
+  struct Surface {
+    HDC dc;
+    HBITMAP bitmap;
+    HGDIOBJ old;
+  };
+  MemoryGlobals mg;
+  EngineGlobals g;
+  std::vector<MemRef> docs;
+  std::vector<Surface> surfaces;
+};
+
+std::string ManyLines() {
+  std::string s;
+  for (int i = 0; i < 40; i++) s += "Line " + std::to_string(i) + " of the text that scrolls, long enough to need the width\r";
+  return s;
+}
+
+TEST_F(ScrollPixelTest, AScrolledViewEqualsTheViewDrawnFreshAtThatPosition) {
+  for (int32_t mode : {1, 5}) {
+    HDC moving = NewSurface();
+    MemRef d = NewDoc(moving, ManyLines());
+    DrawAt(d, EnginePoint{0, 0});
+    HDC fresh = NewSurface();
+    MemRef e = NewDoc(fresh, ManyLines());
+    struct Step {
+      int32_t dh, dv;
+    } steps[] = {{0, -7}, {0, -30}, {0, -119}, {0, -120}, {0, -250}, {0, 45}, {-50, -13}, {20, 0}, {-400, 0}, {0, 1000}, {0, -3}};
+    for (const Step& s : steps) {
+      SCOPED_TRACE(std::to_string(s.dh) + "," + std::to_string(s.dv) + " mode " + std::to_string(mode));
+      ASSERT_EQ(RunFramed(&mg, [&] { ScrollByPixels(d, s.dh, s.dv, mode); }), 0);
+      EnginePoint pos;
+      GetScrollPosition(d, &pos);
+      DrawAt(e, pos);
+      ASSERT_EQ(Pixels(moving), Pixels(fresh)) << "at " << pos.h << "," << pos.v;
+    }
+  }
+}
+
+TEST_F(ScrollPixelTest, TheHighlightScrollsWithTheTextAndFillsTheUncoveredStrip) {
+  HDC moving = NewSurface();
+  MemRef d = NewDoc(moving, ManyLines());
+  DrawAt(d, EnginePoint{0, 0});
+  ASSERT_EQ(RunFramed(&mg, [&] { SetSelection(d, 20, 700, 0, 3); }), 0);
+  ASSERT_EQ(RunFramed(&mg, [&] { ScrollByPixels(d, 0, -37, 1); }), 0);
+  // The moved part keeps its highlight and the uncovered strip gets its
+  // part, so the picture equals a fresh drawing with the highlight inverted
+  // at the new place.
+  HDC fresh = NewSurface();
+  MemRef e = NewDoc(fresh, ManyLines());
+  DrawAt(e, EnginePoint{37, 0});
+  {
+    DocLock doc(e);
+    SetSelectionRange(doc.get(), 20, 700);
+    ASSERT_EQ(RunFramed(&mg, [&] { InvertSelectionHighlight(doc.get()); }), 0);
+  }
+  EXPECT_EQ(Pixels(moving), Pixels(fresh));
+}
+
+TEST_F(ScrollPixelTest, RefreshRedrawsExactlyTheRunsOfChangingStyles) {
+  HDC dc = NewSurface();
+  MemRef d = NewDoc(dc, ManyLines());
+  {
+    DocLock doc(d);
+    ASSERT_EQ(RunFramed(&mg, [&] {
+      StyleRecord st = GetStyleRecord(doc.get(), 0);
+      st.styleItems[24] = 1;
+      int32_t index = AddStyleRecord(doc.get(), doc.get(), ATTACH_FORMAT, &st);
+      ApplyStyleToRange(doc.get(), 30, 150, index);
+    }), 0);
+  }
+  DrawAt(d, EnginePoint{0, 0});
+  std::vector<COLORREF> drawn = Pixels(dc);
+  RECT all{0, 0, kWidth, kHeight};
+  HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
+  FillRect(dc, &all, black);
+  DeleteObject(black);
+  std::vector<EngineRect> rects;
+  {
+    DocLock doc(d);
+    ASSERT_EQ(RunFramed(&mg, [&] {
+      RangeRects(doc.get(), 30, 150, &rects);
+      doc->docHooks.RefreshProc(doc.get(), 1);
+    }), 0);
+  }
+  ASSERT_FALSE(rects.empty());
+  std::vector<COLORREF> after = Pixels(dc);
+  for (int y = 0; y < kHeight; y++)
+    for (int x = 0; x < kWidth; x++) {
+      bool inside = false;
+      for (const EngineRect& r : rects) inside |= x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+      size_t i = static_cast<size_t>(y * kWidth + x);
+      ASSERT_EQ(after[i], inside ? drawn[i] : 0u) << x << "," << y;
+    }
+  // An inactive document is left alone unless it asks for refreshing.
+  {
+    DocLock doc(d);
+    doc->attributes |= DOC_ATTR_INACTIVE;
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    RunFramed(&mg, [&] { doc->docHooks.RefreshProc(doc.get(), 1); });
+    EXPECT_EQ(Pixels(dc), std::vector<COLORREF>(drawn.size(), 0u));
+    doc->stateFlags |= DOC_STATE_REFRESH_INACTIVE;
+    RunFramed(&mg, [&] { doc->docHooks.RefreshProc(doc.get(), 1); });
+    EXPECT_EQ(Pixels(dc), after);
+  }
+}
+
+TEST_F(ScrollPixelTest, ADragThatScrollsEndsAsAFreshDrawingWithItsHighlight) {
+  HDC moving = NewSurface();
+  MemRef d = NewDoc(moving, ManyLines());
+  DrawAt(d, EnginePoint{0, 0});
+  std::vector<EnginePoint> path{{30, 50}, {60, 120}, {130, 100}, {130, 90}, {140, 20}, {-5, 60}, {70, 10}};
+  for (size_t i = 0; i < path.size(); i++)
+    ASSERT_EQ(RunFramed(&mg, [&] { TrackSelection(d, &path[i], i == 0 ? 0 : 1, 0, 0, true); }), 0);
+  ASSERT_EQ(RunFramed(&mg, [&] { TrackSelection(d, &path.back(), 2, 0, 0, true); }), 0);
+  EnginePoint pos;
+  GetScrollPosition(d, &pos);
+  int32_t lo, hi;
+  {
+    DocLock doc(d);
+    GetSelectionRange(doc.get(), &lo, &hi);
+  }
+  EXPECT_GT(pos.v, 0);
+  EXPECT_LT(lo, hi);
+  HDC fresh = NewSurface();
+  MemRef e = NewDoc(fresh, ManyLines());
+  DrawAt(e, pos);
+  {
+    DocLock doc(e);
+    SetSelectionRange(doc.get(), lo, hi);
+    ASSERT_EQ(RunFramed(&mg, [&] { InvertSelectionHighlight(doc.get()); }), 0);
+  }
+  EXPECT_EQ(Pixels(moving), Pixels(fresh)) << "scrolled to " << pos.v << ", selected " << lo << "-" << hi;
+}
+
+TEST_F(ScrollPixelTest, AScaledViewScrollsToTheFreshDrawingToo) {
+  auto scaled = [&](HDC dc) {
+    MemRef d = NewDoc(dc, ManyLines());
+    DocLock doc(d);
+    doc->displayScale = EngineScale{0, 0, (3 << 16) | 2};
+    doc->attributes |= DOC_ATTR_SCALED;
+    return d;
+  };
+  HDC moving = NewSurface();
+  MemRef d = scaled(moving);
+  DrawAt(d, EnginePoint{0, 0});
+  HDC fresh = NewSurface();
+  MemRef e = scaled(fresh);
+  for (int32_t dv : {-7, -30, 12}) {
+    ASSERT_EQ(RunFramed(&mg, [&] { ScrollByPixels(d, 0, dv, 1); }), 0);
+    EnginePoint pos;
+    GetScrollPosition(d, &pos);
+    DrawAt(e, pos);
+    ASSERT_EQ(Pixels(moving), Pixels(fresh)) << "at " << pos.v;
+  }
+}
+
+}  // namespace

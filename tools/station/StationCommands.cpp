@@ -110,6 +110,13 @@ BOOL AddRegistration(CRegistrationTable* table, LONG id, const char* code) {
 
 // ------------------------------------------------------------------ tables
 
+// Sets up the network folder: the RECORDS, USERS and CLASSES folders,
+// dirlist.dat, the three table files (loading an absent table creates it
+// empty) and, when asked, the administrator (id 0). Of the tables only the
+// user roster is written, so only its lock is taken: the class roster and
+// the registration table are just read, which needs no lock, and a station
+// holding their locks (one joining a class, say) neither holds up the
+// installation nor is it disturbed by it.
 int Install(const StationOptions& o) {
   std::string root = NetworkRootWithSlash();
   for (const char* folder : {"RECORDS", NET_FOLDER_USERS, NET_FOLDER_CLASSES}) {
@@ -124,11 +131,9 @@ int Install(const StationOptions& o) {
     if (!file.Open(dirlist, GENERIC_WRITE, 0, CREATE_NEW) || !file.WriteLine(o.Get("dirlist")))
       return Refuse("cannot write dirlist.dat");
   }
-  CUserRosterLock userLock;
-  if (!userLock.IsLocked())
-    return Refuse("user roster busy");
-  CClassRosterLock classLock;
-  CRegistrationLock registrationLock;
+  TableRun run;
+  if (int refused = run.Lock(LOCK_USERS))
+    return refused;
   CUserRoster* users = GetUserRoster();
   GetClassRoster();
   GetRegistrationTable();
@@ -154,7 +159,6 @@ int Install(const StationOptions& o) {
       CreateUserFolders(first.c_str(), last.c_str(), FormatHexId(0).c_str());
     }
   }
-  ReleaseTables();
   return 0;
 }
 

@@ -1,21 +1,25 @@
 // Fuzz target: arbitrary bytes read as a document file, then the document
-// is laid out, edited, saved and read again. Any crash, sanitizer report or
+// is laid out, drawn into an offscreen bitmap, edited, saved and read again. Any crash, sanitizer report or
 // broken invariant is a finding.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/win32/gdi/gdi.h"
+#include "textengine/display.h"
 #include "textengine/document.h"
 #include "textengine/editing.h"
 #include "textengine/fileformat.h"
 #include "textengine/globals.h"
 #include "textengine/layout.h"
+#include "textengine/port.h"
 #include "textengine/textstore.h"
 
 namespace {
 
 MemoryGlobals g_mg;
 EngineGlobals g_g;
+HDC g_surface;  // an offscreen bitmap every document draws into
 
 MemRef NewDoc() {
   EngineRect page{0, 0, 1000, 300};
@@ -37,6 +41,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   InitMemoryManager(&g_mg, 0);
   InitTextEngine(&g_g, &g_mg);
+  g_surface = CreateCompatibleDC(g_g.screenDC);
+  SelectObject(g_surface, CreateCompatibleBitmap(g_g.screenDC, 320, 200));
   return 0;
 }
 
@@ -50,8 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   DisposeMemRef(file);
   {
     DocLock doc(d);
+    doc->attributes &= ~static_cast<uint32_t>(DOC_ATTR_SHARED_PORT);
+    InitPort(&g_g, nullptr, g_surface, &doc->port);
     RunFramed(&g_mg, [&] {
       LayoutAll(doc.get());
+      DisplayDocument(doc.get(), nullptr, 0, -1, nullptr, nullptr, 5, false);
       SetSelectionRange(doc.get(), 1, doc->textLength - 1);
     });
   }
