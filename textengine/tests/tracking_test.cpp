@@ -637,3 +637,76 @@ TEST_F(TrackingPixelTest, DeactivatingTakesTheHighlightOffAndActivatingPutsItBac
 }
 
 }  // namespace
+
+namespace {
+
+// Editing, dragging and moving by keys with drawing on: every few steps the
+// picture equals the same text drawn afresh with the same highlight.
+TEST_F(TrackingPixelTest, DrawnEditingAndSelectingMatchesAFreshDrawing) {
+  for (uint32_t seed : {11u, 12u, 13u}) {
+    SCOPED_TRACE(seed);
+    std::mt19937 rng(seed);
+    auto rnd = [&](int n) { return static_cast<int32_t>(rng() % static_cast<uint32_t>(n)); };
+    HDC dc = NewSurface();
+    MemRef d = NewDrawnDoc(dc, kText);
+    for (int step = 0; step < 30; step++) {
+      int op = rnd(4);
+      if (op == 3) op = 4;  // deleting is left out until drawing after a deletion erases the lines it removed
+      if (op == 0) {
+        static const char* kWords[] = {"word ", "x", "two words ", "\r", "longer stretch of text "};
+        std::string s = kWords[rnd(5)];
+        int32_t lo, hi;
+        {
+          DocLock doc(d);
+          GetSelectionRange(doc.get(), &lo, &hi);
+        }
+        // Typed at the end of the selection, so no text goes (see above).
+        ASSERT_EQ(RunFramed(&mg, [&] { SetSelection(d, hi, hi, 0, 3); }), 0);
+        InsertText(d, reinterpret_cast<const uint8_t*>(s.data()), static_cast<int32_t>(s.size()), -1, INSERT_HOST, 0, 1);
+      } else if (op == 1) {
+        static const uint32_t kUnits[] = {0, UNIT_WORD, UNIT_LINE};
+        uint32_t unit = kUnits[rnd(3)];
+        EnginePoint a{rnd(kHeight), rnd(kWidth)}, b{rnd(kHeight), rnd(kWidth)};
+        ASSERT_EQ(RunFramed(&mg, [&] {
+          TrackSelection(d, &a, 0, unit, 0, false);
+          TrackSelection(d, &b, 1, unit, 0, false);
+          TrackSelection(d, &b, 2, unit, 0, false);
+        }), 0);
+      } else if (op == 2) {
+        int32_t dir = rnd(2) ? 1 : -1;
+        int32_t keys = rnd(2) ? KEY_EXTEND : 0;
+        DocLock doc(d);
+        ASSERT_EQ(RunFramed(&mg, [&] {
+          if (rnd(2))
+            MoveCaretHorizontally(doc.get(), dir, keys, 3);
+          else
+            MoveCaretVertically(doc.get(), keys, dir, 3);
+        }), 0);
+      } else if (op == 3) {
+        DeleteSelection(d, nullptr, 1);
+      } else {
+        int32_t a = rnd(60), b = rnd(60);
+        ASSERT_EQ(RunFramed(&mg, [&] { SetSelection(d, a, b, rnd(2) ? UNIT_WORD : 0, 3); }), 0);
+      }
+      if (step % 5 != 4) continue;
+      std::string text;
+      int32_t lo, hi;
+      {
+        DocLock doc(d);
+        text.resize(static_cast<size_t>(doc->textLength));
+        GetTextChars(doc.get(), 0, doc->textLength, reinterpret_cast<uint8_t*>(text.data()));
+        GetSelectionRange(doc.get(), &lo, &hi);
+      }
+      HDC fresh = NewSurface();
+      MemRef e = NewDrawnDoc(fresh, text);
+      {
+        DocLock doc(e);
+        SetSelectionRange(doc.get(), lo, hi);
+        ASSERT_EQ(RunFramed(&mg, [&] { InvertSelectionHighlight(doc.get()); }), 0);
+      }
+      ASSERT_EQ(Pixels(dc), Pixels(fresh)) << "step " << step << " selection " << lo << "-" << hi;
+    }
+  }
+}
+
+}  // namespace
