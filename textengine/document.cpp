@@ -125,6 +125,11 @@ MemRef CreateTextDocument(EngineGlobals* g, intptr_t portSource, EngineShape vis
     d->layoutResolution = d->port.resolution ? d->port.resolution : 0x600060;
     d->docRef = ref;
     d->selection = AllocMemRef(mg, sizeof(SelectionPoint), 2, 4, true);
+    {
+      // Both points of the first insertion point still need their positions.
+      MemLock points(d->selection);
+      for (int32_t i = 0; i < 2; i++) points.as<SelectionPoint>()[i].flags = 0x1;
+    }
     d->visArea = visible ? DuplicateMemRef(visible) : NewShape(mg, nullptr);
     d->pageArea = page ? DuplicateMemRef(page) : NewShape(mg, nullptr);
     d->exclusionArea = exclusion ? DuplicateMemRef(exclusion) : NewShape(mg, nullptr);

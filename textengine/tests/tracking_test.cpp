@@ -511,10 +511,12 @@ class TrackingPixelTest : public ::testing::Test {
     s.dc = CreateCompatibleDC(g.screenDC);
     s.bitmap = CreateCompatibleBitmap(g.screenDC, kWidth, kHeight);
     s.old = SelectObject(s.dc, s.bitmap);
+    // The page colour: an edit erases what the text no longer covers to it,
+    // while a fresh drawing in mode 3 leaves rows without text untouched.
     RECT all{0, 0, kWidth, kHeight};
-    HBRUSH grey = CreateSolidBrush(RGB(128, 128, 128));
-    FillRect(s.dc, &all, grey);
-    DeleteObject(grey);
+    HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+    FillRect(s.dc, &all, white);
+    DeleteObject(white);
     surfaces.push_back(s);
     return s.dc;
   }
@@ -643,25 +645,17 @@ namespace {
 // Editing, dragging and moving by keys with drawing on: every few steps the
 // picture equals the same text drawn afresh with the same highlight.
 TEST_F(TrackingPixelTest, DrawnEditingAndSelectingMatchesAFreshDrawing) {
-  for (uint32_t seed : {11u, 12u, 13u}) {
+  for (uint32_t seed = 11; seed <= 16; seed++) {
     SCOPED_TRACE(seed);
     std::mt19937 rng(seed);
     auto rnd = [&](int n) { return static_cast<int32_t>(rng() % static_cast<uint32_t>(n)); };
     HDC dc = NewSurface();
     MemRef d = NewDrawnDoc(dc, kText);
     for (int step = 0; step < 30; step++) {
-      int op = rnd(4);
-      if (op == 3) op = 4;  // deleting is left out until drawing after a deletion erases the lines it removed
+      int op = rnd(5);
       if (op == 0) {
         static const char* kWords[] = {"word ", "x", "two words ", "\r", "longer stretch of text "};
         std::string s = kWords[rnd(5)];
-        int32_t lo, hi;
-        {
-          DocLock doc(d);
-          GetSelectionRange(doc.get(), &lo, &hi);
-        }
-        // Typed at the end of the selection, so no text goes (see above).
-        ASSERT_EQ(RunFramed(&mg, [&] { SetSelection(d, hi, hi, 0, 3); }), 0);
         InsertText(d, reinterpret_cast<const uint8_t*>(s.data()), static_cast<int32_t>(s.size()), -1, INSERT_HOST, 0, 1);
       } else if (op == 1) {
         static const uint32_t kUnits[] = {0, UNIT_WORD, UNIT_LINE};
