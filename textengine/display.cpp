@@ -513,11 +513,7 @@ int32_t DisplayDocument(TextDocRecord* doc, const EnginePort* port, int32_t from
 
   // The caret is hidden while the lines under it are drawn.
   bool caretWasShown = (doc->attributes & DOC_ATTR_CARET_SHOWN) != 0;
-  bool hidCaret = false;
-  if (HidesCaret(drawMode) && doc->selectionCount == 0 && !st.printing && caretWasShown) {
-    CallCaret(doc, 4);
-    hidCaret = true;
-  }
+  if (HidesCaret(drawMode) && doc->selectionCount == 0 && !st.printing && caretWasShown) CallCaret(doc, 4);
 
   from = std::clamp(from, 0, doc->textLength);
   to = to < 0 ? doc->textLength : std::clamp(to, from, doc->textLength);
@@ -623,10 +619,11 @@ int32_t DisplayDocument(TextDocRecord* doc, const EnginePort* port, int32_t from
 
   if (restoreCaret && !(doc->attributes & (DOC_ATTR_INACTIVE | DOC_ATTR_HIDE_SELECTION | DOC_ATTR_PRINTING))) {
     if (doc->selectionCount == 0) {
-      if (hidCaret || caretWasShown) {
-        CallCaret(doc, 8);
-        if (caretWasShown) doc->attributes |= DOC_ATTR_CARET_SHOWN;
-      }
+      // Shown whether or not it was on when the drawing began: the edits
+      // hide the caret (or the highlight of the range they replace) before
+      // they ask for their drawing, and expect it back after.
+      CallCaret(doc, 8);
+      if (caretWasShown) doc->attributes |= DOC_ATTR_CARET_SHOWN;
     } else {
       RedrawHighlightOver(doc, st.erasedRows);
     }

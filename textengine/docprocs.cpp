@@ -101,15 +101,23 @@ void DefaultDrawHighlightProc(TextDocRecord* doc, EngineShape rects) {
   HDC dc = GetPortDC(port);
   if (dc) {
     ResetMapMode(dc);
+    // A scaled view shows the document through its display scale, the same
+    // placement the text is drawn with: the highlight inverts the scaled
+    // rectangles, on device pixels, so it covers exactly the scaled text.
+    const EngineScale* scale = ((doc->attributes & DOC_ATTR_SCALED) && !ScaleWordIsIdentity(doc->displayScale.scaleWord))
+                                   ? &doc->displayScale
+                                   : nullptr;
     EngineRect vis;
     GetShapeBounds(doc->visArea, &vis);
+    if (scale) ScaleEngineRect(scale, nullptr, &vis);
     InsetEngineRect(&vis, -8, -8);
     OffsetEngineRect(&vis, port->portOrigin.h, port->portOrigin.v);
+    const EnginePoint offset{port->portOrigin.v - doc->drawOrigin.v, port->portOrigin.h - doc->drawOrigin.h};
     int32_t n = ShapeRectCount(rects);
     for (int32_t i = 1; i <= n; i++) {
-      EngineRect r;
-      GetShapeRect(rects, i, &r);
-      OffsetEngineRect(&r, port->portOrigin.h - doc->drawOrigin.h, port->portOrigin.v - doc->drawOrigin.v);
+      EngineRect shapeRect, r;
+      GetShapeRect(rects, i, &shapeRect);
+      CopyScaledRect(scale, &shapeRect, &r, &offset);
       if (r.top < vis.bottom && vis.top < r.bottom) {
         RECT g;
         EngineRectToGdiRect(&r, nullptr, &g);

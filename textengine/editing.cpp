@@ -55,6 +55,13 @@ void SetPoints(TextDocRecord* doc, const std::vector<SelectionPoint>& p, int32_t
 
 bool HasRange(TextDocRecord* doc) { return doc->selectionCount > 0; }
 
+// A highlighted range is taken off the screen (inverted back) before its text
+// changes: the modes that leave rows without characters alone would otherwise
+// keep it inverted where the text no longer reaches.
+void HideRangeHighlight(TextDocRecord* doc, int32_t drawMode) {
+  if (drawMode && HasRange(doc) && SelectionShown(doc)) HideSelection(doc);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -387,6 +394,7 @@ static void DeleteLocked(TextDocRecord* doc, MemRef ranges, int32_t drawMode) {
   }
   std::sort(list.begin(), list.end());
   if (list.empty()) return;
+  HideRangeHighlight(doc, drawMode);
   int32_t caret = list.front().first;
   int32_t removed = 0, lastEnd = 0;
   for (auto [a, b] : list) {
@@ -489,6 +497,7 @@ static void InsertTypedRun(TextDocRecord* doc, const uint8_t* chars, int32_t cou
   doc->changeCount++;
   bool whole = false;
   if (HasRange(doc)) {
+    HideRangeHighlight(doc, drawMode);
     DeleteLocked(doc, nullptr, 0);
     whole = true;
   }
@@ -573,6 +582,10 @@ int InsertText(MemRef docRef, const uint8_t* chars, int32_t length, int32_t offs
     doc->changeCount++;
     int32_t at;
     if (offset == -1) {
+      // The text replaces the range: its highlight goes first. Text put
+      // elsewhere leaves a range alone, and the drawing puts the highlight
+      // back over the lines it redraws.
+      HideRangeHighlight(doc.get(), drawMode);
       if (HasRange(doc.get())) DeleteLocked(doc.get(), nullptr, 0);
       at = GetCaretOffset(doc.get());
     } else {
@@ -603,7 +616,12 @@ int InsertText(MemRef docRef, const uint8_t* chars, int32_t length, int32_t offs
       if (length > limit) doc->insertedSinceRebalance = REBALANCE_AFTER_CHARS + 1;
     }
     int32_t added = doc->textLength - before;
-    if (offset == -1 || caret >= at) SetCaretOffset(doc.get(), offset == -1 ? at + added : caret + added);
+    // Text put in at an offset leaves a range selected: the storage has
+    // moved every selection point at or after the offset with its text.
+    if (offset == -1)
+      SetCaretOffset(doc.get(), at + added);
+    else if (!HasRange(doc.get()) && caret >= at)
+      SetCaretOffset(doc.get(), caret + added);
     if (!(doc->stateFlags & DOC_STATE_NO_REBALANCE) && doc->insertedSinceRebalance > REBALANCE_AFTER_CHARS && RebalanceTextBlocks(doc.get()))
       drawFrom = 0;
     Redraw(doc.get(), drawFrom, drawTo, drawMode);

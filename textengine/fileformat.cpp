@@ -8,6 +8,7 @@
 // allocate are capped (READ_ALLOCATION_CAP).
 #include "textengine/fileformat.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -34,6 +35,17 @@ uint32_t DigitValue(uint8_t c) { return c <= '9' ? c - '0' : static_cast<uint32_
 void AppendBytes(MemRef data, const void* bytes, int32_t count) {
   if (count <= 0) return;
   int32_t at = GetMemRefSize(data);
+  // A record can run to megabytes (a long font or style list); growing the
+  // buffer by its small grow-by step each time would copy it over and over.
+  // Reserve at least double the size, then give the count back.
+  MemRefHeader header;
+  GetMemRefHeader(data, &header);
+  const int64_t need = int64_t(at) + count;
+  if (need > int64_t(header.capacity)) {
+    const int64_t reserve = std::min<int64_t>(std::max<int64_t>(need, 2 * int64_t(at)), 0x7FFFFFFF);
+    SetMemRefSize(data, static_cast<int32_t>(reserve));
+    SetMemRefSize(data, at);
+  }
   void* p = InsertMemRefElements(data, at, count);
   std::memcpy(p, bytes, static_cast<size_t>(count));
   UnlockMemRef(data);

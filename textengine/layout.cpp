@@ -1186,7 +1186,15 @@ int LayoutBlocksFrom(TextDocRecord* doc, int32_t index, int32_t* changed, bool w
       touched = true;
     } else {
       int32_t dv = 0;
-      if (!StartsInPlace(doc, i, &dv)) {
+      bool inPlace = StartsInPlace(doc, i, &dv);
+      if (inPlace && (b.blockFlags & BLOCK_REPOSITION)) {
+        // Marked for moving by an edit whose height change a later edit
+        // undid: it stands where it belongs, so the mark goes here rather
+        // than sending every later caller through the layout again.
+        b.blockFlags &= static_cast<uint16_t>(~BLOCK_REPOSITION);
+        PutTextBlock(doc, i, &b);
+      }
+      if (!inPlace) {
         LineRecord first;
         bool hasLines = FirstBlockLine(doc, i, &first);
         LayoutState st{};

@@ -26,6 +26,8 @@ namespace {
 
 constexpr int32_t kMaxScrollUnits = 16367;  // 0x3FEF: the most a scroll bar is given
 constexpr int32_t kDefaultLineAmount = 16;
+// NoticeProc kind while a scroll to a position lays blocks out.
+constexpr int32_t SCROLL_LAYOUT_NOTICE = 0;
 enum Axis { AXIS_V = 0, AXIS_H = 1 };
 
 // The visible area's bounds in document coordinates at the scroll position.
@@ -243,6 +245,31 @@ void AlignToLineEdge(TextDocRecord* doc, int32_t movedV, int32_t drawMode, bool 
   ApplyScrollDelta(doc, nullptr, &extra, false, false, notify, drawMode);
 }
 
+// Paints the visible area (at the display scale) the way ScrollPortArea
+// paints a strip a move uncovered: the page colour when the document asks
+// for its visible area painted, else the device's own brush.
+void ClearVisibleLikeAMove(TextDocRecord* doc) {
+  EnginePort* port = &doc->port;
+  HDC dc = GetPortDC(port);
+  if (dc) {
+    bool scaledMapping = !ScaleWordIsIdentity(port->scale.scaleWord);
+    if (scaledMapping) ResetMapMode(dc);
+    HRGN area = CreateRectRgn(0, 0, 0, 0);
+    EnginePoint origin = port->portOrigin;
+    ShapeToRegionOrEmpty(doc->visArea, &origin, ViewScale(doc), 0, area);
+    if (doc->pageInfo.pageFlags & PAGE_PAINT_VISIBLE) {
+      HBRUSH brush = CreateSolidBrush(EngineColorToColorRef(&doc->pageColor, port->paletteFlag));
+      FillRgn(dc, area, brush);
+      DeleteObject(brush);
+    } else {
+      PaintRgn(dc, area);
+    }
+    DeleteObject(area);
+    if (scaledMapping) SetScaledMapMode(dc, port);
+  }
+  ReleasePortDC(port);
+}
+
 }  // namespace
 
 // Draws the text and the highlight inside a shape in window coordinates,
@@ -372,18 +399,85 @@ void GetScrollPosition(MemRef docRef, EnginePoint* out) {
 // ---------------------------------------------------------------------------
 // Scrolling
 
+namespace {
+
+int32_t RatioOf(int64_t ratio, int32_t maxUnits) {
+  return static_cast<int32_t>(std::min<int64_t>((ratio * maxUnits + 0x8000) >> 16, INT32_MAX));
+}
+
+bool BlockNeedsLayout(const TextBlock& b) {
+  return !(b.blockFlags & BLOCK_LAID_OUT) ||
+         (b.blockFlags & (BLOCK_REBUILD | BLOCK_REPOSITION | BLOCK_NOT_LAID | BLOCK_DIRECTION | BLOCK_FROM_FILE));
+}
+
+// The vertical maximum in scroll-bar units with the text laid out so far.
+int32_t VerticalMaxUnits(TextDocRecord* doc, int32_t* factor) {
+  UpdateDocTextBounds(doc, false);
+  EngineRect bounds;
+  GetScrollBounds(doc, &bounds);
+  *factor = UnitFactor(bounds.bottom);
+  int32_t mv;
+  GetScrollMax(doc, nullptr, &mv);
+  return mv / *factor;
+}
+
+// Lays out the blocks a scroll to unit position v needs: from the first
+// block until one lies below the visible area at that position. The host
+// hears of the progress (NoticeProc kind 0: block number, block count, and
+// once more with the count at the end), and since the range grows as blocks
+// are laid out, v keeps its ratio to the maximum in units (ratio, 16.16).
+// A document with no range yet gives no ratio: v is then taken as it is
+// rather than sent to the top. Answers v.
+int32_t LayOutForPosition(TextDocRecord* doc, int32_t v, int64_t* ratio) {
+  int32_t factor = 1;
+  int32_t maxUnits = VerticalMaxUnits(doc, &factor);
+  *ratio = maxUnits > 0 ? (static_cast<int64_t>(std::max(v, 0)) << 16) / maxUnits : -1;
+  EngineRect vis;
+  GetShapeBounds(doc->visArea, &vis);
+  const int32_t n = TextBlockCount(doc);
+  bool noticed = false;
+  for (int32_t i = 0; i < n; i++) {
+    // A block starting below the visible area at the target position (where
+    // the block before it ends) can wait.
+    if (i > 0) {
+      int64_t visBottom = static_cast<int64_t>(v) * factor + vis.bottom - doc->port.portOrigin.v;
+      if (GetTextBlock(doc, i - 1).bounds.bottom >= visBottom) break;
+    }
+    if (BlockNeedsLayout(GetTextBlock(doc, i))) {
+      doc->docHooks.NoticeProc(doc, SCROLL_LAYOUT_NOTICE, i, n);
+      noticed = true;
+      LayoutBlocksFrom(doc, i, nullptr, false);
+      int32_t now = VerticalMaxUnits(doc, &factor);
+      if (now != maxUnits) {
+        maxUnits = now;
+        if (*ratio >= 0) v = RatioOf(*ratio, maxUnits);
+      }
+    }
+  }
+  if (noticed) doc->docHooks.NoticeProc(doc, SCROLL_LAYOUT_NOTICE, n, n);
+  return v;
+}
+
+}  // namespace
+
 void ScrollToPosition(MemRef docRef, int32_t h, int32_t v, bool align, int32_t drawMode) {
   DocLock doc(docRef);
   TextDocRecord* d = doc.get();
   d->prevScrollPos = d->scrollPos;
-  // Layout runs to the end first, so the range is exact and the position
-  // needs no rescaling while blocks are laid out.
+  int64_t ratio;
+  v = LayOutForPosition(d, v, &ratio);
+  // The rest of the text is laid out (without progress notices) so the range,
+  // and the maximum a position at the end means, are exact; the position
+  // keeps its ratio to the maximum should that still change.
+  int32_t factorBefore = 1;
+  int32_t maxBefore = VerticalMaxUnits(d, &factorBefore);
   BoundsUpToDate(d);
   EngineRect bounds;
   GetScrollBounds(d, &bounds);
   int32_t fh = UnitFactor(bounds.right), fv = UnitFactor(bounds.bottom);
   int32_t mh, mv;
   GetScrollMax(d, &mh, &mv);
+  if (ratio >= 0 && mv / fv != maxBefore) v = RatioOf(ratio, mv / fv);
   auto pixels = [](int32_t value, int32_t maximum, int32_t factor) {
     if (value <= 0) return 0;
     if (value >= maximum / factor) return maximum;  // the maximum in units means the maximum in pixels
@@ -491,8 +585,17 @@ void ScrollDisplay(TextDocRecord* doc, bool notify, int32_t drawMode) {
   int32_t dh = doc->prevScrollPos.h - doc->scrollPos.h;
   if ((dv || dh) && drawMode && ViewScale(doc)) {
     // A scaled view moves by scaled amounts that need not be whole pixels:
-    // it is drawn again whole instead of moved.
-    RedrawWindowArea(doc, doc->visArea, drawMode == 1 ? 3 : drawMode);
+    // it is drawn again whole instead of moved. The whole view counts as
+    // uncovered, so it is cleared as a move clears its strip first: rows
+    // that no line covers any more would otherwise keep the old ink.
+    const int32_t mode = drawMode == 1 ? 3 : drawMode;
+    ClearVisibleLikeAMove(doc);
+    EngineRect exposedBounds;
+    GetShapeBounds(doc->visArea, &exposedBounds);
+    doc->docHooks.ScrollExposeProc(doc, &exposedBounds, 0, 0);
+    RedrawWindowArea(doc, doc->visArea, mode);
+    DrawPages(doc, nullptr, nullptr, doc->visArea, mode);
+    doc->docHooks.ScrollExposeProc(doc, &exposedBounds, 1, 0);
   } else if ((dv || dh) && drawMode) {
     EngineRect vis;
     GetShapeBounds(doc->visArea, &vis);
@@ -517,11 +620,18 @@ void ScrollDisplay(TextDocRecord* doc, bool notify, int32_t drawMode) {
       if (notify) doc->docHooks.ScrollingProc(doc, 0, 0, drawMode);
     }
     if (!IsShapeEmpty(uncovered)) {
+      const int32_t mode = drawMode == 1 ? 3 : drawMode;
       EngineRect exposedBounds;
       GetShapeBounds(uncovered, &exposedBounds);
+      // On a page of its own colour the uncovered strip still holds the
+      // moved-away pixels (or the window's background) wherever no line is
+      // drawn: the page containers in it are painted with the page colour
+      // first, as a fresh drawing of such a page shows them.
+      if (!IsDefaultPageColor(doc->globals, &doc->pageColor)) DrawPageDecorations(doc, uncovered);
       // The host hears of the uncovered area before (stage 0) and after (stage 1) it is drawn.
       doc->docHooks.ScrollExposeProc(doc, &exposedBounds, 0, 0);
-      RedrawWindowArea(doc, uncovered, drawMode == 1 ? 3 : drawMode);
+      RedrawWindowArea(doc, uncovered, mode);
+      DrawPages(doc, nullptr, nullptr, uncovered, mode);
       doc->docHooks.ScrollExposeProc(doc, &exposedBounds, 1, 0);
     }
     DisposeShape(uncovered);

@@ -633,9 +633,49 @@ void MarkSelectionForRecompute(TextDocRecord* doc, bool hideCaret) {
 // ---------------------------------------------------------------------------
 // Highlight
 
+namespace {
+
+// The horizontal extent [left, right) of the unit ranges of a pair: the
+// union of their rectangles, and the caret place of a unit range that is
+// empty. Answers false when the units cover no width.
+bool UnitSpanExtent(TextDocRecord* doc, const SelectionPoint* a, const SelectionPoint* b, int32_t* left, int32_t* right) {
+  bool any = false;
+  auto take = [&](int32_t l, int32_t r) {
+    if (!any) *left = l, *right = r, any = true;
+    *left = std::min(*left, l), *right = std::max(*right, r);
+  };
+  for (const SelectionPoint* p : {a, b}) {
+    int32_t s = std::clamp(std::min(p->unitRange[0], p->unitRange[1]), 0, doc->textLength);
+    int32_t e = std::clamp(std::max(p->unitRange[0], p->unitRange[1]), 0, doc->textLength);
+    std::vector<EngineRect> rects;
+    RangeRects(doc, s, e, &rects);
+    for (const EngineRect& r : rects) take(r.left, r.right);
+    if (rects.empty()) {
+      EnginePoint at;
+      PointAtOffset(doc, s, &at, nullptr);
+      take(at.h, at.h);
+    }
+  }
+  return any && *right > *left;
+}
+
+}  // namespace
+
 int32_t DefaultHighlightShapeProc(TextDocRecord* doc, const SelectionPoint* a, const SelectionPoint* b, EngineShape shape) {
   std::vector<EngineRect> rects;
   RangeRects(doc, a->offset, b->offset, &rects);
+  // A pair made with the unit-span modifier (its start flagged) shows as a
+  // block: every row it covers is highlighted over the horizontal extent of
+  // the two points' units (the anchor cell and the cell dragged to), not
+  // along the text from one point to the other.
+  int32_t left, right;
+  if ((a->flags & POINT_UNIT_SPAN) && !rects.empty() && UnitSpanExtent(doc, a, b, &left, &right)) {
+    for (EngineRect& r : rects) r.left = left, r.right = right;
+    // Rows of several segments now overlap: unite them so the inversion
+    // covers each pixel once.
+    for (const EngineRect& r : rects) UnionRectWithShape(shape, &r);
+    return static_cast<int32_t>(rects.size());
+  }
   // Rectangles of one range never overlap (one per segment), so they are
   // added as they are; pairs of several ranges are united by the caller.
   for (const EngineRect& r : rects) UnionRectWithShape(shape, &r);

@@ -89,12 +89,20 @@ TEST_F(EditingTest, RandomEditingMatchesAStringModel) {
       } else if (op == 7) {
         DeleteSelection(d, nullptr, 0);
         if (m.range()) m.eraseRange();
-      } else if (!m.range()) {
+      } else {
+        // Host text at an offset: the selection points at or after it move
+        // with their characters, and a range stays selected.
         int32_t at = pick(len + 1);
         std::string s = "<ins>";
         InsertText(d, reinterpret_cast<const uint8_t*>(s.data()), 5, at, INSERT_HOST, 0, 0);
         m.text.insert(static_cast<size_t>(at), s);
-        if (m.anchor >= at) m.collapse(m.anchor + 5);
+        if (!m.range()) {
+          if (m.anchor >= at) m.collapse(m.anchor + 5);
+        } else {
+          int32_t a = m.lo(), b = m.hi();
+          m.anchor = a >= at ? a + 5 : a;
+          m.moving = b >= at ? b + 5 : b;
+        }
       }
       ASSERT_EQ(Text(d), m.text) << "step " << step << " op " << op;
       auto [a, b] = Sel(d);

@@ -69,6 +69,55 @@ TEST_F(ScrollTest, ScrollBarUnitsKeepTheRangeWithinSixteenBits) {
   }
 }
 
+// Progress notices of a scroll to a position (kind 0) as a host sees them.
+std::vector<std::pair<int32_t, int32_t>> g_scrollNotices;
+void RecordScrollNotice(TextDocRecord*, int32_t kind, int32_t a, int32_t b) {
+  if (kind == 0) g_scrollNotices.emplace_back(a, b);
+}
+
+// A scroll to a position lays out the text up to the view it lands on and
+// tells the host block by block, then once more with the count; blocks
+// below the view are not announced, and text already laid out needs no
+// notice at all.
+TEST_F(ScrollTest, ScrollingToAPositionReportsTheLayoutItWaitsFor) {
+  g.blockLimit = 100;  // blocks of about 50 lines, 500 pixels
+  MemRef d = NewDoc(100);
+  std::string text;
+  for (int32_t i = 0; i < 600; i++) text += i + 1 < 600 ? "x\r" : "x";
+  ASSERT_EQ(InsertText(d, reinterpret_cast<const uint8_t*>(text.data()), static_cast<int32_t>(text.size()), 0, INSERT_HOST, 0, 0), 0);
+  SetVisible(d, EngineRect{0, 0, 100, 100});
+  int32_t blocks = 0;
+  {
+    DocLock doc(d);
+    blocks = TextBlockCount(doc.get());
+    doc->docHooks.NoticeProc = RecordScrollNotice;
+  }
+  ASSERT_GE(blocks, 6);
+  struct Case {
+    int32_t v;          // scroll-bar units (pixels here: the text is under 16367 high)
+    int32_t lastBlock;  // the last block laid out before the view is covered
+  } cases[] = {{0, 0}, {1000, 2}, {5900, -1}};  // -1: the last block
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.v);
+    {
+      DocLock doc(d);
+      InvalidateWholeText(doc.get());
+    }
+    g_scrollNotices.clear();
+    Framed([&] { ScrollToPosition(d, 0, c.v, false, 0); });
+    EXPECT_EQ(Pos(d).v, c.v);
+    int32_t last = c.lastBlock < 0 ? blocks - 1 : c.lastBlock;
+    std::vector<std::pair<int32_t, int32_t>> expected;
+    for (int32_t i = 0; i <= last; i++) expected.emplace_back(i, blocks);
+    expected.emplace_back(blocks, blocks);
+    EXPECT_EQ(g_scrollNotices, expected);
+    // Laid out now: scrolling back needs no layout and says nothing.
+    g_scrollNotices.clear();
+    Framed([&] { ScrollToPosition(d, 0, 0, false, 0); });
+    EXPECT_TRUE(g_scrollNotices.empty());
+  }
+}
+
 TEST_F(ScrollTest, DeltasStopAtTheEndsAndValuesReportAChangeOnce) {
   MemRef d = NewLinesDoc(50, 100);  // maximum 400
   struct Step {
@@ -324,8 +373,8 @@ class ScrollPixelTest : public ::testing::Test {
     return s.dc;
   }
   // A document 400 pixels wide seen through a view of the surface's size.
-  MemRef NewDoc(HDC dc, const std::string& text) {
-    EngineRect page{0, 0, kHeight, 400}, vis{0, 0, kHeight, kWidth};
+  MemRef NewDoc(HDC dc, const std::string& text, EngineRect page = EngineRect{0, 0, kHeight, 400}) {
+    EngineRect vis{0, 0, kHeight, kWidth};
     EngineShape pageShape = NewShape(&mg, &page), visShape = NewShape(&mg, &vis);
     MemRef d = CreateTextDocument(&g, PORT_SOURCE_SHARED, visShape, pageShape, nullptr, 0);
     DisposeShape(pageShape);
@@ -482,6 +531,136 @@ TEST_F(ScrollPixelTest, ADragThatScrollsEndsAsAFreshDrawingWithItsHighlight) {
     ASSERT_EQ(RunFramed(&mg, [&] { InvertSelectionHighlight(doc.get()); }), 0);
   }
   EXPECT_EQ(Pixels(moving), Pixels(fresh)) << "scrolled to " << pos.v << ", selected " << lo << "-" << hi;
+}
+
+// In a view shown at 3/2 the highlight inverts the selected text's
+// rectangles at the display scale, pixel for pixel, after a scroll too; and
+// taking it off gives back the picture it was drawn on.
+TEST_F(ScrollPixelTest, AScaledViewsHighlightInvertsExactlyTheScaledSelection) {
+  HDC dc = NewSurface();
+  MemRef d = NewDoc(dc, ManyLines());
+  constexpr int32_t kScale = (3 << 16) | 2;
+  {
+    DocLock doc(d);
+    doc->displayScale = EngineScale{0, 0, kScale};
+    doc->attributes |= DOC_ATTR_SCALED;
+  }
+  struct Case {
+    EnginePoint pos;
+    int32_t lo, hi;
+  } cases[] = {{{0, 0}, 10, 100}, {{23, 0}, 70, 75}, {{23, 0}, 5, 200}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.lo << "-" << c.hi << " at " << c.pos.v);
+    DrawAt(d, c.pos);
+    std::vector<COLORREF> before = Pixels(dc);
+    ASSERT_EQ(RunFramed(&mg, [&] { SetSelection(d, c.lo, c.hi, 0, 3); }), 0);
+    std::vector<EngineRect> rects;
+    {
+      DocLock doc(d);
+      ASSERT_EQ(RunFramed(&mg, [&] { RangeRects(doc.get(), c.lo, c.hi, &rects); }), 0);
+    }
+    ASSERT_FALSE(rects.empty());
+    // Document rectangle -> device as the text is placed: each edge scaled,
+    // plus the scaled drawing offset (the scroll position taken off).
+    auto dev = [&](int32_t c0, int32_t scroll) { return ScaleCoordinate(kScale, 0, c0) + ScaleCoordinate(kScale, 0, -scroll); };
+    for (EngineRect& r : rects)
+      r = EngineRect{dev(r.top, c.pos.v), dev(r.left, c.pos.h), dev(r.bottom, c.pos.v), dev(r.right, c.pos.h)};
+    std::vector<COLORREF> after = Pixels(dc);
+    int inverted = 0;
+    for (int y = 0; y < kHeight; y++)
+      for (int x = 0; x < kWidth; x++) {
+        bool inside = false;
+        for (const EngineRect& r : rects) inside |= x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+        size_t i = static_cast<size_t>(y * kWidth + x);
+        inverted += inside;
+        ASSERT_EQ(after[i], inside ? (~before[i] & 0xFFFFFF) : before[i]) << x << "," << y;
+      }
+    EXPECT_GT(inverted, 0);
+    ASSERT_EQ(RunFramed(&mg, [&] { SetSelection(d, 0, 0, 0, 3); }), 0);
+    EXPECT_EQ(Pixels(dc), before);
+  }
+}
+
+// A page of its own colour, taller than its text and narrower than the
+// view: scrolled by the pixel, the view is always the fresh picture of such
+// a page: the page rectangle in its colour (below the text too), the text on
+// it, and the window's background around it.
+TEST_F(ScrollPixelTest, AColouredPageScrollsToTheFreshDrawingOfThePage) {
+  const EngineRect page{0, 0, 400, 200};
+  const COLORREF kPageColour = RGB(255, 240, 180);
+  const std::string text = "A short text on a coloured page\rwith a second paragraph that wraps over more than one line";
+  auto coloured = [&](HDC dc) {
+    MemRef d = NewDoc(dc, text, page);
+    EngineColor c;
+    ColorRefToEngineColor(kPageColour, &c);
+    SetPageColor(d, &c);
+    DocLock doc(d);
+    doc->pageInfo.pageFlags |= PAGE_KEEP_SIZE | PAGE_SCROLL_REPEATED;  // the page's own height scrolls
+    doc->pageInfo.pageFlags &= ~static_cast<uint32_t>(PAGE_STRETCH);
+    return d;
+  };
+  // The fresh picture: the window's background (white, what a move paints
+  // an uncovered strip with before the text is drawn there), the page
+  // painted in its colour, then the text and the pages drawn.
+  auto drawFresh = [&](HDC dc, MemRef d, EnginePoint pos) {
+    RECT all{0, 0, kWidth, kHeight};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    RECT r{page.left - pos.h, page.top - pos.v, page.right - pos.h, page.bottom - pos.v};
+    HBRUSH brush = CreateSolidBrush(kPageColour);
+    FillRect(dc, &r, brush);
+    DeleteObject(brush);
+    DrawAt(d, pos);
+    DocLock doc(d);
+    ASSERT_EQ(RunFramed(&mg, [&] { DrawPages(doc.get(), nullptr, nullptr, nullptr, 3); }), 0);
+  };
+  HDC moving = NewSurface();
+  MemRef d = coloured(moving);
+  drawFresh(moving, d, EnginePoint{0, 0});
+  for (int32_t dv : {-30, -45, -200, 20, 37}) {
+    ASSERT_EQ(RunFramed(&mg, [&] { ScrollByPixels(d, 0, dv, 1); }), 0);
+    EnginePoint pos;
+    GetScrollPosition(d, &pos);
+    HDC fresh = NewSurface();
+    drawFresh(fresh, coloured(fresh), pos);
+    std::vector<COLORREF> got = Pixels(moving), want = Pixels(fresh);
+    for (size_t i = 0; i < got.size(); i++)
+      ASSERT_EQ(got[i], want[i]) << "at " << pos.v << ", pixel " << i % kWidth << "," << i / kWidth;
+  }
+  EnginePoint pos;
+  GetScrollPosition(d, &pos);
+  EXPECT_GT(pos.v, 100);  // the view did go below the text
+}
+
+// A scaled view is drawn again whole when it scrolls: scrolled past the end
+// of its text, the rows that no line covers any more must not keep the ink
+// of the lines that were there.
+TEST_F(ScrollPixelTest, AScaledViewScrolledPastItsTextKeepsNoStaleInk) {
+  const std::string text = "A short text in a view shown at three halves\rwith a second paragraph";
+  auto scaled = [&](HDC dc) {
+    RECT all{0, 0, kWidth, kHeight};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));  // the window's background
+    MemRef d = NewDoc(dc, text, EngineRect{0, 0, 400, 200});
+    DocLock doc(d);
+    doc->displayScale = EngineScale{0, 0, (3 << 16) | 2};
+    doc->attributes |= DOC_ATTR_SCALED;
+    doc->pageInfo.pageFlags |= PAGE_KEEP_SIZE | PAGE_SCROLL_REPEATED;
+    doc->pageInfo.pageFlags &= ~static_cast<uint32_t>(PAGE_STRETCH);
+    return d;
+  };
+  HDC moving = NewSurface();
+  MemRef d = scaled(moving);
+  DrawAt(d, EnginePoint{0, 0});
+  for (int32_t dv : {-20, -40, 25}) {
+    ASSERT_EQ(RunFramed(&mg, [&] { ScrollByPixels(d, 0, dv, 1); }), 0);
+    EnginePoint pos;
+    GetScrollPosition(d, &pos);
+    HDC fresh = NewSurface();
+    MemRef e = scaled(fresh);
+    DrawAt(e, pos);
+    std::vector<COLORREF> got = Pixels(moving), want = Pixels(fresh);
+    for (size_t i = 0; i < got.size(); i++)
+      ASSERT_EQ(got[i], want[i]) << "at " << pos.v << ", pixel " << i % kWidth << "," << i / kWidth;
+  }
 }
 
 TEST_F(ScrollPixelTest, AScaledViewScrollsToTheFreshDrawingToo) {

@@ -7,6 +7,7 @@
 // selection.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -348,6 +349,72 @@ TEST_F(TrackingTest, DeletingADiscontiguousSelectionTakesEveryRange) {
   EXPECT_EQ(s.count, 0);
 }
 
+// The rectangles of a shape: their bounds, and whether they tile those
+// bounds exactly (no gap, no overlap) — a block highlight is one rectangle.
+struct ShapeCover {
+  EngineRect bounds;
+  bool tilesBounds;
+};
+ShapeCover CoverOf(EngineShape shape) {
+  ShapeCover c{{0, 0, 0, 0}, false};
+  GetShapeBounds(shape, &c.bounds);
+  int64_t area = 0;
+  for (int32_t k = 1; k <= ShapeRectCount(shape); k++) {
+    EngineRect r;
+    GetShapeRect(shape, k, &r);
+    area += static_cast<int64_t>(r.bottom - r.top) * (r.right - r.left);
+  }
+  c.tilesBounds = area == static_cast<int64_t>(c.bounds.bottom - c.bounds.top) * (c.bounds.right - c.bounds.left);
+  return c;
+}
+
+// Dragging by units with the unit-span modifier highlights a block: every
+// row between the anchor unit and the unit dragged to, over the horizontal
+// extent of both units, whichever way the drag goes.
+TEST_F(TrackingTest, UnitSpanDragsHighlightTheBlockBetweenTheTwoUnits) {
+  MemRef d = NewDoc(200);
+  // Rows: "ab cdef" (cdef at x 30..70), "ghijk lm" (ghijk 0..60, lm 60..80), "no pq rstu".
+  Insert(d, 0, "ab cdef\rghijk lm\rno pq rstu");
+  const EnginePoint inCdef{5, 45}, inLm{15, 65}, inNo{25, 5}, inGhijk{15, 25};
+  struct Case {
+    EnginePoint from, to;
+    EngineRect block;  // top, left, bottom, right
+  } cases[] = {
+      {inCdef, inLm, {0, 30, 20, 80}},    // forward, the second unit reaching further right
+      {inLm, inCdef, {0, 30, 20, 80}},    // the same block dragged backward
+      {inCdef, inNo, {0, 0, 30, 70}},     // three rows, the second unit further left
+      {inLm, inGhijk, {10, 0, 20, 80}},   // within one row: both units
+  };
+  const uint32_t mods = UNIT_WORD | UNIT_KEEP_FLAGS;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.from.v << "," << c.from.h << " -> " << c.to.v << "," << c.to.h);
+    Track(d, c.from, 0, mods);
+    Track(d, EnginePoint{c.to.v, c.to.h}, 1, mods);
+    Track(d, c.to, 2, mods);
+    DocLock doc(d);
+    ASSERT_EQ(doc->selectionCount, 1);
+    for (const SelectionPoint& p : GetSelectionPoints(doc.get())) EXPECT_TRUE(p.flags & POINT_UNIT_SPAN) << p.offset;
+    EngineShape shape = NewShape(&mg, nullptr);
+    ASSERT_EQ(RunFramed(&mg, [&] { GetSelectionShape(doc.get(), nullptr, shape); }), 0);
+    ShapeCover cover = CoverOf(shape);
+    DisposeShape(shape);
+    EXPECT_TRUE(cover.tilesBounds);
+    EXPECT_EQ(cover.bounds.top, c.block.top);
+    EXPECT_EQ(cover.bounds.left, c.block.left);
+    EXPECT_EQ(cover.bounds.bottom, c.block.bottom);
+    EXPECT_EQ(cover.bounds.right, c.block.right);
+  }
+  // Without the modifier the same drag follows the text from one unit to the other.
+  Track(d, inCdef, 0, UNIT_WORD);
+  Track(d, inLm, 1, UNIT_WORD);
+  Track(d, inLm, 2, UNIT_WORD);
+  DocLock doc(d);
+  EngineShape shape = NewShape(&mg, nullptr);
+  ASSERT_EQ(RunFramed(&mg, [&] { GetSelectionShape(doc.get(), nullptr, shape); }), 0);
+  EXPECT_FALSE(CoverOf(shape).tilesBounds);
+  DisposeShape(shape);
+}
+
 // ---------------------------------------------------------------------------
 // Keys
 
@@ -589,6 +656,54 @@ TEST_F(TrackingPixelTest, HighlightByDifferenceAfterADragEqualsAFreshHighlight) 
     }
     EXPECT_EQ(Pixels(dragged), Pixels(fresh)) << lo << "-" << hi;
   }
+}
+
+// A unit-span drag that grows and then shrinks, drawn by difference at
+// every step, ends as the text with exactly the final block inverted.
+TEST_F(TrackingPixelTest, AUnitSpanDragEndsWithExactlyItsBlockInverted) {
+  HDC dc = NewSurface();
+  MemRef d = NewDrawnDoc(dc, kText);
+  std::vector<COLORREF> before = Pixels(dc);
+  const uint32_t mods = UNIT_WORD | UNIT_KEEP_FLAGS;
+  const std::vector<EnginePoint> path = {{8, 120}, {30, 20}, {50, 200}, {30, 60}, {30, 60}};  // down, moves, up
+  for (size_t i = 0; i < path.size(); i++) {
+    int32_t phase = i == 0 ? 0 : i + 1 == path.size() ? 2 : 1;
+    ASSERT_EQ(RunFramed(&mg, [&] { TrackSelection(d, &path[i], phase, mods, 0, false); }), 0);
+  }
+  // The block: the rows of the selection, over the extent of the anchor word
+  // and the word under the last point.
+  EngineRect block{0, 0, 0, 0};
+  {
+    DocLock doc(d);
+    ASSERT_EQ(RunFramed(&mg, [&] {
+      int32_t lo, hi;
+      GetSelectionRange(doc.get(), &lo, &hi);
+      std::vector<EngineRect> rows, words;
+      RangeRects(doc.get(), lo, hi, &rows);
+      ASSERT_GE(rows.size(), 2u);
+      block = rows.front();
+      for (const EngineRect& r : rows) block.top = std::min(block.top, r.top), block.bottom = std::max(block.bottom, r.bottom);
+      bool first = true;
+      for (int32_t at : {OffsetAtWindowPoint(doc.get(), &path.front(), nullptr), OffsetAtWindowPoint(doc.get(), &path.back(), nullptr)}) {
+        int32_t s, e;
+        SelectionUnitBounds(doc.get(), at, UNIT_WORD, false, &s, &e);
+        RangeRects(doc.get(), s, e, &words);
+        for (const EngineRect& w : words) {
+          block.left = first ? w.left : std::min(block.left, w.left);
+          block.right = first ? w.right : std::max(block.right, w.right);
+          first = false;
+        }
+      }
+    }), 0);
+  }
+  ASSERT_LT(block.left, block.right);
+  std::vector<COLORREF> after = Pixels(dc);
+  for (int y = 0; y < kHeight; y++)
+    for (int x = 0; x < kWidth; x++) {
+      bool inside = x >= block.left && x < block.right && y >= block.top && y < block.bottom;
+      size_t i = static_cast<size_t>(y * kWidth + x);
+      ASSERT_EQ(after[i], inside ? (~before[i] & 0xFFFFFF) : before[i]) << x << "," << y;
+    }
 }
 
 TEST_F(TrackingPixelTest, OverlappingRangesInvertTheirUnionOnce) {

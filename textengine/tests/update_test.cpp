@@ -1,7 +1,8 @@
 // Display and update through the platform: an edit drawn in any draw mode
 // leaves the same pixels as the same edit followed by a full redraw, while
 // it redraws only the lines it changed; what each draw mode erases; the
-// caret around drawing; the page pass; and the blank symbol of invisibles.
+// caret and the highlight around drawing and editing; the page pass; and the
+// blank symbol of invisibles.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -138,9 +139,14 @@ TEST_F(UpdateTest, AnEditDrawnInAnyModeEqualsTheEditFollowedByAFullRedraw) {
       {"type at a line end", [](UpdateTest* t, MemRef d, int32_t m) { t->Select(d, 10, 10), t->Type(d, "er", m); }},
       {"type a paragraph end", [](UpdateTest* t, MemRef d, int32_t m) { t->Select(d, 20, 20), t->Type(d, "\r", m); }},
       {"backspace joins paragraphs", [](UpdateTest* t, MemRef d, int32_t m) { t->Select(d, 11, 11), t->Type(d, "\x08", m); }, true},
-      {"delete across lines", [](UpdateTest* t, MemRef d, int32_t m) { t->Select(d, 3, 40), DeleteSelection(d, nullptr, m); }},
+      // A range is selected in the edit's draw mode, so its highlight is on
+      // the screen exactly when the edit itself draws (and must take it off).
+      {"delete across lines", [](UpdateTest*, MemRef d, int32_t m) { SetSelection(d, 3, 40, 0, m), DeleteSelection(d, nullptr, m); }},
       {"delete to end mid-area",
-       [](UpdateTest* t, MemRef d, int32_t m) { t->Select(d, 14, static_cast<int32_t>(kText.size())), DeleteSelection(d, nullptr, m); }},
+       [](UpdateTest*, MemRef d, int32_t m) {
+         SetSelection(d, 14, static_cast<int32_t>(kText.size()), 0, m), DeleteSelection(d, nullptr, m);
+       }},
+      {"type over a range", [](UpdateTest* t, MemRef d, int32_t m) { SetSelection(d, 14, 70, 0, m), t->Type(d, "xy", m); }},
       {"host insert mid-text", [](UpdateTest* t, MemRef d, int32_t m) { t->Host(d, " and more words here", 30, m); }},
       {"host insert at a line end", [](UpdateTest* t, MemRef d, int32_t m) { t->Host(d, "!!", 10, m); }},
   };
@@ -565,6 +571,258 @@ TEST_F(UpdateTest, AnErrorInTheMiddleOfABandLeavesDrawingWorking) {
   Draw(d, 5);
   Draw(e, 5);
   EXPECT_EQ(Pixels(dc), Pixels(ref));
+}
+
+}  // namespace
+
+namespace {
+
+// On a surface erased to the page colour, an edit drawn in mode 1 or 2 after
+// a drawing leaves the picture of the resulting text drawn afresh: lines the
+// edit removed are erased, lines it added are drawn whole. (On a surface of
+// another colour the two differ by design: the edit erases what the text no
+// longer covers to the page colour, a fresh drawing in mode 3 erases nothing
+// outside the rows of its lines.)
+TEST_F(UpdateTest, AnEditLeavesThePictureOfItsTextDrawnAfresh) {
+  const std::string text = "The quick brown fox jumps over the lazy dog and keeps running.\rA second paragraph follows it.";
+  const int32_t n = static_cast<int32_t>(text.size());
+  struct Case {
+    const char* name;
+    std::string start;
+    int32_t firstDraw;
+    std::function<void(UpdateTest*, MemRef)> run;
+    bool changesPicture = true;  // an empty line added at the end shows nothing
+  } cases[] = {
+      {"delete lines, mode 1", text + " longer stretch of text ", 3,
+       [](UpdateTest* t, MemRef d) { t->Select(d, 4, 45), DeleteSelection(d, nullptr, 1); }},
+      {"delete lines, mode 2", text + " longer stretch of text ", 3,
+       [](UpdateTest* t, MemRef d) { t->Select(d, 4, 45), DeleteSelection(d, nullptr, 2); }},
+      {"delete lines after mode 1", text + " longer stretch of text ", 1,
+       [](UpdateTest* t, MemRef d) { t->Select(d, 4, 45), DeleteSelection(d, nullptr, 1); }},
+      {"host text over a longer selection", text, 3,
+       [](UpdateTest* t, MemRef d) { t->Select(d, 20, 88), t->Host(d, "word ", -1, 1); }},
+      {"typed text over a longer selection", text, 3, [](UpdateTest* t, MemRef d) { t->Select(d, 20, 88), t->Type(d, "word ", 1); }},
+      {"paragraph end at the text end", "longer stretch of text \r" + text, 3,
+       [n](UpdateTest* t, MemRef d) { t->Select(d, n + 24, n + 24), t->Host(d, "\r", -1, 1); }, false},
+      {"paragraph end typed at the text end", "longer stretch of text \r" + text, 3,
+       [n](UpdateTest* t, MemRef d) { t->Select(d, n + 24, n + 24), t->Type(d, "\r", 1); }, false},
+  };
+  RECT all{0, 0, kWidth, kHeight};
+  HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HDC dc = NewSurface();
+    FillRect(dc, &all, white);
+    MemRef d = NewDoc(dc, c.start);
+    Draw(d, c.firstDraw);
+    std::vector<COLORREF> before = Pixels(dc);
+    c.run(this, d);
+    std::string now(static_cast<size_t>(GetTextLength(d)), '\0');
+    {
+      DocLock doc(d);
+      GetTextChars(doc.get(), 0, doc->textLength, reinterpret_cast<uint8_t*>(now.data()));
+      ASSERT_EQ(doc->selectionCount, 0);
+    }
+    HDC ref = NewSurface();
+    FillRect(ref, &all, white);
+    MemRef e = NewDoc(ref, now);
+    Draw(e, 3);
+    std::vector<COLORREF> got = Pixels(dc), want = Pixels(ref);
+    if (c.changesPicture) EXPECT_NE(got, before);
+    for (int y = 0; y < kHeight; y++) {
+      bool same = std::equal(got.begin() + y * kWidth, got.begin() + (y + 1) * kWidth, want.begin() + y * kWidth);
+      EXPECT_TRUE(same) << "row " << y;
+      if (!same) break;
+    }
+  }
+  DeleteObject(white);
+}
+
+}  // namespace
+
+namespace {
+
+// An edit that replaces or removes a highlighted range takes the highlight
+// off first: in the modes that leave rows without characters alone, the
+// rows the text no longer covers show the old lines plainly, as the same
+// edit made without a highlight and drawn in the same mode does.
+TEST_F(UpdateTest, AnEditOfAHighlightedRangeTakesTheHighlightOffFirst) {
+  struct Edit {
+    const char* name;
+    std::function<void(UpdateTest*, MemRef, int32_t)> run;
+  } edits[] = {
+      {"delete", [](UpdateTest*, MemRef d, int32_t m) { DeleteSelection(d, nullptr, m); }},
+      {"backspace", [](UpdateTest* t, MemRef d, int32_t m) { t->Type(d, "\x08", m); }},
+      {"typed over", [](UpdateTest* t, MemRef d, int32_t m) { t->Type(d, "ok", m); }},
+      {"host text over", [](UpdateTest* t, MemRef d, int32_t m) { t->Host(d, "ok", -1, m); }},
+  };
+  for (const Edit& e : edits) {
+    for (int32_t mode : {3, 4, 6, 7}) {
+      SCOPED_TRACE(std::string(e.name) + ", mode " + std::to_string(mode));
+      HDC a = NewSurface(), b = NewSurface();
+      MemRef da = NewDoc(a, kText), db = NewDoc(b, kText);
+      Draw(da, 3);
+      Draw(db, 3);
+      std::vector<COLORREF> plain = Pixels(a);
+      // To the text end, so the highlight covers rows the text leaves.
+      const int32_t end = static_cast<int32_t>(kText.size());
+      ASSERT_EQ(RunFramed(&mg, [&] { SetSelection(da, 14, end, 0, 3); }), 0);
+      ASSERT_NE(Pixels(a), plain);  // the highlight is on the screen
+      Select(db, 14, end);
+      e.run(this, da, mode);
+      e.run(this, db, 0);
+      Draw(db, mode);
+      EXPECT_EQ(Pixels(a), Pixels(b));
+      EXPECT_LT(TextBottom(da), 60);  // lines went: their old rows are left as they were
+      docs.clear();
+      DisposeTextDocument(da);
+      DisposeTextDocument(db);
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Edits that change a block's height mark the blocks after it for moving;
+// when a later edit puts the height back, those blocks stand where they
+// belong, and the next layout pass clears their mark instead of leaving it
+// for every caller after it to find.
+TEST_F(UpdateTest, ALayoutPassClearsTheMoveMarkOfBlocksAlreadyInPlace) {
+  g.blockLimit = 24;
+  HDC dc = NewSurface();
+  MemRef d = NewDoc(dc, kText);
+  DocLock doc(d);
+  ASSERT_GT(TextBlockCount(doc.get()), 2);
+  LayoutAll(doc.get());
+  std::vector<EngineRect> placed;
+  for (int32_t i = 0; i < TextBlockCount(doc.get()); i++) placed.push_back(GetTextBlock(doc.get(), i).bounds);
+  auto marked = [&] {
+    int32_t n = 0;
+    for (int32_t i = 0; i < TextBlockCount(doc.get()); i++) n += (GetTextBlock(doc.get(), i).blockFlags & BLOCK_REPOSITION) != 0;
+    return n;
+  };
+  ASSERT_EQ(RunFramed(&mg, [&] {
+    ChangedRange range;
+    const uint8_t br = '\r';
+    StoreTextAt(doc.get(), &br, 1, 2, &range, INSERT_HOST);  // the first block grows a line
+    int32_t to = 3;
+    DeleteTextRange(doc.get(), 2, &to, &range);  // and loses it again
+  }), 0);
+  ASSERT_GT(marked(), 0);
+  LayoutAll(doc.get());
+  EXPECT_EQ(marked(), 0);
+  for (int32_t i = 0; i < TextBlockCount(doc.get()); i++)
+  {
+    EngineRect now = GetTextBlock(doc.get(), i).bounds;
+    EXPECT_TRUE(EqualWords(&placed[static_cast<size_t>(i)], &now, sizeof(EngineRect))) << i;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Host text inserted elsewhere than the selection leaves the range selected
+// over the same characters (text put in inside it or at its end joins it):
+// its highlight
+// stays on the screen where nothing was redrawn and is put back over the
+// lines that were.
+TEST_F(UpdateTest, HostTextBesideAHighlightedRangeLeavesItsHighlightWhole) {
+  struct Case {
+    const char* name;
+    int32_t at;
+  } cases[] = {{"in a later line", 40}, {"inside the range", 8},       {"at the range start", 6},
+               {"at the range end", 10}, {"before it on its line", 0}, {"at the text end", static_cast<int32_t>(kText.size())}};
+  const int32_t lo = 6, hi = 10;  // "line"
+  RECT all{0, 0, kWidth, kHeight};
+  HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+  for (const Case& c : cases) {
+    for (int32_t mode : {1, 2, 5}) {
+      SCOPED_TRACE(std::string(c.name) + ", mode " + std::to_string(mode));
+      HDC dc = NewSurface(), ref = NewSurface();
+      FillRect(dc, &all, white);
+      FillRect(ref, &all, white);
+      MemRef d = NewDoc(dc, kText);
+      Draw(d, 3);
+      ASSERT_EQ(RunFramed(&mg, [&] { SetSelection(d, lo, hi, 0, 3); }), 0);
+      Host(d, "!! ", c.at, mode);
+      std::string now = kText;
+      now.insert(static_cast<size_t>(c.at), "!! ");
+      const int32_t wantLo = lo + (c.at <= lo ? 3 : 0), wantHi = hi + (c.at <= hi ? 3 : 0);
+      MemRef e = NewDoc(ref, now);
+      Draw(e, 3);
+      {
+        DocLock doc(e);
+        SetSelectionRange(doc.get(), wantLo, wantHi);
+        ASSERT_EQ(RunFramed(&mg, [&] { InvertSelectionHighlight(doc.get()); }), 0);
+      }
+      int32_t gotLo, gotHi;
+      {
+        DocLock doc(d);
+        GetSelectionRange(doc.get(), &gotLo, &gotHi);
+      }
+      EXPECT_EQ(gotLo, wantLo);
+      EXPECT_EQ(gotHi, wantHi);
+      EXPECT_EQ(Pixels(dc), Pixels(ref));
+    }
+  }
+  DeleteObject(white);
+}
+
+}  // namespace
+
+namespace {
+
+// A caret procedure that keeps the shown state as the default one does.
+bool g_caretOn = false;
+void TrackCaret(TextDocRecord* doc, SelectionPoint*, int32_t verb) {
+  if (verb == 4 || verb == 5) {
+    g_caretOn = false;
+    doc->attributes &= ~static_cast<uint32_t>(DOC_ATTR_CARET_SHOWN);
+  } else if (verb == 3 || verb == 6 || verb == 8) {
+    g_caretOn = true;
+    doc->attributes |= DOC_ATTR_CARET_SHOWN;
+  }
+}
+
+// Whatever an edit hides while it draws, a caret that was on before it is
+// on after it.
+TEST_F(UpdateTest, TheCaretIsShownAgainAfterAnyDrawnEdit) {
+  struct Edit {
+    const char* name;
+    std::function<void(UpdateTest*, MemRef, int32_t)> run;
+  } edits[] = {
+      {"typing at the text end", [](UpdateTest* t, MemRef d, int32_t m) { t->Type(d, "s", m); }},
+      {"typing that rewraps", [](UpdateTest* t, MemRef d, int32_t m) { t->Select(d, 12, 12), t->Type(d, "wide wide ", m); }},
+      {"backspace", [](UpdateTest* t, MemRef d, int32_t m) { t->Type(d, "\x08", m); }},
+      {"host text at the caret", [](UpdateTest* t, MemRef d, int32_t m) { t->Host(d, "more words here", -1, m); }},
+      {"host text elsewhere", [](UpdateTest* t, MemRef d, int32_t m) { t->Host(d, "more words here", 3, m); }},
+      {"deleting a range", [](UpdateTest*, MemRef d, int32_t m) { SetSelection(d, 3, 40, 0, m), DeleteSelection(d, nullptr, m); }},
+      {"typing over a range", [](UpdateTest* t, MemRef d, int32_t m) { SetSelection(d, 3, 40, 0, m), t->Type(d, "ok", m); }},
+  };
+  for (const Edit& e : edits) {
+    for (int32_t mode : {1, 2, 3, 5}) {
+      SCOPED_TRACE(std::string(e.name) + ", mode " + std::to_string(mode));
+      HDC dc = NewSurface();
+      MemRef d = NewDoc(dc, kText);
+      int32_t end = static_cast<int32_t>(kText.size());
+      Select(d, end, end);
+      {
+        DocLock doc(d);
+        doc->docHooks.CaretProc = TrackCaret;
+      }
+      Draw(d, 1);
+      {
+        DocLock doc(d);
+        doc->docHooks.CaretProc(doc.get(), nullptr, 8);
+      }
+      ASSERT_TRUE(g_caretOn);
+      e.run(this, d, mode);
+      EXPECT_TRUE(g_caretOn);
+    }
+  }
 }
 
 }  // namespace
