@@ -1,7 +1,12 @@
 // Bit-block transfers: PatBlt, BitBlt, StretchBlt and ScrollDC, and the
-// common transfer routine that the DIB calls use too.
+// common transfer routine that the DIB calls use too. A plain same-size copy
+// between like surfaces (the text engine's offscreen bands reaching the
+// screen, SetDIBitsToDevice) goes row by row; everything else goes pixel by
+// pixel through the general routine.
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "platform/win32/gdi/internal.h"
@@ -9,8 +14,86 @@
 
 namespace gdi {
 
+namespace {
+
+constexpr uint32_t kOpaque = 0xFF000000u;
+// Truth tables (the high word of a ternary raster operation) that read the source only.
+constexpr unsigned kTableSrcCopy = 0xCC;
+constexpr unsigned kTableNotSrcCopy = 0x33;
+
+// One row of a direct transfer: pixels leave opaque, as the general routine
+// leaves them, so both paths give identical bits.
+void copyRow(uint32_t* d, const uint32_t* s, int n, bool invert) {
+  if (invert)
+    for (int i = 0; i < n; ++i) d[i] = ~s[i] | kOpaque;
+  else
+    for (int i = 0; i < n; ++i) d[i] = s[i] | kOpaque;
+}
+
+int clampToInt(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
+}  // namespace
+
+bool transferDirect(Target& t, int dx, int dy, int dw, int dh, const Source* src, int sx, int sy, int sw, int sh,
+                    DWORD rop) {
+  if (src == nullptr || dw <= 0 || dh <= 0 || sw != dw || sh != dh || src->mono != t.mono) return false;
+  const unsigned table = (rop >> 16) & 0xFF;
+  if (table != kTableSrcCopy && table != kTableNotSrcCopy) return false;
+  const bool sameSurface = src->owner != nullptr && src->owner == t.bits;
+  // A move inside one surface is ordered by rows below; that needs both views
+  // of the surface to agree on its rows.
+  if (sameSurface && (src->bits != t.bits || src->stride != t.stride)) return false;
+  const bool invert = table == kTableNotSrcCopy;
+  // Device pixel (x, y) reads source column x + offX of row y + offY of src->bits.
+  const int64_t offX = int64_t(sx) + src->origin.x - dx;
+  const int64_t offY = int64_t(sy) + src->origin.y - dy - src->top;
+  // Pixels whose source lies outside the source are left alone, as the
+  // general routine leaves them: cut the rectangle to what the source covers.
+  const RECT reach{clampToInt(std::max<int64_t>(dx, -offX)), clampToInt(std::max<int64_t>(dy, -offY)),
+                   clampToInt(std::min<int64_t>(int64_t(dx) + dw, src->width - offX)),
+                   clampToInt(std::min<int64_t>(int64_t(dy) + dh, src->height - offY))};
+  if (reach.left >= reach.right || reach.top >= reach.bottom) return true;
+  const Rgn area = Rgn::combine(Rgn::fromRect(reach), t.clip, RGN_AND);
+  if (area.empty()) return true;
+  auto sourceAt = [&](int x, int y) {
+    return src->bits + static_cast<size_t>(y + offY) * src->stride + static_cast<size_t>(x + offX);
+  };
+  if (!sameSurface) {
+    for (const RECT& r : area.rects())
+      for (int y = r.top; y < r.bottom; ++y) copyRow(&t.at(r.left, y), sourceAt(r.left, y), r.right - r.left, invert);
+    return true;
+  }
+  // A move (ScrollDC-style) inside one surface: rows go downwards when the
+  // bits come from the same row or below, upwards when they come from above,
+  // so no source row is overwritten before it is read. Within a row, the
+  // source pixels are taken into a scratch row first, since one span may
+  // read what another span of the same row writes.
+  const RECT& box = area.box();
+  std::vector<uint32_t> scratch;
+  std::vector<std::pair<int, int>> spans;
+  auto moveRow = [&](int y) {
+    spans.clear();
+    area.forSpans(y, box.left, box.right, [&](int a, int b) { spans.emplace_back(a, b); });
+    if (spans.empty()) return;
+    const int lo = spans.front().first, hi = spans.back().second;
+    scratch.assign(sourceAt(lo, y), sourceAt(hi, y));
+    for (const auto& [a, b] : spans) copyRow(&t.at(a, y), scratch.data() + (a - lo), b - a, invert);
+  };
+  if (offY >= t.origin.y)
+    for (int y = box.top; y < box.bottom; ++y) moveRow(y);
+  else
+    for (int y = box.bottom - 1; y >= box.top; --y) moveRow(y);
+  return true;
+}
+
 void transfer(Target& t, const Dc& dest, int dx, int dy, int dw, int dh, const Source* src, int sx, int sy, int sw,
               int sh, DWORD rop) {
+  if (!transferDirect(t, dx, dy, dw, dh, src, sx, sy, sw, sh, rop))
+    transferGeneral(t, dest, dx, dy, dw, dh, src, sx, sy, sw, sh, rop);
+}
+
+void transferGeneral(Target& t, const Dc& dest, int dx, int dy, int dw, int dh, const Source* src, int sx, int sy,
+                     int sw, int sh, DWORD rop) {
   if (dw == 0 || dh == 0) return;
   // Mirroring: a negative size on one side only flips the image.
   bool flipX = false, flipY = false;

@@ -86,4 +86,14 @@ struct Source {
 void transfer(Target& t, const Dc& dest, int dx, int dy, int dw, int dh, const Source* src, int sx, int sy, int sw,
               int sh, DWORD rop);
 
+// The two ways transfer works, apart so that tests can hold one against the
+// other. transferDirect handles only a same-size, unmirrored copy (SRCCOPY or
+// NOTSRCCOPY) between surfaces of the same kind (colour or monochrome), row
+// by row with no scaling arithmetic; it answers false, touching nothing, for
+// anything else. transferGeneral handles every case pixel by pixel.
+bool transferDirect(Target& t, int dx, int dy, int dw, int dh, const Source* src, int sx, int sy, int sw, int sh,
+                    DWORD rop);
+void transferGeneral(Target& t, const Dc& dest, int dx, int dy, int dw, int dh, const Source* src, int sx, int sy,
+                     int sw, int sh, DWORD rop);
+
 }  // namespace gdi
