@@ -123,13 +123,15 @@ POINT AppFixture::ToScreen(HWND hwnd, POINT client) {
 void AppFixture::Click(HWND hwnd, POINT client, int button, unsigned modifiers) {
   if (modifiers & kShift) UserInputKey(VK_SHIFT, true);
   if (modifiers & kCtrl) UserInputKey(VK_CONTROL, true);
+  if (modifiers & kAlt) UserInputKey(VK_MENU, true);
   POINT s = ToScreen(hwnd, client);
   UserInputMouse(s.x, s.y, 0, false);
   UserInputMouse(s.x, s.y, button, true);
   UserInputMouse(s.x, s.y, button, false);
+  if (modifiers & kAlt) UserInputKey(VK_MENU, false);
   if (modifiers & kCtrl) UserInputKey(VK_CONTROL, false);
   if (modifiers & kShift) UserInputKey(VK_SHIFT, false);
-  RunUntilIdle();
+  SettleAfterInput();
 }
 
 void AppFixture::DoubleClick(HWND hwnd, POINT client, int button) {
@@ -139,25 +141,25 @@ void AppFixture::DoubleClick(HWND hwnd, POINT client, int button) {
     UserInputMouse(s.x, s.y, button, true);
     UserInputMouse(s.x, s.y, button, false);
   }
-  RunUntilIdle();
+  SettleAfterInput();
 }
 
 void AppFixture::MouseDown(HWND hwnd, POINT client, int button) {
   POINT s = ToScreen(hwnd, client);
   UserInputMouse(s.x, s.y, button, true);
-  RunUntilIdle();
+  SettleAfterInput();
 }
 
 void AppFixture::MouseUp(HWND hwnd, POINT client, int button) {
   POINT s = ToScreen(hwnd, client);
   UserInputMouse(s.x, s.y, button, false);
-  RunUntilIdle();
+  SettleAfterInput();
 }
 
 void AppFixture::MouseMove(HWND hwnd, POINT client) {
   POINT s = ToScreen(hwnd, client);
   UserInputMouse(s.x, s.y, 0, false);
-  RunUntilIdle();
+  SettleAfterInput();
 }
 
 void AppFixture::DragScreen(POINT from, POINT to, int steps) {
@@ -170,7 +172,7 @@ void AppFixture::DragScreen(POINT from, POINT to, int steps) {
     UserInputMouse(x, y, 0, false);
   }
   UserInputMouse(to.x, to.y, 1, false);
-  RunUntilIdle();
+  SettleAfterInput();
 }
 
 void AppFixture::Drag(HWND hwnd, POINT from, POINT to, int steps) {
@@ -181,7 +183,7 @@ void AppFixture::ClickScreen(POINT s, int button) {
   UserInputMouse(s.x, s.y, 0, false);
   UserInputMouse(s.x, s.y, button, true);
   UserInputMouse(s.x, s.y, button, false);
-  RunUntilIdle();
+  SettleAfterInput();
 }
 
 void AppFixture::TypeText(const std::string& text) {
@@ -194,7 +196,7 @@ void AppFixture::TypeText(const std::string& text) {
     UserInputKey(vk, false);
     if (shift) UserInputKey(VK_SHIFT, false);
   }
-  RunUntilIdle();
+  SettleAfterInput();
 }
 
 void AppFixture::PressKey(int vk, unsigned modifiers) {
@@ -206,7 +208,7 @@ void AppFixture::PressKey(int vk, unsigned modifiers) {
   if (modifiers & kAlt) UserInputKey(VK_MENU, false);
   if (modifiers & kCtrl) UserInputKey(VK_CONTROL, false);
   if (modifiers & kShift) UserInputKey(VK_SHIFT, false);
-  RunUntilIdle();
+  SettleAfterInput();
 }
 
 std::string AppFixture::SavePicture(HWND hwnd, const std::string& path, bool clientOnly) {

@@ -23,7 +23,7 @@ enum Modifier : unsigned { kNone = 0, kShift = 1, kCtrl = 2, kAlt = 4 };
 class AppFixture {
  public:
   AppFixture();
-  ~AppFixture();
+  virtual ~AppFixture();
   AppFixture(const AppFixture&) = delete;
   AppFixture& operator=(const AppFixture&) = delete;
 
@@ -43,7 +43,7 @@ class AppFixture {
   int quitCode() const { return quitCode_; }
 
   // Mouse input at a point of a window's client area (button 1 left, 2 right,
-  // 3 middle), each followed by RunUntilIdle.
+  // 3 middle), each followed by SettleAfterInput.
   void Click(HWND hwnd, POINT client, int button = 1, unsigned modifiers = kNone);
   void DoubleClick(HWND hwnd, POINT client, int button = 1);
   void MouseDown(HWND hwnd, POINT client, int button = 1);
@@ -67,6 +67,11 @@ class AppFixture {
   std::string SavePicture(HWND hwnd, const std::string& path, bool clientOnly = false);
   // A pixel of the window's client area (or of the whole window), as COLORREF.
   COLORREF Pixel(HWND hwnd, int x, int y, bool client = true);
+
+ protected:
+  // Runs after every input helper: RunUntilIdle here; a fixture whose
+  // program has its own loop (the framework's) runs that instead.
+  virtual void SettleAfterInput() { RunUntilIdle(); }
 
  private:
   POINT ToScreen(HWND hwnd, POINT client);

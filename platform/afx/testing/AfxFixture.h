@@ -32,21 +32,6 @@ class AfxFixture : public AppFixture {
   // calls ExitInstance.
   void CloseAll();
 
-  // Input as a user makes it, like the window fixture's, but each followed
-  // by the application's own loop (RunApp), so PreTranslateMessage (tooltip
-  // relays, dialog keys), accelerators and idle processing see it as in the
-  // program. Before Start they run the window fixture's loop.
-  void Click(HWND hwnd, POINT client, int button = 1, unsigned modifiers = kNone);
-  void DoubleClick(HWND hwnd, POINT client, int button = 1);
-  void MouseDown(HWND hwnd, POINT client, int button = 1);
-  void MouseUp(HWND hwnd, POINT client, int button = 1);
-  void MouseMove(HWND hwnd, POINT client);
-  void Drag(HWND hwnd, POINT from, POINT to, int steps = 4);
-  void ClickScreen(POINT screen, int button = 1);
-  void DragScreen(POINT from, POINT to, int steps = 4);
-  void TypeText(const std::string& text);
-  void PressKey(int vk, unsigned modifiers = kNone);
-
   // Message boxes: answers given in order (IDOK when the script is empty).
   void AnswerMessageBoxes(std::vector<int> answers);
   struct ShownBox {
@@ -56,8 +41,14 @@ class AfxFixture : public AppFixture {
   };
   const std::vector<ShownBox>& ShownBoxes() const;
 
+ protected:
+  // The input helpers (Click, Drag, TypeText, PressKey...) are followed by
+  // the application's own loop (RunApp), so PreTranslateMessage (tooltip
+  // relays, dialog keys), accelerators and idle processing see the input as
+  // in the program. Before Start they run the window fixture's loop.
+  void SettleAfterInput() override;
+
  private:
-  void Settle_();  // runs the application's loop, or the window fixture's
   CWinApp* m_pApp = nullptr;
   bool m_bClosed = false;
 };
