@@ -14,20 +14,36 @@
 #include "textengine/defaults.h"
 #include "textengine/layout.h"
 #include "textengine/port.h"
+#include "textengine/selection.h"
 #include "textengine/styles.h"
 #include "textengine/textstore.h"
 
 // ---------------------------------------------------------------------------
 // Caret
 
+// The caret's rectangle on the device: the document rectangle placed as the
+// text is drawn, through the display scale of a scaled view (the scaled
+// coordinate plus the scaled drawing offset, as DisplayDocument does), so it
+// stands at the scaled insertion point, as tall as the scaled line.
+static EngineRect CaretDeviceRect(TextDocRecord* doc, int32_t h, int32_t v, int32_t height) {
+  const EngineScale* scale = ViewScale(doc);
+  const EngineRect r{v, h, v + height, h + 1};
+  const EnginePoint offset{doc->port.portOrigin.v - doc->drawOrigin.v, doc->port.portOrigin.h - doc->drawOrigin.h};
+  EngineRect out;
+  CopyScaledRect(scale, &r, &out, &offset);
+  return out;
+}
+
 int CreateCaretIfVisible(TextDocRecord* doc, int32_t h, int32_t v, int32_t height) {
   EngineRect vis;
   GetShapeBounds(doc->visArea, &vis);
-  EngineRect caret{v - doc->drawOrigin.v, h - doc->drawOrigin.h, v - doc->drawOrigin.v + height, h - doc->drawOrigin.h + 1};
+  if (const EngineScale* scale = ViewScale(doc)) ScaleEngineRect(scale, nullptr, &vis);
+  OffsetEngineRect(&vis, doc->port.portOrigin.h, doc->port.portOrigin.v);
+  EngineRect caret = CaretDeviceRect(doc, h, v, height);
   bool visible = TouchEngineRect(&caret, &vis, nullptr) != 0;
   if (!visible) return 0;
   if (!(doc->attributes & DOC_ATTR_SYSTEM_CARET) && doc->port.window) {
-    CreateCaret(doc->port.window, nullptr, doc->pageInfo.pageValue3 + 1, height);
+    CreateCaret(doc->port.window, nullptr, doc->pageInfo.pageValue3 + 1, std::max<int32_t>(1, caret.bottom - caret.top));
     doc->attributes |= DOC_ATTR_SYSTEM_CARET;
     doc->attributes &= ~static_cast<uint32_t>(DOC_ATTR_LAYOUT_MOVED);
   }
@@ -50,9 +66,8 @@ void PositionCaret(TextDocRecord* doc, SelectionPoint* point, int32_t verb) {
     DestroyDocCaret(doc);
   } else if (verb == 1 || verb == 2 || verb == 3 || verb == 6 || verb == 8) {
     if (!(doc->attributes & DOC_ATTR_CARET_SHOWN) && CreateCaretIfVisible(doc, point->pos.h, top, height)) {
-      int32_t x = ClampCoordinate(static_cast<int64_t>(point->pos.h) - doc->drawOrigin.h + doc->port.portOrigin.h);
-      int32_t y = ClampCoordinate(static_cast<int64_t>(top) - doc->drawOrigin.v + doc->port.portOrigin.v);
-      SetCaretPos(x, y);
+      EngineRect caret = CaretDeviceRect(doc, point->pos.h, top, height);
+      SetCaretPos(caret.left, caret.top);
       ShowCaret(doc->port.window);
       doc->attributes |= DOC_ATTR_CARET_SHOWN;
     }

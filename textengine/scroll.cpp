@@ -590,6 +590,9 @@ void ScrollDisplay(TextDocRecord* doc, bool notify, int32_t drawMode) {
     // that no line covers any more would otherwise keep the old ink.
     const int32_t mode = drawMode == 1 ? 3 : drawMode;
     ClearVisibleLikeAMove(doc);
+    // A page of its own colour is painted at the display scale before the
+    // text, as a fresh drawing of such a page shows it.
+    if (!IsDefaultPageColor(doc->globals, &doc->pageColor)) DrawPageDecorations(doc, doc->visArea);
     EngineRect exposedBounds;
     GetShapeBounds(doc->visArea, &exposedBounds);
     doc->docHooks.ScrollExposeProc(doc, &exposedBounds, 0, 0);

@@ -357,27 +357,59 @@ const EngineScale* ViewScale(const TextDocRecord* doc) {
   return ((doc->attributes & DOC_ATTR_SCALED) && !ScaleWordIsIdentity(doc->displayScale.scaleWord)) ? &doc->displayScale : nullptr;
 }
 
-// A scaled document shows d at scale(d - drawOrigin + portOrigin), the
-// drawing code's rule; the inverse scale is the scale word negated.
+// A scaled document shows d where the drawing code puts it: d scaled, plus
+// the scaled drawing offset (portOrigin - drawOrigin), through the same
+// ScaleEnginePoint / CopyScaledRect the text and the highlight are placed
+// with, so a caret or a click is never a pixel off the drawn text.
+namespace {
+
+constexpr int32_t MAX_INVERSE_STEPS = 64;  // the inverse scale is off by a unit or two at most
+
+// The device coordinate the drawing gives document coordinate c (one axis).
+int64_t ShownAt(int32_t scaleWord, int32_t origin, int32_t scaledOffset, int32_t c) {
+  return static_cast<int64_t>(ScaleCoordinate(scaleWord, origin, c)) + scaledOffset;
+}
+
+// The document coordinate shown at device coordinate w: the inverse scale
+// (the scale word negated) rounds, so it is settled on the largest
+// coordinate whose drawing does not pass w; a scale that shrinks shows
+// several coordinates on one pixel, a scale that enlarges gives each pixel
+// between two coordinates' drawings to the first.
+int32_t InverseOnAxis(int32_t scaleWord, int32_t origin, int32_t scaledOffset, int32_t w) {
+  int32_t d = ScaleCoordinate(-scaleWord, origin, ClampCoordinate(static_cast<int64_t>(w) - scaledOffset));
+  for (int i = 0; i < MAX_INVERSE_STEPS && d > -DEVICE_COORD_LIMIT && ShownAt(scaleWord, origin, scaledOffset, d) > w; i++) d--;
+  for (int i = 0; i < MAX_INVERSE_STEPS && d < DEVICE_COORD_LIMIT && ShownAt(scaleWord, origin, scaledOffset, d + 1) <= w; i++) d++;
+  return d;
+}
+
+}  // namespace
+
 void PointToDocCoords(TextDocRecord* doc, const EnginePoint* window, const EnginePoint* extra, EnginePoint* out) {
-  EnginePoint w = *window;
+  const EnginePoint offset{doc->port.portOrigin.v - doc->drawOrigin.v, doc->port.portOrigin.h - doc->drawOrigin.h};
+  int64_t v, h;
   if (const EngineScale* s = ViewScale(doc)) {
-    w.v = ScaleCoordinate(-s->scaleWord, s->vOrigin, w.v);
-    w.h = ScaleCoordinate(-s->scaleWord, s->hOrigin, w.h);
+    v = InverseOnAxis(s->scaleWord, s->vOrigin, ScaleCoordinate(s->scaleWord, 0, offset.v), window->v);
+    h = InverseOnAxis(s->scaleWord, s->hOrigin, ScaleCoordinate(s->scaleWord, 0, offset.h), window->h);
+  } else {
+    v = static_cast<int64_t>(window->v) - offset.v;
+    h = static_cast<int64_t>(window->h) - offset.h;
   }
-  int64_t v = static_cast<int64_t>(w.v) - doc->port.portOrigin.v + doc->drawOrigin.v + (extra ? extra->v : 0);
-  int64_t h = static_cast<int64_t>(w.h) - doc->port.portOrigin.h + doc->drawOrigin.h + (extra ? extra->h : 0);
+  v += extra ? extra->v : 0;
+  h += extra ? extra->h : 0;
   *out = EnginePoint{ClampCoordinate(v), ClampCoordinate(h)};
 }
 
 void DocToWindowCoords(TextDocRecord* doc, const EnginePoint* docPoint, EnginePoint* out) {
-  int64_t v = static_cast<int64_t>(docPoint->v) - doc->drawOrigin.v + doc->port.portOrigin.v;
-  int64_t h = static_cast<int64_t>(docPoint->h) - doc->drawOrigin.h + doc->port.portOrigin.h;
-  *out = EnginePoint{ClampCoordinate(v), ClampCoordinate(h)};
+  const EnginePoint offset{doc->port.portOrigin.v - doc->drawOrigin.v, doc->port.portOrigin.h - doc->drawOrigin.h};
   if (const EngineScale* s = ViewScale(doc)) {
-    out->v = ScaleCoordinate(s->scaleWord, s->vOrigin, out->v);
-    out->h = ScaleCoordinate(s->scaleWord, s->hOrigin, out->h);
+    EngineRect r{docPoint->v, docPoint->h, docPoint->v, docPoint->h}, shown;
+    CopyScaledRect(s, &r, &shown, &offset);
+    *out = EnginePoint{shown.top, shown.left};
+    return;
   }
+  int64_t v = static_cast<int64_t>(docPoint->v) + offset.v;
+  int64_t h = static_cast<int64_t>(docPoint->h) + offset.h;
+  *out = EnginePoint{ClampCoordinate(v), ClampCoordinate(h)};
 }
 
 int32_t PointLocation(TextDocRecord* doc, const EnginePoint* window, const EnginePoint* extra) {

@@ -10,6 +10,7 @@
 #include "textengine/docprocs.h"
 #include "textengine/document.h"
 #include "textengine/port.h"
+#include "textengine/selection.h"
 #include "textengine/textstore.h"
 
 namespace {
@@ -97,10 +98,14 @@ void DrawPages(TextDocRecord* doc, const EnginePort* port, const EnginePoint* of
     bool beyond = repeats && (down ? bounds.top >= vis.bottom : bounds.left >= vis.right);
     if (drawMode == DRAW_MODE_ERASE_PAGES) {
       if (beyond) break;
+      // The containers are painted at the display scale of a scaled view,
+      // placed as DisplayDocument places the text on them (the scale
+      // ViewScale gives, the one the drawing uses).
+      const EngineScale* scale = ViewScale(doc);
       for (int32_t i = 0; i < n; i++) {
         const EngineRect& r = rects[static_cast<size_t>(i)];
-        doc->docHooks.DrawAreaProc(doc, page * n + i + 1, &r, nullptr, &drawOffset, 0, 0);
-        doc->docHooks.DrawAreaProc(doc, page * n + i + 1, &r, nullptr, &drawOffset, 2, 0);
+        doc->docHooks.DrawAreaProc(doc, page * n + i + 1, &r, scale, &drawOffset, 0, 0);
+        doc->docHooks.DrawAreaProc(doc, page * n + i + 1, &r, scale, &drawOffset, 2, 0);
       }
       doc->docHooks.DrawAreaProc(doc, 0, nullptr, nullptr, nullptr, 1, 0);
     } else {

@@ -631,6 +631,60 @@ TEST_F(ScrollPixelTest, AColouredPageScrollsToTheFreshDrawingOfThePage) {
   EXPECT_GT(pos.v, 100);  // the view did go below the text
 }
 
+// The same coloured page in a view shown at 3/2: the page is painted at
+// the display scale, placed as the scaled text is, so the scrolled view is
+// the fresh picture of the scaled page with its text.
+TEST_F(ScrollPixelTest, AScaledColouredPageScrollsToTheFreshDrawingOfThePage) {
+  const EngineRect page{0, 0, 300, 120};
+  const COLORREF kPageColour = RGB(180, 240, 255);
+  constexpr int32_t kScale = (3 << 16) | 2;
+  // Lines that end inside the page (a blank hanging past its edge is another matter).
+  const std::string text = "A short text\ron a coloured page\rin a scaled view\rof four lines";
+  auto coloured = [&](HDC dc) {
+    MemRef d = NewDoc(dc, text, page);
+    EngineColor c;
+    ColorRefToEngineColor(kPageColour, &c);
+    SetPageColor(d, &c);
+    DocLock doc(d);
+    doc->displayScale = EngineScale{0, 0, kScale};
+    doc->attributes |= DOC_ATTR_SCALED;
+    doc->pageInfo.pageFlags |= PAGE_KEEP_SIZE | PAGE_SCROLL_REPEATED;
+    doc->pageInfo.pageFlags &= ~static_cast<uint32_t>(PAGE_STRETCH);
+    return d;
+  };
+  // Device edge of a document coordinate: scaled, plus the scaled offset of the scroll position.
+  auto dev = [&](int32_t c, int32_t scroll) { return ScaleCoordinate(kScale, 0, c) + ScaleCoordinate(kScale, 0, -scroll); };
+  auto drawFresh = [&](HDC dc, MemRef d, EnginePoint pos) {
+    RECT all{0, 0, kWidth, kHeight};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    RECT r{dev(page.left, pos.h), dev(page.top, pos.v), dev(page.right, pos.h), dev(page.bottom, pos.v)};
+    HBRUSH brush = CreateSolidBrush(kPageColour);
+    FillRect(dc, &r, brush);
+    DeleteObject(brush);
+    DrawAt(d, pos);
+    DocLock doc(d);
+    ASSERT_EQ(RunFramed(&mg, [&] { DrawPages(doc.get(), nullptr, nullptr, nullptr, 3); }), 0);
+  };
+  HDC moving = NewSurface();
+  MemRef d = coloured(moving);
+  drawFresh(moving, d, EnginePoint{0, 0});
+  for (int32_t dv : {-30, -45, -7, 20, 37}) {
+    ASSERT_EQ(RunFramed(&mg, [&] { ScrollByPixels(d, 0, dv, 1); }), 0);
+    EnginePoint pos;
+    GetScrollPosition(d, &pos);
+    HDC fresh = NewSurface();
+    drawFresh(fresh, coloured(fresh), pos);
+    std::vector<COLORREF> got = Pixels(moving), want = Pixels(fresh);
+    for (size_t i = 0; i < got.size(); i++)
+      ASSERT_EQ(got[i], want[i]) << "at " << pos.v << ", pixel " << i % kWidth << "," << i / kWidth;
+  }
+  EnginePoint pos;
+  GetScrollPosition(d, &pos);
+  // The view moved and shows page below the text's end (4 lines of 18, a
+  // view 80 high in document units).
+  EXPECT_GT(pos.v, 0);
+}
+
 // A scaled view is drawn again whole when it scrolls: scrolled past the end
 // of its text, the rows that no line covers any more must not keep the ink
 // of the lines that were there.

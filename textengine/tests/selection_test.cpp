@@ -2,7 +2,10 @@
 // again over wrapped, multi-paragraph text; points beside and between lines
 // go to the nearest place; and inverting the highlight changes exactly the
 // selected rectangles and nothing else, twice restoring every pixel.
+#include <iterator>
+
 #include "platform/win32/gdi/gdi.h"
+#include "platform/win32/windows.h"
 #include "textengine/port.h"
 #include "textengine/selection.h"
 #include "textengine/tests/FileFixture.h"
@@ -169,6 +172,146 @@ TEST_F(SelectionTest, AScaledViewIsHitTestedThroughItsScale) {
     DocToWindowCoords(doc.get(), &p.pos, &shown);
     EXPECT_EQ(shown.h, (c.attributes ? 2 : 1) * p.pos.h);
   }
+}
+
+// The scales and view positions of the scaled-view cases below: drawing
+// origins (the scroll position) and port origins that make the scaled
+// drawing offset odd and negative, where rounding differs most.
+constexpr int32_t kViewScales[] = {(3 << 16) | 2, (2 << 16) | 3, (5 << 16) | 4};
+struct ViewPlace {
+  EnginePoint drawOrigin, portOrigin;
+};
+constexpr ViewPlace kViewPlaces[] = {{{0, 0}, {0, 0}}, {{7, 13}, {5, 3}}, {{1, 3}, {0, 0}}, {{0, 0}, {3, 7}}, {{11, 5}, {2, 1}}};
+
+// Where the drawing puts a document coordinate on the device: the
+// coordinate scaled, plus the scaled drawing offset (port origin minus
+// drawing origin), as the text and the highlight are placed.
+int32_t DrawnAt(int32_t scale, int32_t c, int32_t portOrigin, int32_t drawOrigin) {
+  return ScaleCoordinate(scale, 0, c) + ScaleCoordinate(scale, 0, portOrigin - drawOrigin);
+}
+
+// In a scaled view the window point of every offset lies on the left edge
+// of that character as drawn, and a click there hits the offset again.
+TEST_F(SelectionTest, AScaledViewsWindowPointsMeetTheDrawnTextBothWays) {
+  MemRef d = NewDoc(400);
+  Insert(d, 0, "abcdefghij klmnop\rqrstuv wxyz\r\rlast line");
+  DocLock doc(d);
+  doc->attributes |= DOC_ATTR_SCALED;
+  for (int32_t scale : kViewScales)
+    for (const ViewPlace& place : kViewPlaces) {
+      SCOPED_TRACE(testing::Message() << "scale " << (scale >> 16) << "/" << (scale & 0xFFFF) << ", drawing origin "
+                                      << place.drawOrigin.h << "," << place.drawOrigin.v << ", port origin " << place.portOrigin.h
+                                      << "," << place.portOrigin.v);
+      doc->displayScale = EngineScale{0, 0, scale};
+      doc->drawOrigin = place.drawOrigin;
+      doc->port.portOrigin = place.portOrigin;
+      for (int32_t off = 0; off <= doc->textLength; off++) {
+        SelectionPoint p{};
+        p.offset = off;
+        ASSERT_EQ(RunFramed(&mg, [&] { LocateSelectionPoint(doc.get(), &p); }), 0);
+        EnginePoint shown;
+        DocToWindowCoords(doc.get(), &p.pos, &shown);
+        ASSERT_EQ(shown.h, DrawnAt(scale, p.pos.h, place.portOrigin.h, place.drawOrigin.h)) << "offset " << off;
+        ASSERT_EQ(shown.v, DrawnAt(scale, p.pos.v, place.portOrigin.v, place.drawOrigin.v)) << "offset " << off;
+        // A click on that edge, a little above the baseline, inside the line.
+        EnginePoint click{shown.v - 2, shown.h};
+        int32_t hit = -1;
+        ASSERT_EQ(RunFramed(&mg, [&] { hit = OffsetAtWindowPoint(doc.get(), &click, nullptr); }), 0);
+        EXPECT_EQ(hit, off) << "clicked at " << click.h << "," << click.v;
+        // And every window point maps to the document point whose drawing it is.
+        EnginePoint back;
+        PointToDocCoords(doc.get(), &shown, nullptr, &back);
+        EXPECT_EQ(DrawnAt(scale, back.h, place.portOrigin.h, place.drawOrigin.h), shown.h) << "offset " << off;
+        EXPECT_EQ(DrawnAt(scale, back.v, place.portOrigin.v, place.drawOrigin.v), shown.v) << "offset " << off;
+      }
+    }
+}
+
+LRESULT CALLBACK CaretOwnerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcA(hwnd, msg, wp, lp); }
+
+// The pixels of a band of columns of a window (reading pixels one by one is
+// slow, so only the columns where the caret is expected are read).
+std::vector<COLORREF> Band(HWND hwnd, int x0, int x1, int height) {
+  std::vector<COLORREF> out;
+  HDC dc = GetDC(hwnd);
+  for (int y = 0; y < height; y++)
+    for (int x = x0; x < x1; x++) out.push_back(GetPixel(dc, x, y) & 0xFFFFFF);
+  ReleaseDC(hwnd, dc);
+  return out;
+}
+
+// The left column and the rows a shown caret inverted in the band.
+struct CaretBox {
+  int left = -1, top = -1, bottom = -1;
+};
+CaretBox ChangedBox(const std::vector<COLORREF>& before, const std::vector<COLORREF>& after, int x0, int x1, int height) {
+  CaretBox box;
+  const int w = x1 - x0;
+  for (int y = 0; y < height; y++)
+    for (int x = 0; x < w; x++)
+      if (after[static_cast<size_t>(y * w + x)] != before[static_cast<size_t>(y * w + x)]) {
+        if (box.left < 0 || x0 + x < box.left) box.left = x0 + x;
+        if (box.top < 0) box.top = y;
+        box.bottom = y + 1;
+      }
+  return box;
+}
+
+// The default caret of a scaled view stands where the scaled text puts the
+// insertion point, as tall as the scaled line; unscaled it stays as it was.
+TEST_F(SelectionTest, TheCaretOfAScaledViewSitsAtTheScaledInsertionPoint) {
+  constexpr int kWidth = 300, kHeight = 80;
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = CaretOwnerProc;
+  wc.lpszClassName = "ScaledCaretOwner";
+  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  RegisterClassA(&wc);
+  HWND hwnd = CreateWindowA("ScaledCaretOwner", "", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(hwnd, nullptr);
+  UpdateWindow(hwnd);
+  MemRef d = NewDoc(400);
+  Insert(d, 0, "abcdefghij\rklmnopqrst");
+  DocLock doc(d);
+  doc->port.window = hwnd;
+  std::vector<int32_t> scales(std::begin(kViewScales), std::end(kViewScales));
+  scales.push_back(0);  // unscaled
+  for (int32_t scale : scales)
+    for (const ViewPlace& place : kViewPlaces)
+      for (int32_t off : {0, 3, 10, 14, 21}) {
+        SCOPED_TRACE(testing::Message() << "scale " << (scale >> 16) << "/" << (scale & 0xFFFF) << ", offset " << off << ", origins "
+                                        << place.drawOrigin.h << "," << place.drawOrigin.v << " / " << place.portOrigin.h << ","
+                                        << place.portOrigin.v);
+        doc->attributes = scale ? doc->attributes | DOC_ATTR_SCALED : doc->attributes & ~static_cast<uint32_t>(DOC_ATTR_SCALED);
+        doc->displayScale = EngineScale{0, 0, scale};
+        doc->drawOrigin = place.drawOrigin;
+        doc->port.portOrigin = place.portOrigin;
+        SelectionPoint p{};
+        p.offset = off;
+        ASSERT_EQ(RunFramed(&mg, [&] { LocateSelectionPoint(doc.get(), &p); }), 0);
+        StyleRecord s = GetStyleRecord(doc.get(), RunIndexAt(doc->styleRuns, off > 0 ? off - 1 : 0));
+        const int32_t top = p.pos.v - s.ascent, bottom = p.pos.v + s.descent;
+        auto place1 = [&](int32_t c, int32_t port, int32_t origin) {
+          return scale ? DrawnAt(scale, c, port, origin) : c + port - origin;
+        };
+        const int x0 = std::clamp(place1(p.pos.h, place.portOrigin.h, place.drawOrigin.h) - 2, 0, kWidth);
+        const int x1 = std::clamp(x0 + 5, 0, kWidth);
+        std::vector<COLORREF> before = Band(hwnd, x0, x1, kHeight);
+        ASSERT_EQ(RunFramed(&mg, [&] { doc->docHooks.CaretProc(doc.get(), &p, 3); }), 0);
+        CaretBox box = ChangedBox(before, Band(hwnd, x0, x1, kHeight), x0, x1, kHeight);
+        POINT at{};
+        GetCaretPos(&at);
+        ASSERT_EQ(RunFramed(&mg, [&] { doc->docHooks.CaretProc(doc.get(), &p, 4); }), 0);
+        // Only carets wholly inside the visible area (which starts at the port origin) are shown.
+        if (place1(p.pos.h, place.portOrigin.h, place.drawOrigin.h) < place.portOrigin.h ||
+            place1(top, place.portOrigin.v, place.drawOrigin.v) < place.portOrigin.v)
+          continue;
+        EXPECT_EQ(at.x, place1(p.pos.h, place.portOrigin.h, place.drawOrigin.h));
+        EXPECT_EQ(at.y, place1(top, place.portOrigin.v, place.drawOrigin.v));
+        EXPECT_EQ(box.left, at.x);
+        EXPECT_EQ(box.top, at.y);
+        EXPECT_EQ(box.bottom, place1(bottom, place.portOrigin.v, place.drawOrigin.v));
+      }
+  DestroyWindow(hwnd);
 }
 
 TEST_F(SelectionTest, RepeatedPagesAreCountedFromThePagePlusItsGap) {
