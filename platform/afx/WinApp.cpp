@@ -60,12 +60,7 @@ const BuiltInString kBuiltIn[] = {
 };
 }  // namespace
 
-namespace {
-AFX_WINHELP_FN g_pfnWinHelp = nullptr;
-}  // namespace
-void AfxSetWinHelp(AFX_WINHELP_FN pfn) { g_pfnWinHelp = pfn; }
 BOOL AfxCallWinHelp_(HWND hWnd, LPCTSTR lpszHelp, UINT nCmd, DWORD_PTR dwData) {
-  if (g_pfnWinHelp != nullptr) return g_pfnWinHelp(hWnd, lpszHelp, nCmd, dwData);
 #ifdef AFX_HAVE_HELP_VIEWER
   return ::WinHelpA(hWnd, lpszHelp, nCmd, dwData);
 #else

@@ -217,10 +217,7 @@ int AfxMessageBox(UINT nIDPrompt, UINT nType = MB_OK, UINT nIDHelp = static_cast
 typedef int (*AFX_SHOWMESSAGEBOX_FN)(HWND hWndOwner, LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType);
 void AfxSetShowMessageBox(AFX_SHOWMESSAGEBOX_FN pfn);
 int AfxShowMessageBox(HWND hWndOwner, LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType);
-// WinHelp goes through this: the window layer's WinHelp unless a test
-// installs a replacement (null puts the window layer's back).
-typedef BOOL (*AFX_WINHELP_FN)(HWND hWnd, LPCTSTR lpszHelp, UINT nCmd, DWORD_PTR dwData);
-void AfxSetWinHelp(AFX_WINHELP_FN pfn);
+// WinHelp goes through this to the help viewer (FALSE when the build has none).
 BOOL AfxCallWinHelp_(HWND hWnd, LPCTSTR lpszHelp, UINT nCmd, DWORD_PTR dwData);
 // Loads a string resource; the framework's own prompts fall back to built-in texts.
 BOOL AfxLoadString(UINT nID, CString& rString);
