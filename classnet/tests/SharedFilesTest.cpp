@@ -9,6 +9,7 @@
 
 #include "classnet/ClassRoster.h"
 #include "classnet/FieldCodes.h"
+#include "classnet/NetLock.h"
 #include "classnet/NetMessages.h"
 #include "classnet/RegistrationTable.h"
 #include "classnet/SharedFiles.h"
@@ -179,6 +180,45 @@ TEST(TableFiles, TextAfterACtrlZIsNeverWrittenOverNorAppendedTo) {
   EXPECT_TRUE(classes.AppendNew());
   EXPECT_EQ(ReadHostFile(room.Host("RECORDS/allclass.dat")).find('\x1a'), std::string::npos);
   EXPECT_TRUE(boxes.texts.empty());
+}
+
+// A link planted where a table's new copy, backup or lock file should be:
+// the write is refused with the table's message, the lock is not taken, and
+// the file the link points to keeps its bytes and its mode.
+TEST(TableFiles, LinksPlantedAtTableNamesAreRefused) {
+  struct Case {
+    const char* link;
+    const char* message;  // the path in "File : ... could not be updated", or null: no table write
+  } cases[] = {
+      {"RECORDS/allusers.new", "allusers.new"},
+      {"RECORDS/allusers.bak", "allusers.new"},
+      {"RECORDS/allusers.lok", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.link);
+    ScratchClassroom room;
+    MessageBoxRecorder boxes;
+    std::string victim = room.base + "/victim.txt";
+    WriteHostFile(victim, "precious");
+    chmod(victim.c_str(), 0644);
+    WriteHostFile(room.Host("RECORDS/allusers.dat"), kSmith);
+    ASSERT_EQ(symlink(victim.c_str(), room.Host(c.link).c_str()), 0);
+    if (c.message) {
+      CUserRoster roster;
+      roster.Load();
+      EXPECT_FALSE(roster.Save());
+      ASSERT_EQ(boxes.texts.size(), 1u);
+      EXPECT_EQ(boxes.texts[0], "File : " + BuildTablePaths("allusers").fresh + " could not be updated. It may be in use.");
+      EXPECT_EQ(ReadHostFile(room.Host("RECORDS/allusers.dat")), kSmith);
+    } else {
+      CUserRosterLock lock;
+      EXPECT_FALSE(lock.IsLocked());
+      ASSERT_EQ(boxes.texts.size(), 1u);
+      EXPECT_EQ(boxes.texts[0], NET_STR_LOCK_BUSY);
+    }
+    EXPECT_EQ(ReadHostFile(victim), "precious");
+    EXPECT_EQ(HostMode(victim), 0644);
+  }
 }
 
 TEST(NewUsers, IdsStartAtOneAndFollowTheHighest) {
