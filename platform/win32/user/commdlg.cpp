@@ -108,10 +108,9 @@ HGLOBAL MakeDevMode(HGLOBAL existing, const std::string& printer, int copies, in
   return h;
 }
 
-HGLOBAL MakeDevNames(HGLOBAL existing, const std::string& printer, bool isDefault) {
+HGLOBAL MakeDevNames(HGLOBAL existing, const std::string& printer, bool isDefault, const std::string& output = "") {
   static const char kDriver[] = "winspool";
-  static const char kOutput[] = "";
-  size_t size = sizeof(DEVNAMES) + sizeof kDriver + printer.size() + 1 + sizeof kOutput;
+  size_t size = sizeof(DEVNAMES) + sizeof kDriver + printer.size() + 1 + output.size() + 1;
   if (existing) GlobalFree(existing);
   HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
   if (!h) return nullptr;
@@ -125,6 +124,7 @@ HGLOBAL MakeDevNames(HGLOBAL existing, const std::string& printer, bool isDefaul
   std::memcpy(base + off, printer.c_str(), printer.size() + 1);
   off = static_cast<WORD>(off + printer.size() + 1);
   dn->wOutputOffset = off;
+  std::memcpy(base + off, output.c_str(), output.size() + 1);
   dn->wDefault = isDefault ? DN_DEFAULTPRN : 0;
   GlobalUnlock(h);
   return h;
@@ -146,16 +146,17 @@ bool PrinterExists(const std::string& name) {
 
 std::string DefaultPrinter() { return DefaultPrinterName(); }
 
-void FinishPrint(UserCommonDialogCall* call, const std::string& printer, int copies, int landscape) {
+void FinishPrint(UserCommonDialogCall* call, const std::string& printer, int copies, int landscape,
+                 const std::string& output = "") {
   PRINTDLGA* pd = call->pd;
   bool devCopies = (pd->Flags & PD_USEDEVMODECOPIES) != 0;
   pd->hDevMode = MakeDevMode(pd->hDevMode, printer, devCopies ? copies : 1, landscape);
-  pd->hDevNames = MakeDevNames(pd->hDevNames, printer, printer == DefaultPrinter());
+  pd->hDevNames = MakeDevNames(pd->hDevNames, printer, printer == DefaultPrinter(), output);
   pd->nCopies = static_cast<WORD>(devCopies ? 1 : copies);
   pd->hDC = nullptr;
   if (pd->Flags & (PD_RETURNDC | PD_RETURNIC)) {
     auto* dm = static_cast<DEVMODEA*>(GlobalLock(pd->hDevMode));
-    pd->hDC = CreateDCA("WINSPOOL", printer.c_str(), nullptr, dm);
+    pd->hDC = CreateDCA("WINSPOOL", printer.c_str(), output.empty() ? nullptr : output.c_str(), dm);
     GlobalUnlock(pd->hDevMode);
     if (!pd->hDC) {
       call->error = PDERR_PRINTERNOTFOUND;
@@ -270,6 +271,11 @@ BOOL PrintDlgA(LPPRINTDLGA pd) {
 
 BOOL UserAnswerPrintDialog(UserCommonDialogCall* call, LPCSTR printer, int copies, int fromPage, int toPage,
                            BOOL selection) {
+  return UserAnswerPrintDialogTo(call, printer, copies, fromPage, toPage, selection, nullptr);
+}
+
+BOOL user::UserAnswerPrintDialogTo(UserCommonDialogCall* call, LPCSTR printer, int copies, int fromPage, int toPage,
+                                   BOOL selection, LPCSTR output) {
   WakeWhenDone wake{call};
   if (!call || !call->pd || call->done) return FALSE;
   PRINTDLGA* pd = call->pd;
@@ -285,7 +291,7 @@ BOOL UserAnswerPrintDialog(UserCommonDialogCall* call, LPCSTR printer, int copie
     pd->nFromPage = static_cast<WORD>(fromPage);
     pd->nToPage = static_cast<WORD>(toPage);
   }
-  FinishPrint(call, name, std::max(1, copies), -1);
+  FinishPrint(call, name, std::max(1, copies), -1, output ? output : "");
   return TRUE;
 }
 

@@ -408,6 +408,24 @@ std::string DevModePrinter(HGLOBAL devMode, bool* landscape) {
 
 bool Checked(HWND dlg, int id) { return IsDlgButtonChecked(dlg, id) == BST_CHECKED; }
 
+// The PDF printer writes a file: its name is asked for as a print to file is.
+bool PdfOutputFile(HWND dlg, std::string* output) {
+  char file[MAX_PATH] = "";
+  OPENFILENAMEA o{};
+  o.lStructSize = sizeof o;
+  o.hwndOwner = dlg;
+  o.lpstrFilter = "PDF Files (*.pdf)\0*.pdf\0";
+  o.nFilterIndex = 1;
+  o.lpstrFile = file;
+  o.nMaxFile = sizeof file;
+  o.lpstrTitle = "Print To File";
+  o.lpstrDefExt = "pdf";
+  o.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+  if (!GetSaveFileNameA(&o)) return false;
+  *output = file;
+  return true;
+}
+
 INT_PTR CALLBACK PrintBoxProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
   auto* call = reinterpret_cast<UserCommonDialogCall*>(GetWindowLongPtrA(dlg, DWLP_USER));
   switch (msg) {
@@ -453,7 +471,11 @@ INT_PTR CALLBACK PrintBoxProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) 
             return TRUE;
           }
         }
-        if (!UserAnswerPrintDialog(call, ChosenPrinter(dlg, kCmb4).c_str(), copies, from, to, Checked(dlg, kRad2)) &&
+        std::string printer = ChosenPrinter(dlg, kCmb4);
+        std::string output;
+        if (printer == kGdiPdfPrinterName && !PdfOutputFile(dlg, &output)) return TRUE;
+        if (!UserAnswerPrintDialogTo(call, printer.c_str(), copies, from, to, Checked(dlg, kRad2),
+                                     output.empty() ? nullptr : output.c_str()) &&
             !call->done)
           Warn(dlg, "The page range is not valid for this document.");
       }
@@ -477,7 +499,7 @@ INT_PTR CALLBACK SetupBoxProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) 
       SetWindowLongPtrA(dlg, DWLP_USER, lParam);
       s->call->dialog = dlg;
       std::string def = DefaultPrinterName();
-      SetDlgItemTextA(dlg, kRad3, ("&Default Printer\n(currently " + def + ")").c_str());
+      SetDlgItemTextA(dlg, kRad3, ("&Default Printer (currently " + def + ")").c_str());
       FillPrinters(GetDlgItem(dlg, kCmb4), s->printer.empty() ? def : s->printer);
       bool specific = !s->printer.empty() && strcasecmp(s->printer.c_str(), def.c_str()) != 0;
       CheckRadioButton(dlg, kRad3, kRad4, specific ? kRad4 : kRad3);

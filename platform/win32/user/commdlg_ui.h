@@ -32,6 +32,11 @@ std::string FileDialogDrives();
 // printer and orientation in hDevMode and hDevNames, no DC.
 BOOL UserAnswerPrintSetup(UserCommonDialogCall* call, LPCSTR printer, BOOL landscape);
 
+// UserAnswerPrintDialog with the file the pages go to (the PDF printer's):
+// named in DEVNAMES and given to the printer DC.
+BOOL UserAnswerPrintDialogTo(UserCommonDialogCall* call, LPCSTR printer, int copies, int fromPage, int toPage,
+                             BOOL selection, LPCSTR output);
+
 // The printers the print dialogs list: the host's, then the PDF printer.
 std::string DefaultPrinterName();
 
