@@ -178,11 +178,31 @@ void WriteLexicalFiles(const std::string& folder) {
 }
 }  // namespace
 
+namespace {
+// The folders made by this process, removed when it ends (a normal exit:
+// the tests' own, and the fuzz targets' at the end of every run).
+class ScratchFolders {
+ public:
+  ~ScratchFolders() {
+    for (const std::string& folder : folders_) {
+      std::error_code error;
+      std::filesystem::remove_all(folder, error);
+    }
+  }
+  void Add(const std::string& folder) { folders_.push_back(folder); }
+
+ private:
+  std::vector<std::string> folders_;
+};
+ScratchFolders g_scratch;
+}  // namespace
+
 std::string MakeDataFolder(const std::string& name, bool lexicalFiles) {
   InitLinguisticEngine();
   std::string folder = std::filesystem::temp_directory_path().string() + "/kestrane-ling-" + name + "-" +
                        std::to_string(::getpid()) + "/";
   std::filesystem::create_directories(folder);
+  g_scratch.Add(folder);
   writers::PhoneticSpec spec = english::BaseSpec();
   std::string error;
   writers::UsePhoneticEnvironment(spec, &error);
