@@ -1,9 +1,9 @@
 // English phonetic rules. Consonants carry a sound class (16 r, 17 b p,
 // 18 f v, 19 hard c k q g x, 20 s z soft c, 21 d t, 22 l, 23 m n, 24 j soft
-// g ch); vowels and y carry the vowel mark 12; h, w and the apostrophe
-// carry none. Context rules give
-// silent letters and digraphs their sound; a doubled consonant is one sound
-// followed by a repeat. Buckets are ranges of the sound-class sequence,
+// g ch); vowels and y carry the vowel mark 12, h and w the mark 13 (neither
+// is a sound class); the apostrophe and silent letters carry none. Context
+// rules give silent letters and digraphs their sound; a doubled consonant is
+// one sound followed by a repeat. Buckets are ranges of the sound-class sequence,
 // split until each holds about the wanted number of words.
 #include "linguistics/engine/EnglishPhonetics.h"
 
@@ -18,6 +18,7 @@ namespace english {
 namespace {
 const char N = 11;   // no sound class
 const int kVowelMark = 12;
+const int kBreathMark = 13;
 std::string M(std::initializer_list<int> marks) {
   std::string s;
   for (int m : marks) s.push_back(char(m));
@@ -62,6 +63,9 @@ writers::PhoneticSpec BaseSpec() {
   // Vowels carry a mark of their own that is no sound class: they stay in the
   // sound skeleton (with their lighter weights) but not in the buckets.
   for (char v : std::string("aeiouy")) spec.rules.push_back({std::string(1, v), M({kVowelMark}), false});
+  // h and w alone are breath rather than sound: marked (so they count in the
+  // skeleton, "hallows" is not "alows") but with no sound class.
+  for (char v : std::string("hw")) spec.rules.push_back({std::string(1, v), M({kBreathMark}), false});
   spec.soundClasses = {""};
   spec.letterFlags.assign(256, 0);
   spec.longWeights.assign(256, 0);
@@ -71,8 +75,8 @@ writers::PhoneticSpec BaseSpec() {
     if (IsEngineLetter(uint8_t(c))) spec.letterFlags[size_t(c)] = 1;
     bool vowel = std::string("aeiouy").find(char(c)) != std::string::npos && c != 0;
     // Front weight in the low 3 bits, back weight in bits 3 to 7.
-    spec.longWeights[size_t(c)] = vowel ? uint8_t(2 | (2 << 3)) : uint8_t(5 | (5 << 3));
-    spec.shortWeights[size_t(c)] = vowel ? uint8_t(3 | (3 << 3)) : uint8_t(5 | (5 << 3));
+    spec.longWeights[size_t(c)] = vowel ? uint8_t(4 | (4 << 3)) : uint8_t(5 | (5 << 3));
+    spec.shortWeights[size_t(c)] = vowel ? uint8_t(4 | (4 << 3)) : uint8_t(5 | (5 << 3));
   }
   spec.letterFlags['\''] = 1;
   // The sound skeleton's own codes: the r mark, and the changes of sound class.
@@ -80,9 +84,13 @@ writers::PhoneticSpec BaseSpec() {
     spec.longWeights[size_t(code)] = uint8_t(front | (back << 3));
     spec.shortWeights[size_t(code)] = uint8_t(front | (back << 3));
   };
+  // (Weights chosen on the spelling benchmark: the skeleton's codes count
+  // less than letters, h and w as much as vowels.)
   weigh(16, 3, 3);
   for (int previous = 17; previous <= 24; ++previous)
-    for (int soundClass = 17; soundClass <= 24; ++soundClass) weigh(SkeletonClassCode(previous, soundClass), 3, 3);
+    for (int soundClass = 17; soundClass <= 24; ++soundClass) weigh(SkeletonClassCode(previous, soundClass), 2, 2);
+  weigh('h', 4, 4);
+  weigh('w', 4, 4);
   return spec;
 }
 

@@ -571,9 +571,11 @@ int OpenDefinitionFile(const char* fileName, const char* folder) {
   }
   d->blockCount = int(blocks);
   d->blockSize = int(blockSize);
+  // The index and every entry region the header names must lie in the file:
+  // a file cut short would otherwise lose its last entries without a word.
   if (d->blockSize < dct::kRegionSize || d->blockOffsets.size() < blocks || !CodeIsSane(d->headCode) ||
-      !CodeIsSane(d->textCode) || long(d->indexOffset) + long(d->indexNibbles / 2) > d->fileSize ||
-      long(d->entryOffset) > d->fileSize || d->indexNibbles == 0)
+      !CodeIsSane(d->textCode) || long(d->indexOffset) + long((d->indexNibbles + 1) / 2) > d->fileSize ||
+      long(d->entryOffset) + long(blocks) * dct::kRegionSize > d->fileSize || d->indexNibbles == 0)
     return fail(ENGERR_FORMAT);
   if (!LoadWindow(d, &d->first, 0, FIRST_WINDOW)) return fail(-1);
   long lastStart = std::max(0L, long(d->indexNibbles / 2) - LAST_WINDOW);

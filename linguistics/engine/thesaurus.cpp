@@ -354,7 +354,10 @@ int OpenThesaurusFile(int language, const char* fileName, const char* folder) {
   Thesaurus& t = *g_ths;
   if (!(t.bf->flags & BLOCKFILE_THESAURUS)) return fail(ENGERR_HEADER, 'N');
   t.partBlock = t.bf->firstBlock + t.bf->blockCount;
-  t.partBits = (t.bf->fileBlocks - t.partBlock) * 8192;
+  long fileSize = EngineFileSize(t.bf->file);
+  if (fileSize < 0) return fail(ENGERR_READ, 'N');
+  // Only whole blocks: the block cache reads nothing less.
+  t.partBits = (fileSize / 1024 - t.partBlock) * 8192;
   if (t.partBits <= 0) return fail(ENGERR_HEADER, 'N');
   Bits b{0};
   if (!ReadCompactList(&t, b)) return fail(ENGERR_FORMAT, 'N');
@@ -395,6 +398,13 @@ int OpenThesaurusFile(int language, const char* fileName, const char* folder) {
   if (!b.ok) return fail(ENGERR_READ, 'N');
   b.Align();
   t.meaningData = b.pos;
+  // The group starts climb, and the last one (the end of the meaning data)
+  // lies in the file: a file cut short would otherwise lose the meanings of
+  // its last groups without a word.
+  for (long g = 1; g < long(t.starts.size()); ++g)
+    if (GroupStart(g) < GroupStart(g - 1)) return fail(ENGERR_FORMAT, 'N');
+  if (!t.starts.empty() && t.meaningData + GroupStart(long(t.starts.size()) - 1) > t.partBits)
+    return fail(ENGERR_FORMAT, 'N');
   return EngineResult();
 }
 

@@ -119,6 +119,26 @@ bool GenerateSpelling(const std::vector<std::string>& wordList, const WordNet& w
   for (const char* w : kFunctionWords) add(w);
   for (const char* w : kAbbreviations) add(w);
 
+  // A case class is stored only when no other stored class of the word is
+  // accepted wherever it is ("bright" needs no "Bright" beside it): the
+  // verdicts stay the same, and suggestions do not offer a word twice in
+  // two spellings.
+  const int kInputClasses[] = {1, 2, 3, 5, 6, 7, 9, 10, 11, 16, 20};
+  auto covers = [&](int wider, int narrower) {
+    for (int input : kInputClasses)
+      if (IsCaseClassCompatible(input, narrower) && !IsCaseClassCompatible(input, wider)) return false;
+    return true;
+  };
+  for (auto& e : entries) {
+    std::set<int> kept;
+    for (int c : e.second) {
+      bool redundant = false;
+      for (int d : e.second) redundant = redundant || (d != c && covers(d, c) && !(covers(c, d) && c < d));
+      if (!redundant) kept.insert(c);
+    }
+    e.second = kept;
+  }
+
   std::vector<std::string> letterParts;
   for (const auto& e : entries) letterParts.push_back(e.first.substr(0, e.first.find('\b')));
   if (!english::FinishSpec(&spec, letterParts, BucketWords(), error)) return false;

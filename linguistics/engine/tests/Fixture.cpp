@@ -178,11 +178,31 @@ void WriteLexicalFiles(const std::string& folder) {
 }
 }  // namespace
 
+namespace {
+// The folders made by this process, removed when it ends (a normal exit:
+// the tests' own, and the fuzz targets' at the end of every run).
+class ScratchFolders {
+ public:
+  ~ScratchFolders() {
+    for (const std::string& folder : folders_) {
+      std::error_code error;
+      std::filesystem::remove_all(folder, error);
+    }
+  }
+  void Add(const std::string& folder) { folders_.push_back(folder); }
+
+ private:
+  std::vector<std::string> folders_;
+};
+ScratchFolders g_scratch;
+}  // namespace
+
 std::string MakeDataFolder(const std::string& name, bool lexicalFiles) {
   InitLinguisticEngine();
   std::string folder = std::filesystem::temp_directory_path().string() + "/kestrane-ling-" + name + "-" +
                        std::to_string(::getpid()) + "/";
   std::filesystem::create_directories(folder);
+  g_scratch.Add(folder);
   writers::PhoneticSpec spec = english::BaseSpec();
   std::string error;
   writers::UsePhoneticEnvironment(spec, &error);
@@ -210,11 +230,14 @@ std::string MakeDataFolder(const std::string& name, bool lexicalFiles) {
   writers::WriteBlockFile(folder + "USA19.LEX", 1, 0, layout, {}, &error);
   writers::WritePhoneticEnvironment(folder + "engphon.env", spec, &error);
   writers::WriteEnvironmentFile(folder + "eng.env", 1, &error);
-  // The common words: every fifth word, so that both sources are exercised.
+  // The common words: every fifth word, so that both sources are exercised,
+  // and the commonest function words, as in the program's own data.
+  const std::set<std::string> functionWords = {"the", "and", "of", "to", "in", "is", "it", "that"};
   std::vector<writers::ListWord> common;
   int i = 0;
   for (auto& e : entries)
-    if (i++ % 5 == 0 && e.first.size() <= CLX_MAX_LETTERS && e.first.find('\b') == std::string::npos)
+    if ((i++ % 5 == 0 || functionWords.count(e.first)) && e.first.size() <= CLX_MAX_LETTERS &&
+        e.first.find('\b') == std::string::npos)
       common.push_back({e.first, *e.second.begin()});
   writers::WriteWordListFile(folder + "eng32.clx", 1, common, &error);
   if (lexicalFiles) WriteLexicalFiles(folder);

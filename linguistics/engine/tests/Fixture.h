@@ -12,7 +12,7 @@ namespace fixture {
 const std::vector<std::string>& Words();
 // Writes engphon.env, eng.env, eng32.clx and USA19.LEX (and, when asked,
 // the definitions and thesaurus files) into a fresh folder; returns it with
-// a final slash.
+// a final slash. The folder is removed when the process ends.
 std::string MakeDataFolder(const std::string& name, bool lexicalFiles = false);
 // Windows-1252 text of an engine word list entry and back.
 std::string Ansi(const std::string& engine);
