@@ -44,8 +44,12 @@ class CWriteAss : public CPlainScreen {
   void StageActivated(CFrameWnd*, int, int) {}
   void StageFrameClosed(CFrameWnd* pFrame) { m_closedFrames.push_back(pFrame); }
   CString Caption() const override { return "Writing Assignments"; }
-  // The tool, stage and Start Over commands that reached the navigator, in order.
-  BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+ public:
+  // Keeps the tool, stage and Start Over commands that reach the navigator.
+  void OnNavigatorCommand(UINT nID) { m_commands.push_back(nID); }
   std::vector<UINT> m_commands;
   std::vector<CFrameWnd*> m_closedFrames;
 };
