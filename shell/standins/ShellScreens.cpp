@@ -13,6 +13,17 @@ IMPLEMENT_DYNCREATE(CLeftPal, CPalWnd)
 IMPLEMENT_DYNAMIC(CPlainScreen, CView)
 IMPLEMENT_DYNCREATE(CWriteAss, CPlainScreen)
 
+BOOL CLeftPal::s_bRefuseClose = FALSE;
+
+BEGIN_MESSAGE_MAP(CLeftPal, CPalWnd)
+  ON_WM_SYSCOMMAND()
+END_MESSAGE_MAP()
+
+void CLeftPal::OnSysCommand(UINT nID, LPARAM lParam) {
+  if ((nID & 0xFFF0) == SC_CLOSE && s_bRefuseClose) return;
+  CPalWnd::OnSysCommand(nID, lParam);
+}
+
 // ---- Plain screens ----
 
 BEGIN_MESSAGE_MAP(CPlainScreen, CView)

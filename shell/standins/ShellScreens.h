@@ -14,9 +14,16 @@
 #include "shell/PickAss.h"
 #include "shell/SwitchView.h"
 
-// The navigator's frame.
+// The navigator's frame. While s_bRefuseClose is set it stays open when
+// asked to close, as the navigator does when a stage window refuses.
 class CLeftPal : public CPalWnd {
   DECLARE_DYNCREATE(CLeftPal)
+ public:
+  void OnSysCommand(UINT nID, LPARAM lParam);
+  static BOOL s_bRefuseClose;
+
+ protected:
+  DECLARE_MESSAGE_MAP()
 };
 
 // ---- Views ----
