@@ -2,6 +2,7 @@
 #include "shell/standins/ShellScreens.h"
 
 #include "resources/resource.h"
+#include "shell/AssignmentContext.h"
 #include "shell/ClassroomApp.h"
 #include "shell/MainFrame.h"
 #include "shell/ShellWindowMessages.h"
@@ -49,6 +50,15 @@ LRESULT CPlainScreen::OnGetStatusHint(WPARAM, LPARAM lParam) {
 CWriteAss::CWriteAss() { g_pWriteAss = this; }
 CWriteAss::~CWriteAss() {
   if (g_pWriteAss == this) g_pWriteAss = nullptr;
+}
+
+void CWriteAss::OnInitialUpdate() {
+  CPlainScreen::OnInitialUpdate();
+  CClassroomApp* pApp = GetClassroomApp();
+  CMainFrame* pMain = GetMainFrame();
+  if (pApp == nullptr || pMain == nullptr) return;
+  m_nAssignment = pApp->m_nCurrentAssignment;
+  SetupAssignmentContext(m_nAssignment, pApp->Roots(), pMain->GetUserFolder());
 }
 
 // The commands the lesson frames forward and the stage commands.

@@ -48,6 +48,9 @@ class CWriteAss : public CPlainScreen {
   CWriteAss();
   ~CWriteAss() override;
   void RefreshButtons() {}
+  // Records the current assignment and sets the assignment context up.
+  void OnInitialUpdate() override;
+  int m_nAssignment = 0;
   void StageActivated(CFrameWnd*, int, int) {}
   void StageFrameClosed(CFrameWnd* pFrame) { m_closedFrames.push_back(pFrame); }
   CString Caption() const override { return "Writing Assignments"; }
