@@ -348,7 +348,13 @@ TEST_F(ScreensTest, TheDemoHelpFileOpensAtItsContents) {
     EXPECT_TRUE(HelpRecorderRequests().back().result) << "the viewer takes the file";
     EXPECT_EQ(HelpRecorderRequests().back().topic, "contents");
   }
-  for (const char* link : {"opening-screen", "desk", "picker", "login", "buttons"}) {
+  // Each assignment's page by its context number (assignment 4: 998).
+  app->WinHelp(998, HELP_CONTEXT);
+  EXPECT_EQ(HelpRecorderRequests().back().topic, "assignment-4");
+  app->WinHelp(991, HELP_CONTEXT);
+  EXPECT_EQ(HelpRecorderRequests().back().topic, "assignment-3");
+  HelpViewerPressContents();
+  for (const char* link : {"opening-screen", "desk", "picker", "login", "buttons", "assignment-8"}) {
     HelpViewerFollowLink(link);
     EXPECT_EQ(HelpViewerGetState().topic, link);
   }
