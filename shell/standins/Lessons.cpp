@@ -4,6 +4,7 @@
 #include "resources/resource.h"
 #include "shell/AssignmentContext.h"
 #include "shell/ClassroomApp.h"
+#include "shell/MainFrame.h"
 
 IMPLEMENT_DYNCREATE(CPromptfvDoc, CDocument)
 IMPLEMENT_DYNCREATE(CPromptView, CPlainScreen)
@@ -31,4 +32,11 @@ CGuidbmp::CGuidbmp() {
   const bool bTool = pApp != nullptr && pApp->m_bOpeningTool;
   m_nStageGroup = bTool ? 0 : g_nStageGroup;
   m_nStage = bTool ? 0 : g_nStage;
+}
+
+CString CVidView::s_strHintWhenMade;
+
+CVidView::CVidView() {
+  CMainFrame* pMain = GetMainFrame();
+  s_strHintWhenMade = pMain != nullptr ? pMain->m_wndStatusBar.GetPaneText(0) : CString();
 }

@@ -54,6 +54,10 @@ class CGuidbmp : public CPlainScreen {
 // made for one of them says that the video is loading.
 class CVidView : public CPlainScreen {
   DECLARE_DYNCREATE(CVidView)
+ public:
+  // Notes the hint bar's text as the view is made.
+  CVidView();
+  static CString s_strHintWhenMade;
 };
 class CHookVid : public CVidView {
   DECLARE_DYNCREATE(CHookVid)

@@ -14,9 +14,16 @@
 #include "shell/PickAss.h"
 #include "shell/SwitchView.h"
 
-// The navigator's frame.
+// The navigator's frame. While s_bRefuseClose is set it stays open when
+// asked to close, as the navigator does when a stage window refuses.
 class CLeftPal : public CPalWnd {
   DECLARE_DYNCREATE(CLeftPal)
+ public:
+  void OnSysCommand(UINT nID, LPARAM lParam);
+  static BOOL s_bRefuseClose;
+
+ protected:
+  DECLARE_MESSAGE_MAP()
 };
 
 // ---- Views ----
@@ -41,11 +48,18 @@ class CWriteAss : public CPlainScreen {
   CWriteAss();
   ~CWriteAss() override;
   void RefreshButtons() {}
+  // Records the current assignment and sets the assignment context up.
+  void OnInitialUpdate() override;
+  int m_nAssignment = 0;
   void StageActivated(CFrameWnd*, int, int) {}
   void StageFrameClosed(CFrameWnd* pFrame) { m_closedFrames.push_back(pFrame); }
   CString Caption() const override { return "Writing Assignments"; }
-  // The tool, stage and Start Over commands that reached the navigator, in order.
-  BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+ public:
+  // Keeps the tool, stage and Start Over commands that reach the navigator.
+  void OnNavigatorCommand(UINT nID) { m_commands.push_back(nID); }
   std::vector<UINT> m_commands;
   std::vector<CFrameWnd*> m_closedFrames;
 };

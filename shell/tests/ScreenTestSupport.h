@@ -13,7 +13,8 @@
 class CRecordingApp : public CClassroomApp {
  public:
   BOOL PreTranslateMessage(MSG* pMsg) override;
-  // WM_RUN_COMMAND ids (wParam) and 0x25F6 as 0x25F6, in order.
+  // WM_RUN_COMMAND ids (wParam), and the handbook and class-tool messages
+  // by their numbers, in order.
   std::vector<UINT> m_requests;
 };
 

@@ -2,6 +2,8 @@
 // them: a new student's walk with real mouse input, every hot spot's effect,
 // the tooltips after their delay, the picture buttons between the screens,
 // help, and the choice of an assignment with exactly one navigator.
+#include <cstdlib>
+#include <fstream>
 #include <iterator>
 
 #include "platform/testing/Scripting.h"
@@ -306,6 +308,55 @@ TEST_F(ScreensTest, EachAssignmentButtonMakesItsAssignmentCurrentWithOneNavigato
     EXPECT_EQ(Documents(app->m_pAssignmentTemplate)[0], navigators[0]);
     EXPECT_TRUE(pNavigatorFrame->IsWindowVisible()) << "hidden windows show again";
     EXPECT_EQ(Documents(app->m_pDeskTemplate).size(), 0u) << "the picker closed";
+  }
+}
+
+TEST_F(ScreensTest, ThePickerKeepsTheAssignmentWhenTheOldNavigatorStaysOpen) {
+  StartAndLogIn(kStudent);
+  CView* pPicker = OpenScreen(RUNTIME_CLASS(CPickAss));
+  fx.Click(pPicker->GetDlgItem(1106)->m_hWnd, CPoint(30, 10));
+  ASSERT_EQ(app->m_nCurrentAssignment, 1);
+  CDocument* pNavigator = Documents(app->m_pAssignmentTemplate)[0];
+  // A stage window refuses to close, so the navigator stays.
+  CLeftPal::s_bRefuseClose = TRUE;
+  Main()->HideAllChildren();
+  pPicker = OpenScreen(RUNTIME_CLASS(CPickAss));
+  fx.AdvanceApp(1000);
+  fx.Click(pPicker->GetDlgItem(1113)->m_hWnd, CPoint(30, 10));
+  CLeftPal::s_bRefuseClose = FALSE;
+  EXPECT_EQ(app->m_nCurrentAssignment, 1) << "the assignment stays";
+  ASSERT_EQ(Documents(app->m_pAssignmentTemplate).size(), 1u);
+  EXPECT_EQ(Documents(app->m_pAssignmentTemplate)[0], pNavigator);
+  EXPECT_TRUE(Main()->FindAssignmentPalette()->IsWindowVisible()) << "the hidden windows show again";
+  EXPECT_EQ(Documents(app->m_pDeskTemplate).size(), 0u) << "the picker closed";
+}
+
+TEST_F(ScreensTest, TheDemoHelpFileOpensAtItsContents) {
+  // The help file the demo installs, in the test's program folder.
+  const char* source = std::getenv("KESTRANE_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  std::ifstream in(std::string(source) + "/content/program/HELP/HELP.HLP", std::ios::binary);
+  ASSERT_TRUE(in.good());
+  demo.WriteHostFile("prog/HELP/HELP.HLP", std::string(std::istreambuf_iterator<char>(in), {}));
+  StartAndLogIn(kStudent);
+  for (UINT nScreen : {0u, 1u, 2u}) {
+    CRuntimeClass* screens[] = {RUNTIME_CLASS(CIntroView), RUNTIME_CLASS(CDeskView), RUNTIME_CLASS(CPickAss)};
+    CView* pView = OpenScreen(screens[nScreen]);
+    fx.AdvanceApp(1000);
+    fx.Click(pView->GetDlgItem(1081)->m_hWnd, CPoint(10, 10));
+    ASSERT_FALSE(HelpRecorderRequests().empty());
+    EXPECT_TRUE(HelpRecorderRequests().back().result) << "the viewer takes the file";
+    EXPECT_EQ(HelpRecorderRequests().back().topic, "contents");
+  }
+  // Each assignment's page by its context number (assignment 4: 998).
+  app->WinHelp(998, HELP_CONTEXT);
+  EXPECT_EQ(HelpRecorderRequests().back().topic, "assignment-4");
+  app->WinHelp(991, HELP_CONTEXT);
+  EXPECT_EQ(HelpRecorderRequests().back().topic, "assignment-3");
+  HelpViewerPressContents();
+  for (const char* link : {"opening-screen", "desk", "picker", "login", "buttons", "assignment-8"}) {
+    HelpViewerFollowLink(link);
+    EXPECT_EQ(HelpViewerGetState().topic, link);
   }
 }
 

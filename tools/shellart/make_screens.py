@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
-"""Draws the pictures of the opening screen, the desk and the assignment
-picker, and the picture buttons they share, over the placeholders of
+"""Draws the pictures of the opening screen, the desk, the assignment
+picker and the navigator strip, and the picture buttons they share
+(Help, Previous, Next, Go to Assignments, the assignment buttons, the
+assignment titles, the stage-group buttons and the buttons to the room and
+the desk), over the placeholders of
 tools/rc/make_bitmaps.py:
 
     make_screens.py OUTDIR      (writes OUTDIR/bNNN.bmp)
@@ -341,6 +344,78 @@ NAV = {  # up id: (down id, size, symbol, word)
 }
 
 
+# ---- The navigator strip --------------------------------------------------------------------
+
+TITLES = {218: "Firsthand\nBiography", 217: "Observation", 220: "Autobiographical\nIncident", 214: "Story",
+          213: "Cause and\nEffect", 215: "Report", 219: "Evaluation", 216: "Problem and\nSolution"}
+GROUPS = {  # up id: (down id, name)
+    210: (209, "Introduction"), 208: (207, "Prewriting"), 212: (211, "Drafting"),
+    202: (201, "Revising"), 206: (205, "Proofreading"), 204: (203, "Publishing"),
+}
+
+
+def navigator_background():
+    im = Image.new("RGB", (LEFT, H))
+    d = ImageDraw.Draw(im)
+    vgradient(d, (0, 0, LEFT, H), (28, 52, 92), (64, 104, 150))
+    d.line([(LEFT - 1, 0), (LEFT - 1, H)], fill=(14, 26, 50))
+    d.line([(LEFT - 2, 0), (LEFT - 2, H)], fill=(100, 140, 190))
+    d.rectangle([4, 76, LEFT - 6, 260], outline=(120, 160, 205))
+    return im
+
+
+def title_face(name):
+    im = Image.new("RGB", (151, 70))
+    d = ImageDraw.Draw(im)
+    d.rounded_rectangle([0, 0, 150, 69], radius=6, fill=(245, 238, 215), outline=(200, 170, 90), width=3)
+    centered(d, (4, 4, 147, 66), name, font(17, bold=True, serif=True), (40, 50, 80), spacing=1)
+    return im
+
+
+def group_face(name, down):
+    w, h = 151, 26
+    im = Image.new("RGB", (w, h))
+    d = ImageDraw.Draw(im)
+    if down:
+        # Pressed and lit: it also marks the group being worked on.
+        d.rectangle([0, 0, w - 1, h - 1], fill=(250, 206, 90))
+        bevel(d, (0, 0, w, h), (120, 80, 20), (255, 245, 200))
+        centered(d, (2, 2, w, h), name, font(14, bold=True), (60, 35, 0))
+    else:
+        d.rectangle([0, 0, w - 1, h - 1], fill=(222, 230, 242))
+        bevel(d, (0, 0, w, h), (255, 255, 255), (60, 80, 120))
+        centered(d, (0, 0, w - 2, h - 2), name, font(14, bold=True), (30, 50, 100))
+    return im
+
+
+def place_face(kind, down):
+    w, h = 66, 78
+    im = Image.new("RGB", (w, h))
+    d = ImageDraw.Draw(im)
+    if down:
+        d.rectangle([0, 0, w - 1, h - 1], fill=(180, 168, 136))
+        bevel(d, (0, 0, w, h), (70, 60, 40), (255, 255, 240))
+    else:
+        vgradient(d, (0, 0, w, h), (252, 246, 226), (236, 226, 196))
+        bevel(d, (0, 0, w, h), (255, 255, 250), (90, 76, 50))
+    o = 2 if down else 0
+    if kind == "room":
+        # A little room: wall, floor, window and sign.
+        d.rectangle([8 + o, 8 + o, 57 + o, 40 + o], fill=(236, 222, 190), outline=(120, 90, 60))
+        d.rectangle([8 + o, 40 + o, 57 + o, 52 + o], fill=(150, 104, 62), outline=(120, 90, 60))
+        d.rectangle([13 + o, 13 + o, 27 + o, 27 + o], fill=(150, 196, 235), outline=(120, 90, 60))
+        d.rectangle([34 + o, 18 + o, 52 + o, 32 + o], fill=(40, 96, 70), outline=(200, 170, 90))
+        word = "Kestrane"
+    else:
+        # A little desk seen from above: wood, a book and a folder.
+        d.rectangle([8 + o, 8 + o, 57 + o, 52 + o], fill=(176, 120, 70), outline=(110, 72, 40))
+        d.rectangle([13 + o, 13 + o, 35 + o, 22 + o], fill=(40, 90, 150))
+        d.rectangle([22 + o, 30 + o, 52 + o, 48 + o], fill=(240, 200, 100), outline=(140, 100, 30))
+        word = "Desktop"
+    centered(d, (o, 54 + o, w + o, h - 2 + o), word, font(12, bold=True, narrow=True), (30, 60, 110))
+    return im
+
+
 def main():
     if len(sys.argv) != 2:
         sys.stderr.write("usage: make_screens.py OUTDIR\n")
@@ -361,6 +436,15 @@ def main():
     for up, (down, size, symbol, word) in NAV.items():
         pictures[up] = nav_face(size, symbol, word, False)
         pictures[down] = nav_face(size, symbol, word, True)
+    pictures[183] = navigator_background()
+    for tid, name in TITLES.items():
+        pictures[tid] = title_face(name)
+    for up, (down, name) in GROUPS.items():
+        pictures[up] = group_face(name, False)
+        pictures[down] = group_face(name, True)
+    for up, down, kind in ((200, 199, "room"), (198, 197, "desk")):
+        pictures[up] = place_face(kind, False)
+        pictures[down] = place_face(kind, True)
 
     # One colour table for everything: made from all pictures side by side.
     ids = sorted(pictures)

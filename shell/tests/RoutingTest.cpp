@@ -1,0 +1,239 @@
+// The panel frames and the command routing every lesson frame shares, as one
+// table over the three kinds of user, the six kinds of window and the routed
+// commands; the frames' own behaviour (closing, the left limit under a real
+// drag, the video hint, greyed Save, File Close, no save question).
+#include "platform/testing/Scripting.h"
+#include "resources/resource.h"
+#include "shell/DeskView.h"
+#include "shell/IntroView.h"
+#include "shell/PanelFrames.h"
+#include "shell/PickAss.h"
+#include "shell/ShellWindowMessages.h"
+#include "shell/standins/Lessons.h"
+#include "shell/standins/ShellScreens.h"
+#include "shell/tests/ScreenTestSupport.h"
+
+namespace {
+
+enum class Window { kIntro, kDesk, kPicker, kStage, kPrompt, kMessages };
+const char* Name(Window w) {
+  static const char* const names[] = {"opening screen", "desk", "picker", "stage", "prompt", "messages"};
+  return names[static_cast<int>(w)];
+}
+bool IsBitmapScreen(Window w) { return w == Window::kIntro || w == Window::kDesk || w == Window::kPicker; }
+
+constexpr char kNoLesson[] = "There is no lesson currently open.";
+
+class RoutingTest : public ScreenTest {
+ protected:
+  // Opens the window as the active one; with bNavigator the navigator is
+  // open (with assignment nAssignment) beside it.
+  CMDIChildWnd* Open(Window w, bool bNavigator, int nAssignment) {
+    Main()->CloseAssignmentPalette();
+    Main()->CloseDeskScreens();
+    fx.RunApp();
+    for (CDocTemplate* pTemplate : {app->m_pStageTemplate, app->m_pPromptTemplate, app->m_pMailTemplate}) {
+      for (CDocument* pDoc : Documents(pTemplate)) pDoc->OnCloseDocument();
+    }
+    app->m_nCurrentAssignment = nAssignment;
+    if (bNavigator) {
+      app->m_pNextViewClass = nullptr;
+      app->m_pAssignmentTemplate->OpenDocumentFile(nullptr);
+      fx.RunApp();
+    }
+    switch (w) {
+      case Window::kIntro:
+        OpenScreen(RUNTIME_CLASS(CIntroView));
+        break;
+      case Window::kDesk:
+        OpenScreen(RUNTIME_CLASS(CDeskView));
+        break;
+      case Window::kPicker:
+        OpenScreen(RUNTIME_CLASS(CPickAss));
+        break;
+      case Window::kStage:
+        app->m_pNextViewClass = RUNTIME_CLASS(CGuidbmp);
+        app->m_pStageTemplate->OpenDocumentFile(nullptr);
+        break;
+      case Window::kPrompt:
+        app->m_pNextViewClass = nullptr;
+        app->m_pPromptTemplate->OpenDocumentFile(nullptr);
+        break;
+      case Window::kMessages:
+        app->m_pNextViewClass = RUNTIME_CLASS(CGuidbmp);
+        app->m_pMailTemplate->OpenDocumentFile(nullptr);
+        break;
+    }
+    fx.RunApp();
+    return ActiveChild();
+  }
+  // Every window kind against every routed command, for one user.
+  void RoutesAsItsKindDoes(const TestUser* user);
+  std::vector<UINT> NavigatorCommands() const {
+    return g_pWriteAss != nullptr ? g_pWriteAss->m_commands : std::vector<UINT>{};
+  }
+};
+
+void RoutingTest::RoutesAsItsKindDoes(const TestUser* user) {
+  const Window windows[] = {Window::kIntro, Window::kDesk,   Window::kPicker,
+                            Window::kStage, Window::kPrompt, Window::kMessages};
+  // Tool commands the screens run and the lesson frames forward (the
+  // screens have entries of their own for the guided tour and Writing
+  // Assignments, so those are left out here).
+  const UINT tools[] = {ID_FILE_OPEN,    ID_DICTIONARY,     ID_TURN_IN_DOCUMENT, ID_JOURNAL,     ID_READ_DOCUMENT,
+                        ID_ANNOUNCEMENTS, ID_MESSAGES,      ID_CONFERENCING,     ID_WORD_PROCESSOR, ID_MEDIA_CENTER};
+  {
+    SCOPED_TRACE(user->first);
+    StartAndLogIn(*user);
+    const bool instructor = user != &kStudent;
+    const bool administrator = user == &kAdministrator;
+    for (Window w : windows) {
+      SCOPED_TRACE(Name(w));
+      // Enabling of the class tools follows the rights.
+      Open(w, false, 0);
+      EXPECT_EQ(AfxIsCommandEnabled(Main(), ID_ADD_NEW_CLASSES), administrator);
+      EXPECT_EQ(AfxIsCommandEnabled(Main(), ID_MODIFY_CLASS_INFO), administrator);
+      EXPECT_EQ(AfxIsCommandEnabled(Main(), ID_CHANGE_USERS_INFO), instructor);
+      EXPECT_EQ(AfxIsCommandEnabled(Main(), ID_POST_ANNOUNCEMENTS), instructor);
+      EXPECT_EQ(AfxIsCommandEnabled(Main(), ID_CONFERENCE_TRANSCRIPT), instructor);
+      // The class tools become messages to the main frame, when allowed.
+      App()->m_requests.clear();
+      for (UINT nID : {ID_ADD_NEW_CLASSES, ID_MODIFY_CLASS_INFO, ID_CHANGE_USERS_INFO})
+        Main()->SendMessage(WM_COMMAND, nID, 0);
+      fx.RunApp();
+      std::vector<UINT> expected;
+      if (administrator) expected = {WM_ADD_NEW_CLASSES, WM_MODIFY_CLASS_INFO};
+      if (instructor) expected.push_back(WM_CHANGE_USERS_INFO);
+      EXPECT_EQ(App()->m_requests, expected);
+
+      // Tool commands (all sent before the posted requests run).
+      const std::vector<UINT> all(std::begin(tools), std::end(tools));
+      if (IsBitmapScreen(w)) {
+        Open(w, false, 0);
+        App()->m_requests.clear();
+        for (UINT nID : tools) Main()->SendMessage(WM_COMMAND, nID, 0);
+        fx.RunApp();
+        EXPECT_EQ(App()->m_requests, all) << "WM_RUN_COMMAND";
+      } else {
+        // Without a navigator: dropped, with no word.
+        Open(w, false, 0);
+        const size_t nBoxes = fx.ShownBoxes().size();
+        for (UINT nID : tools) Main()->SendMessage(WM_COMMAND, nID, 0);
+        fx.RunApp();
+        EXPECT_EQ(fx.ShownBoxes().size(), nBoxes);
+        // With one: forwarded to it.
+        Open(w, true, 0);
+        for (UINT nID : tools) Main()->SendMessage(WM_COMMAND, nID, 0);
+        fx.RunApp();
+        EXPECT_EQ(NavigatorCommands(), all);
+      }
+
+      // Stage commands and Start Over.
+      for (UINT nID : {static_cast<UINT>(ID_STAGE_HELLO), static_cast<UINT>(ID_START_OVER)}) {
+        SCOPED_TRACE(nID);
+        // No assignment, though the navigator is open: the message.
+        Open(w, true, 0);
+        const size_t nBoxes = fx.ShownBoxes().size();
+        Main()->SendMessage(WM_COMMAND, nID, 0);
+        fx.RunApp();
+        if (IsBitmapScreen(w)) {
+          EXPECT_EQ(fx.ShownBoxes().size(), nBoxes) << "the screens leave stage commands alone";
+        } else {
+          ASSERT_EQ(fx.ShownBoxes().size(), nBoxes + 1);
+          EXPECT_EQ(fx.ShownBoxes().back().text, kNoLesson);
+          EXPECT_TRUE(NavigatorCommands().empty());
+          // With an assignment: forwarded.
+          Open(w, true, 3);
+          Main()->SendMessage(WM_COMMAND, nID, 0);
+          fx.RunApp();
+          EXPECT_EQ(NavigatorCommands(), std::vector<UINT>{nID});
+        }
+      }
+    }
+  }
+}
+
+// The table, once for each kind of user.
+TEST_F(RoutingTest, EveryWindowRoutesTheCommandsAsItsKindDoesForAStudent) { RoutesAsItsKindDoes(&kStudent); }
+TEST_F(RoutingTest, EveryWindowRoutesTheCommandsAsItsKindDoesForAnInstructor) { RoutesAsItsKindDoes(&kInstructor); }
+TEST_F(RoutingTest, EveryWindowRoutesTheCommandsAsItsKindDoesForTheAdministrator) {
+  RoutesAsItsKindDoes(&kAdministrator);
+}
+
+TEST_F(RoutingTest, FramesCloseOnlyOnThePlainCloseAndNeverAsk) {
+  StartAndLogIn(kStudent);
+  for (Window w : {Window::kDesk, Window::kStage}) {
+    SCOPED_TRACE(Name(w));
+    CMDIChildWnd* pFrame = Open(w, false, 0);
+    const HWND hFrame = pFrame->m_hWnd;
+    const size_t nBoxes = fx.ShownBoxes().size();
+    pFrame->SendMessage(WM_SYSCOMMAND, SC_CLOSE | 2, 0);
+    fx.RunApp();
+    EXPECT_TRUE(::IsWindow(hFrame)) << "a close with low bits is ignored";
+    pFrame->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+    fx.RunApp();
+    EXPECT_FALSE(::IsWindow(hFrame));
+    EXPECT_EQ(fx.ShownBoxes().size(), nBoxes) << "no save question";
+  }
+}
+
+TEST_F(RoutingTest, SaveIsGreyedOnBitmapAndStageScreensAndCloseOnTheOpeningScreenOnly) {
+  StartAndLogIn(kStudent);
+  const struct {
+    Window w;
+    bool close;
+  } cases[] = {{Window::kIntro, false}, {Window::kDesk, true}, {Window::kPicker, true}, {Window::kStage, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Name(c.w));
+    Open(c.w, false, 0);
+    EXPECT_FALSE(AfxIsCommandEnabled(Main(), ID_FILE_SAVE));
+    EXPECT_FALSE(AfxIsCommandEnabled(Main(), ID_FILE_SAVE_AS));
+    EXPECT_EQ(AfxIsCommandEnabled(Main(), ID_FILE_CLOSE), c.close);
+  }
+}
+
+TEST_F(RoutingTest, DraggingALessonFrameToTheLeftStopsAtTheNavigatorsEdge) {
+  StartAndLogIn(kStudent);
+  for (Window w : {Window::kStage, Window::kPrompt, Window::kMessages}) {
+    SCOPED_TRACE(Name(w));
+    CMDIChildWnd* pFrame = Open(w, false, 0);
+    pFrame->MoveWindow(250, 40, 300, 200);
+    fx.RunApp();
+    CRect rc;
+    pFrame->GetWindowRect(&rc);
+    fx.AdvanceApp(1000);
+    fx.DragScreen(CPoint(rc.left + 60, rc.top + 8), CPoint(rc.left - 200, rc.top + 8));
+    CRect moved;
+    pFrame->GetWindowRect(&moved);
+    CPoint topLeft = moved.TopLeft();
+    ::ScreenToClient(Main()->m_hWndMDIClient, &topLeft);
+    EXPECT_EQ(topLeft.x, 165);
+    EXPECT_EQ(moved.top, rc.top) << "only the left edge is held";
+  }
+}
+
+TEST_F(RoutingTest, VideoStagesSayTheVideoIsLoadingBeforeTheirViewExists) {
+  StartAndLogIn(kStudent);
+  const struct {
+    CRuntimeClass* pView;
+    bool loading;
+  } cases[] = {{RUNTIME_CLASS(CTryVid), true},
+               {RUNTIME_CLASS(CGuidVid), true},
+               {RUNTIME_CLASS(CHookVid), true},
+               {RUNTIME_CLASS(CVidView), false},
+               {RUNTIME_CLASS(CGuidbmp), false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pView->m_lpszClassName);
+    Main()->m_wndStatusBar.SetPaneText(0, "");
+    CVidView::s_strHintWhenMade = "";
+    app->m_pNextViewClass = c.pView;
+    app->m_pStageTemplate->OpenDocumentFile(nullptr);
+    fx.RunApp();
+    if (c.pView->IsDerivedFrom(RUNTIME_CLASS(CVidView)))
+      EXPECT_EQ(CVidView::s_strHintWhenMade == "Please wait while video loads...", c.loading);
+    else
+      EXPECT_NE(Main()->m_wndStatusBar.GetPaneText(0), "Please wait while video loads...");
+  }
+}
+
+}  // namespace
