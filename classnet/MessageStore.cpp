@@ -17,6 +17,12 @@ const char* const NET_STR_STORE_FULL =
 namespace {
 
 AppendStepHook g_pfnAppendStep = nullptr;
+DeleteStepHook g_pfnDeleteStep = nullptr;
+
+void ReportDeleteStep(DeleteStep step) {
+  if (g_pfnDeleteStep)
+    g_pfnDeleteStep(step);
+}
 
 void ReportAppendStep(AppendStep step) {
   if (g_pfnAppendStep)
@@ -59,6 +65,8 @@ private:
 }  // namespace
 
 void SetAppendStepHook(AppendStepHook hook) { g_pfnAppendStep = hook; }
+
+void SetDeleteStepHook(DeleteStepHook hook) { g_pfnDeleteStep = hook; }
 
 // ---------------------------------------------------------------- store logic
 
@@ -192,7 +200,9 @@ void CMessageStore::FlushPending() {
 
 void CMessageStore::DeleteMessage(int n) {
   MarkDeleted(n);
+  ReportDeleteStep(DeleteStep::Marked);
   DeleteMessageFile(n);
+  ReportDeleteStep(DeleteStep::FileDeleted);
 }
 
 // ---------------------------------------------------------------- files

@@ -91,6 +91,12 @@ enum class AppendStep { LockTaken, MessageFileWritten, IndexLineHalfWritten, Ind
 typedef void (*AppendStepHook)(AppendStep step);
 void SetAppendStepHook(AppendStepHook hook);
 
+// Steps of a deletion (the index line marked, then the message file gone),
+// reported to a hook likewise.
+enum class DeleteStep { Marked, FileDeleted };
+typedef void (*DeleteStepHook)(DeleteStep step);
+void SetDeleteStepHook(DeleteStepHook hook);
+
 class CMsgIndexFile : public CMessageStore {
 public:
   CMsgIndexFile() = default;

@@ -23,6 +23,7 @@ constexpr int PARTIAL_LINE_PAUSE_MS = 20;
 constexpr int READ_RETRY_PAUSE_MS = 20;
 
 RewriteStepHook g_pfnRewriteStep = nullptr;
+TableAppendStepHook g_pfnTableAppendStep = nullptr;
 
 // Opens with the table's attempt count. Writers try again at once; a reader
 // waits a moment between attempts, so that a passing state (a share
@@ -341,11 +342,32 @@ BOOL ReplaceSharedTable(const SharedTablePaths& paths, const std::string& text, 
   return TRUE;
 }
 
+void SetTableAppendStepHook(TableAppendStepHook hook) { g_pfnTableAppendStep = hook; }
+
+void ReportTableAppendStep(TableAppendStep step) {
+  if (g_pfnTableAppendStep)
+    g_pfnTableAppendStep(step);
+}
+
+BOOL WriteAppendedLines(CNetFile& out, const std::string& text) {
+  size_t half = g_pfnTableAppendStep ? text.size() / 2 : text.size();
+  if (!out.Write(text.data(), half) || !out.Flush())
+    return FALSE;
+  if (half < text.size()) {
+    ReportTableAppendStep(TableAppendStep::HalfWritten);
+    if (!out.Write(text.data() + half, text.size() - half) || !out.Flush())
+      return FALSE;
+  }
+  ReportTableAppendStep(TableAppendStep::Written);
+  return TRUE;
+}
+
 BOOL AppendSharedTableLines(const std::string& path, const std::string& text) {
   CNetFile file = OpenTableForWrite(path, TRUE);
   if (!file.IsOpen())
     return FALSE;
-  return file.Write(text) && file.Flush() && file.Close();
+  ReportTableAppendStep(TableAppendStep::Opened);
+  return WriteAppendedLines(file, text) && file.Close();
 }
 
 void ReportTableNotUpdated(const std::string& path) {

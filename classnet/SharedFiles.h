@@ -118,6 +118,16 @@ void ReportRewriteStep(RewriteStep step);
 // or a later step failed; X.dat then stays as it was.
 BOOL ReplaceSharedTable(const SharedTablePaths& paths, const std::string& text, BOOL* newFileOpened = nullptr);
 
+// The steps of an append to a table, reported to the append hook (tests
+// stop a writer at each of them).
+enum class TableAppendStep { Opened, HalfWritten, Written };
+typedef void (*TableAppendStepHook)(TableAppendStep step);
+void SetTableAppendStepHook(TableAppendStepHook hook);
+void ReportTableAppendStep(TableAppendStep step);
+// Writes ended lines to a table opened for appending and flushes them; with
+// the append hook set, in two halves with a flush and a report between.
+BOOL WriteAppendedLines(CNetFile& out, const std::string& text);
+
 // Appending rule: the lines, each ended and flushed, at the end of X.dat.
 // FALSE when the file could not be opened or written.
 BOOL AppendSharedTableLines(const std::string& path, const std::string& text);

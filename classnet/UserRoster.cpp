@@ -197,6 +197,7 @@ BOOL CUserRoster::AppendNewUser(LPCSTR firstName, LPCSTR lastName, LPCSTR passwo
     ReportTableNotUpdated(paths.current);
     return FALSE;
   }
+  ReportTableAppendStep(TableAppendStep::Opened);
   LONG highest = ReadHighestId();
   if (highest >= 0x7fffffff)
     return FALSE;
@@ -208,7 +209,9 @@ BOOL CUserRoster::AppendNewUser(LPCSTR firstName, LPCSTR lastName, LPCSTR passwo
   record.SetPassword(password);
   record.SetType(type);
   record.SetFolder(BuildUserFolderName(firstName, lastName, FormatHexId(id)).c_str());
-  if (!WriteUserRecord(out, record) || !out.Close()) {
+  std::string line = FormatUserLine(record);
+  line += TABLE_LINE_END;
+  if (!WriteAppendedLines(out, line) || !out.Close()) {
     ReportTableNotUpdated(paths.current);
     return FALSE;
   }

@@ -74,7 +74,18 @@ function(kestrane_fuzz label target)
   add_test(NAME ${target}
     COMMAND ${CMAKE_COMMAND} -DFUZZER=$<TARGET_FILE:${target}> -DWORK=${work} -DSEEDS=${seeds}
             -DSECONDS=${ARG_SECONDS} -P "${KESTRANE_ROOT}/cmake/RunFuzzer.cmake")
-  set_tests_properties(${target} PROPERTIES LABELS "${label}" TIMEOUT 600)
+  # The brief run keeps to its seconds (RunFuzzer.cmake); the timeout only
+  # stops one that has run away.
+  math(EXPR limit "${ARG_SECONDS} * 3 + 30")
+  set_tests_properties(${target} PROPERTIES LABELS "${label}" TIMEOUT ${limit})
+  # scripts/fuzz finds every target through these files: the fuzzer, its
+  # kept corpus (a target without one given keeps it in fuzz/corpus/<target>
+  # beside its sources) and its label.
+  if(NOT seeds)
+    set(seeds "${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/${target}")
+  endif()
+  file(GENERATE OUTPUT "${CMAKE_BINARY_DIR}/fuzz-targets/${target}.txt"
+       CONTENT "$<TARGET_FILE:${target}>\n${seeds}\n${label}\n")
 endfunction()
 
 include(GoogleTest OPTIONAL)

@@ -1,7 +1,8 @@
 // Stations killed in the middle of their work: a table rewrite stopped at
 // each of its steps and at random moments leaves the table either wholly
 // old or wholly new while a reader keeps loading it, and an append stopped
-// inside its index line is repaired by the next append.
+// inside its index line is repaired by the next append; registrations and
+// deletions stopped between their steps leave every whole record intact.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -10,10 +11,12 @@
 
 #include <chrono>
 #include <random>
+#include <set>
 #include <string>
 
 #include "classnet/FieldCodes.h"
 #include "classnet/MessageHeader.h"
+#include "classnet/RegistrationTable.h"
 #include "classnet/UserRoster.h"
 #include "classnet/tests/NetTestSupport.h"
 
@@ -68,8 +71,13 @@ TEST(Crash, RewriteKilledAtRandomMomentsWhileAReaderLoads) {
   ScratchClassroom room;
   const std::string a = RosterText("Target"), b = RosterText("Moved");
   WriteHostFile(room.Host("RECORDS/allusers.dat"), a);
-  pid_t reader = SpawnStation(room, {"list", "--table", "users", "--expect-count", std::to_string(kUsers),
-                                     "--repeat", "100000000"});
+  // The reader checks every load against both states, byte for byte (the
+  // record count alone is the same in both).
+  WriteHostFile(room.base + "/state-a.txt", a);
+  WriteHostFile(room.base + "/state-b.txt", b);
+  pid_t reader = SpawnStation(room, {"list", "--table", "users", "--expect-table",
+                                     room.base + "/state-a.txt;" + room.base + "/state-b.txt", "--repeat",
+                                     "100000000"});
   // Two writers rename back and forth, one rewrite after another, until one
   // of them is killed at a random moment and replaced by a fresh one, so the
   // kills land anywhere in a rewrite, in a lock wait or in a start-up.
@@ -104,6 +112,46 @@ TEST(Crash, RewriteKilledAtRandomMomentsWhileAReaderLoads) {
   kill(reader, SIGKILL);
   WaitStation(reader);
   RecordProperty("rounds_with_a_change", changed);
+}
+
+// A registration killed inside its append to the user roster: the roster
+// keeps every whole line, the killed user is there whole or not at all, and
+// the next registration goes through with an id of its own.
+TEST(Crash, RegistrationKilledInsideItsRosterAppend) {
+  struct Case {
+    const char* step;
+    bool userWhole;  // the killed user's line is complete
+  } cases[] = {{"append-opened", false}, {"append-half", false}, {"append-written", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    ScratchClassroom room;
+    ASSERT_EQ(RunStation(room, {"install", "--admin-first", "Root", "--admin-last", "Admin"}), 0);
+    std::string code;
+    ASSERT_EQ(RunStation(room, {"add-class", "--first", "Ada", "--last", "Teacher", "--title", "T", "--time", "M"},
+                         &code),
+              0);
+    code.pop_back();
+    const std::string before = ReadHostFile(room.Host("RECORDS/allusers.dat"));
+    EXPECT_EQ(RunStation(room, {"register", "--first", "Kid", "--last", "Cut", "--class", code, "--die-at", c.step}),
+              kKilled);
+    std::string cut = ReadHostFile(room.Host("RECORDS/allusers.dat"));
+    EXPECT_EQ(cut.substr(0, before.size()), before);  // the lines there before are untouched
+    ASSERT_EQ(RunStation(room, {"register", "--first", "Kid", "--last", "Next", "--class", code}), 0);
+
+    CUserRoster users;
+    users.LoadText(ReadHostFile(room.Host("RECORDS/allusers.dat")));
+    std::set<LONG> ids;
+    for (int i = 0; i < users.GetCount(); ++i)
+      EXPECT_TRUE(ids.insert(users.GetAt(i).GetId()).second) << users.GetAt(i).GetId();
+    EXPECT_EQ(users.FindByName("Cut", "Kid") != nullptr, c.userWhole);
+    ASSERT_NE(users.FindByName("Next", "Kid"), nullptr);
+    EXPECT_NE(users.FindByName("Teacher", "Ada"), nullptr);
+    // A half line stays as it was, on a line of its own.
+    EXPECT_EQ(users.GetUnparsedCount(), std::string(c.step) == "append-half" ? 1 : 0);
+    CRegistrationTable table;
+    table.LoadText(ReadHostFile(room.Host("RECORDS/regtable.dat")));
+    EXPECT_GE(table.FindUser(users.FindByName("Next", "Kid")->GetId()), 0);
+  }
 }
 
 TEST(Crash, AppendsKilledAnywhereAreRepairedByTheNextAppend) {
@@ -150,6 +198,51 @@ TEST(Crash, AppendsKilledAnywhereAreRepairedByTheNextAppend) {
   }
   ASSERT_EQ(send("last"), 0);
   EXPECT_EQ(checkComplete() % 181, 0u);
+}
+
+// A deletion killed between marking the index line and removing the
+// message file: the record reads as deleted, the others are untouched, and
+// later deletions and sends go on normally.
+TEST(Crash, DeletionKilledBetweenItsSteps) {
+  struct Case {
+    const char* step;
+    bool fileLeft;  // the message file is still there
+  } cases[] = {{"marked", true}, {"deleted", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    ScratchClassroom room;
+    ASSERT_EQ(RunStation(room, {"install"}), 0);
+    std::string code;
+    ASSERT_EQ(RunStation(room, {"add-class", "--first", "Ada", "--last", "Teacher", "--title", "T", "--time", "M"},
+                         &code),
+              0);
+    code.pop_back();
+    std::string folder = room.Host("CLASSES/" + code + "/MAIL/");
+    auto send = [&](const std::string& subject) {
+      return RunStation(room, {"send", "--class", code, "--from-first", "A", "--from-last", "B", "--to-first", "C",
+                               "--to-last", "D", "--subject", subject, "--body", subject});
+    };
+    auto file = [&](int n) { return folder + "MAIL" + FormatMessageNumber(n) + ".MSG"; };
+    for (const char* subject : {"one", "two", "three"})
+      ASSERT_EQ(send(subject), 0);
+    const std::string index = ReadHostFile(folder + "MAIN.IDX");
+    EXPECT_EQ(RunStation(room, {"delete", "--class", code, "--record", "2", "--die-at", c.step}), kKilled);
+    std::string after = ReadHostFile(folder + "MAIN.IDX");
+    ASSERT_EQ(after.size(), index.size());
+    EXPECT_EQ(after[181], 'd');
+    EXPECT_EQ(after.substr(0, 181), index.substr(0, 181));
+    EXPECT_EQ(after.substr(182), index.substr(182));
+    EXPECT_EQ(HostExists(file(2)), c.fileLeft);
+    // The store goes on: another deletion, another send, a reader.
+    EXPECT_EQ(RunStation(room, {"delete", "--class", code, "--record", "3"}), 0);
+    ASSERT_EQ(send("four"), 0);
+    std::string out;
+    ASSERT_EQ(RunStation(room, {"read-index", "--class", code}, &out), 0);
+    EXPECT_NE(out.find("1\tA B\tC D\tone\tone\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("4\tA B\tC D\tfour\tfour\n"), std::string::npos) << out;
+    EXPECT_EQ(ReadHostFile(file(1)).substr(181), "one");
+    EXPECT_FALSE(HostExists(file(3)));
+  }
 }
 
 }  // namespace

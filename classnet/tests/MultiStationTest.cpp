@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <unistd.h>
 
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "classnet/MessageHeader.h"
@@ -71,6 +73,43 @@ TEST(MultiStation, EightStationsRegisterFiftyUsersEach) {
     EXPECT_EQ(CountSubfolders(room.Host("USERS/" + folder)), 2) << folder;
 }
 
+// Everything a station writes to its standard output, read on a thread so
+// that a full pipe never holds the station up.
+class OutputCollector {
+public:
+  explicit OutputCollector(int fd)
+      : m_thread([this, fd] {
+          char buffer[4096];
+          ssize_t n;
+          while ((n = read(fd, buffer, sizeof buffer)) > 0)
+            m_text.append(buffer, static_cast<size_t>(n));
+          close(fd);
+        }) {}
+  // Waits for the end of the output (the station has ended).
+  std::string Text() {
+    if (m_thread.joinable())
+      m_thread.join();
+    return m_text;
+  }
+
+private:
+  std::string m_text;
+  std::thread m_thread;
+};
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t from = 0;
+  while (from < text.size()) {
+    size_t to = text.find('\n', from);
+    if (to == std::string::npos)
+      to = text.size();
+    lines.push_back(text.substr(from, to - from));
+    from = to + 1;
+  }
+  return lines;
+}
+
 TEST(MultiStation, EightStationsAppendWhileOneDeletesAndOneReads) {
   ScratchClassroom room;
   std::string code = MakeClass(room);
@@ -81,10 +120,14 @@ TEST(MultiStation, EightStationsAppendWhileOneDeletesAndOneReads) {
                                           "S" + std::to_string(s), "--to-first", "All", "--to-last", "Class",
                                           "--subject", "S" + std::to_string(s), "--body", "text", "--pause", "30",
                                           "--repeat", std::to_string(kEach)}));
+  int deleterFd = -1, readerFd = -1;
   pid_t deleter = SpawnStation(room, {"delete", "--class", code, "--chat", "--record", "random", "--repeat", "150",
-                                      "--every-ms", "20"});
-  pid_t reader = SpawnStation(room, {"read-index", "--class", code, "--chat", "--quiet", "1", "--repeat", "60",
-                                     "--every-ms", "30"});
+                                      "--every-ms", "20"},
+                               &deleterFd);
+  OutputCollector deleted(deleterFd);
+  pid_t reader = SpawnStation(room, {"read-index", "--class", code, "--chat", "--repeat", "60", "--every-ms", "30"},
+                              &readerFd);
+  OutputCollector read(readerFd);
   for (pid_t pid : senders)
     EXPECT_EQ(WaitStation(pid), 0);
   EXPECT_EQ(WaitStation(deleter), 0);
@@ -93,10 +136,13 @@ TEST(MultiStation, EightStationsAppendWhileOneDeletesAndOneReads) {
   std::string folder = room.Host("CLASSES/" + code + "/CHAT/");
   std::string index = ReadHostFile(folder + "MAIN.IDX");
   ASSERT_EQ(index.size(), static_cast<size_t>(kStations * kEach * MESSAGE_LINE_SIZE));
+  auto lineOf = [&](int n) { return index.substr(static_cast<size_t>(n - 1) * MESSAGE_LINE_SIZE, MESSAGE_LINE_SIZE); };
+  // The body each subject was sent with: "S<station> <i>" goes with "text <i>".
+  auto bodyFor = [](const std::string& subject) { return "text" + subject.substr(subject.find(' ')); };
   std::set<std::string> subjects;
   int live = 0;
   for (int n = 1; n <= kStations * kEach; ++n) {
-    std::string line = index.substr(static_cast<size_t>(n - 1) * MESSAGE_LINE_SIZE, MESSAGE_LINE_SIZE);
+    std::string line = lineOf(n);
     std::string path = folder + "CHAT" + FormatMessageNumber(n) + ".MSG";
     MessageHeader h;
     h.Parse(line.data());
@@ -109,10 +155,52 @@ TEST(MultiStation, EightStationsAppendWhileOneDeletesAndOneReads) {
     std::string file = ReadHostFile(path);
     ASSERT_GE(file.size(), 181u) << n;
     EXPECT_EQ(file.substr(0, 181), line) << n;
-    EXPECT_EQ(file.substr(181, 4), "text");
+    EXPECT_EQ(file.substr(181), bodyFor(h.GetSubject())) << n;
   }
   EXPECT_EQ(subjects.size(), static_cast<size_t>(kStations * kEach));  // each message once
   EXPECT_GT(live, 0);
+
+  // Every deletion the deleter reports is in the index and on disk.
+  std::set<int> deletions;
+  for (const std::string& l : Lines(deleted.Text())) {
+    ASSERT_EQ(l.rfind("deleted ", 0), 0u) << l;
+    int n = std::stoi(l.substr(8));
+    ASSERT_GE(n, 1);
+    ASSERT_LE(n, kStations * kEach);
+    deletions.insert(n);
+    EXPECT_EQ(lineOf(n)[0], 'd') << n;
+  }
+  EXPECT_GT(deletions.size(), 0u);
+
+  // Every record the reader read is whole: its header is the one the index
+  // holds, its body the one sent with it, unless it was deleted meanwhile
+  // (then the body may read empty).
+  int previous = 0, bodies = 0;
+  for (const std::string& l : Lines(read.Text())) {
+    std::vector<std::string> fields;
+    size_t from = 0;
+    for (size_t tab; (tab = l.find('\t', from)) != std::string::npos; from = tab + 1)
+      fields.push_back(l.substr(from, tab - from));
+    fields.push_back(l.substr(from));
+    ASSERT_EQ(fields.size(), 5u) << l;
+    int n = std::stoi(fields[0]);
+    EXPECT_GT(n, previous) << l;  // each record read once, in order
+    previous = n;
+    ASSERT_LE(n, kStations * kEach) << l;
+    MessageHeader h;
+    h.Parse(lineOf(n).data());
+    EXPECT_EQ(fields[1], "Kid " + std::string(h.GetFromLast())) << l;
+    EXPECT_EQ(fields[2], "All Class") << l;
+    EXPECT_EQ(fields[3], h.GetSubject()) << l;
+    EXPECT_EQ(fields[1].substr(4), fields[3].substr(0, fields[3].find(' '))) << l;  // "Kid S3" sent "S3 ..."
+    if (fields[4] == bodyFor(fields[3]))
+      ++bodies;
+    else
+      EXPECT_TRUE(fields[4].empty() && h.IsDeleted()) << l;
+  }
+  EXPECT_GT(previous, 0) << "the reader read nothing";
+  EXPECT_GT(bodies, 0);
+  RecordProperty("records_read", previous);
 }
 
 }  // namespace

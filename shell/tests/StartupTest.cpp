@@ -6,6 +6,7 @@
 
 #include "bibliography/records/SortIndex.h"
 #include "classnet/NetMessages.h"
+#include "classnet/SharedFiles.h"
 #include "objectstore/DbClassInfo.h"
 #include "resources/resource.h"
 #include "shell/ShellMessage.h"
@@ -55,6 +56,10 @@ TEST_F(StartupTest, RootsAndMessagesFromTheConfiguration) {
     EXPECT_STREQ(app->m_strCDRoot, c.cdRoot);
     EXPECT_STREQ(app->m_strNetworkRoot, c.networkRoot);
     EXPECT_STREQ(app->m_strProgramDir, "C:\\");
+    // The class network reads the same setting on its own (the station tool
+    // has no shell) and finds the same root, whatever the current folder.
+    ASSERT_TRUE(SetCurrentDirectoryA("D:\\"));
+    EXPECT_EQ(NetworkRootWithSlash(), std::string(app->m_strNetworkRoot));
     const Texts texts = BoxTexts();
     EXPECT_EQ(Texts(texts.begin() + long(nBefore), texts.end()), c.messages);
     for (size_t i = nBefore; i < fx.ShownBoxes().size(); ++i) {

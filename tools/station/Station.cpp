@@ -14,10 +14,11 @@
 //   rename-user  --first F --last L --new-last X [--toggle]
 //   rewrite      --table users|classes|registrations
 //   list         --table users|classes|registrations [--expect-count N]
+//                [--expect-table "FILE;FILE"]  (the table loaded must equal one)
 //   send         --class CODE [--chat] --from-first --from-last --to-first
 //                --to-last --subject S --body B [--private] [--pause MS]
 //   read-index   --class CODE [--chat] [--quiet 1]  (with --repeat: new records only)
-//   delete       --class CODE [--chat] --record N|random
+//   delete       --class CODE [--chat] --record N|random   (prints "deleted N")
 //   hold-lock    --table users|classes|registrations [--seconds S]
 // Passwords come from the environment variable STATION_PASSWORD, never from
 // the command line, and are never printed. --repeat runs the command N
@@ -25,8 +26,11 @@
 // --lock-pause MS sets the largest pause between lock attempts, --pause MS
 // that between append attempts, --every-ms MS a pause between repeats.
 // --die-at STEP stops the process with SIGKILL at a step of a table rewrite
-// (opened, half, flushed, backup, replaced) or of an append (locked, file,
-// half-index, index), for the crash tests.
+// (opened, half, flushed, backup, replaced), of a table append
+// (append-opened, append-half, append-written), of a message append
+// (locked, file, half-index, index) or of a deletion (marked, deleted), for
+// the crash tests. Fields that list and read-index print show control bytes
+// and the backslash as escapes (\x1b, \\).
 #include "tools/station/Station.h"
 
 #include <cstdio>

@@ -52,6 +52,21 @@ void OnAppendStep(AppendStep step) {
   }
 }
 
+void OnTableAppendStep(TableAppendStep step) {
+  switch (step) {
+    case TableAppendStep::Opened: DieIf("append-opened"); break;
+    case TableAppendStep::HalfWritten: DieIf("append-half"); break;
+    case TableAppendStep::Written: DieIf("append-written"); break;
+  }
+}
+
+void OnDeleteStep(DeleteStep step) {
+  switch (step) {
+    case DeleteStep::Marked: DieIf("marked"); break;
+    case DeleteStep::FileDeleted: DieIf("deleted"); break;
+  }
+}
+
 std::string Password() {
   const char* value = std::getenv("STATION_PASSWORD");
   return value ? value : "";
@@ -66,6 +81,27 @@ void ReleaseTables() {
 int Refuse(const char* what) {
   std::fprintf(stderr, "station: %s\n", what);
   return STATION_REFUSED;
+}
+
+// A field as list prints it: control bytes (a damaged table may hold any)
+// and the backslash written as escapes, so nothing read from the table can
+// drive the terminal.
+std::string Shown(std::string_view field) {
+  static const char hex[] = "0123456789abcdef";
+  std::string out;
+  for (char ch : field) {
+    unsigned char c = static_cast<unsigned char>(ch);
+    if (c == '\\') {
+      out += "\\\\";
+    } else if (c < 0x20 || c == 0x7f) {
+      out += "\\x";
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    } else {
+      out += ch;
+    }
+  }
+  return out;
 }
 
 enum : unsigned { LOCK_USERS = 1, LOCK_CLASSES = 2, LOCK_REGISTRATIONS = 4 };
@@ -290,35 +326,34 @@ int Rewrite(const StationOptions& o) {
   return Refuse("unknown table");
 }
 
-// A field as list prints it: control bytes (a damaged table may hold any)
-// and the backslash written as escapes, so nothing read from the table can
-// drive the terminal.
-std::string Shown(std::string_view field) {
-  static const char hex[] = "0123456789abcdef";
-  std::string out;
-  for (char ch : field) {
-    unsigned char c = static_cast<unsigned char>(ch);
-    if (c == '\\') {
-      out += "\\\\";
-    } else if (c < 0x20 || c == 0x7f) {
-      out += "\\x";
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    } else {
-      out += ch;
-    }
+// TRUE when the text equals the content of one of the files named in the
+// ';'-separated list.
+bool MatchesOneOf(const std::string& text, const std::string& files) {
+  size_t from = 0;
+  while (from <= files.size()) {
+    size_t to = files.find(';', from);
+    if (to == std::string::npos)
+      to = files.size();
+    CNetFile file;
+    std::string content;
+    if (file.Open(files.substr(from, to - from), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING) &&
+        file.ReadRest(0, content) && content == text)
+      return true;
+    from = to + 1;
   }
-  return out;
+  return false;
 }
 
 // Prints a table without passwords: they are never shown.
 int List(const StationOptions& o) {
   std::string table = o.Get("table");
   int count = -1;
-  bool quiet = o.Has("expect-count");
+  bool quiet = o.Has("expect-count") || o.Has("expect-table");
+  std::string loaded;  // the table as loaded, written out again
   if (table == "users") {
     CUserRoster* users = GetUserRoster();
     count = users->GetCount();
+    loaded = users->FormatTable();
     for (int i = 0; i < count && !quiet; ++i) {
       const UserRecord& r = users->GetAt(i);
       std::printf("%s\t%s\t%s\t%s\t%s\n", FormatHexId(r.GetId()).c_str(), Shown(r.GetLastName()).c_str(),
@@ -327,6 +362,7 @@ int List(const StationOptions& o) {
   } else if (table == "classes") {
     CClassRoster* classes = GetClassRoster();
     count = classes->GetCount();
+    loaded = classes->FormatTable();
     for (int i = 0; i < count && !quiet; ++i) {
       const ClassRecord& r = classes->GetAt(i);
       std::printf("%s\t%s\t%s\t%s\t%s\n", Shown(r.GetCode()).c_str(), Shown(r.GetInstructorLastName()).c_str(),
@@ -336,13 +372,18 @@ int List(const StationOptions& o) {
   } else if (table == "registrations") {
     CRegistrationTable* registrations = GetRegistrationTable();
     count = registrations->GetCount();
+    loaded = registrations->FormatTable();
     for (int i = 0; i < count && !quiet; ++i)
       std::printf("%s\n", Shown(FormatRegistrationLine(registrations->GetAt(i))).c_str());
   } else {
     return Refuse("unknown table");
   }
   ReleaseTables();
-  if (quiet && count != o.GetInt("expect-count", -1)) {
+  if (o.Has("expect-table") && !MatchesOneOf(loaded, o.Get("expect-table"))) {
+    std::fprintf(stderr, "station: the table loaded is none of the expected ones\n");
+    return STATION_MISMATCH;
+  }
+  if (o.Has("expect-count") && count != o.GetInt("expect-count", -1)) {
     std::fprintf(stderr, "station: %d records, expected %s\n", count, o.Get("expect-count").c_str());
     return STATION_MISMATCH;
   }
@@ -418,6 +459,7 @@ int ReadIndex(const StationOptions& o, CMsgIndexFile& store, int& lastRead) {
   try {
     store.ReadHeaders(lastRead + 1, count, list);
   } catch (int) {
+    std::fprintf(stderr, "station: index range busy\n");
     return 0;  // a range locked by an appending station: nothing read this time
   }
   lastRead = count;
@@ -425,8 +467,9 @@ int ReadIndex(const StationOptions& o, CMsgIndexFile& store, int& lastRead) {
     std::string body;
     store.ReadBody(h.GetRecordNumber(), body);
     if (!o.Has("quiet"))
-      std::printf("%d\t%s %s\t%s %s\t%s\t%zu\n", h.GetRecordNumber(), h.GetFromFirst(), h.GetFromLast(),
-                  h.GetToFirst(), h.GetToLast(), h.GetSubject(), body.size());
+      std::printf("%d\t%s %s\t%s %s\t%s\t%s\n", h.GetRecordNumber(), Shown(h.GetFromFirst()).c_str(),
+                  Shown(h.GetFromLast()).c_str(), Shown(h.GetToFirst()).c_str(), Shown(h.GetToLast()).c_str(),
+                  Shown(h.GetSubject()).c_str(), Shown(body).c_str());
   }
   return 0;
 }
@@ -443,6 +486,8 @@ int Delete(const StationOptions& o, CMsgIndexFile& store, std::minstd_rand& rand
     e->Delete();
     return Refuse("index could not be marked");
   }
+  std::printf("deleted %d\n", n);
+  std::fflush(stdout);
   return 0;
 }
 
@@ -472,6 +517,8 @@ int RunStationCommand(const StationOptions& o) {
   if (!g_strDieAt.empty()) {
     SetRewriteStepHook(OnRewriteStep);
     SetAppendStepHook(OnAppendStep);
+    SetTableAppendStepHook(OnTableAppendStep);
+    SetDeleteStepHook(OnDeleteStep);
   }
   const std::string& c = o.command;
   if (c == "send" || c == "read-index" || c == "delete") {

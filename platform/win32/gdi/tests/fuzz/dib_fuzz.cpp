@@ -3,6 +3,7 @@
 // reading outside the input.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -28,6 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     w = info->bmiHeader.biWidth;
     h = info->bmiHeader.biHeight < 0 ? -info->bmiHeader.biHeight : info->bmiHeader.biHeight;
   }
+  // Pictures of more than 4 million pixels are valid but take seconds each
+  // to decode three times over: the reader has checked them above; drawing
+  // them would only slow the search down.
+  if (std::llabs(static_cast<int64_t>(w)) * std::llabs(static_cast<int64_t>(h)) > (int64_t{1} << 22)) return 0;
   SetDIBitsToDevice(dc, 0, 0, DWORD(w), DWORD(h), 0, 0, 0, UINT(h), bits, info, DIB_RGB_COLORS);
   StretchDIBits(dc, 0, 0, 32, 32, 0, 0, w, h, bits, info, DIB_RGB_COLORS, SRCCOPY);
   void* sectionBits = nullptr;
