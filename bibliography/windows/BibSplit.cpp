@@ -291,7 +291,10 @@ void CBibSplit::OnAddSource() {
 void CBibSplit::OnToggleStyle() {
   CClassroomApp* pApp = GetClassroomApp();
   CWnd* pMain = AfxGetMainWnd();
-  HMENU hMenu = pMain != nullptr ? ::GetMenu(pMain->GetSafeHwnd()) : nullptr;
+  // The texts belong to the bibliography template's shared menu, which
+  // every bibliography window shows (and the main window while one is active).
+  HMENU hMenu = pApp != nullptr && pApp->m_pBibTemplate != nullptr ? pApp->m_pBibTemplate->m_hMenuShared : nullptr;
+  if (hMenu == nullptr && pMain != nullptr) hMenu = ::GetMenu(pMain->GetSafeHwnd());
   const bool toMla = pApp != nullptr ? pApp->m_nCitationStyle == 2 : CBibDoc::CitationStyle() == 2;
   if (hMenu != nullptr) {
     ::ModifyMenuA(hMenu, ID_BIB_MAKE_WORKS_CITED, MF_BYCOMMAND | MF_STRING, ID_BIB_MAKE_WORKS_CITED,
