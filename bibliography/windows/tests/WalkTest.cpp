@@ -106,6 +106,7 @@ class BibliographyWalk : public ShellAppTest {
   void Check(int id) { Form()->CheckDlgButton(id, 1); }
   void Radio(int first, int last, int id) { ::CheckRadioButton(Form()->m_hWnd, first, last, id); }
   void Picture(const char* name) {
+    fx.RunApp();
     fx.SavePicture(Main()->m_hWnd, std::string("bibliography-windows/") + name + ".png");
   }
   void Header(UINT id) {
@@ -137,9 +138,11 @@ TEST_F(BibliographyWalk, AStudentEntersEveryKindExportsSavesAndReopens) {
     Scripting::Dialog start;
     start.templateId = IDD_NEW_OR_OPEN;
     start.button = 3;  // New
+    start.steps.push_back([this](HWND dlg) { fx.SavePicture(dlg, "bibliography-windows/dialog-new-or-open.png"); });
     scripting.ExpectDialog(start);
     Scripting::Dialog kind;
     kind.templateId = IDD_SOURCE_TYPE;  // Book is preset
+    kind.steps.push_back([this](HWND dlg) { fx.SavePicture(dlg, "bibliography-windows/dialog-source-type.png"); });
     scripting.ExpectDialog(kind);
     EXPECT_TRUE(Main()->RunBibliographyMaker());
     fx.RunApp();
