@@ -22,7 +22,8 @@
 #include "shell/ClassroomApp.h"
 #include "shell/MainFrame.h"
 #include "shell/ShellWindowMessages.h"
-#include "shell/standins/ShellScreens.h"
+#include "shell/LessonRouting.h"
+#include "shell/PickAss.h"
 #include "shell/TextUtils.h"
 
 IMPLEMENT_DYNCREATE(CBibSplit, CMDIChildWnd)
@@ -37,24 +38,16 @@ BEGIN_MESSAGE_MAP(CBibSplit, CMDIChildWnd)
   ON_UPDATE_COMMAND_UI(ID_BIB_CHANGE_SOURCE, OnUpdateChangeInformation)
   ON_UPDATE_COMMAND_UI(ID_BIB_VIEW_NOTECARD, OnUpdateViewNotecard)
   ON_UPDATE_COMMAND_UI(ID_BIBLIOGRAPHY_MAKER, OnUpdateBibliographyMaker)
-  ON_UPDATE_COMMAND_UI(ID_ADD_NEW_CLASSES, OnUpdateAdministratorTool)
-  ON_UPDATE_COMMAND_UI(ID_MODIFY_CLASS_INFO, OnUpdateAdministratorTool)
-  ON_UPDATE_COMMAND_UI(ID_CHANGE_USERS_INFO, OnUpdateInstructorTool)
-  ON_UPDATE_COMMAND_UI(ID_POST_ANNOUNCEMENTS, OnUpdateInstructorTool)
-  ON_UPDATE_COMMAND_UI(ID_CONFERENCE_TRANSCRIPT, OnUpdateInstructorTool)
+  // Writing Assignments opens the picker here (before the shared routing).
   ON_COMMAND(ID_WRITING_ASSIGNMENTS, OnWritingAssignments)
-  ON_COMMAND_RANGE(ID_STAGE_HELLO, ID_STAGE_REFLECTION, OnStageCommand)
-  ON_COMMAND_RANGE(ID_START_OVER, ID_START_OVER, OnStageCommand)
-  ON_COMMAND_RANGE(ID_ADD_NEW_CLASSES, ID_MODIFY_CLASS_INFO, OnClassTool)
-  ON_COMMAND_RANGE(ID_CHANGE_USERS_INFO, ID_CHANGE_USERS_INFO, OnClassTool)
   ON_WM_WINDOWPOSCHANGING()
   ON_WM_SYSCOMMAND()
   ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
+  ON_LESSON_FRAME_ROUTING()
 END_MESSAGE_MAP()
 
 namespace {
 constexpr int kStatusHint = 2001;  // "Choose the type of source you want to add to your Bibliography."
-const char* const kNoLesson = "There is no lesson currently open.";
 const char* const kExportFilter = "Text files (*.txt)|*.txt|RTF files (*.rtf)|*.rtf||";
 
 CRuntimeClass* FormClassForKind(int kind) {
@@ -72,18 +65,6 @@ CRuntimeClass* FormClassForKind(int kind) {
     case BIB_CLASS_OTHER: return RUNTIME_CLASS(COtherVw);
     case BIB_CLASS_ONLINE_SOURCE: return RUNTIME_CLASS(COnline);
     default: return nullptr;
-  }
-}
-
-// Commands of the shared menus that go to the assignment navigator when one
-// is open (else the main frame handles them as usual).
-bool IsNavigatorCommand(UINT nID) {
-  switch (nID) {
-    case ID_FILE_OPEN: case ID_MEDIA_CENTER: case ID_WORD_PROCESSOR: case ID_JOURNAL: case ID_DICTIONARY:
-    case ID_HANDBOOK: case ID_MESSAGES: case ID_CONFERENCING: case ID_ANNOUNCEMENTS: case ID_TURN_IN_DOCUMENT:
-    case ID_READ_DOCUMENT: case ID_POST_ANNOUNCEMENTS: case ID_CONFERENCE_TRANSCRIPT:
-      return true;
-    default: return false;
   }
 }
 
@@ -346,42 +327,6 @@ void CBibSplit::OnUpdateChangeInformation(CCmdUI* pCmdUI) { pCmdUI->Enable(IsNot
 void CBibSplit::OnUpdateViewNotecard(CCmdUI* pCmdUI) { pCmdUI->Enable(GetFormView() != nullptr && !IsNotecardShown()); }
 void CBibSplit::OnUpdateBibliographyMaker(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
 
-void CBibSplit::OnUpdateAdministratorTool(CCmdUI* pCmdUI) {
-  CMainFrame* pMain = GetMainFrame();
-  pCmdUI->Enable(pMain != nullptr && pMain->CanUseAdministratorTools());
-}
-
-void CBibSplit::OnUpdateInstructorTool(CCmdUI* pCmdUI) {
-  CMainFrame* pMain = GetMainFrame();
-  pCmdUI->Enable(pMain != nullptr && pMain->CanUseInstructorTools());
-}
-
-// ---- Shared commands ------------------------------------------------------------
-BOOL CBibSplit::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
-  if (nCode == CN_COMMAND && pHandlerInfo == nullptr && IsNavigatorCommand(nID)) {
-    CMainFrame* pMain = GetMainFrame();
-    if (pMain != nullptr && pMain->FindAssignmentPalette() != nullptr && g_pWriteAss != nullptr) {
-      g_pWriteAss->PostMessage(WM_COMMAND, nID, 0);
-      return TRUE;
-    }
-  }
-  return CMDIChildWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
-}
-
-void CBibSplit::OnStageCommand(UINT nID) {
-  CMainFrame* pMain = GetMainFrame();
-  CClassroomApp* pApp = GetClassroomApp();
-  if (pMain != nullptr && pMain->FindAssignmentPalette() != nullptr && g_pWriteAss != nullptr && pApp != nullptr &&
-      pApp->m_nCurrentAssignment != 0) {
-    g_pWriteAss->PostMessage(WM_COMMAND, nID, 0);
-    return;
-  }
-  ShowMessage(kNoLesson);
-}
-
-void CBibSplit::OnClassTool(UINT nID) {
-  if (CWnd* pMain = AfxGetMainWnd()) pMain->PostMessage(nID, 0, 0);
-}
 
 void CBibSplit::OnWritingAssignments() {
   CMainFrame* pMain = GetMainFrame();

@@ -3,10 +3,10 @@
 // entry form of the current source's kind or the notecard. It runs the
 // window's commands (add, delete, notecard, change information, the style
 // toggle, the works-cited export) and routes the application's shared
-// commands as the lesson frames do.
+// commands as the lesson frames do (shell/LessonRouting.h).
 #pragma once
 
-#include "bibliography/windows/BibLockSplit.h"
+#include "shell/LockSplit.h"
 #include "platform/afx/afxwin.h"
 
 class CBibDoc;
@@ -20,7 +20,6 @@ class CBibSplit : public CMDIChildWnd {
 
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
-  BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
   CView* GetFormView() const;
   BOOL IsNotecardShown() const;
@@ -41,16 +40,12 @@ class CBibSplit : public CMDIChildWnd {
   void OnUpdateChangeInformation(CCmdUI* pCmdUI);
   void OnUpdateViewNotecard(CCmdUI* pCmdUI);
   void OnUpdateBibliographyMaker(CCmdUI* pCmdUI);
-  void OnUpdateAdministratorTool(CCmdUI* pCmdUI);
-  void OnUpdateInstructorTool(CCmdUI* pCmdUI);
   void OnWritingAssignments();
-  void OnStageCommand(UINT nID);
-  void OnClassTool(UINT nID);
   void OnWindowPosChanging(WINDOWPOS* lpwndpos);
   void OnSysCommand(UINT nID, LPARAM lParam);
   LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
 
-  CBibLockSplit m_wndSplitter;
+  CLockSplit m_wndSplitter;
   int m_chFormKind = 0;
   int m_nMinLeft = 155;
 

@@ -26,6 +26,7 @@ CBibDoc* BibDocTest::NewDoc(int kind) {
   auto doc = std::make_unique<CBibDoc>();
   doc->m_bAutoDelete = FALSE;
   EXPECT_TRUE(doc->OnNewDocument());
+  doc->LoadRecordIntoForm();  // as the window does when it opens
   docs.push_back(std::move(doc));
   return docs.back().get();
 }

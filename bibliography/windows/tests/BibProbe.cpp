@@ -14,6 +14,7 @@
 #include "bibliography/windows/BibDoc.h"
 #include "objectstore/DbKit.h"
 #include "platform/afx/testing/AfxFixture.h"
+#include "platform/testing/Scripting.h"
 
 namespace {
 class CProbeApp : public CWinApp {
@@ -30,8 +31,9 @@ int main(int argc, char** argv) {
   const std::string path = argv[2];
   DbKitStartup(0);
   RegisterBibliographyClasses();
+  static CProbeApp app;  // outlives the fixture
   kestrane_testing::AfxFixture fx;
-  CProbeApp app;
+  kestrane_testing::Scripting scripting(fx);  // cancels any dialog nobody answers
   fx.Start(&app);
   auto doc = std::make_unique<CBibDoc>();
   doc->m_bAutoDelete = FALSE;
@@ -45,6 +47,7 @@ int main(int argc, char** argv) {
     for (const auto& box : fx.ShownBoxes()) std::printf("box: %s\n", box.text.c_str());
     std::fflush(stdout);
     doc->OnCloseDocument();
+    fx.CloseAll();
     return opened ? 0 : 1;
   }
   if (command == "save-loop" && opened) {

@@ -45,11 +45,13 @@ TEST_F(Export, TheListHoldsTheSelectedSourcesInTheStylesOrder) {
   doc->m_other.m_strText = "Zeta notes...";
   Commit(doc);
   ASSERT_TRUE(doc->AddNewSource(BIB_CLASS_LETTER));
+  doc->LoadRecordIntoForm();
   doc->m_letter.m_strSubject = "Alpha";
   doc->m_letter.m_strAuthorLast[0] = "Ames";
   doc->m_letter.m_strYear = "1999";
   Commit(doc);
   ASSERT_TRUE(doc->AddNewSource(BIB_CLASS_OTHER));
+  doc->LoadRecordIntoForm();
   doc->m_other.m_strText = "Hidden";
   doc->m_bSelected = 0;
   Commit(doc);

@@ -14,6 +14,7 @@
 
 #include "bibliography/windows/SampleBibliography.h"
 #include "bibliography/windows/tests/BibDocTestSupport.h"
+#include "bibliography/records/SortIndex.h"
 #include "objectstore/DbKit.h"
 #include "objectstore/DbStore.h"
 
