@@ -43,6 +43,16 @@ void CBibHead::DoDataExchange(CDataExchange* pDX) {
   DDX_Text(pDX, kTitleGroup, pDoc->m_strEntryTitle);
   DDX_Text(pDX, kPositionText, pDoc->m_nPosition);
   DDX_Text(pDX, kCountText, pDoc->m_nSourceCount);
+  if (!pDX->m_bSaveAndValidate) {
+    // The group box's caption changes length: its band is redrawn whole.
+    if (CWnd* pGroup = GetDlgItem(kTitleGroup)) {
+      CRect rc;
+      pGroup->GetWindowRect(&rc);
+      ScreenToClient(&rc);
+      InvalidateRect(&rc, TRUE);
+      pGroup->Invalidate();
+    }
+  }
 }
 
 void CBibHead::OnInitialUpdate() {

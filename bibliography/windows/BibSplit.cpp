@@ -43,6 +43,7 @@ BEGIN_MESSAGE_MAP(CBibSplit, CMDIChildWnd)
   ON_WM_WINDOWPOSCHANGING()
   ON_WM_SYSCOMMAND()
   ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
+  ON_MESSAGE(WM_BIB_REFRESH_MENU, OnRefreshMenu)
   ON_LESSON_FRAME_ROUTING()
 END_MESSAGE_MAP()
 
@@ -178,6 +179,16 @@ void CBibSplit::ShowPanesForDocument() {
   SetActiveView(GetHead());
   ShowFormForKind();
   if (CView* pView = GetFormView()) SetActiveView(pView);
+  // The start dialogs close after the window was made active and leave the
+  // main window's default menu behind; the bibliography's menu comes back
+  // once they are gone.
+  PostMessage(WM_BIB_REFRESH_MENU);
+}
+
+LRESULT CBibSplit::OnRefreshMenu(WPARAM, LPARAM) {
+  CMDIFrameWnd* pFrame = GetMDIFrame();
+  if (pFrame != nullptr && pFrame->MDIGetActive() == this) pFrame->OnUpdateFrameMenu(nullptr);
+  return 0;
 }
 
 // ---- The window's commands ---------------------------------------------------

@@ -12,6 +12,9 @@
 class CBibDoc;
 class CBibHead;
 
+// Posted to the frame: show the bibliography's menu when it is active.
+constexpr UINT WM_BIB_REFRESH_MENU = WM_APP + 0x162;
+
 class CBibSplit : public CMDIChildWnd {
   DECLARE_DYNCREATE(CBibSplit)
  public:
@@ -44,6 +47,7 @@ class CBibSplit : public CMDIChildWnd {
   void OnWindowPosChanging(WINDOWPOS* lpwndpos);
   void OnSysCommand(UINT nID, LPARAM lParam);
   LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
+  LRESULT OnRefreshMenu(WPARAM wParam, LPARAM lParam);
 
   CLockSplit m_wndSplitter;
   int m_chFormKind = 0;

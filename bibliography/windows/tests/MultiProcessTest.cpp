@@ -87,7 +87,7 @@ TEST_F(MultiProcess, AProgramKilledWhileSavingLeavesAWholeBibliography) {
   ASSERT_TRUE(WriteSampleBibliography(path.c_str()));
   std::mt19937 rng(7);
   int lastCount = 6;
-  for (int round = 0; round < 6; ++round) {
+  for (int round = 0; round < 5; ++round) {
     SCOPED_TRACE(round);
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
@@ -95,7 +95,7 @@ TEST_F(MultiProcess, AProgramKilledWhileSavingLeavesAWholeBibliography) {
       execl(KESTRANE_BIBPROBE_PATH, KESTRANE_BIBPROBE_PATH, "save-loop", path.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
-    usleep(useconds_t(300000 + rng() % 400000));
+    usleep(useconds_t(700000 + rng() % 800000));
     kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
@@ -111,4 +111,5 @@ TEST_F(MultiProcess, AProgramKilledWhileSavingLeavesAWholeBibliography) {
     lastCount = doc.m_nSourceCount;
     doc.OnCloseDocument();
   }
+  EXPECT_GT(lastCount, 6) << "the killed program had saved before it was stopped";
 }

@@ -156,6 +156,8 @@ TEST_F(BibliographyWalk, AStudentEntersEveryKindExportsSavesAndReopens) {
   // An empty book still cites as "N.p.: n.p., n.d."; its first 15 characters.
   EXPECT_EQ(std::string(doc->m_strEntryTitle), "N.p.: n.p., n.d");
   Picture("new-or-open-done-book-form-empty");
+  // The bibliography's own menu is the main window's while the window is active.
+  EXPECT_EQ(::GetMenu(Main()->m_hWnd), app->m_pBibTemplate->m_hMenuShared);
 
   // The book: three authors, an editor, a translator, Revised Edition, CD-ROM.
   Type(1073, "Harbors of the North");
