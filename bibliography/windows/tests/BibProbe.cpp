@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
   if (command == "save-loop" && opened) {
     for (int n = 1;; ++n) {
       doc->AddNewSource(BIB_CLASS_BOOK);
+      doc->LoadRecordIntoForm();  // as the window does
       doc->m_book.m_strTitle = ("Saved book " + std::to_string(n)).c_str();
       doc->CommitCurrentSource();
       if (!doc->OnSaveDocument(path.c_str())) return 3;

@@ -89,14 +89,26 @@ TEST_F(MultiProcess, AProgramKilledWhileSavingLeavesAWholeBibliography) {
   int lastCount = 6;
   for (int round = 0; round < 5; ++round) {
     SCOPED_TRACE(round);
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
+      dup2(fds[1], 1);
+      close(fds[0]);
+      close(fds[1]);
       execl(KESTRANE_BIBPROBE_PATH, KESTRANE_BIBPROBE_PATH, "save-loop", path.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
-    usleep(useconds_t(700000 + rng() % 800000));
+    close(fds[1]);
+    // Once the program has saved at least once, it is stopped at a random
+    // moment of its next saves.
+    char c = 0;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') {
+    }
+    usleep(useconds_t(rng() % 150000));
     kill(pid, SIGKILL);
+    close(fds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
     // The file opens and every source in it is readable.
