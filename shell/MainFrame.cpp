@@ -12,7 +12,8 @@
 #include "shell/ClassroomApp.h"
 #include "shell/ShellWindowMessages.h"
 #include "shell/TextUtils.h"
-#include "shell/standins/Bibliography.h"
+#include "bibliography/windows/NewOrOpenDlg.h"
+#include "bibliography/windows/SourceTypeDlg.h"
 #include "shell/standins/ClassNet.h"
 #include "shell/standins/ShellScreens.h"
 

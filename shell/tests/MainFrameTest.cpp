@@ -5,7 +5,8 @@
 #include "platform/win32/user/menu.h"
 #include "resources/resource.h"
 #include "shell/ShellWindowMessages.h"
-#include "shell/standins/Bibliography.h"
+#include "bibliography/windows/BibDoc.h"
+#include "bibliography/windows/SampleBibliography.h"
 #include "shell/standins/Dictionary.h"
 #include "shell/standins/Lessons.h"
 #include "shell/standins/ShellScreens.h"
@@ -123,8 +124,8 @@ TEST_F(MainFrameTest, OpenBibliographyAsksAgainUntilABibFileIsChosen) {
   LogIn(kStudent);
   const std::string folder = "net/USERS/STUDE002/";
   demo.MakeHostFolder(folder + "MY.DIR");
-  for (const char* file : {"NOTES.TXT", "MY.DIR/REPORT", "MY.DIR/REPORT.BIB", "LOST"})
-    demo.WriteHostFile(folder + file, "x");
+  for (const char* file : {"NOTES.TXT", "MY.DIR/REPORT", "LOST"}) demo.WriteHostFile(folder + file, "x");
+  ASSERT_TRUE(WriteSampleBibliography("N:\\USERS\\STUDE002\\MY.DIR\\REPORT.BIB"));
   const std::string user = "N:\\USERS\\STUDE002\\";
 
   struct Case {
@@ -176,7 +177,7 @@ TEST_F(MainFrameTest, FileOpenRequestOpensBibliographiesAndEverythingElseInTheWo
   Start();
   LogIn(kStudent);
   demo.MakeHostFolder("net/USERS/STUDE002");
-  demo.WriteHostFile("net/USERS/STUDE002/REPORT.bib", "x");
+  ASSERT_TRUE(WriteSampleBibliography("N:\\USERS\\STUDE002\\REPORT.bib"));
   demo.WriteHostFile("net/USERS/STUDE002/NOTES.TXT", "x");
   struct Case {
     const char* file;

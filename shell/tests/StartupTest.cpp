@@ -11,7 +11,7 @@
 #include "resources/resource.h"
 #include "shell/ShellMessage.h"
 #include "shell/SwitchView.h"
-#include "shell/standins/Bibliography.h"
+#include "bibliography/windows/BibDoc.h"
 #include "shell/standins/ClassNet.h"
 #include "shell/standins/Lessons.h"
 #include "shell/standins/ShellScreens.h"
@@ -199,10 +199,16 @@ TEST_F(StartupTest, CommandToAllDocumentsVisitsThemInTemplateOrder) {
   auto* pSecond = static_cast<CPromptfvDoc*>(app->m_pPromptTemplate->OpenDocumentFile(nullptr));
   fx.RunApp();
   ASSERT_TRUE(pBib && pFirst && pSecond);
+  // The bibliography commits its current source: a title typed into the
+  // entry fields reaches the record.
+  for (CView* pView : Views(pBib))
+    if (pView->GetDlgItem(1073) != nullptr) pView->SetDlgItemText(1073, "Committed");  // the book form's title
+  pBib->SetModifiedFlag(FALSE);
   EXPECT_TRUE(SendCommandToAllDocuments(ID_COMMIT_EDITS));
   EXPECT_GT(pFirst->m_nCommitOrder, 0);
   EXPECT_LT(pFirst->m_nCommitOrder, pSecond->m_nCommitOrder);
-  EXPECT_LT(pSecond->m_nCommitOrder, pBib->m_nCommitOrder);
+  EXPECT_TRUE(pBib->IsModified());
+  EXPECT_EQ(std::string(pBib->m_book.m_strTitle), "Committed");
   // A command no document handles: every document was offered it, none took it.
   EXPECT_FALSE(SendCommandToAllDocuments(ID_BIB_NEW));
 }

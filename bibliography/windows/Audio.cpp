@@ -1,0 +1,21 @@
+// The audio recording form (see Audio.h).
+#include "bibliography/windows/Audio.h"
+
+#include "bibliography/windows/BibDoc.h"
+
+IMPLEMENT_DYNCREATE(CAudio, CEFormView)
+
+CAudio::CAudio() : CEFormView(107) {}
+
+void CAudio::DoDataExchange(CDataExchange* pDX) {
+  CBibDoc* pDoc = GetBibDoc();
+  if (pDoc == nullptr) return;  // a form without a document exchanges nothing
+  auto& e = pDoc->m_audio;
+  DDX_Text(pDX, 1012, e.m_strTitle);
+  DDX_Text(pDX, 1013, e.m_strSelection);
+  DDX_Radio(pDX, 1398, e.m_nMedium);
+  ExchangeRows(pDX, kAuthorLastIds, kAuthorFirstIds, e.m_strAuthorLast, e.m_strAuthorFirst, 4);
+  DDX_Text(pDX, 1036, e.m_strPublisher);
+  DDX_Text(pDX, 1037, e.m_strCity);
+  DDX_Text(pDX, 1038, e.m_strYear);
+}

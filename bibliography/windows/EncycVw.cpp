@@ -1,0 +1,20 @@
+// The reference (encyclopedia) article form (see EncycVw.h).
+#include "bibliography/windows/EncycVw.h"
+
+#include "bibliography/windows/BibDoc.h"
+
+IMPLEMENT_DYNCREATE(CEncycVw, CEFormView)
+
+CEncycVw::CEncycVw() : CEFormView(149) {}
+
+void CEncycVw::DoDataExchange(CDataExchange* pDX) {
+  CBibDoc* pDoc = GetBibDoc();
+  if (pDoc == nullptr) return;  // a form without a document exchanges nothing
+  auto& e = pDoc->m_refArticle;
+  DDX_Text(pDX, 1012, e.m_strTitle);
+  DDX_Text(pDX, 1013, e.m_strEncyclopedia);
+  ExchangeRows(pDX, kAuthorLastIds, kAuthorFirstIds, e.m_strAuthorLast, e.m_strAuthorFirst, 4);
+  DDX_Text(pDX, 1038, e.m_strYear);
+  DDX_Text(pDX, 1056, e.m_strEdition);
+  DDX_Radio(pDX, 1398, e.m_nMedium);
+}

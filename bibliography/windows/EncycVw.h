@@ -1,0 +1,12 @@
+// CEncycVw: the entry form of a reference (encyclopedia) article (dialog template 149), bound to
+// the document's m_refArticle entry fields.
+#pragma once
+
+#include "bibliography/windows/EFormView.h"
+
+class CEncycVw : public CEFormView {
+  DECLARE_DYNCREATE(CEncycVw)
+ public:
+  CEncycVw();
+  void DoDataExchange(CDataExchange* pDX) override;
+};

@@ -1,0 +1,31 @@
+// The Bibliography Maker's start dialog (see NewOrOpenDlg.h).
+#include "bibliography/windows/NewOrOpenDlg.h"
+
+#include "resources/resource.h"
+
+namespace {
+constexpr int kPromptText = 1069;
+constexpr int kOpenButton = 1068;
+constexpr int kNewButton = 3;
+}  // namespace
+
+CNewOrOpenDlg::CNewOrOpenDlg(CWnd* pParent) : CDialog(IDD_NEW_OR_OPEN, pParent) {}
+
+void CNewOrOpenDlg::SetBibliographyPrompt() {
+  m_strPrompt = "Do you want to begin a new bibliography document or open one you saved earlier?";
+}
+
+void CNewOrOpenDlg::DoDataExchange(CDataExchange* pDX) {
+  CDialog::DoDataExchange(pDX);
+  DDX_Text(pDX, kPromptText, m_strPrompt);
+}
+
+BOOL CNewOrOpenDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const UINT nID = LOWORD(wParam);
+  if (nID == kOpenButton || nID == kNewButton) {
+    EndDialog(IDOK);
+    if (CWnd* pMain = AfxGetMainWnd()) pMain->SendMessage(WM_COMMAND, nID == kNewButton ? ID_BIB_NEW : ID_BIB_OPEN, 0);
+    return TRUE;
+  }
+  return CDialog::OnCommand(wParam, lParam);
+}

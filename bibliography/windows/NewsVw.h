@@ -1,0 +1,12 @@
+// CNewsVw: the entry form of a newspaper article (dialog template 102), bound to
+// the document's m_newspaper entry fields.
+#pragma once
+
+#include "bibliography/windows/EFormView.h"
+
+class CNewsVw : public CEFormView {
+  DECLARE_DYNCREATE(CNewsVw)
+ public:
+  CNewsVw();
+  void DoDataExchange(CDataExchange* pDX) override;
+};

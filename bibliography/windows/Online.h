@@ -1,0 +1,12 @@
+// COnline: the entry form of a online source (dialog template 1551), bound to
+// the document's m_online entry fields.
+#pragma once
+
+#include "bibliography/windows/EFormView.h"
+
+class COnline : public CEFormView {
+  DECLARE_DYNCREATE(COnline)
+ public:
+  COnline();
+  void DoDataExchange(CDataExchange* pDX) override;
+};

@@ -1,0 +1,15 @@
+// The other source, typed in its final form form (see OtherVw.h).
+#include "bibliography/windows/OtherVw.h"
+
+#include "bibliography/windows/BibDoc.h"
+
+IMPLEMENT_DYNCREATE(COtherVw, CEFormView)
+
+COtherVw::COtherVw() : CEFormView(154) {}
+
+void COtherVw::DoDataExchange(CDataExchange* pDX) {
+  CBibDoc* pDoc = GetBibDoc();
+  if (pDoc == nullptr) return;  // a form without a document exchanges nothing
+  auto& e = pDoc->m_other;
+  DDX_Text(pDX, 1012, e.m_strText);
+}

@@ -1,0 +1,35 @@
+// The part of a book form (see PartVw.h).
+#include "bibliography/windows/PartVw.h"
+
+#include "bibliography/windows/BibDoc.h"
+
+IMPLEMENT_DYNCREATE(CPartVw, CEFormView)
+
+CPartVw::CPartVw() : CEFormView(110) {}
+
+void CPartVw::DoDataExchange(CDataExchange* pDX) {
+  CBibDoc* pDoc = GetBibDoc();
+  if (pDoc == nullptr) return;  // a form without a document exchanges nothing
+  auto& e = pDoc->m_partOfBook;
+  DDX_Text(pDX, 1072, e.m_strTitle);
+  DDX_Text(pDX, 1073, e.m_strBookTitle);
+  DDX_Text(pDX, 1074, e.m_strSeries);
+  ExchangeRows(pDX, kAuthorLastIds, kAuthorFirstIds, e.m_strAuthorLast, e.m_strAuthorFirst, 4);
+  ExchangeRows(pDX, kBookAuthorLastIds, kBookAuthorFirstIds, e.m_strBookAuthorLast, e.m_strBookAuthorFirst, 4);
+  DDX_Text(pDX, 1036, e.m_strPublisher);
+  DDX_Text(pDX, 1037, e.m_strCity);
+  DDX_Text(pDX, 1038, e.m_strYear);
+  DDX_Text(pDX, 1054, e.m_strVolume);
+  DDX_Text(pDX, 1055, e.m_strVolumeCount);
+  ExchangeEdition(pDX, e.m_strEdition, e.m_bRevisedEdition);
+  DDX_Text(pDX, 1041, e.m_strPageFrom);
+  DDX_Text(pDX, 1042, e.m_strPageTo);
+  DDX_Radio(pDX, 1398, e.m_nMedium);
+  ExchangeRows(pDX, kEditorLastIds, kEditorFirstIds, e.m_strEditorLast, e.m_strEditorFirst, 4);
+  ExchangeRows(pDX, kTranslatorLastIds, kTranslatorFirstIds, e.m_strTranslatorLast, e.m_strTranslatorFirst, 4);
+}
+
+CString* CPartVw::EditionField() {
+  CBibDoc* pDoc = GetBibDoc();
+  return pDoc != nullptr ? &pDoc->m_partOfBook.m_strEdition : nullptr;
+}

@@ -1,0 +1,12 @@
+// CTVRadio: the entry form of a television or radio program (dialog template 1538), bound to
+// the document's m_tvRadio entry fields.
+#pragma once
+
+#include "bibliography/windows/EFormView.h"
+
+class CTVRadio : public CEFormView {
+  DECLARE_DYNCREATE(CTVRadio)
+ public:
+  CTVRadio();
+  void DoDataExchange(CDataExchange* pDX) override;
+};

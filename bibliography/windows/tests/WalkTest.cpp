@@ -1,0 +1,355 @@
+// The Bibliography Maker as a student meets it: log in, start a new
+// bibliography, enter a source of every kind through the source-type
+// dialog and the entry forms, look at each notecard, walk Next and Prev,
+// switch the style, export a Works Cited list (rich text, MLA) and a
+// References list (plain text, APA), save, close, reopen. Both exports are
+// compared with golden files; the rich text is read back by a tokenizer.
+// Every screen is saved as a picture.
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "bibliography/windows/BibDoc.h"
+#include "bibliography/windows/BibHead.h"
+#include "bibliography/windows/BibKinds.h"
+#include "bibliography/windows/BibSplit.h"
+#include "bibliography/windows/Notecard.h"
+#include "bibliography/windows/SampleBibliography.h"
+#include "platform/testing/Scripting.h"
+#include "resources/resource.h"
+#include "shell/tests/AppTestSupport.h"
+
+namespace {
+using kestrane_testing::Scripting;
+
+const std::string kUser = "N:\\USERS\\STUDE002\\";
+const std::string kHostUser = "net/USERS/STUDE002/";
+
+std::string ReadHost(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::string Golden(const char* name) {
+  const char* src = getenv("KESTRANE_SOURCE_DIR");
+  return ReadHost(std::string(src ? src : ".") + "/bibliography/windows/tests/golden/" + name);
+}
+
+// A small reader of the exported rich text: groups must balance, and the
+// text splits into the style sheet, the title paragraph and one paragraph
+// per entry.
+struct RtfDoc {
+  bool balanced = true;
+  int depth = 0;
+  std::vector<std::string> styles;
+  std::vector<std::string> paragraphs;
+};
+RtfDoc ReadRtf(const std::string& rtf) {
+  RtfDoc doc;
+  std::string text, styleText;
+  int styleDepth = -1;
+  for (size_t i = 0; i < rtf.size(); ++i) {
+    const char c = rtf[i];
+    if (c == '{') {
+      ++doc.depth;
+      if (rtf.compare(i, 12, "{\\stylesheet") == 0) styleDepth = doc.depth;
+      continue;
+    }
+    if (c == '}') {
+      if (styleDepth > 0 && doc.depth == styleDepth + 1) {
+        doc.styles.push_back(styleText);
+        styleText.clear();
+      }
+      if (doc.depth == styleDepth) styleDepth = -1;
+      if (--doc.depth < 0) doc.balanced = false;
+      continue;
+    }
+    if (c == '\\') {
+      if (i + 1 < rtf.size() && (rtf[i + 1] == '\\' || rtf[i + 1] == '{' || rtf[i + 1] == '}')) {
+        (styleDepth > 0 ? styleText : text) += rtf[++i];
+        continue;
+      }
+      size_t j = i + 1;
+      while (j < rtf.size() && (isalpha(static_cast<unsigned char>(rtf[j])) != 0)) ++j;
+      const std::string word = rtf.substr(i + 1, j - i - 1);
+      while (j < rtf.size() && (rtf[j] == '-' || isdigit(static_cast<unsigned char>(rtf[j])) != 0)) ++j;
+      if (j < rtf.size() && rtf[j] == ' ') ++j;
+      i = j - 1;
+      if (word == "par") {
+        doc.paragraphs.push_back(text);
+        text.clear();
+      }
+      continue;
+    }
+    if (c == '\r' || c == '\n') continue;
+    (styleDepth > 0 ? styleText : text) += c;
+  }
+  if (doc.depth != 0) doc.balanced = false;
+  return doc;
+}
+
+class BibliographyWalk : public ShellAppTest {
+ protected:
+  CBibDoc* Doc() const {
+    auto docs = Documents(app->m_pBibTemplate);
+    return docs.empty() ? nullptr : static_cast<CBibDoc*>(docs.back());
+  }
+  CBibSplit* Frame() const { return dynamic_cast<CBibSplit*>(ActiveChild()); }
+  CWnd* Form() const { return Frame() ? Frame()->GetFormView() : nullptr; }
+  void Type(int id, const char* text) {
+    ASSERT_NE(Form(), nullptr);
+    ASSERT_NE(Form()->GetDlgItem(id), nullptr) << "control " << id;
+    Form()->SetDlgItemText(id, text);
+  }
+  void Check(int id) { Form()->CheckDlgButton(id, 1); }
+  void Radio(int first, int last, int id) { ::CheckRadioButton(Form()->m_hWnd, first, last, id); }
+  void Picture(const char* name) {
+    fx.RunApp();
+    fx.SavePicture(Main()->m_hWnd, std::string("bibliography-windows/") + name + ".png");
+  }
+  void Header(UINT id) {
+    CBibHead* head = Frame()->GetHead();
+    head->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(head->GetDlgItem(id)->m_hWnd));
+    fx.RunApp();
+  }
+  // New Source with the kind's radio button chosen in the dialog.
+  void NewSource(int radioId) {
+    Scripting scripting(fx);
+    Scripting::Dialog kind;
+    kind.templateId = IDD_SOURCE_TYPE;
+    kind.steps.push_back([radioId](HWND dlg) { ::CheckRadioButton(dlg, 1061, 1076, radioId); });
+    scripting.ExpectDialog(kind);
+    Header(ID_BIB_ADD_SOURCE);
+    EXPECT_TRUE(scripting.unexpected().empty());
+  }
+};
+
+}  // namespace
+
+TEST_F(BibliographyWalk, AStudentEntersEveryKindExportsSavesAndReopens) {
+  WriteClassroom();
+  demo.MakeHostFolder(kHostUser);
+  Start();
+  LogIn(kStudent);
+  {
+    Scripting scripting(fx);
+    Scripting::Dialog start;
+    start.templateId = IDD_NEW_OR_OPEN;
+    start.button = 3;  // New
+    start.steps.push_back([this](HWND dlg) { fx.SavePicture(dlg, "bibliography-windows/dialog-new-or-open.png"); });
+    scripting.ExpectDialog(start);
+    Scripting::Dialog kind;
+    kind.templateId = IDD_SOURCE_TYPE;  // Book is preset
+    kind.steps.push_back([this](HWND dlg) { fx.SavePicture(dlg, "bibliography-windows/dialog-source-type.png"); });
+    scripting.ExpectDialog(kind);
+    EXPECT_TRUE(Main()->RunBibliographyMaker());
+    fx.RunApp();
+    EXPECT_TRUE(scripting.unexpected().empty());
+  }
+  ASSERT_NE(Frame(), nullptr);
+  CBibDoc* doc = Doc();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->m_nPosition, 1);
+  EXPECT_EQ(doc->m_nSourceCount, 1);
+  // An empty book still cites as "N.p.: n.p., n.d."; its first 15 characters.
+  EXPECT_EQ(std::string(doc->m_strEntryTitle), "N.p.: n.p., n.d");
+  Picture("new-or-open-done-book-form-empty");
+  // The bibliography's own menu is the main window's while the window is active.
+  EXPECT_EQ(::GetMenu(Main()->m_hWnd), app->m_pBibTemplate->m_hMenuShared);
+
+  // The book: three authors, an editor, a translator, Revised Edition, CD-ROM.
+  Type(1073, "Harbors of the North");
+  Type(1074, "Coastal Studies");
+  Type(1016, "Marsh"); Type(1019, "Elena");
+  Type(1020, "Okafor"); Type(1021, "Daniel");
+  Type(1022, "Lind"); Type(1023, "Maja");
+  Type(1036, "Lantern Press"); Type(1037, "Portland"); Type(1038, "1996");
+  Type(1054, "2"); Type(1055, "3");
+  Check(1039);
+  Form()->SendMessage(WM_COMMAND, MAKEWPARAM(1039, BN_CLICKED), 0);
+  Radio(1398, 1400, 1399);
+  Type(1027, "Reyes"); Type(1028, "Ana");
+  Type(1044, "Novak"); Type(1045, "Petr");
+  Picture("form-book");
+
+  struct Kind {
+    int radio;
+    const char* name;
+    std::vector<std::pair<int, const char*>> fields;
+    std::vector<int> checks;
+    int medium;  // radio id, 0: none
+  };
+  const std::vector<Kind> kinds = {
+      {1063, "part-of-book", {{1072, "The Lighthouse Keepers"}, {1073, "Stories of the Coast"}, {1074, "Shore Tales"},
+        {1016, "Berg"}, {1019, "Anna"}, {1018, "Hale"}, {1026, "Simon"}, {1036, "Driftwood"}, {1037, "Bangor"},
+        {1038, "1993"}, {1054, "1"}, {1055, "2"}, {1056, "3rd"}, {1041, "12"}, {1042, "30"}, {1027, "Frost"},
+        {1028, "Lee"}, {1044, "Moreau"}, {1045, "Luc"}}, {}, 1398},
+      {1064, "journal", {{1012, "Salt Marsh Birds"}, {1013, "Journal of Shore Ecology"}, {1014, "Field Notes"},
+        {1016, "Ito"}, {1019, "Ken"}, {1038, "1995"}, {1039, "8"}, {1040, "2"}, {1041, "101"}, {1042, "118"}}, {}, 0},
+      {1066, "magazine", {{1012, "Ten Quiet Beaches"}, {1013, "Travel Weekly"}, {1016, "Dunn"}, {1019, "Kay"},
+        {1039, "41"}, {1038, "1997"}, {1043, "6"}, {1053, "14"}, {1041, "22"}, {1042, "40"}}, {1057}, 0},
+      {1068, "newspaper", {{1067, "Storm Closes Harbor"}, {1066, "Harbor Courier"}, {1016, "Quill"}, {1019, "Rosa"},
+        {1038, "1998"}, {1043, "3"}, {1053, "9"}, {1037, "Portland"}, {1054, "late ed."}, {1039, "b"}, {1041, "1"},
+        {1042, "4"}}, {}, 0},
+      {1070, "encyclopedia", {{1012, "Tides"}, {1013, "World Book of the Sea"}, {1016, "Moss"}, {1019, "Ada"},
+        {1038, "1994"}, {1056, "5th"}}, {}, 1400},
+      {1071, "online", {{1012, "Reading the Weather"}, {1013, "Weather Notebook"}, {1016, "Vance"}, {1019, "Iris"},
+        {1039, "3"}, {1040, "7"}, {1038, "1997"}, {1043, "5"}, {1053, "2"}, {1041, "NetShore"},
+        {1045, "http://weather.example/reading"}, {1042, "1999"}, {1044, "1"}, {1054, "20"}}, {}, 0},
+      {1072, "tv-radio", {{1012, "Coast Watch"}, {1013, "The Long Winter"}, {1016, "Park"}, {1019, "Jae"},
+        {1036, "PBN"}, {1039, "WKST"}, {1037, "Boston"}, {1038, "1996"}, {1043, "11"}, {1053, "3"}, {1017, "Ames"},
+        {1026, "Joan"}, {1018, "Bell"}, {1029, "Ray"}, {1032, "Cole"}, {1033, "Nia"}}, {}, 0},
+      {1073, "audio", {{1012, "Winter Songs"}, {1013, "Snowfall"}, {1016, "Brook"}, {1019, "Tomas"},
+        {1036, "Fieldnote Records"}, {1037, "Duluth"}, {1038, "1991"}}, {}, 1400},
+      {1074, "film", {{1012, "Northern Lights"}, {1016, "Lane"}, {1019, "Lou"}, {1036, "Aurora Films"},
+        {1038, "1970"}, {1017, "Stone"}, {1026, "Eve"}, {1018, "Hart"}, {1029, "Max"}, {1032, "Wren"},
+        {1033, "Ivy"}}, {}, 1399},
+      {1076, "letter", {{1013, "Letter"}, {1012, "Your visit"}, {1016, "Grant"}, {1019, "Olive"}, {1038, "1999"},
+        {1043, "4"}, {1053, "21"}}, {}, 0},
+      {1075, "other", {{1012, "Personal interview with the harbor master, 12 May 1998."}}, {}, 0},
+  };
+  for (const Kind& k : kinds) {
+    SCOPED_TRACE(k.name);
+    NewSource(k.radio);
+    for (const auto& [id, text] : k.fields) Type(id, text);
+    for (int id : k.checks) Check(id);
+    if (k.medium != 0) Radio(1398, 1402, k.medium);
+    Picture((std::string("form-") + k.name).c_str());
+    Header(ID_BIB_VIEW_NOTECARD);
+    ASSERT_TRUE(Frame()->IsNotecardShown());
+    Picture((std::string("notecard-") + k.name).c_str());
+    Header(ID_BIB_CHANGE_SOURCE);
+  }
+  EXPECT_EQ(doc->m_nSourceCount, 12);
+  // The newspaper's section was upper-cased by the store.
+  // Next and Prev walk the MLA order; at the ends they stay.
+  Header(ID_BIB_VIEW_NOTECARD);
+  for (int i = 0; i < 14; ++i) Header(ID_BIB_PREVIOUS);
+  EXPECT_EQ(doc->m_nPosition, 1);
+  std::vector<std::string> mlaTitles;
+  for (int i = 0; i < 12; ++i) {
+    mlaTitles.push_back(std::string(doc->m_strEntryTitle));
+    Header(ID_BIB_NEXT);
+  }
+  EXPECT_EQ(doc->m_nPosition, 12);
+  Picture("notecard-last");
+
+  // APA and back: the menu texts change with the style.
+  auto menuText = [&](UINT id) {
+    HMENU hMenu = app->m_pBibTemplate->m_hMenuShared;
+    for (int i = 0; i < ::GetMenuItemCount(hMenu); ++i) {
+      char text[64] = {};
+      if (::GetMenuStringA(::GetSubMenu(hMenu, i), id, text, sizeof text, MF_BYCOMMAND) > 0) return std::string(text);
+    }
+    return std::string();
+  };
+  EXPECT_EQ(menuText(ID_BIB_MAKE_WORKS_CITED), "Make &Works Cited");
+  Main()->SendMessage(WM_COMMAND, ID_BIB_TOGGLE_STYLE, 0);
+  fx.RunApp();
+  EXPECT_EQ(menuText(ID_BIB_MAKE_WORKS_CITED), "Make &References");
+  EXPECT_EQ(menuText(ID_BIB_TOGGLE_STYLE), "Change to MLA &Style");
+  EXPECT_EQ(doc->m_nPosition, 12) << "the toggle does not recompute the position";
+  Picture("notecard-apa");
+  {
+    Scripting scripting(fx);
+    scripting.AnswerFileDialog(kUser + "refs", 1);
+    Main()->SendMessage(WM_COMMAND, ID_BIB_MAKE_WORKS_CITED, 0);
+    fx.RunApp();
+    EXPECT_TRUE(scripting.unexpected().empty());
+  }
+  Main()->SendMessage(WM_COMMAND, ID_BIB_TOGGLE_STYLE, 0);
+  fx.RunApp();
+  EXPECT_EQ(menuText(ID_BIB_MAKE_WORKS_CITED), "Make &Works Cited");
+  EXPECT_EQ(menuText(ID_BIB_TOGGLE_STYLE), "Change to APA &Style");
+  {
+    Scripting scripting(fx);
+    scripting.AnswerFileDialog(kUser + "cited", 2);
+    Main()->SendMessage(WM_COMMAND, ID_BIB_MAKE_WORKS_CITED, 0);
+    fx.RunApp();
+    EXPECT_TRUE(scripting.unexpected().empty());
+  }
+  const std::string rtf = ReadHost(demo.top() + "/" + kHostUser + "CITED.RTF");
+  const std::string txt = ReadHost(demo.top() + "/" + kHostUser + "REFS.TXT");
+  if (getenv("KESTRANE_WRITE_GOLDEN") != nullptr) {
+    std::ofstream("/tmp/works-cited.rtf", std::ios::binary) << rtf;
+    std::ofstream("/tmp/references.txt", std::ios::binary) << txt;
+  }
+  EXPECT_EQ(rtf, Golden("works-cited.rtf"));
+  EXPECT_EQ(txt, Golden("references.txt"));
+  const RtfDoc read = ReadRtf(rtf);
+  EXPECT_TRUE(read.balanced);
+  std::vector<std::string> styles;
+  for (std::string st : read.styles) styles.push_back(st.substr(st.find_first_not_of(' ')));
+  EXPECT_EQ(styles, (std::vector<std::string>{"Normal;", "MLA;", "APA;", "APA-2;"}));
+  ASSERT_EQ(read.paragraphs.size(), 13u);
+  EXPECT_EQ(read.paragraphs[0], "Works Cited ");
+
+  // Save, close, reopen: the same sources with the same citations.
+  const std::string before = doc->WorksCitedText(FALSE);
+  {
+    Scripting scripting(fx);
+    scripting.AnswerFileDialog(kUser + "HARBOR.BIB");
+    Main()->SendMessage(WM_COMMAND, ID_FILE_SAVE, 0);
+    fx.RunApp();
+    EXPECT_TRUE(scripting.unexpected().empty());
+  }
+  EXPECT_FALSE(doc->IsModified());
+  Frame()->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+  fx.RunApp();
+  EXPECT_TRUE(Documents(app->m_pBibTemplate).empty());
+  app->m_pBibTemplate->OpenDocumentFile((kUser + "HARBOR.BIB").c_str());
+  fx.RunApp();
+  ASSERT_NE(Doc(), nullptr);
+  EXPECT_EQ(Doc()->m_nSourceCount, 12);
+  EXPECT_EQ(Doc()->WorksCitedText(FALSE), before);
+  Picture("reopened");
+}
+
+TEST_F(BibliographyWalk, ASoftwareSourceFirstIsSteppedOver) {
+  WriteClassroom();
+  demo.MakeHostFolder(kHostUser);
+  Start();
+  LogIn(kStudent);
+  ASSERT_TRUE(WriteSampleBibliography((kUser + "SOFT.BIB").c_str(), true));
+  app->m_pBibTemplate->OpenDocumentFile((kUser + "SOFT.BIB").c_str());
+  fx.RunApp();
+  CBibDoc* doc = Doc();
+  ASSERT_NE(doc, nullptr);
+  ASSERT_NE(doc->m_pCurrentSource, nullptr);
+  EXPECT_NE(doc->m_pCurrentSource->GetClassID(), DWORD(BIB_CLASS_SOFTWARE));
+  EXPECT_EQ(doc->m_nPosition, 2);
+  std::set<DWORD> seen;
+  for (int i = 0; i < 10; ++i) {
+    seen.insert(doc->m_pCurrentSource->GetID());
+    Header(ID_BIB_NEXT);
+  }
+  for (int i = 0; i < 10; ++i) {
+    Header(ID_BIB_PREVIOUS);
+    EXPECT_NE(doc->m_pCurrentSource->GetClassID(), DWORD(BIB_CLASS_SOFTWARE));
+  }
+  EXPECT_EQ(seen.size(), 6u) << "every other source is reached";
+  EXPECT_EQ(doc->m_nPosition, 2);
+}
+
+TEST_F(BibliographyWalk, ASecondWindowOnTheSameFileIsRefusedByName) {
+  WriteClassroom();
+  demo.MakeHostFolder(kHostUser);
+  Start();
+  LogIn(kStudent);
+  ASSERT_TRUE(WriteSampleBibliography((kUser + "SAMPLE.BIB").c_str()));
+  app->m_pBibTemplate->OpenDocumentFile((kUser + "SAMPLE.BIB").c_str());
+  fx.RunApp();
+  ASSERT_EQ(Documents(app->m_pBibTemplate).size(), 1u);
+  const size_t boxes = fx.ShownBoxes().size();
+  // The framework finds an open document by its path first; the kit's lock
+  // is what refuses another window that asks for the file by another name.
+  CBibDoc second;
+  second.m_bAutoDelete = FALSE;
+  EXPECT_FALSE(second.OnOpenDocument((kUser + "sample.bib").c_str()));
+  const std::vector<std::string> texts = BoxTexts();
+  ASSERT_GT(texts.size(), boxes);
+  EXPECT_NE(texts.back().find("sample.bib"), std::string::npos) << texts.back();
+  EXPECT_NE(texts.back().find("open in another window"), std::string::npos) << texts.back();
+}
