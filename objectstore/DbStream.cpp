@@ -793,6 +793,19 @@ void CDbDiskFileStream::RecoverJournal() {
   if (LONG e = fs->Delete(JournalPath())) DbThrowFile(e);
 }
 
+std::vector<std::unique_ptr<CDbDiskFileStream::CacheChunk>>& CDbDiskFileStream::ChunkPool() {
+  static std::vector<std::unique_ptr<CacheChunk>> pool;
+  return pool;
+}
+
+void CDbDiskFileStream::ClearCache() {
+  constexpr size_t kPooledChunks = (32u << 20) / kCacheChunk;
+  auto& pool = ChunkPool();
+  for (auto& chunk : m_cache)
+    if (chunk && pool.size() < kPooledChunks && chunk->bytes.capacity() == kCacheChunk) pool.push_back(std::move(chunk));
+  m_cache.clear();
+}
+
 // A journal commit keeps every page it writes until it ends.
 BOOL CDbDiskFileStream::Cacheable() const { return m_bJournal || ValidLength() <= kMaxCachedLength; }
 
@@ -827,7 +840,17 @@ CDbDiskFileStream::CacheChunk* CDbDiskFileStream::LoadChunk(DWORD index) {
   DWORD valid = ValidLength();
   DWORD want = start < valid ? std::min(kCacheChunk, valid - start) : 0;
   if (slot && slot->bytes.size() == want) return slot.get();
-  auto chunk = std::make_unique<CacheChunk>();
+  std::unique_ptr<CacheChunk> chunk;
+  auto& pool = ChunkPool();
+  if (!pool.empty()) {
+    chunk = std::move(pool.back());
+    pool.pop_back();
+    chunk->dirty = false;
+    chunk->pages = 0;
+    chunk->bytes.clear();
+  } else {
+    chunk = std::make_unique<CacheChunk>();
+  }
   // Room for the whole chunk: a file growing at its end never reallocates it.
   chunk->bytes.reserve(kCacheChunk);
   chunk->bytes.resize(want);

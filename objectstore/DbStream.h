@@ -225,7 +225,11 @@ class CDbDiskFileStream : public CDbBufferedStream {
     uint64_t pages = 0;       // journal: the 1 KB pages the running commit wrote
   };
   std::vector<std::unique_ptr<CacheChunk>> m_cache;
-  void ClearCache() { m_cache.clear(); }
+  // Chunks of a closed or dropped cache are kept for the next one, up to
+  // 32 MB for the whole program: a file saved and opened again does not
+  // make the system hand out (and fault in) fresh memory each time.
+  void ClearCache();
+  static std::vector<std::unique_ptr<CacheChunk>>& ChunkPool();
   DWORD ValidLength() const { return m_pShadow ? m_dwShadowLength : m_dwBaseLength; }
   BOOL Cacheable() const;
   CacheChunk* LoadChunk(DWORD index);
