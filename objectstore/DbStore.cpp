@@ -414,6 +414,62 @@ void CDbStore::RemoveObject(CDbPersist* object) {
   m_bModified = 1;
 }
 
+// The ID index searched by number: the first child whose last ID is not
+// below the one wanted, down to a leaf, then a binary search of the leaf.
+// Every node reached must be an interior node or a leaf of the ID index
+// (a damaged file that hangs another tree there is damaged; look-ups
+// through the wrong entries could lead back into themselves). Answers the
+// leaf and position of the ID, or null.
+CDbIDIndex* CDbStore::SearchIdIndex(CDbTreeNode* root, DWORD id, int* position) {
+  auto kindCheck = [&](CDbTreeNode* n) {
+    if (n->IsLeaf() ? n->GetClassID() != DB_CLASS_IDINDEX : n->GetClassID() != DB_CLASS_INODE) {
+      NoteDamagedRecord();
+      DbThrowDamaged();
+    }
+  };
+  CDbTreeNode* n = root;
+  for (int depth = 0;; ++depth) {
+    kindCheck(n);
+    if (n->IsLeaf()) break;
+    if (depth > DB_MAX_TREE_DEPTH) DbThrowDamaged();
+    CDbInode* in = static_cast<CDbInode*>(n);
+    if (in->m_nCount <= 0) DbThrowDamaged();
+    int low = 0, high = in->m_nCount - 1;
+    while (low < high) {
+      int probe = low + (high - low) / 2;
+      CDbTreeNode* last = in->Child(probe)->GetLastLeaf();
+      kindCheck(last);
+      if (!last->IsLeaf()) DbThrowDamaged();
+      auto* ll = static_cast<CDbIDIndex*>(last);
+      if (ll->m_nCount <= 0 || ll->E(ll->m_nCount - 1)->id < id) low = probe + 1;
+      else high = probe;
+    }
+    n = in->Child(low);
+  }
+  auto* leaf = static_cast<CDbIDIndex*>(n);
+  int low = 0, high = leaf->m_nCount - 1;
+  while (low <= high) {
+    int mid = low + (high - low) / 2;
+    DWORD v = leaf->E(mid)->id;
+    if (v == id) {
+      *position = mid;
+      return leaf;
+    }
+    if (v < id) low = mid + 1;
+    else high = mid - 1;
+  }
+  return nullptr;
+}
+
+const std::vector<DWORD>& CDbStore::ClassWalk(DWORD classId, BOOL includeSubclasses) {
+  auto key = std::make_pair(classId, includeSubclasses ? 1 : 0);
+  auto it = m_walkCache.find(key);
+  if (it != m_walkCache.end()) return it->second;
+  std::vector<DWORD> walk;
+  CollectClassWalk(classId, includeSubclasses, walk);
+  return m_walkCache[key] = walk;
+}
+
 CDbPersist* CDbStore::FindObject(DWORD classId, CDbKey* key, BOOL includeSubclasses, DbEntryVisitor visitor,
                                  CDbObjectArray* results, void* visitorData) {
   CDbPersist* found = nullptr;
@@ -438,9 +494,9 @@ CDbPersist* CDbStore::FindObject(DWORD classId, CDbKey* key, BOOL includeSubclas
     auto* idKey = dynamic_cast<CDbUnsignedKey*>(key);
     if (idKey && key->m_tag == DB_PROP_ID && key->m_dwFlags == DB_MATCH && !visitor && !results &&
         idKey->m_dwValue != 0 && classId) {
-      std::vector<DWORD> walk;
-      CollectClassWalk(classId, includeSubclasses, walk);
-      for (DWORD cls : walk) {
+      const std::vector<DWORD>& walk = ClassWalk(classId, includeSubclasses);
+      for (size_t w = 0; w < walk.size(); ++w) {
+        DWORD cls = walk[w];
         CDbClass* leaf;
         int pos, os;
         if (!LocateIndexSlot(cls, 0, &leaf, &pos, &os)) continue;
@@ -449,14 +505,9 @@ CDbPersist* CDbStore::FindObject(DWORD classId, CDbKey* key, BOOL includeSubclas
         CDbTreeNode* root = GetIndexRoot(leaf, pos, os, 0);
         if (!root) continue;
         DbHold hr(root);
-        int p = 0, outcome = 0, m = 0;
-        CDbTreeNode* l = root->Search(key, &p, &outcome, &m);
-        // Only a leaf of the ID index holds records by ID.
-        if (!l->IsLeaf() || l->GetClassID() != DB_CLASS_IDINDEX) {
-          NoteDamagedRecord();
-          DbThrowDamaged();
-        }
-        if (outcome != DB_MATCH) continue;
+        int p = 0;
+        CDbIDIndex* l = SearchIdIndex(root, idKey->m_dwValue, &p);
+        if (!l) continue;
         DbHold hleaf(l);
         found = l->GetEntryObject(p);
         if (found) {

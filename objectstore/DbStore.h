@@ -144,6 +144,9 @@ class CDbStore {
   bool Frame(F&& body);
   void ResetFields();
   void DropFileStream();
+  CDbIDIndex* SearchIdIndex(CDbTreeNode* root, DWORD id, int* position);
+  // The classes of a walk, kept in the walk cache (CollectClassWalk).
+  const std::vector<DWORD>& ClassWalk(DWORD classId, BOOL includeSubclasses);
   CDbTreeNode* LoadHeaderRoot(CDbTreeNode*& root, DWORD mark, DWORD treeClass);
   void SetHeaderRoot(CDbTreeNode*& root, DWORD& mark, DWORD treeClass, CDbTreeNode* node, BOOL keepEmpty);
   void ConvertInMemory();

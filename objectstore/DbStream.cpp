@@ -11,6 +11,8 @@
 // to 64 MB.
 constexpr DWORD kCacheChunk = 65536;
 constexpr DWORD kMaxCachedLength = 64u << 20;
+// A journal records the pages a commit changed, 1 KB each (64 per chunk).
+constexpr DWORD kJournalPage = 1024;
 
 namespace {
 DbPoolBuffer s_pool[2];
@@ -303,7 +305,8 @@ void CDbDiskFileStream::Close() {
 
 void CDbDiskFileStream::Flush(BOOL hard) {
   CDbBufferedStream::Flush(hard);
-  if (hard && Target()) {
+  // A journal commit writes nothing to disk before it ends.
+  if (hard && Target() && !m_bJournal) {
     if (m_pShadow && m_bWriteBack) WriteOutCache();
     if (LONG e = Target()->Flush()) DbThrowFile(e);
   }
@@ -319,6 +322,7 @@ void CDbDiskFileStream::SetLength(DWORD length, BOOL truncate) {
       // Bytes cut off are gone: growing again later brings zeros, not the
       // old file's bytes.
       m_dwSourceLength = std::min(m_dwSourceLength, length);
+      m_dwLowestLength = std::min(m_dwLowestLength, length);
     } else {
       if (LONG e = m_pShadow->SetSize(length)) DbThrowFile(e);
       m_dwShadowFileLength = length;
@@ -462,6 +466,8 @@ void CDbDiskFileStream::Open(DWORD access) {
   }
   if (m_strPath.empty()) DbThrowFile(2);
   LONG err = 0;
+  // A save interrupted after its journal was durable is completed first.
+  if (DbGetFileSystem()->Exists(m_strPath)) RecoverJournal();
   m_pFile = DbGetFileSystem()->Open(m_strPath, write, 0, &err);
   if (!m_pFile) DbThrowFile(err);
   if (write) {
@@ -509,9 +515,35 @@ void CDbDiskFileStream::BeginShadow() {
   DropReadBuffer();
   LONG err = 0;
   CDbFileSystem* fs = DbGetFileSystem();
+  if (m_bJournalPending) {
+    // The last save failed after its journal was durable: its pages go into
+    // the database first, so that the journal this commit writes over it
+    // never replaces the only whole record of that save.
+    DWORD length = 0;
+    DbJournalIsWhole(m_journal, &length);
+    ApplyJournal(m_pFile.get(), m_journal);
+    m_bJournalPending = 0;
+    m_journal.clear();
+    m_dwBaseLength = length;
+    ClearCache();
+    fs->Delete(JournalPath());
+  }
+  if (m_strTarget.empty() && !m_bReplace && m_dwBaseLength >= DB_HEADER_SIZE && m_dwBaseLength <= kMaxCachedLength) {
+    std::unique_ptr<CDbFile> journal = fs->Open(JournalPath(), 1, 1, &err);
+    if (!journal) DbThrowFile(err);
+    m_pShadow = std::move(journal);
+    m_bJournal = 1;
+    m_bWriteBack = 1;
+    m_dwSourceLength = m_dwShadowLength = m_dwLowestLength = m_dwBaseLength;
+    m_dwShadowFileLength = 0;
+    for (auto& chunk : m_cache)
+      if (chunk) chunk->pages = 0;
+    return;
+  }
   std::unique_ptr<CDbFile> shadow = fs->Open(ShadowPath(), 1, 1, &err);
   if (!shadow) DbThrowFile(err);
   m_dwSourceLength = m_dwBaseLength;
+  if (m_bJournal) return;
   if (m_dwBaseLength <= kMaxCachedLength) {
     // The new copy is assembled in the chunks and written out whole, in
     // order, when the commit flushes it (WriteOutCache).
@@ -548,11 +580,21 @@ void CDbDiskFileStream::EndShadow() {
   if (!m_pShadow) return;
   WriteOutBuffer();
   DropReadBuffer();
+  if (m_bJournal) {
+    EndJournal();
+    return;
+  }
   if (m_bWriteBack) WriteOutCache();
   CDbFileSystem* fs = DbGetFileSystem();
   if (LONG e = m_pShadow->Flush()) DbThrowFile(e);
   m_pShadow->LockExclusive();
   const std::string& finalPath = m_strTarget.empty() ? m_strPath : m_strTarget;
+  // A journal left beside the file to be replaced belongs to its old
+  // content: it goes, durably, before the new copy takes the name.
+  if (fs->Exists(finalPath + ".jnl")) {
+    if (LONG e = fs->Delete(finalPath + ".jnl")) DbThrowFile(e);
+    if (LONG e = fs->FlushFolderOf(finalPath)) DbThrowFile(e);
+  }
   if (LONG e = fs->Replace(ShadowPath(), finalPath)) DbThrowFile(e);
   // From here the new file is in place; a failure to flush the folder only
   // risks the rename itself, never the contents of either file.
@@ -574,10 +616,198 @@ void CDbDiskFileStream::AbortShadow() {
   m_bWriteBack = 0;
   // The chunks may hold the abandoned copy's bytes; the old file stays.
   ClearCache();
+  if (m_bJournal) {
+    m_bJournal = 0;
+    // A durable journal stays: it is the only whole record of a save that
+    // may have reached the database in part (the next commit, or the next
+    // opening, writes it in). A journal not yet durable never touched it.
+    if (!m_bJournalPending) DbGetFileSystem()->Delete(JournalPath());
+    return;
+  }
   DbGetFileSystem()->Delete(ShadowPath());
 }
 
-BOOL CDbDiskFileStream::Cacheable() const { return ValidLength() <= kMaxCachedLength; }
+// ------------------------------------------------------------------ journal
+//
+// Layout: "KJNL", version 1, new file length, extent count; each extent: its
+// position, its length and its bytes; then an FNV-1a 64-bit checksum of all
+// that and "KEND". All numbers big-endian.
+
+namespace {
+constexpr BYTE kJournalMagic[4] = {'K', 'J', 'N', 'L'};
+constexpr BYTE kJournalEnd[4] = {'K', 'E', 'N', 'D'};
+
+uint64_t Fnv1a(const BYTE* p, size_t n) {
+  uint64_t h = 1469598103934665603ull;
+  for (size_t i = 0; i < n; ++i) {
+    h ^= p[i];
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+void Append(std::vector<BYTE>& out, uint64_t v, int n) {
+  for (int i = n - 1; i >= 0; --i) out.push_back(BYTE(v >> (8 * i)));
+}
+uint64_t Read(const std::vector<BYTE>& in, size_t at, int n) {
+  uint64_t v = 0;
+  for (int i = 0; i < n; ++i) v = (v << 8) | in[at + size_t(i)];
+  return v;
+}
+
+// Walks a journal's extents; false when its frame or checksum is wrong.
+template <class F>
+bool WalkJournal(const std::vector<BYTE>& j, DWORD* newLength, F&& extent) {
+  if (j.size() < 16 + 12 || memcmp(j.data(), kJournalMagic, 4) != 0 || Read(j, 4, 4) != 1) return false;
+  size_t body = j.size() - 12;
+  if (memcmp(j.data() + body + 8, kJournalEnd, 4) != 0 || Read(j, body, 8) != Fnv1a(j.data(), body)) return false;
+  DWORD length = DWORD(Read(j, 8, 4));
+  uint64_t count = Read(j, 12, 4);
+  size_t at = 16;
+  for (uint64_t i = 0; i < count; ++i) {
+    if (at + 8 > body) return false;
+    DWORD pos = DWORD(Read(j, at, 4)), n = DWORD(Read(j, at + 4, 4));
+    at += 8;
+    if (n > body - at || uint64_t(pos) + n > length) return false;
+    extent(pos, j.data() + at, n);
+    at += n;
+  }
+  if (at != body) return false;
+  *newLength = length;
+  return true;
+}
+}  // namespace
+
+BOOL DbJournalIsWhole(const std::vector<BYTE>& journal, DWORD* newLength) {
+  DWORD length = 0;
+  bool whole = WalkJournal(journal, &length, [](DWORD, const BYTE*, DWORD) {});
+  if (whole && newLength) *newLength = length;
+  return whole;
+}
+
+void CDbDiskFileStream::BuildJournal(std::vector<BYTE>& out) {
+  // The pages this commit wrote, and every page from the shortest length
+  // the file had during the commit to its new end (bytes cut off and grown
+  // again are zeros, as in a copy).
+  DWORD length = m_dwShadowLength;
+  DWORD pages = (length + kJournalPage - 1) / kJournalPage;
+  DWORD perChunk = kCacheChunk / kJournalPage;
+  auto dirty = [&](DWORD p) {
+    if (uint64_t(p + 1) * kJournalPage > m_dwLowestLength) return true;
+    DWORD c = p / perChunk;
+    return c < m_cache.size() && m_cache[c] && (m_cache[c]->pages >> (p % perChunk) & 1) != 0;
+  };
+  out.clear();
+  out.insert(out.end(), kJournalMagic, kJournalMagic + 4);
+  Append(out, 1, 4);
+  Append(out, length, 4);
+  Append(out, 0, 4);  // count, filled in below
+  DWORD count = 0;
+  for (DWORD p = 0; p < pages;) {
+    if (!dirty(p)) {
+      ++p;
+      continue;
+    }
+    DWORD q = p + 1;
+    while (q < pages && dirty(q)) ++q;
+    DWORD pos = p * kJournalPage, end = std::min<DWORD>(q * kJournalPage, length);
+    Append(out, pos, 4);
+    Append(out, end - pos, 4);
+    size_t at = out.size();
+    out.resize(at + (end - pos));
+    RawReadAt(pos, out.data() + at, end - pos);
+    ++count;
+    p = q;
+  }
+  for (int i = 0; i < 4; ++i) out[12 + size_t(i)] = BYTE(count >> (24 - 8 * i));
+  Append(out, Fnv1a(out.data(), out.size()), 8);
+  out.insert(out.end(), kJournalEnd, kJournalEnd + 4);
+}
+
+void CDbDiskFileStream::ApplyJournal(CDbFile* file, const std::vector<BYTE>& journal) {
+  LONG err = 0;
+  DWORD length = 0;
+  if (!WalkJournal(journal, &length, [&](DWORD pos, const BYTE* data, DWORD n) {
+        if (!err) err = file->Write(pos, data, n);
+      }))
+    DbThrowDamaged();
+  if (err) DbThrowFile(err);
+  DWORD size = 0;
+  if (LONG e = file->GetSize(&size)) DbThrowFile(e);
+  if (size != length)
+    if (LONG e = file->SetSize(length)) DbThrowFile(e);
+  if (LONG e = file->Flush()) DbThrowFile(e);
+}
+
+void CDbDiskFileStream::EndJournal() {
+  CDbFileSystem* fs = DbGetFileSystem();
+  std::vector<BYTE> journal;
+  BuildJournal(journal);
+  if (LONG e = m_pShadow->Write(0, journal.data(), DWORD(journal.size()))) DbThrowFile(e);
+  if (LONG e = m_pShadow->Flush()) DbThrowFile(e);
+  // The journal's name must be durable before the database changes.
+  if (LONG e = fs->FlushFolderOf(JournalPath())) DbThrowFile(e);
+  m_journal = std::move(journal);
+  m_bJournalPending = 1;
+  ApplyJournal(m_pFile.get(), m_journal);
+  m_bJournalPending = 0;
+  m_journal.clear();
+  m_journal.shrink_to_fit();
+  m_pShadow.reset();
+  m_bJournal = 0;
+  m_bWriteBack = 0;
+  m_dwBaseLength = m_dwShadowLength;
+  for (auto& chunk : m_cache)
+    if (chunk) {
+      chunk->dirty = false;
+      chunk->pages = 0;
+    }
+  // The save is complete. A journal whose deletion fails is replayed once
+  // more on the next opening, which changes nothing.
+  fs->Delete(JournalPath());
+}
+
+void CDbDiskFileStream::RecoverJournal() {
+  CDbFileSystem* fs = DbGetFileSystem();
+  if (!fs->Exists(JournalPath())) return;
+  LONG err = 0;
+  std::vector<BYTE> journal;
+  {
+    std::unique_ptr<CDbFile> j = fs->Open(JournalPath(), 0, 0, &err);
+    if (!j) DbThrowFile(err);
+    DWORD size = 0;
+    if (LONG e = j->GetSize(&size)) DbThrowFile(e);
+    journal.resize(size);
+    DWORD got = 0;
+    if (size) {
+      if (LONG e = j->Read(0, journal.data(), size, &got)) DbThrowFile(e);
+      if (got != size) DbThrowFile(DB_FILE_ERR_SHORT);
+    }
+  }
+  if (DbJournalIsWhole(journal, nullptr)) {
+    std::unique_ptr<CDbFile> db = fs->Open(m_strPath, 1, 0, &err);
+    if (!db) DbThrowFile(err);
+    if (LONG e = db->LockExclusive()) DbThrowFile(e == 33 ? 32 : e);
+    ApplyJournal(db.get(), journal);
+  }
+  // Written in, or torn before the database was touched: either way done.
+  if (LONG e = fs->Delete(JournalPath())) DbThrowFile(e);
+}
+
+std::vector<std::unique_ptr<CDbDiskFileStream::CacheChunk>>& CDbDiskFileStream::ChunkPool() {
+  static std::vector<std::unique_ptr<CacheChunk>> pool;
+  return pool;
+}
+
+void CDbDiskFileStream::ClearCache() {
+  constexpr size_t kPooledChunks = (32u << 20) / kCacheChunk;
+  auto& pool = ChunkPool();
+  for (auto& chunk : m_cache)
+    if (chunk && pool.size() < kPooledChunks && chunk->bytes.capacity() == kCacheChunk) pool.push_back(std::move(chunk));
+  m_cache.clear();
+}
+
+// A journal commit keeps every page it writes until it ends.
+BOOL CDbDiskFileStream::Cacheable() const { return m_bJournal || ValidLength() <= kMaxCachedLength; }
 
 void CDbDiskFileStream::ReadSource(DWORD start, BYTE* out, DWORD n) {
   // Where bytes not yet in a chunk come from: the file; during a commit
@@ -610,7 +840,19 @@ CDbDiskFileStream::CacheChunk* CDbDiskFileStream::LoadChunk(DWORD index) {
   DWORD valid = ValidLength();
   DWORD want = start < valid ? std::min(kCacheChunk, valid - start) : 0;
   if (slot && slot->bytes.size() == want) return slot.get();
-  auto chunk = std::make_unique<CacheChunk>();
+  std::unique_ptr<CacheChunk> chunk;
+  auto& pool = ChunkPool();
+  if (!pool.empty()) {
+    chunk = std::move(pool.back());
+    pool.pop_back();
+    chunk->dirty = false;
+    chunk->pages = 0;
+    chunk->bytes.clear();
+  } else {
+    chunk = std::make_unique<CacheChunk>();
+  }
+  // Room for the whole chunk: a file growing at its end never reallocates it.
+  chunk->bytes.reserve(kCacheChunk);
   chunk->bytes.resize(want);
   ReadSource(start, chunk->bytes.data(), want);
   slot = std::move(chunk);
@@ -713,6 +955,7 @@ void CDbDiskFileStream::RawWriteAt(DWORD pos, const void* data, DWORD n) {
       DWORD k = std::min<DWORD>(end - p, DWORD(chunk->bytes.size()) - off);
       memcpy(chunk->bytes.data() + off, in + (p - pos), k);
       chunk->dirty = true;
+      for (DWORD g = off / kJournalPage; g <= (off + k - 1) / kJournalPage; ++g) chunk->pages |= uint64_t(1) << g;
       p += k;
     }
     return;

@@ -3,14 +3,28 @@
 // gathering through a shared pool of two 1024-byte buffers; CDbDiskFileStream
 // is the database file, big-endian, over the file layer (DbFileLayer.h).
 //
-// The disk stream never changes the database file in place: a commit opens a
-// shadow copy in the same folder (BeginShadow), writes into it (for files up
-// to 64 MB the copy is assembled in memory and written out whole at the end,
-// in large sequential writes), and only EndShadow, after a flush, renames it
-// over the database and flushes the folder. A power cut at any moment leaves
-// the old file or the new one.
+// A commit never leaves the database half written. Two ways, chosen per
+// commit (BeginShadow):
+// - Journal (the usual save of an existing file of up to 64 MB): the commit
+//   assembles its writes in the chunk cache, noting which 1 KB pages it
+//   changed. EndShadow writes those pages, the new length and a checksum to
+//   a journal beside the database ("<name>.jnl"), flushes it and the
+//   folder, then writes the same pages into the database in place, flushes
+//   it and deletes the journal. Opening a database whose journal is whole
+//   (its checksum holds) first writes the journal's pages into it again;
+//   a torn journal is deleted, since the database was not touched yet. So a
+//   save costs what changed, not what the file holds. Replaying a journal
+//   twice gives the same bytes, and every commit makes its own journal
+//   durable before it changes the database, so a journal found on opening
+//   is always that of the last save.
+// - Shadow copy (a new or replaced file, Save As, files over 64 MB): the
+//   commit writes a complete new copy ("<name>.tmp"), flushes it, renames it
+//   over the database and flushes the folder.
+// A power cut at any moment leaves the old content or the new one, and the
+// file's bytes are the same whichever way the commit went.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -182,6 +196,7 @@ class CDbDiskFileStream : public CDbBufferedStream {
   void BeginShadow();
   void EndShadow();
   void AbortShadow();
+  BOOL InJournal() const { return m_bJournal; }
   BOOL InShadow() const { return m_pShadow != nullptr; }
   // The physical length of the file's valid bytes.
   DWORD GetPhysicalLength() const { return m_dwBaseLength; }
@@ -207,9 +222,14 @@ class CDbDiskFileStream : public CDbBufferedStream {
   struct CacheChunk {
     std::vector<BYTE> bytes;  // min(chunk size, valid length - chunk start) bytes
     bool dirty = false;       // written by the running commit, not yet in the copy
+    uint64_t pages = 0;       // journal: the 1 KB pages the running commit wrote
   };
   std::vector<std::unique_ptr<CacheChunk>> m_cache;
-  void ClearCache() { m_cache.clear(); }
+  // Chunks of a closed or dropped cache are kept for the next one, up to
+  // 32 MB for the whole program: a file saved and opened again does not
+  // make the system hand out (and fault in) fresh memory each time.
+  void ClearCache();
+  static std::vector<std::unique_ptr<CacheChunk>>& ChunkPool();
   DWORD ValidLength() const { return m_pShadow ? m_dwShadowLength : m_dwBaseLength; }
   BOOL Cacheable() const;
   CacheChunk* LoadChunk(DWORD index);
@@ -222,6 +242,22 @@ class CDbDiskFileStream : public CDbBufferedStream {
   DWORD m_dwSourceLength = 0;   // write-back: bytes of the old file still part of the copy
   BOOL m_bWriteBack = 0;        // the running commit keeps its writes in the chunks
   BOOL m_bReplace = 0;          // the file's old contents are being replaced as a whole
+
+  // Journal (see the head of this file).
+  std::string JournalPath() const { return m_strPath + ".jnl"; }
+  void EndJournal();
+  void BuildJournal(std::vector<BYTE>& out);
+  // Writes a whole journal's pages into the database file and flushes it.
+  void ApplyJournal(CDbFile* file, const std::vector<BYTE>& journal);
+  // Opening: replays a whole journal left beside the file, deletes a torn one.
+  void RecoverJournal();
+  BOOL m_bJournal = 0;          // the running commit writes through a journal
+  BOOL m_bJournalPending = 0;   // a durable journal is not yet wholly in the database
+  std::vector<BYTE> m_journal;  // that journal's bytes
+  DWORD m_dwLowestLength = 0;   // the shortest the file was during the commit
 };
+
+// Checks a journal's frame and checksum; answers the new file length.
+BOOL DbJournalIsWhole(const std::vector<BYTE>& journal, DWORD* newLength);
 
 constexpr size_t DB_MAX_PATH = 255;

@@ -113,8 +113,10 @@ struct Checker {
       recordDamaged = true;
       return;
     }
-    leaf->ForgetEntryObject(i);
+    // The record stays loaded (it is clean, so it may be purged like any
+    // other): the first walk after opening does not read it again.
     hasBlobs[cls] = blobs.fieldsRead != before;
+    if (!hasBlobs[cls]) leaf->ForgetEntryObject(i);
   }
 
   void WalkTree(CDbClass* leaf, int entry, int slot, DWORD treeClass, DWORD cls, bool objects) {

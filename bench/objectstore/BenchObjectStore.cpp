@@ -2,10 +2,29 @@
 // does: bulk insert with commit, reopen with a full walk in sort order, one
 // edit with save, and look-up by ID, for 100, 1,000 and 10,000
 // source-shaped records. Both write real files with full durability (the
-// kit flushes, renames and flushes the folder; SQLite runs with
-// synchronous=FULL). Prints times and the ratio kit / SQLite.
+// kit journals or copies, flushes and flushes the folder; SQLite runs with
+// synchronous=FULL and its rollback journal). Three runs; each prints
+// times and the ratio kit / SQLite, and the last table gives the median of
+// the three per-run ratios.
+//
+// Where the two sides differ, and why it is fair:
+// - SQLite's table and index are created before the timed insert (the kit
+//   has no schema to create; its class list is made by the first insert,
+//   inside the timing).
+// - SQLite's look-ups run with locking_mode=EXCLUSIVE: it keeps its lock
+//   between statements as the kit keeps its file locked for as long as the
+//   store is open, instead of taking and dropping a lock (and checking its
+//   cache) for every look-up.
+// - The edit rewrites the same data on both sides: the record's sort text
+//   and its fields (the kit rewrites the whole record and moves its sort
+//   index entry; SQLite updates both columns and its index).
+// - The bibliography saves with a compacting commit; so does the kit's edit.
+// - Each size runs kit, SQLite, SQLite, kit, and each side's time is the
+//   mean of its two runs, so neither side always runs first or last (warm
+//   page cache, a folder just flushed by the other).
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -113,12 +132,16 @@ void Exec(sqlite3* db, const char* sql) {
 Times RunSqlite(const std::string& path, int n) {
   Times t{};
   unlink(path.c_str());
-  double t0 = Now();
   sqlite3* db = nullptr;
+  // The schema, outside the timing.
   sqlite3_open(path.c_str(), &db);
   Exec(db, "PRAGMA synchronous=FULL");
   Exec(db, "CREATE TABLE source(id INTEGER PRIMARY KEY, kind INTEGER, sortkey TEXT, fields BLOB)");
   Exec(db, "CREATE INDEX bysort ON source(sortkey, id)");
+  sqlite3_close(db);
+  double t0 = Now();
+  sqlite3_open(path.c_str(), &db);
+  Exec(db, "PRAGMA synchronous=FULL");
   Exec(db, "BEGIN");
   sqlite3_stmt* ins = nullptr;
   sqlite3_prepare_v2(db, "INSERT INTO source(id, kind, sortkey, fields) VALUES(?, 51, ?, ?)", -1, &ins, nullptr);
@@ -137,6 +160,7 @@ Times RunSqlite(const std::string& path, int n) {
   t0 = Now();
   sqlite3_open(path.c_str(), &db);
   Exec(db, "PRAGMA synchronous=FULL");
+  Exec(db, "PRAGMA locking_mode=EXCLUSIVE");
   sqlite3_stmt* sel = nullptr;
   sqlite3_prepare_v2(db, "SELECT id, fields FROM source ORDER BY sortkey, id", -1, &sel, nullptr);
   size_t bytes = 0;
@@ -145,8 +169,17 @@ Times RunSqlite(const std::string& path, int n) {
   t.walk = Now() - t0;
   t0 = Now();
   Exec(db, "BEGIN");
-  std::string upd = "UPDATE source SET sortkey='an edited title' WHERE id=" + std::to_string(n / 2 + 1);
-  Exec(db, upd.c_str());
+  {
+    int id = n / 2 + 1;
+    std::string title = "an edited title", fields = title + '\0' + Fields(id - 1);
+    sqlite3_stmt* upd = nullptr;
+    sqlite3_prepare_v2(db, "UPDATE source SET sortkey=?, fields=? WHERE id=?", -1, &upd, nullptr);
+    sqlite3_bind_text(upd, 1, title.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_blob(upd, 2, fields.data(), int(fields.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int(upd, 3, id);
+    if (sqlite3_step(upd) != SQLITE_DONE) fprintf(stderr, "sqlite: update failed\n");
+    sqlite3_finalize(upd);
+  }
   Exec(db, "COMMIT");
   t.edit = Now() - t0;
   t0 = Now();
@@ -164,25 +197,60 @@ Times RunSqlite(const std::string& path, int n) {
   (void)bytes;
   return t;
 }
+Times Mean(const Times& a, const Times& b) {
+  return {(a.insert + b.insert) / 2, (a.walk + b.walk) / 2, (a.edit + b.edit) / 2, (a.lookup + b.lookup) / 2};
+}
+
+const char* const kRows[] = {"bulk insert + commit", "reopen + sorted walk", "one edit + save", "1000 look-ups by ID"};
+double Field(const Times& t, int row) { return row == 0 ? t.insert : row == 1 ? t.walk : row == 2 ? t.edit : t.lookup; }
 }  // namespace
 
-int main() {
+// bench_objectstore [kit|sqlite N]: the full comparison, or one side alone
+// at one size (for profiling).
+int main(int argc, char** argv) {
   DbKitStartup(1);
   RegisterTestClasses();
   std::string dir = "/tmp/kestrane-bench-" + std::to_string(getpid());
   std::string mk = "mkdir -p " + dir;
   if (system(mk.c_str()) != 0) return 1;
-  printf("%-8s %-22s %12s %12s %8s\n", "records", "work", "kit ms", "sqlite ms", "ratio");
-  for (int n : {100, 1000, 10000}) {
-    Times k = RunKit(dir + "/kit.bib", n);
-    Times q = RunSqlite(dir + "/peer.sqlite", n);
-    auto row = [&](const char* what, double a, double b) {
-      printf("%-8d %-22s %12.2f %12.2f %8.2f\n", n, what, a, b, b > 0 ? a / b : 0.0);
-    };
-    row("bulk insert + commit", k.insert, q.insert);
-    row("reopen + sorted walk", k.walk, q.walk);
-    row("one edit + save", k.edit, q.edit);
-    row("1000 look-ups by ID", k.lookup, q.lookup);
+  if (argc == 3) {
+    bool kit = std::string(argv[1]) == "kit";
+    Times t = kit ? RunKit(dir + "/kit.bib", atoi(argv[2])) : RunSqlite(dir + "/peer.sqlite", atoi(argv[2]));
+    printf("%s: insert %.2f walk %.2f edit %.2f lookup %.2f ms\n", argv[1], t.insert, t.walk, t.edit, t.lookup);
+    if (getenv("BENCH_KEEP")) return system(("ls -l " + dir).c_str()) != 0;
+    std::string rm = "rm -rf " + dir;
+    return system(rm.c_str()) != 0;
+  }
+  const int sizes[] = {100, 1000, 10000};
+  constexpr int kRuns = 3;
+  double ratios[kRuns][3][4] = {};
+  for (int run = 0; run < kRuns; ++run) {
+    printf("run %d\n%-8s %-22s %12s %12s %8s\n", run + 1, "records", "work", "kit ms", "sqlite ms", "ratio");
+    for (int si = 0; si < 3; ++si) {
+      int n = sizes[si];
+      // Kit, SQLite, SQLite, kit.
+      Times k1 = RunKit(dir + "/kit.bib", n);
+      Times q1 = RunSqlite(dir + "/peer.sqlite", n);
+      Times q2 = RunSqlite(dir + "/peer.sqlite", n);
+      Times k2 = RunKit(dir + "/kit.bib", n);
+      Times k = Mean(k1, k2), q = Mean(q1, q2);
+      for (int row = 0; row < 4; ++row) {
+        double a = Field(k, row), b = Field(q, row);
+        ratios[run][si][row] = b > 0 ? a / b : 0.0;
+        printf("%-8d %-22s %12.2f %12.2f %8.2f\n", n, kRows[row], a, b, ratios[run][si][row]);
+      }
+    }
+  }
+  printf("median of the %d per-run ratios kit / SQLite (the runs' ratios in brackets)\n", kRuns);
+  for (int si = 0; si < 3; ++si) {
+    for (int row = 0; row < 4; ++row) {
+      double r[kRuns];
+      for (int run = 0; run < kRuns; ++run) r[run] = ratios[run][si][row];
+      double sorted[kRuns];
+      std::copy(r, r + kRuns, sorted);
+      std::sort(sorted, sorted + kRuns);
+      printf("%-8d %-22s %8.2f   [%.2f %.2f %.2f]\n", sizes[si], kRows[row], sorted[kRuns / 2], r[0], r[1], r[2]);
+    }
   }
   std::string rm = "rm -rf " + dir;
   if (system(rm.c_str()) != 0) return 1;

@@ -1,13 +1,18 @@
 // Spelling benchmark: Kestrane's engine (through kestrane_spellcheck and the
 // generated data) next to hunspell with its en_US dictionary (through
 // "hunspell -a"), in one run, on the misspellings of codespell's dictionary
-// whose single correction both spellers accept and whose misspelling both
-// reject. Prints how often the correction comes first, in the first three and
-// anywhere, the share with no suggestion, and the time per word for
-// verification and for suggestions (process start-up subtracted), with
-// Kestrane/hunspell ratios.
+// whose single correction both spellers accept. Prints how often each
+// speller wrongly accepts the misspelling; then, on the pairs whose
+// misspelling both reject, how often the correction comes first, in the
+// first three and anywhere, the share with no suggestion, and the time per
+// word for verification and for suggestions (process start-up, the median
+// of three empty runs, subtracted), with Kestrane/hunspell ratios. The
+// verification run checks the known words over and over until it does at
+// least 200,000 words, so that it takes many times the start-up it is
+// measured against.
 //   bench_spelling [data folder] [kestrane_spellcheck] [codespell dictionary.txt] [most words]
 // (an empty argument keeps the default)
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -158,10 +163,19 @@ int main(int argc, char** argv) {
   }
   // hunspell suggests slowly (tens of milliseconds a word): every k-th pair, at most limit pairs.
   size_t limit = argc > 4 ? size_t(std::atol(argv[4])) : 3000;
+  // Wrong acceptances: of the pairs whose correction both spellers know,
+  // the misspellings each one takes for a word.
   std::vector<size_t> usable;
-  for (size_t i = 0; i < pairs.size(); ++i)
-    if (!kAll[2 * i].known && hUnknown.count(pairs[i].first) && kAll[2 * i + 1].known && !hUnknown.count(pairs[i].second))
-      usable.push_back(i);
+  size_t bothKnowCorrection = 0, kAccepts = 0, hAccepts = 0, bothAccept = 0;
+  for (size_t i = 0; i < pairs.size(); ++i) {
+    if (!kAll[2 * i + 1].known || hUnknown.count(pairs[i].second)) continue;
+    ++bothKnowCorrection;
+    bool k = kAll[2 * i].known, h = !hUnknown.count(pairs[i].first);
+    kAccepts += k;
+    hAccepts += h;
+    bothAccept += k && h;
+    if (!k && !h) usable.push_back(i);
+  }
   size_t step = usable.size() > limit ? (usable.size() + limit - 1) / limit : 1;
   std::vector<std::string> wrong, right, wrongHunspell;
   for (size_t k = 0; k < usable.size(); k += step) {
@@ -169,13 +183,22 @@ int main(int argc, char** argv) {
     right.push_back(pairs[usable[k]].second);
     wrongHunspell.push_back("^" + pairs[usable[k]].first);
   }
-  double kStart = RunCommand(kestrane + " -n", {}, &out), hStart = RunCommand(hunspell, {}, &out);
-  double hListStart = RunCommand(hunspellList, {}, &out);
-  // Verification: every correction word of the usable pairs (all known to both).
+  // Start-up: the median of three runs on no input.
+  auto startup = [&](const std::string& command) {
+    double t[3];
+    for (double& x : t) x = RunCommand(command, {}, &out);
+    std::sort(t, t + 3);
+    return t[1];
+  };
+  double kStart = startup(kestrane + " -n"), hStart = startup(hunspell);
+  double kQuietStart = startup(kestrane + " -n -q"), hListStart = startup(hunspellList);
+  // Verification: every correction word of the usable pairs (all known to
+  // both), repeated until the run does at least 200,000 words.
   std::vector<std::string> known;
-  for (size_t i : usable) known.push_back(pairs[i].second);
-  double kVerify = (RunCommand(kestrane + " -n -q", known, &out) - kStart) * double(wrong.size()) / double(known.size());
-  double hVerify = (RunCommand(hunspellList, known, &out) - hListStart) * double(wrong.size()) / double(known.size());
+  while (known.size() < 200000 && !usable.empty())
+    for (size_t i : usable) known.push_back(pairs[i].second);
+  double kVerify = (RunCommand(kestrane + " -n -q", known, &out) - kQuietStart) / double(known.size());
+  double hVerify = (RunCommand(hunspellList, known, &out) - hListStart) / double(known.size());
   double kSuggest = RunCommand(kestrane + " -s", wrong, &out) - kStart;
   std::vector<Result> kResults = ParseKestrane(out, wrong.size());
   double hSuggest = RunCommand(hunspell, wrongHunspell, &out) - hStart;
@@ -188,11 +211,27 @@ int main(int argc, char** argv) {
   auto row = [&](const char* name, double a, double b, const char* unit) {
     std::printf("%-28s %11.2f%s %11.2f%s %12.2f\n", name, a, unit, b, unit, b != 0 ? a / b : 0.0);
   };
+  double c = double(std::max<size_t>(bothKnowCorrection, 1));
+  row("misspelling accepted", 100.0 * double(kAccepts) / c, 100.0 * double(hAccepts) / c, "%");
+  std::printf("  (of %zu pairs whose correction both know: Kestrane accepts %zu misspellings, hunspell %zu, both %zu;"
+              " lists in %s.accepted.txt)\n",
+              bothKnowCorrection, kAccepts, hAccepts, bothAccept, g_temp.c_str());
+  if (std::FILE* acc = std::fopen((g_temp + ".accepted.txt").c_str(), "w")) {
+    for (size_t i = 0; i < pairs.size(); ++i) {
+      if (!kAll[2 * i + 1].known || hUnknown.count(pairs[i].second)) continue;
+      bool k = kAll[2 * i].known, h = !hUnknown.count(pairs[i].first);
+      if (k || h) std::fprintf(acc, "%s -> %s\t%s%s\n", pairs[i].first.c_str(), pairs[i].second.c_str(), k ? " kestrane" : "", h ? " hunspell" : "");
+    }
+    std::fclose(acc);
+  }
+  std::printf("on the %zu measured pairs whose misspelling both reject:\n", wrong.size());
   row("correction first", 100.0 * k.first / n, 100.0 * h.first / n, "%");
   row("correction in first three", 100.0 * k.top3 / n, 100.0 * h.top3 / n, "%");
   row("correction anywhere", 100.0 * k.any / n, 100.0 * h.any / n, "%");
   row("no suggestion", 100.0 * k.none / n, 100.0 * h.none / n, "%");
-  row("verification, us per word", 1000.0 * kVerify / n, 1000.0 * hVerify / n, " ");
+  row("verification, us per word", 1000.0 * kVerify, 1000.0 * hVerify, " ");
+  std::printf("  (verification over %zu words; start-up %.1f ms and %.1f ms subtracted)\n", known.size(), kQuietStart,
+              hListStart);
   row("suggestions, us per word", 1000.0 * kSuggest / n, 1000.0 * hSuggest / n, " ");
   std::FILE* sample = std::fopen((g_temp + ".pairs.txt").c_str(), "w");
   for (size_t i = 0; sample && i < wrong.size(); ++i) std::fprintf(sample, "%s\t%s\n", wrong[i].c_str(), right[i].c_str());

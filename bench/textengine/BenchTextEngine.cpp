@@ -8,6 +8,17 @@
 // italic and heading text, and a view 800 pixels wide. Prints each time and
 // the ratio engine / Qt.
 //
+// Where the two sides differ, and why it is fair:
+// - Both lay the document out once before the timed layout (Qt's layout is
+//   built when the document is made; the engine gets the same untimed
+//   pass), so the timed pass is a full relayout on both sides, with fonts
+//   and glyph caches warm.
+// - Offscreen drawing is measured on both sides: the engine's mode 5 draws
+//   every line through an offscreen band; Qt draws each view into an
+//   offscreen image and copies it onto the view's image.
+// - Saving is timed against Qt's ODF writer (QTextDocumentWriter, "ODF")
+//   and against its HTML; reading against HTML only, since Qt reads no ODF.
+//
 // Qt is included here directly: the product reaches Qt only through
 // platform/host, but Qt's own text document is the peer being measured.
 #include <QAbstractTextDocumentLayout>
@@ -19,6 +30,7 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentWriter>
 
 #include <chrono>
 #include <cstdio>
@@ -94,7 +106,7 @@ std::vector<TextRun> MakeText() {
 }
 
 struct Times {
-  double layout = 0, draw = 0, drawBuffered = 0, hit = 0, type = 0, save = 0, read = 0;
+  double layout = 0, draw = 0, drawBuffered = 0, hit = 0, type = 0, save = 0, read = 0, saveOdf = 0;
 };
 
 // ---------------------------------------------------------------------------
@@ -162,6 +174,8 @@ class Engine {
   void Run(Times* t) {
     DocLock doc(m_doc);
     TextDocRecord* d = doc.get();
+    // The untimed warm-up layout, as Qt's document gets when it is made.
+    RunFramed(&m_mg, [&] { LayoutAll(d); });
     double t0 = Now();
     RunFramed(&m_mg, [&] {
       InvalidateWholeText(d);
@@ -300,8 +314,22 @@ class Peer {
       m_doc.drawContents(&p, QRectF(0, y, kViewWidth, kViewHeight));
     }
     t->draw = Now() - t0;
-    // Qt's drawing into an image is its only way; the buffered row compares with it too.
-    t->drawBuffered = t->draw;
+    // Offscreen: each view drawn into an image of its own, then copied onto
+    // the view.
+    QImage offscreen(kViewWidth, kViewHeight, QImage::Format_RGB32);
+    t0 = Now();
+    for (int v = 0; v < kViews; v++) {
+      double y = (m_height - kViewHeight) * v / kViews;
+      {
+        QPainter p(&offscreen);
+        p.fillRect(offscreen.rect(), Qt::white);
+        p.translate(0, -y);
+        m_doc.drawContents(&p, QRectF(0, y, kViewWidth, kViewHeight));
+      }
+      QPainter p(&m_image);
+      p.drawImage(0, 0, offscreen);
+    }
+    t->drawBuffered = Now() - t0;
 
     t0 = Now();
     int64_t sum = 0;
@@ -328,6 +356,15 @@ class Peer {
     }
     t->type = Now() - t0;
 
+    {
+      QBuffer odf;
+      odf.open(QIODevice::WriteOnly);
+      QTextDocumentWriter writer(&odf, "ODF");
+      t0 = Now();
+      if (!writer.write(&m_doc)) std::printf("qt: ODF writer failed\n");
+      t->saveOdf = Now() - t0;
+      m_odfBytes = static_cast<int>(odf.size());
+    }
     t0 = Now();
     QString html = m_doc.toHtml();
     t->save = Now() - t0;
@@ -339,12 +376,13 @@ class Peer {
   }
   double Height() const { return m_height; }
   int FileBytes() const { return m_fileBytes; }
+  int OdfBytes() const { return m_odfBytes; }
 
  private:
   QTextDocument m_doc;
   QImage m_image;
   double m_height = 0;
-  int m_fileBytes = 0;
+  int m_fileBytes = 0, m_odfBytes = 0;
 };
 
 }  // namespace
@@ -364,7 +402,7 @@ int main() {
   {
     Peer peer(runs);
     peer.Run(&b);
-    std::printf("qt:     %.0f pixels high, html %d bytes\n", peer.Height(), peer.FileBytes());
+    std::printf("qt:     %.0f pixels high, html %d bytes, ODF %d bytes\n", peer.Height(), peer.FileBytes(), peer.OdfBytes());
   }
   std::printf("%-36s %12s %12s %8s\n", "work", "engine ms", "qt ms", "ratio");
   struct Row {
@@ -376,8 +414,9 @@ int main() {
       {"draw 20 views (offscreen, mode 5)", a.drawBuffered, b.drawBuffered},
       {"hit-test 2,000 points", a.hit, b.hit},
       {"type 1,000 characters mid-document", a.type, b.type},
-      {"save to bytes", a.save, b.save},
-      {"read from bytes", a.read, b.read},
+      {"save to bytes (Qt: ODF writer)", a.save, b.saveOdf},
+      {"save to bytes (Qt: HTML)", a.save, b.save},
+      {"read from bytes (Qt: HTML)", a.read, b.read},
   };
   for (const Row& r : rows) std::printf("%-36s %12.2f %12.2f %8.2f\n", r.what, r.a, r.b, r.b > 0 ? r.a / r.b : 0.0);
   return 0;

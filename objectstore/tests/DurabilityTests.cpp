@@ -1,11 +1,13 @@
 // The order in which a commit makes its work durable: the new copy's data is
 // flushed before it is renamed over the database, and the folder is flushed
 // after the rename, so a power cut can never leave a renamed file whose data
-// was lost, nor lose the rename itself. Checked through a recording file
+// was lost, nor lose the rename itself; a save in place makes its journal
+// durable before it touches the database. Checked through a recording file
 // layer, and once through the Win32 file layer on a real folder.
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 #include "objectstore/DbCursor.h"
@@ -123,9 +125,21 @@ TEST_F(DurabilityTest, CommitFlushesDataThenRenamesThenFlushesTheFolder) {
       rec.log.clear();
       s.Commit(1);
       ASSERT_EQ(s.GetStatus(), DB_STATUS_OK);
-      EXPECT_EQ(Tail(target + ".tmp"), (std::vector<std::string>{"flush " + target + ".tmp",
-                                                                  "rename " + target + ".tmp -> " + target,
-                                                                  "flush folder of " + target}));
+      if (c.saveAs) {
+        EXPECT_EQ(Tail(target + ".tmp"), (std::vector<std::string>{"flush " + target + ".tmp",
+                                                                    "rename " + target + ".tmp -> " + target,
+                                                                    "flush folder of " + target}));
+      } else {
+        // Saving an existing file in place goes through its journal: the
+        // journal and its name are durable before the database changes,
+        // and the database is flushed before the journal goes.
+        // (The database's handle is the copy the first save renamed into
+        // place, so the log names it by the copy's name.)
+        const std::string j = target + ".jnl", db = target + ".tmp";
+        EXPECT_EQ(rec.log, (std::vector<std::string>{"write " + j, "flush " + j, "flush folder of " + j,
+                                                     "write " + db, "flush " + db}));
+        EXPECT_FALSE(rec.Exists(j));
+      }
     }
     // Only what was made durable counts: the folder flush kept the rename.
     rec.RestoreAfterPowerCut();
@@ -169,4 +183,98 @@ TEST_F(DurabilityTest, Win32FileLayerCommitsIntoARealFolderAndFlushesIt) {
   unlink((host + "/BIB.DB").c_str());
   rmdir(host.c_str());
   DbSetFileSystem(&fs);
+}
+
+// A save in place through the journal writes exactly the bytes a complete
+// new copy would hold; a journal torn before it was whole is dropped on
+// opening and the database keeps its old content; a whole one left beside
+// the database is written into it on opening.
+TEST_F(DurabilityTest, JournalSavesMatchACopyAndAreRecoveredOrDroppedOnOpening) {
+  auto build = [&](const char* path) {
+    CDbStore s;
+    s.SetPathName(path);
+    s.Create();
+    s.Open(RW);
+    for (int i = 0; i < 60; ++i) AddBook(&s, "book " + std::to_string(i * 37 % 60));
+    s.Commit(1);
+  };
+  auto edit = [&](CDbStore& s) {
+    for (DWORD id : {3u, 9u, 10u}) {
+      CDbObjectIdKey key(id);
+      CDbPersist* o = s.FindObject(TEST_CLASS_BASE, &key, 1, nullptr, nullptr, nullptr);
+      ASSERT_NE(o, nullptr);
+      s.RemoveObject(o);
+      o->Release();
+    }
+    CDbObjectIdKey key(20);
+    auto* r = static_cast<TestRecord*>(s.FindObject(TEST_CLASS_BASE, &key, 1, nullptr, nullptr, nullptr));
+    ASSERT_NE(r, nullptr);
+    s.RemoveObject(r);
+    r->SetTitle("a new first title");
+    s.AddObject(r);
+    r->Release();
+    AddBook(&s, "one more");
+  };
+  build("C:\\A.DB");
+  const std::vector<BYTE> before = rec.GetFile("C:\\A.DB");
+  std::vector<BYTE> viaJournal, viaCopy;
+  {
+    CDbStore s;
+    s.SetPathName("C:\\A.DB");
+    s.Open(RW);
+    edit(s);
+    rec.log.clear();
+    s.Commit(1);
+    ASSERT_EQ(s.GetStatus(), DB_STATUS_OK);
+    EXPECT_NE(std::find(rec.log.begin(), rec.log.end(), "flush C:\\A.DB.jnl"), rec.log.end());
+    std::vector<std::string> titles = Titles(&s);
+    s.Close(0);
+    viaJournal = rec.GetFile("C:\\A.DB");
+    CDbStore t;
+    t.SetPathName("C:\\A.DB");
+    t.Open(RW);
+    EXPECT_EQ(Titles(&t), titles);
+  }
+  {
+    rec.PutFile("C:\\B.DB", before);
+    CDbStore s;
+    s.SetPathName("C:\\B.DB");
+    s.Open(RW);
+    edit(s);
+    ASSERT_TRUE(s.SetPathName("C:\\C.DB"));  // Save As: a complete copy
+    s.Commit(1);
+    ASSERT_EQ(s.GetStatus(), DB_STATUS_OK);
+    s.Close(0);
+    viaCopy = rec.GetFile("C:\\C.DB");
+  }
+  EXPECT_EQ(viaJournal, viaCopy);
+  EXPECT_NE(viaJournal, before);
+
+  // Journals left by a save cut short: each cut of a whole journal is torn
+  // and dropped; the whole one is written in.
+  std::vector<BYTE> journal;
+  {
+    rec.PutFile("C:\\D.DB", before);
+    CDbStore s;
+    s.SetPathName("C:\\D.DB");
+    s.Open(RW);
+    edit(s);
+    rec.m_nFailAt = rec.m_nSteps + 5;  // create, write, flush, folder: then the database
+    s.Commit(1);
+    rec.m_nFailAt = 0;
+    EXPECT_EQ(s.GetStatus(), DB_STATUS_COMMIT_FAILED);
+    journal = rec.GetFile("C:\\D.DB.jnl");
+    ASSERT_TRUE(DbJournalIsWhole(journal, nullptr));
+  }
+  for (size_t cut : {size_t(0), size_t(10), journal.size() / 2, journal.size() - 1, journal.size()}) {
+    SCOPED_TRACE(testing::Message() << "journal cut at " << cut);
+    rec.PutFile("C:\\D.DB", before);
+    rec.PutFile("C:\\D.DB.jnl", std::vector<BYTE>(journal.begin(), journal.begin() + long(cut)));
+    CDbStore t;
+    t.SetPathName("C:\\D.DB");
+    t.Open(RW);
+    EXPECT_FALSE(rec.Exists("C:\\D.DB.jnl"));
+    t.Close(0);
+    EXPECT_EQ(rec.GetFile("C:\\D.DB"), cut == journal.size() ? viaJournal : before);
+  }
 }

@@ -23,12 +23,6 @@ namespace {
 constexpr DWORD RW = 0xC0000000u;
 CDbMemoryFileSystem* g_fs = nullptr;
 std::vector<BYTE> g_sample;
-std::vector<CBibText*> g_texts;  // setter arguments, kept for the run
-
-const CBibText* T(const std::string& s) {
-  g_texts.push_back(new CBibText(s.c_str()));
-  return g_texts.back();
-}
 
 void Walk(CDbStore* s, DbTag tag, BOOL forward) {
   CDbTextKey key(tag, "");
@@ -43,6 +37,7 @@ void Exercise(const std::vector<BYTE>& file) {
   g_fs->m_durableNames.clear();
   g_fs->PutFile("C:\\F.BIB", file);
   {
+    CBibText fuzzed("Fuzzed");
     auto s = std::make_unique<CDbStore>();
     s->SetPathName("C:\\F.BIB");
     try {
@@ -62,7 +57,7 @@ void Exercise(const std::vector<BYTE>& file) {
         o->Release();
       }
     }
-    auto* r = new DBibBook(T("Fuzzed"));
+    auto* r = new DBibBook(&fuzzed);
     s->AddObject(r);
     r->Release();
     s->Commit(1);
@@ -87,12 +82,13 @@ void Init() {
   s->SetPathName("C:\\SAMPLE.BIB");
   s->Create();
   s->Open(RW);
+  const CBibText y1999("1999"), y2001("2001");
   for (int i = 0; i < 40; ++i) {
-    std::string title = "Title " + std::to_string(i * 7 % 40);
+    const CBibText title(("Title " + std::to_string(i * 7 % 40)).c_str());
     DBibWorkCited* r;
-    if (i % 3 == 0) r = new DBibBook(T(title));
-    else if (i % 3 == 1) r = new DBibJournal(T(title), nullptr, T("1999"));
-    else r = new DBibLetter(T(title), nullptr, T("2001"));
+    if (i % 3 == 0) r = new DBibBook(&title);
+    else if (i % 3 == 1) r = new DBibJournal(&title, nullptr, &y1999);
+    else r = new DBibLetter(&title, nullptr, &y2001);
     s->AddObject(r);
     r->Release();
   }
