@@ -631,6 +631,9 @@ bool ApplyControlLayout(TextControlState* st) {
     GetShapeBounds(doc->pageArea, &oldPage);
     GetShapeBounds(doc->visArea, &oldVis);
   }
+  // A page that stretches with its text has its bottom moved by the layout:
+  // the page area is compared with the one last given.
+  if (st->pageAreaGiven) oldPage = st->lastPageArea;
   const bool custom = (st->stateFlags & CSTATE_CUSTOM_PAGE_SHAPE) != 0;
   auto differs = [](const EngineRect& a, const EngineRect& b) {
     return a.top != b.top || a.left != b.left || a.bottom != b.bottom || a.right != b.right;
@@ -640,7 +643,9 @@ bool ApplyControlLayout(TextControlState* st) {
   {
     DocLock doc(st->doc);
     SetShapeRect(doc->visArea, &v);
-    if (!custom) SetShapeRect(doc->pageArea, &g);
+    if (!custom && changed) SetShapeRect(doc->pageArea, &g);
+    st->lastPageArea = g;
+    st->pageAreaGiven = true;
     doc->visOrigin = EnginePoint{v.top, v.left};
     if (changed) InvalidateWholeText(doc.get());
     UpdateDocRegions(doc.get(), true, true, true, false);

@@ -58,6 +58,9 @@ struct TextControlState {
   bool undoArmed;
   int32_t armedChangeCount;
   int32_t armedStart, armedEnd;
+  // The page area ApplyControlLayout gave the document last.
+  bool pageAreaGiven;
+  EngineRect lastPageArea;
 };
 
 enum : uint8_t { CSTATE_CUSTOM_PAGE_SHAPE = 0x4, CSTATE_DOUBLE_CLICK = 0x8 };
