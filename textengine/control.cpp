@@ -441,6 +441,9 @@ void OnTimer(HWND hwnd, TextControlState* st, WPARAM id) {
 
 void OnSize(TextControlState* st, LPARAM lParam) {
   if (st->controlFlags & CF_IGNORE_SIZE) return;
+  // A control created without a size keeps the rectangles it was created
+  // with (to the parent's edges) until it is given one.
+  if (LOWORD(lParam) == 0 && HIWORD(lParam) == 0) return;
   st->viewRect.right = st->viewRect.left + LOWORD(lParam);
   st->viewRect.bottom = st->viewRect.top + HIWORD(lParam);
   if (st->controlFlags & CF_PAGE_FOLLOWS_VIEW) {
