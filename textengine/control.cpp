@@ -465,7 +465,14 @@ LRESULT Dispatch(HWND hwnd, TextControlState* st, UINT msg, WPARAM wParam, LPARA
     if (HandleTextMessage(hwnd, st, msg, wParam, lParam, &result)) return result;
     return DefWindowProcA(hwnd, msg, wParam, lParam);
   }
-  if (msg >= 0x2600) return DefWindowProcA(hwnd, msg, wParam, lParam);  // character and paragraph formats
+  if (msg >= 0x2800) {
+    if (HandleParagraphMessage(hwnd, st, msg, wParam, lParam, &result)) return result;
+    return DefWindowProcA(hwnd, msg, wParam, lParam);
+  }
+  if (msg >= 0x2600) {
+    if (HandleFormatMessage(hwnd, st, msg, wParam, lParam, &result)) return result;
+    return DefWindowProcA(hwnd, msg, wParam, lParam);
+  }
   if (msg >= 0x1400) {
     if (HandleSettingsMessage(hwnd, st, msg, wParam, lParam, &result)) return result;
     return DefWindowProcA(hwnd, msg, wParam, lParam);
@@ -517,6 +524,8 @@ LRESULT Dispatch(HWND hwnd, TextControlState* st, UINT msg, WPARAM wParam, LPARA
     case WM_TIMER: OnTimer(hwnd, st, wParam); return 0;
     default: break;
   }
+  if (msg == WM_SETFONT && HandleFormatMessage(hwnd, st, msg, wParam, lParam, &result)) return result;
+  if (msg == EM_SETTABSTOPS && HandleParagraphMessage(hwnd, st, msg, wParam, lParam, &result)) return result;
   if (HandleEditMessage(hwnd, st, msg, wParam, lParam, &result)) return result;
   return DefWindowProcA(hwnd, msg, wParam, lParam);
 }

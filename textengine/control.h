@@ -119,6 +119,8 @@ int32_t WriteControlStateRecord(TextDocRecord* doc, int16_t key, MemRef data, in
 // Family handlers: answer true when they handled the message.
 bool HandleSettingsMessage(HWND hwnd, TextControlState* st, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
 bool HandleEditMessage(HWND hwnd, TextControlState* st, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
+bool HandleFormatMessage(HWND hwnd, TextControlState* st, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
+bool HandleParagraphMessage(HWND hwnd, TextControlState* st, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
 bool HandleTextMessage(HWND hwnd, TextControlState* st, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
 
 // Lines and paragraphs (numbered from 1) of a document that counts lines.

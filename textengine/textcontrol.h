@@ -87,6 +87,84 @@ struct TextControlInfo {
 };
 
 // ---------------------------------------------------------------------------
+// Character formats and named styles (0x2600 family)
+
+enum : UINT {
+  RTM_SET_FONT = 0x2600,
+  RTM_SET_FONT_FACE = 0x2601,
+  RTM_GET_FONT = 0x2602,
+  RTM_GET_FONT_NAME = 0x2603,
+  RTM_TOGGLE_STYLES = 0x2604,
+  RTM_GET_STYLES = 0x2605,
+  RTM_SET_TEXT_SIZE = 0x2606,
+  RTM_GET_TEXT_SIZE = 0x2607,
+  RTM_SET_TEXT_COLOR = 0x2608,
+  RTM_GET_TEXT_COLOR = 0x2609,
+  RTM_SET_BACK_COLOR = 0x260A,
+  RTM_GET_BACK_COLOR = 0x260B,
+  RTM_SET_BASELINE_SHIFT = 0x260C,
+  RTM_GET_BASELINE_SHIFT = 0x260D,
+  RTM_SET_SIZE_ADJUST = 0x260E,
+  RTM_GET_SIZE_ADJUST = 0x260F,
+  RTM_SET_STYLE_AUX = 0x2610,
+  RTM_GET_STYLE_AUX = 0x2611,
+  RTM_FORMAT_RESERVED = 0x2612,
+  RTM_DEFINE_STYLE_FROM_FONT = 0x2613,
+  RTM_APPLY_NAMED_STYLE = 0x2614,
+  RTM_DEFINE_STYLE = 0x2615,
+};
+
+// Style bits of RTM_TOGGLE_STYLES and RTM_GET_STYLES: bit i is style item i.
+enum : uint32_t {
+  STYLE_BOLD = 0x1,
+  STYLE_ITALIC = 0x2,
+  STYLE_UNDERLINE = 0x4,
+  STYLE_STRIKEOUT = 0x800,
+  STYLE_SUPERSCRIPT = 0x1000,
+  STYLE_SUBSCRIPT = 0x2000,
+  STYLE_ALL_CAPS = 0x8000,
+  STYLE_LOWER_CASE = 0x10000,
+  STYLE_SMALL_CAPS = 0x20000,
+};
+
+struct StyleDescription {
+  uint8_t faceName[64];  // length byte and up to 63 characters
+  int32_t pointSize;     // whole points
+  int32_t relativeSize;  // style item 20 (low 16 bits)
+  uint32_t styleBits;
+  uint16_t red, green, blue;
+};
+
+// ---------------------------------------------------------------------------
+// Paragraph formats and tabs (0x2800 family)
+
+enum : UINT {
+  RTM_SET_INDENT = 0x2800,
+  RTM_GET_INDENT = 0x2801,
+  RTM_SET_JUSTIFICATION = 0x2802,
+  RTM_GET_JUSTIFICATION = 0x2803,
+  RTM_SET_LINE_SPACING = 0x2804,
+  RTM_GET_LINE_SPACING = 0x2805,
+  RTM_GET_SPACE_BEFORE = 0x2806,
+  RTM_SET_SPACE_BEFORE = 0x2807,
+  RTM_GET_SPACE_AFTER = 0x2808,
+  RTM_SET_SPACE_AFTER = 0x2809,
+  RTM_SET_TAB = 0x280A,
+  RTM_GET_TAB_COUNT = 0x280B,
+  RTM_GET_TABS = 0x280C,
+  RTM_GET_TAB_AGREEMENT = 0x280D,
+  RTM_SET_KEEP_WITH_NEXT = 0x280E,
+  RTM_GET_KEEP_WITH_NEXT = 0x280F,
+};
+
+struct TabRecord {
+  int16_t kind;  // 0 removes, 1 left, 2 centre, 3 right, 4 decimal
+  int16_t leader;
+  int32_t position;
+};
+static_assert(sizeof(TabRecord) == 8, "tab record");
+
+// ---------------------------------------------------------------------------
 // Text and selection (0x2C00 family)
 
 enum : UINT {
