@@ -165,6 +165,28 @@ struct TabRecord {
 static_assert(sizeof(TabRecord) == 8, "tab record");
 
 // ---------------------------------------------------------------------------
+// Files (0x2E00 family). File messages take the platform's whole file handle
+// in wParam; the memory variants a MemRef of bytes in lParam.
+
+enum : UINT {
+  RTM_SAVE_DOCUMENT = 0x2E00,
+  RTM_SAVE_TEXT = 0x2E01,
+  RTM_READ_DOCUMENT = 0x2E02,
+  RTM_READ_TEXT = 0x2E03,
+  RTM_WATCH_DATA_KEY = 0x2E04,
+  RTM_WRITE_DATA = 0x2E05,
+  RTM_CHECK_DOCUMENT = 0x2E06,
+  RTM_PRINT_PAGE = 0x2E07,
+  RTM_INIT_PRINT_INFO = 0x2E08,
+  RTM_SET_PAGE_FROM_DC = 0x2E09,
+  RTM_SET_LAYOUT_DC = 0x2E0A,
+  RTM_GET_LAYOUT_DC = 0x2E0B,
+  RTM_SAVE_TO_MEMORY = 0x2E0C,
+  RTM_READ_FROM_MEMORY = 0x2E0D,
+  RTM_CHECK_MEMORY = 0x2E0E,
+};
+
+// ---------------------------------------------------------------------------
 // Text and selection (0x2C00 family)
 
 enum : UINT {
