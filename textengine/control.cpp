@@ -459,7 +459,11 @@ void OnSize(TextControlState* st, LPARAM lParam) {
 
 LRESULT Dispatch(HWND hwnd, TextControlState* st, UINT msg, WPARAM wParam, LPARAM lParam) {
   LRESULT result = 0;
-  if (msg >= 0x3000) return DefWindowProcA(hwnd, msg, wParam, lParam);  // page, area and embedded-object families
+  if (msg >= 0x3200) {
+    if (HandlePageMessage(hwnd, st, msg, wParam, lParam, &result)) return result;
+    return DefWindowProcA(hwnd, msg, wParam, lParam);
+  }
+  if (msg >= 0x3000) return DefWindowProcA(hwnd, msg, wParam, lParam);  // embedded objects
   if (msg >= 0x2E00) {
     // Printing and the layout device come with the print support.
     if (HandleFileMessage(hwnd, st, msg, wParam, lParam, &result)) return result;
