@@ -69,6 +69,7 @@ MemRef ScratchState(const TextControlState* st) {
   s->undo = nullptr;
   s->userData = nullptr;
   s->notifyFlags = 0;
+  s->parent = nullptr;  // the trial read tells nobody
   UnlockMemRef(ref);
   return ref;
 }
@@ -125,6 +126,19 @@ LRESULT ReadNative(HWND hwnd, TextControlState* st, FileRef& f, int32_t start) {
   st->modifiedFlag = 0;
   InvalidateRect(hwnd, nullptr, TRUE);
   return pos - start;
+}
+
+// Records of a watched data key go to the owning control's parent.
+int32_t ReadDataRecord(TextDocRecord* doc, int16_t, MemRef data, int32_t* value, void*, int32_t* length) {
+  if (!doc->controlRef) return 1;
+  TextControlState* st = static_cast<TextControlState*>(LockMemRef(doc->controlRef));
+  int32_t n = data ? GetMemRefSize(data) : 0;
+  DataNotice notice{0, value ? *value : 0, n ? LockMemRef(data) : nullptr, n};
+  NotifyParent(st, RTM_NOTIFY_DATA, 0, &notice);
+  if (n) UnlockMemRef(data);
+  UnlockMemRef(doc->controlRef);
+  if (length) *length = n;
+  return 1;
 }
 
 LRESULT CheckNative(FileRef& f, int32_t start) { return CheckDocumentFile(f.ref, f.read, start) == 0 ? 0 : -1; }
@@ -195,6 +209,10 @@ bool HandleFileMessage(HWND hwnd, TextControlState* st, UINT msg, WPARAM wParam,
       if (at >= 0) _llseek(static_cast<HFILE>(wParam), at, 0);
       return true;
     }
+    case RTM_WATCH_DATA_KEY:
+      RegisterFileHandler(ControlEngineGlobals(), static_cast<int16_t>(FILE_KEY_APP_DATA + static_cast<int32_t>(wParam)), ReadDataRecord,
+                          nullptr, nullptr, nullptr);
+      return true;
     case RTM_CHECK_MEMORY:
       if (!lParam) return *result = -1, true;
       MakeRef(&f, true, wParam, lParam);

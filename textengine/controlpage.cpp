@@ -271,6 +271,82 @@ bool HandlePageMessage(HWND hwnd, TextControlState* st, UINT msg, WPARAM wParam,
       Reply(doc.get(), shape, index, lParam);
       return true;
     }
+    case RTM_SET_PAGE_SHAPE:
+    case RTM_ADD_PAGE_RECT: {
+      if (!lParam) return true;
+      const EngineRect& r = reinterpret_cast<const ShapeRectRequest*>(lParam)->rect;
+      if (r.bottom <= r.top || r.right <= r.left) return true;
+      const bool wasCustom = (st->stateFlags & CSTATE_CUSTOM_PAGE_SHAPE) != 0;
+      st->stateFlags |= CSTATE_CUSTOM_PAGE_SHAPE;
+      {
+        DocLock doc(st->doc);
+        TextDocRecord* d = doc.get();
+        if (msg == RTM_SET_PAGE_SHAPE || !wasCustom) {
+          if (msg == RTM_SET_PAGE_SHAPE) SetShapeRect(d->pageArea, &r);
+          else AddRectToShape(d->pageArea, &r);
+        } else if (wParam) {
+          AddRectToShape(d->pageArea, &r);
+        } else {
+          // Merged into a rectangle it lies in or shares a whole edge with, else appended.
+          int32_t n = RectCount(d->pageArea);
+          bool merged = false;
+          for (int32_t i = 1; i <= n && !merged; i++) {
+            EngineRect e;
+            GetShapeRect(d->pageArea, i, &e);
+            bool inside = r.top >= e.top && r.left >= e.left && r.bottom <= e.bottom && r.right <= e.right;
+            bool sideBySide = r.top == e.top && r.bottom == e.bottom && (r.left == e.right || r.right == e.left);
+            bool stacked = r.left == e.left && r.right == e.right && (r.top == e.bottom || r.bottom == e.top);
+            if (inside || sideBySide || stacked) {
+              EngineRect u{std::min(e.top, r.top), std::min(e.left, r.left), std::max(e.bottom, r.bottom), std::max(e.right, r.right)};
+              SetMemRefElement(d->pageArea, i, &u);
+              merged = true;
+            }
+          }
+          if (!merged) {
+            SetMemRefSize(d->pageArea, n + 2);
+            SetMemRefElement(d->pageArea, n + 1, &r);
+          }
+          RecomputeShapeBounds(d->pageArea);
+        }
+        InvalidateWholeText(d);
+        UpdateDocRegions(d, true, true, true, false);
+      }
+      ApplyControlFlags(st, st->controlFlags);
+      if (wParam || msg == RTM_ADD_PAGE_RECT) Invalidate(hwnd, st);
+      NotifyChange(st);
+      return true;
+    }
+    case RTM_DELETE_PAGE_RECT:
+    case RTM_REPLACE_PAGE_RECT: {
+      {
+        DocLock doc(st->doc);
+        TextDocRecord* d = doc.get();
+        int32_t index = static_cast<int32_t>(wParam), n = RectCount(d->pageArea);
+        if (index < 1 || index > n) return true;
+        if (msg == RTM_DELETE_PAGE_RECT) {
+          if (n <= 1) return true;
+          DeleteMemRefElements(d->pageArea, index, 1);
+        } else {
+          if (!lParam) return true;
+          const EngineRect& r = reinterpret_cast<const ShapeRectRequest*>(lParam)->rect;
+          SetMemRefElement(d->pageArea, index, &r);
+        }
+        RecomputeShapeBounds(d->pageArea);
+        InvalidateWholeText(d);
+        UpdateDocRegions(d, true, true, true, false);
+        d->changeCount++;
+      }
+      if (msg == RTM_DELETE_PAGE_RECT) Invalidate(hwnd, st);
+      NotifyChange(st);
+      return true;
+    }
+    case RTM_END_PAGE_SHAPE:
+      st->stateFlags &= static_cast<uint8_t>(~CSTATE_CUSTOM_PAGE_SHAPE);
+      st->pageAreaGiven = false;
+      ApplyControlLayout(st);
+      if (wParam) Invalidate(hwnd, st);
+      NotifyChange(st);
+      return true;
     case RTM_PAGE_RECT_AT_POINT: {
       DocLock doc(st->doc);
       *result = RectAtPoint(doc.get(), doc->pageArea, lParam);

@@ -407,6 +407,12 @@ struct DrawCharsNotice {
   int32_t v, h;
   HDC dc;
 };
+struct DataNotice {
+  int32_t zero;
+  int32_t value;       // the record header's value
+  const void* data;    // the record's data, locked for the call
+  int32_t length;
+};
 struct ScrollNotice {
   HDC dc;
   int32_t amountV;

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "textengine/control.h"
+#include "textengine/fileformat.h"
 #include "textengine/styles.h"
 #include "textengine/tests/ControlFixture.h"
 
@@ -115,6 +116,44 @@ TEST_F(ControlFileTest, PlainTextGoesOutAndComesInInPieces) {
   std::ifstream in(out, std::ios::binary);
   std::string back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(back, text);
+}
+
+// A host's own record (key 1051) reaches the parent of a control that
+// watches data key 0.
+int32_t WriteHostRecord(TextDocRecord* doc, int16_t, MemRef data, int32_t* value, void*, int32_t* length) {
+  if (!doc->controlRef) return 1;
+  PutRecordBytes(data, "host data", 9);
+  FinishRecordData(data);
+  *value = 42;
+  *length = GetMemRefSize(data);
+  return 1;
+}
+
+TEST_F(ControlFileTest, AWatchedDataRecordIsSentToTheParent) {
+  RegisterFileHandler(ControlEngineGlobals(), FILE_KEY_APP_DATA, nullptr, WriteHostRecord, nullptr, nullptr);
+  HWND a = NewControl(1, 10, 10, 240, 150);
+  SendMessageA(a, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("with data"));
+  MemRef block = AllocMemRef(ControlMemoryGlobals(), 1, 0, 256, false);
+  ASSERT_GT(SendMessageA(a, RTM_SAVE_TO_MEMORY, 0, reinterpret_cast<LPARAM>(block)), 0);
+  HWND b = NewControl(2, 260, 10, 240, 150);
+  SendMessageA(b, RTM_WATCH_DATA_KEY, 0, 0);
+  notices.clear();
+  std::string seen;
+  int32_t value = 0;
+  answer = [&](HWND, UINT msg, WPARAM, LPARAM lParam) -> LRESULT {
+    if (msg == RTM_NOTIFY_DATA) {
+      const DataNotice* n = reinterpret_cast<const DataNotice*>(lParam);
+      seen.assign(static_cast<const char*>(n->data), static_cast<size_t>(n->length));
+      value = n->value;
+    }
+    return 0;
+  };
+  EXPECT_GT(SendMessageA(b, RTM_READ_FROM_MEMORY, 0, reinterpret_cast<LPARAM>(block)), 0);
+  answer = nullptr;
+  DisposeMemRef(block);
+  EXPECT_EQ(Count(RTM_NOTIFY_DATA), 1);
+  EXPECT_EQ(value, 42);
+  EXPECT_NE(seen.find("host data"), std::string::npos);
 }
 
 TEST_F(ControlFileTest, ADamagedFileLeavesTheControlAsItWas) {

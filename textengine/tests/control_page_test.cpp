@@ -104,6 +104,31 @@ TEST_F(ControlPageTest, ExclusionsKeepTheirValuesAndRefuseBadIndexes) {
   EXPECT_EQ(SendMessageA(c, RTM_GET_EXCLUSION_COUNT, 0, 0), 0);
 }
 
+TEST_F(ControlPageTest, ACustomPageShapeIsKeptUntilItEnds) {
+  HWND c = NewControl(1, 10, 10, 400, 300);
+  EXPECT_EQ(SendMessageA(c, RTM_GET_PAGE_RECT_COUNT, 0, 0), 0);
+  ShapeRect a{0, {0, 0, 100, 150}}, b{0, {0, 150, 100, 300}}, far{0, {200, 0, 260, 100}};
+  SendMessageA(c, RTM_SET_PAGE_SHAPE, 0, reinterpret_cast<LPARAM>(&a));
+  EXPECT_EQ(SendMessageA(c, RTM_GET_PAGE_RECT_COUNT, 0, 0), 1);
+  SendMessageA(c, RTM_ADD_PAGE_RECT, 0, reinterpret_cast<LPARAM>(&b));  // shares an edge: merged
+  EXPECT_EQ(SendMessageA(c, RTM_GET_PAGE_RECT_COUNT, 0, 0), 1);
+  SendMessageA(c, RTM_ADD_PAGE_RECT, 0, reinterpret_cast<LPARAM>(&far));
+  EXPECT_EQ(SendMessageA(c, RTM_GET_PAGE_RECT_COUNT, 0, 0), 2);
+  // Margins do not replace a custom shape.
+  int32_t m[4] = {5, 5, 5, 5};
+  SendMessageA(c, RTM_SET_MARGINS, 0, reinterpret_cast<LPARAM>(m));
+  EXPECT_EQ(SendMessageA(c, RTM_GET_PAGE_RECT_COUNT, 0, 0), 2);
+  // Bad indexes change nothing; the bounds element is never removed.
+  for (WPARAM bad : {WPARAM(0), WPARAM(3)}) SendMessageA(c, RTM_DELETE_PAGE_RECT, bad, 0);
+  EXPECT_EQ(SendMessageA(c, RTM_GET_PAGE_RECT_COUNT, 0, 0), 2);
+  SendMessageA(c, RTM_DELETE_PAGE_RECT, 2, 0);
+  SendMessageA(c, RTM_DELETE_PAGE_RECT, 1, 0);  // the last rectangle stays
+  EXPECT_EQ(SendMessageA(c, RTM_GET_PAGE_RECT_COUNT, 0, 0), 1);
+  SendMessageA(c, RTM_END_PAGE_SHAPE, 0, 0);
+  EXPECT_EQ(SendMessageA(c, RTM_GET_PAGE_RECT_COUNT, 0, 0), 0);
+  EXPECT_EQ(PageRects(c)[0].left, 5);
+}
+
 TEST_F(ControlPageTest, TwoColumnsWithPensAndAnExclusionAsTheUserSeesThem) {
   HWND c = NewControl(1, 10, 10, 480, 340, WS_CHILD | WS_VISIBLE | 0x4);
   std::string text;
