@@ -441,6 +441,9 @@ void OnTimer(HWND hwnd, TextControlState* st, WPARAM id) {
 
 void OnSize(TextControlState* st, LPARAM lParam) {
   if (st->controlFlags & CF_IGNORE_SIZE) return;
+  // A control created without a size keeps the rectangles it was created
+  // with (to the parent's edges) until it is given one.
+  if (LOWORD(lParam) == 0 && HIWORD(lParam) == 0) return;
   st->viewRect.right = st->viewRect.left + LOWORD(lParam);
   st->viewRect.bottom = st->viewRect.top + HIWORD(lParam);
   if (st->controlFlags & CF_PAGE_FOLLOWS_VIEW) {
@@ -456,13 +459,28 @@ void OnSize(TextControlState* st, LPARAM lParam) {
 
 LRESULT Dispatch(HWND hwnd, TextControlState* st, UINT msg, WPARAM wParam, LPARAM lParam) {
   LRESULT result = 0;
-  if (msg >= 0x3000) return DefWindowProcA(hwnd, msg, wParam, lParam);  // page, area and embedded-object families
-  if (msg >= 0x2E00) return DefWindowProcA(hwnd, msg, wParam, lParam);  // file and print
+  if (msg >= 0x3200) {
+    if (HandlePageMessage(hwnd, st, msg, wParam, lParam, &result)) return result;
+    return DefWindowProcA(hwnd, msg, wParam, lParam);
+  }
+  if (msg >= 0x3000) return DefWindowProcA(hwnd, msg, wParam, lParam);  // embedded objects
+  if (msg >= 0x2E00) {
+    // Printing and the layout device come with the print support.
+    if (HandleFileMessage(hwnd, st, msg, wParam, lParam, &result)) return result;
+    return DefWindowProcA(hwnd, msg, wParam, lParam);
+  }
   if (msg >= 0x2C00) {
     if (HandleTextMessage(hwnd, st, msg, wParam, lParam, &result)) return result;
     return DefWindowProcA(hwnd, msg, wParam, lParam);
   }
-  if (msg >= 0x2600) return DefWindowProcA(hwnd, msg, wParam, lParam);  // character and paragraph formats
+  if (msg >= 0x2800) {
+    if (HandleParagraphMessage(hwnd, st, msg, wParam, lParam, &result)) return result;
+    return DefWindowProcA(hwnd, msg, wParam, lParam);
+  }
+  if (msg >= 0x2600) {
+    if (HandleFormatMessage(hwnd, st, msg, wParam, lParam, &result)) return result;
+    return DefWindowProcA(hwnd, msg, wParam, lParam);
+  }
   if (msg >= 0x1400) {
     if (HandleSettingsMessage(hwnd, st, msg, wParam, lParam, &result)) return result;
     return DefWindowProcA(hwnd, msg, wParam, lParam);
@@ -514,6 +532,8 @@ LRESULT Dispatch(HWND hwnd, TextControlState* st, UINT msg, WPARAM wParam, LPARA
     case WM_TIMER: OnTimer(hwnd, st, wParam); return 0;
     default: break;
   }
+  if (msg == WM_SETFONT && HandleFormatMessage(hwnd, st, msg, wParam, lParam, &result)) return result;
+  if (msg == EM_SETTABSTOPS && HandleParagraphMessage(hwnd, st, msg, wParam, lParam, &result)) return result;
   if (HandleEditMessage(hwnd, st, msg, wParam, lParam, &result)) return result;
   return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
@@ -631,6 +651,9 @@ bool ApplyControlLayout(TextControlState* st) {
     GetShapeBounds(doc->pageArea, &oldPage);
     GetShapeBounds(doc->visArea, &oldVis);
   }
+  // A page that stretches with its text has its bottom moved by the layout:
+  // the page area is compared with the one last given.
+  if (st->pageAreaGiven) oldPage = st->lastPageArea;
   const bool custom = (st->stateFlags & CSTATE_CUSTOM_PAGE_SHAPE) != 0;
   auto differs = [](const EngineRect& a, const EngineRect& b) {
     return a.top != b.top || a.left != b.left || a.bottom != b.bottom || a.right != b.right;
@@ -640,7 +663,9 @@ bool ApplyControlLayout(TextControlState* st) {
   {
     DocLock doc(st->doc);
     SetShapeRect(doc->visArea, &v);
-    if (!custom) SetShapeRect(doc->pageArea, &g);
+    if (!custom && changed) SetShapeRect(doc->pageArea, &g);
+    st->lastPageArea = g;
+    st->pageAreaGiven = true;
     doc->visOrigin = EnginePoint{v.top, v.left};
     if (changed) InvalidateWholeText(doc.get());
     UpdateDocRegions(doc.get(), true, true, true, false);

@@ -58,6 +58,9 @@ struct TextControlState {
   bool undoArmed;
   int32_t armedChangeCount;
   int32_t armedStart, armedEnd;
+  // The page area ApplyControlLayout gave the document last.
+  bool pageAreaGiven;
+  EngineRect lastPageArea;
 };
 
 enum : uint8_t { CSTATE_CUSTOM_PAGE_SHAPE = 0x4, CSTATE_DOUBLE_CLICK = 0x8 };
@@ -116,6 +119,10 @@ int32_t WriteControlStateRecord(TextDocRecord* doc, int16_t key, MemRef data, in
 // Family handlers: answer true when they handled the message.
 bool HandleSettingsMessage(HWND hwnd, TextControlState* st, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
 bool HandleEditMessage(HWND hwnd, TextControlState* st, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
+bool HandleFormatMessage(HWND hwnd, TextControlState* st, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
+bool HandleParagraphMessage(HWND hwnd, TextControlState* st, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
+bool HandleFileMessage(HWND hwnd, TextControlState* st, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
+bool HandlePageMessage(HWND hwnd, TextControlState* st, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
 bool HandleTextMessage(HWND hwnd, TextControlState* st, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
 
 // Lines and paragraphs (numbered from 1) of a document that counts lines.

@@ -87,6 +87,160 @@ struct TextControlInfo {
 };
 
 // ---------------------------------------------------------------------------
+// Character formats and named styles (0x2600 family)
+
+enum : UINT {
+  RTM_SET_FONT = 0x2600,
+  RTM_SET_FONT_FACE = 0x2601,
+  RTM_GET_FONT = 0x2602,
+  RTM_GET_FONT_NAME = 0x2603,
+  RTM_TOGGLE_STYLES = 0x2604,
+  RTM_GET_STYLES = 0x2605,
+  RTM_SET_TEXT_SIZE = 0x2606,
+  RTM_GET_TEXT_SIZE = 0x2607,
+  RTM_SET_TEXT_COLOR = 0x2608,
+  RTM_GET_TEXT_COLOR = 0x2609,
+  RTM_SET_BACK_COLOR = 0x260A,
+  RTM_GET_BACK_COLOR = 0x260B,
+  RTM_SET_BASELINE_SHIFT = 0x260C,
+  RTM_GET_BASELINE_SHIFT = 0x260D,
+  RTM_SET_SIZE_ADJUST = 0x260E,
+  RTM_GET_SIZE_ADJUST = 0x260F,
+  RTM_SET_STYLE_AUX = 0x2610,
+  RTM_GET_STYLE_AUX = 0x2611,
+  RTM_FORMAT_RESERVED = 0x2612,
+  RTM_DEFINE_STYLE_FROM_FONT = 0x2613,
+  RTM_APPLY_NAMED_STYLE = 0x2614,
+  RTM_DEFINE_STYLE = 0x2615,
+};
+
+// Style bits of RTM_TOGGLE_STYLES and RTM_GET_STYLES: bit i is style item i.
+enum : uint32_t {
+  STYLE_BOLD = 0x1,
+  STYLE_ITALIC = 0x2,
+  STYLE_UNDERLINE = 0x4,
+  STYLE_STRIKEOUT = 0x800,
+  STYLE_SUPERSCRIPT = 0x1000,
+  STYLE_SUBSCRIPT = 0x2000,
+  STYLE_ALL_CAPS = 0x8000,
+  STYLE_LOWER_CASE = 0x10000,
+  STYLE_SMALL_CAPS = 0x20000,
+};
+
+struct StyleDescription {
+  uint8_t faceName[64];  // length byte and up to 63 characters
+  int32_t pointSize;     // whole points
+  int32_t relativeSize;  // style item 20 (low 16 bits)
+  uint32_t styleBits;
+  uint16_t red, green, blue;
+};
+
+// ---------------------------------------------------------------------------
+// Paragraph formats and tabs (0x2800 family)
+
+enum : UINT {
+  RTM_SET_INDENT = 0x2800,
+  RTM_GET_INDENT = 0x2801,
+  RTM_SET_JUSTIFICATION = 0x2802,
+  RTM_GET_JUSTIFICATION = 0x2803,
+  RTM_SET_LINE_SPACING = 0x2804,
+  RTM_GET_LINE_SPACING = 0x2805,
+  RTM_GET_SPACE_BEFORE = 0x2806,
+  RTM_SET_SPACE_BEFORE = 0x2807,
+  RTM_GET_SPACE_AFTER = 0x2808,
+  RTM_SET_SPACE_AFTER = 0x2809,
+  RTM_SET_TAB = 0x280A,
+  RTM_GET_TAB_COUNT = 0x280B,
+  RTM_GET_TABS = 0x280C,
+  RTM_GET_TAB_AGREEMENT = 0x280D,
+  RTM_SET_KEEP_WITH_NEXT = 0x280E,
+  RTM_GET_KEEP_WITH_NEXT = 0x280F,
+};
+
+struct TabRecord {
+  int16_t kind;  // 0 removes, 1 left, 2 centre, 3 right, 4 decimal
+  int16_t leader;
+  int32_t position;
+};
+static_assert(sizeof(TabRecord) == 8, "tab record");
+
+// ---------------------------------------------------------------------------
+// Files (0x2E00 family). File messages take the platform's whole file handle
+// in wParam; the memory variants a MemRef of bytes in lParam.
+
+enum : UINT {
+  RTM_SAVE_DOCUMENT = 0x2E00,
+  RTM_SAVE_TEXT = 0x2E01,
+  RTM_READ_DOCUMENT = 0x2E02,
+  RTM_READ_TEXT = 0x2E03,
+  RTM_WATCH_DATA_KEY = 0x2E04,
+  RTM_WRITE_DATA = 0x2E05,
+  RTM_CHECK_DOCUMENT = 0x2E06,
+  RTM_PRINT_PAGE = 0x2E07,
+  RTM_INIT_PRINT_INFO = 0x2E08,
+  RTM_SET_PAGE_FROM_DC = 0x2E09,
+  RTM_SET_LAYOUT_DC = 0x2E0A,
+  RTM_GET_LAYOUT_DC = 0x2E0B,
+  RTM_SAVE_TO_MEMORY = 0x2E0C,
+  RTM_READ_FROM_MEMORY = 0x2E0D,
+  RTM_CHECK_MEMORY = 0x2E0E,
+};
+
+// ---------------------------------------------------------------------------
+// Pages, margins, columns, pens (0x3200 family) and areas (0x3400 family)
+
+enum : UINT {
+  RTM_SET_PAGE_COLOR = 0x3200,
+  RTM_GET_PAGE_COLOR = 0x3201,
+  RTM_SET_FRAME_PEN = 0x3202,
+  RTM_GET_FRAME_PEN = 0x3203,
+  RTM_SET_PAGE_BORDER_PEN = 0x3204,
+  RTM_GET_PAGE_BORDER_PEN = 0x3205,
+  RTM_SET_PAGE_BREAK_PEN = 0x3206,
+  RTM_GET_PAGE_BREAK_PEN = 0x3207,
+  RTM_SET_COLUMNS = 0x3208,
+  RTM_GET_COLUMNS = 0x3209,
+  RTM_SET_SCALE = 0x320A,
+  RTM_GET_SCALE = 0x320B,
+  RTM_SET_MARGINS = 0x320C,
+  RTM_GET_MARGINS = 0x320D,
+  RTM_SET_HIDE_HIDDEN = 0x320E,
+  RTM_GET_HIDE_HIDDEN = 0x320F,
+  RTM_SET_SHOW_INVISIBLES = 0x3210,
+  RTM_GET_SHOW_INVISIBLES = 0x3211,
+  RTM_INSERT_BREAK = 0x3212,
+  RTM_PAGE_OF_OFFSET = 0x3213,
+  RTM_PAGE_AT_POINT = 0x3214,
+  RTM_GET_PAGE_RECT_N = 0x3215,
+  RTM_SET_PALETTE = 0x3216,
+  RTM_GET_PALETTE = 0x3217,
+  RTM_SET_WIDOW_ORPHAN = 0x3218,
+  RTM_GET_WIDOW_ORPHAN = 0x3219,
+  RTM_SET_PAGE_RECT = 0x3400,
+  RTM_GET_PAGE_RECT = 0x3401,
+  RTM_SET_VIEW_RECT = 0x3402,
+  RTM_GET_VIEW_RECT = 0x3403,
+  RTM_SET_PAGE_SHAPE = 0x3404,
+  RTM_ADD_PAGE_RECT = 0x3405,
+  RTM_GET_PAGE_RECT_COUNT = 0x3406,
+  RTM_GET_PAGE_SHAPE_RECT = 0x3407,
+  RTM_DELETE_PAGE_RECT = 0x3408,
+  RTM_REPLACE_PAGE_RECT = 0x3409,
+  RTM_PAGE_RECT_AT_POINT = 0x340A,
+  RTM_END_PAGE_SHAPE = 0x340B,
+  RTM_ADD_EXCLUSION = 0x340C,
+  RTM_GET_EXCLUSION_COUNT = 0x340D,
+  RTM_GET_EXCLUSION_RECT = 0x340E,
+  RTM_DELETE_EXCLUSION = 0x340F,
+  RTM_REPLACE_EXCLUSION = 0x3410,
+  RTM_CLEAR_EXCLUSIONS = 0x3411,
+  RTM_EXCLUSION_AT_POINT = 0x3412,
+  RTM_SET_EXCLUSION_VALUE = 0x3413,
+  RTM_GET_EXCLUSION_VALUE = 0x3414,
+  RTM_SWAP_EXCLUSIONS = 0x3415,
+};
+
+// ---------------------------------------------------------------------------
 // Text and selection (0x2C00 family)
 
 enum : UINT {
@@ -252,6 +406,12 @@ struct DrawCharsNotice {
   uint8_t block[16];
   int32_t v, h;
   HDC dc;
+};
+struct DataNotice {
+  int32_t zero;
+  int32_t value;       // the record header's value
+  const void* data;    // the record's data, locked for the call
+  int32_t length;
 };
 struct ScrollNotice {
   HDC dc;

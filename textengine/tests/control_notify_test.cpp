@@ -95,7 +95,10 @@ TEST_F(ControlNotifyTest, MouseNoticesCarryTheirRecords) {
       EXPECT_EQ(m.selStart, s.start);
       EXPECT_EQ(m.selEnd, s.end);
     }
-    if (!k.withSelection) EXPECT_EQ(m.selStart, 0), EXPECT_EQ(m.selEnd, 0);
+    if (!k.withSelection) {
+      EXPECT_EQ(m.selStart, 0);
+      EXPECT_EQ(m.selEnd, 0);
+    }
     DestroyWindow(c);
   }
 }

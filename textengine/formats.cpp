@@ -1,0 +1,369 @@
+// Formats over a selection (see formats.h). Style records compare their
+// 16-bit fields word by word, then their 32-bit fields, then the hook
+// pointers; paragraph records the same way; font records compare the two
+// face names as names and the rest by fields. Writing through a mask copies
+// 16-bit words.
+#include "textengine/formats.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+#include "textengine/display.h"
+#include "textengine/document.h"
+#include "textengine/editing.h"
+#include "textengine/selection.h"
+#include "textengine/styles.h"
+#include "textengine/textstore.h"
+
+namespace {
+
+struct Region {
+  size_t from, to, word;
+};
+
+void CompareRegions(const uint8_t* a, const uint8_t* b, uint8_t* mask, const Region* regions, int count, bool set) {
+  for (int r = 0; r < count; r++)
+    for (size_t at = regions[r].from; at + regions[r].word <= regions[r].to; at += regions[r].word) {
+      bool equal = std::memcmp(a + at, b + at, regions[r].word) == 0;
+      if (set && equal) std::memset(mask + at, 0xFF, regions[r].word);
+      if (!set && !equal) std::memset(mask + at, 0, regions[r].word);
+    }
+}
+
+uint8_t CharAt(TextDocRecord* doc, int32_t at) {
+  uint8_t c = 0;
+  if (at >= 0 && at < doc->textLength) GetTextChars(doc, at, 1, &c);
+  return c;
+}
+
+struct RunPiece {
+  int32_t start, end;
+  uint16_t index;
+};
+
+std::vector<RunPiece> RunsTouching(MemRef runs, int32_t from, int32_t to) {
+  std::vector<RunPiece> out;
+  int32_t n = GetMemRefSize(runs);
+  for (int32_t i = 0; i + 1 < n; i++) {
+    StyleRun a, b;
+    GetMemRefElement(runs, i, &a);
+    GetMemRefElement(runs, i + 1, &b);
+    int32_t s = std::max(a.offset, from), e = std::min(b.offset, to);
+    if (s < e || (from == to && a.offset <= from && from < b.offset)) out.push_back(RunPiece{s, std::max(s, e), a.index});
+  }
+  return out;
+}
+
+// Named records (a positive id) keep one use of their own beyond the runs
+// that use them.
+void KeepNamedRecords(TextDocRecord* doc) {
+  int32_t n = GetMemRefSize(doc->styles);
+  for (int32_t i = 0; i < n; i++) {
+    StyleRecord s;
+    GetMemRefElement(doc->styles, i, &s);
+    if (s.namedStyleId > 0) {
+      s.useCount++;
+      SetMemRefElement(doc->styles, i, &s);
+    }
+  }
+}
+
+void Finish(TextDocRecord* doc, uint32_t kinds, int32_t changed, int32_t lo, int32_t hi, int32_t drawMode) {
+  if (changed && (kinds & FORMAT_STYLES)) KeepNamedRecords(doc);
+  CleanUpFormats(doc, kinds);
+  if (!changed && !(doc->attributes & DOC_ATTR_FORMAT_CHANGED)) return;
+  if (hi > lo) InvalidateTextRange(doc, lo, std::min(hi + 1, doc->textLength + 1));
+  if (changed) {
+    doc->attributes |= DOC_ATTR_FORMAT_CHANGED;
+    doc->changeCount++;
+  }
+  if (drawMode) DisplayDocument(doc, nullptr, 0, -1, nullptr, nullptr, drawMode == 1 ? 5 : drawMode, true);
+}
+
+}  // namespace
+
+int32_t CountTrailingBlanks(TextDocRecord* doc, int32_t start, int32_t end) {
+  int32_t n = 0;
+  while (end - n > start && CharAt(doc, end - n - 1) == ' ') n++;
+  return n;
+}
+
+void SortSelectionRanges(RangeList* ranges) {
+  std::sort(ranges->begin(), ranges->end());
+  for (size_t i = 1; i < ranges->size(); i++) {
+    auto& prev = (*ranges)[i - 1];
+    auto& cur = (*ranges)[i];
+    if (cur.first < prev.second) cur.first = prev.second;
+    if (cur.second < cur.first) cur.second = cur.first;
+  }
+}
+
+void ExpandToParagraphs(TextDocRecord* doc, RangeList* ranges) {
+  const uint8_t pe = static_cast<uint8_t>(doc->globals->paraEndChar);
+  for (auto& [a, b] : *ranges) {
+    while (a > 0 && CharAt(doc, a - 1) != pe) a--;
+    if (b == a || CharAt(doc, b - 1) != pe) {
+      while (b < doc->textLength && CharAt(doc, b) != pe) b++;
+      if (b < doc->textLength) b++;
+    }
+  }
+}
+
+RangeList GetSelectionRanges(TextDocRecord* doc, const int32_t* range, bool wholeParagraphs, bool trim) {
+  RangeList ranges;
+  if (range) {
+    int32_t a = ClampTextOffset(doc, range[0]), b = ClampTextOffset(doc, range[1]);
+    if (a != b) ranges.emplace_back(std::min(a, b), std::max(a, b));
+  } else if (doc->selectionCount > 0) {
+    std::vector<SelectionPoint> p = GetSelectionPoints(doc);
+    for (size_t i = 0; i + 1 < p.size() && i < 2 * static_cast<size_t>(doc->selectionCount); i += 2) {
+      const SelectionPoint& lo = p[i].offset <= p[i + 1].offset ? p[i] : p[i + 1];
+      const SelectionPoint& hi = p[i].offset <= p[i + 1].offset ? p[i + 1] : p[i];
+      int32_t a = ClampTextOffset(doc, lo.offset), b = ClampTextOffset(doc, hi.offset);
+      if (trim && (hi.flags & POINT_BY_UNIT) && !(doc->attributes & DOC_ATTR_WORD_NO_BLANK)) b -= CountTrailingBlanks(doc, a, b);
+      if (a != b) ranges.emplace_back(a, b);
+    }
+  }
+  if (ranges.empty()) {
+    if (!wholeParagraphs) return ranges;
+    int32_t c = range ? ClampTextOffset(doc, range[0]) : GetCaretOffset(doc);
+    ranges.emplace_back(c, c);
+  }
+  SortSelectionRanges(&ranges);
+  if (wholeParagraphs) ExpandToParagraphs(doc, &ranges);
+  return ranges;
+}
+
+void CompareFormatFields(const void* record, const void* reference, void* mask, int kind, bool set) {
+  const uint8_t* a = static_cast<const uint8_t*>(record);
+  const uint8_t* b = static_cast<const uint8_t*>(reference);
+  uint8_t* m = static_cast<uint8_t*>(mask);
+  if (kind == 0) {
+    const Region r[] = {{0, offsetof(StyleRecord, classFlags), 2},
+                        {offsetof(StyleRecord, classFlags), offsetof(StyleRecord, embedCallback), 4},
+                        {offsetof(StyleRecord, embedCallback), offsetof(StyleRecord, recordFlags), sizeof(void*)}};
+    CompareRegions(a, b, m, r, 3, set);
+  } else if (kind == 1) {
+    const Region r[] = {{0, offsetof(ParagraphRecord, tabStops), 2},
+                        {offsetof(ParagraphRecord, tabStops), offsetof(ParagraphRecord, paragraphHooks), 4},
+                        {offsetof(ParagraphRecord, paragraphHooks), offsetof(ParagraphRecord, recordFlags), sizeof(void*)}};
+    CompareRegions(a, b, m, r, 3, set);
+  } else if (kind == 2) {
+    const FontRecord* fa = static_cast<const FontRecord*>(record);
+    const FontRecord* fb = static_cast<const FontRecord*>(reference);
+    FontRecord one{}, two{};
+    std::memcpy(one.faceName, fa->faceName, sizeof(one.faceName));
+    std::memcpy(two.faceName, fb->faceName, sizeof(two.faceName));
+    bool sameFace = FontNamesEqual(&one, &two) != 0;
+    std::memcpy(one.faceName, fa->altFaceName, sizeof(one.faceName));
+    std::memcpy(two.faceName, fb->altFaceName, sizeof(two.faceName));
+    bool sameAlt = FontNamesEqual(&one, &two) != 0;
+    auto field = [&](size_t at, size_t size, bool equal) {
+      if (set && equal) std::memset(m + at, 0xFF, size);
+      if (!set && !equal) std::memset(m + at, 0, size);
+    };
+    field(offsetof(FontRecord, faceName), 64, sameFace);
+    field(offsetof(FontRecord, altFaceName), 64, sameAlt);
+    const Region r[] = {{offsetof(FontRecord, fontFlags), offsetof(FontRecord, auxFontLong1), 2},
+                        {offsetof(FontRecord, auxFontLong1), sizeof(FontRecord), 4}};
+    CompareRegions(a, b, m, r, 2, set);
+  } else if (kind < 0) {
+    const Region r[] = {{0, static_cast<size_t>(-kind), 4}};
+    CompareRegions(a, b, m, r, 1, set);
+  }
+}
+
+int ApplyMaskedFields(void* target, const void* values, const void* mask, size_t length) {
+  uint8_t* t = static_cast<uint8_t*>(target);
+  const uint8_t* v = static_cast<const uint8_t*>(values);
+  const uint8_t* m = static_cast<const uint8_t*>(mask);
+  int changed = 0;
+  for (size_t at = 0; at + 2 <= length; at += 2) {
+    if (!m[at] && !m[at + 1]) continue;
+    if (t[at] != v[at] || t[at + 1] != v[at + 1]) changed = 1;
+    t[at] = v[at];
+    t[at + 1] = v[at + 1];
+  }
+  return changed;
+}
+
+bool MaskFieldSet(const void* mask, size_t offset, size_t size) {
+  const uint8_t* m = static_cast<const uint8_t*>(mask) + offset;
+  for (size_t i = 0; i < size; i++)
+    if (m[i]) return true;
+  return false;
+}
+
+int32_t GetSelectionStyle(MemRef docRef, const int32_t* range, StyleRecord* style, StyleRecord* mask) {
+  DocLock doc(docRef);
+  TextDocRecord* d = doc.get();
+  std::memset(static_cast<void*>(style), 0, sizeof(*style));
+  FillStyleMask(mask, 0xFF);
+  RangeList ranges = GetSelectionRanges(d, range, false, false);
+  if (ranges.empty()) {
+    int32_t at = range ? ClampTextOffset(d, range[0]) : GetCaretOffset(d);
+    if (range) {
+      *style = GetStyleRecord(d, RunIndexAt(d->styleRuns, at > 0 && at == d->textLength ? at - 1 : at));
+    } else {
+      UpdateInsertionStyle(d);
+      *style = GetStyleRecord(d, d->insertStyleIndex);
+    }
+    return at;
+  }
+  bool first = true;
+  for (auto [a, b] : ranges)
+    for (const RunPiece& r : RunsTouching(d->styleRuns, a, b)) {
+      StyleRecord s = GetStyleRecord(d, r.index);
+      if (first)
+        *style = s, first = false;
+      else
+        CompareFormatFields(&s, style, mask, 0, false);
+    }
+  return ranges.front().first;
+}
+
+int32_t ChangeSelectionStyles(MemRef docRef, const int32_t* range, const std::function<bool(StyleRecord*)>& change, int32_t drawMode) {
+  DocLock doc(docRef);
+  TextDocRecord* d = doc.get();
+  FlushTypedAhead(docRef);
+  RangeList ranges = GetSelectionRanges(d, range, false, true);
+  int32_t changed = 0, lo = d->textLength, hi = 0;
+  if (ranges.empty()) {
+    // The insertion point: the style of what is typed next.
+    UpdateInsertionStyle(d);
+    StyleRecord copy = GetStyleRecord(d, d->insertStyleIndex);
+    if (!change(&copy)) return 0;
+    copy.useCount = 0;
+    copy.recordFlags &= ~RECORD_KEEP_NAMED;
+    if (copy.styleHooks.InsertStyleProc) copy.styleHooks.InsertStyleProc(d, &copy, GetCaretOffset(d));
+    int32_t index = AddStyleRecord(d, d, ATTACH_FORMAT, &copy);
+    d->insertStyleIndex = static_cast<uint16_t>(index);
+    if (d->textLength == 0 && copy.embedType == 0 && copy.extraCharBytes == 0) {
+      int32_t n = GetMemRefSize(d->styleRuns);
+      for (int32_t i = 0; i < n; i++) {
+        StyleRun r;
+        GetMemRefElement(d->styleRuns, i, &r);
+        r.index = static_cast<uint16_t>(index);
+        SetMemRefElement(d->styleRuns, i, &r);
+      }
+      RecountFormatUses(d);
+      KeepNamedRecords(d);
+      changed = 1;
+      lo = hi = 0;
+    }
+    if (changed) Finish(d, 0, changed, lo, hi, drawMode);
+    return changed;
+  }
+  for (auto [a, b] : ranges)
+    for (const RunPiece& r : RunsTouching(d->styleRuns, a, b)) {
+      StyleRecord copy = GetStyleRecord(d, r.index);
+      if (!change(&copy)) continue;
+      StyleRecord old = GetStyleRecord(d, r.index);
+      copy.useCount = 0;
+      copy.recordFlags &= ~RECORD_KEEP_NAMED;
+      if (old.styleHooks.StyleChangedProc) old.styleHooks.StyleChangedProc(d, &old, &copy, nullptr);
+      ApplyStyleToRange(d, r.start, r.end, AddStyleRecord(d, d, ATTACH_FORMAT, &copy));
+      changed++;
+      lo = std::min(lo, r.start);
+      hi = std::max(hi, r.end);
+    }
+  Finish(d, FORMAT_STYLES, changed, lo, hi, drawMode);
+  return changed;
+}
+
+int32_t SetSelectionStyle(MemRef docRef, const int32_t* range, const StyleRecord* values, const StyleRecord* mask, int32_t drawMode) {
+  return ChangeSelectionStyles(
+      docRef, range,
+      [&](StyleRecord* s) { return ApplyMaskedFields(s, values, mask, offsetof(StyleRecord, styleHooks)) != 0; }, drawMode);
+}
+
+void ForEachSelectedParagraph(MemRef docRef, const std::function<void(const ParagraphRecord&)>& visit) {
+  DocLock doc(docRef);
+  TextDocRecord* d = doc.get();
+  for (auto [a, b] : GetSelectionRanges(d, nullptr, true, false))
+    for (const RunPiece& r : RunsTouching(d->paragraphRuns, a, b)) visit(GetParagraphRecord(d, r.index));
+}
+
+int32_t GetSelectionParagraph(MemRef docRef, ParagraphRecord* par, ParagraphRecord* mask) {
+  std::memset(static_cast<void*>(par), 0, sizeof(*par));
+  std::memset(static_cast<void*>(mask), 0xFF, sizeof(*mask));
+  bool first = true;
+  ForEachSelectedParagraph(docRef, [&](const ParagraphRecord& p) {
+    if (first)
+      *par = p, first = false;
+    else
+      CompareFormatFields(&p, par, mask, 1, false);
+  });
+  return first ? 0 : 1;
+}
+
+int32_t ChangeSelectionParagraphs(MemRef docRef, const std::function<bool(ParagraphRecord*)>& change, int32_t drawMode,
+                                  const int32_t* range) {
+  DocLock doc(docRef);
+  TextDocRecord* d = doc.get();
+  FlushTypedAhead(docRef);
+  if (drawMode && SelectionIsVisible(d)) HideSelection(d);
+  int32_t changed = 0, lo = d->textLength, hi = 0;
+  for (auto [a, b] : GetSelectionRanges(d, range, true, false)) {
+    for (const RunPiece& r : RunsTouching(d->paragraphRuns, a, std::max(b, a + 1))) {
+      ParagraphRecord copy = GetParagraphRecord(d, r.index);
+      if (!change(&copy)) continue;
+      copy.useCount = 0;
+      int32_t index = AddParagraphRecord(d, d, ATTACH_FORMAT, &copy);
+      if (r.start < r.end) {
+        ApplyParagraphToRange(d, r.start, r.end, index);
+      } else {
+        // The empty last paragraph: the final run takes the record.
+        int32_t n = GetMemRefSize(d->paragraphRuns);
+        StyleRun last;
+        GetMemRefElement(d->paragraphRuns, n - 2, &last);
+        last.index = static_cast<uint16_t>(index);
+        SetMemRefElement(d->paragraphRuns, n - 2, &last);
+        GetMemRefElement(d->paragraphRuns, n - 1, &last);
+        last.index = static_cast<uint16_t>(index);
+        SetMemRefElement(d->paragraphRuns, n - 1, &last);
+        RecountFormatUses(d);
+        InvalidateWholeText(d);
+      }
+      changed++;
+      lo = std::min(lo, r.start);
+      hi = std::max(hi, r.end);
+    }
+  }
+  Finish(d, FORMAT_PARAGRAPHS, changed, lo, hi, drawMode);
+  return changed;
+}
+
+int32_t SetSelectionParagraph(MemRef docRef, const ParagraphRecord* values, const ParagraphRecord* mask, int32_t drawMode) {
+  return ChangeSelectionParagraphs(
+      docRef, [&](ParagraphRecord* p) { return ApplyMaskedFields(p, values, mask, offsetof(ParagraphRecord, paragraphHooks)) != 0; },
+      drawMode);
+}
+
+int FindStyleMatch(MemRef docRef, int32_t* offset, int32_t* end, const StyleRecord* values, const StyleRecord* mask) {
+  DocLock doc(docRef);
+  TextDocRecord* d = doc.get();
+  auto matches = [&](const StyleRecord& s) {
+    const uint8_t* r = reinterpret_cast<const uint8_t*>(&s);
+    const uint8_t* v = reinterpret_cast<const uint8_t*>(values);
+    const uint8_t* m = reinterpret_cast<const uint8_t*>(mask);
+    for (size_t at = 0; at + 2 <= offsetof(StyleRecord, recordFlags); at += 2)
+      if ((m[at] || m[at + 1]) && (r[at] != v[at] || r[at + 1] != v[at + 1])) return false;
+    return true;
+  };
+  bool found = false;
+  for (const RunPiece& r : RunsTouching(d->styleRuns, ClampTextOffset(d, *offset), d->textLength)) {
+    bool ok = matches(GetStyleRecord(d, r.index));
+    if (!found && ok) {
+      found = true;
+      *offset = r.start;
+      *end = r.end;
+    } else if (found && ok) {
+      *end = r.end;
+    } else if (found) {
+      break;
+    }
+  }
+  return found ? 1 : 0;
+}

@@ -1,0 +1,48 @@
+// Formats over a selection: the ranges a format change works on, reading the
+// format of the selected text with a mask of the fields on which it agrees,
+// setting chosen fields (a mask record of the same type: a field that is not
+// all zero is chosen) over the selection or at the insertion point, and the
+// same for the paragraphs the selection touches.
+#pragma once
+
+#include <functional>
+
+#include "textengine/clipboard.h"
+#include "textengine/engine.h"
+
+// Selection ranges, sorted and without overlaps. With trim, a pair extended
+// by words loses its trailing blanks. Empty when nothing is selected and
+// wholeParagraphs is clear; with it, every pair covers whole paragraphs.
+RangeList GetSelectionRanges(TextDocRecord* doc, const int32_t* range, bool wholeParagraphs, bool trim);
+int32_t CountTrailingBlanks(TextDocRecord* doc, int32_t start, int32_t end);
+void SortSelectionRanges(RangeList* ranges);
+void ExpandToParagraphs(TextDocRecord* doc, RangeList* ranges);
+
+// Field-wise comparison: kind 0 style, 1 paragraph, 2 font. With set, mask
+// fields become all ones where the records are equal; without, mask fields
+// become 0 where they differ.
+void CompareFormatFields(const void* record, const void* reference, void* mask, int kind, bool set);
+// Copies every 16-bit word whose mask word is non-zero; 1 when a word changed.
+int ApplyMaskedFields(void* target, const void* values, const void* mask, size_t length);
+bool MaskFieldSet(const void* mask, size_t offset, size_t size);
+
+// Reads the format of the selection (or the range): the first run's style
+// and the agreement mask. Answers the first offset.
+int32_t GetSelectionStyle(MemRef doc, const int32_t* range, StyleRecord* style, StyleRecord* mask);
+// Changes the style of every run of the selection through change (which
+// answers whether it changed the copy it is given), or the insertion style
+// at an insertion point. Answers the number of runs changed.
+int32_t ChangeSelectionStyles(MemRef doc, const int32_t* range, const std::function<bool(StyleRecord*)>& change, int32_t drawMode);
+int32_t SetSelectionStyle(MemRef doc, const int32_t* range, const StyleRecord* values, const StyleRecord* mask, int32_t drawMode);
+
+// The paragraphs the selection touches (the caret's for an insertion point).
+int32_t GetSelectionParagraph(MemRef doc, ParagraphRecord* par, ParagraphRecord* mask);
+void ForEachSelectedParagraph(MemRef doc, const std::function<void(const ParagraphRecord&)>& visit);
+// range: null for the selection.
+int32_t ChangeSelectionParagraphs(MemRef doc, const std::function<bool(ParagraphRecord*)>& change, int32_t drawMode,
+                                  const int32_t* range = nullptr);
+int32_t SetSelectionParagraph(MemRef doc, const ParagraphRecord* values, const ParagraphRecord* mask, int32_t drawMode);
+
+// The first run from *offset on whose style matches the masked values:
+// *offset becomes its start and *end the end of the matching runs.
+int FindStyleMatch(MemRef doc, int32_t* offset, int32_t* end, const StyleRecord* values, const StyleRecord* mask);

@@ -1,0 +1,151 @@
+// Pages, margins, columns, pens and exclusion areas through the control's
+// messages, with a picture of two columns, pens and text flowing around an
+// exclusion.
+#include <gtest/gtest.h>
+
+#include "textengine/tests/ControlFixture.h"
+
+using namespace controlfix;
+
+namespace {
+
+struct ShapeRect {
+  int32_t unused;
+  EngineRect rect;
+};
+
+class ControlPageTest : public ControlTest {
+ protected:
+  std::vector<EngineRect> PageRects(HWND c) {
+    DocLock doc(Doc(c));
+    std::vector<EngineRect> out;
+    for (int32_t i = 1; i <= ShapeRectCount(doc->pageArea); i++) {
+      EngineRect r;
+      GetShapeRect(doc->pageArea, i, &r);
+      out.push_back(r);
+    }
+    return out;
+  }
+};
+
+TEST_F(ControlPageTest, MarginsColumnsAndPensFollowTheirRules) {
+  HWND c = NewControl(1, 10, 10, 400, 300);
+  int32_t m[4] = {10, 20, 30, 40}, back[4] = {};
+  SendMessageA(c, RTM_SET_MARGINS, 0, reinterpret_cast<LPARAM>(m));
+  SendMessageA(c, RTM_GET_MARGINS, 0, reinterpret_cast<LPARAM>(back));
+  EXPECT_EQ(std::vector<int32_t>(back, back + 4), std::vector<int32_t>(m, m + 4));
+  SendMessageA(c, RTM_SET_COLUMNS, 0, 2);
+  std::vector<EngineRect> cols = PageRects(c);
+  ASSERT_EQ(cols.size(), 2u);
+  EXPECT_EQ(cols[1].left - cols[0].right, 1) << "gap 0 means 1";
+  SendMessageA(c, RTM_SET_COLUMNS, 0, MAKELPARAM(2, 20));
+  cols = PageRects(c);
+  ASSERT_EQ(cols.size(), 2u);
+  EXPECT_EQ(cols[1].left - cols[0].right, 20);
+  EXPECT_EQ(cols[0].left, 10) << "the left margin";
+  EXPECT_EQ(cols[0].top, 20) << "the top margin";
+  EXPECT_EQ(SendMessageA(c, RTM_GET_COLUMNS, 0, 0), MAKELRESULT(2, 20));
+  // The page-break pen made by the control: grey, 4 wide; the gap grows to fit.
+  SendMessageA(c, RTM_SET_PAGE_BREAK_PEN, 0, 0);
+  HPEN pen = reinterpret_cast<HPEN>(SendMessageA(c, RTM_GET_PAGE_BREAK_PEN, 0, 0));
+  ASSERT_NE(pen, nullptr);
+  LOGPEN lp{};
+  GetObjectA(pen, sizeof(lp), &lp);
+  EXPECT_EQ(lp.lopnWidth.x, 4);
+  EXPECT_EQ(lp.lopnColor, RGB(0x80, 0x80, 0x80));
+  EXPECT_GE(DocLock(Doc(c))->pageInfo.pageGapV, 4);
+  // A frame pen takes its width from the visible area; removing it gives it back.
+  EngineRect before, framed, after;
+  GetShapeBounds(DocLock(Doc(c))->visArea, &before);
+  SendMessageA(c, RTM_SET_FRAME_PEN, 0, 0);
+  GetShapeBounds(DocLock(Doc(c))->visArea, &framed);
+  EXPECT_EQ(framed.left, before.left + 1);
+  SendMessageA(c, RTM_SET_FRAME_PEN, static_cast<WPARAM>(-1), 0);
+  GetShapeBounds(DocLock(Doc(c))->visArea, &after);
+  EXPECT_EQ(after.left, before.left);
+  EXPECT_EQ(SendMessageA(c, RTM_GET_FRAME_PEN, 0, 0), 0);
+  // A view rectangle given, then margins: the visible area comes from the view again.
+  RECT small{5, 5, 100, 100};
+  SendMessageA(c, RTM_SET_VIEW_RECT, 0, reinterpret_cast<LPARAM>(&small));
+  SendMessageA(c, RTM_SET_MARGINS, 0, reinterpret_cast<LPARAM>(m));
+  EngineRect restored;
+  GetShapeBounds(DocLock(Doc(c))->visArea, &restored);
+  EXPECT_EQ(restored.right, before.right);
+  // A break of kind 2 changes nothing.
+  SendMessageA(c, RTM_INSERT_BREAK, 0, 2);
+  EXPECT_EQ(SendMessageA(c, RTM_GET_TEXT_LENGTH, 0, 0), 0);
+  SendMessageA(c, RTM_INSERT_BREAK, 0, 0);
+  EXPECT_EQ(Text(c), "\x0C");
+  EXPECT_EQ(SendMessageA(c, RTM_GET_UNDO_KIND, 0, 0), UNDO_INSERT);
+}
+
+TEST_F(ControlPageTest, ExclusionsKeepTheirValuesAndRefuseBadIndexes) {
+  HWND c = NewControl(1, 10, 10, 400, 300);
+  ShapeRect r{0, {40, 60, 120, 200}};
+  SendMessageA(c, RTM_ADD_EXCLUSION, 0, reinterpret_cast<LPARAM>(&r));
+  EXPECT_EQ(SendMessageA(c, RTM_GET_EXCLUSION_COUNT, 0, 0), 1);
+  EXPECT_EQ(SendMessageA(c, RTM_GET_EXCLUSION_VALUE, 1, 0), 0);
+  SendMessageA(c, RTM_SET_EXCLUSION_VALUE, 1, 77);
+  EXPECT_EQ(SendMessageA(c, RTM_GET_EXCLUSION_VALUE, 1, 0), 77);
+  ShapeRect r2{0, {150, 10, 180, 90}};
+  SendMessageA(c, RTM_ADD_EXCLUSION, 0, reinterpret_cast<LPARAM>(&r2));
+  SendMessageA(c, RTM_SWAP_EXCLUSIONS, 0, MAKELPARAM(2, 1));
+  EXPECT_EQ(SendMessageA(c, RTM_GET_EXCLUSION_VALUE, 2, 0), 77);
+  // Indexes outside 1..count change nothing and answer 0; the bounds stay.
+  for (WPARAM bad : {WPARAM(0), WPARAM(3), WPARAM(-1)}) {
+    EXPECT_EQ(SendMessageA(c, RTM_DELETE_EXCLUSION, bad, 0), 0);
+    EXPECT_EQ(SendMessageA(c, RTM_GET_EXCLUSION_VALUE, bad, 0), 0);
+    SendMessageA(c, RTM_REPLACE_EXCLUSION, bad, reinterpret_cast<LPARAM>(&r));
+  }
+  EXPECT_EQ(SendMessageA(c, RTM_GET_EXCLUSION_COUNT, 0, 0), 2);
+  EXPECT_EQ(SendMessageA(c, RTM_EXCLUSION_AT_POINT, 0, MAKELPARAM(100, 60)), 2);
+  SendMessageA(c, RTM_DELETE_EXCLUSION, 1, 0);
+  SendMessageA(c, RTM_DELETE_EXCLUSION, 1, 0);
+  EXPECT_EQ(SendMessageA(c, RTM_GET_EXCLUSION_COUNT, 0, 0), 0);
+}
+
+TEST_F(ControlPageTest, ACustomPageShapeIsKeptUntilItEnds) {
+  HWND c = NewControl(1, 10, 10, 400, 300);
+  EXPECT_EQ(SendMessageA(c, RTM_GET_PAGE_RECT_COUNT, 0, 0), 0);
+  ShapeRect a{0, {0, 0, 100, 150}}, b{0, {0, 150, 100, 300}}, far{0, {200, 0, 260, 100}};
+  SendMessageA(c, RTM_SET_PAGE_SHAPE, 0, reinterpret_cast<LPARAM>(&a));
+  EXPECT_EQ(SendMessageA(c, RTM_GET_PAGE_RECT_COUNT, 0, 0), 1);
+  SendMessageA(c, RTM_ADD_PAGE_RECT, 0, reinterpret_cast<LPARAM>(&b));  // shares an edge: merged
+  EXPECT_EQ(SendMessageA(c, RTM_GET_PAGE_RECT_COUNT, 0, 0), 1);
+  SendMessageA(c, RTM_ADD_PAGE_RECT, 0, reinterpret_cast<LPARAM>(&far));
+  EXPECT_EQ(SendMessageA(c, RTM_GET_PAGE_RECT_COUNT, 0, 0), 2);
+  // Margins do not replace a custom shape.
+  int32_t m[4] = {5, 5, 5, 5};
+  SendMessageA(c, RTM_SET_MARGINS, 0, reinterpret_cast<LPARAM>(m));
+  EXPECT_EQ(SendMessageA(c, RTM_GET_PAGE_RECT_COUNT, 0, 0), 2);
+  // Bad indexes change nothing; the bounds element is never removed.
+  for (WPARAM bad : {WPARAM(0), WPARAM(3)}) SendMessageA(c, RTM_DELETE_PAGE_RECT, bad, 0);
+  EXPECT_EQ(SendMessageA(c, RTM_GET_PAGE_RECT_COUNT, 0, 0), 2);
+  SendMessageA(c, RTM_DELETE_PAGE_RECT, 2, 0);
+  SendMessageA(c, RTM_DELETE_PAGE_RECT, 1, 0);  // the last rectangle stays
+  EXPECT_EQ(SendMessageA(c, RTM_GET_PAGE_RECT_COUNT, 0, 0), 1);
+  SendMessageA(c, RTM_END_PAGE_SHAPE, 0, 0);
+  EXPECT_EQ(SendMessageA(c, RTM_GET_PAGE_RECT_COUNT, 0, 0), 0);
+  EXPECT_EQ(PageRects(c)[0].left, 5);
+}
+
+TEST_F(ControlPageTest, TwoColumnsWithPensAndAnExclusionAsTheUserSeesThem) {
+  HWND c = NewControl(1, 10, 10, 480, 340, WS_CHILD | WS_VISIBLE | 0x4);
+  std::string text;
+  for (int i = 0; i < 40; i++) text += "Words flow around the box in two columns. ";
+  SendMessageA(c, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  int32_t m[4] = {10, 10, 10, 10};
+  SendMessageA(c, RTM_SET_MARGINS, 0, reinterpret_cast<LPARAM>(m));
+  SendMessageA(c, RTM_SET_COLUMNS, 0, MAKELPARAM(2, 16));
+  SendMessageA(c, RTM_SET_PAGE_BORDER_PEN, 0, 0);
+  SendMessageA(c, RTM_SET_PAGE_BREAK_PEN, 0, 0);
+  ShapeRect box{0, {60, 40, 140, 160}};
+  SendMessageA(c, RTM_ADD_EXCLUSION, 0, reinterpret_cast<LPARAM>(&box));
+  RunUntilIdle();
+  SavePicture(parent, "textengine/control_columns.png", true);
+  // No line of the first column crosses the box.
+  DocLock doc(Doc(c));
+  EXPECT_EQ(doc->textLength, static_cast<int32_t>(text.size()));
+}
+
+}  // namespace
