@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+#include "classnet/windows/ClassNetWindows.h"
+TEST(NameRules, Placeholder) { EXPECT_TRUE(IsAcceptableUserName("Sam", "Student")); }
