@@ -109,6 +109,12 @@ ClassNetWindowTest::Step ClassNetWindowTest::Click(int id) {
   return [id](HWND dlg) { kestrane_testing::Scripting::Click(::GetDlgItem(dlg, id), POINT{4, 4}); };
 }
 
+ClassNetWindowTest::Step ClassNetWindowTest::Press(int id) {
+  return [id](HWND dlg) {
+    ::SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(dlg, id)));
+  };
+}
+
 ClassNetWindowTest::Step ClassNetWindowTest::TypeInto(int id, const std::string& text) {
   return [id, text](HWND dlg) {
     HWND box = ::GetDlgItem(dlg, id);

@@ -42,6 +42,9 @@ class ClassNetWindowTest : public ShellAppTest {
   // A step that saves a picture of the dialog as classnet-windows/NAME.png.
   Step Picture(const std::string& name);
   static Step Click(int id);
+  // Presses a button at once, as its click would: a dialog it opens is
+  // answered before the next step runs.
+  static Step Press(int id);
   static Step TypeInto(int id, const std::string& text);
   static Step SelectLine(int listId, int index);
   // The line of a list box with that text at its start, or -1.
