@@ -24,7 +24,7 @@
 #include "resources/resource.h"
 #include "shell/ClassroomApp.h"
 #include "shell/MainFrame.h"
-#include "shell/standins/ShellScreens.h"
+#include "shell/IntroView.h"
 
 namespace {
 

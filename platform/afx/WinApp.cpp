@@ -40,6 +40,8 @@ const BuiltInString kBuiltIn[] = {
     {AFX_IDS_IDLEMESSAGE, "Ready"},
     {AFX_IDS_UNTITLED, "Untitled"},
     {AFX_IDP_ASK_TO_SAVE, "Save changes to %1?"},
+    {AFX_IDP_INVALID_FILENAME, "Invalid filename."},
+    {AFX_IDP_COMMAND_FAILURE, "Command failed."},
     {AFX_IDP_FAILED_TO_OPEN_DOC, "Failed to open document."},
     {AFX_IDP_FAILED_TO_SAVE_DOC, "Failed to save document."},
     {AFX_IDP_FAILED_TO_CREATE_DOC, "Failed to create empty document."},

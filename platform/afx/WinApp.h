@@ -10,6 +10,7 @@
 
 #include <vector>
 
+#include "platform/afx/AfxRes.h"
 #include "platform/afx/CmdTarget.h"
 #include "platform/win32/user/commdlg.h"
 
@@ -62,26 +63,8 @@ class CRecentFileList;
 #define ID_INDICATOR_SCRL 0xE114
 #define ID_SEPARATOR 0
 
-// The framework's prompt strings (string ids, with built-in English texts
-// used when the resources do not hold them).
-#define AFX_IDP_ASK_TO_SAVE 0xF107
-#define AFX_IDP_FAILED_TO_OPEN_DOC 0xF104
-#define AFX_IDP_FAILED_TO_SAVE_DOC 0xF105
-#define AFX_IDP_FAILED_TO_CREATE_DOC 0xF109
-#define AFX_IDP_FILE_NOT_FOUND 0xF111
-#define AFX_IDP_FAILED_INVALID_FORMAT 0xF112
-#define AFX_IDP_FAILED_DISK_FULL 0xF11A
-#define AFX_IDP_FAILED_ACCESS_READ 0xF113
-#define AFX_IDP_FAILED_ACCESS_WRITE 0xF114
-#define AFX_IDP_FAILED_IO_ERROR_READ 0xF115
-#define AFX_IDP_FAILED_IO_ERROR_WRITE 0xF116
-#define AFX_IDP_FAILED_MEMORY_ALLOC 0xF121
-#define AFX_IDS_SAVEFILE 0xF001
-#define AFX_IDS_SAVEFILECOPY 0xF002
-#define AFX_IDS_OPENFILE 0xF005
-#define AFX_IDS_ALLFILTER 0xF003
-#define AFX_IDP_FAILED_TO_START_PRINT 0xF130
-#define AFX_IDP_FAILED_TO_LAUNCH_HELP 0xF131
+// The framework's string ids are in AfxRes.h; WinApp.cpp holds built-in
+// English texts used when the resources do not hold them.
 
 #ifndef MB_OK
 #define MB_OK 0x00000000L

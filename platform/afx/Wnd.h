@@ -9,6 +9,7 @@
 // DefWindowProc (the subclassed procedure, or the system's default).
 #pragma once
 
+#include "platform/afx/AfxRes.h"
 #include "platform/afx/CmdTarget.h"
 #include "platform/afx/DC.h"
 
@@ -26,9 +27,6 @@ class CScrollBar;
 #define AFX_IDW_TOOLBAR 0xE800
 #define AFX_IDW_CONTROLBAR_FIRST 0xE800
 #define AFX_IDW_CONTROLBAR_LAST 0xE8FF
-#define AFX_IDS_IDLEMESSAGE 0xE001
-#define AFX_IDS_APP_TITLE 0xE000
-#define AFX_IDS_UNTITLED 0xF000
 #define WM_SETMESSAGESTRING 0x0362
 #define WM_IDLEUPDATECMDUI 0x0363
 #define WM_INITIALUPDATE 0x0364

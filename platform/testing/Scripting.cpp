@@ -87,6 +87,16 @@ void Scripting::CancelCommonDialog(DWORD delayMs) {
   common_.push_back(c);
 }
 
+void Scripting::WorkCommonDialog(std::vector<std::function<void(HWND dlg)>> steps, DWORD delayMs, DWORD stepMs) {
+  Common c{kUserOpenFileDialog};
+  c.byHand = std::make_shared<Dialog>();
+  c.byHand->steps = std::move(steps);
+  c.byHand->button = 0;
+  c.byHand->stepMs = stepMs;
+  c.delayMs = delayMs;
+  common_.push_back(c);
+}
+
 void Scripting::OnModal(const UserModalInfo* info) {
   if (g_script) g_script->Handle(info);
 }
@@ -166,6 +176,17 @@ void Scripting::Handle(const UserModalInfo* info) {
       }
       Common c = common_.front();
       common_.pop_front();
+      if (c.byHand) {
+        HWND dlg = info->hwnd;
+        auto d = c.byHand;
+        app_.At(c.delayMs, [this, dlg, d] { RunSteps(dlg, d, 0); });
+        app_.At(c.delayMs + static_cast<DWORD>(d->steps.size() + 1) * d->stepMs + 1000, [this, call, dlg] {
+          if (!IsWindow(dlg) || call->done || call->dialog != dlg) return;  // ended: `call` may be gone
+          unexpected_.push_back(std::string("common dialog left open: ") + KindName(call->kind));
+          UserCancelCommonDialog(call);
+        });
+        return;
+      }
       app_.At(c.delayMs, [this, call, c] {
         if (call->done) return;
         BOOL ok = FALSE;

@@ -61,6 +61,11 @@ class Scripting {
   void AnswerPageSetupDialog(const std::string& printer, bool landscape = false, DWORD delayMs = 100);
   void AnswerFontDialog(const LOGFONTA& font, COLORREF color = 0, DWORD delayMs = 100);
   void CancelCommonDialog(DWORD delayMs = 100);
+  // A common dialog worked by hand: `steps` run on its window one after the
+  // other (as a Dialog's steps), and should end it (a button, Enter, a
+  // double click). One still open a second after the last step is recorded
+  // in unexpected() and cancelled.
+  void WorkCommonDialog(std::vector<std::function<void(HWND dlg)>> steps, DWORD delayMs = 100, DWORD stepMs = 50);
   // Answers a common dialog refused (a missing file, a declined replacement)
   // before it was cancelled, as "kind: path".
   const std::vector<std::string>& refused() const { return refused_; }
@@ -84,6 +89,7 @@ class Scripting {
     COLORREF color = 0;
     bool cancel = false;
     DWORD delayMs = 100;
+    std::shared_ptr<Dialog> byHand;  // worked through its window
   };
   static void OnModal(const UserModalInfo* info);
   void Handle(const UserModalInfo* info);

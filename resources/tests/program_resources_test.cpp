@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/afx/AfxRes.h"
 #include "platform/afx/String.h"
 #include "resources/ProgramResources.h"
 #include "resources/resource.h"
@@ -89,6 +90,23 @@ TEST_F(ProgramResources, StringsReadThroughLoadStringAndCString) {
   EXPECT_STREQ(static_cast<LPCTSTR>(s),
                "Unable to launch guided tour. Check to see if the tour is already running, or quit other "
                "applications to provide more memory for Kestrane.");
+}
+
+// The framework's own strings sit under the ids the framework asks for: a
+// new document without a document string is "Untitled", the open dialog
+// "Open", and each prompt says what it is about.
+TEST_F(ProgramResources, FrameworkStringsLoadUnderTheFrameworkIds) {
+  const struct {
+    UINT id;
+    const char* text;
+  } cases[] = {
+      {AFX_IDS_APP_TITLE, "Kestrane"},          {AFX_IDS_IDLEMESSAGE, "For Help, press F1"},
+      {AFX_IDS_OPENFILE, "Open"},               {AFX_IDS_SAVEFILE, "Save As"},
+      {AFX_IDS_ALLFILTER, "All Files (*.*)"},   {AFX_IDS_UNTITLED, "Untitled"},
+      {AFX_IDP_INVALID_FILENAME, "Invalid filename."}, {AFX_IDP_FAILED_TO_SAVE_DOC, "Failed to save document."},
+      {AFX_IDP_COMMAND_FAILURE, "Command failed."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Load(c.id), c.text) << "string " << c.id;
 }
 
 // The main menu: its popups and the command ids under each, in order.

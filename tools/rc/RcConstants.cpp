@@ -2,12 +2,14 @@
 // without defining them: window, dialog and control styles, virtual keys,
 // the dialog-box command ids and the framework's standard command and string
 // ids. The window-layer headers define the same names for the program; the
-// compiler keeps its own table so that it builds before those headers are
-// complete and never depends on them.
+// compiler keeps its own table so that it builds before those headers (it
+// depends on none of them), except the framework's string ids, which come
+// from the one header that numbers them.
 #include <cstring>
 #include <string>
 #include <unordered_map>
 
+#include "platform/afx/AfxRes.h"  // the framework string ids: one table for both
 #include "tools/rc/RcCompiler.h"
 
 namespace rc {
@@ -112,9 +114,18 @@ const Named kConstants[] = {
     {"ID_HELP_USING", 0xE144}, {"ID_CONTEXT_HELP", 0xE145}, {"ID_HELP", 0xE146}, {"ID_DEFAULT_HELP", 0xE147},
     {"ID_NEXT_PANE", 0xE150}, {"ID_PREV_PANE", 0xE151},
     {"ID_VIEW_TOOLBAR", 0xE800}, {"ID_VIEW_STATUS_BAR", 0xE801},
-    {"AFX_IDS_APP_TITLE", 0xE000}, {"AFX_IDS_IDLEMESSAGE", 0xE001}, {"AFX_IDS_HELPMODEMESSAGE", 0xE002},
-    {"AFX_IDS_OPENFILE", 0xF000}, {"AFX_IDS_SAVEFILE", 0xF001}, {"AFX_IDS_ALLFILTER", 0xF002},
-    {"AFX_IDS_UNTITLED", 0xF003},
+#define AFX_STRING(name) {#name, name}
+    AFX_STRING(AFX_IDS_APP_TITLE), AFX_STRING(AFX_IDS_IDLEMESSAGE), AFX_STRING(AFX_IDS_HELPMODEMESSAGE),
+    AFX_STRING(AFX_IDS_OPENFILE), AFX_STRING(AFX_IDS_SAVEFILE), AFX_STRING(AFX_IDS_ALLFILTER),
+    AFX_STRING(AFX_IDS_UNTITLED), AFX_STRING(AFX_IDS_SAVEFILECOPY),
+    AFX_STRING(AFX_IDP_INVALID_FILENAME), AFX_STRING(AFX_IDP_FAILED_TO_OPEN_DOC),
+    AFX_STRING(AFX_IDP_FAILED_TO_SAVE_DOC), AFX_STRING(AFX_IDP_ASK_TO_SAVE), AFX_STRING(AFX_IDP_FAILED_TO_CREATE_DOC),
+    AFX_STRING(AFX_IDP_FAILED_TO_START_PRINT), AFX_STRING(AFX_IDP_FAILED_TO_LAUNCH_HELP),
+    AFX_STRING(AFX_IDP_COMMAND_FAILURE), AFX_STRING(AFX_IDP_FAILED_MEMORY_ALLOC),
+    AFX_STRING(AFX_IDP_FAILED_INVALID_FORMAT), AFX_STRING(AFX_IDP_FILE_NOT_FOUND), AFX_STRING(AFX_IDP_FAILED_DISK_FULL),
+    AFX_STRING(AFX_IDP_FAILED_ACCESS_READ), AFX_STRING(AFX_IDP_FAILED_ACCESS_WRITE),
+    AFX_STRING(AFX_IDP_FAILED_IO_ERROR_READ), AFX_STRING(AFX_IDP_FAILED_IO_ERROR_WRITE),
+#undef AFX_STRING
 };
 
 }  // namespace

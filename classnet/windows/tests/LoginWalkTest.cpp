@@ -10,7 +10,7 @@
 #include "classnet/RegistrationTable.h"
 #include "classnet/UserRoster.h"
 #include "classnet/windows/tests/ClassNetTestSupport.h"
-#include "shell/standins/ShellScreens.h"
+#include "shell/IntroView.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The common dialogs (see commdlg.h): checking and handing back a choice the
-// way the original dialogs do, the desktop's dialogs through the host on a
-// real display, and a nested modal loop for the test support otherwise.
+// way the original dialogs do. The windows themselves are in commdlg_ui.cpp.
 #include "platform/win32/user/commdlg.h"
+#include "platform/win32/user/commdlg_ui.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/dialogs/HostDialogs.h"
 #include "platform/win32/kernel/kernel.h"
 #include "platform/win32/user/dialog.h"
 #include "platform/win32/user/internal.h"
@@ -44,81 +43,28 @@ bool HasScriptedAnswers() {
   return hook != nullptr;
 }
 
-// The calls whose nested loops are running, innermost last. An answer comes
-// from inside the loop's wait (a scheduled action of the test support), so
-// ending a call posts a thread message: the loop wakes, sees the call done
-// and returns, even when nothing else (no timer, no input) would come.
-std::vector<UserCommonDialogCall*>& RunningCalls() {
-  static auto* calls = new std::vector<UserCommonDialogCall*>;
-  return *calls;
-}
-
+// An answer ends the dialog (EndDialog also wakes its loop when the answer
+// came from inside the loop's wait, a scheduled action of the test support).
 struct WakeWhenDone {
   UserCommonDialogCall* call;
   ~WakeWhenDone() {
-    if (!call || !call->done) return;
-    for (UserCommonDialogCall* c : RunningCalls())
-      if (c == call) {
-        PostThreadMessageA(0, WM_NULL, 0, 0);
-        return;
-      }
+    if (!call || !call->done || !call->dialog || !IsWindow(call->dialog)) return;
+    EndDialog(call->dialog, call->result ? IDOK : IDCANCEL);
   }
 };
 
-// Runs the nested loop until the test support answers (headless only).
-BOOL RunScripted(UserCommonDialogCall* call, HWND owner) {
-  owner = owner && IsWindow(owner) ? GetAncestor(owner, GA_ROOT) : nullptr;
-  bool disabled = owner && IsWindowEnabled(owner);
-  if (disabled) EnableWindow(owner, FALSE);
-  if (!HasScriptedAnswers()) {
-    // No display and no test support: nobody can ever answer, so it is cancelled.
+// Shows the dialog until the user (or the test support) answers it. Without
+// a display and without the test support nobody could ever answer, so the
+// dialog is cancelled at once.
+BOOL RunDialog(UserCommonDialogCall* call, void (*run)(UserCommonDialogCall*)) {
+  if (HostWindowingHeadless() && !HasScriptedAnswers()) {
     UserCancelCommonDialog(call);
-    if (disabled) EnableWindow(owner, TRUE);
     g_lastError = 0;
     return FALSE;
   }
-  UserModalInfo info{};
-  info.kind = kUserModalCommonDialog;
-  info.hwnd = owner;
-  info.common = call;
-  RunningCalls().push_back(call);
-  CallModalHook(&info);
-  MSG m;
-  bool quit = false;
-  while (!call->done) {
-    if (!GetMessageA(&m, nullptr, 0, 0)) {
-      quit = true;
-      break;
-    }
-    TranslateMessage(&m);
-    DispatchMessageA(&m);
-  }
-  RunningCalls().pop_back();
-  if (quit) {
-    // The quit belongs to the loop outside; the dialog ends as cancelled.
-    PostQuitMessage(static_cast<int>(m.wParam));
-    UserCancelCommonDialog(call);
-  }
-  if (disabled && IsWindow(owner)) EnableWindow(owner, TRUE);
+  run(call);
   g_lastError = call->error;
   return call->result;
-}
-
-bool UseDesktop() { return !HostWindowingHeadless() && !HasScriptedAnswers(); }
-
-std::vector<HostFileFilter> ParseFilters(LPCSTR f) {
-  std::vector<HostFileFilter> out;
-  if (!f) return out;
-  for (int guard = 0; *f && guard < 256; ++guard) {
-    HostFileFilter one;
-    one.description = f;
-    f += std::strlen(f) + 1;
-    if (!*f) break;
-    one.patterns = f;
-    f += std::strlen(f) + 1;
-    out.push_back(one);
-  }
-  return out;
 }
 
 BOOL FileDialog(LPOPENFILENAMEA ofn, bool save) {
@@ -128,28 +74,8 @@ BOOL FileDialog(LPOPENFILENAMEA ofn, bool save) {
     return FALSE;
   }
   UserCommonDialogCall call{save ? kUserSaveFileDialog : kUserOpenFileDialog, ofn, nullptr, nullptr, nullptr,
-                            false, FALSE, 0};
-  if (!UseDesktop()) return RunScripted(&call, ofn->hwndOwner);
-  HostFileRequest req;
-  req.save = save;
-  req.title = ofn->lpstrTitle ? ofn->lpstrTitle : (save ? "Save As" : "Open");
-  char host[1024];
-  std::string start = ofn->lpstrInitialDir ? ofn->lpstrInitialDir : "";
-  if (!start.empty() && KernelWindowsPathToHost(start.c_str(), host, sizeof host)) req.folder = host;
-  req.fileName = ofn->lpstrFile;
-  req.filters = ParseFilters(ofn->lpstrFilter);
-  req.filterIndex = ofn->nFilterIndex > 0 ? static_cast<int>(ofn->nFilterIndex) - 1 : 0;
-  req.fileMustExist = (ofn->Flags & OFN_FILEMUSTEXIST) != 0;
-  for (;;) {
-    std::string path;
-    int index = 0;
-    if (!HostRunFileDialog(req, &path, &index)) return FALSE;
-    char win[1024];
-    if (!KernelHostPathToWindows(path.c_str(), win, sizeof win)) continue;
-    if (UserAnswerFileDialog(&call, win, static_cast<DWORD>(index + 1))) break;
-  }
-  g_lastError = call.error;
-  return call.result;
+                            false, FALSE, 0, nullptr};
+  return RunDialog(&call, RunFileDialogBox);
 }
 
 // Movable memory with a DEVMODE for `printer`, keeping what an existing one says.
@@ -182,10 +108,9 @@ HGLOBAL MakeDevMode(HGLOBAL existing, const std::string& printer, int copies, in
   return h;
 }
 
-HGLOBAL MakeDevNames(HGLOBAL existing, const std::string& printer, bool isDefault) {
+HGLOBAL MakeDevNames(HGLOBAL existing, const std::string& printer, bool isDefault, const std::string& output = "") {
   static const char kDriver[] = "winspool";
-  static const char kOutput[] = "";
-  size_t size = sizeof(DEVNAMES) + sizeof kDriver + printer.size() + 1 + sizeof kOutput;
+  size_t size = sizeof(DEVNAMES) + sizeof kDriver + printer.size() + 1 + output.size() + 1;
   if (existing) GlobalFree(existing);
   HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
   if (!h) return nullptr;
@@ -199,6 +124,7 @@ HGLOBAL MakeDevNames(HGLOBAL existing, const std::string& printer, bool isDefaul
   std::memcpy(base + off, printer.c_str(), printer.size() + 1);
   off = static_cast<WORD>(off + printer.size() + 1);
   dn->wOutputOffset = off;
+  std::memcpy(base + off, output.c_str(), output.size() + 1);
   dn->wDefault = isDefault ? DN_DEFAULTPRN : 0;
   GlobalUnlock(h);
   return h;
@@ -218,21 +144,19 @@ bool PrinterExists(const std::string& name) {
   return ctx.found;
 }
 
-std::string DefaultPrinter() {
-  const char* d = GdiDefaultPrinterName();
-  return d ? d : kGdiPdfPrinterName;
-}
+std::string DefaultPrinter() { return DefaultPrinterName(); }
 
-void FinishPrint(UserCommonDialogCall* call, const std::string& printer, int copies, int landscape) {
+void FinishPrint(UserCommonDialogCall* call, const std::string& printer, int copies, int landscape,
+                 const std::string& output = "") {
   PRINTDLGA* pd = call->pd;
   bool devCopies = (pd->Flags & PD_USEDEVMODECOPIES) != 0;
   pd->hDevMode = MakeDevMode(pd->hDevMode, printer, devCopies ? copies : 1, landscape);
-  pd->hDevNames = MakeDevNames(pd->hDevNames, printer, printer == DefaultPrinter());
+  pd->hDevNames = MakeDevNames(pd->hDevNames, printer, printer == DefaultPrinter(), output);
   pd->nCopies = static_cast<WORD>(devCopies ? 1 : copies);
   pd->hDC = nullptr;
   if (pd->Flags & (PD_RETURNDC | PD_RETURNIC)) {
     auto* dm = static_cast<DEVMODEA*>(GlobalLock(pd->hDevMode));
-    pd->hDC = CreateDCA("WINSPOOL", printer.c_str(), nullptr, dm);
+    pd->hDC = CreateDCA("WINSPOOL", printer.c_str(), output.empty() ? nullptr : output.c_str(), dm);
     GlobalUnlock(pd->hDevMode);
     if (!pd->hDC) {
       call->error = PDERR_PRINTERNOTFOUND;
@@ -332,7 +256,7 @@ BOOL PrintDlgA(LPPRINTDLGA pd) {
     g_lastError = CDERR_STRUCTSIZE;
     return FALSE;
   }
-  UserCommonDialogCall call{kUserPrintDialog, nullptr, pd, nullptr, nullptr, false, FALSE, 0};
+  UserCommonDialogCall call{kUserPrintDialog, nullptr, pd, nullptr, nullptr, false, FALSE, 0, nullptr};
   if (pd->Flags & PD_RETURNDEFAULT) {
     if (pd->hDevMode || pd->hDevNames) {
       g_lastError = PDERR_RETDEFFAILURE;
@@ -342,28 +266,16 @@ BOOL PrintDlgA(LPPRINTDLGA pd) {
     g_lastError = call.error;
     return call.result;
   }
-  if (!UseDesktop()) return RunScripted(&call, pd->hwndOwner);
-  HostPrintChoice c;
-  c.printer = DefaultPrinter();
-  if (pd->hDevMode)
-    if (auto* dm = static_cast<DEVMODEA*>(GlobalLock(pd->hDevMode))) {
-      c.printer = reinterpret_cast<const char*>(dm->dmDeviceName);
-      c.landscape = dm->dmOrientation == DMORIENT_LANDSCAPE;
-      GlobalUnlock(pd->hDevMode);
-    }
-  c.copies = std::max<int>(1, pd->nCopies);
-  c.minPage = pd->nMinPage;
-  c.maxPage = std::max(pd->nMinPage, pd->nMaxPage);
-  c.allowPages = !(pd->Flags & PD_NOPAGENUMS);
-  c.allowSelection = !(pd->Flags & PD_NOSELECTION);
-  if (!HostRunPrintDialog(&c)) return FALSE;
-  UserAnswerPrintDialog(&call, c.printer.c_str(), c.copies, c.fromPage, c.toPage, c.selection);
-  g_lastError = call.error;
-  return call.result;
+  return RunDialog(&call, RunPrintDialogBox);
 }
 
 BOOL UserAnswerPrintDialog(UserCommonDialogCall* call, LPCSTR printer, int copies, int fromPage, int toPage,
                            BOOL selection) {
+  return UserAnswerPrintDialogTo(call, printer, copies, fromPage, toPage, selection, nullptr);
+}
+
+BOOL user::UserAnswerPrintDialogTo(UserCommonDialogCall* call, LPCSTR printer, int copies, int fromPage, int toPage,
+                                   BOOL selection, LPCSTR output) {
   WakeWhenDone wake{call};
   if (!call || !call->pd || call->done) return FALSE;
   PRINTDLGA* pd = call->pd;
@@ -379,7 +291,16 @@ BOOL UserAnswerPrintDialog(UserCommonDialogCall* call, LPCSTR printer, int copie
     pd->nFromPage = static_cast<WORD>(fromPage);
     pd->nToPage = static_cast<WORD>(toPage);
   }
-  FinishPrint(call, name, std::max(1, copies), -1);
+  FinishPrint(call, name, std::max(1, copies), -1, output ? output : "");
+  return TRUE;
+}
+
+BOOL user::UserAnswerPrintSetup(UserCommonDialogCall* call, LPCSTR printer, BOOL landscape) {
+  WakeWhenDone wake{call};
+  if (!call || !call->pd || call->done) return FALSE;
+  std::string name = printer && *printer ? printer : DefaultPrinter();
+  if (!PrinterExists(name)) return FALSE;
+  FinishPrint(call, name, 1, landscape ? 1 : 0);
   return TRUE;
 }
 
@@ -389,18 +310,12 @@ BOOL PageSetupDlgA(LPPAGESETUPDLGA psd) {
     g_lastError = CDERR_STRUCTSIZE;
     return FALSE;
   }
-  UserCommonDialogCall call{kUserPageSetupDialog, nullptr, nullptr, psd, nullptr, false, FALSE, 0};
+  UserCommonDialogCall call{kUserPageSetupDialog, nullptr, nullptr, psd, nullptr, false, FALSE, 0, nullptr};
   if (psd->Flags & PSD_RETURNDEFAULT) {
     UserAnswerPageSetupDialog(&call, nullptr, FALSE, nullptr);
     return call.result;
   }
-  if (!UseDesktop()) return RunScripted(&call, psd->hwndOwner);
-  HostPrintChoice c;
-  c.printer = DefaultPrinter();
-  if (!HostRunPageSetupDialog(&c)) return FALSE;
-  UserAnswerPageSetupDialog(&call, c.printer.c_str(), c.landscape, nullptr);
-  g_lastError = call.error;
-  return call.result;
+  return RunDialog(&call, RunPageSetupDialogBox);
 }
 
 BOOL UserAnswerPageSetupDialog(UserCommonDialogCall* call, LPCSTR printer, BOOL landscape, const RECT* margins) {
@@ -434,31 +349,8 @@ BOOL ChooseFontA(LPCHOOSEFONTA cf) {
     g_lastError = CDERR_INITIALIZATION;
     return FALSE;
   }
-  UserCommonDialogCall call{kUserFontDialog, nullptr, nullptr, nullptr, cf, false, FALSE, 0};
-  if (!UseDesktop()) return RunScripted(&call, cf->hwndOwner);
-  HostFontChoice c;
-  if (cf->Flags & CF_INITTOLOGFONTSTRUCT) {
-    const LOGFONTA& lf = *cf->lpLogFont;
-    c.face = lf.lfFaceName;
-    c.tenthsOfPoint = lf.lfHeight ? std::abs(static_cast<int>(lf.lfHeight)) * 720 / 96 : 100;
-    c.bold = lf.lfWeight >= FW_BOLD;
-    c.italic = lf.lfItalic != 0;
-    c.underline = lf.lfUnderline != 0;
-    c.strikeOut = lf.lfStrikeOut != 0;
-  }
-  c.effects = (cf->Flags & CF_EFFECTS) != 0;
-  c.rgb = cf->rgbColors;
-  if (!HostRunFontDialog(&c)) return FALSE;
-  LOGFONTA lf{};
-  lf.lfHeight = -MulDiv(c.tenthsOfPoint, 96, 720);
-  lf.lfWeight = c.bold ? FW_BOLD : FW_NORMAL;
-  lf.lfItalic = c.italic;
-  lf.lfUnderline = c.underline;
-  lf.lfStrikeOut = c.strikeOut;
-  std::strncpy(lf.lfFaceName, c.face.c_str(), LF_FACESIZE - 1);
-  UserAnswerFontDialog(&call, &lf, c.rgb);
-  g_lastError = call.error;
-  return call.result;
+  UserCommonDialogCall call{kUserFontDialog, nullptr, nullptr, nullptr, cf, false, FALSE, 0, nullptr};
+  return RunDialog(&call, RunFontDialogBox);
 }
 
 BOOL UserAnswerFontDialog(UserCommonDialogCall* call, const LOGFONTA* font, COLORREF color) {

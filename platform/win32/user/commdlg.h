@@ -1,7 +1,8 @@
-// The common dialogs: file open and save (the old style), print, page set-up
-// and font choice. On a real display they are the desktop's own dialogs
-// (through the host); without one (tests) they are nested modal loops that
-// the test support answers through the UserAnswer* calls below. What they
+// The common dialogs: file open and save (the old style), print, print set-up
+// and font choice. They are the layer's own modal dialogs in the classic
+// look, the same on a display and headless; the test support answers them
+// through the UserAnswer* calls below, which check a choice as the dialog
+// checks a user's. What they
 // hand back is what the original calls hand back: names and offsets in the
 // caller's buffers, DEVMODE and DEVNAMES in movable memory, a printer DC.
 #pragma once
@@ -238,6 +239,7 @@ struct UserCommonDialogCall {
   bool done;
   BOOL result;
   DWORD error;
+  HWND dialog;  // the dialog's window while it is up
 };
 
 // Each answer is checked as the dialog checks a user's choice; FALSE leaves

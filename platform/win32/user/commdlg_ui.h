@@ -1,0 +1,43 @@
+// Private to commdlg.cpp and commdlg_ui.cpp: the common dialogs' windows.
+// Each is a modal dialog of the layer built from an in-memory template in
+// the classic look, the same on a display and headless. A choice made in
+// the window is checked and handed back through the same UserAnswer* call
+// the test support uses, so both paths give the caller the same results.
+#pragma once
+
+#include <string>
+
+#include "platform/win32/user/commdlg.h"
+
+namespace user {
+
+// Run the dialog for `call` until it is answered or cancelled; the answer
+// lands in `call` (result, error, done).
+void RunFileDialogBox(UserCommonDialogCall* call);
+void RunPrintDialogBox(UserCommonDialogCall* call);      // PD_PRINTSETUP: the "Print Setup" box
+void RunPageSetupDialogBox(UserCommonDialogCall* call);  // the "Print Setup" box for PageSetupDlg
+void RunFontDialogBox(UserCommonDialogCall* call);
+
+// A name typed into a file dialog, resolved against `folder` (Windows form)
+// to a full Windows path on one of the drives the dialog shows. Empty when
+// it is refused: a host path ("/etc/passwd", "\\\\server"), a drive the
+// dialog does not show, ".." above a drive's root, a device name.
+std::string ResolveTypedFileName(const std::string& typed, const std::string& folder);
+// The drive letters a file dialog shows: the drive table's drives, except
+// one that maps the host's whole disk ("/", the default Z:) unless there is
+// no other.
+std::string FileDialogDrives();
+
+// The "Print Setup" box's answer to PrintDlg with PD_PRINTSETUP: the
+// printer and orientation in hDevMode and hDevNames, no DC.
+BOOL UserAnswerPrintSetup(UserCommonDialogCall* call, LPCSTR printer, BOOL landscape);
+
+// UserAnswerPrintDialog with the file the pages go to (the PDF printer's):
+// named in DEVNAMES and given to the printer DC.
+BOOL UserAnswerPrintDialogTo(UserCommonDialogCall* call, LPCSTR printer, int copies, int fromPage, int toPage,
+                             BOOL selection, LPCSTR output);
+
+// The printers the print dialogs list: the host's, then the PDF printer.
+std::string DefaultPrinterName();
+
+}  // namespace user
