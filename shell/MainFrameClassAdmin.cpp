@@ -15,6 +15,7 @@
 // shell's application library, what they need of it (ClassNetShellHooks).
 #include "classnet/ClassRoster.h"
 #include "classnet/NetLock.h"
+#include "classnet/NetMessages.h"
 #include "classnet/RegistrationTable.h"
 #include "classnet/UserRoster.h"
 #include "classnet/windows/ClassInfoDialogs.h"
@@ -42,6 +43,9 @@ const bool g_bClassNetHooks = [] {
   hooks.pfnToggleStatusBar = HookToggleStatusBar;
   hooks.pfnCommitDocuments = HookCommitDocuments;
   SetClassNetShellHooks(hooks);
+  // Before the class network ends the program on an unreadable roster, the
+  // open documents are committed.
+  SetNetFatalEndHook(HookCommitDocuments);
   return true;
 }();
 

@@ -121,9 +121,11 @@ TEST_F(ClassToolsWalkTest, CancelQuitAndContinueSaveNothing) {
   // Continue stays, Quit ends without saving.
   Expect(393, {}, IDOK);
   Expect(383,
-         {TypeClass("Quill", "Quinn", "Art", "Fifth", "quinnpw"), Click(1086), TypeInto(1027, "Music"),
+         {Press(1086), TypeClass("Quill", "Quinn", "Art", "Fifth", "quinnpw"), Click(1086), TypeInto(1027, "Music"),
           Press(IDCANCEL), Press(IDCANCEL)},
          0);
+  // Add Class with the boxes empty: "Incomplete!", nothing added.
+  Expect(388, {Picture("incomplete")}, IDOK);
   Expect(384, {Picture("unsaved-classes-warning")}, 1091);
   Expect(384, {}, 1075);
   RunTool(WM_ADD_NEW_CLASSES);

@@ -190,4 +190,32 @@ TEST_F(LoginWalkTest, AWrongPasswordAndAnUnknownNameLeadBackToTheLoginDialog) {
   EXPECT_TRUE(ShowsOpeningScreen());
 }
 
+TEST_F(LoginWalkTest, ListNamesFillsTheNameBoxes) {
+  Expect(396,
+         {Press(1017),
+          [](HWND dlg) {
+            char first[16] = {}, last[32] = {};
+            ::GetWindowTextA(::GetDlgItem(dlg, 1019), first, sizeof first);
+            ::GetWindowTextA(::GetDlgItem(dlg, 1016), last, sizeof last);
+            EXPECT_STREQ(first, "Sam");
+            EXPECT_STREQ(last, "Student");
+            EXPECT_EQ(::GetFocus(), ::GetDlgItem(dlg, 1119));
+          },
+          TypeInto(1119, "sampass")},
+         IDOK);
+  Expect(385,
+         {[](HWND dlg) {
+            // Registered users as last name, comma, blank, first name, sorted.
+            EXPECT_EQ(FindLine(dlg, 1077, "Admin, Ada"), 0);
+            EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dlg, IDOK)));
+            SelectLine(1077, FindLine(dlg, 1077, "Student, Sam"))(dlg);
+          },
+          Picture("student-names")},
+         IDOK);
+  Start();
+  EXPECT_TRUE(scripting->unexpected().empty());
+  ASSERT_TRUE(ShowsOpeningScreen());
+  EXPECT_EQ(Main()->m_strClassFolder, englishCode.c_str());
+}
+
 }  // namespace

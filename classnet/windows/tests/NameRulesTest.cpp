@@ -4,10 +4,12 @@
 // user types and pastes into it.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <tuple>
 
 #include "classnet/ClassRoster.h"
+#include "classnet/NetMessages.h"
 #include "classnet/RegistrationTable.h"
 #include "classnet/UserRoster.h"
 #include "classnet/windows/ClassNetWindows.h"
@@ -105,6 +107,24 @@ TEST(NameRules, WhoMayChangeWhom) {
   for (const Case& c : cases)
     EXPECT_EQ(MayChangeUser(*c.who, *c.target, classes, registrations) != FALSE, c.may)
         << c.who->lastName << " -> " << c.target->GetLastName();
+}
+
+// The shell installs its commit of open documents, and the fatal end of an
+// unreadable roster runs it before its message.
+TEST(FatalEnd, OpenDocumentsAreCommittedBeforeTheProgramEnds) {
+  const NetFatalEndHook installed = SetNetFatalEndHook(nullptr);
+  EXPECT_NE(installed, nullptr);
+  SetNetFatalEndHook(installed);
+  EXPECT_EXIT(
+      {
+        SetNetMessageBoxHook([](LPCSTR, UINT) {
+          std::fputs("box\n", stderr);
+          return 1;
+        });
+        SetNetFatalEndHook([] { std::fputs("commit\n", stderr); });
+        NetFatalEnd("File : x");
+      },
+      ::testing::ExitedWithCode(NET_FATAL_EXIT_CODE), "commit\nbox");
 }
 
 // The user-name box in the Login dialog, as a user types, pastes and lets
