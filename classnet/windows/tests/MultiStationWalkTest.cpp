@@ -9,6 +9,7 @@
 // environment; without that environment the child test skips.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include <fstream>
 #include <thread>
 
+#include "classnet/NetMessages.h"
 #include "classnet/UserRoster.h"
 #include "classnet/windows/tests/ClassNetTestSupport.h"
 #include "shell/ShellWindowMessages.h"
@@ -165,27 +167,48 @@ TEST_F(MultiStationWalkTest, TwoProgramsRegisteringTheSameNameMakeOneUser) {
   EXPECT_EQ(CountLines(NetFile("RECORDS/regtable.dat"), "1\t"), 2);  // Ivan's entry and Nora's
 }
 
+// The lock question is answered by a hook put in place from the class
+// list, just before the registration takes the lock: it records the
+// question and, for Retry, first ends the station holding the lock, so the
+// walk does not depend on how fast the machine is.
+pid_t g_holder = -1;
+int g_answer = IDCANCEL;
+std::vector<std::string> g_questions;
+
+int AnswerLockQuestion(LPCSTR text, UINT) {
+  g_questions.push_back(text);
+  if (g_answer == IDRETRY && g_holder > 0) {
+    kill(g_holder, SIGTERM);
+    int status = 0;
+    waitpid(g_holder, &status, 0);
+    g_holder = -1;
+  }
+  return g_answer;
+}
+
 TEST_F(MultiStationWalkTest, CancelInTheLockQuestionChangesNoFile) {
   const std::string before = Tables();
-  const pid_t holder = HoldLock("users", 5);
-  ExpectRegistration({});
+  g_holder = HoldLock("users", 60);
+  g_answer = IDCANCEL;
+  g_questions.clear();
+  ExpectRegistration({[](HWND) { SetNetMessageBoxHook(AnswerLockQuestion); }});
   Expect(396, {}, IDCANCEL);
-  fx.AnswerMessageBoxes({IDCANCEL});
   Start();
-  EXPECT_EQ(Wait(holder), 0);
-  bool asked = false;
-  for (const auto& box : fx.ShownBoxes())
-    asked = asked || box.text == "A file that you need is busy. Would you like to try again?";
-  EXPECT_TRUE(asked);
+  kill(g_holder, SIGTERM);
+  Wait(g_holder);
+  g_holder = -1;
+  EXPECT_EQ(g_questions, std::vector<std::string>{"A file that you need is busy. Would you like to try again?"});
   EXPECT_EQ(Tables(), before);
 }
 
 TEST_F(MultiStationWalkTest, RetryAfterTheLockIsReleasedRegisters) {
-  const pid_t holder = HoldLock("users", 4);
-  ExpectRegistration({});
-  fx.AnswerMessageBoxes({IDRETRY, IDRETRY});
+  g_holder = HoldLock("users", 60);
+  g_answer = IDRETRY;
+  g_questions.clear();
+  ExpectRegistration({[](HWND) { SetNetMessageBoxHook(AnswerLockQuestion); }});
   Start();
-  EXPECT_EQ(Wait(holder), 0);
+  EXPECT_EQ(g_holder, -1);
+  EXPECT_EQ(g_questions.size(), 1u);
   EXPECT_TRUE(Main()->IsUserLoggedIn());
   EXPECT_EQ(CountLines(NetFile("RECORDS/allusers.dat"), "Newman\tNora\t"), 1);
 }
