@@ -29,7 +29,24 @@ NetMessageBoxHook SetNetMessageBoxHook(NetMessageBoxHook hook) {
 
 int NetMessageBox(LPCSTR text, UINT style) { return g_pfnMessageBox(text, style); }
 
+namespace {
+NetFatalEndHook g_pfnFatalEndHook = nullptr;
+bool g_bEnding = false;
+}  // namespace
+
+NetFatalEndHook SetNetFatalEndHook(NetFatalEndHook hook) {
+  NetFatalEndHook previous = g_pfnFatalEndHook;
+  g_pfnFatalEndHook = hook;
+  return previous;
+}
+
 void NetFatalEnd(LPCSTR text) {
+  // The program's open documents keep their edits; a second fatal end met
+  // while they are saved goes straight on.
+  if (g_pfnFatalEndHook != nullptr && !g_bEnding) {
+    g_bEnding = true;
+    g_pfnFatalEndHook();
+  }
   NetMessageBox(text, NETBOX_OK);
   std::fflush(stdout);
   std::fflush(stderr);

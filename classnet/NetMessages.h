@@ -30,6 +30,10 @@ int NetMessageBox(LPCSTR text, UINT style);
 // tell a fatal end from a normal one.
 constexpr int NET_FATAL_EXIT_CODE = 3;
 
+// Run by NetFatalEnd before its message (the program commits its open
+// documents there). Installs a hook (null removes it); answers the previous.
+typedef void (*NetFatalEndHook)();
+NetFatalEndHook SetNetFatalEndHook(NetFatalEndHook hook);
 // Shows the text with an OK button and ends the process at once: the
 // application's closing steps do not run.
 [[noreturn]] void NetFatalEnd(LPCSTR text);

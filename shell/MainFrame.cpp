@@ -451,22 +451,8 @@ LRESULT CMainFrame::OnFileOpenMessage(WPARAM, LPARAM) {
   return TRUE;
 }
 
-// The class tools check the user's rights here as well as in the menus: a
-// message posted by any window reaches these handlers directly.
-LRESULT CMainFrame::OnAddNewClasses(WPARAM, LPARAM) {
-  if (!CanUseAdministratorTools()) return 0;
-  return 0;
-}
-
-LRESULT CMainFrame::OnModifyClassInfo(WPARAM, LPARAM) {
-  if (!CanUseAdministratorTools()) return 0;
-  return 0;
-}
-
-LRESULT CMainFrame::OnChangeUsersInfo(WPARAM, LPARAM) {
-  if (!CanUseInstructorTools()) return 0;
-  return 0;
-}
+// The class tools (Add New Classes, Modify Class Info, Change Users Info)
+// are in MainFrameClassAdmin.cpp.
 
 // ---- Folder builders -------------------------------------------------------------
 

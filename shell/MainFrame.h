@@ -116,6 +116,8 @@ class CMainFrame : public CMDIFrameWnd {
   LRESULT OnAddNewClasses(WPARAM wParam, LPARAM lParam);
   LRESULT OnModifyClassInfo(WPARAM wParam, LPARAM lParam);
   LRESULT OnChangeUsersInfo(WPARAM wParam, LPARAM lParam);
+  // Change Users Info: saves the change typed for the picked user.
+  void SaveChangedUser();
   void OnHelpContents();
   void OnHelpUsing();
   void OnUpdateUserTool(CCmdUI* pCmdUI);

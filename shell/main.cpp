@@ -18,6 +18,7 @@
 #include "platform/win32/kernel/resources.h"
 #include "platform/win32/user/simulate.h"
 #include "platform/win32/windows.h"
+#include "classnet/windows/LoginView.h"
 #include "resources/ProgramResources.h"
 #include "shell/ClassroomApp.h"
 
@@ -46,6 +47,9 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--screenshot") == 0) screenshot = argv[i + 1];
   }
   if (screenshot) AfxSetShowMessageBox(AnswerBoxOnStandardError);
+  // Nobody answers the login's dialogs there: the picture is of the login
+  // screen itself.
+  if (screenshot) CLoginView::EnableLoginDialogs(FALSE);
 
   CClassroomApp app;
   if (!app.InitApplication() || !app.InitInstance()) {

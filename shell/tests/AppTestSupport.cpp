@@ -13,6 +13,8 @@ const TestUser kStudent = {"Sam", "Student", "secret2", 2, "S", "STUDE002"};
 ShellAppTest::ShellAppTest() {
   // The program's menus, strings, dialogs and pictures.
   InitProgramResources();
+  // The tests log in through LogIn below, not through the login dialogs.
+  CLoginView::EnableLoginDialogs(FALSE);
   ReleaseUserRoster();
   ReleaseRegistrationTable();
 }

@@ -113,16 +113,16 @@ TEST_F(LoginTest, HelpAndHandbookOpenTheirFilesFromTheProgramFolder) {
 }
 
 TEST_F(LoginTest, TheLoginScreenAsksForNameAndPassword) {
-  Start();
+  // The login screen asks by itself once its picture has been up a moment.
+  CLoginView::EnableLoginDialogs(TRUE);
   kestrane_testing::Scripting scripting(fx);
   kestrane_testing::Scripting::Dialog login;
   login.templateId = IDD_LOGIN;
   login.texts = {{1019, kInstructor.first}, {1016, kInstructor.last}, {1119, kInstructor.password}};
   scripting.ExpectDialog(login);
-  CRect client;
-  ActiveView()->GetClientRect(&client);
-  fx.Click(ActiveView()->m_hWnd, client.CenterPoint());
+  Start();
   fx.RunApp();
+  CLoginView::EnableLoginDialogs(FALSE);
   EXPECT_TRUE(scripting.unexpected().empty());
   EXPECT_TRUE(Main()->IsUserLoggedIn());
   EXPECT_STREQ(Main()->m_strUserFirstName, kInstructor.first);

@@ -1,0 +1,166 @@
+// The class lists of the login (see ClassChoiceDialogs.h).
+#include "classnet/windows/ClassChoiceDialogs.h"
+
+#include "classnet/ClassRoster.h"
+#include "classnet/RegistrationTable.h"
+#include "classnet/windows/ClassNetWindows.h"
+#include "classnet/windows/LoginView.h"
+
+namespace {
+constexpr UINT kSelectClassTemplate = 374;
+constexpr UINT kJoinClassTemplate = 375;
+constexpr int kSelectList = 1011;
+constexpr int kJoinList = 1010;
+// Titles this long or longer fill their column in dialog 374.
+constexpr int kLongTitle = 15;
+}  // namespace
+
+CString FormatClassChoiceLine(const ClassRecord& record, BOOL bSelectDialog) {
+  CString title = record.GetTitle();
+  CString line = MakeNameKey(record.GetInstructorLastName(), record.GetInstructorFirstName());
+  line += "\t" + title;
+  line += bSelectDialog && title.GetLength() < kLongTitle ? "\t\t" : "\t";
+  line += CString(record.GetMeetingTime()) + "\t";
+  return line;
+}
+
+// ---- Both lists ---------------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CClassChoiceDlg, CDialog)
+  ON_LBN_SELCHANGE(kSelectList, OnSelchangeClassList)
+  ON_LBN_DBLCLK(kSelectList, OnOK)
+END_MESSAGE_MAP()
+
+CClassChoiceDlg::CClassChoiceDlg(UINT nIDTemplate, int nListId, CLoginView* pView)
+    : CDialog(nIDTemplate, pView), m_pLoginView(pView), m_nListId(nListId) {}
+
+void CClassChoiceDlg::DoDataExchange(CDataExchange* pDX) {
+  CDialog::DoDataExchange(pDX);
+  if (pDX->m_bSaveAndValidate) DDX_LBString(pDX, m_nListId, m_strChosenLine);
+}
+
+void CClassChoiceDlg::BeginInit() {
+  m_wndOK.SubclassDlgItem(IDOK, this);
+  m_wndClasses.SubclassDlgItem(static_cast<UINT>(m_nListId), this);
+  CDialog::OnInitDialog();
+}
+
+void CClassChoiceDlg::EndInit() {
+  m_wndOK.EnableWindow(FALSE);
+  m_bChosen = FALSE;
+  m_nChosenPosition = -1;
+  if (m_pLoginView != nullptr) m_pLoginView->m_nChosenClass = -1;
+}
+
+void CClassChoiceDlg::PrepareList(int nFirstStop, int nSecondStop) {
+  m_wndClasses.ResetContent();
+  int stops[2] = {nFirstStop, nSecondStop};
+  m_wndClasses.SendMessage(LB_SETTABSTOPS, 2, reinterpret_cast<LPARAM>(stops));
+}
+
+void CClassChoiceDlg::AddClassLine(int nRosterPosition, BOOL bSelectDialog) {
+  const ClassRecord& record = m_pLoginView->m_pClassRoster->GetAt(nRosterPosition);
+  const int nIndex = m_wndClasses.AddString(FormatClassChoiceLine(record, bSelectDialog));
+  if (nIndex >= 0) m_wndClasses.SetItemData(nIndex, static_cast<DWORD_PTR>(nRosterPosition));
+}
+
+void CClassChoiceDlg::OnSelchangeClassList() {
+  const int nSel = m_wndClasses.GetCurSel();
+  if (nSel < 0) return;
+  m_wndOK.EnableWindow(TRUE);
+  m_bChosen = TRUE;
+  m_nChosenPosition = nSel;
+  // The class is the one the line was made from.
+  const int nClass = static_cast<int>(m_wndClasses.GetItemData(nSel));
+  CClassRoster* pRoster = m_pLoginView->m_pClassRoster;
+  if (nClass < 0 || nClass >= pRoster->GetCount()) {
+    m_bChosen = FALSE;
+    m_wndOK.EnableWindow(FALSE);
+    return;
+  }
+  const ClassRecord& record = pRoster->GetAt(nClass);
+  m_strInstructorKey = MakeNameKey(record.GetInstructorLastName(), record.GetInstructorFirstName());
+  m_strTitle = record.GetTitle();
+  m_pLoginView->m_nChosenClass = nClass;
+}
+
+void CClassChoiceDlg::OnOK() {
+  if (!m_bChosen) return;
+  UpdateData(TRUE);
+  EndDialog(IDOK);
+}
+
+void CClassChoiceDlg::OnCancel() {
+  m_bChosen = FALSE;
+  m_pLoginView->m_nChosenClass = -1;
+  EndDialog(IDCANCEL);
+}
+
+// ---- Select a Class ---------------------------------------------------------------
+
+CSelectClassDlg::CSelectClassDlg(CLoginView* pView) : CClassChoiceDlg(kSelectClassTemplate, kSelectList, pView) {}
+
+BOOL CSelectClassDlg::OnInitDialog() {
+  BeginInit();
+  if (m_pLoginView->m_bNewUser) FillAllClasses();
+  else FillUnjoinedClasses();
+  EndInit();
+  return TRUE;
+}
+
+void CSelectClassDlg::FillAllClasses() {
+  PrepareList(140, 220);
+  // The list does not sort: the newest class stands first.
+  for (int i = m_pLoginView->m_pClassRoster->GetCount() - 1; i >= 0; --i) AddClassLine(i, TRUE);
+}
+
+void CSelectClassDlg::FillUnjoinedClasses() {
+  CRegistrationTable* pTable = m_pLoginView->m_pRegistrationTable;
+  const int nEntry = pTable->FindUser(m_pLoginView->m_nUserId);
+  const RegistrationEntry* pEntry = nEntry >= 0 ? &pTable->GetAt(nEntry) : nullptr;
+  PrepareList(140, 220);
+  CClassRoster* pRoster = m_pLoginView->m_pClassRoster;
+  for (int i = pRoster->GetCount() - 1; i >= 0; --i) {
+    if (pEntry != nullptr && pEntry->HasClass(pRoster->GetAt(i).GetCode())) continue;
+    AddClassLine(i, TRUE);
+  }
+}
+
+// ---- Choose a Class to Join -----------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CJoinClassDlg, CClassChoiceDlg)
+  ON_LBN_SELCHANGE(kJoinList, OnSelchangeJoinList)
+  ON_LBN_DBLCLK(kJoinList, OnOK)
+END_MESSAGE_MAP()
+
+CJoinClassDlg::CJoinClassDlg(CLoginView* pView) : CClassChoiceDlg(kJoinClassTemplate, kJoinList, pView) {}
+
+BOOL CJoinClassDlg::OnInitDialog() {
+  BeginInit();
+  CRegistrationTable* pTable = m_pLoginView->m_pRegistrationTable;
+  const int nEntry = pTable->FindUser(m_pLoginView->m_nUserId);
+  PrepareList(130, 245);
+  if (nEntry >= 0) {
+    const RegistrationEntry& entry = pTable->GetAt(nEntry);
+    CClassRoster* pRoster = m_pLoginView->m_pClassRoster;
+    for (int c = entry.GetCount() - 1; c >= 0; --c) {
+      // The position of the class with that code (the last one, as the
+      // roster's finder searches); a code no class has is passed over.
+      for (int i = pRoster->GetCount() - 1; i >= 0; --i) {
+        if (entry.m_codes[static_cast<size_t>(c)] == pRoster->GetAt(i).GetCode()) {
+          AddClassLine(i, FALSE);
+          break;
+        }
+      }
+    }
+  }
+  EndInit();
+  return TRUE;
+}
+
+void CJoinClassDlg::OnSelchangeJoinList() {
+  OnSelchangeClassList();
+  if (!m_bChosen) return;
+  m_pLoginView->m_strClassCode = m_pLoginView->m_pClassRoster->GetAt(m_pLoginView->m_nChosenClass).GetCode();
+  m_wndOK.EnableWindow(TRUE);
+}

@@ -1,0 +1,144 @@
+// The dialogs of the main frame's "Modify Class Info" and "Change Users
+// Info" tools. Modify Class Info: the introduction "Change Class
+// Information" (156) and "Modify Class Information" (157), which changes
+// titles and meeting times in the class roster the main frame holds and
+// saves it at All Done, confirmed in "Exiting Change Class Information"
+// (159) or dropped after "Warning!" (160). Change Users Info: "Select A
+// Name" (518) and "Modify Users Information" (519); the main frame saves
+// each change (MainFrameClassAdmin.cpp).
+//
+// The dialogs answer by writing the main frame's next dialog state (21 and
+// 25 for the class tool) and, for the user tool, the picked and the typed
+// names and password.
+#pragma once
+
+#include <vector>
+
+#include "classnet/windows/UserNameEdit.h"
+#include "platform/afx/afxwin.h"
+#include "shell/PasswordEdit.h"
+
+class CMainFrame;
+class ClassRecord;
+
+constexpr WORD CLASS_INFO_INTRO = 0;
+constexpr WORD CLASS_INFO_ENTRY = 21;
+constexpr WORD CLASS_INFO_END = 25;
+constexpr WORD USER_INFO_LIST = 0;
+constexpr WORD USER_INFO_LIST_AGAIN = 30;
+constexpr WORD USER_INFO_FORM = 31;
+constexpr WORD USER_INFO_END = 32;
+
+// Dialog 156, "Change Class Information".
+class CChangeClassInfoDlg : public CDialog {
+ public:
+  explicit CChangeClassInfoDlg(CMainFrame* pMainFrame);
+  void OnOK() override;
+  void OnCancel() override;
+  CMainFrame* m_pMainFrame;
+};
+
+// Dialog 159, "Exiting Change Class Information": All Done sets the answer.
+class CExitChangeClassDlg : public CDialog {
+ public:
+  explicit CExitChangeClassDlg(CWnd* pParent);
+  void OnAllDone();
+  void OnCancel() override;
+  BOOL m_bAnswer = FALSE;
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+};
+
+// Dialog 160, "Warning!": Continue sets the answer, Quit clears it.
+class CUnsavedClassChangesDlg : public CDialog {
+ public:
+  explicit CUnsavedClassChangesDlg(CWnd* pParent);
+  void OnContinue();
+  void OnQuit();
+  BOOL m_bAnswer = FALSE;
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+};
+
+// A line of dialog 157's list and where it stands there.
+struct ClassListLine {
+  short nPosition = 0;
+  char text[256] = {};
+};
+typedef std::vector<ClassListLine> ClassListLineDeque;
+void ClearListLineDeque(ClassListLineDeque& lines);
+
+// Dialog 157, "Modify Class Information".
+class CModifyClassDlg : public CDialog {
+ public:
+  explicit CModifyClassDlg(CMainFrame* pMainFrame);
+  ~CModifyClassDlg() override;
+
+  // The class's line: instructor last name, ", ", first name, TAB, title,
+  // TAB, meeting time, TAB.
+  static CString FormatClassLine(const ClassRecord& record);
+
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  void OnOK() override { OnChangeClass(); }
+  void OnCancel() override;
+  void OnSelchangeClassList();
+  void OnChangeClass();
+  void OnAllDone();
+
+  CEdit m_wndMeetingTime;
+  CUserNameEdit m_wndLastName;
+  CUserNameEdit m_wndFirstName;
+  CEdit m_wndTitle;
+  CListBox m_wndClasses;
+  CString m_strTitle, m_strFirstName, m_strLastName, m_strMeetingTime;
+  short m_nSelectedClass = -1;
+  CMainFrame* m_pMainFrame;
+  ClassListLineDeque m_lines;
+
+ protected:
+  // The shared steps of All Done and Cancel.
+  void Finish(BOOL bAllDone);
+  void EndTool(int nResult);
+  // The list position of the line made from that roster position.
+  int ListIndexOf(int nRosterPosition) const;
+  DECLARE_MESSAGE_MAP()
+};
+
+// Dialog 518, "Select A Name".
+class CSelectUserDlg : public CDialog {
+ public:
+  explicit CSelectUserDlg(CMainFrame* pMainFrame);
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  void OnOK() override;
+  void OnCancel() override;
+  void OnSelchangeUsers();
+
+  CListBox m_wndUsers;
+  CString m_strChosen;
+  BOOL m_bChosen = FALSE;
+  CMainFrame* m_pMainFrame;
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+};
+
+// Dialog 519, "Modify Users Information".
+class CModifyUserDlg : public CDialog {
+ public:
+  explicit CModifyUserDlg(CMainFrame* pMainFrame);
+  ~CModifyUserDlg() override;
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  void OnOK() override;
+  void OnCancel() override;
+
+  CPasswordEdit m_wndPassword;
+  CUserNameEdit m_wndLastName;
+  CUserNameEdit m_wndFirstName;
+  CString m_strFirstName, m_strLastName, m_strPassword;
+  CMainFrame* m_pMainFrame;
+};

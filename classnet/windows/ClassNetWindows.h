@@ -1,0 +1,93 @@
+// What the class network's windows share: their private window messages,
+// the rules every name and password box applies before anything is written,
+// the wiping of password strings, and the few services of the program
+// around them that they reach through hooks.
+//
+// The windows (login view, login dialogs, class tools) sit below the shell's
+// application library: the shell's document templates name the login view
+// and its main frame runs the class tools, so this library may not link the
+// shell's application back. It reads and writes the main frame's and the
+// application's fields through their headers, and everything else it needs
+// of them (the main frame and application objects, the opening screen's
+// view class, the hint bar, committing open documents) the shell installs
+// here at start-up (ClassNetShellHooks).
+#pragma once
+
+#include <string>
+
+#include "platform/afx/afxwin.h"
+
+class CMainFrame;
+class CClassroomApp;
+class CClassRoster;
+class CRegistrationTable;
+class UserRecord;
+
+// The login view runs the login (no arguments).
+constexpr UINT WM_RUN_LOGIN = 0x40C;
+// A user-name box puts its text in the name form (no arguments).
+constexpr UINT WM_NORMALIZE_NAME = 0x41C;
+
+struct ClassNetShellHooks {
+  CMainFrame* (*pfnMainFrame)() = nullptr;
+  CClassroomApp* (*pfnApp)() = nullptr;
+  // The opening screen's view class, shown after a login.
+  CRuntimeClass* (*pfnOpeningViewClass)() = nullptr;
+  // CMainFrame::ToggleStatusBar.
+  void (*pfnToggleStatusBar)(CMainFrame* pMain) = nullptr;
+  // Sends ID_COMMIT_EDITS to every open document.
+  void (*pfnCommitDocuments)() = nullptr;
+};
+void SetClassNetShellHooks(const ClassNetShellHooks& hooks);
+const ClassNetShellHooks& ClassNetShell();
+CMainFrame* ClassNetMainFrame();
+CClassroomApp* ClassNetApp();
+
+// ---- Texts ----
+extern const char* const kInvalidUserNameMessage;  // "Invalid user name.  Please enter the name again.\n"
+extern const char* const kInvalidPasswordMessage;  // "Invalid password entry.  Please enter password again.\n"
+
+// The message boxes of these windows: the application's box, OK button and
+// no icon unless a style is given.
+int ClassNetMessage(LPCSTR text, UINT style = MB_OK);
+
+// ---- Names ----
+// The name form: white space trimmed at both ends, lower case, the first
+// character upper case when it is a letter.
+CString NormalizeUserName(const CString& name);
+// TRUE when the two names may become a roster key and a user folder: both
+// present and shorter than 32 characters; no comma, TAB or other control
+// character; no blank in the last name (a first name may hold blanks
+// inside); neither is "Everyone" (the messages' name for the whole class);
+// the user folder built from them is a valid folder name. Checked on the
+// names as they will be stored.
+BOOL IsAcceptableUserName(const CString& firstName, const CString& lastName);
+// The names' key as the name lists show it: last name, ", ", first name.
+CString MakeNameKey(const CString& lastName, const CString& firstName);
+
+// ---- Passwords ----
+// 1 to 8 characters; no TAB, blank or other control character (a blank
+// would cut the password stored in the roster).
+BOOL IsAcceptablePassword(const CString& password);
+// Overwrites the string's characters, then empties it.
+void WipeString(CString& text);
+
+// ---- Rights ----
+// The user who runs a class tool, as the main frame holds it.
+struct ActingUser {
+  CString firstName;
+  CString lastName;
+  BOOL bInstructor = FALSE;
+  BOOL bAdministrator = FALSE;
+};
+// Who may change whom: the administrator everybody; an instructor the
+// instructor's own record and the students of the instructor's own
+// classes; nobody else anything.
+BOOL MayChangeUser(const ActingUser& who, const UserRecord& target, CClassRoster& classes,
+                   CRegistrationTable& registrations);
+
+// ---- Folders ----
+// CLASSES\<code>\DOCS\<user folder> under the network root, for a user
+// folder taken from the user's record; "Can't create directory : " and the
+// path when it cannot be made (also for names that are not folder names).
+BOOL CreateClassUserFolderNamed(LPCSTR userFolder, LPCSTR classCode);

@@ -1,0 +1,329 @@
+// The class set-up dialogs (see ClassSetupDialogs.h).
+#include "classnet/windows/ClassSetupDialogs.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "classnet/FieldCodes.h"
+#include "classnet/RegistrationTable.h"
+#include "classnet/SharedFolders.h"
+#include "classnet/UserRoster.h"
+#include "classnet/windows/ClassNetWindows.h"
+#include "resources/resource.h"
+#include "shell/MainFrame.h"
+
+namespace {
+constexpr int kPasswordBox = 1000;
+constexpr int kLastNameBox = 1001;
+constexpr int kFirstNameBox = 1021;
+constexpr int kMeetingTimeBox = 1024;
+constexpr int kTitleBox = 1027;
+constexpr int kClassList = 1089;
+constexpr int kAddClassButton = 1086;
+constexpr int kAllDoneButton = 1090;
+constexpr int kContinueButton = 1091;
+constexpr int kQuitButton = 1075;
+constexpr int kCodeWidth = 8;
+constexpr int kLastNamePart = 5;
+// Titles up to this long are followed by two TABs in the list.
+constexpr int kShortTitle = 14;
+constexpr int kLargestNumber = 0x0FFFFFFF;
+
+void ClearBox(CEdit& box) {
+  box.SetSel(0, -1);
+  box.ReplaceSel("");
+}
+
+bool HasCode(const ClassRecordList& list, const std::string& code) {
+  return std::any_of(list.begin(), list.end(), [&](const ClassRecord& r) { return code == r.GetCode(); });
+}
+}  // namespace
+
+std::string MakeClassCode(const CString& firstName, const CString& lastName, int nNumber) {
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%02x", nNumber);
+  const int nDigits = static_cast<int>(std::strlen(digits));
+  const int nLastPart = std::min(kLastNamePart, kCodeWidth - 1 - nDigits);
+  std::string code;
+  if (!firstName.IsEmpty()) code += firstName[0];
+  code += std::string(static_cast<LPCSTR>(lastName)).substr(0, static_cast<size_t>(std::max(nLastPart, 0)));
+  code += digits;
+  return code;
+}
+
+BOOL IsAcceptableClassText(const CString& text) {
+  for (int i = 0; i < text.GetLength(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 || c == 0x7F) return FALSE;
+  }
+  return TRUE;
+}
+
+// ---- New Class Setup -----------------------------------------------------------------
+
+CNewClassSetupDlg::CNewClassSetupDlg(CMainFrame* pMainFrame)
+    : CDialog(IDD_NEW_CLASS_SETUP, static_cast<CWnd*>(pMainFrame)), m_pMainFrame(pMainFrame) {}
+
+void CNewClassSetupDlg::OnOK() {
+  m_pMainFrame->m_nNextDialogState = CLASS_SETUP_ENTRY;
+  EndDialog(IDOK);
+}
+
+void CNewClassSetupDlg::OnCancel() {
+  m_pMainFrame->m_nNextDialogState = CLASS_SETUP_END;
+  EndDialog(IDCANCEL);
+}
+
+// ---- Small dialogs ------------------------------------------------------------------
+
+CIncompleteDlg::CIncompleteDlg() : CDialog(IDD_INCOMPLETE, nullptr) {}
+
+BEGIN_MESSAGE_MAP(CExitClassSetupDlg, CDialog)
+  ON_BN_CLICKED(kAllDoneButton, OnAllDone)
+END_MESSAGE_MAP()
+
+CExitClassSetupDlg::CExitClassSetupDlg(CWnd* pParent) : CDialog(IDD_EXIT_CLASS_SETUP, pParent) {}
+
+void CExitClassSetupDlg::OnAllDone() {
+  m_bAnswer = TRUE;
+  EndDialog(kAllDoneButton);
+}
+
+void CExitClassSetupDlg::OnCancel() {
+  m_bAnswer = FALSE;
+  EndDialog(IDCANCEL);
+}
+
+BEGIN_MESSAGE_MAP(CUnsavedClassesDlg, CDialog)
+  ON_BN_CLICKED(kContinueButton, OnContinue)
+  ON_BN_CLICKED(kQuitButton, OnQuit)
+END_MESSAGE_MAP()
+
+CUnsavedClassesDlg::CUnsavedClassesDlg(CWnd* pParent) : CDialog(IDD_UNSAVED_CLASSES, pParent) {}
+
+void CUnsavedClassesDlg::OnContinue() {
+  m_bAnswer = TRUE;
+  EndDialog(kContinueButton);
+}
+
+void CUnsavedClassesDlg::OnQuit() {
+  m_bAnswer = FALSE;
+  EndDialog(kQuitButton);
+}
+
+// ---- Set Up New Classes ---------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CSetUpClassesDlg, CDialog)
+  ON_BN_CLICKED(kAddClassButton, OnAddClass)
+  ON_BN_CLICKED(kAllDoneButton, OnAllDone)
+END_MESSAGE_MAP()
+
+CSetUpClassesDlg::CSetUpClassesDlg(CMainFrame* pMainFrame)
+    : CDialog(IDD_SET_UP_CLASSES, static_cast<CWnd*>(pMainFrame)), m_pMainFrame(pMainFrame) {}
+
+CSetUpClassesDlg::~CSetUpClassesDlg() { WipeString(m_strPassword); }
+
+void CSetUpClassesDlg::DoDataExchange(CDataExchange* pDX) {
+  CDialog::DoDataExchange(pDX);
+  DDX_Text(pDX, kFirstNameBox, m_strFirstName);
+  DDX_Text(pDX, kLastNameBox, m_strLastName);
+  DDX_Text(pDX, kMeetingTimeBox, m_strMeetingTime);
+  DDX_Text(pDX, kTitleBox, m_strTitle);
+  DDX_Text(pDX, kPasswordBox, m_strPassword);
+}
+
+BOOL CSetUpClassesDlg::OnInitDialog() {
+  m_wndPassword.SubclassDlgItem(kPasswordBox, this);
+  m_wndMeetingTime.SubclassDlgItem(kMeetingTimeBox, this);
+  m_wndLastName.SubclassDlgItem(kLastNameBox, this);
+  m_wndFirstName.SubclassDlgItem(kFirstNameBox, this);
+  m_wndTitle.SubclassDlgItem(kTitleBox, this);
+  m_wndClasses.SubclassDlgItem(kClassList, this);
+  m_wndFirstName.LimitText(static_cast<int>(CLASS_FIRST_NAME_WIDTH));
+  m_wndLastName.LimitText(static_cast<int>(CLASS_LAST_NAME_WIDTH));
+  m_wndMeetingTime.LimitText(static_cast<int>(CLASS_TIME_WIDTH));
+  m_wndTitle.LimitText(static_cast<int>(CLASS_TITLE_WIDTH));
+  m_wndPassword.LimitText(8);
+  CDialog::OnInitDialog();
+  CClassRoster* pRoster = m_pMainFrame->m_pClassRoster;
+  m_nNextClassNumber = pRoster->m_nNextClassNumber;
+  m_wndClasses.ResetContent();
+  int stops[2] = {105, 250};
+  m_wndClasses.SendMessage(LB_SETTABSTOPS, 2, reinterpret_cast<LPARAM>(stops));
+  for (int i = pRoster->GetCount() - 1; i >= 0; --i) {
+    const ClassRecord& r = pRoster->GetAt(i);
+    m_wndClasses.AddString(MakeNameKey(r.GetInstructorLastName(), r.GetInstructorFirstName()) + "\t" + r.GetTitle() +
+                           "\t" + r.GetMeetingTime() + "\t");
+  }
+  return TRUE;
+}
+
+int CSetUpClassesDlg::ReadBoxes(BOOL bStopAtEmpty) {
+  const std::pair<CEdit*, CString*> boxes[] = {{&m_wndTitle, &m_strTitle},
+                                               {&m_wndFirstName, &m_strFirstName},
+                                               {&m_wndLastName, &m_strLastName},
+                                               {&m_wndMeetingTime, &m_strMeetingTime},
+                                               {&m_wndPassword, &m_strPassword}};
+  for (const auto& [pBox, pText] : boxes) {
+    pBox->GetWindowText(*pText);
+    if (pText->IsEmpty() == (bStopAtEmpty != FALSE)) return pBox->GetDlgCtrlID();
+  }
+  return 0;
+}
+
+void CSetUpClassesDlg::OnAddClass() {
+  if (ReadBoxes(TRUE) != 0) {
+    CIncompleteDlg incomplete;
+    incomplete.DoModal();
+    GotoDlgCtrl(&m_wndLastName);
+    return;
+  }
+  const CString first = NormalizeUserName(m_strFirstName);
+  const CString last = NormalizeUserName(m_strLastName);
+  // The names become a user's key and folder, the title and time parts of
+  // a roster line: each is checked before anything is kept.
+  if (!IsAcceptableUserName(first, last)) {
+    ClassNetMessage(kInvalidUserNameMessage);
+    GotoDlgCtrl(&m_wndLastName);
+    return;
+  }
+  if (!IsAcceptableClassText(m_strTitle) || !IsAcceptableClassText(m_strMeetingTime)) {
+    ClassNetMessage("Class titles and meeting times may not hold tabs.");
+    GotoDlgCtrl(&m_wndTitle);
+    return;
+  }
+  if (!IsAcceptablePassword(m_strPassword)) {
+    ClassNetMessage(kInvalidPasswordMessage);
+    GotoDlgCtrl(&m_wndPassword);
+    return;
+  }
+  // A student of that name would become the class's instructor: the
+  // administrator says so first.
+  const UserRecord* pUser = m_pMainFrame->m_pUserRoster->FindByName(last, first);
+  if (pUser != nullptr && !pUser->IsInstructor() && pUser->GetId() != 0) {
+    CString question;
+    question.Format("%s %s is registered as a student. Make this student the instructor of the new class?",
+                    static_cast<LPCSTR>(first), static_cast<LPCSTR>(last));
+    if (ClassNetMessage(question, MB_YESNO | MB_ICONQUESTION) != IDYES) {
+      GotoDlgCtrl(&m_wndLastName);
+      return;
+    }
+  }
+
+  // The code must be new to the roster and to this dialog's list.
+  std::string code;
+  for (;;) {
+    if (m_nNextClassNumber > kLargestNumber) return;
+    code = MakeClassCode(first, last, m_nNextClassNumber);
+    ++m_nNextClassNumber;
+    if (IsValidFolderName(code) && m_pMainFrame->m_pClassRoster->FindByCode(code.c_str()) == nullptr &&
+        !HasCode(m_newClasses, code))
+      break;
+  }
+  ClassRecord record;
+  record.SetCode(code.c_str());
+  if (!record.SetInstructorLastName(last) || !record.SetInstructorFirstName(first) || !record.SetTitle(m_strTitle) ||
+      !record.SetMeetingTime(m_strMeetingTime) || !record.SetFlag("A") ||
+      !record.SetPassword(PadCode8(static_cast<LPCSTR>(m_strPassword), "I").c_str()))
+    return;
+  m_newClasses.push_back(record);
+
+  CString line = MakeNameKey(last, first) + "\t" + m_strTitle;
+  line += m_strTitle.GetLength() <= kShortTitle ? "\t\t" : "\t";
+  line += m_strMeetingTime + "\t";
+  m_wndClasses.AddString(line);
+  m_wndClasses.SendMessage(LB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(static_cast<LPCSTR>(line)));
+
+  ClearBox(m_wndTitle);
+  ClearBox(m_wndFirstName);
+  ClearBox(m_wndLastName);
+  ClearBox(m_wndMeetingTime);
+  ClearBox(m_wndPassword);
+  WipeString(m_strPassword);
+  GotoDlgCtrl(&m_wndLastName);
+}
+
+void CSetUpClassesDlg::EndTool(int nResult) {
+  m_pMainFrame->m_nNextDialogState = CLASS_SETUP_END;
+  m_newClasses.clear();
+  WipeString(m_strPassword);
+  EndDialog(nResult);
+}
+
+void CSetUpClassesDlg::OnAllDone() {
+  CExitClassSetupDlg confirm(this);
+  confirm.m_bAnswer = FALSE;
+  if (confirm.DoModal() == -1 || !confirm.m_bAnswer) return;
+  CommitNewClasses();
+  EndTool(IDOK);
+}
+
+void CSetUpClassesDlg::OnCancel() {
+  if (ReadBoxes(FALSE) == 0) {
+    CExitClassSetupDlg confirm(this);
+    confirm.m_bAnswer = FALSE;
+    if (confirm.DoModal() == -1 || !confirm.m_bAnswer) return;
+    EndTool(IDCANCEL);
+    return;
+  }
+  CUnsavedClassesDlg warning(this);
+  warning.m_bAnswer = FALSE;
+  warning.DoModal();
+  if (warning.m_bAnswer) return;
+  EndTool(IDCANCEL);
+}
+
+void CSetUpClassesDlg::CommitNewClasses() {
+  CClassRoster* pRoster = m_pMainFrame->m_pClassRoster;
+  if (m_newClasses.empty()) return;
+  CString lines;
+  for (ClassRecord& record : m_newClasses) {
+    CreateClassFolders(record.GetCode());
+    SetUpInstructor(record);
+    pRoster->Add(record);
+    lines += CString("\r\n") + record.GetCode() + "  " + record.GetTitle();
+  }
+  pRoster->m_nNextClassNumber = m_nNextClassNumber;
+  if (!pRoster->AppendNew()) {
+    // The roster has said that its file could not be written; the user
+    // also learns which classes that leaves out.
+    ClassNetMessage(CString("These classes were not saved in the class list:") + lines);
+  }
+  m_newClasses.clear();
+  pRoster->Load();
+}
+
+void CSetUpClassesDlg::SetUpInstructor(ClassRecord& record) {
+  CUserRoster* pUsers = m_pMainFrame->m_pUserRoster;
+  CRegistrationTable* pTable = m_pMainFrame->m_pRegistrationTable;
+  const CString code = record.GetCode();
+  if (UserRecord* pUser = pUsers->FindByName(record.GetInstructorLastName(), record.GetInstructorFirstName())) {
+    // An instructor has one password: the user's.
+    pUser->SetType("I");
+    record.SetPassword(pUser->GetPassword());
+    pUsers->Save();
+    const int nEntry = pTable->FindUser(pUser->GetId());
+    if (nEntry >= 0) {
+      RegistrationEntry& entry = pTable->GetAt(nEntry);
+      if (!entry.HasClass(code)) entry.AddClass(code);
+      pTable->Save();
+    } else {
+      // A user without a membership entry gets one.
+      pTable->Add(RegistrationEntry(pUser->GetId(), code));
+    }
+    CreateClassUserFolderNamed(pUser->GetFolder(), code);
+    return;
+  }
+  std::string password = record.GetPassword();
+  TrimPaddedCode(password);
+  UserRecord added;
+  const BOOL bAdded = pUsers->AppendNewUser(record.GetInstructorFirstName(), record.GetInstructorLastName(),
+                                            password.c_str(), "I", &added);
+  std::fill(password.begin(), password.end(), '\0');
+  if (!bAdded) return;
+  const std::string idText = FormatHexId(added.GetId());
+  CreateUserFolders(record.GetInstructorFirstName(), record.GetInstructorLastName(), idText.c_str());
+  CreateClassUserFolderNamed(added.GetFolder(), code);
+  pTable->Add(RegistrationEntry(added.GetId(), code));
+}

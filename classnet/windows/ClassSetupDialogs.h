@@ -1,0 +1,116 @@
+// The dialogs of the main frame's "Add New Classes" tool: the introduction
+// "New Class Setup" (393), the entry dialog "Set Up New Classes" (383) and
+// its three small dialogs "Incomplete!" (388), "Exiting Class Setup" (155)
+// and "Warning!" (384). Classes typed into the entry dialog live in its
+// list until All Done: then their folders are made, each instructor becomes
+// a user of type "I" who belongs to the class, and the classes are appended
+// to the class roster. Cancel never writes anything.
+//
+// The dialogs answer by writing the main frame's next dialog state (12
+// entry, 13 end) and work on the tables the main frame holds while the
+// tool runs (m_pUserRoster, m_pClassRoster, m_pRegistrationTable).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "classnet/ClassRoster.h"
+#include "classnet/windows/UserNameEdit.h"
+#include "platform/afx/afxwin.h"
+
+class CMainFrame;
+
+constexpr WORD CLASS_SETUP_INTRO = 0;
+constexpr WORD CLASS_SETUP_ENTRY = 12;
+constexpr WORD CLASS_SETUP_END = 13;
+
+typedef std::vector<ClassRecord> ClassRecordList;
+
+// The code of a new class: the first character of the first name, the
+// first 5 characters of the last name and the number in lower-case
+// hexadecimal, at least two digits. A number of three or more digits takes
+// characters off the last-name part, so the code keeps to 8 characters.
+std::string MakeClassCode(const CString& firstName, const CString& lastName, int nNumber);
+
+// Dialog 393, "New Class Setup".
+class CNewClassSetupDlg : public CDialog {
+ public:
+  explicit CNewClassSetupDlg(CMainFrame* pMainFrame);
+  void OnOK() override;
+  void OnCancel() override;
+
+  CMainFrame* m_pMainFrame;
+};
+
+// Dialog 388, "Incomplete!".
+class CIncompleteDlg : public CDialog {
+ public:
+  CIncompleteDlg();
+};
+
+// Dialog 155, "Exiting Class Setup": All Done sets the answer.
+class CExitClassSetupDlg : public CDialog {
+ public:
+  explicit CExitClassSetupDlg(CWnd* pParent);
+  void OnAllDone();
+  void OnCancel() override;
+  BOOL m_bAnswer = FALSE;
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+};
+
+// Dialog 384, "Warning!": Continue sets the answer, Quit clears it.
+class CUnsavedClassesDlg : public CDialog {
+ public:
+  explicit CUnsavedClassesDlg(CWnd* pParent);
+  void OnContinue();
+  void OnQuit();
+  BOOL m_bAnswer = FALSE;
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+};
+
+// Dialog 383, "Set Up New Classes".
+class CSetUpClassesDlg : public CDialog {
+ public:
+  explicit CSetUpClassesDlg(CMainFrame* pMainFrame);
+  ~CSetUpClassesDlg() override;
+
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  void OnOK() override { OnAddClass(); }
+  void OnCancel() override;
+  void OnAddClass();
+  void OnAllDone();
+  // Makes the folders and instructors of the new classes and appends the
+  // classes to the class roster.
+  void CommitNewClasses();
+  // Makes the class's instructor a user of type "I" who belongs to it.
+  void SetUpInstructor(ClassRecord& record);
+
+  CEdit m_wndPassword;
+  CEdit m_wndMeetingTime;
+  CUserNameEdit m_wndLastName;
+  CUserNameEdit m_wndFirstName;
+  CEdit m_wndTitle;
+  CListBox m_wndClasses;
+  CString m_strChosenLine;
+  CString m_strFirstName, m_strLastName, m_strMeetingTime, m_strTitle, m_strPassword;
+  int m_nNextClassNumber = 0;
+  CMainFrame* m_pMainFrame;
+  ClassRecordList m_newClasses;
+
+ protected:
+  // The five boxes' texts, read in the order title, first name, last name,
+  // meeting time, password; stops at the first empty one (bStopAtEmpty) or
+  // the first that holds text; answers that box's id, or 0.
+  int ReadBoxes(BOOL bStopAtEmpty);
+  void EndTool(int nResult);
+  DECLARE_MESSAGE_MAP()
+};
+
+// A title or meeting time that a roster line can hold: no TAB or other
+// control character (they would break the line into other fields).
+BOOL IsAcceptableClassText(const CString& text);

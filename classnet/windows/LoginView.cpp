@@ -1,0 +1,431 @@
+// The login screen and its state machine (see LoginView.h).
+#include "classnet/windows/LoginView.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "classnet/ClassRoster.h"
+#include "classnet/FieldCodes.h"
+#include "classnet/NetLock.h"
+#include "classnet/RegistrationTable.h"
+#include "classnet/SharedFolders.h"
+#include "classnet/UserRoster.h"
+#include "classnet/windows/ClassChoiceDialogs.h"
+#include "classnet/windows/ClassNetWindows.h"
+#include "classnet/windows/LoginDialogs.h"
+#include "platform/win32/kernel/resources.h"
+#include "resources/resource.h"
+#include "shell/ClassroomApp.h"
+#include "shell/MainFrame.h"
+#include "shell/PackedDib.h"
+#include "shell/WaitCursor.h"
+
+IMPLEMENT_DYNCREATE(CLoginView, CFormView)
+
+BEGIN_MESSAGE_MAP(CLoginView, CFormView)
+  ON_WM_ERASEBKGND()
+  ON_WM_DESTROY()
+  ON_MESSAGE(WM_RUN_LOGIN, OnRunLogin)
+END_MESSAGE_MAP()
+
+namespace {
+// A bitmap screen realizes its palette (wParam 0: in the foreground).
+constexpr UINT WM_REALIZE_PALETTE = 0x400;
+constexpr DWORD kSplashPumpMs = 1000;
+constexpr DWORD kSplashHoldMs = 3000;
+// The hold looks at the clock this often when nothing is waiting.
+constexpr DWORD kSplashStepMs = 10;
+
+BOOL g_bRunLoginDialogs = TRUE;
+
+DWORD TicksSince(DWORD start) {
+  const DWORD now = ::GetTickCount();
+  return now >= start ? now - start : start - now;
+}
+
+// TRUE when a quit message waits; it is then posted again with exit code 1.
+BOOL QuitWaiting() {
+  MSG msg;
+  if (!::PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) return FALSE;
+  ::PostQuitMessage(1);
+  return TRUE;
+}
+
+HGLOBAL LoadPictureResource(UINT nID) {
+  HINSTANCE hInstance = ::GetModuleHandleA(nullptr);
+  HRSRC hResource = ::FindResourceA(hInstance, MAKEINTRESOURCE(nID), RT_BITMAP);
+  if (hResource == nullptr) return nullptr;
+  const void* pBytes = ::LockResource(::LoadResource(hInstance, hResource));
+  const DWORD nSize = ::SizeofResource(hInstance, hResource);
+  if (pBytes == nullptr || nSize == 0 || !CheckPackedDib(pBytes, nSize, nullptr)) return nullptr;
+  HGLOBAL hBlock = ::GlobalAlloc(GMEM_MOVEABLE, nSize);
+  if (hBlock == nullptr) return nullptr;
+  void* pBlock = ::GlobalLock(hBlock);
+  if (pBlock == nullptr) {
+    ::GlobalFree(hBlock);
+    return nullptr;
+  }
+  std::memcpy(pBlock, pBytes, nSize);
+  ::GlobalUnlock(hBlock);
+  return hBlock;
+}
+
+SIZE PictureSize(HGLOBAL hDib) {
+  SIZE size = {0, 0};
+  if (const void* pHeader = ::GlobalLock(hDib)) {
+    size.cx = GetDibWidth(pHeader);
+    size.cy = GetDibHeight(pHeader);
+    ::GlobalUnlock(hDib);
+  }
+  return size;
+}
+}  // namespace
+
+void CLoginView::EnableLoginDialogs(BOOL bEnable) { g_bRunLoginDialogs = bEnable; }
+
+CLoginView::CLoginView() : CFormView(IDD_LOGIN_VIEW) {
+  // Without its dialogs (a test's or a headless picture's login screen)
+  // the view reads the stores only when a login asks for them.
+  if (g_bRunLoginDialogs) GetStores();
+  m_pLoginDlg = new CLoginDlg(this);
+  m_pNameRegisteredDlg = new CNameRegisteredDlg(this);
+  m_pPasswordVerifyDlg = new CPasswordVerifyDlg(this);
+  m_pNameNotFoundDlg = new CNameNotFoundDlg(this);
+  m_pWrongPasswordDlg = new CWrongPasswordDlg(this);
+  m_pPasswordMismatchDlg = new CPasswordMismatchDlg(this);
+  m_pSelectClassDlg = new CSelectClassDlg(this);
+  m_pJoinClassDlg = new CJoinClassDlg(this);
+}
+
+CLoginView::~CLoginView() {
+  WipePasswords();
+  delete m_pLoginDlg;
+  delete m_pNameRegisteredDlg;
+  delete m_pPasswordVerifyDlg;
+  delete m_pNameNotFoundDlg;
+  delete m_pWrongPasswordDlg;
+  delete m_pPasswordMismatchDlg;
+  delete m_pSelectClassDlg;
+  delete m_pJoinClassDlg;
+  if (m_hPalette != nullptr) ::DeleteObject(m_hPalette);
+  if (m_hPicture != nullptr) ::GlobalFree(m_hPicture);
+}
+
+BOOL CLoginView::PreCreateWindow(CREATESTRUCT& cs) { return CFormView::PreCreateWindow(cs); }
+
+void CLoginView::OnInitialUpdate() {
+  CFormView::OnInitialUpdate();
+  m_hPicture = LoadPictureResource(IDB_LOGIN_PICTURE);
+  CFrameWnd* pFrame = GetParentFrame();
+  if (m_hPicture != nullptr) {
+    BuildDibPalette(m_hPicture, &m_hPalette);
+    const SIZE size = PictureSize(m_hPicture);
+    if (pFrame != nullptr)
+      pFrame->SetWindowPos(nullptr, 0, 0, size.cx, size.cy,
+                           SWP_NOMOVE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
+  } else if (CWnd* pParent = GetParent()) {
+    pParent->PostMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+  }
+  SendMessage(WM_REALIZE_PALETTE, 0, 0);
+  if (g_bRunLoginDialogs) PostMessage(WM_RUN_LOGIN, 0, 0);
+}
+
+BOOL CLoginView::OnEraseBkgnd(CDC* pDC) {
+  const BOOL bResult = CFormView::OnEraseBkgnd(pDC);
+  if (m_hPicture != nullptr && pDC != nullptr) {
+    const SIZE size = PictureSize(m_hPicture);
+    const RECT rect = {0, 0, size.cx, size.cy};
+    DrawDibToDc(pDC->m_hDC, &rect, m_hPicture, &rect, m_hPalette);
+  }
+  return bResult;
+}
+
+void CLoginView::OnDestroy() {
+  WipePasswords();
+  if (CMainFrame* pMain = ClassNetMainFrame()) {
+    if (ClassNetShell().pfnToggleStatusBar != nullptr) ClassNetShell().pfnToggleStatusBar(pMain);
+  }
+  CFormView::OnDestroy();
+}
+
+BOOL CLoginView::HoldSplash() {
+  CWinApp* pApp = AfxGetApp();
+  const HWND hSelf = m_hWnd;
+  if (pApp != nullptr) {
+    pApp->OnIdle(0);
+    pApp->OnIdle(1);
+  }
+  const DWORD start = ::GetTickCount();
+  while (TicksSince(start) < kSplashPumpMs) {
+    MSG msg;
+    if (::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+      if (msg.message == WM_QUIT) {
+        QuitWaiting();
+        return FALSE;
+      }
+      if (pApp != nullptr) pApp->PumpMessage();
+      if (!::IsWindow(hSelf)) return FALSE;
+    } else {
+      ::Sleep(kSplashStepMs);
+    }
+    if (pApp != nullptr) pApp->OnIdle(0);
+  }
+  if (pApp != nullptr) {
+    pApp->OnIdle(0);
+    pApp->OnIdle(1);
+  }
+  const HCURSOR hOld = ShowWaitCursor();
+  BOOL bGoOn = TRUE;
+  while (TicksSince(start) < kSplashHoldMs) {
+    if (QuitWaiting()) {
+      bGoOn = FALSE;
+      break;
+    }
+    ::Sleep(kSplashStepMs);
+  }
+  RestoreCursor(hOld);
+  return bGoOn;
+}
+
+LRESULT CLoginView::OnRunLogin(WPARAM, LPARAM) {
+  const HWND hSelf = m_hWnd;
+  if (CFrameWnd* pFrame = GetParentFrame()) pFrame->CenterWindow();
+  UpdateWindow();
+  // A quit message during the hold ends the login without logging in.
+  if (!HoldSplash()) return 0;
+  if (!::IsWindow(hSelf)) return 0;
+
+  while (m_nState != LOGIN_END) {
+    switch (m_nState) {
+      case LOGIN_FIRST:
+      case LOGIN_AGAIN:
+        RunDialog(*m_pLoginDlg);
+        break;
+      case LOGIN_NAME_TAKEN:
+        RunDialog(*m_pNameRegisteredDlg);
+        if (m_nNextState != LOGIN_END) m_nNextState = LOGIN_AGAIN;
+        break;
+      case LOGIN_VERIFY_PASSWORD:
+        RunDialog(*m_pPasswordVerifyDlg);
+        break;
+      case LOGIN_PASSWORD_MISMATCH:
+        RunDialog(*m_pPasswordMismatchDlg);
+        break;
+      case LOGIN_NAME_NOT_FOUND:
+        RunDialog(*m_pNameNotFoundDlg);
+        if (m_nNextState != LOGIN_END) m_nNextState = LOGIN_AGAIN;
+        break;
+      case LOGIN_WRONG_PASSWORD:
+        RunDialog(*m_pWrongPasswordDlg);
+        if (m_nNextState != LOGIN_END) m_nNextState = LOGIN_AGAIN;
+        break;
+      case LOGIN_JOIN_CLASS:
+        JoinUsersClass();
+        break;
+      case LOGIN_SELECT_CLASS:
+        SelectAndRegister();
+        break;
+      default:
+        m_nNextState = LOGIN_AGAIN;
+        break;
+    }
+    // The main frame may have closed meanwhile (the program ends); the view
+    // went with it.
+    if (!::IsWindow(hSelf)) return 0;
+    m_nState = m_nNextState;
+  }
+  m_nState = LOGIN_FIRST;
+  m_nNextState = LOGIN_FIRST;
+  if (m_bLoggedIn) {
+    CompleteLogin();
+    return 0;
+  }
+  WipePasswords();
+  // Posted: the main frame's closing destroys this view, which must not
+  // happen while its own handler runs.
+  if (CWnd* pMain = AfxGetMainWnd()) pMain->PostMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+  return 0;
+}
+
+void CLoginView::RunDialog(CDialog& dialog) {
+  if (dialog.DoModal() == -1) {
+    // A dialog that cannot be made ends the login; nothing has been written.
+    m_nNextState = LOGIN_END;
+    m_bLoggedIn = FALSE;
+  }
+}
+
+void CLoginView::JoinUsersClass() {
+  const int nEntry = m_pRegistrationTable->FindUser(m_nUserId);
+  const RegistrationEntry* pEntry = nEntry >= 0 ? &m_pRegistrationTable->GetAt(nEntry) : nullptr;
+  if (pEntry == nullptr || pEntry->GetCount() <= 1) {
+    m_strClassCode = pEntry != nullptr && pEntry->GetCount() == 1 ? pEntry->m_codes[0].c_str() : "";
+    m_bLoggedIn = TRUE;
+    m_nNextState = LOGIN_END;
+    return;
+  }
+  m_nNextState = LOGIN_AGAIN;
+  RunDialog(*m_pJoinClassDlg);
+  if (m_nNextState == LOGIN_END) return;
+  if (m_pJoinClassDlg->m_bChosen && m_nChosenClass >= 0 && m_nChosenClass < m_pClassRoster->GetCount()) {
+    m_strClassCode = m_pClassRoster->GetAt(m_nChosenClass).GetCode();
+    m_bLoggedIn = TRUE;
+    m_nNextState = LOGIN_END;
+  } else {
+    m_nNextState = LOGIN_AGAIN;
+  }
+}
+
+void CLoginView::SelectAndRegister() {
+  m_nNextState = LOGIN_AGAIN;
+  RunDialog(*m_pSelectClassDlg);
+  if (m_nNextState == LOGIN_END) return;
+  m_nNextState = LOGIN_AGAIN;
+  if (!m_pSelectClassDlg->m_bChosen || m_nChosenClass < 0 || m_nChosenClass >= m_pClassRoster->GetCount()) return;
+  const CString code = m_pClassRoster->GetAt(m_nChosenClass).GetCode();
+  if (m_bNewUser) {
+    if (!RegisterNewStudent(code)) return;
+  } else {
+    RegisterKnownUser(code);
+    if (m_nNextState != LOGIN_END) return;
+  }
+  m_strClassCode = code;
+  m_bLoggedIn = TRUE;
+  m_nNextState = LOGIN_END;
+}
+
+BOOL CLoginView::RegisterNewStudent(const CString& code) {
+  CUserRosterLock userLock;
+  if (!userLock.IsLocked()) return FALSE;
+  CRegistrationLock registrationLock;
+  if (!registrationLock.IsLocked()) return FALSE;
+  // Another station may have registered the name since this view was made.
+  m_pUserRoster->Load();
+  if (m_pUserRoster->Contains(m_strLastName, m_strFirstName)) {
+    m_nNextState = LOGIN_NAME_TAKEN;
+    return FALSE;
+  }
+  m_pRegistrationTable->Load();
+  // A roster line that cannot be written stops the registration before
+  // anything else is written.
+  if (!RegisterNewUser()) return FALSE;
+  m_pRegistrationTable->Add(RegistrationEntry(m_nUserId, code));
+  const std::string idText = FormatHexId(m_nUserId);
+  CreateUserFolders(m_strFirstName, m_strLastName, idText.c_str());
+  const UserRecord* pUser = m_pUserRoster->FindByName(m_strLastName, m_strFirstName);
+  const std::string folder = pUser != nullptr
+                                 ? std::string(pUser->GetFolder())
+                                 : BuildUserFolderName(static_cast<LPCSTR>(m_strFirstName),
+                                                       static_cast<LPCSTR>(m_strLastName), idText);
+  CreateClassUserFolderNamed(folder.c_str(), code);
+  return TRUE;
+}
+
+BOOL CLoginView::RegisterNewUser() {
+  UserRecord added;
+  if (!m_pUserRoster->AppendNewUser(m_strFirstName, m_strLastName, m_strPassword, "S", &added)) return FALSE;
+  m_nUserId = static_cast<short>(added.GetId());
+  return TRUE;
+}
+
+void CLoginView::RegisterKnownUser(const CString& code) {
+  m_nNextState = LOGIN_AGAIN;
+  CRegistrationLock lock;
+  if (!lock.IsLocked()) return;
+  // The membership is looked up in the table as it is now, under the lock.
+  m_pRegistrationTable->Load();
+  const int nEntry = m_pRegistrationTable->FindUser(m_nUserId);
+  BOOL bSaved;
+  if (nEntry < 0) {
+    // A known user without a membership entry gets one.
+    bSaved = m_pRegistrationTable->Add(RegistrationEntry(m_nUserId, code));
+  } else {
+    RegistrationEntry& entry = m_pRegistrationTable->GetAt(nEntry);
+    if (!entry.HasClass(code)) entry.AddClass(code);
+    bSaved = m_pRegistrationTable->Save();
+  }
+  if (!bSaved) return;
+  const UserRecord* pUser = m_pUserRoster->FindByKey(MakeNameKey(m_strLastName, m_strFirstName));
+  if (pUser != nullptr) CreateClassUserFolderNamed(pUser->GetFolder(), code);
+  m_nNextState = LOGIN_END;
+}
+
+void CLoginView::CompleteLogin() {
+  const UserRecord* pUser = m_pUserRoster->FindByKey(MakeNameKey(m_strLastName, m_strFirstName));
+  const CString type = pUser != nullptr ? pUser->GetType() : "";
+  const LONG id = pUser != nullptr ? pUser->GetId() : m_nUserId;
+  // The folder is the record's own: a user renamed since registering keeps
+  // the documents of the folder made then.
+  CString folder = pUser != nullptr ? pUser->GetFolder() : "";
+  if (folder.IsEmpty())
+    folder = BuildUserFolderName(static_cast<LPCSTR>(m_strFirstName), static_cast<LPCSTR>(m_strLastName),
+                                 FormatHexId(id))
+                 .c_str();
+  ReleaseUserRoster();
+  ReleaseClassRoster();
+  ReleaseRegistrationTable();
+  m_pUserRoster = nullptr;
+  m_pClassRoster = nullptr;
+  m_pRegistrationTable = nullptr;
+  WipePasswords();
+
+  CMainFrame* pMain = ClassNetMainFrame();
+  if (pMain != nullptr) {
+    pMain->m_strUserFirstName = m_strFirstName;
+    pMain->m_strUserLastName = m_strLastName;
+    pMain->m_strUserFolder = folder;
+    pMain->m_strClassFolder = m_strClassCode;
+    pMain->m_bInstructor = type == "I";
+    pMain->m_bAdministrator = FormatHexId(id) == "000";
+  }
+  CClassroomApp* pApp = ClassNetApp();
+  if (pApp != nullptr && pApp->m_pDeskTemplate != nullptr && ClassNetShell().pfnOpeningViewClass != nullptr) {
+    pApp->m_pNextViewClass = ClassNetShell().pfnOpeningViewClass();
+    pApp->m_pDeskTemplate->OpenDocumentFile(nullptr);
+  }
+  // The login screen closes and the view goes with it; posted, so that the
+  // view is not destroyed inside its own handler.
+  if (CFrameWnd* pFrame = GetParentFrame()) pFrame->PostMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+void CLoginView::GetStores() {
+  m_pUserRoster = GetUserRoster();
+  m_pClassRoster = GetClassRoster();
+  m_pRegistrationTable = GetRegistrationTable();
+}
+
+BOOL CLoginView::LogIn(LPCSTR pszFirstName, LPCSTR pszLastName, LPCSTR pszPassword) {
+  if (m_pUserRoster == nullptr) GetStores();
+  m_strFirstName = NormalizeUserName(pszFirstName);
+  m_strLastName = NormalizeUserName(pszLastName);
+  const UserRecord* pUser = m_pUserRoster->FindByKey(MakeNameKey(m_strLastName, m_strFirstName));
+  CString typed = pszPassword, stored = pUser != nullptr ? pUser->GetPassword() : "";
+  typed.MakeLower();
+  stored.MakeLower();
+  const bool bMatch = pUser != nullptr && !typed.IsEmpty() && typed == stored;
+  WipeString(typed);
+  WipeString(stored);
+  if (!bMatch) {
+    ClassNetMessage("The name or the password is not correct.");
+    return FALSE;
+  }
+  m_bNewUser = FALSE;
+  m_nUserId = static_cast<short>(pUser->GetId());
+  const int nEntry = m_pRegistrationTable->FindUser(m_nUserId);
+  m_strClassCode = nEntry >= 0 && m_pRegistrationTable->GetAt(nEntry).GetCount() > 0
+                       ? m_pRegistrationTable->GetAt(nEntry).m_codes[0].c_str()
+                       : "";
+  m_bLoggedIn = TRUE;
+  CompleteLogin();
+  return TRUE;
+}
+
+void CLoginView::WipePasswords() {
+  WipeString(m_strPassword);
+  if (m_pLoginDlg != nullptr) WipeString(m_pLoginDlg->m_strPassword);
+  if (m_pPasswordVerifyDlg != nullptr) WipeString(m_pPasswordVerifyDlg->m_strPassword);
+  if (m_pPasswordMismatchDlg != nullptr) {
+    WipeString(m_pPasswordMismatchDlg->m_strNewPassword);
+    WipeString(m_pPasswordMismatchDlg->m_strConfirmation);
+  }
+}

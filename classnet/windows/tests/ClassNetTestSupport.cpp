@@ -1,0 +1,158 @@
+// The class network's window tests' fixture (see ClassNetTestSupport.h).
+#include "classnet/windows/tests/ClassNetTestSupport.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "classnet/FieldCodes.h"
+#include "classnet/UserRoster.h"
+
+#ifndef KESTRANE_STATION_PATH
+#define KESTRANE_STATION_PATH ""
+#endif
+
+ClassNetWindowTest::ClassNetWindowTest() {
+  CLoginView::EnableLoginDialogs(TRUE);
+  scripting = std::make_unique<kestrane_testing::Scripting>(fx);
+  std::filesystem::create_directories("classnet-windows");
+}
+
+ClassNetWindowTest::~ClassNetWindowTest() {
+  scripting.reset();
+  CLoginView::EnableLoginDialogs(FALSE);
+}
+
+std::string ClassNetWindowTest::NetPath(const std::string& relative) const { return demo.top() + "/net/" + relative; }
+
+void ClassNetWindowTest::InstallNetwork() {
+  // The network root as a host path, so that the station tool, which has
+  // no drive table, finds the same folder.
+  demo.WriteConfig(("[PATH]\r\nCD=D:\\\r\nNET=" + demo.top() + "/net\r\n").c_str());
+  ASSERT_EQ(Station({"install", "--admin-first", "Ada", "--admin-last", "Admin", "--dirlist", "DRAFTS NOTES"},
+                    kAdminPassword),
+            0);
+}
+
+int ClassNetWindowTest::Station(const std::vector<std::string>& args, const std::string& password, std::string* out) {
+  int fds[2] = {-1, -1};
+  if (pipe(fds) != 0) return -1;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(fds[1], 1);
+    close(fds[0]);
+    close(fds[1]);
+    int devnull = open("/dev/null", O_WRONLY);
+    if (devnull >= 0 && getenv("CLASSNET_TEST_VERBOSE") == nullptr) dup2(devnull, 2);
+    setenv("STATION_PASSWORD", password.c_str(), 1);
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    std::vector<std::string> all = {KESTRANE_STATION_PATH, "--program", demo.top() + "/prog"};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  close(fds[1]);
+  std::string text;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = read(fds[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
+  close(fds[0]);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+  }
+  if (out != nullptr) *out = text;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+}
+
+std::string ClassNetWindowTest::NetFile(const std::string& relative) const {
+  std::ifstream in(NetPath(relative), std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool ClassNetWindowTest::NetFolderExists(const std::string& relative) const {
+  return std::filesystem::is_directory(NetPath(relative));
+}
+
+void ClassNetWindowTest::Expect(int templateId, std::vector<Step> steps, int button) {
+  kestrane_testing::Scripting::Dialog d;
+  d.templateId = templateId;
+  d.steps = std::move(steps);
+  d.button = button;
+  scripting->ExpectDialog(std::move(d));
+}
+
+void ClassNetWindowTest::ExpectLogin(const std::string& first, const std::string& last, const std::string& password,
+                                     int button) {
+  Expect(396,
+         {TypeInto(1019, first), TypeInto(1016, last), TypeInto(1119, password), Picture("login-dialog-filled")},
+         button);
+}
+
+ClassNetWindowTest::Step ClassNetWindowTest::Picture(const std::string& name) {
+  return [this, name](HWND dlg) {
+    const std::string path = "classnet-windows/" + name + ".png";
+    fx.SavePicture(dlg, path);
+    pictures.push_back(path);
+  };
+}
+
+ClassNetWindowTest::Step ClassNetWindowTest::Click(int id) {
+  return [id](HWND dlg) { kestrane_testing::Scripting::Click(::GetDlgItem(dlg, id), POINT{4, 4}); };
+}
+
+ClassNetWindowTest::Step ClassNetWindowTest::Press(int id) {
+  return [id](HWND dlg) {
+    ::SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(dlg, id)));
+  };
+}
+
+ClassNetWindowTest::Step ClassNetWindowTest::TypeInto(int id, const std::string& text) {
+  return [id, text](HWND dlg) {
+    HWND box = ::GetDlgItem(dlg, id);
+    // Everything in the box is replaced, as a user selecting it first would.
+    ::SetFocus(box);
+    ::SendMessageA(box, EM_SETSEL, 0, -1);
+    ::SendMessageA(box, WM_CLEAR, 0, 0);
+    kestrane_testing::Scripting::Type(text);
+  };
+}
+
+ClassNetWindowTest::Step ClassNetWindowTest::SelectLine(int listId, int index) {
+  return [listId, index](HWND dlg) {
+    HWND list = ::GetDlgItem(dlg, listId);
+    ::SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    ::SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(listId, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+  };
+}
+
+int ClassNetWindowTest::FindLine(HWND dlg, int listId, const std::string& start) {
+  HWND list = ::GetDlgItem(dlg, listId);
+  const int n = static_cast<int>(::SendMessageA(list, LB_GETCOUNT, 0, 0));
+  for (int i = 0; i < n; ++i) {
+    char text[512] = {};
+    ::SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+    if (std::string(text).rfind(start, 0) == 0) return i;
+  }
+  return -1;
+}
+
+std::string ClassNetWindowTest::UserLine(const char* last, const char* first, LONG id, const char* password,
+                                         const char* type, const char* folder) {
+  UserRecord r;
+  r.SetId(id);
+  r.SetLastName(last);
+  r.SetFirstName(first);
+  r.SetPassword(password);
+  r.SetType(type);
+  r.SetFolder(folder);
+  return FormatUserLine(r) + "\r\n";
+}

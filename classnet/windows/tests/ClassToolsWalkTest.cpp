@@ -1,0 +1,298 @@
+// Walks through the main frame's class tools as the administrator and an
+// instructor use them: Add New Classes (two classes for one new
+// instructor), Modify Class Info (a meeting time), Change Users Info (a
+// student's name and password, then that student's login), and every
+// Cancel, Quit and Continue path that must save nothing. The roster files
+// are checked byte for byte and the folders on disk.
+#include <gtest/gtest.h>
+
+#include "classnet/ClassRoster.h"
+#include "classnet/FieldCodes.h"
+#include "classnet/UserRoster.h"
+#include "classnet/windows/tests/ClassNetTestSupport.h"
+#include "shell/ShellWindowMessages.h"
+#include "shell/IntroView.h"
+
+namespace {
+
+std::string ClassLine(const char* code, const char* last, const char* first, const char* title, const char* time,
+                      const char* password) {
+  ClassRecord r;
+  r.SetCode(code);
+  r.SetInstructorLastName(last);
+  r.SetInstructorFirstName(first);
+  r.SetTitle(title);
+  r.SetMeetingTime(time);
+  r.SetFlag("A");
+  r.SetPassword(password);
+  return FormatClassLine(r) + "\r\n";
+}
+
+class ClassToolsWalkTest : public ClassNetWindowTest {
+ protected:
+  void SetUp() override { InstallNetwork(); }
+  // Logs the user in through the Login dialog.
+  void StartAs(const char* first, const char* last, const char* password) {
+    ExpectLogin(first, last, password);
+    Start();
+    ASSERT_TRUE(ActiveView() != nullptr && ActiveView()->IsKindOf(RUNTIME_CLASS(CIntroView)));
+  }
+  void RunTool(UINT message) {
+    Main()->PostMessage(message, 0, 0);
+    fx.RunApp();
+    EXPECT_TRUE(scripting->unexpected().empty());
+    EXPECT_EQ(Main()->m_nDialogState, 0);
+    EXPECT_EQ(Main()->m_pUserRoster, nullptr);
+    EXPECT_EQ(Main()->m_pClassRoster, nullptr);
+  }
+  std::string Tables() {
+    return NetFile("RECORDS/allusers.dat") + "|" + NetFile("RECORDS/allclass.dat") + "|" +
+           NetFile("RECORDS/regtable.dat");
+  }
+  void AddIvanClass(std::string* code) {
+    std::string out;
+    ASSERT_EQ(Station({"add-class", "--first", "Ivan", "--last", "Ink", "--title", "English 3", "--time", "Period 3"},
+                      "ivanpass", &out),
+              0);
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+    *code = out;
+  }
+  static Step TypeClass(const char* last, const char* first, const char* title, const char* time,
+                        const char* password) {
+    return [=](HWND dlg) {
+      for (auto [id, text] : {std::pair<int, const char*>{1001, last}, {1021, first}, {1027, title}, {1024, time},
+                              {1000, password}})
+        ::SetDlgItemTextA(dlg, id, text);
+    };
+  }
+};
+
+TEST_F(ClassToolsWalkTest, TheAdministratorSetsUpTwoClassesForOneNewInstructor) {
+  const std::string admin = NetFile("RECORDS/allusers.dat");
+  StartAs("ada", "admin", kAdminPassword);
+  Expect(393, {Picture("new-class-setup")}, IDOK);
+  Expect(383,
+         {TypeInto(1001, "INK"), TypeInto(1021, "ivan"), TypeInto(1027, "English 3"), TypeInto(1024, "Period 3"),
+          TypeInto(1000, "ivanpw"), Click(1086),
+          [](HWND dlg) {
+            // The boxes are empty again and the class is in the list.
+            char text[32] = {};
+            ::GetWindowTextA(::GetDlgItem(dlg, 1001), text, sizeof text);
+            EXPECT_STREQ(text, "");
+            EXPECT_GE(FindLine(dlg, 1089, "Ink, Ivan\tEnglish 3\t\tPeriod 3\t"), 0);
+          },
+          TypeClass("Ink", "Ivan", "History of Rome", "Fourth", "otherpw"), Click(1086),
+          [](HWND dlg) { EXPECT_GE(FindLine(dlg, 1089, "Ink, Ivan\tHistory of Rome\tFourth\t"), 0); },
+          Picture("set-up-new-classes"), Press(1090)},
+         0);
+  Expect(155, {Picture("exiting-class-setup")}, 1090);
+  RunTool(WM_ADD_NEW_CLASSES);
+
+  // One instructor line of type "I" with the first class's password; both
+  // classes store that password; one membership entry with both codes.
+  EXPECT_EQ(NetFile("RECORDS/allusers.dat"), admin + UserLine("Ink", "Ivan", 1, "ivanpw", "I", "IInk.001"));
+  EXPECT_EQ(NetFile("RECORDS/allclass.dat"),
+            ClassLine("IInk00", "Ink", "Ivan", "English 3", "Period 3", "ivanpw") +
+                ClassLine("IInk01", "Ink", "Ivan", "History of Rome", "Fourth", "ivanpw"));
+  EXPECT_EQ(NetFile("RECORDS/regtable.dat"), "2\t001\tIInk00\tIInk01\r\n");
+  for (const char* code : {"IInk00", "IInk01"}) {
+    for (const char* sub : {"DOCS", "ANNOUNCE", "CHAT", "MAIL"})
+      EXPECT_TRUE(NetFolderExists(std::string("CLASSES/") + code + "/" + sub)) << code << sub;
+    EXPECT_TRUE(NetFolderExists(std::string("CLASSES/") + code + "/DOCS/IInk.001"));
+  }
+  EXPECT_TRUE(NetFolderExists("USERS/IInk.001/DRAFTS"));
+  for (const auto& box : fx.ShownBoxes()) {
+    EXPECT_EQ(box.text.find("ivanpw"), std::string::npos);
+    EXPECT_EQ(box.text.find("otherpw"), std::string::npos);
+  }
+}
+
+TEST_F(ClassToolsWalkTest, CancelQuitAndContinueSaveNothing) {
+  std::string code;
+  AddIvanClass(&code);
+  const std::string before = Tables();
+  StartAs("ada", "admin", kAdminPassword);
+
+  // New Class Setup: Cancel ends the tool at once.
+  Expect(393, {}, IDCANCEL);
+  RunTool(WM_ADD_NEW_CLASSES);
+
+  // Set Up New Classes: a class added, text left in a box: Cancel warns;
+  // Continue stays, Quit ends without saving.
+  Expect(393, {}, IDOK);
+  Expect(383,
+         {Press(1086), TypeClass("Quill", "Quinn", "Art", "Fifth", "quinnpw"), Click(1086), TypeInto(1027, "Music"),
+          Press(IDCANCEL), Press(IDCANCEL)},
+         0);
+  // Add Class with the boxes empty: "Incomplete!", nothing added.
+  Expect(388, {Picture("incomplete")}, IDOK);
+  Expect(384, {Picture("unsaved-classes-warning")}, 1091);
+  Expect(384, {}, 1075);
+  RunTool(WM_ADD_NEW_CLASSES);
+  EXPECT_EQ(Tables(), before);
+
+  // All boxes empty: Cancel asks in dialog 155; its Cancel stays, its All
+  // Done ends the tool and drops the class added.
+  Expect(393, {}, IDOK);
+  Expect(383, {TypeClass("Quill", "Quinn", "Art", "Fifth", "quinnpw"), Click(1086), Press(IDCANCEL), Press(IDCANCEL)},
+         0);
+  Expect(155, {}, IDCANCEL);
+  Expect(155, {}, 1090);
+  RunTool(WM_ADD_NEW_CLASSES);
+  EXPECT_EQ(Tables(), before);
+  EXPECT_FALSE(NetFolderExists("CLASSES/QQuill01"));
+
+  // Modify Class Information: a title typed but not applied: All Done
+  // warns (dialog 160); Continue stays, Quit ends without saving. Cancel
+  // after Change Class saves nothing either.
+  Expect(156, {Picture("change-class-information")}, IDOK);
+  Expect(157,
+         {[](HWND dlg) { SelectLine(1089, FindLine(dlg, 1089, "Ink, Ivan"))(dlg); }, TypeInto(1027, "English 4"),
+          Click(1092), TypeInto(1027, "English 5"), Press(1090), Press(1090)},
+         0);
+  Expect(160, {Picture("unsaved-class-changes-warning")}, 1091);
+  Expect(160, {}, 1075);
+  RunTool(WM_MODIFY_CLASS_INFO);
+  Expect(156, {}, IDOK);
+  Expect(157,
+         {[](HWND dlg) { SelectLine(1089, FindLine(dlg, 1089, "Ink, Ivan"))(dlg); }, TypeInto(1024, "Period 9"),
+          Click(1092), Press(IDCANCEL)},
+         0);
+  RunTool(WM_MODIFY_CLASS_INFO);
+  // Dialog 159's Cancel returns to the list; the tool then ends by Cancel.
+  Expect(156, {}, IDOK);
+  Expect(157,
+         {[](HWND dlg) { SelectLine(1089, FindLine(dlg, 1089, "Ink, Ivan"))(dlg); }, TypeInto(1024, "Period 9"),
+          Click(1092), Press(1090), Press(IDCANCEL)},
+         0);
+  Expect(159, {}, IDCANCEL);
+  RunTool(WM_MODIFY_CLASS_INFO);
+  EXPECT_EQ(Tables(), before);
+}
+
+TEST_F(ClassToolsWalkTest, ModifyClassInfoChangesAMeetingTime) {
+  std::string code;
+  AddIvanClass(&code);
+  const std::string users = NetFile("RECORDS/allusers.dat");
+  StartAs("ada", "admin", kAdminPassword);
+  Expect(156, {}, IDOK);
+  Expect(157,
+         {[](HWND dlg) {
+            EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dlg, 1092)));
+            SelectLine(1089, FindLine(dlg, 1089, "Ink, Ivan\tEnglish 3\tPeriod 3\t"))(dlg);
+            char text[32] = {};
+            ::GetWindowTextA(::GetDlgItem(dlg, 1024), text, sizeof text);
+            EXPECT_STREQ(text, "Period 3");
+            ::GetWindowTextA(::GetDlgItem(dlg, 1001), text, sizeof text);
+            EXPECT_STREQ(text, "Ink");
+            EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(dlg, 1092)));
+          },
+          TypeInto(1024, "Period 6"), Click(1092),
+          [](HWND dlg) {
+            EXPECT_GE(FindLine(dlg, 1089, "Ink, Ivan\tEnglish 3\tPeriod 6\t"), 0);
+            EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(dlg, 1090)));
+          },
+          Picture("modify-class-information"), Press(1090)},
+         0);
+  Expect(159, {Picture("exiting-change-class-information")}, 1090);
+  RunTool(WM_MODIFY_CLASS_INFO);
+  EXPECT_EQ(NetFile("RECORDS/allclass.dat"), ClassLine(code.c_str(), "Ink", "Ivan", "English 3", "Period 6", "ivanpass"));
+  EXPECT_EQ(NetFile("RECORDS/allusers.dat"), users);
+}
+
+TEST_F(ClassToolsWalkTest, AnInstructorRenamesAStudentWhoThenLogsInWithTheNewPassword) {
+  std::string code;
+  AddIvanClass(&code);
+  ASSERT_EQ(Station({"register", "--first", "Sam", "--last", "Student", "--class", code}, "sampass"), 0);
+  ASSERT_EQ(Station({"register", "--first", "Olga", "--last", "Other", "--class", code}, "olgapass"), 0);
+  std::string out;
+  ASSERT_EQ(Station({"add-class", "--first", "Tina", "--last", "Tutor", "--title", "Art", "--time", "Fifth"},
+                    "tinapass", &out),
+            0);
+  const std::string users = NetFile("RECORDS/allusers.dat");
+  const std::string classes = NetFile("RECORDS/allclass.dat");
+  CUserRoster before;
+  before.LoadText(users);
+  const std::string samFolder = before.FindByName("Student", "Sam")->GetFolder();
+
+  StartAs("ivan", "ink", "ivanpass");
+  Expect(518,
+         {[](HWND dlg) {
+            // Ivan may change himself and the students of his classes, not
+            // the administrator or another instructor.
+            HWND list = ::GetDlgItem(dlg, 1000);
+            EXPECT_EQ(::SendMessageA(list, LB_GETCOUNT, 0, 0), 3);
+            EXPECT_GE(FindLine(dlg, 1000, "Ink, Ivan"), 0);
+            EXPECT_GE(FindLine(dlg, 1000, "Other, Olga"), 0);
+            EXPECT_LT(FindLine(dlg, 1000, "Admin, Ada"), 0);
+            EXPECT_LT(FindLine(dlg, 1000, "Tutor, Tina"), 0);
+            EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dlg, IDOK)));
+            SelectLine(1000, FindLine(dlg, 1000, "Student, Sam"))(dlg);
+          },
+          Picture("select-a-name")},
+         IDOK);
+  Expect(519,
+         {[](HWND dlg) {
+            HWND box = ::GetDlgItem(dlg, 1003);
+            EXPECT_TRUE(::GetWindowLongA(box, GWL_STYLE) & ES_PASSWORD);
+            EXPECT_EQ(::SendMessageA(box, EM_GETPASSWORDCHAR, 0, 0), '*');
+          },
+          TypeInto(1001, "stone"), TypeInto(1003, "new pw"), Picture("modify-users-information")},
+         IDOK);
+  Expect(518, {}, IDCANCEL);
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  RunTool(WM_CHANGE_USERS_INFO);
+  const std::string printed = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+  EXPECT_EQ(printed.find("newpw"), std::string::npos);
+  EXPECT_EQ(printed.find("sampass"), std::string::npos);
+  EXPECT_TRUE(Main()->m_strSelPassword.IsEmpty());
+  EXPECT_TRUE(Main()->m_strNewPassword.IsEmpty());
+
+  // The typed blank was dropped; the folder stays the record's.
+  CUserRoster after;
+  after.LoadText(NetFile("RECORDS/allusers.dat"));
+  const UserRecord* pSam = after.FindByName("Stone", "Sam");
+  ASSERT_NE(pSam, nullptr);
+  EXPECT_STREQ(pSam->GetPassword(), "newpw");
+  EXPECT_STREQ(pSam->GetFolder(), samFolder.c_str());
+  EXPECT_EQ(after.FindByName("Student", "Sam"), nullptr);
+  EXPECT_EQ(after.GetCount(), before.GetCount());
+  EXPECT_EQ(NetFile("RECORDS/allclass.dat"), classes);
+
+  // The student logs in under the new name with the new password and finds
+  // the same folder.
+  fx.CloseAll();
+  app.reset();
+  ExpectLogin("sam", "stone", "newpw");
+  Start();
+  ASSERT_TRUE(ActiveView() != nullptr && ActiveView()->IsKindOf(RUNTIME_CLASS(CIntroView)));
+  EXPECT_EQ(Main()->m_strUserFolder, samFolder.c_str());
+  EXPECT_EQ(Main()->m_strClassFolder, code.c_str());
+}
+
+TEST_F(ClassToolsWalkTest, AStudentCannotRunTheToolsAndANameTakenIsRefused) {
+  std::string code;
+  AddIvanClass(&code);
+  ASSERT_EQ(Station({"register", "--first", "Sam", "--last", "Student", "--class", code}, "sampass"), 0);
+  ASSERT_EQ(Station({"register", "--first", "Olga", "--last", "Other", "--class", code}, "olgapass"), 0);
+  const std::string before = Tables();
+  StartAs("sam", "student", "sampass");
+  // However it arrives, a student's request opens no dialog.
+  for (UINT message : {WM_ADD_NEW_CLASSES, WM_MODIFY_CLASS_INFO, WM_CHANGE_USERS_INFO}) RunTool(message);
+  EXPECT_TRUE(scripting->unexpected().empty());
+  fx.CloseAll();
+  app.reset();
+
+  // The administrator renames Sam to Olga Other's name: dialog 389, nothing
+  // saved, and the list comes back.
+  StartAs("ada", "admin", kAdminPassword);
+  Expect(518, {[](HWND dlg) { SelectLine(1000, FindLine(dlg, 1000, "Student, Sam"))(dlg); }}, IDOK);
+  Expect(519, {TypeInto(1021, "olga"), TypeInto(1001, "other")}, IDOK);
+  Expect(389, {Picture("name-already-registered")}, IDOK);
+  Expect(518, {}, IDCANCEL);
+  RunTool(WM_CHANGE_USERS_INFO);
+  EXPECT_EQ(Tables(), before);
+}
+
+}  // namespace

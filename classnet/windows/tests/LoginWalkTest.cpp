@@ -1,0 +1,221 @@
+// Walks through the login as its users meet it: the login screen with its
+// picture, the Login dialog typed into, a new student's registration with
+// the password dialogs and the class list, a known user of one class and of
+// two, the wrong password and the unknown name. Every walk checks the
+// roster files byte for byte and the folders on disk, and that no password
+// shows anywhere a person or a log could see it.
+#include <gtest/gtest.h>
+
+#include "classnet/FieldCodes.h"
+#include "classnet/RegistrationTable.h"
+#include "classnet/UserRoster.h"
+#include "classnet/windows/tests/ClassNetTestSupport.h"
+#include "shell/IntroView.h"
+
+namespace {
+
+class LoginWalkTest : public ClassNetWindowTest {
+ protected:
+  void SetUp() override {
+    InstallNetwork();
+    std::string out;
+    ASSERT_EQ(Station({"add-class", "--first", "Ivan", "--last", "Ink", "--title", "English 3", "--time", "Period 3"},
+                      "ivanpass", &out),
+              0);
+    englishCode = Trim(out);
+    ASSERT_EQ(Station({"add-class", "--first", "Ivan", "--last", "Ink", "--title", "History", "--time", "Fourth"},
+                      "ivanpass", &out),
+              0);
+    historyCode = Trim(out);
+    ASSERT_EQ(Station({"register", "--first", "Sam", "--last", "Student", "--class", englishCode}, "sampass"), 0);
+  }
+  static std::string Trim(std::string s) {
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ')) s.pop_back();
+    const size_t blank = s.find_last_of(" \t");
+    return blank == std::string::npos ? s : s.substr(blank + 1);
+  }
+  // The user record of that name as allusers.dat holds it now.
+  UserRecord UserOnDisk(const char* last, const char* first) {
+    CUserRoster roster;
+    roster.LoadText(NetFile("RECORDS/allusers.dat"));
+    const UserRecord* p = roster.FindByName(last, first);
+    return p != nullptr ? *p : UserRecord();
+  }
+  bool ShowsOpeningScreen() const {
+    return ActiveView() != nullptr && ActiveView()->IsKindOf(RUNTIME_CLASS(CIntroView));
+  }
+  // No password text in the message boxes shown.
+  void ExpectNoPasswordInBoxes(const std::vector<std::string>& passwords) {
+    for (const auto& box : fx.ShownBoxes())
+      for (const std::string& p : passwords) EXPECT_EQ(box.text.find(p), std::string::npos) << box.text;
+    for (const auto& box : scripting->messageBoxes())
+      for (const std::string& p : passwords) EXPECT_EQ(box.text.find(p), std::string::npos) << box.text;
+  }
+  std::string englishCode, historyCode;
+};
+
+TEST_F(LoginWalkTest, AKnownStudentOfOneClassLogsInWithNoFurtherDialog) {
+  const std::string users = NetFile("RECORDS/allusers.dat");
+  ExpectLogin("sam", "STUDENT", "sampass");
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  Start();
+  const std::string out = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+  EXPECT_EQ(out.find("sampass"), std::string::npos);
+  ExpectNoPasswordInBoxes({"sampass"});
+
+  ASSERT_TRUE(ShowsOpeningScreen());
+  EXPECT_TRUE(scripting->unexpected().empty());
+  const UserRecord sam = UserOnDisk("Student", "Sam");
+  EXPECT_EQ(Main()->m_strUserFirstName, "Sam");
+  EXPECT_EQ(Main()->m_strUserLastName, "Student");
+  EXPECT_EQ(Main()->m_strUserFolder, sam.GetFolder());
+  EXPECT_EQ(Main()->m_strClassFolder, englishCode.c_str());
+  EXPECT_FALSE(Main()->m_bInstructor);
+  EXPECT_FALSE(Main()->m_bAdministrator);
+  EXPECT_EQ(NetFile("RECORDS/allusers.dat"), users);  // a login writes nothing
+}
+
+TEST_F(LoginWalkTest, TheLoginScreenShowsItsPictureAndTheLoginDialogMasksThePassword) {
+  Expect(396,
+         {TypeInto(1019, "sam"), TypeInto(1016, "student"), TypeInto(1119, "sampass"), Picture("login-dialog"),
+          [](HWND dlg) {
+            HWND box = ::GetDlgItem(dlg, 1119);
+            EXPECT_TRUE(::GetWindowLongA(box, GWL_STYLE) & ES_PASSWORD);
+            EXPECT_EQ(::SendMessageA(box, EM_GETPASSWORDCHAR, 0, 0), '*');
+            // The name boxes show the name form once the keys are up.
+            char text[32] = {};
+            ::GetWindowTextA(::GetDlgItem(dlg, 1016), text, sizeof text);
+            EXPECT_STREQ(text, "Student");
+          }},
+         IDCANCEL);
+  CLoginView* pLogin = nullptr;
+  Start();
+  // Quit in the Login dialog closes the program.
+  EXPECT_TRUE(fx.quitSeen() || Main() == nullptr || !::IsWindow(Main()->m_hWnd));
+  (void)pLogin;
+}
+
+TEST_F(LoginWalkTest, ALoginScreenPicture) {
+  CLoginView::EnableLoginDialogs(FALSE);
+  Start();
+  CView* pView = ActiveView();
+  ASSERT_NE(pView, nullptr);
+  ASSERT_TRUE(pView->IsKindOf(RUNTIME_CLASS(CLoginView)));
+  CRect frame;
+  pView->GetParentFrame()->GetWindowRect(&frame);
+  EXPECT_EQ(frame.Width(), 406);
+  EXPECT_EQ(frame.Height(), 395);
+  fx.SavePicture(Main()->m_hWnd, "classnet-windows/login-screen.png");
+  // The picture is drawn: the sky at the top differs from the hills below.
+  EXPECT_NE(fx.Pixel(pView->m_hWnd, 5, 5), fx.Pixel(pView->m_hWnd, 5, 320));
+}
+
+TEST_F(LoginWalkTest, ANewStudentRegistersThroughAPasswordMismatchAndAClassList) {
+  const std::string users = NetFile("RECORDS/allusers.dat");
+  const std::string registrations = NetFile("RECORDS/regtable.dat");
+  ExpectLogin("nora", "newman", "nora1", 4);
+  Expect(169, {TypeInto(1020, "other1"), Picture("password-verification")}, IDOK);
+  Expect(139, {TypeInto(1029, "nora2"), TypeInto(1030, "nora2"), Picture("password-mismatch")}, IDOK);
+  Expect(374,
+         {Picture("select-a-class"),
+          [](HWND dlg) {
+            // The newest class stands first; a title shorter than 15
+            // characters is followed by two TABs.
+            char line[256] = {};
+            ::SendMessageA(::GetDlgItem(dlg, 1011), LB_GETTEXT, 0, reinterpret_cast<LPARAM>(line));
+            EXPECT_STREQ(line, "Ink, Ivan\tHistory\t\tFourth\t");
+            EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dlg, IDOK)));
+            SelectLine(1011, FindLine(dlg, 1011, "Ink, Ivan\tEnglish 3"))(dlg);
+          }},
+         IDOK);
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  Start();
+  const std::string out = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+  for (const char* p : {"nora1", "nora2", "other1"}) EXPECT_EQ(out.find(p), std::string::npos) << p;
+  ExpectNoPasswordInBoxes({"nora1", "nora2", "other1"});
+  EXPECT_TRUE(scripting->unexpected().empty());
+
+  ASSERT_TRUE(ShowsOpeningScreen());
+  const UserRecord nora = UserOnDisk("Newman", "Nora");
+  ASSERT_GT(nora.GetId(), 0);
+  const std::string idText = FormatHexId(nora.GetId());
+  const std::string folder = "NNewman." + idText;
+  EXPECT_EQ(NetFile("RECORDS/allusers.dat"), users + UserLine("Newman", "Nora", nora.GetId(), "nora2", "S", folder.c_str()));
+  EXPECT_EQ(NetFile("RECORDS/regtable.dat"), registrations + "1\t" + idText + "\t" + englishCode + "\r\n");
+  EXPECT_TRUE(NetFolderExists("USERS/" + folder + "/DRAFTS"));
+  EXPECT_TRUE(NetFolderExists("USERS/" + folder + "/NOTES"));
+  EXPECT_TRUE(NetFolderExists("CLASSES/" + englishCode + "/DOCS/" + folder));
+  EXPECT_EQ(Main()->m_strUserFolder, folder.c_str());
+  EXPECT_EQ(Main()->m_strClassFolder, englishCode.c_str());
+}
+
+TEST_F(LoginWalkTest, AStudentOfTwoClassesChoosesOneAndCancelKeepsTheEntries) {
+  ASSERT_EQ(Station({"join", "--first", "Sam", "--last", "Student", "--class", historyCode}, "sampass"), 0);
+  ExpectLogin("sam", "student", "sampass");
+  Expect(375, {Picture("choose-a-class-to-join")}, IDCANCEL);
+  Expect(396,
+         {[](HWND dlg) {
+           char first[16] = {}, password[16] = {};
+           ::GetWindowTextA(::GetDlgItem(dlg, 1019), first, sizeof first);
+           ::GetWindowTextA(::GetDlgItem(dlg, 1119), password, sizeof password);
+           EXPECT_STREQ(first, "Sam");
+           EXPECT_STREQ(password, "sampass");
+         }},
+         IDOK);
+  Expect(375,
+         {[](HWND dlg) {
+           // One TAB after the title in this list.
+           const int n = FindLine(dlg, 1010, "Ink, Ivan\tHistory\tFourth\t");
+           ASSERT_GE(n, 0);
+           SelectLine(1010, n)(dlg);
+         }},
+         IDOK);
+  Start();
+  EXPECT_TRUE(scripting->unexpected().empty());
+  ASSERT_TRUE(ShowsOpeningScreen());
+  EXPECT_EQ(Main()->m_strClassFolder, historyCode.c_str());
+}
+
+TEST_F(LoginWalkTest, AWrongPasswordAndAnUnknownNameLeadBackToTheLoginDialog) {
+  ExpectLogin("sam", "student", "wrong");
+  Expect(392, {Picture("incorrect-password")}, IDOK);
+  Expect(396,
+         {[](HWND dlg) { EXPECT_EQ(::GetFocus(), ::GetDlgItem(dlg, 1119)); }, TypeInto(1019, "nobody")}, IDOK);
+  Expect(131, {Picture("name-not-found")}, IDOK);
+  ExpectLogin("sam", "student", "sampass");
+  Start();
+  EXPECT_TRUE(scripting->unexpected().empty());
+  EXPECT_TRUE(ShowsOpeningScreen());
+}
+
+TEST_F(LoginWalkTest, ListNamesFillsTheNameBoxes) {
+  Expect(396,
+         {Press(1017),
+          [](HWND dlg) {
+            char first[16] = {}, last[32] = {};
+            ::GetWindowTextA(::GetDlgItem(dlg, 1019), first, sizeof first);
+            ::GetWindowTextA(::GetDlgItem(dlg, 1016), last, sizeof last);
+            EXPECT_STREQ(first, "Sam");
+            EXPECT_STREQ(last, "Student");
+            EXPECT_EQ(::GetFocus(), ::GetDlgItem(dlg, 1119));
+          },
+          TypeInto(1119, "sampass")},
+         IDOK);
+  Expect(385,
+         {[](HWND dlg) {
+            // Registered users as last name, comma, blank, first name, sorted.
+            EXPECT_EQ(FindLine(dlg, 1077, "Admin, Ada"), 0);
+            EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dlg, IDOK)));
+            SelectLine(1077, FindLine(dlg, 1077, "Student, Sam"))(dlg);
+          },
+          Picture("student-names")},
+         IDOK);
+  Start();
+  EXPECT_TRUE(scripting->unexpected().empty());
+  ASSERT_TRUE(ShowsOpeningScreen());
+  EXPECT_EQ(Main()->m_strClassFolder, englishCode.c_str());
+}
+
+}  // namespace
