@@ -129,6 +129,9 @@ class TopWindow : public QRasterWindow {
     Report();
   }
   bool event(QEvent* e) override {
+    // Newly visible parts are shown again from the surface (a window mapped
+    // over another, or uncovered, would otherwise keep what the screen had).
+    if (e->type() == QEvent::Expose) update();
     if (g_hasSink) {
       if (e->type() == QEvent::Close) {
         e->ignore();

@@ -65,7 +65,26 @@ void ActivateWindow(Wnd* w, int how) {
     Send(w, WM_ACTIVATE, MAKEWPARAM(how, (w->style & WS_MINIMIZE) ? 1 : 0), reinterpret_cast<LPARAM>(old));
     // The desktop's keyboard follows: without a window manager nobody else
     // would move the X input focus, and keys would go to the root window.
-    if (w->host && (w->style & WS_VISIBLE)) HostTopWindowActivate(w->host);
+    if (w->host && (w->style & WS_VISIBLE)) {
+      HostTopWindowActivate(w->host);
+      RaiseOwnedHostWindows(w);
+    }
+  }
+}
+
+void RaiseHostWindow(Wnd* w) {
+  if (!w || !w->host || !(w->style & WS_VISIBLE)) return;
+  HostTopWindowRaise(w->host);
+  RaiseOwnedHostWindows(w);
+}
+
+void RaiseOwnedHostWindows(Wnd* w) {
+  // Owned windows stay above their owner, in their own order (the list runs
+  // from the top down, so the lowest is raised first).
+  auto& tops = Desktop()->children;
+  for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
+    Wnd* t = *it;
+    if (t != w && t->owner && TopLevelOf(t->owner) == w && !t->destroying) RaiseHostWindow(t);
   }
 }
 

@@ -158,6 +158,10 @@ bool HasScrollBar(const Wnd* w, int bar);
 // ---- Focus, activation, capture ------------------------------------------------------
 void OnWindowDestroying(Wnd* w);  // focus, capture, activation, caret, timers
 void ActivateWindow(Wnd* w, int how);
+// Raises a top-level window's desktop window and then its owned windows
+// above it, as the original keeps owned windows above their owner.
+void RaiseHostWindow(Wnd* w);
+void RaiseOwnedHostWindows(Wnd* w);
 // A modal loop ended: the desktop's keyboard goes back to the active window.
 void GiveKeyboardToActiveWindow();
 // The enabled window a disabled `top` waits for (its owned dialog, or the
