@@ -97,4 +97,18 @@ TEST_F(MdiMenuBar, MaximisedChildLendsTheBarItsIconAndButtons) {
   EXPECT_FALSE(::IsWindow(h));
 }
 
+// The status bar's item is checked while the bar shows, also when a child
+// frame (which has no bar of its own) is active and is asked first.
+TEST_F(MdiMenuBar, StatusBarItemIsCheckedThroughTheActiveChild) {
+  OpenText();
+  HMENU view = ::CreatePopupMenu();
+  ::AppendMenuA(view, MF_STRING, ID_VIEW_STATUS_BAR, "&Quick Help");
+  for (bool shown : {true, false}) {
+    static_cast<CMainFrame*>(app.m_pMainWnd)->m_wndStatusBar.ShowWindow(shown ? SW_SHOW : SW_HIDE);
+    Main()->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(view), 1);
+    EXPECT_EQ((::GetMenuState(view, ID_VIEW_STATUS_BAR, MF_BYCOMMAND) & MF_CHECKED) != 0, shown);
+  }
+  ::DestroyMenu(view);
+}
+
 }  // namespace
