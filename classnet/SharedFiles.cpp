@@ -3,6 +3,7 @@
 // SharedFiles.h for the rules themselves.
 #include "classnet/SharedFiles.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -40,6 +41,25 @@ CNetFile OpenWithRetries(const std::string& path, DWORD access, DWORD share, DWO
   return file;
 }
 
+// True when the table holds a Ctrl-Z with anything after it. Every reader
+// stops at the first Ctrl-Z, so a line written after it would be invisible
+// to them (and dropped by the next rewrite): such a table is written to by
+// nobody until someone repairs it. A Ctrl-Z as the very last byte is the
+// end mark of an old editor and is fine.
+bool HasTextAfterEndMark(const std::string& content) {
+  size_t mark = content.find(TABLE_END_MARK);
+  return mark != std::string::npos && mark + 1 < content.size();
+}
+
+// The same for the table file at path (an absent file has no mark).
+bool TableFileHasTextAfterEndMark(const std::string& path) {
+  CNetFile file;
+  if (!file.Open(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING))
+    return false;
+  std::string content;
+  return file.ReadRest(0, content) && HasTextAfterEndMark(content);
+}
+
 }  // namespace
 
 std::string GetNetProgramFolder() {
@@ -57,7 +77,29 @@ std::string ReadNetworkPathSetting() {
   std::string ini = folder + "VRANK.INI";
   char buffer[NET_PATH_BUFFER] = {};
   GetPrivateProfileStringA("PATH", "NET", folder.c_str(), buffer, NET_PATH_BUFFER, ini.c_str());
-  return buffer;
+  return AnchorNetworkRoot(buffer, folder);
+}
+
+std::string AnchorNetworkRoot(std::string root, const std::string& programFolder) {
+  // A relative root would resolve against the current folder, which the
+  // file dialogs change: the tables would move with it. An empty value is
+  // the program folder (as the shell takes it); a relative one lies under
+  // it; a drive without a folder is that drive's root.
+  if (root.empty())
+    return programFolder;
+  auto isSlash = [](char c) { return c == '\\' || c == '/'; };
+  bool drive = root.size() >= 2 && root[1] == ':' &&
+               ((root[0] >= 'A' && root[0] <= 'Z') || (root[0] >= 'a' && root[0] <= 'z'));
+  if (drive) {
+    if (root.size() == 2 || !isSlash(root[2]))
+      root.insert(2, "\\");
+    return root;
+  }
+  if (root[0] == '/' || (root.size() >= 2 && isSlash(root[0]) && isSlash(root[1])))
+    return root;  // a host path or a network name
+  if (root[0] == '\\')
+    return programFolder.substr(0, 2) + root;  // the root of the program's drive
+  return programFolder + root;
 }
 
 std::string NetworkRootWithSlash() {
@@ -182,7 +224,8 @@ void RestrictToClassroom(const std::string& path, bool folder) {
   DWORD n = KernelWindowsPathToHost(path.c_str(), host, sizeof host);
   if (n == 0 || n >= sizeof host)
     return;
-  ::chmod(host, folder ? 0770 : 0660);
+  // Never through a link: a link planted at the name keeps its target's mode.
+  ::fchmodat(AT_FDCWD, host, folder ? 0770 : 0660, AT_SYMLINK_NOFOLLOW);
 }
 
 std::string ReadSharedTableText(const std::string& path, int attempts) {
@@ -218,7 +261,9 @@ CNetFile OpenTableForWrite(const std::string& path, BOOL append) {
     return file;
   ULONGLONG length = 0;
   char last = '\n';
-  if (!file.GetLength(length) || (length > 0 && !file.ReadAt(length - 1, &last, 1))) {
+  std::string content;
+  if (!file.GetLength(length) || (length > 0 && !file.ReadAt(length - 1, &last, 1)) ||
+      !file.ReadRest(0, content) || HasTextAfterEndMark(content)) {
     file.Close();
     return file;
   }
@@ -260,6 +305,13 @@ void ReportRewriteStep(RewriteStep step) {
 }
 
 BOOL ReplaceSharedTable(const SharedTablePaths& paths, const std::string& text, BOOL* newFileOpened) {
+  // The table as read stopped at a Ctrl-Z: writing it back would drop the
+  // lines after it. Nothing is written (not even X.new).
+  if (TableFileHasTextAfterEndMark(paths.current)) {
+    if (newFileOpened)
+      *newFileOpened = FALSE;
+    return FALSE;
+  }
   CNetFile file = OpenTableForWrite(paths.fresh, FALSE);
   if (newFileOpened)
     *newFileOpened = file.IsOpen();

@@ -27,8 +27,12 @@ constexpr const char* RECORDS_FOLDER = "RECORDS\\";
 
 // The network root: key NET of section PATH in VRANK.INI in the program
 // folder, read anew on every call (at most 255 characters); the program
-// folder itself when the key is absent. No backslash is added.
+// folder itself when the key is absent or empty. No backslash is added.
 std::string ReadNetworkPathSetting();
+// The root as ReadNetworkPathSetting answers it: never relative. An empty
+// value is the program folder, a relative one is taken under the program
+// folder, a bare drive ("N:") is that drive's root; absolute ones are kept.
+std::string AnchorNetworkRoot(std::string root, const std::string& programFolder);
 // The program folder as a Windows path ending in a backslash.
 std::string GetNetProgramFolder();
 

@@ -34,6 +34,8 @@ std::vector<std::string> SplitWords(std::string_view content);
 
 // The line ending the tables write: carriage return and line feed.
 constexpr const char* TABLE_LINE_END = "\r\n";
+// Ctrl-Z: every reader takes the text to end at the first one.
+constexpr char TABLE_END_MARK = '\x1a';
 
 // Lines a reader could not parse, each with the index of the record it stood
 // before, so that a rewrite puts them back where they were.

@@ -168,6 +168,7 @@ void CDbStore::ResetFields() {
   m_nFreeListDepth = 0;
   m_nStatus = DB_STATUS_OK;
   m_bForceNext = m_bNoPurge = m_bReadOnlyDamaged = 0;
+  m_bLookupLoop = 0;
   m_walkCache.clear();
 }
 
@@ -416,6 +417,21 @@ void CDbStore::RemoveObject(CDbPersist* object) {
 CDbPersist* CDbStore::FindObject(DWORD classId, CDbKey* key, BOOL includeSubclasses, DbEntryVisitor visitor,
                                  CDbObjectArray* results, void* visitorData) {
   CDbPersist* found = nullptr;
+  // A look-up runs inside another only through an index entry that loads
+  // its record by ID (one level in every index this program has). Deeper
+  // nesting means entries that lead back into an index: the file is damaged.
+  if (m_nLookupDepth >= DB_MAX_NESTED_LOOKUPS || m_bLookupLoop) {
+    // Every look-up still running stops at its next entry.
+    m_bLookupLoop = 1;
+    NoteDamagedRecord();
+    m_lLastError = DB_FILE_ERR_DAMAGED;
+    return nullptr;
+  }
+  struct Nesting {
+    int& depth;
+    explicit Nesting(int& d) : depth(d) { ++depth; }
+    ~Nesting() { --depth; }
+  } nesting(m_nLookupDepth);
   bool ok = Frame([&] {
     // The common look-up of one object by its ID goes straight to the ID
     // index of each class of the walk.
@@ -435,6 +451,11 @@ CDbPersist* CDbStore::FindObject(DWORD classId, CDbKey* key, BOOL includeSubclas
         DbHold hr(root);
         int p = 0, outcome = 0, m = 0;
         CDbTreeNode* l = root->Search(key, &p, &outcome, &m);
+        // Only a leaf of the ID index holds records by ID.
+        if (!l->IsLeaf() || l->GetClassID() != DB_CLASS_IDINDEX) {
+          NoteDamagedRecord();
+          DbThrowDamaged();
+        }
         if (outcome != DB_MATCH) continue;
         DbHold hleaf(l);
         found = l->GetEntryObject(p);
@@ -468,7 +489,7 @@ CDbPersist* CDbStore::FindObject(DWORD classId, CDbKey* key, BOOL includeSubclas
           }
         }
       }
-      if (!cursor.Step(1)) break;
+      if (m_bLookupLoop || !cursor.Step(1)) break;
     }
   });
   if (!ok) {

@@ -32,6 +32,10 @@ enum DbStatus {
   DB_STATUS_DAMAGED = 3,       // the file is damaged; it was opened read-only or refused
 };
 
+// Deepest nesting of look-ups (an index entry loading its record through
+// FindObject is one level); beyond it the store is taken as damaged.
+constexpr int DB_MAX_NESTED_LOOKUPS = 4;
+
 class CDbStore {
  public:
   CDbStore();
@@ -154,4 +158,6 @@ class CDbStore {
   BOOL m_bNoPurge = 0;       // nodes must stay in memory until the next commit
   BOOL m_bReadOnlyDamaged = 0;
   int m_nFrameDepth = 0;
+  int m_nLookupDepth = 0;    // FindObject calls running inside one another
+  BOOL m_bLookupLoop = 0;    // look-ups went deeper than they ever may
 };

@@ -16,6 +16,11 @@
 #include "objectstore/DbStream.h"
 
 namespace {
+bool IsKitTreeClass(DWORD cls) {
+  return cls == DB_CLASS_PERSIST || cls == DB_CLASS_CLASSLIST || cls == DB_CLASS_SUBCLASS ||
+         cls == DB_CLASS_FREELIST || cls == DB_CLASS_INODE || cls == DB_CLASS_IDINDEX;
+}
+
 struct Extent {
   DWORD mark;
   DWORD length;
@@ -52,9 +57,12 @@ struct Checker {
     return len;
   }
 
-  // Walks a tree from its root; returns the leaf depth.
+  // Walks a tree from its root; returns the leaf depth. Every node must be
+  // an interior node or a leaf of the tree's own class.
   void Walk(CDbTreeNode* node, int depth, int* leafDepth, DWORD ownerClass, bool objects, DWORD* lastId) {
     if (depth > DB_MAX_TREE_DEPTH) DbThrowDamaged();
+    if (node->IsLeaf() ? node->GetClassID() != g_currentClassId : node->GetClassID() != DB_CLASS_INODE)
+      DbThrowDamaged();
     used.push_back({node->m_dwMark, LengthOf(node)});
     if (!node->IsLeaf()) {
       CDbInode* in = static_cast<CDbInode*>(node);
@@ -155,6 +163,13 @@ void CDbStore::VerifyStructure() {
       c.WalkTree(leaf, -1 - pos, 0, DB_CLASS_SUBCLASS, cls, false);
       for (int s = 0; s < leaf->E(pos)->indexCount; ++s) {
         const DbIndexSlot& slot = leaf->E(pos)->slots[s];
+        // Slot 0 is the class's own index on object ID; the others name
+        // index classes, never one of the kit's own trees. A slot naming the
+        // wrong kind would send look-ups through the wrong entries (a sort
+        // index read as the ID index looks its records up in itself).
+        if (s == 0 ? slot.indexClassId != DB_CLASS_IDINDEX || slot.ownerClassId != cls
+                   : IsKitTreeClass(slot.indexClassId))
+          DbThrowDamaged();
         if (slot.ownerClassId != cls) {
           if (slot.rootMark) DbThrowDamaged();  // a shared slot keeps no tree of its own
           continue;

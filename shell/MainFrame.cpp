@@ -235,8 +235,24 @@ void CMainFrame::WalkChildren(std::vector<CMDIChildWnd*>& forward, std::vector<C
 }
 
 std::vector<CMDIChildWnd*> CMainFrame::AllChildren() const {
+  // From the active child up to the top of the z-order, then from the window
+  // below it down to the bottom. With no active child (the platform clears
+  // it when the last visible child is hidden) every child in the MDI
+  // client's order, so hiding all and then showing all brings every child
+  // back. The list is made before anything is shown or hidden: showing a
+  // window may reorder the z-order under a live walk.
   std::vector<CMDIChildWnd*> children;
-  for (HWND h = ::GetWindow(m_hWndMDIClient, GW_CHILD); h != nullptr; h = ::GetWindow(h, GW_HWNDNEXT)) {
+  CMDIChildWnd* pActive = MDIGetActive();
+  if (pActive == nullptr) {
+    for (HWND h = ::GetWindow(m_hWndMDIClient, GW_CHILD); h != nullptr; h = ::GetWindow(h, GW_HWNDNEXT)) {
+      if (CMDIChildWnd* pChild = ChildOf(h)) children.push_back(pChild);
+    }
+    return children;
+  }
+  for (HWND h = pActive->m_hWnd; h != nullptr; h = ::GetWindow(h, GW_HWNDPREV)) {
+    if (CMDIChildWnd* pChild = ChildOf(h)) children.push_back(pChild);
+  }
+  for (HWND h = ::GetWindow(pActive->m_hWnd, GW_HWNDNEXT); h != nullptr; h = ::GetWindow(h, GW_HWNDNEXT)) {
     if (CMDIChildWnd* pChild = ChildOf(h)) children.push_back(pChild);
   }
   return children;

@@ -9,6 +9,8 @@
 // Realize a bitmap screen's palette (wParam 0 or the screen's own handle:
 // foreground).
 constexpr UINT WM_REALIZE_PALETTE = 0x0400;
+// Picture buttons to their parent on release: show the current stage.
+constexpr UINT WM_SHOW_CURRENT_STAGE = 0x0408;
 // Frame to active view: fill the CString* in lParam with the screen's hint.
 constexpr UINT WM_GET_STATUS_HINT = 0x0409;
 // Bitmap screens to the main frame: prepare the windows, then run the

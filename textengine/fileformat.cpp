@@ -655,7 +655,7 @@ EngineErr ReadDocumentFile(MemRef docRef, int32_t* position, const int16_t* keys
     if (e && (e = FilterFileError(doc, list, e, false, nullptr))) RaiseError(mg, e, nullptr);
     if (pos < 0 || pos >= end) RaiseError(mg, ERR_NO_DATA, nullptr);
     doc->docHooks.NoticeProc(doc, 4, 0, end);
-    bool first = true, skipping = false;
+    bool first = true, skipping = false, ended = false;
     while (pos < end) {
       if (end - pos < RECORD_HEADER_BYTES) RaiseError(mg, ERR_BAD_DOCUMENT, nullptr);
       char header[RECORD_HEADER_BYTES];
@@ -671,6 +671,7 @@ EngineErr ReadDocumentFile(MemRef docRef, int32_t* position, const int16_t* keys
         RaiseError(mg, ERR_BAD_DOCUMENT, nullptr);
       if (key == FILE_KEY_END) {
         pos = dataStart + length;
+        ended = true;
         break;
       }
       if (first && key > 0) RaiseError(mg, ERR_BAD_DOCUMENT, nullptr);
@@ -720,6 +721,10 @@ EngineErr ReadDocumentFile(MemRef docRef, int32_t* position, const int16_t* keys
       pos = dataStart + length;  // always forward: length is never negative
       doc->docHooks.NoticeProc(doc, 4, static_cast<int32_t>(pos), end);
     }
+    // Data that ends before the end record is a file cut short (at a record
+    // boundary, so every record read was whole): taking it for the whole
+    // document would lose the rest at the next save.
+    if (!ended) RaiseError(mg, ERR_FILE_FAILED, nullptr);
     FinishDocumentRead(doc, list);
   });
   if (err == ERR_STOP_READING) {

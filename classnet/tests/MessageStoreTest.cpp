@@ -171,6 +171,41 @@ TEST_F(MessageStoreTest, AnIndexThatCannotBeOpenedThrowsAfterAMessage) {
   EXPECT_EQ(boxes.texts[0], "Could not create message index file: \r\n" + folder + "NoSuchFolder\\MAIN.IDX");
 }
 
+// Links planted in the class folder where an index or a message file should
+// be are refused with the usual message; what they point to stays as it was.
+TEST_F(MessageStoreTest, LinksPlantedAtIndexAndMessageNamesAreRefused) {
+  std::string victim = room.base + "/victim.txt";
+  WriteHostFile(victim, "precious");
+  ASSERT_EQ(symlink(victim.c_str(), (hostFolder + "OTHER.IDX").c_str()), 0);
+  CMsgIndexFile other;
+  other.SetFolder(folder.c_str());
+  bool thrown = false;
+  try {
+    other.OpenIndex("OTHER.IDX");
+  } catch (CFileException* e) {
+    thrown = true;
+    e->Delete();
+  }
+  EXPECT_TRUE(thrown);
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_EQ(boxes.texts[0], "Could not open message index file: \r\n" + folder + "OTHER.IDX");
+
+  boxes.texts.clear();
+  ASSERT_EQ(symlink(victim.c_str(), (hostFolder + "MAIL0001.MSG").c_str()), 0);
+  thrown = false;
+  try {
+    store.AppendMessage("hello", Header("s"));
+  } catch (CFileException* e) {
+    thrown = true;
+    e->Delete();
+  }
+  EXPECT_TRUE(thrown);
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_EQ(boxes.texts[0], "Could not create message file for writing: \r\n" + folder + "MAIL0001.MSG");
+  EXPECT_EQ(Index(), "");
+  EXPECT_EQ(ReadHostFile(victim), "precious");
+}
+
 // While one store holds the index lock, another store of the same process
 // cannot append; afterwards it gets the next number.
 CMsgIndexFile* g_pSecond = nullptr;

@@ -3,10 +3,13 @@
 // ids, the fatal end, and the user and class folders.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <string>
 
 #include "classnet/ClassRoster.h"
 #include "classnet/FieldCodes.h"
+#include "classnet/NetLock.h"
 #include "classnet/NetMessages.h"
 #include "classnet/RegistrationTable.h"
 #include "classnet/SharedFiles.h"
@@ -29,6 +32,43 @@ TEST(NetworkRoot, TrailingBackslashAndAbsentKey) {
   std::string programPath = BuildSharedPath("allusers.dat", RECORDS_FOLDER);
   EXPECT_EQ(programPath, GetNetProgramFolder() + "RECORDS\\allusers.dat");
   EXPECT_NE(programPath, withSlash);
+}
+
+// NET= present but empty is the program folder, as when the key is absent:
+// the tables are found there whatever the current folder is.
+TEST(NetworkRoot, EmptyValueIsTheProgramFolderWhateverTheCurrentFolder) {
+  ScratchClassroom room;
+  MessageBoxRecorder boxes;
+  mkdir((room.program + "/RECORDS").c_str(), 0770);
+  WriteHostFile(room.program + "/RECORDS/allusers.dat", kSmith);
+  room.WriteIni("[PATH]\r\nNET=\r\n");
+  std::string expected = GetNetProgramFolder() + "RECORDS\\allusers.dat";
+  for (const std::string& current : {room.net, room.net + "/USERS", room.program}) {
+    SCOPED_TRACE(current);
+    ASSERT_TRUE(SetCurrentDirectoryA(current.c_str()));
+    EXPECT_EQ(ReadNetworkPathSetting(), GetNetProgramFolder());
+    EXPECT_EQ(BuildSharedPath("allusers.dat", RECORDS_FOLDER), expected);
+    CUserRoster roster;
+    roster.Load();
+    ASSERT_EQ(roster.GetCount(), 1);
+    EXPECT_STREQ(roster.GetAt(0).GetLastName(), "Smith");
+  }
+  EXPECT_FALSE(HostExists(room.Host("USERS/RECORDS")));
+  EXPECT_TRUE(boxes.texts.empty());
+}
+
+TEST(NetworkRoot, NoRootIsEverRelative) {
+  struct Case {
+    const char* value;
+    const char* root;
+  } cases[] = {
+      {"", "C:\\KESTRANE\\"},          {"CLASS", "C:\\KESTRANE\\CLASS"},
+      {"N:", "N:\\"},                  {"N:CLASS", "N:\\CLASS"},
+      {"N:\\CLASS", "N:\\CLASS"},      {"\\CLASS", "C:\\CLASS"},
+      {"/srv/class", "/srv/class"},    {"\\\\server\\class", "\\\\server\\class"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(AnchorNetworkRoot(c.value, "C:\\KESTRANE\\"), c.root) << c.value;
 }
 
 TEST(TableFiles, AbsentTableLoadsEmptyAndIsCreatedForTheClassroomOnly) {
@@ -92,6 +132,93 @@ TEST(TableFiles, SaveWhileTheNewFileIsHeldIsReportedAndChangesNothing) {
   EXPECT_FALSE(classes.AppendNew());
   ASSERT_EQ(boxes.texts.size(), 2u);
   EXPECT_EQ(boxes.texts[1], "File : " + BuildTablePaths("allclass").current + " could not be updated. It may be in use.");
+}
+
+// A Ctrl-Z with lines after it ends the table for every reader: a write
+// would report success for lines nobody sees, and a rewrite would drop the
+// lines after it. Every table refuses both, writes nothing and says so.
+TEST(TableFiles, TextAfterACtrlZIsNeverWrittenOverNorAppendedTo) {
+  const std::string hidden = std::string(kSmith) + "\x1a\r\nLee\tMary\t00b\t&%$yyyyy4\tMLee.00b\r\n";
+  struct Case {
+    const char* table;
+    bool append;
+    BOOL (*write)();
+  } cases[] = {
+      {"allusers", true, [] { CUserRoster r; r.Load(); return r.AppendNewUser("Jane", "Doe", "pw", "S", nullptr); }},
+      {"allusers", false, [] { CUserRoster r; r.Load(); return r.Save(); }},
+      {"allclass", true,
+       []() -> BOOL {
+         CClassRoster r;
+         r.Load();
+         return r.AddNewClass("Ann", "Lee", "T", "M", "pw", nullptr) && r.AppendNew();
+       }},
+      {"allclass", false, [] { CClassRoster r; r.Load(); return r.Save(); }},
+      {"regtable", false, [] { CRegistrationTable t; t.Load(); return t.Add(RegistrationEntry(11, "JSmith05")); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.table) + (c.append ? " append" : " rewrite"));
+    ScratchClassroom room;
+    MessageBoxRecorder boxes;
+    std::string dat = room.Host("RECORDS/" + std::string(c.table) + ".dat");
+    WriteHostFile(dat, hidden);
+    EXPECT_FALSE(c.write());
+    EXPECT_EQ(ReadHostFile(dat), hidden);
+    EXPECT_FALSE(HostExists(room.Host("RECORDS/" + std::string(c.table) + ".new")));
+    EXPECT_FALSE(HostExists(room.Host("RECORDS/" + std::string(c.table) + ".bak")));
+    SharedTablePaths paths = BuildTablePaths(c.table);
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0],
+              "File : " + (c.append ? paths.current : paths.fresh) + " could not be updated. It may be in use.");
+  }
+  // The same table with the Ctrl-Z as its last byte takes new lines in its place.
+  ScratchClassroom room;
+  MessageBoxRecorder boxes;
+  WriteHostFile(room.Host("RECORDS/allclass.dat"), "\x1a");
+  CClassRoster classes;
+  classes.Load();
+  ASSERT_TRUE(classes.AddNewClass("Ann", "Lee", "T", "M", "pw", nullptr));
+  EXPECT_TRUE(classes.AppendNew());
+  EXPECT_EQ(ReadHostFile(room.Host("RECORDS/allclass.dat")).find('\x1a'), std::string::npos);
+  EXPECT_TRUE(boxes.texts.empty());
+}
+
+// A link planted where a table's new copy, backup or lock file should be:
+// the write is refused with the table's message, the lock is not taken, and
+// the file the link points to keeps its bytes and its mode.
+TEST(TableFiles, LinksPlantedAtTableNamesAreRefused) {
+  struct Case {
+    const char* link;
+    const char* message;  // the path in "File : ... could not be updated", or null: no table write
+  } cases[] = {
+      {"RECORDS/allusers.new", "allusers.new"},
+      {"RECORDS/allusers.bak", "allusers.new"},
+      {"RECORDS/allusers.lok", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.link);
+    ScratchClassroom room;
+    MessageBoxRecorder boxes;
+    std::string victim = room.base + "/victim.txt";
+    WriteHostFile(victim, "precious");
+    chmod(victim.c_str(), 0644);
+    WriteHostFile(room.Host("RECORDS/allusers.dat"), kSmith);
+    ASSERT_EQ(symlink(victim.c_str(), room.Host(c.link).c_str()), 0);
+    if (c.message) {
+      CUserRoster roster;
+      roster.Load();
+      EXPECT_FALSE(roster.Save());
+      ASSERT_EQ(boxes.texts.size(), 1u);
+      EXPECT_EQ(boxes.texts[0], "File : " + BuildTablePaths("allusers").fresh + " could not be updated. It may be in use.");
+      EXPECT_EQ(ReadHostFile(room.Host("RECORDS/allusers.dat")), kSmith);
+    } else {
+      CUserRosterLock lock;
+      EXPECT_FALSE(lock.IsLocked());
+      ASSERT_EQ(boxes.texts.size(), 1u);
+      EXPECT_EQ(boxes.texts[0], NET_STR_LOCK_BUSY);
+    }
+    EXPECT_EQ(ReadHostFile(victim), "precious");
+    EXPECT_EQ(HostMode(victim), 0644);
+  }
 }
 
 TEST(NewUsers, IdsStartAtOneAndFollowTheHighest) {

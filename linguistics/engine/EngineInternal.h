@@ -239,6 +239,12 @@ int EncodeWordKey(const char* normalized, bool noBucket, uint8_t* out, int capac
 int EncodePairs(const Pairs& pairs, int bucket, bool noBucket, uint8_t* out, int capacity);
 int PairsFromCodes(const uint8_t* codes, int n, bool noBucket, Pairs* out);
 std::string LettersFromPairs(const Pairs& pairs);
+// Skeleton codes besides letters: marks 16 and 25 as they are, and per
+// change of sound class among 17 to 24 one code for the pair (previous
+// class, class): SKELETON_CLASS_CODES + (previous - 17) * 8 + (class - 17),
+// the first class counting as its own previous one.
+enum { SKELETON_CLASS_CODES = 32, SKELETON_CAPACITY = 2 * MAX_PAIRS };
+int SkeletonClassCode(int previousClass, int soundClass);
 int SoundSkeleton(const Pairs& pairs, uint8_t* out, int capacity, int* marks, int* changes);
 unsigned RunningMatchScore(const uint8_t* x, int nx, const uint8_t* y, int ny);
 unsigned WeightedMatchScore(const uint8_t* x, int nx, const uint8_t* y, int ny, const uint8_t* weights);
@@ -266,6 +272,24 @@ EngineDictionary* SessionList(int id);
 // ---- suggestions ----------------------------------------------------------------
 int RunSuggestions(const char* word, char*** list, BlockFile* onlySource,
                    bool (*keep)(const char* normalized, int category));
+// The steps of a run, open to the tests: a cleared table for an input of n
+// letters (thresholds and weight table chosen), candidates inserted, the
+// near misses from rank 2 on rescored, and the final ranking and output.
+void ResetSuggestionTable(int n);
+void InsertSuggestion(const char* word, unsigned score, int category);
+void RescoreFromRankTwo();
+struct RankedSuggestion {
+  unsigned score;
+  int category;
+  std::string word;
+};
+std::vector<RankedSuggestion> SuggestionTableByRank();
+unsigned SuggestionEntryThreshold();
+// Steps 6 and 7 over the table for the normalised input; returns the number
+// of words in the result list.
+int FinishSuggestions(const char* normalized, int inputClass, bool firstCapital,
+                      bool (*keep)(const char* normalized, int category));
+char** SuggestionResult();
 
 // ---- definitions ------------------------------------------------------------------
 std::string DefinitionKeyOf(const std::string& head);   // engine charset

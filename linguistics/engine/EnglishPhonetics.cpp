@@ -1,6 +1,7 @@
 // English phonetic rules. Consonants carry a sound class (16 r, 17 b p,
 // 18 f v, 19 hard c k q g x, 20 s z soft c, 21 d t, 22 l, 23 m n, 24 j soft
-// g ch); vowels, h, w, y and the apostrophe carry none. Context rules give
+// g ch); vowels and y carry the vowel mark 12; h, w and the apostrophe
+// carry none. Context rules give
 // silent letters and digraphs their sound; a doubled consonant is one sound
 // followed by a repeat. Buckets are ranges of the sound-class sequence,
 // split until each holds about the wanted number of words.
@@ -16,6 +17,7 @@ namespace english {
 
 namespace {
 const char N = 11;   // no sound class
+const int kVowelMark = 12;
 std::string M(std::initializer_list<int> marks) {
   std::string s;
   for (int m : marks) s.push_back(char(m));
@@ -48,7 +50,18 @@ writers::PhoneticSpec BaseSpec() {
       {"tch", {N, 24, N}},   {"sce", {20, N, N}},    {"sci", {20, N, N}},   {"qu", {19, N}},
       {"Yx", {N, 20}},       {"tion", {20, N, N, 23}}, {"cce", {19, 20, N}}, {"cci", {19, 20, N}},
   };
-  for (auto& c : context) spec.rules.push_back({c.pattern, M(c.marks), false});
+  for (auto& c : context) {
+    std::string marks = M(c.marks);
+    // Vowels inside the patterns keep their vowel mark (the u of "qu" is silent).
+    for (size_t i = 0; i < marks.size(); ++i)
+      if (marks[i] == N && std::string("aeiouy").find(c.pattern[i]) != std::string::npos &&
+          std::string(c.pattern) != "qu")
+        marks[i] = char(kVowelMark);
+    spec.rules.push_back({c.pattern, marks, false});
+  }
+  // Vowels carry a mark of their own that is no sound class: they stay in the
+  // sound skeleton (with their lighter weights) but not in the buckets.
+  for (char v : std::string("aeiouy")) spec.rules.push_back({std::string(1, v), M({kVowelMark}), false});
   spec.soundClasses = {""};
   spec.letterFlags.assign(256, 0);
   spec.longWeights.assign(256, 0);
@@ -62,6 +75,14 @@ writers::PhoneticSpec BaseSpec() {
     spec.shortWeights[size_t(c)] = vowel ? uint8_t(3 | (3 << 3)) : uint8_t(5 | (5 << 3));
   }
   spec.letterFlags['\''] = 1;
+  // The sound skeleton's own codes: the r mark, and the changes of sound class.
+  auto weigh = [&](int code, int front, int back) {
+    spec.longWeights[size_t(code)] = uint8_t(front | (back << 3));
+    spec.shortWeights[size_t(code)] = uint8_t(front | (back << 3));
+  };
+  weigh(16, 3, 3);
+  for (int previous = 17; previous <= 24; ++previous)
+    for (int soundClass = 17; soundClass <= 24; ++soundClass) weigh(SkeletonClassCode(previous, soundClass), 3, 3);
   return spec;
 }
 

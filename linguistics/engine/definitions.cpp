@@ -66,6 +66,7 @@ const char* g_separatorStrings[4] = {": ", "", "", ""};
 std::vector<Line> g_lines;
 int g_cellsUsed = 0;
 bool g_tableFull = false;
+bool g_lastWasContinuation = false;   // the last line stored was the wrapped rest of a line
 char g_senseText[SENSE_TEXT];
 char* g_runs[MAX_RUNS + 1];
 int g_counts[MAX_RUNS + 1];
@@ -450,6 +451,7 @@ void Emit(const Line& line) {
     }
     g_cellsUsed += cells;
     g_lines.push_back(part);
+    g_lastWasContinuation = !firstPart;
     if (rest.cells.empty()) return;
     if (firstPart) rest.level = std::min(rest.level + 1, 3);
     firstPart = false;
@@ -492,6 +494,9 @@ void FormatEntries(const std::vector<Entry>& entries) {
       labelLine(true);
     } else if (p->partOfSpeech != e.partOfSpeech) {
       labelLine(false);
+    } else if (g_lastWasContinuation) {
+      // The same sense and part of speech after a definition that wrapped.
+      level = 3;
     }
     if (!e.hasDefinition) continue;
     ++definitionNumber;
@@ -499,6 +504,12 @@ void FormatEntries(const std::vector<Entry>& entries) {
     bool continued = n && n->sense == e.sense && n->head == e.head && n->partOfSpeech == e.partOfSpeech && n->hasDefinition;
     Line l;
     l.level = level;
+    // Numbered when the sense's part of speech has more than one definition
+    // (this one continues the previous entry or is continued by the next);
+    // a lone definition gets three spaces. (Read literally, "three spaces
+    // when the next entry does not continue it" would also strip the number
+    // from the last of several definitions; we keep every one of a run
+    // numbered.)
     std::string number = (continues || continued) ? std::to_string(definitionNumber) + (definitionNumber > 9 ? " " : "  ") : "   ";
     AddCells(l, number, 'n');
     AddCells(l, g_separatorStrings[std::clamp(e.separator, 0, 3)], 'n');
@@ -508,6 +519,7 @@ void FormatEntries(const std::vector<Entry>& entries) {
 }
 
 void ResetLines() {
+  g_lastWasContinuation = false;
   g_lines.clear();
   g_cellsUsed = 0;
   g_tableFull = false;

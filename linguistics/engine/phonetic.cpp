@@ -6,8 +6,11 @@
 // Rule trie: a double array over characters offset by 88 ("Y" starts a word,
 // "Z" ends it). check[t] holds the parent state plus one, 0 marks a free
 // slot; result 127 means no rule ends in that state.
-// Skeleton: the word's letters with doubled letters (repeat pairs) left out;
-// its counts are the number of sound marks and of changes of sound class.
+// Skeleton: the letters of the pairs that carry a mark (silent letters and
+// repeats carry none), each followed by its mark when that is 16 or 25, or
+// by a code for the change of sound class when its class (17 to 24) differs
+// from the previous one; its counts are the number of sound marks (16 to
+// 25) and of those class changes.
 #include <algorithm>
 #include <cstring>
 
@@ -182,19 +185,30 @@ std::string LettersFromPairs(const Pairs& pairs) {
   return letters;
 }
 
+int SkeletonClassCode(int previousClass, int soundClass) {
+  return SKELETON_CLASS_CODES + (previousClass - 17) * 8 + (soundClass - 17);
+}
+
 int SoundSkeleton(const Pairs& pairs, uint8_t* out, int capacity, int* marks, int* changes) {
-  int n = 0, previous = 0;
+  int n = 0, previousClass = 0;
   *marks = 0;
   *changes = 0;
+  auto put = [&](int code) {
+    if (n < capacity) out[n++] = uint8_t(code);
+  };
   for (int i = 0; i < pairs.n; ++i) {
     uint8_t letter = pairs.p[i][0], mark = pairs.p[i][1];
-    if (mark >= 16 && mark <= 25) {
-      ++*marks;
-      if (mark != previous) ++*changes;
-      previous = mark;
+    if (mark == MARK_NONE) continue;
+    if (letter != REPEAT_LETTER && letter != DROPPED_LETTER) put(letter);
+    if (mark < 16 || mark > 25) continue;   // marked, but not a sound: the letter only
+    ++*marks;
+    if (mark == 16 || mark == 25) {
+      put(mark);
+    } else if (mark != previousClass) {
+      ++*changes;
+      put(SkeletonClassCode(previousClass ? previousClass : mark, mark));
+      previousClass = mark;
     }
-    if (letter == REPEAT_LETTER || letter == DROPPED_LETTER) continue;
-    if (n < capacity) out[n++] = letter;
   }
   return n;
 }

@@ -339,15 +339,9 @@ int CloseSpellingSession() {
 int VerifySpelling(const char* word, int length, int* found) {
   ClearEngineError();
   char text[MAX_VERIFY_CHARS + 1];
-  WordCallCheck check = BeginWordCall(g_sessionLanguage, word, found, length, text);
-  if (check == WORD_CALL_TOO_LONG) {
-    // Longer than the engine handles: unknown, not "could not judge" (which
-    // the spell checker would take as correct). The ring keeps the reason
-    // one entry back.
-    ClearEngineError();
-    *found = 0;
-  }
-  if (check != WORD_CALL_OK) return EngineResult();
+  // 32 characters or more: 105 and found left as it was; the spelling
+  // windows take that as an unknown word without suggestions.
+  if (BeginWordCall(g_sessionLanguage, word, found, length, text) != WORD_CALL_OK) return EngineResult();
   int accepted = 0;
   int result = VerifyWord(text, &accepted);
   if (!result) {

@@ -37,47 +37,6 @@ bool SameLetter(uint8_t a, uint8_t b, int* accents) {
   return false;
 }
 
-void Insert(const char* word, unsigned score, int category) {
-  SuggestionTable& t = g_table;
-  if (std::strlen(word) > RECORD_CHARS) return;
-  int at = -1;
-  for (int r = 0; r < TABLE_SIZE; ++r) {
-    if (r >= t.count) {
-      at = r;
-      break;
-    }
-    Candidate& c = t.records[t.ranks[r]];
-    if (c.category == category && std::strcmp(c.word, word) == 0) return;
-    if (c.score < score) {
-      at = r;
-      break;
-    }
-  }
-  if (at < 0) return;
-  int old = -1;
-  for (int r = at + 1; r < t.count; ++r) {
-    Candidate& c = t.records[t.ranks[r]];
-    if (c.category == category && std::strcmp(c.word, word) == 0) old = r;
-  }
-  int record;
-  if (old >= 0) {
-    record = t.ranks[old];
-  } else if (t.used < TABLE_SIZE) {
-    record = t.used++;
-    old = t.count++;
-  } else {
-    old = TABLE_SIZE - 1;
-    record = t.ranks[old];
-  }
-  for (int r = old; r > at; --r) t.ranks[r] = t.ranks[r - 1];
-  t.ranks[at] = record;
-  Candidate& c = t.records[record];
-  c.score = score;
-  c.category = category;
-  std::strcpy(c.word, word);
-  if (at == TABLE_SIZE - 1) t.entryThreshold = score;
-}
-
 // Near-miss kind of a candidate against the input, or -1.
 unsigned NearMissScore(const char* input, int n, const char* cand, int m) {
   int accents = 0;
@@ -141,7 +100,7 @@ struct NearMissContext {
 int NearMissVisitor(const char* word, int category, void* context) {
   auto* c = static_cast<NearMissContext*>(context);
   unsigned score = NearMissScore(c->input, c->n, word, int(std::strlen(word)));
-  if (score) Insert(word, score, category);
+  if (score) InsertSuggestion(word, score, category);
   return 0;
 }
 
@@ -151,16 +110,16 @@ std::string KeyOf(const char* word) {
   return key;
 }
 
-void PhoneticCandidates(const char* letters, int n, int inputClass) {
+void PhoneticCandidates(const char* letters) {
   Pairs input;
   if (PhoneticPairs(letters, &input) < 0) return;
   int bucket = BucketOf(input);
   uint8_t inputCodes[MAX_CODED_CHARS + 2];
   int inputLength = EncodePairs(input, bucket, false, inputCodes, MAX_CODED_CHARS);
   if (inputLength < 2) return;
-  uint8_t inputSkeleton[MAX_PAIRS];
+  uint8_t inputSkeleton[SKELETON_CAPACITY];
   int inputMarks, inputChanges;
-  int inputSkeletonLength = SoundSkeleton(input, inputSkeleton, MAX_PAIRS, &inputMarks, &inputChanges);
+  int inputSkeletonLength = SoundSkeleton(input, inputSkeleton, SKELETON_CAPACITY, &inputMarks, &inputChanges);
   for (int i = 0; i < g_stackCount; ++i) {
     StackEntry& e = g_stack[i];
     if (e.kind != KIND_BLOCKFILE || !(e.flags & FLAG_SUGGEST) || e.language != g_currentLanguage) continue;
@@ -179,91 +138,106 @@ void PhoneticCandidates(const char* letters, int n, int inputClass) {
         continue;
       Pairs cand;
       if (PairsFromCodes(w.codes, w.length, false, &cand) < 0) continue;
-      uint8_t skeleton[MAX_PAIRS];
+      uint8_t skeleton[SKELETON_CAPACITY];
       int marks, changes;
-      int skeletonLength = SoundSkeleton(cand, skeleton, MAX_PAIRS, &marks, &changes);
+      int skeletonLength = SoundSkeleton(cand, skeleton, SKELETON_CAPACITY, &marks, &changes);
       if (std::abs(marks - inputMarks) > 2 || std::abs(changes - inputChanges) > 1 ||
           std::abs(skeletonLength - inputSkeletonLength) > 6)
         continue;
       unsigned score = WeightedMatchScore(inputSkeleton, inputSkeletonLength, skeleton, skeletonLength, g_table.weights);
       if (score <= g_table.entryThreshold) continue;
       std::string word = LettersFromPairs(cand);
-      // A word stored in several case classes is offered once, in a class the
-      // input allows when it has one ("weird" for "wierd", not also "Weird").
-      bool anyAccepted = false;
-      for (int k = 0; k < w.categoryCount; ++k)
-        anyAccepted = anyAccepted || (w.categories[k] < 128 && IsCaseClassCompatible(inputClass, w.categories[k]));
+      // Once per category, whether or not the input's class accepts it: the
+      // class only decides the output form.
       for (int k = 0; k < w.categoryCount && score > g_table.entryThreshold; ++k)
-        if (w.categories[k] < 128 && (!anyAccepted || IsCaseClassCompatible(inputClass, w.categories[k])))
-          Insert(word.c_str(), score, w.categories[k]);
+        InsertSuggestion(word.c_str(), score, w.categories[k]);
     } while (NextLexiconWord(&cursor) == 1);
   }
-  (void)n;
 }
 }  // namespace
 
-int RunSuggestions(const char* word, char*** list, BlockFile*, bool (*keep)(const char*, int)) {
+void InsertSuggestion(const char* word, unsigned score, int category) {
+  SuggestionTable& t = g_table;
+  if (std::strlen(word) > RECORD_CHARS) return;
+  int at = -1;
+  for (int r = 0; r < TABLE_SIZE; ++r) {
+    if (r >= t.count) {
+      at = r;
+      break;
+    }
+    Candidate& c = t.records[t.ranks[r]];
+    if (c.category == category && std::strcmp(c.word, word) == 0) return;
+    if (c.score < score) {
+      at = r;
+      break;
+    }
+  }
+  if (at < 0) return;
+  int old = -1;
+  for (int r = at + 1; r < t.count; ++r) {
+    Candidate& c = t.records[t.ranks[r]];
+    if (c.category == category && std::strcmp(c.word, word) == 0) old = r;
+  }
+  int record;
+  if (old >= 0) {
+    record = t.ranks[old];
+  } else if (t.used < TABLE_SIZE) {
+    record = t.used++;
+    old = t.count++;
+  } else {
+    old = TABLE_SIZE - 1;
+    record = t.ranks[old];
+  }
+  for (int r = old; r > at; --r) t.ranks[r] = t.ranks[r - 1];
+  t.ranks[at] = record;
+  Candidate& c = t.records[record];
+  c.score = score;
+  c.category = category;
+  std::strcpy(c.word, word);
+  if (at == TABLE_SIZE - 1) t.entryThreshold = score;
+}
+
+void ResetSuggestionTable(int n) {
   SuggestionTable& t = g_table;
   t.used = 0;
   t.count = 0;
   g_result[0] = nullptr;
-  *list = g_result;
-  char normalized[2 * MAX_NORMAL_CHARS + 2];
-  int cls = NormalizeWord(word, normalized, MAX_VERIFY_CHARS);
-  if (cls < 0) return 0;
-  std::string letters(normalized, std::strcspn(normalized, "\b"));
-  int n = int(letters.size());
-  bool firstCapital = IsEngineUpper(uint8_t(word[0]));
   t.entryThreshold = t.phoneticThreshold = n <= 5 ? 0x8000 : 0xA400;
   t.weights = (n < 6 ? g_env.shortWeights : g_env.longWeights).data();
-  if (g_env.shortWeights.size() != 256) return 0;
+}
 
-  NearMissContext context{letters.c_str(), n};
-  for (int i = 0; i < g_stackCount; ++i) {
-    StackEntry& e = g_stack[i];
-    if (e.kind != KIND_LISTFILE || !(e.flags & FLAG_SUGGEST) || e.language != g_currentLanguage) continue;
-    auto* file = static_cast<EngineDictionary*>(e.dictionary);
-    for (int length = n - 1; length <= n + 1; ++length) {
-      if (length < 1 || length > CLX_MAX_LETTERS) continue;
-      int first, last;
-      if (!WordListGroupRange(file, length, &first, &last)) continue;
-      for (int g = first; g < last; ++g) EnumerateWordListGroup(file, g, length, NearMissVisitor, &context);
-    }
-  }
+void RescoreFromRankTwo() {
+  SuggestionTable& t = g_table;
   for (int r = 2; r < t.count; ++r) t.records[t.ranks[r]].score = 0xDA00u - unsigned(r);
-  PhoneticCandidates(letters.c_str(), n, cls);
+}
 
+std::vector<RankedSuggestion> SuggestionTableByRank() {
+  std::vector<RankedSuggestion> out;
+  for (int r = 0; r < g_table.count; ++r) {
+    const Candidate& c = g_table.records[g_table.ranks[r]];
+    out.push_back({c.score, c.category, c.word});
+  }
+  return out;
+}
+
+unsigned SuggestionEntryThreshold() { return g_table.entryThreshold; }
+
+char** SuggestionResult() { return g_result; }
+
+int FinishSuggestions(const char* normalized, int cls, bool firstCapital, bool (*keep)(const char*, int)) {
+  SuggestionTable& t = g_table;
   std::string inputKey = KeyOf(normalized);
+  int n = int(std::strcspn(normalized, "\b"));
+  // Each score becomes the overlap with the input; the largest is M.
   int best = 0;
   for (int r = 0; r < t.count; ++r) {
     Candidate& c = t.records[t.ranks[r]];
     c.score = unsigned(CommonSubsequenceLength(KeyOf(c.word).c_str(), inputKey.c_str()));
     best = std::max(best, int(c.score));
   }
-  // Re-rank by overlap with the input, relative to both lengths (so a longer
-  // word holding all the input's letters does not beat the word meant), a
-  // little lower for a case class the input does not allow; equal keys keep
-  // their earlier order.
-  int keyOf[TABLE_SIZE];
-  for (int r = 0; r < t.count; ++r) {
-    Candidate& c = t.records[t.ranks[r]];
-    std::string candidateKey = KeyOf(c.word);
-    int length = int(candidateKey.size());
-    // Two neighbouring letters swapped count as a full overlap: the commonest slip.
-    int overlap = int(c.score);
-    if (length == n && int(inputKey.size()) == n) {
-      int i = 0;
-      while (i < n && candidateKey[size_t(i)] == inputKey[size_t(i)]) ++i;
-      if (i + 1 < n && candidateKey[size_t(i)] == inputKey[size_t(i + 1)] &&
-          candidateKey[size_t(i + 1)] == inputKey[size_t(i)] &&
-          candidateKey.compare(size_t(i + 2), std::string::npos, inputKey, size_t(i + 2), std::string::npos) == 0)
-        overlap = n;
-    }
-    int key = 2000 * overlap / std::max(1, length + n);
-    if (!IsCaseClassCompatible(cls, c.category)) key -= 30;
-    keyOf[t.ranks[r]] = key;
-  }
-  std::stable_sort(t.ranks, t.ranks + t.count, [&](int a, int b) { return keyOf[a] > keyOf[b]; });
+  // Rank order by overlap; equal overlaps keep the order the table had.
+  std::stable_sort(t.ranks, t.ranks + t.count,
+                   [&](int a, int b) { return t.records[a].score > t.records[b].score; });
   int out = 0;
   for (int r = 0; r < t.count; ++r) {
     Candidate& c = t.records[t.ranks[r]];
@@ -281,11 +255,16 @@ int RunSuggestions(const char* word, char*** list, BlockFile*, bool (*keep)(cons
       outClass |= CASE_STOP;
     }
     if ((outClass & CASE_EXACT) && !std::strchr(c.word, '\b')) outClass = CASE_LOWER | (outClass & CASE_STOP);
+    // An output form longer than a record (full stops after every letter)
+    // is dropped rather than cut.
     char form[RECORD_CHARS + 1];
     if (RestoreWordCase(c.word, outClass, form, RECORD_CHARS + 1) < 0) {
       ClearEngineError();
       continue;
     }
+    // Two records that come out in the same form (a word stored in two case
+    // classes, both allowed) are listed once: a list showing one word twice
+    // is plainly wrong.
     bool duplicate = false;
     for (int k = 0; k < out; ++k) duplicate = duplicate || std::strcmp(g_result[k], form) == 0;
     if (duplicate) continue;
@@ -296,6 +275,36 @@ int RunSuggestions(const char* word, char*** list, BlockFile*, bool (*keep)(cons
   return out;
 }
 
+int RunSuggestions(const char* word, char*** list, BlockFile*, bool (*keep)(const char*, int)) {
+  g_result[0] = nullptr;
+  *list = g_result;
+  g_table.used = g_table.count = 0;
+  if (g_env.shortWeights.size() != 256 || g_env.longWeights.size() != 256) return 0;
+  char normalized[2 * MAX_NORMAL_CHARS + 2];
+  int cls = NormalizeWord(word, normalized, MAX_VERIFY_CHARS);
+  if (cls < 0) return 0;
+  std::string letters(normalized, std::strcspn(normalized, "\b"));
+  int n = int(letters.size());
+  bool firstCapital = IsEngineUpper(uint8_t(word[0]));
+  ResetSuggestionTable(n);
+
+  NearMissContext context{letters.c_str(), n};
+  for (int i = 0; i < g_stackCount; ++i) {
+    StackEntry& e = g_stack[i];
+    if (e.kind != KIND_LISTFILE || !(e.flags & FLAG_SUGGEST) || e.language != g_currentLanguage) continue;
+    auto* file = static_cast<EngineDictionary*>(e.dictionary);
+    for (int length = n - 1; length <= n + 1; ++length) {
+      if (length < 1 || length > CLX_MAX_LETTERS) continue;
+      int first, last;
+      if (!WordListGroupRange(file, length, &first, &last)) continue;
+      for (int g = first; g < last; ++g) EnumerateWordListGroup(file, g, length, NearMissVisitor, &context);
+    }
+  }
+  RescoreFromRankTwo();
+  PhoneticCandidates(letters.c_str());
+  return FinishSuggestions(normalized, cls, firstCapital, keep);
+}
+
 }  // namespace lingeng
 
 using namespace lingeng;
@@ -303,14 +312,8 @@ using namespace lingeng;
 int SuggestSpellings(const char* word, int length, char*** list) {
   ClearEngineError();
   char text[MAX_VERIFY_CHARS + 1];
-  WordCallCheck check = BeginWordCall(g_sessionLanguage, word, list, length, text);
-  if (check == WORD_CALL_TOO_LONG) {
-    // Too long for the engine: no suggestions (an empty list), the reason one entry back.
-    g_result[0] = nullptr;
-    *list = g_result;
-    ClearEngineError();
-  }
-  if (check != WORD_CALL_OK) return EngineResult();
+  // 32 characters or more: 105, and the list is not set.
+  if (BeginWordCall(g_sessionLanguage, word, list, length, text) != WORD_CALL_OK) return EngineResult();
   RunSuggestions(text, list, nullptr, nullptr);
   for (char** p = *list; *p; ++p) MapToAnsiCharset(*p);
   // Look-ups that failed inside the run are not the caller's failure.

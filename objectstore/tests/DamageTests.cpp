@@ -213,3 +213,147 @@ TEST_F(DamageTest, DamagedFilesAreRefusedOrOpenedReadOnly) {
     }
   }
 }
+
+namespace {
+// Opens a damaged copy and uses it the way the program does: walks in sort
+// order both ways and over all classes, looks records up by ID, adds one
+// and commits. Answers whether the file opened. A store found damaged on
+// the way never writes.
+bool OpenAndUse(CDbMemoryFileSystem& fs, const File& bad, int* status) {
+  fs.m_names.clear();
+  fs.m_durableNames.clear();
+  fs.PutFile("C:\\BAD.DB", bad);
+  auto s = std::make_unique<CDbStore>();
+  s->SetPathName("C:\\BAD.DB");
+  try {
+    s->Open(RW);
+  } catch (const CDbException&) {
+    EXPECT_FALSE(s->IsOpen());
+    return false;
+  }
+  for (BOOL forward : {1, 0}) {
+    CDbTextKey key(TEST_SORT_TAG, "");
+    std::unique_ptr<CDbClassCursor> cur(s->NewCursor(TEST_CLASS_BASE, &key, 1, forward));
+    int guard = 0;
+    for (CDbPersist* o = cur->CurrentObject(); o && guard < 1000; o = cur->Next(), ++guard) {
+    }
+    std::unique_ptr<CDbClassCursor> all(s->NewCursor(0, nullptr, 1, forward));
+    guard = 0;
+    for (CDbPersist* o = all->CurrentObject(); o && guard < 1000; o = all->Next(), ++guard) {
+    }
+  }
+  for (DWORD id = 1; id <= 42; ++id) {
+    CDbObjectIdKey key(id);
+    if (CDbPersist* o = s->FindObject(TEST_CLASS_BASE, &key, 1, nullptr, nullptr, nullptr)) o->Release();
+  }
+  const bool damaged = s->GetStatus() == DB_STATUS_DAMAGED;
+  EXPECT_EQ(damaged, s->IsReadOnly() != 0);
+  auto* r = new TestBook;
+  r->m_title = "added";
+  s->AddObject(r);
+  r->Release();
+  s->Commit(1);
+  *status = s->GetStatus();
+  s.reset();
+  if (damaged) EXPECT_EQ(fs.GetFile("C:\\BAD.DB"), bad);
+  return true;
+}
+}  // namespace
+
+// An index slot that names the wrong kind of tree (the ID index read as a
+// sort index, whose entries look their records up through the ID index
+// again) once sent look-ups round in circles until the stack ran out.
+TEST_F(DamageTest, IndexSlotsNamingTheWrongKindOfTreeAreRefused) {
+  const File good = Sample();
+  const Layout l = Parse(good);
+  const size_t book = l.entryOf.at(TEST_CLASS_BOOK);
+  const size_t base = l.entryOf.at(TEST_CLASS_BASE);
+  const DWORD sortRoot = Get(good, base + 19 + 12 + 4);
+  ASSERT_NE(sortRoot, 0u);
+  struct Case {
+    const char* name;
+    std::function<void(File&)> damage;
+  };
+  const Case cases[] = {
+      {"ID index slot naming the sort index", [&](File& b) { Put(b, book + 19, TEST_CLASS_INDEX); }},
+      {"ID index slot naming the class list", [&](File& b) { Put(b, book + 19, DB_CLASS_CLASSLIST); }},
+      {"ID index slot naming the free list", [&](File& b) { Put(b, book + 19, DB_CLASS_FREELIST); }},
+      {"ID index slot owned by the parent class", [&](File& b) { Put(b, book + 19 + 8, TEST_CLASS_BASE); }},
+      {"empty ID index slot of the base naming the sort index", [&](File& b) { Put(b, base + 19, TEST_CLASS_INDEX); }},
+      {"sort index slot naming the ID index", [&](File& b) { Put(b, base + 19 + 12, DB_CLASS_IDINDEX); }},
+      {"sort index slot naming the subclass list", [&](File& b) { Put(b, base + 19 + 12, DB_CLASS_SUBCLASS); }},
+      // The sort tree moved under the class's ID index slot: every extent
+      // is still used once, so only the kind of the tree tells.
+      {"sort tree hanging from an ID index slot",
+       [&](File& b) {
+         Put(b, book + 19, TEST_CLASS_INDEX);
+         Put(b, book + 19 + 4, sortRoot);
+         Put(b, base + 19 + 12 + 4, 0);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    File bad = good;
+    c.damage(bad);
+    int status = 0;
+    EXPECT_FALSE(OpenAndUse(fs, bad, &status));
+  }
+}
+
+// Every single damaged byte of the header and the class list: the file is
+// refused, or opens and is used without a crash; a store found damaged
+// never writes.
+TEST_F(DamageTest, OneDamagedByteInTheHeaderOrClassListNeverCrashes) {
+  const File good = Sample();
+  const Layout l = Parse(good);
+  const size_t end = l.entryAt.back() + 19 + 12 * 4;
+  std::vector<size_t> offsets;
+  for (size_t at = 0; at < 24; ++at) offsets.push_back(at);
+  for (size_t at = l.classList; at < end && at < good.size(); ++at) offsets.push_back(at);
+  int refused = 0, opened = 0;
+  for (size_t at : offsets) {
+    for (BYTE x : {0x01, 0x04, 0x10, 0x3B, 0x80, 0xFF}) {
+      SCOPED_TRACE(testing::Message() << "offset " << at << " xor " << int(x));
+      File bad = good;
+      bad[at] ^= x;
+      int status = 0;
+      (OpenAndUse(fs, bad, &status) ? opened : refused)++;
+    }
+  }
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(opened, 0);
+}
+
+// Look-ups that keep leading into further look-ups (as entries of a damaged
+// index that point back into an index do) stop at a fixed depth, and the
+// store is then taken as damaged: read-only, never written.
+namespace {
+struct Again {
+  CDbStore* store;
+  int calls = 0;
+};
+// Each entry visited starts another look-up over the same index.
+CDbPersist* LookAgain(CDbTreeNode*, int, void* data, CDbObjectArray*) {
+  auto* a = static_cast<Again*>(data);
+  if (++a->calls > 100000) return nullptr;
+  CDbTextKey key(TEST_SORT_TAG, "");
+  return a->store->FindObject(TEST_CLASS_BASE, &key, 1, LookAgain, nullptr, a);
+}
+}  // namespace
+
+TEST_F(DamageTest, LookupsNestedWithoutEndStopAndLeaveTheStoreDamaged) {
+  const File good = Sample();
+  fs.PutFile("C:\\LOOP.DB", good);
+  auto s = std::make_unique<CDbStore>();
+  s->SetPathName("C:\\LOOP.DB");
+  s->Open(RW);
+  Again again{s.get()};
+  CDbTextKey key(TEST_SORT_TAG, "");
+  EXPECT_EQ(s->FindObject(TEST_CLASS_BASE, &key, 1, LookAgain, nullptr, &again), nullptr);
+  EXPECT_LT(again.calls, 100000);
+  EXPECT_EQ(s->GetStatus(), DB_STATUS_DAMAGED);
+  EXPECT_TRUE(s->IsReadOnly());
+  s->Commit(1);
+  s.reset();
+  EXPECT_EQ(fs.GetFile("C:\\LOOP.DB"), good);
+}

@@ -8,8 +8,11 @@ class CPromptfvDoc : public CDocument {
  public:
   // Stores the replies of the document's views (none yet).
   void OnCommitEdits();
+  // Closes every prompt view of the document (none yet).
+  void CloseAllPromptViews() {}
   int m_nCommitOrder = 0;
-  BOOL m_bStartedNew = TRUE;
+  // The document was started new rather than opened from a file.
+  BOOL m_bNewDocument = TRUE;
 
  protected:
   DECLARE_MESSAGE_MAP()
@@ -45,4 +48,19 @@ class CGuidbmp : public CPlainScreen {
   CGuidbmp();
   int m_nStageGroup;
   int m_nStage;
+};
+
+// The video screens of the Hello, Guide and Try It Out stages: a stage frame
+// made for one of them says that the video is loading.
+class CVidView : public CPlainScreen {
+  DECLARE_DYNCREATE(CVidView)
+};
+class CHookVid : public CVidView {
+  DECLARE_DYNCREATE(CHookVid)
+};
+class CGuidVid : public CVidView {
+  DECLARE_DYNCREATE(CGuidVid)
+};
+class CTryVid : public CVidView {
+  DECLARE_DYNCREATE(CTryVid)
 };

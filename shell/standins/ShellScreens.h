@@ -1,84 +1,22 @@
-// Stand-in: the shell's screens and frames that later work builds in full (panel frames, bitmap documents, navigator, opening screen, desk, picker).
+// Stand-in: the shell's navigator (its frame and view), until the navigator is built.
 //
-// The frames already behave as the program relies on: CPalWnd spans the
-// main window at the bottom of the z-order and switches its view, CGuidWnd
-// sits on the standard lesson rectangle, every frame's idle hint comes
-// from its active view (WM_GET_STATUS_HINT). The views only draw a plain
-// screen and answer their hint.
+// CPlainScreen is the plain view the stand-ins of every subsystem use: it
+// draws one colour and a caption and answers its idle hint.
 #pragma once
 
+#include <vector>
+
 #include "platform/afx/afxwin.h"
+#include "shell/DeskView.h"
+#include "shell/DibDoc.h"
+#include "shell/IntroView.h"
+#include "shell/PanelFrames.h"
+#include "shell/PickAss.h"
 #include "shell/SwitchView.h"
-
-// ---- Frames ----
-class CPalWnd : public CMDIChildWnd {
-  DECLARE_DYNCREATE(CPalWnd)
- public:
-  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
-  BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
-  virtual void PositionFrame();
-
-  void OnSysCommand(UINT nID, LPARAM lParam);
-  void OnSetFocus(CWnd* pOldWnd);
-  LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
-  LRESULT OnSwitchView(WPARAM wParam, LPARAM lParam);
-
- protected:
-  DECLARE_MESSAGE_MAP()
-};
-
-class CGuidWnd : public CPalWnd {
-  DECLARE_DYNCREATE(CGuidWnd)
- public:
-  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
-  void PositionFrame() override;
-  void OnWindowPosChanging(WINDOWPOS* pPos);
-  void OnSetFocus(CWnd* pOldWnd);
-
- protected:
-  DECLARE_MESSAGE_MAP()
-};
 
 // The navigator's frame.
 class CLeftPal : public CPalWnd {
   DECLARE_DYNCREATE(CLeftPal)
-};
-
-class CPromFrm : public CMDIChildWnd {
-  DECLARE_DYNCREATE(CPromFrm)
- public:
-  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
-  void OnWindowPosChanging(WINDOWPOS* pPos);
-  LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
-
- protected:
-  DECLARE_MESSAGE_MAP()
-};
-
-class CMailWnd : public CMDIChildWnd {
-  DECLARE_DYNCREATE(CMailWnd)
- public:
-  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
-  void OnWindowPosChanging(WINDOWPOS* pPos);
-  LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
-  LRESULT OnSwitchView(WPARAM wParam, LPARAM lParam);
-
- protected:
-  DECLARE_MESSAGE_MAP()
-};
-
-// The idle hint of a lesson frame: its active view's hint, or nothing.
-LRESULT ShowActiveViewHint(CFrameWnd* pFrame, WPARAM wParam, LPARAM lParam);
-
-// ---- Documents ----
-// The bitmap screens' document.
-class CDibDoc : public CSwitchDoc {
-  DECLARE_DYNCREATE(CDibDoc)
-};
-
-// The navigator's document.
-class CAssDoc : public CDocument {
-  DECLARE_DYNCREATE(CAssDoc)
 };
 
 // ---- Views ----
@@ -104,37 +42,15 @@ class CWriteAss : public CPlainScreen {
   ~CWriteAss() override;
   void RefreshButtons() {}
   void StageActivated(CFrameWnd*, int, int) {}
-  void StageFrameClosed(CFrameWnd*) {}
+  void StageFrameClosed(CFrameWnd* pFrame) { m_closedFrames.push_back(pFrame); }
   CString Caption() const override { return "Writing Assignments"; }
+  // The tool, stage and Start Over commands that reached the navigator, in order.
+  BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+  std::vector<UINT> m_commands;
+  std::vector<CFrameWnd*> m_closedFrames;
 };
 // The open navigator view (null when none is open).
 extern CWriteAss* g_pWriteAss;
-
-// The opening screen.
-class CIntroView : public CPlainScreen {
-  DECLARE_DYNCREATE(CIntroView)
- public:
-  COLORREF ScreenColor() const override { return RGB(24, 64, 120); }
-  CString Caption() const override { return "Welcome to Kestrane"; }
-  CString Hint() const override;
-};
-
-// The desk.
-class CDeskView : public CPlainScreen {
-  DECLARE_DYNCREATE(CDeskView)
- public:
-  COLORREF ScreenColor() const override { return RGB(96, 64, 32); }
-  CString Caption() const override { return "Desk"; }
-  CString Hint() const override;
-};
-
-// The assignment picker.
-class CPickAss : public CPlainScreen {
-  DECLARE_DYNCREATE(CPickAss)
- public:
-  CString Caption() const override { return "Writing Assignments"; }
-  CString Hint() const override;
-};
 
 // Counts the ID_COMMIT_EDITS commands the stand-in documents handled; each
 // document keeps the count at its last commit, so the order shows.

@@ -1,13 +1,9 @@
-// Stand-in: the word-processor classes and the "richtext" control's class registration, until the text control and word processor are built.
+// Stand-in: the word-processor classes, until the word processor is built.
+// The "richtext" control's registration comes from the text engine.
 #pragma once
 
 #include "shell/standins/ShellScreens.h"
-
-// Registers the "richtext" window class (a plain window for now) with the
-// default font name and background brush the control will use.
-BOOL RegisterTextControlClass(HINSTANCE hInstance, LPCSTR pszDefaultFont, HBRUSH hbrBackground);
-// Unregisters it again.
-void ShutdownTextControl();
+#include "textengine/textcontrol.h"
 
 class CVeskTextDoc : public CDocument {
   DECLARE_DYNCREATE(CVeskTextDoc)

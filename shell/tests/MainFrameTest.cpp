@@ -1,5 +1,6 @@
 // The main frame: its fixed size, menu 126, the hint bar's texts, and the
-// Open Bibliography command's handling of names without an extension.
+// Open Bibliography command's handling of names without an extension, and
+// the order in which showing and hiding all walk the child windows.
 #include "platform/testing/Scripting.h"
 #include "platform/win32/user/menu.h"
 #include "resources/resource.h"
@@ -297,6 +298,102 @@ TEST_F(MainFrameTest, BibliographyMakerReportsWhetherTheUserChoseNewOrOpen) {
     fx.RunApp();
     EXPECT_TRUE(scripting.unexpected().empty());
     EXPECT_NE(Main()->FindAssignmentPalette(), nullptr) << "the navigator is open behind the tool";
+  }
+}
+
+// A plain child frame that notes the order in which it is shown or hidden.
+class CWalkChild : public CMDIChildWnd {
+ public:
+  CWalkChild(char name, std::string* pLog) : m_name(name), m_pLog(pLog) {}
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_SHOWWINDOW && lParam == 0) m_pLog->push_back(m_name);
+    return CMDIChildWnd::WindowProc(message, wParam, lParam);
+  }
+
+ private:
+  char m_name;
+  std::string* m_pLog;
+};
+
+// The children walk from the active one up to the top of the z-order, then
+// from the one below it down to the bottom; the login screen, older than all
+// of them, is last.
+TEST_F(MainFrameTest, ShowAndHideAllWalkFromTheActiveChildUpThenDown) {
+  Start();
+  std::string log;
+  std::vector<CWalkChild*> children;
+  for (char name : std::string("ABCDE")) {
+    auto* pChild = new CWalkChild(name, &log);
+    ASSERT_TRUE(pChild->Create(nullptr, CString(std::string(1, name).c_str()), WS_CHILD | WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                               CFrameWnd::rectDefault, Main()));
+    children.push_back(pChild);
+  }
+  fx.RunApp();
+  auto arrange = [&](const std::string& topToBottom, char active) {
+    children[size_t(active - 'A')]->MDIActivate();
+    fx.RunApp();
+    // Stack them bottom first, each on top of the z-order, without activating any.
+    for (auto it = topToBottom.rbegin(); it != topToBottom.rend(); ++it)
+      ::SetWindowPos(children[size_t(*it - 'A')]->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  };
+  struct Case {
+    const char* zOrder;  // top to bottom
+    char active;
+    const char* walk;
+  };
+  const Case cases[] = {
+      {"ABCDE", 'A', "ABCDE"}, {"ABCDE", 'B', "BACDE"}, {"ABCDE", 'C', "CBADE"},
+      {"ABCDE", 'E', "EDCBA"}, {"DAEBC", 'E', "EADBC"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.zOrder) + " active " + c.active);
+    arrange(c.zOrder, c.active);
+    ASSERT_EQ(ActiveChild(), children[size_t(c.active - 'A')]);
+    log.clear();
+    Main()->HideAllChildren();
+    EXPECT_EQ(log, c.walk) << "hidden in this order";
+    for (CWalkChild* pChild : children) EXPECT_FALSE(pChild->IsWindowVisible());
+    // Showing: the active child stays visible (so it stays active), the
+    // others come back in the same walk.
+    for (CWalkChild* pChild : children) pChild->ShowWindow(SW_SHOWNA);
+    arrange(c.zOrder, c.active);
+    for (CWalkChild* pChild : children) {
+      if (pChild != children[size_t(c.active - 'A')]) pChild->ShowWindow(SW_HIDE);
+    }
+    ASSERT_EQ(ActiveChild(), children[size_t(c.active - 'A')]);
+    log.clear();
+    Main()->ShowAllChildren();
+    EXPECT_EQ(log, std::string(c.walk).substr(1)) << "shown in this order";
+    for (CWalkChild* pChild : children) EXPECT_TRUE(pChild->IsWindowVisible());
+  }
+}
+
+// Hiding everything leaves no active child; showing all then walks the MDI
+// client's list and brings every child back, whichever one was active.
+TEST_F(MainFrameTest, HideAllThenShowAllBringsEveryChildBack) {
+  Start();
+  std::string log;
+  std::vector<CWalkChild*> children;
+  for (char name : std::string("ABC")) {
+    auto* pChild = new CWalkChild(name, &log);
+    ASSERT_TRUE(pChild->Create(nullptr, CString(std::string(1, name).c_str()), WS_CHILD | WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                               CFrameWnd::rectDefault, Main()));
+    children.push_back(pChild);
+  }
+  fx.RunApp();
+  for (char active : std::string("ABC")) {
+    SCOPED_TRACE(active);
+    children[size_t(active - 'A')]->MDIActivate();
+    fx.RunApp();
+    Main()->HideAllChildren();
+    for (CWalkChild* pChild : children) EXPECT_FALSE(pChild->IsWindowVisible());
+    EXPECT_EQ(ActiveChild(), nullptr) << "nothing visible is active";
+    log.clear();
+    Main()->ShowAllChildren();
+    EXPECT_EQ(log.size(), 3u);
+    for (CWalkChild* pChild : children) EXPECT_TRUE(pChild->IsWindowVisible()) << pChild->m_hWnd;
   }
 }
 

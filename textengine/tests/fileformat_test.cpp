@@ -137,6 +137,11 @@ TEST_F(FileFormatTest, ReaderRules) {
       {"lower-case header digit", Signature() + "0002000000070000000a" + std::string("\x00" "3,abc\x03", 7), ERR_BAD_DOCUMENT, ""},
       {"length beyond the file", Signature() + "0002000FFFFF00000000" + std::string("\x00" "3,abc\x03", 7), ERR_BAD_DOCUMENT, ""},
       {"truncated header", Signature() + "00020000", ERR_BAD_DOCUMENT, ""},
+      // Cut at a record boundary: every record is whole, the end record missing.
+      {"cut after the text record", Signature() + docInfo + text, ERR_FILE_FAILED, ""},
+      {"cut after the signature", Signature(), ERR_FILE_FAILED, ""},
+      {"cut inside a nested document", Signature() + docInfo + text + Record(0, 1, Items({{2, DOC_FILE_VERSION}})) +
+                                           Record(2, 0, std::string("\x00" "3,xyz\x03", 7)), ERR_FILE_FAILED, ""},
       {"empty", "", ERR_NO_DATA, ""},
       {"refused", Signature() + Record(0, 0, Items({{2, DOC_FILE_VERSION}, {2, 257}, {2, 0}, {2, 0x4000}})), ERR_READ_REFUSED, ""},
   };
@@ -146,6 +151,25 @@ TEST_F(FileFormatTest, ReaderRules) {
     ExpectConsistent(d);
     if (!c.err) EXPECT_EQ(Text(d), c.text) << c.name;
   }
+  // A document standing at an offset inside other data reads from its
+  // position to its end record and leaves the position after it.
+  std::string whole = Signature() + docInfo + text + EndRecord();
+  std::string outer = "leading data" + whole + "trailing data";
+  MemRef file = AllocMemRef(&mg, 1, static_cast<int32_t>(outer.size()), 256, false);
+  std::memcpy(LockMemRef(file), outer.data(), outer.size());
+  UnlockMemRef(file);
+  MemRef d = NewDoc();
+  int32_t pos = 12;
+  EXPECT_EQ(ReadDocumentFile(d, &pos, nullptr, 0, MemoryFileRead, file), 0);
+  EXPECT_EQ(pos, static_cast<int32_t>(12 + whole.size()));
+  EXPECT_EQ(Text(d), "abc");
+  // The same document cut short inside the outer data is refused.
+  SetMemRefSize(file, static_cast<int32_t>(12 + whole.size() - EndRecord().size()));
+  MemRef cut = NewDoc();
+  pos = 12;
+  EXPECT_EQ(ReadDocumentFile(cut, &pos, nullptr, 0, MemoryFileRead, file), ERR_FILE_FAILED);
+  ExpectConsistent(cut);
+  DisposeMemRef(file);
 }
 
 TEST_F(FileFormatTest, CheckDocumentFileWantsTheSignature) {

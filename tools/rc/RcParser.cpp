@@ -758,6 +758,10 @@ class Parser {
       }
       items.push_back(std::move(m));
     }
+    // A menu (or popup) without items has no item marked last, which the
+    // program's menu loader rightly refuses: refuse it here, where the
+    // script's line can be named.
+    if (items.empty()) Fail(Peek(), "empty menu: a menu or popup needs at least one item");
     Next();
     return items;
   }

@@ -10,6 +10,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 
 #include "classnet/ClassRoster.h"
 #include "classnet/FieldCodes.h"
@@ -202,11 +203,12 @@ int AddClass(const StationOptions& o) {
   classes->Load();
   CRegistrationTable* table = GetRegistrationTable();
   table->Load();
+  // The class is checked in memory and the instructor added before any
+  // folder is made, so a refusal leaves nothing behind.
   ClassRecord added;
   if (!classes->AddNewClass(first.c_str(), last.c_str(), o.Get("title").c_str(), o.Get("time").c_str(),
                             password.c_str(), &added))
     return Refuse("class refused: its code cannot be made or a field does not fit");
-  CreateClassFolders(added.GetCode());
   UserRecord instructor;
   if (UserRecord* known = users->FindByName(last.c_str(), first.c_str())) {
     instructor = *known;
@@ -215,6 +217,7 @@ int AddClass(const StationOptions& o) {
       return Refuse("instructor not added");
     CreateUserFolders(first.c_str(), last.c_str(), FormatHexId(instructor.GetId()).c_str());
   }
+  CreateClassFolders(added.GetCode());
   CreateClassUserFolder(first.c_str(), last.c_str(), FormatHexId(instructor.GetId()).c_str(), added.GetCode());
   BOOL saved = AddRegistration(table, instructor.GetId(), added.GetCode());
   BOOL appended = classes->AppendNew();
@@ -287,6 +290,27 @@ int Rewrite(const StationOptions& o) {
   return Refuse("unknown table");
 }
 
+// A field as list prints it: control bytes (a damaged table may hold any)
+// and the backslash written as escapes, so nothing read from the table can
+// drive the terminal.
+std::string Shown(std::string_view field) {
+  static const char hex[] = "0123456789abcdef";
+  std::string out;
+  for (char ch : field) {
+    unsigned char c = static_cast<unsigned char>(ch);
+    if (c == '\\') {
+      out += "\\\\";
+    } else if (c < 0x20 || c == 0x7f) {
+      out += "\\x";
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
+
 // Prints a table without passwords: they are never shown.
 int List(const StationOptions& o) {
   std::string table = o.Get("table");
@@ -297,22 +321,23 @@ int List(const StationOptions& o) {
     count = users->GetCount();
     for (int i = 0; i < count && !quiet; ++i) {
       const UserRecord& r = users->GetAt(i);
-      std::printf("%s\t%s\t%s\t%s\t%s\n", FormatHexId(r.GetId()).c_str(), r.GetLastName(), r.GetFirstName(),
-                  r.GetType(), r.GetFolder());
+      std::printf("%s\t%s\t%s\t%s\t%s\n", FormatHexId(r.GetId()).c_str(), Shown(r.GetLastName()).c_str(),
+                  Shown(r.GetFirstName()).c_str(), Shown(r.GetType()).c_str(), Shown(r.GetFolder()).c_str());
     }
   } else if (table == "classes") {
     CClassRoster* classes = GetClassRoster();
     count = classes->GetCount();
     for (int i = 0; i < count && !quiet; ++i) {
       const ClassRecord& r = classes->GetAt(i);
-      std::printf("%s\t%s\t%s\t%s\t%s\n", r.GetCode(), r.GetInstructorLastName(), r.GetInstructorFirstName(),
-                  r.GetTitle(), r.GetMeetingTime());
+      std::printf("%s\t%s\t%s\t%s\t%s\n", Shown(r.GetCode()).c_str(), Shown(r.GetInstructorLastName()).c_str(),
+                  Shown(r.GetInstructorFirstName()).c_str(), Shown(r.GetTitle()).c_str(),
+                  Shown(r.GetMeetingTime()).c_str());
     }
   } else if (table == "registrations") {
     CRegistrationTable* registrations = GetRegistrationTable();
     count = registrations->GetCount();
     for (int i = 0; i < count && !quiet; ++i)
-      std::printf("%s\n", FormatRegistrationLine(registrations->GetAt(i)).c_str());
+      std::printf("%s\n", Shown(FormatRegistrationLine(registrations->GetAt(i))).c_str());
   } else {
     return Refuse("unknown table");
   }
@@ -421,9 +446,28 @@ int Delete(const StationOptions& o, CMsgIndexFile& store, std::minstd_rand& rand
   return 0;
 }
 
+// One check for every name a command is given, whichever command: the
+// register rule (IsAcceptableUserEntry), so no command writes or looks up a
+// name that registration would refuse.
+bool NamesAcceptable(const StationOptions& o) {
+  static const char* const pairs[][2] = {{"first", "last"},        {"first", "new-last"},
+                                         {"admin-first", "admin-last"}, {"from-first", "from-last"},
+                                         {"to-first", "to-last"}};
+  for (const auto& pair : pairs) {
+    if (o.Has(pair[1]) && !IsAcceptableUserEntry(o.Get(pair[0]).c_str(), o.Get(pair[1]).c_str(), "password"))
+      return false;
+    // A first name given without its last name is checked on its own.
+    if (o.Has(pair[0]) && !IsAcceptableUserEntry(o.Get(pair[0]).c_str(), "Name", "password"))
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int RunStationCommand(const StationOptions& o) {
+  if (!NamesAcceptable(o))
+    return Refuse("name refused");
   g_strDieAt = o.Get("die-at");
   if (!g_strDieAt.empty()) {
     SetRewriteStepHook(OnRewriteStep);

@@ -3,10 +3,12 @@
 // every source exactly once; changed and removed sources leave the other
 // sources' index entries alone.
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include "bibliography/records/tests/BibTestSupport.h"
 #include "objectstore/DbClassInfo.h"
+#include "objectstore/DbClassList.h"
 #include "objectstore/DbCursor.h"
 #include "objectstore/DbStore.h"
 
@@ -244,5 +246,88 @@ TEST_F(BibliographyFile, RegistrationGivesEverySourceClassTheSharedStyleIndexes)
       EXPECT_NE(info->m_pKeyProc, nullptr);
     }
     delete made;
+  }
+}
+
+namespace {
+// File offset of a class's entry in the class list, found through the kit.
+size_t ClassEntryOffset(CDbStore& store, DWORD cls) {
+  CDbStore::SetCurrentStore(&store);
+  CDbClass* leaf = nullptr;
+  int pos = 0;
+  if (!FindClassEntry(cls, &leaf, &pos)) return 0;
+  size_t at = leaf->m_dwMark + 8;
+  for (int i = 0; i < pos; ++i) at += 19 + 12 * size_t(leaf->E(i)->indexCount);
+  return at;
+}
+DWORD GetLong(const std::vector<BYTE>& b, size_t at) {
+  return DWORD(b.at(at)) << 24 | DWORD(b.at(at + 1)) << 16 | DWORD(b.at(at + 2)) << 8 | b.at(at + 3);
+}
+void PutLong(std::vector<BYTE>& b, size_t at, DWORD v) {
+  for (int i = 0; i < 4; ++i) b.at(at + size_t(i)) = BYTE(v >> (24 - 8 * i));
+}
+}  // namespace
+
+// A style index tree hung where a class's index on object ID belongs: its
+// entries look their sources up by ID, which led straight back into the
+// same tree until the stack ran out. Such a file is refused; so are slots
+// naming trees of the wrong kind. Nothing is ever written to it.
+TEST_F(BibliographyFile, StyleIndexInTheWrongSlotIsRefusedNotFollowedForever) {
+  Create("C:\\DMG.BIB");
+  const std::vector<BYTE> good = fs.GetFile("C:\\DMG.BIB");
+  size_t book = 0, base = 0;
+  {
+    CDbStore store;
+    store.SetPathName("C:\\DMG.BIB");
+    store.Open(RW);
+    book = ClassEntryOffset(store, BIB_CLASS_BOOK);
+    base = ClassEntryOffset(store, BIB_CLASS_WORK_CITED);
+  }
+  ASSERT_NE(book, 0u);
+  ASSERT_NE(base, 0u);
+  ASSERT_EQ(GetLong(good, book + 3), DWORD(BIB_CLASS_BOOK));
+  const DWORD mlaRoot = GetLong(good, base + 19 + 12 + 4);
+  ASSERT_NE(mlaRoot, 0u);
+  struct Case {
+    const char* name;
+    std::function<void(std::vector<BYTE>&)> damage;
+  };
+  const Case cases[] = {
+      {"MLA tree under the books' ID index slot",
+       [&](std::vector<BYTE>& b) {
+         PutLong(b, book + 19, BIB_CLASS_MLA_INDEX);
+         PutLong(b, book + 19 + 4, mlaRoot);
+         PutLong(b, base + 19 + 12 + 4, 0);
+       }},
+      {"books' ID index slot naming the APA index", [&](std::vector<BYTE>& b) { PutLong(b, book + 19, BIB_CLASS_APA_INDEX); }},
+      {"MLA slot naming the index on object ID", [&](std::vector<BYTE>& b) { PutLong(b, base + 19 + 12, DB_CLASS_IDINDEX); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<BYTE> bad = good;
+    c.damage(bad);
+    fs.PutFile("C:\\BAD.BIB", bad);
+    CDbStore store;
+    store.SetPathName("C:\\BAD.BIB");
+    bool opened = true;
+    try {
+      store.Open(RW);
+    } catch (const CDbException&) {
+      opened = false;
+    }
+    if (opened) {
+      // Used all the same: the walk and the look-ups end, and a store that
+      // found the damage is read-only.
+      for (DbTag tag : {BIB_MLA_SORT_TAG, BIB_APA_SORT_TAG}) Walk(store, tag);
+      for (DWORD id = 1; id < 20; ++id) {
+        CDbObjectIdKey k(id);
+        if (CDbPersist* o = store.FindObject(BIB_CLASS_WORK_CITED, &k, 1, nullptr, nullptr, nullptr)) o->Release();
+      }
+      EXPECT_TRUE(store.IsReadOnly());
+      store.Commit(1);
+      store.Close(0);
+    }
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(fs.GetFile("C:\\BAD.BIB"), bad);
   }
 }

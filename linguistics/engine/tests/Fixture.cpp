@@ -110,6 +110,12 @@ void WriteLexicalFiles(const std::string& folder) {
       {{Def("run", 1, "a score in baseball made by a runner touching all four bases safely", 0),
         Def("run", 2, "move fast by using one's feet", -1, "ran, running")}},
       {{Def("Run", 1, "a river in a story")}},
+      // Several senses; definitions that wrap, followed by more of the same sense and part of speech.
+      {{Def("light", 1, "electromagnetic radiation that can produce a visual sensation", 0),
+        Def("light", 1, "a source of illumination"), Def("light", 1, "a particular perspective"),
+        Def("light", 3, "of comparatively little physical weight", -1, "lighter, lightest")}},
+      {{Def("light", 2, "make lighter or brighter, as by shining a lamp into a dark corner", -1, "lit"),
+        Def("light", 2, "begin to smoke"), Def("light", 2, "alight")}},
   };
   std::vector<std::string> keys;
   for (auto& g : groups) keys.push_back(writers::DefinitionKey(g.entries[0].head));

@@ -83,18 +83,58 @@ TEST_F(Session, AFullVerifiedListIsNotAnError) {
 
 TEST_F(Session, LongAndEmptyWords) {
   int found = 5;
-  std::string w32(32, 'a'), w31(31, 'a');
-  // Too long for the engine: unknown (not an error the spell checker would
-  // take as "correct"), the reason kept one entry back in the ring.
-  EXPECT_EQ(VerifySpelling(w32.c_str(), 32, &found), 0);
-  EXPECT_EQ(found, 0);
-  EXPECT_EQ(GetEngineError(1), ENGERR_TOO_LONG);
+  std::string w31(31, 'a');
   EXPECT_EQ(VerifySpelling(w31.c_str(), 31, &found), 0);
   EXPECT_EQ(found, 0);
   EXPECT_EQ(VerifySpelling("", 0, &found), 0);
   EXPECT_EQ(found, 0);
   EXPECT_EQ(VerifySpelling("ab\bcd", 5, &found), ENGERR_FORBIDDEN);
   EXPECT_EQ(found, 0);
+}
+
+// Words of 32 characters or more answer 105 from verification and from
+// suggestions, whatever their case class, and leave the caller's result as
+// it was; 31 characters are judged (and get a list) as usual.
+TEST_F(Session, WordsOf32CharactersOrMoreAnswer105) {
+  auto word = [](int length, const std::string& cls) {
+    std::string w;
+    if (cls == "dotted") {
+      while (int(w.size()) < length) w += "a.";
+      w.resize(size_t(length));
+      return w;
+    }
+    w.assign(size_t(length), 'a');
+    if (cls == "capital") w[0] = 'A';
+    if (cls == "upper") w.assign(size_t(length), 'A');
+    if (cls == "stop") w.back() = '.';
+    if (cls == "exact") w[1] = 'B';
+    if (cls == "other") w[3] = '3';
+    return w;
+  };
+  char* sentinel[] = {const_cast<char*>("unchanged"), nullptr};
+  for (int length : {31, 32, 40}) {
+    for (const char* cls : {"lower", "capital", "upper", "stop", "dotted", "exact", "other"}) {
+      const std::string w = word(length, cls);
+      SCOPED_TRACE(w);
+      ASSERT_EQ(int(w.size()), length);
+      int found = 77;
+      char** list = sentinel;
+      const int verified = VerifySpelling(w.c_str(), length, &found);
+      const int suggested = SuggestSpellings(w.c_str(), length, &list);
+      if (length < 32) {
+        EXPECT_EQ(verified, 0);
+        EXPECT_EQ(found, 0);
+        EXPECT_EQ(suggested, 0);
+        EXPECT_NE(list, sentinel);
+      } else {
+        EXPECT_EQ(verified, ENGERR_TOO_LONG);
+        EXPECT_EQ(found, 77);
+        EXPECT_EQ(suggested, ENGERR_TOO_LONG);
+        EXPECT_EQ(GetEngineErrorFacility(0), 'O');
+        EXPECT_EQ(list, sentinel);
+      }
+    }
+  }
 }
 
 TEST(SessionOpen, FailuresAreReportedAndLeaveNoSession) {

@@ -41,12 +41,12 @@ int CallWithList(const char* word, int length, bool withResult, std::string* ans
 struct WordCall {
   const char* name;
   WordCallFunction call;
-  bool tooLongRefused;   // the thesaurus refuses a too-long word; spelling calls answer "unknown"
+  bool tooLongRefused;   // every call refuses a word of 32 characters or more
 };
 
 const WordCall kWordCalls[] = {
-    {"VerifySpelling", CallWithFound<VerifySpelling>, false},
-    {"SuggestSpellings", CallWithList<SuggestSpellings>, false},
+    {"VerifySpelling", CallWithFound<VerifySpelling>, true},
+    {"SuggestSpellings", CallWithList<SuggestSpellings>, true},
     {"LookUpThesaurusWord", CallWithFound<LookUpThesaurusWord>, true},
     {"SuggestThesaurusWords", CallWithList<SuggestThesaurusWords>, true},
 };

@@ -147,8 +147,19 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
   bool wantRead = (dwDesiredAccess & (GENERIC_READ | GENERIC_ALL)) != 0;
   bool wantWrite = (dwDesiredAccess & (GENERIC_WRITE | GENERIC_ALL)) != 0;
 
+  // An open that may write or create never goes through a symbolic link in
+  // the last place of the path, nor opens anything but a regular file: a
+  // link planted in a shared folder must not make the program write (or
+  // create) the file it points to. Reading an existing file follows links.
+  bool mayWrite = wantWrite || dwCreationDisposition != OPEN_EXISTING;
   struct stat st;
-  bool exists = p.exists && stat(p.host.c_str(), &st) == 0;  // may change below (a race with another creator)
+  bool exists = p.exists && (mayWrite ? lstat(p.host.c_str(), &st) : stat(p.host.c_str(), &st)) == 0;
+  // (exists may change below: a race with another creator.)
+  if (mayWrite && !exists && lstat(p.host.c_str(), &st) == 0) exists = true;  // a dangling link
+  if (exists && mayWrite && dwCreationDisposition != CREATE_NEW && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return INVALID_HANDLE_VALUE;
+  }
   // Folders cannot be opened, nor read-only files for writing (checked on
   // the mode bits, so it holds even for a privileged user).
   if (exists && (S_ISDIR(st.st_mode) || ((wantWrite || dwCreationDisposition == CREATE_ALWAYS ||
@@ -207,18 +218,30 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
       return INVALID_HANDLE_VALUE;
     }
   }
+  // O_NONBLOCK so that a named pipe found at the name cannot hold the open.
+  int existingFlags = O_CLOEXEC | O_NONBLOCK | (mayWrite ? O_NOFOLLOW : 0);
   if (fd < 0 && exists) {
-    fd = open(p.host.c_str(), O_CLOEXEC | O_RDWR);
+    fd = open(p.host.c_str(), existingFlags | O_RDWR);
     if (fd < 0 && !wantWrite && (errno == EACCES || errno == EROFS || errno == ETXTBSY)) {
-      fd = open(p.host.c_str(), O_CLOEXEC | O_RDONLY);
+      fd = open(p.host.c_str(), existingFlags | O_RDONLY);
       writable = false;
     }
   }
   if (fd < 0) {
     int err = errno;
     if (err == ENOENT) SetNotFoundError(p);
+    else if (err == ELOOP) SetLastError(ERROR_ACCESS_DENIED);  // a link put in place meanwhile
     else SetErrorFromErrno(err);
     return INVALID_HANDLE_VALUE;
+  }
+  if (!created) {
+    struct stat opened;
+    if (fstat(fd, &opened) != 0 || (mayWrite && !S_ISREG(opened.st_mode))) {
+      close(fd);
+      SetLastError(ERROR_ACCESS_DENIED);
+      return INVALID_HANDLE_VALUE;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   }
   if (!AcquireShareLocks(fd, writable, wantRead, wantWrite, dwShareMode)) {
     close(fd);

@@ -64,7 +64,8 @@ HANDLE FindFirstFileA(LPCSTR lpFileName, LPWIN32_FIND_DATAA lpFindFileData) {
   }
   std::string pattern = p.windows.substr(p.windows.rfind('\\') + 1);
   std::string folder = p.host.substr(0, p.host.rfind('/'));
-  if (folder.empty()) folder = "/";
+  // (assign of one character: GCC 12 warns falsely about a string literal here)
+  if (folder.empty()) folder.assign(1, '/');
   bool atRoot = p.windows.rfind('\\') == 2;
   auto state = std::make_shared<FindState>();
   if (pattern.find_first_of("*?") == std::string::npos) {

@@ -160,7 +160,9 @@ BOOL MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD dwFlags)
       SetLastError(ERROR_ALREADY_EXISTS);
       return FALSE;
     }
-    if (S_ISDIR(st.st_mode)) {
+    // Only a regular file is ever replaced: a link or anything else found
+    // at the name is refused, so what it stands for is left alone.
+    if (!S_ISREG(st.st_mode)) {
       SetLastError(ERROR_ACCESS_DENIED);
       return FALSE;
     }
@@ -213,12 +215,14 @@ BOOL CopyFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExis
     return FALSE;
   }
   struct stat st;
-  if (to.exists && stat(to.host.c_str(), &st) == 0) {
+  bool targetThere = lstat(to.host.c_str(), &st) == 0;  // a dangling link counts
+  if (targetThere) {
     if (bFailIfExists) {
       SetLastError(ERROR_FILE_EXISTS);
       return FALSE;
     }
-    if (S_ISDIR(st.st_mode) || !(st.st_mode & S_IWUSR)) {
+    // Only a regular file is replaced (never a link nor what it points to).
+    if (!S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR)) {
       SetLastError(ERROR_ACCESS_DENIED);
       return FALSE;
     }
@@ -341,6 +345,11 @@ DWORD GetFullPathNameA(LPCSTR lpFileName, DWORD nBufferLength, LPSTR lpBuffer, L
   char lastChar = lpFileName[len - 1];
   bool trailingSep = (lastChar == '\\' || lastChar == '/') && full.size() > 3;
   if (trailingSep) full += '\\';
+  // The limit holds for the result as answered, separator included.
+  if (full.size() >= MAX_PATH) {
+    SetLastError(ERROR_FILENAME_EXCED_RANGE);
+    return 0;
+  }
   DWORD r = CopyOut(full, lpBuffer, nBufferLength);
   if (r < nBufferLength && lpFilePart && !trailingSep && full.size() > 3) {
     *lpFilePart = lpBuffer + full.rfind('\\') + 1;

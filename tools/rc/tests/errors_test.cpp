@@ -34,6 +34,10 @@ TEST(RcErrors, BadScriptsNameFileAndLine) {
       // A zero character would end a template's text early and shift the rest.
       {"1 DIALOG 0, 0, 1, 1\nCAPTION \"a\\0b\"\nBEGIN END\n", "main.rc", 2, "zero character"},
       {"1 MENU BEGIN\n MENUITEM \"a\\000\", 5\nEND\n", "main.rc", 2, "zero character"},
+      // No item marked last: the program's menu loader would refuse it.
+      {"1 MENU\nBEGIN\nEND\n", "main.rc", 3, "empty menu"},
+      {"1 MENUEX\nBEGIN\n\nEND\n", "main.rc", 4, "empty menu"},
+      {"1 MENU\nBEGIN\n  POPUP \"File\"\n  BEGIN\n  END\nEND\n", "main.rc", 5, "empty menu"},
   };
   std::map<std::string, std::string> files = {
       {"bad.h", "#define X 1\n#endif\n"},

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <thread>
 #include <vector>
 
@@ -61,6 +63,82 @@ TEST_F(Files, CreationDispositions) {
   tree_.MakeDir("Folder");
   EXPECT_EQ(Open("T:\\Folder", GENERIC_READ, 0, OPEN_EXISTING), INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+}
+
+// A link (or a pipe) planted at a name in a shared folder: an open that may
+// write or create refuses it and leaves what it points to alone; reading an
+// existing file through a link still works.
+TEST_F(Files, LinksPlantedAtANameAreNeverWrittenThrough) {
+  tree_.MakeDir("outside");
+  tree_.Write("outside/victim.txt", "precious");
+  ASSERT_EQ(chmod(tree_.Path("outside/victim.txt").c_str(), 0644), 0);
+  ASSERT_EQ(symlink(tree_.Path("outside/victim.txt").c_str(), tree_.Path("link.dat").c_str()), 0);
+  ASSERT_EQ(symlink(tree_.Path("outside/created.txt").c_str(), tree_.Path("dangling.dat").c_str()), 0);
+  ASSERT_EQ(mkfifo(tree_.Path("pipe.dat").c_str(), 0666), 0);
+  struct Case {
+    const char* name;
+    DWORD access;
+    DWORD disposition;
+    DWORD error;
+  } cases[] = {
+      {"T:\\link.dat", GENERIC_WRITE, CREATE_ALWAYS, ERROR_ACCESS_DENIED},
+      {"T:\\link.dat", GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS, ERROR_ACCESS_DENIED},
+      {"T:\\link.dat", GENERIC_READ, OPEN_ALWAYS, ERROR_ACCESS_DENIED},
+      {"T:\\link.dat", GENERIC_WRITE, OPEN_EXISTING, ERROR_ACCESS_DENIED},
+      {"T:\\link.dat", GENERIC_WRITE, TRUNCATE_EXISTING, ERROR_ACCESS_DENIED},
+      {"T:\\link.dat", GENERIC_WRITE, CREATE_NEW, ERROR_FILE_EXISTS},
+      {"T:\\dangling.dat", GENERIC_WRITE, CREATE_ALWAYS, ERROR_ACCESS_DENIED},
+      {"T:\\dangling.dat", GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS, ERROR_ACCESS_DENIED},
+      {"T:\\dangling.dat", GENERIC_WRITE, CREATE_NEW, ERROR_FILE_EXISTS},
+      {"T:\\pipe.dat", GENERIC_WRITE, CREATE_ALWAYS, ERROR_ACCESS_DENIED},
+      {"T:\\pipe.dat", GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS, ERROR_ACCESS_DENIED},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " disposition " + std::to_string(c.disposition));
+    HANDLE h = Open(c.name, c.access, 0, c.disposition);
+    EXPECT_EQ(h, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), c.error);
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    EXPECT_EQ(tree_.Read("outside/victim.txt"), "precious");
+    EXPECT_FALSE(tree_.Exists("outside/created.txt"));
+  }
+  struct stat st;
+  ASSERT_EQ(stat(tree_.Path("outside/victim.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+
+  // Reading an existing file through a link is still allowed.
+  HANDLE r = Open("T:\\link.dat", GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+  ASSERT_NE(r, INVALID_HANDLE_VALUE);
+  char buf[16] = {};
+  DWORD got = 0;
+  EXPECT_TRUE(ReadFile(r, buf, sizeof buf, &got, nullptr));
+  EXPECT_EQ(std::string(buf, got), "precious");
+  CloseHandle(r);
+
+  // Renames and copies replace only regular files; the link stays a link.
+  tree_.Write("fresh.new", "new table");
+  EXPECT_FALSE(MoveFileExA("T:\\fresh.new", "T:\\link.dat", MOVEFILE_REPLACE_EXISTING));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  EXPECT_FALSE(MoveFileExA("T:\\fresh.new", "T:\\pipe.dat", MOVEFILE_REPLACE_EXISTING));
+  EXPECT_FALSE(CopyFileA("T:\\fresh.new", "T:\\link.dat", FALSE));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  EXPECT_FALSE(CopyFileA("T:\\fresh.new", "T:\\dangling.dat", FALSE));
+  EXPECT_TRUE(tree_.Exists("fresh.new"));
+  ASSERT_EQ(lstat(tree_.Path("link.dat").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(tree_.Read("outside/victim.txt"), "precious");
+  EXPECT_FALSE(tree_.Exists("outside/created.txt"));
+  // A regular file is still replaced as before.
+  tree_.Write("plain.dat", "old");
+  EXPECT_TRUE(MoveFileExA("T:\\fresh.new", "T:\\plain.dat", MOVEFILE_REPLACE_EXISTING));
+  EXPECT_EQ(tree_.Read("plain.dat"), "new table");
+
+  // Temporary names step over a planted entry instead of opening it.
+  ASSERT_EQ(symlink(tree_.Path("outside/victim.txt").c_str(), tree_.Path("kst0001.TMP").c_str()), 0);
+  char tmp[MAX_PATH];
+  ASSERT_NE(GetTempFileNameA("T:\\", "kst", 0, tmp), 0u);
+  EXPECT_STRNE(tmp, "T:\\kst0001.TMP");
+  EXPECT_EQ(tree_.Read("outside/victim.txt"), "precious");
 }
 
 TEST_F(Files, ReadWriteSeekAndTruncate) {
@@ -257,6 +335,13 @@ TEST_F(Files, FullPathSearchAndTemporaryNames) {
   EXPECT_STREQ(part, "File.txt");
   // Too small: the size needed, counting the terminating zero.
   EXPECT_EQ(GetFullPathNameA("sub\\File.txt", 4, buf, nullptr), strlen("T:\\sub\\File.txt") + 1);
+  // The length limit holds for the answer with the separator it keeps: a
+  // 259-character folder path with its trailing backslash is too long.
+  std::string longFolder = "T:\\" + std::string(128, 'a') + "\\" + std::string(MAX_PATH - 1 - 3 - 129, 'b');
+  ASSERT_EQ(longFolder.size(), static_cast<size_t>(MAX_PATH - 1));
+  EXPECT_EQ(GetFullPathNameA(longFolder.c_str(), sizeof(buf), buf, nullptr), static_cast<DWORD>(MAX_PATH - 1));
+  EXPECT_EQ(GetFullPathNameA((longFolder + "\\").c_str(), sizeof(buf), buf, nullptr), 0u);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILENAME_EXCED_RANGE));
 
   tree_.Write("Tools/Helper.EXE", "x");
   ASSERT_GT(SearchPathA("T:\\Other;T:\\tools", "helper", ".exe", sizeof(buf), buf, &part), 0u);

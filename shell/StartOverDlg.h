@@ -1,0 +1,15 @@
+// CStartOverDlg: the confirmation of the navigator's Start Over command
+// (dialog 522). The caller shows it modally: OK starts the assignment over,
+// Cancel goes on with the work as it is.
+#pragma once
+
+#include "platform/afx/afxwin.h"
+
+class CStartOverDlg : public CDialog {
+ public:
+  explicit CStartOverDlg(CWnd* pParent = nullptr);
+  ~CStartOverDlg() override = default;
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+};

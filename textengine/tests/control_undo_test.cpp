@@ -1,0 +1,224 @@
+// Undo and redo, model-based: random edits of every kind a user or host
+// makes (typing, backspace and delete runs, cut, clear, paste, replacing
+// the selection, format changes), each followed by RTM_UNDO, which must give
+// back the state before the step (text, character and paragraph formats,
+// selection), and a second RTM_UNDO, which must give back the state after
+// it; the change counter goes one down and one up. Seeds 1 to 12 run by
+// default; UNDO_SEEDS=n runs seeds 1 to n.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "textengine/editing.h"
+#include "textengine/styles.h"
+#include "textengine/tests/ControlFixture.h"
+#include "textengine/textstore.h"
+
+using namespace controlfix;
+
+namespace {
+
+struct Snapshot {
+  std::string text;
+  std::vector<std::string> styles;  // per character: the style items and font
+  std::vector<int16_t> paragraphs;  // per character: justification
+  SelectionPair sel;
+  int32_t changes;
+  bool operator==(const Snapshot& o) const {
+    return text == o.text && styles == o.styles && paragraphs == o.paragraphs && sel.start == o.sel.start && sel.end == o.sel.end;
+  }
+};
+
+std::ostream& operator<<(std::ostream& os, const Snapshot& s) {
+  std::string shown = s.text;
+  for (char& c : shown) c = c == '\r' ? '|' : c == '\n' ? '/' : c;
+  os << "\"" << shown << "\" sel " << s.sel.start << ".." << s.sel.end << " styles:";
+  for (size_t i = 0; i < s.styles.size(); i++) os << (s.styles[i].empty() ? '.' : 'B');
+  os << " pars:";
+  for (int16_t p : s.paragraphs) os << p;
+  return os;
+}
+
+class ControlUndoTest : public ControlTest {
+ protected:
+  Snapshot Take(HWND c) {
+    Snapshot s;
+    s.text = Text(c);
+    s.sel = Sel(c);
+    s.changes = static_cast<int32_t>(SendMessageA(c, RTM_GET_CHANGE_COUNT, 0, 0));
+    DocLock doc(Doc(c));
+    for (int32_t i = 0; i < doc->textLength; i++) {
+      StyleRecord st = GetStyleRecord(doc.get(), RunIndexAt(doc->styleRuns, i));
+      std::string key;
+      for (int k = 0; k < 32; k++)
+        if (st.styleItems[k]) key += std::to_string(k) + ",";
+      s.styles.push_back(key);
+      s.paragraphs.push_back(GetParagraphRecord(doc.get(), RunIndexAt(doc->paragraphRuns, i)).justification);
+    }
+    return s;
+  }
+  void Bold(HWND c, int32_t from, int32_t to) {
+    DocLock doc(Doc(c));
+    ASSERT_EQ(RunFramed(doc->globals->memory, [&] {
+      StyleRecord s = GetStyleRecord(doc.get(), RunIndexAt(doc->styleRuns, from));
+      s.styleItems[ITEM_BOLD] = s.styleItems[ITEM_BOLD] ? 0 : 1;
+      s.useCount = 0;
+      ApplyStyleToRange(doc.get(), from, to, AddStyleRecord(doc.get(), doc.get(), 9, &s));
+    }), 0);
+  }
+  void Justify(HWND c, int32_t at, int16_t justification) {
+    DocLock doc(Doc(c));
+    ASSERT_EQ(RunFramed(doc->globals->memory, [&] {
+      int32_t a = at, b = at;
+      const uint8_t pe = static_cast<uint8_t>(doc->globals->paraEndChar);
+      auto ch = [&](int32_t i) {
+        uint8_t x = 0;
+        GetTextChars(doc.get(), i, 1, &x);
+        return x;
+      };
+      while (a > 0 && ch(a - 1) != pe) a--;
+      while (b < doc->textLength && ch(b) != pe) b++;
+      if (b < doc->textLength) b++;
+      ParagraphRecord p = GetParagraphRecord(doc.get(), RunIndexAt(doc->paragraphRuns, at));
+      p.justification = justification;
+      p.useCount = 0;
+      ApplyParagraphToRange(doc.get(), a, std::max(b, a + 1), AddParagraphRecord(doc.get(), doc.get(), 9, &p));
+    }), 0);
+  }
+  void Type(HWND c, const std::string& s) {
+    for (char ch : s) SendMessageA(c, WM_CHAR, static_cast<uint8_t>(ch), 0);
+  }
+};
+
+// The edits of one step; `what` names it for the trace.
+TEST_F(ControlUndoTest, EveryEditIsUndoneAndRedoneExactly) {
+  HWND c = NewControl(101, 10, 10, 300, 200);
+  SetFocus(c);
+  RunUntilIdle();
+  const uint32_t seeds = getenv("UNDO_SEEDS") ? static_cast<uint32_t>(atoi(getenv("UNDO_SEEDS"))) : 12u;
+  for (uint32_t seed = 1; seed <= seeds; seed++) {
+    std::mt19937 rng(seed);
+    SendMessageA(c, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("The quick brown fox\r\njumps over\r\nthe lazy dog."));
+    SendMessageA(c, RTM_SET_CHANGE_COUNT, 0, 0);
+    auto pick = [&](int32_t n) { return n <= 0 ? 0 : static_cast<int32_t>(rng() % static_cast<uint32_t>(n + 1)); };
+    auto word = [&] {
+      std::string w;
+      int n = 1 + static_cast<int>(rng() % 5);
+      for (int i = 0; i < n; i++) w += static_cast<char>((rng() % 6 == 0) ? ' ' : 'a' + static_cast<int>(rng() % 26));
+      return w;
+    };
+    for (int step = 0; step < 40; step++) {
+      int32_t len = static_cast<int32_t>(SendMessageA(c, RTM_GET_TEXT_LENGTH, 0, 0));
+      int32_t a = pick(len), b = pick(len);
+      if (a > b) std::swap(a, b);
+      // Offsets inside a CR LF pair are not places a user reaches.
+      std::string t = Text(c);
+      auto fix = [&](int32_t& x) {
+        if (x > 0 && x < len && t[static_cast<size_t>(x)] == '\n') x--;
+      };
+      fix(a), fix(b);
+      int kind = static_cast<int>(rng() % 9);
+      std::string what;
+      Select(c, kind <= 2 ? b : a, b);
+      if (kind == 8 && !SendMessageA(c, RTM_CAN_PASTE, 0, 0)) kind = 0;
+      if ((kind == 3 || kind == 4) && a == b) kind = 1;
+      Snapshot before = Take(c);
+      switch (kind) {
+        case 0: what = "type"; Type(c, word() + (rng() % 4 == 0 ? "\r" : "")); break;
+        case 1: what = "backspace"; for (int i = 0, n = 1 + static_cast<int>(rng() % 4); i < n; i++) Type(c, "\b"); break;
+        case 2: what = "delete"; for (int i = 0, n = 1 + static_cast<int>(rng() % 4); i < n; i++) Type(c, "\x7F"); break;
+        case 3: what = "cut"; SendMessageA(c, WM_CUT, 0, 0); break;
+        case 4: what = "clear"; SendMessageA(c, WM_CLEAR, 0, 0); break;
+        case 5: {
+          what = "replace";
+          std::string w = word();
+          SendMessageA(c, EM_REPLACESEL, 0, reinterpret_cast<LPARAM>(w.c_str()));
+          break;
+        }
+        case 6:
+          what = "bold";
+          SendMessageA(c, RTM_PREPARE_UNDO, UNDO_FORMAT, 0);
+          Bold(c, a, std::max(b, a + 1));
+          break;
+        case 7:
+          what = "justify";
+          SendMessageA(c, RTM_PREPARE_UNDO, UNDO_FORMAT, 0);
+          Justify(c, a, static_cast<int16_t>(1 + rng() % 2));
+          break;
+        case 8: what = "paste"; SendMessageA(c, WM_PASTE, 0, 0); break;
+      }
+      Snapshot after = Take(c);
+      SCOPED_TRACE(testing::Message() << "seed " << seed << " step " << step << " " << what << " at " << a << ".." << b << "\nbefore "
+                                      << before << "\nafter  " << after);
+      if (after == before) continue;  // nothing happened (a backspace at 0, say)
+      SendMessageA(c, RTM_UNDO, 0, 0);
+      Snapshot undone = Take(c);
+      ASSERT_EQ(undone, before);
+      if (kind <= 5 || kind == 8) EXPECT_EQ(undone.changes, after.changes - 1);
+      SendMessageA(c, RTM_UNDO, 0, 0);
+      Snapshot redone = Take(c);
+      ASSERT_EQ(redone, after);
+      if (kind <= 5 || kind == 8) EXPECT_EQ(redone.changes, after.changes);
+      // Now and then the clipboard gets something to paste later.
+      if (rng() % 3 == 0 && a != b) {
+        Select(c, a, std::min(b, static_cast<int32_t>(SendMessageA(c, RTM_GET_TEXT_LENGTH, 0, 0))));
+        SendMessageA(c, WM_COPY, 0, 0);
+      }
+    }
+  }
+}
+
+TEST_F(ControlUndoTest, TypingRunsAreOneRecordUntilTheCaretMoves) {
+  HWND c = NewControl(101, 10, 10, 300, 200);
+  SetFocus(c);
+  RunUntilIdle();
+  Type(c, "abcd");
+  EXPECT_EQ(SendMessageA(c, RTM_GET_UNDO_KIND, 0, 0), UNDO_TYPING);
+  SendMessageA(c, RTM_UNDO, 0, 0);
+  EXPECT_EQ(Text(c), "");
+  EXPECT_EQ(SendMessageA(c, RTM_GET_UNDO_KIND, 0, 0), -UNDO_TYPING);
+  SendMessageA(c, RTM_UNDO, 0, 0);
+  EXPECT_EQ(Text(c), "abcd");
+  Select(c, 1, 1);
+  Type(c, "XY");
+  SendMessageA(c, RTM_UNDO, 0, 0);
+  EXPECT_EQ(Text(c), "abcd") << "only the second run goes";
+  // Backspace at offset 0 keeps the stored record.
+  EXPECT_EQ(SendMessageA(c, RTM_GET_UNDO_KIND, 0, 0), -UNDO_TYPING);
+  Select(c, 0, 0);
+  Type(c, "\b");
+  EXPECT_EQ(SendMessageA(c, RTM_GET_UNDO_KIND, 0, 0), -UNDO_TYPING);
+  EXPECT_EQ(Text(c), "abcd");
+}
+
+TEST_F(ControlUndoTest, AStaleRecordIsDroppedWhenTextChangesWithoutIt) {
+  HWND c = NewControl(101, 10, 10, 300, 200);
+  SendMessageA(c, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("one two"));
+  Select(c, 3, 7);
+  SendMessageA(c, WM_CLEAR, 0, 0);
+  ASSERT_EQ(SendMessageA(c, EM_CANUNDO, 0, 0), 1);
+  // Text put in by the host without a record prepared for it.
+  std::string rec(4, '\0');
+  int32_t n = 3;
+  std::memcpy(rec.data(), &n, 4);
+  rec += "xyz";
+  SendMessageA(c, RTM_INSERT_TEXT, 0, reinterpret_cast<LPARAM>(rec.data()));
+  EXPECT_EQ(SendMessageA(c, EM_CANUNDO, 0, 0), 0);
+  EXPECT_EQ(Text(c), "onexyz");
+  // A kind-7 record prepared just before its insertion stays and undoes it.
+  SendMessageA(c, RTM_PREPARE_UNDO, UNDO_INSERT, 3);
+  SendMessageA(c, RTM_INSERT_TEXT, 0, reinterpret_cast<LPARAM>(rec.data()));
+  EXPECT_EQ(SendMessageA(c, EM_CANUNDO, 0, 0), 1);
+  SendMessageA(c, RTM_UNDO, 0, 0);
+  EXPECT_EQ(Text(c), "onexyz");
+  // Edits with undo recording off drop the record as well.
+  SendMessageA(c, RTM_ENABLE_UNDO, 0, 0);
+  SetFocus(c);
+  RunUntilIdle();
+  Type(c, "q");
+  EXPECT_EQ(SendMessageA(c, EM_CANUNDO, 0, 0), 0);
+  EXPECT_EQ(SendMessageA(c, RTM_UNDO, 0, 0), 0);
+  EXPECT_EQ(Text(c), "onexyzq");
+}
+
+}  // namespace

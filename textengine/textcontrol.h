@@ -1,0 +1,261 @@
+// The "richtext" window control as its hosts see it: class registration,
+// the message numbers of the control's own families, the notify bits and
+// notifications sent to the parent, and the records passed with them.
+//
+// Records keep their fields in the documented order; handles and pointers
+// take the host's width (the file records of the control are byte-exact,
+// these in-memory records are not stored anywhere).
+#pragma once
+
+#include <cstdint>
+
+#include "platform/win32/windows.h"
+
+// Registers the "richtext" class; the first call starts the engine.
+BOOL RegisterTextControlClass(HINSTANCE hInstance, LPCSTR pszDefaultFont, HBRUSH hbrBackground);
+// Shuts the engine and its memory manager down (at application exit).
+void ShutdownTextControl();
+LRESULT CALLBACK TextControlWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+constexpr char TEXT_CONTROL_CLASS[] = "richtext";
+
+// ---------------------------------------------------------------------------
+// Control settings (0x1400 family)
+
+enum : UINT {
+  RTM_GET_GLOBALS = 0x1400,
+  RTM_SET_GLOBALS = 0x1401,
+  RTM_GET_CONTROL_FLAGS = 0x1403,
+  RTM_SET_CONTROL_FLAGS = 0x1404,
+  RTM_GET_NOTIFY_FLAGS = 0x1405,
+  RTM_SET_NOTIFY_FLAGS = 0x1406,
+  RTM_SET_CONTROL_INFO = 0x1407,
+  RTM_GET_CONTROL_INFO = 0x1408,
+  RTM_GET_DOCUMENT = 0x1409,
+  RTM_SET_SCRATCH_FILE = 0x140A,
+  RTM_HIT_TEST = 0x140B,
+  RTM_SET_USER_DATA = 0x140C,
+  RTM_GET_USER_DATA = 0x140D,
+  RTM_GET_DOC_HEIGHT = 0x140E,
+  RTM_GET_TEXT_LENGTH = 0x140F,
+  RTM_GET_SCROLL_POS = 0x1410,
+  RTM_LAYOUT_TO = 0x1411,
+  RTM_OFFSET_FROM_POINT = 0x1412,
+  RTM_REDRAW = 0x1413,
+  RTM_GET_CHANGE_COUNT = 0x1414,
+  RTM_SET_CHANGE_COUNT = 0x1415,
+};
+
+// Control flags (RTM_SET_CONTROL_FLAGS).
+enum : uint32_t {
+  CF_NO_CRLF = 0x1,
+  CF_SMART_QUOTES = 0x2,
+  CF_NO_LEADING = 0x4,
+  CF_WORD_BLANK = 0x8,
+  CF_PAGE_FOLLOWS_VIEW = 0x10,
+  CF_PAGES_REPEAT = 0x20,
+  CF_KEEP_PAGE_SIZE = 0x40,
+  CF_NO_UNDO = 0x400,
+  CF_NO_MARGINS = 0x800,
+  CF_LAZY_LAYOUT = 0x1000,
+  CF_CARET_KEEPS_PLACE = 0x2000,
+  CF_IGNORE_SIZE = 0x4000,
+  CF_SCALED = 0x8000,
+  CF_KEEP_PAINT_VISIBLE = 0x10000,
+  CF_AT_CREATION = 0x801E,
+};
+
+struct TextControlInfo {
+  uint32_t controlFlags;
+  uint32_t notifyFlags;
+  int16_t scrollSlackV;
+  int16_t scrollSlackH;
+  RECT pageRect;
+  RECT viewRect;
+  int32_t leftMargin, topMargin, rightMargin, bottomMargin;
+  HPEN pageBorderPen;
+  HPEN framePen;
+  HPEN pageBreakPen;
+  int16_t columnCount;
+  int16_t columnGap;
+  int16_t pageBreakPenWidth;
+  int16_t pageSeparation;
+  int16_t paintDrawMode;
+  int16_t editDrawMode;
+  int16_t scrollDrawMode;
+  int16_t printDrawMode;
+};
+
+// ---------------------------------------------------------------------------
+// Text and selection (0x2C00 family)
+
+enum : UINT {
+  RTM_GET_SELECTION = 0x2C00,
+  RTM_SET_SELECTION = 0x2C01,
+  RTM_INSERT_TEXT = 0x2C02,
+  RTM_GET_TEXT_RANGE = 0x2C03,
+  RTM_GET_TEXT_HANDLE = 0x2C04,
+  RTM_PREPARE_UNDO = 0x2C05,
+  RTM_UNDO = 0x2C06,
+  RTM_GET_UNDO_KIND = 0x2C07,
+  RTM_SELECT_ALL = 0x2C08,
+  RTM_HAS_SELECTION = 0x2C09,
+  RTM_CAN_PASTE = 0x2C0A,
+  RTM_ENABLE_UNDO = 0x2C0B,
+  RTM_MOVE_CARET = 0x2C0C,
+  RTM_GET_HIGHLIGHT_RGN = 0x2C0D,
+  RTM_GET_LINE_COUNT = 0x2C0E,
+  RTM_LINE_FROM_OFFSET = 0x2C0F,
+  RTM_LINE_START = 0x2C10,
+  RTM_GET_PARAGRAPH_COUNT = 0x2C11,
+  RTM_PARAGRAPH_FROM_OFFSET = 0x2C12,
+  RTM_PARAGRAPH_START = 0x2C13,
+  RTM_GET_CHAR_RECT = 0x2C14,
+  RTM_GET_WORD_BOUNDS = 0x2C15,
+  RTM_GET_PARAGRAPH_BOUNDS = 0x2C16,
+  RTM_COPY_RANGE = 0x2C17,
+  RTM_PASTE_DOCUMENT = 0x2C18,
+  RTM_PASTE_DOCUMENT_TEXT = 0x2C19,
+  RTM_PASTE_DOCUMENT_BASE_STYLE = 0x2C1A,
+  RTM_DISPOSE_DOCUMENT = 0x2C1B,
+  RTM_CARET_RIGHT = 0x2C1C,
+  RTM_CARET_LEFT = 0x2C1D,
+};
+
+struct SelectionPair {
+  int32_t start;
+  int32_t end;
+};
+// Length in characters followed by that many characters.
+struct TextInsertRecord {
+  int32_t length;
+  // the characters follow
+};
+struct TextRangeRequest {
+  int32_t offset;
+  int32_t length;
+  char* buffer;
+};
+struct WordBoundsRequest {
+  int32_t offset;  // in; the start out
+  int32_t end;     // out
+};
+struct CharRectRequest {
+  int32_t offset;
+  int32_t top, left, bottom, right;
+  int32_t negScrollV;
+  int32_t negScrollH;
+};
+static_assert(sizeof(CharRectRequest) == 28, "char rect request");
+
+// Undo kinds (RTM_PREPARE_UNDO, RTM_GET_UNDO_KIND).
+enum : int32_t {
+  UNDO_TYPING = 1,
+  UNDO_BACKSPACE = 2,
+  UNDO_DELETE = 3,
+  UNDO_FORWARD_DELETE = 4,
+  UNDO_PASTE = 5,
+  UNDO_FORMAT = 6,
+  UNDO_INSERT = 7,
+  UNDO_PAGE_SHAPE = 8,
+  UNDO_VISIBLE_SHAPE = 9,
+  UNDO_EXCLUSION = 10,
+  UNDO_PAGE_SETTINGS = 11,
+  UNDO_INSERT_EMBED = 12,
+  UNDO_INSERT_RANGE = 13,
+};
+
+// ---------------------------------------------------------------------------
+// Notifications (wParam = the control's child id)
+
+enum : uint32_t {
+  NOTIFY_HOOK_VALUE = 0x1,
+  NOTIFY_DC_READY = 0x2,
+  NOTIFY_DRAW_TEXT = 0x4,
+  NOTIFY_DRAW_PAGE = 0x8,
+  NOTIFY_DRAW_EXCLUSION = 0x10,
+  NOTIFY_DRAW_CHARS = 0x20,
+  NOTIFY_KEY = 0x40,
+  NOTIFY_SCROLL = 0x100,
+  NOTIFY_CLICK = 0x200,
+  NOTIFY_DBLCLICK = 0x400,
+  NOTIFY_BUTTON_UP = 0x800,
+  NOTIFY_DRAG = 0x1000,
+  NOTIFY_MOUSE_MOVE = 0x2000,
+  NOTIFY_PAGE_CLICK = 0x4000,
+  NOTIFY_EXCLUSION_CLICK = 0x8000,
+  NOTIFY_EMBED = 0x20000,
+  NOTIFY_PAGE_MARGINS = 0x40000,
+  NOTIFY_CHANGE = 0x80000,
+  NOTIFY_PAGES = 0x100000,
+};
+
+enum : UINT {
+  RTM_NOTIFY_HOOK_VALUE = 0x3600,
+  RTM_NOTIFY_DC_READY = 0x3601,
+  RTM_NOTIFY_DC_RELEASE = 0x3602,
+  RTM_NOTIFY_DRAW_TEXT = 0x3603,
+  RTM_NOTIFY_DRAW_PAGE = 0x3604,
+  RTM_NOTIFY_DRAW_EXCLUSION = 0x3605,
+  RTM_NOTIFY_DRAW_CHARS = 0x3606,
+  RTM_NOTIFY_SCROLL = 0x3608,
+  RTM_NOTIFY_CLICK = 0x360A,
+  RTM_NOTIFY_DBLCLICK = 0x360B,
+  RTM_NOTIFY_BUTTON_UP = 0x360C,
+  RTM_NOTIFY_DRAG = 0x360D,
+  RTM_NOTIFY_MOUSE_MOVE = 0x360E,
+  RTM_NOTIFY_PAGE_CLICK = 0x360F,
+  RTM_NOTIFY_EXCLUSION_CLICK = 0x3610,
+  RTM_NOTIFY_EMBED = 0x3612,
+  RTM_NOTIFY_DATA = 0x3613,
+  RTM_NOTIFY_PAGE_MARGINS = 0x3616,
+  RTM_NOTIFY_PAGE_MARGINS_V = 0x3617,
+  RTM_NOTIFY_KEY = 0x3618,
+  RTM_NOTIFY_CHANGE = 0x3619,
+  RTM_NOTIFY_PAGES = 0x361A,
+};
+
+struct MouseNotice {
+  int32_t pointV;
+  int32_t pointH;
+  uint16_t keyFlags;
+  uint16_t hitFlags;  // or the page-area / exclusion index
+  uint16_t doubleClick;
+  uint16_t tripleClick;
+  int32_t selStart;
+  int32_t selEnd;
+};
+static_assert(sizeof(MouseNotice) == 24, "mouse notice");
+
+struct HookValueNotice {
+  HWND window;
+  int16_t value;
+};
+struct DrawPageNotice {
+  int32_t value;  // page number from 1, or the exclusion value
+  int32_t top, left, bottom, right;
+  int32_t offsetV, offsetH;
+  HDC dc;
+};
+struct DrawTextNotice {
+  HDC dc;
+  RECT first;
+  RECT second;
+  int32_t hookValues[2];
+  int32_t start;
+  int32_t end;
+  uint16_t runFlags;
+  uint16_t spare;
+};
+struct DrawCharsNotice {
+  int32_t zero;
+  uint8_t block[16];
+  int32_t v, h;
+  HDC dc;
+};
+struct ScrollNotice {
+  HDC dc;
+  int32_t amountV;
+  int32_t amountH;
+  int16_t hookValues[2];
+};

@@ -1,0 +1,109 @@
+// The station's checks on what it is given and what it shows: every command
+// refuses a name that registration would refuse, before it makes or writes
+// anything; a refused add-class leaves no folder behind; list shows control
+// bytes read from a damaged table as escapes.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tools/station/tests/StationTestSupport.h"
+
+namespace {
+
+// Every path under the folder with the bytes of each file, so that "nothing
+// changed" can be checked as a whole.
+void Snapshot(const std::string& folder, const std::string& prefix, std::set<std::string>& out) {
+  DIR* dir = opendir(folder.c_str());
+  if (!dir)
+    return;
+  while (dirent* e = readdir(dir)) {
+    std::string name = e->d_name;
+    if (name == "." || name == "..")
+      continue;
+    std::string path = folder + "/" + name;
+    if (e->d_type == DT_DIR) {
+      out.insert(prefix + name + "/");
+      Snapshot(path, prefix + name + "/", out);
+    } else {
+      out.insert(prefix + name + "=" + ReadHostFile(path));
+    }
+  }
+  closedir(dir);
+}
+
+std::set<std::string> Snapshot(const StationRoom& room) {
+  std::set<std::string> out;
+  Snapshot(room.net, "", out);
+  return out;
+}
+
+std::string MakeClass(const StationRoom& room) {
+  EXPECT_EQ(RunStation(room, {"install", "--admin-first", "Root", "--admin-last", "Admin"}).code, 0);
+  StationResult a = RunStation(room, {"add-class", "--first", "Ada", "--last", "Teacher", "--title", "English",
+                                      "--time", "Mon"});
+  EXPECT_EQ(a.code, 0) << a.err;
+  std::string code = TrimLine(a.out);
+  EXPECT_EQ(RunStation(room, {"register", "--first", "Kid", "--last", "Pupil", "--class", code}).code, 0);
+  return code;
+}
+
+TEST(StationNames, EveryCommandRefusesWhatRegistrationRefusesAndWritesNothing) {
+  StationRoom room;
+  const std::string code = MakeClass(room);
+  const std::set<std::string> before = Snapshot(room);
+  const std::vector<std::string> badNames = {"..\\CON", "Pu\x1b[2Jpil", "a\\b", "Pu pil", ""};
+  for (const std::string& bad : badNames) {
+    std::vector<std::vector<std::string>> commands = {
+        {"register", "--first", "Kid", "--last", bad, "--class", code},
+        {"rename-user", "--first", "Kid", "--last", "Pupil", "--new-last", bad},
+        {"add-class", "--first", "Ada", "--last", bad, "--title", "T", "--time", "M"},
+        {"join", "--first", "Kid", "--last", bad, "--class", code},
+        {"install", "--admin-first", "Root", "--admin-last", bad},
+        {"send", "--class", code, "--from-first", "Kid", "--from-last", bad, "--to-first", "Ada", "--to-last",
+         "Teacher", "--subject", "s", "--body", "b"},
+    };
+    for (const auto& args : commands) {
+      SCOPED_TRACE(args[0] + " with \"" + bad + "\"");
+      StationResult r = RunStation(room, args);
+      EXPECT_EQ(r.code, kRefused) << r.err;
+      EXPECT_EQ(Snapshot(room), before);
+    }
+  }
+}
+
+TEST(StationNames, ARefusedAddClassLeavesNoFolderBehind) {
+  StationRoom room;
+  ASSERT_EQ(RunStation(room, {"install", "--admin-first", "Root", "--admin-last", "Admin"}).code, 0);
+  const std::set<std::string> before = Snapshot(room);
+  // A password registration refuses (a blank in it): the class itself
+  // would fit, the instructor cannot be added.
+  StationResult r =
+      RunStation(room, {"add-class", "--first", "Ada", "--last", "Teacher", "--title", "T", "--time", "M"}, "p w");
+  EXPECT_EQ(r.code, kRefused) << r.err;
+  // The run takes its locks first, which may make the (empty) lock files;
+  // apart from them nothing is there that was not there before.
+  std::set<std::string> after;
+  for (const std::string& entry : Snapshot(room))
+    if (entry != "RECORDS/allclass.loc=" && entry != "RECORDS/loktable.dat=")
+      after.insert(entry);
+  EXPECT_EQ(after, before);
+}
+
+TEST(StationList, ControlBytesFromATableAreShownEscaped) {
+  StationRoom room;
+  MakeClass(room);
+  std::string users = ReadHostFile(room.Host("RECORDS/allusers.dat"));
+  users += "Ev\x1b]0;x\x07il\tMal\\ory\t0ff\t&%$yyyyy4\tMEvil.0ff\r\n";
+  WriteHostFile(room.Host("RECORDS/allusers.dat"), users);
+  StationResult r = RunStation(room, {"list", "--table", "users"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  for (char c : r.out)
+    EXPECT_TRUE(c == '\t' || c == '\n' || static_cast<unsigned char>(c) >= 0x20) << static_cast<int>(c);
+  EXPECT_NE(r.out.find("Ev\\x1b]0;x\\x07il\tMal\\\\ory"), std::string::npos) << r.out;
+}
+
+}  // namespace
