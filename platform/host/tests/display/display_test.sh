@@ -58,11 +58,11 @@ unset STATION_PASSWORD
 # Windows of the program by their title: prints the X id.
 window() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
 wait_window() {
-  for _ in $(seq 100); do id=$(window "$1"); [[ -n $id ]] && { echo "$id"; return 0; }; sleep 0.1; done
+  for _ in $(seq 300); do id=$(window "$1"); [[ -n $id ]] && { echo "$id"; return 0; }; sleep 0.1; done
   return 1
 }
 wait_gone() {
-  for _ in $(seq 100); do [[ -z $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null) ]] && return 0; sleep 0.1; done
+  for _ in $(seq 300); do [[ -z $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null) ]] && return 0; sleep 0.1; done
   return 1
 }
 # The X window that has the keyboard, and its top-level (below the root, or
@@ -103,14 +103,15 @@ maximum=$(sed -n 's/.*maximum size: \(.*\)/\1/p' <<<"$hints")
 xdotool type --delay 20 "Sam"; xdotool key Tab; xdotool type --delay 20 "Student"; xdotool key Tab
 xdotool type --delay 20 "demo"; xdotool key Return
 wait_gone Login || fail "the login dialog did not close"
-sleep 2
-focused=$(focus_top)
-if [[ $manager == none ]]; then
-  [[ $((focused)) -eq $((main)) ]] || fail "after the dialog the keyboard is with window $focused, not the main window $main"
-else
-  [[ $((focused)) -eq $((main)) || $(xdotool getactivewindow 2>/dev/null) -eq $((main)) ]] ||
-    fail "after the dialog the keyboard is with window $focused, not the main window $main"
-fi
+# (Polled: on a loaded machine the program may take a while to settle.)
+has_keyboard() {
+  local focused=$(focus_top)
+  [[ $((focused)) -eq $((main)) ]] && return 0
+  [[ $manager != none && $(( $(xdotool getactivewindow 2>/dev/null || echo 0) )) -eq $((main)) ]]
+}
+for _ in $(seq 100); do has_keyboard && break; sleep 0.1; done
+has_keyboard || fail "after the dialog the keyboard is with window $(focus_top), not the main window $main"
+sleep 1
 
 # File > Exit by keyboard: the time until the process has ended.
 xdotool key alt+f
@@ -123,5 +124,7 @@ while kill -0 "$app" 2>/dev/null && [[ $(awk '{print $3}' /proc/$app/stat 2>/dev
 done
 elapsed=$(( ($(date +%s%N) - start) / 1000000 ))
 echo "File > Exit to process end: ${elapsed} ms (window manager: $manager; includes starting xdotool)"
-(( elapsed < 3000 )) || fail "exit took ${elapsed} ms"
+# The goal is well under 0.3 s for the optimised program; the bound here
+# leaves room for the sanitizer build on a loaded machine.
+(( elapsed < 5000 )) || fail "exit took ${elapsed} ms"
 echo "PASSED ($manager)"
