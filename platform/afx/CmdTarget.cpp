@@ -47,6 +47,16 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
     return e->pfn(this, nID, reinterpret_cast<LPARAM>(extra->pNMHDR), extra->pResult);
   }
   LRESULT unused = 0;
+  if (nCode == static_cast<int>(CN_UPDATE_COMMAND_UI) && pExtra != nullptr) {
+    // An update handler that calls ContinueRouting leaves the item to the
+    // next target (a child frame passes its frame's bars on to the main frame).
+    auto* pCmdUI = static_cast<CCmdUI*>(pExtra);
+    pCmdUI->m_bContinueRouting = FALSE;
+    e->pfn(this, nID, reinterpret_cast<LPARAM>(pExtra), &unused);
+    BOOL bHandled = !pCmdUI->m_bContinueRouting;
+    pCmdUI->m_bContinueRouting = FALSE;
+    return bHandled;
+  }
   return e->pfn(this, nID, reinterpret_cast<LPARAM>(pExtra), &unused);
 }
 

@@ -38,12 +38,31 @@ std::vector<TopWindow*>& Windows() {
 
 class TopWindow : public QRasterWindow {
  public:
-  TopWindow(void* cookie, bool popup, bool tool, bool frameless) : cookie_(cookie) {
-    Qt::WindowFlags f = Qt::Window;
-    if (popup && !tool) f = Qt::Dialog;
-    if (tool) f = Qt::Tool;
-    if (frameless) f = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus;
+  TopWindow(void* cookie, const HostWindowStyle& style, TopWindow* owner) : cookie_(cookie) {
+    // The buttons the desktop offers follow the window's own styles; a
+    // dialog without an owner is a plain window, so that the desktop never
+    // ties it to a hidden window of its own.
+    Qt::WindowFlags f;
+    switch (style.kind) {
+      case kHostMainWindow:
+      case kHostDialog:
+        f = (style.kind == kHostDialog && owner ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint |
+            Qt::WindowTitleHint;
+        if (style.systemMenu) f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        if (style.minimizeBox) f |= Qt::WindowMinimizeButtonHint;
+        if (style.maximizeBox) f |= Qt::WindowMaximizeButtonHint;
+        break;
+      case kHostBarePopup:
+        f = (owner ? Qt::Dialog : Qt::Window) | Qt::FramelessWindowHint;
+        break;
+      case kHostFloating:
+        // Unmanaged (override-redirect on X11): placed exactly, above the rest.
+        f = Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus;
+        break;
+    }
+    fixedSize_ = !style.sizable && style.kind != kHostFloating;
     setFlags(f);
+    if (owner) setTransientParent(owner);
     Windows().push_back(this);
     ApplyPointer();
   }
@@ -61,6 +80,11 @@ class TopWindow : public QRasterWindow {
     insetLeft_ = insetLeft;
     insetTop_ = insetTop;
     settingGeometry_ = true;
+    if (fixedSize_) {
+      // A window without a sizing frame: the desktop offers no resizing.
+      setMinimumSize(QSize(width, height));
+      setMaximumSize(QSize(width, height));
+    }
     setGeometry(x, y, width, height);
     settingGeometry_ = false;
     update();
@@ -105,6 +129,9 @@ class TopWindow : public QRasterWindow {
     Report();
   }
   bool event(QEvent* e) override {
+    // Newly visible parts are shown again from the surface (a window mapped
+    // over another, or uncovered, would otherwise keep what the screen had).
+    if (e->type() == QEvent::Expose) update();
     if (g_hasSink) {
       if (e->type() == QEvent::Close) {
         e->ignore();
@@ -150,6 +177,7 @@ class TopWindow : public QRasterWindow {
   HostSurface* surface_ = nullptr;
   int insetLeft_ = 0, insetTop_ = 0;
   bool settingGeometry_ = false;
+  bool fixedSize_ = false;
 };
 
 }  // namespace
@@ -169,9 +197,9 @@ bool HostWindowingHeadless() {
   return p == QLatin1String("offscreen") || p == QLatin1String("minimal");
 }
 
-HostTopWindow* HostTopWindowCreate(void* cookie, bool popup, bool toolWindow, bool frameless) {
+HostTopWindow* HostTopWindowCreate(void* cookie, const HostWindowStyle& style, HostTopWindow* owner) {
   if (HostWindowingHeadless()) return nullptr;
-  auto* h = new HostTopWindow{new TopWindow(cookie, popup, toolWindow, frameless)};
+  auto* h = new HostTopWindow{new TopWindow(cookie, style, owner ? owner->window : nullptr)};
   return h;
 }
 
@@ -202,6 +230,14 @@ void HostTopWindowSetTitle(HostTopWindow* w, const char* text) {
 
 void HostTopWindowRaise(HostTopWindow* w) {
   if (w) w->window->raise();
+}
+
+void HostTopWindowActivate(HostTopWindow* w) {
+  if (!w || !w->window->isVisible()) return;
+  w->window->raise();
+  // Without a window manager this sets the X input focus itself; a window
+  // not mapped yet takes it as soon as it is.
+  w->window->requestActivate();
 }
 
 void HostTopWindowPresent(HostTopWindow* w) {

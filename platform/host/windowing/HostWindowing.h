@@ -40,10 +40,27 @@ void HostWindowingSetSink(const HostInputSink* sink);
 // True when no desktop windows are made (offscreen platform).
 bool HostWindowingHeadless();
 
+// What kind of desktop window a top-level window is, from its styles.
+enum HostWindowKind {
+  kHostMainWindow,   // an overlapped window with a caption
+  kHostDialog,       // a popup with a caption (dialogs, message boxes)
+  kHostBarePopup,    // a captionless popup that takes the keyboard; the layer draws its frame
+  kHostFloating,     // popup menus, drop-down lists, tooltips: never decorated, managed or focused
+};
+struct HostWindowStyle {
+  HostWindowKind kind = kHostMainWindow;
+  bool systemMenu = false;   // a close button
+  bool minimizeBox = false;
+  bool maximizeBox = false;
+  bool sizable = false;      // a thick frame: the desktop may resize it
+};
+
 // A desktop window for a top-level window; `cookie` comes back in events.
-// A frameless one (popup menus, tooltips, captionless popups) gets no desktop
-// decoration and shows the layer's whole window. NULL in headless mode.
-HostTopWindow* HostTopWindowCreate(void* cookie, bool popup, bool toolWindow, bool frameless);
+// `owner` (may be NULL): the owner's desktop window, which this one stays
+// above (its transient parent). Decorated kinds show the client area with
+// the menu bar; the others show the layer's whole window. NULL in headless
+// mode.
+HostTopWindow* HostTopWindowCreate(void* cookie, const HostWindowStyle& style, HostTopWindow* owner);
 void HostTopWindowDestroy(HostTopWindow* window);
 // Shows the part [insetLeft, insetTop, insetLeft + width, insetTop + height)
 // of `surface` at screen (x, y).
@@ -52,6 +69,8 @@ void HostTopWindowSetGeometry(HostTopWindow* window, HostSurface* surface, int x
 void HostTopWindowShow(HostTopWindow* window, bool show, bool activate);
 void HostTopWindowSetTitle(HostTopWindow* window, const char* text1252);
 void HostTopWindowRaise(HostTopWindow* window);
+// Raises the window and gives it the keyboard (the desktop's input focus).
+void HostTopWindowActivate(HostTopWindow* window);
 // The surface changed: show it again.
 void HostTopWindowPresent(HostTopWindow* window);
 

@@ -370,8 +370,14 @@ LRESULT DefMDIChildProcA(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CLOSE:
       if (client) SendMessageA(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(hwnd), 0);
       return 0;
+    case WM_SIZE:
+      // A maximised child puts its icon and buttons into the frame's menu
+      // bar; restored or minimised, it takes them back.
+      if (HWND frame = client ? GetParent(client) : nullptr) DrawMenuBar(frame);
+      break;
     case WM_SHOWWINDOW:
       if (!wp && client) controls::ChildGoing(client, hwnd);
+      if (HWND frame = client ? GetParent(client) : nullptr) DrawMenuBar(frame);
       break;
     case WM_DESTROY:
       if (client) {
@@ -380,6 +386,7 @@ LRESULT DefMDIChildProcA(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
           controls::Renumber(client, c, hwnd);
           controls::RefreshWindowMenu(client, c, hwnd);
         }
+        if (HWND frame = GetParent(client)) DrawMenuBar(frame);  // a maximised child's buttons go with it
       }
       break;
     case WM_SETTEXT: {

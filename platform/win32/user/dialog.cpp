@@ -127,9 +127,12 @@ HWND MakeDialog(HINSTANCE inst, const DialogTemplate& t, HWND parent, DLGPROC pr
     // Top-level dialogs are placed relative to the owner's client area.
     if (owner && !(style & DS_ABSALIGN)) ClientToScreen(owner, &at);
     if (style & DS_CENTER) {
+      // Centred on the owner when there is one, else on the screen.
       SIZE screen = ScreenSize();
-      at.x = (screen.cx - width) / 2;
-      at.y = (screen.cy - height) / 2;
+      RECT area{0, 0, screen.cx, screen.cy};
+      if (owner && IsWindowVisible(owner)) GetWindowRect(owner, &area);
+      at.x = area.left + ((area.right - area.left) - width) / 2;
+      at.y = area.top + ((area.bottom - area.top) - height) / 2;
     }
   }
   LPCSTR cls = DIALOG_CLASS_NAME;
@@ -268,6 +271,7 @@ INT_PTR RunModalDialog(HINSTANCE inst, const DialogTemplate& t, HWND parent, DLG
     DestroyWindow(h);
   }
   if (owner && IsWindow(owner)) SetActiveWindow(owner);
+  GiveKeyboardToActiveWindow();
   return result;
 }
 

@@ -63,8 +63,52 @@ void ActivateWindow(Wnd* w, int how) {
     Wnd* f = FocusWnd();
     if (f && TopLevelOf(f) != w) SetFocusTo(nullptr);
     Send(w, WM_ACTIVATE, MAKEWPARAM(how, (w->style & WS_MINIMIZE) ? 1 : 0), reinterpret_cast<LPARAM>(old));
-    if (w->host && (w->style & WS_VISIBLE)) HostTopWindowRaise(w->host);
+    // The desktop's keyboard follows: without a window manager nobody else
+    // would move the X input focus, and keys would go to the root window.
+    if (w->host && (w->style & WS_VISIBLE)) {
+      HostTopWindowActivate(w->host);
+      RaiseOwnedHostWindows(w);
+    }
   }
+}
+
+void RaiseHostWindow(Wnd* w) {
+  if (!w || !w->host || !(w->style & WS_VISIBLE)) return;
+  HostTopWindowRaise(w->host);
+  RaiseOwnedHostWindows(w);
+}
+
+void RaiseOwnedHostWindows(Wnd* w) {
+  // Owned windows stay above their owner, in their own order (the list runs
+  // from the top down, so the lowest is raised first).
+  auto& tops = Desktop()->children;
+  for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
+    Wnd* t = *it;
+    if (t != w && t->owner && TopLevelOf(t->owner) == w && !t->destroying) RaiseHostWindow(t);
+  }
+}
+
+void GiveKeyboardToActiveWindow() {
+  Wnd* a = ActiveWnd();
+  if (a && a->host && (a->style & WS_VISIBLE)) HostTopWindowActivate(a->host);
+}
+
+Wnd* EnabledOwnedWindow(Wnd* top) {
+  if (!top) return nullptr;
+  // The last enabled, visible window in the chain of windows owned by `top`
+  // (a dialog, then a message box over it...).
+  for (int depth = 0; depth < 16; ++depth) {
+    Wnd* next = nullptr;
+    for (Wnd* t : Desktop()->children)
+      if (t != top && t->owner && TopLevelOf(t->owner) == top && !t->destroying && (t->style & WS_VISIBLE) &&
+          !(t->exStyle & WS_EX_TOOLWINDOW)) {
+        next = t;
+        break;
+      }
+    if (!next) break;
+    top = next;
+  }
+  return top && !(top->style & WS_DISABLED) ? top : nullptr;
 }
 
 void OnWindowDestroying(Wnd* w) {

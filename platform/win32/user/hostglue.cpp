@@ -35,7 +35,17 @@ void OnClose(void* cookie) { PostMessageA(static_cast<HWND>(cookie), WM_SYSCOMMA
 void OnActivated(void* cookie, bool active) {
   Wnd* w = FromHandleQuiet(static_cast<HWND>(cookie));
   if (!w) return;
-  if (active && ActiveWnd() != w && !(w->style & WS_DISABLED)) ActivateWindow(w, WA_ACTIVE);
+  if (!active) return;
+  if (w->style & WS_DISABLED) {
+    // The desktop activated a window that waits for a dialog: the dialog
+    // comes forward and keeps the keyboard.
+    if (Wnd* owned = EnabledOwnedWindow(w)) {
+      if (ActiveWnd() != owned) ActivateWindow(owned, WA_ACTIVE);
+      else GiveKeyboardToActiveWindow();
+    }
+    return;
+  }
+  if (ActiveWnd() != w) ActivateWindow(w, WA_ACTIVE);
 }
 
 }  // namespace

@@ -125,7 +125,14 @@ void ConvertRawMouse(QueuedMsg& q, bool* drop) {
     }
     Wnd* top = TopLevelOf(w);
     if (top && (top->style & WS_DISABLED)) {
-      if (button > 0 && down) MessageBeep(0);
+      if (button > 0 && down) {
+        // As on the original: the window it waits for comes forward.
+        MessageBeep(0);
+        if (Wnd* owned = EnabledOwnedWindow(top)) {
+          if (ActiveWnd() != owned) ActivateWindow(owned, WA_CLICKACTIVE);
+          else GiveKeyboardToActiveWindow();
+        }
+      }
       *drop = true;
       return;
     }

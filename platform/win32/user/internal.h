@@ -158,6 +158,15 @@ bool HasScrollBar(const Wnd* w, int bar);
 // ---- Focus, activation, capture ------------------------------------------------------
 void OnWindowDestroying(Wnd* w);  // focus, capture, activation, caret, timers
 void ActivateWindow(Wnd* w, int how);
+// Raises a top-level window's desktop window and then its owned windows
+// above it, as the original keeps owned windows above their owner.
+void RaiseHostWindow(Wnd* w);
+void RaiseOwnedHostWindows(Wnd* w);
+// A modal loop ended: the desktop's keyboard goes back to the active window.
+void GiveKeyboardToActiveWindow();
+// The enabled window a disabled `top` waits for (its owned dialog, or the
+// message box over that); NULL when there is none.
+Wnd* EnabledOwnedWindow(Wnd* top);
 void SetFocusTo(Wnd* w);
 Wnd* FocusWnd();
 Wnd* CaptureWnd();
@@ -219,6 +228,10 @@ SIZE ScreenSize();
 
 // ---- Menus and modal loops (menubar.cpp, dialog.cpp) -----------------------------------------------
 void DrawMenuBarIn(Wnd* w, HDC windowDC, const RECT& band);
+// The caption's pictures, for the menu bar of a frame whose MDI child is maximised.
+enum CaptionGlyph { kGlyphClose, kGlyphMinimize, kGlyphMaximize, kGlyphRestore };
+void DrawCaptionButton(HDC dc, RECT r, CaptionGlyph glyph);
+void DrawSystemMenuIcon(HDC dc, RECT r);
 void TrackMenuBarKeyboard(Wnd* w, WPARAM ch);
 void TrackMenuBarMouse(Wnd* w, POINT screenPt);
 void ForgetWindowMenus(Wnd* w);

@@ -6,6 +6,7 @@
 // the original platform does.
 #include <algorithm>
 #include <cctype>
+#include <strings.h>
 
 #include "platform/win32/kernel/kernel.h"
 #include "platform/win32/user/menuint.h"
@@ -78,10 +79,45 @@ struct Tracker {
 };
 Tracker* g_track = nullptr;
 
+// A maximised MDI child lends the frame's menu bar its system-menu icon (at
+// the left) and its minimise, restore and close buttons (at the right), as
+// on the original platform.
+struct MdiDecor {
+  Wnd* child = nullptr;
+  RECT icon{}, min{}, restore{}, close{};  // window coordinates of the frame
+};
+
+constexpr int kBarButtonW = 16, kBarButtonH = 14;
+
+Wnd* MaximizedMdiChild(Wnd* frame) {
+  for (Wnd* c : frame->children) {
+    if (!c->cls || strcasecmp(c->cls->name.c_str(), "MDIClient") != 0 || !(c->style & WS_VISIBLE)) continue;
+    for (Wnd* k : c->children)
+      if ((k->style & (WS_VISIBLE | WS_MAXIMIZE)) == (WS_VISIBLE | WS_MAXIMIZE) && (k->style & WS_SYSMENU) &&
+          !k->dead && !k->destroying)
+        return k;
+  }
+  return nullptr;
+}
+
+MdiDecor DecorOf(Wnd* frame, const RECT& band) {
+  MdiDecor d;
+  d.child = MaximizedMdiChild(frame);
+  if (!d.child) return d;
+  d.icon = RECT{band.left + 1, band.top + 1, band.left + 17, band.top + 17};
+  int top = band.top + (kMenuBar - kBarButtonH) / 2;
+  int right = band.right - 2;
+  d.close = RECT{right - kBarButtonW, top, right, top + kBarButtonH};
+  right -= kBarButtonW + 2;
+  d.restore = RECT{right - kBarButtonW, top, right, top + kBarButtonH};
+  if (d.child->style & WS_MINIMIZEBOX) d.min = RECT{right - 2 * kBarButtonW, top, right - kBarButtonW, top + kBarButtonH};
+  return d;
+}
+
 // Bar items in window coordinates, laid left to right over the band.
-std::vector<RECT> BarLayout(Menu* m, const RECT& band) {
+std::vector<RECT> BarLayout(Menu* m, const RECT& band, int inset = 0) {
   std::vector<RECT> out;
-  int x = band.left;
+  int x = band.left + inset;
   for (const MenuItem& it : m->items) {
     int w = (it.flags & MF_SEPARATOR) ? 8 : TextSize(it.text).cx + 2 * kBarPad;
     out.push_back(RECT{x, band.top + 1, x + w, band.bottom - 1});
@@ -100,10 +136,16 @@ RECT BandOf(Wnd* w) {
   return RECT{frame, bottom - kMenuBar, wr.right - wr.left - frame, bottom};
 }
 
+int DecorInset(Wnd* frame, const RECT& band) {
+  MdiDecor d = DecorOf(frame, band);
+  return d.child ? d.icon.right - band.left + 2 : 0;
+}
+
 std::vector<RECT> BarRectsScreen(Wnd* w) {
   Menu* m = MenuFromHandle(w->menu);
   if (!m) return {};
-  auto rects = BarLayout(m, BandOf(w));
+  RECT band = BandOf(w);
+  auto rects = BarLayout(m, band, DecorInset(w, band));
   RECT wr = WindowRectScreen(w);
   for (RECT& r : rects) OffsetRect(&r, wr.left, wr.top);
   return rects;
@@ -626,7 +668,14 @@ void TrackBar(Wnd* w, bool keyboard, WPARAM ch, POINT pt) {
 void DrawMenuBarIn(Wnd* w, HDC dc, const RECT& band) {
   Menu* m = MenuFromHandle(w->menu);
   if (!m) return;
-  auto rects = BarLayout(m, band);
+  MdiDecor decor = DecorOf(w, band);
+  if (decor.child) {
+    DrawSystemMenuIcon(dc, decor.icon);
+    if (!IsRectEmpty(&decor.min)) DrawCaptionButton(dc, decor.min, kGlyphMinimize);
+    DrawCaptionButton(dc, decor.restore, kGlyphRestore);
+    DrawCaptionButton(dc, decor.close, kGlyphClose);
+  }
+  auto rects = BarLayout(m, band, DecorInset(w, band));
   HGDIOBJ old = SelectObject(dc, MenuFont());
   for (size_t i = 0; i < m->items.size(); ++i) {
     const MenuItem& it = m->items[i];
@@ -641,7 +690,33 @@ void DrawMenuBarIn(Wnd* w, HDC dc, const RECT& band) {
 }
 
 void TrackMenuBarKeyboard(Wnd* w, WPARAM ch) { TrackBar(w, true, ch, POINT{}); }
-void TrackMenuBarMouse(Wnd* w, POINT pt) { TrackBar(w, false, 0, pt); }
+void TrackMenuBarMouse(Wnd* w, POINT pt) {
+  // The maximised MDI child's icon and buttons in the bar act for the child.
+  RECT band = BandOf(w);
+  MdiDecor d = DecorOf(w, band);
+  if (d.child) {
+    RECT wr = WindowRectScreen(w);
+    POINT p{pt.x - wr.left, pt.y - wr.top};
+    HWND child = d.child->hwnd;
+    if (PtInRect(&d.icon, p)) {
+      UINT cmd = static_cast<UINT>(TrackPopupMenuEx(GetSystemMenu(child, FALSE),
+                                                   TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD,
+                                                   wr.left + d.icon.left, wr.top + band.bottom, w->hwnd, nullptr));
+      if (cmd && IsWindow(child)) PostMessageA(child, WM_SYSCOMMAND, cmd, 0);
+      return;
+    }
+    const struct {
+      RECT r;
+      UINT cmd;
+    } buttons[] = {{d.min, SC_MINIMIZE}, {d.restore, SC_RESTORE}, {d.close, SC_CLOSE}};
+    for (const auto& b : buttons)
+      if (!IsRectEmpty(&b.r) && PtInRect(&b.r, p)) {
+        PostMessageA(child, WM_SYSCOMMAND, b.cmd, 0);
+        return;
+      }
+  }
+  TrackBar(w, false, 0, pt);
+}
 
 }  // namespace user
 

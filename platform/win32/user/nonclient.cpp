@@ -106,12 +106,25 @@ void DrawGlyph(HDC dc, RECT r, int which, bool maximised) {
   }
 }
 
+void DrawIconPicture(HDC dc, RECT icon) {
+  InflateRect(&icon, -2, -2);
+  Fill(dc, icon.left, icon.top, icon.right, icon.bottom, COLOR_WINDOW);
+  FrameRect(dc, &icon, GetSysColorBrush(COLOR_WINDOWFRAME));
+  Fill(dc, icon.left, icon.top, icon.right, icon.top + 3, COLOR_ACTIVECAPTION);
+}
+
 HFONT CaptionFont() {
   static HFONT font = CreateFontA(-11, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, "MS Sans Serif");
   return font;
 }
 
 }  // namespace
+
+void DrawCaptionButton(HDC dc, RECT r, CaptionGlyph glyph) {
+  DrawGlyph(dc, r, glyph == kGlyphClose ? 0 : glyph == kGlyphMinimize ? 2 : 1, glyph == kGlyphRestore);
+}
+
+void DrawSystemMenuIcon(HDC dc, RECT r) { DrawIconPicture(dc, r); }
 
 void DrawNonClient(Wnd* w, HRGN) {
   if (EqualRect(&w->rcWindow, &w->rcClient) && !HasScrollBar(w, SB_HORZ) && !HasScrollBar(w, SB_VERT)) return;
@@ -148,11 +161,7 @@ void DrawNonClient(Wnd* w, HRGN) {
     int textLeft = c.left + 4;
     if (!IsRectEmpty(&b.sys)) {
       // The system-menu icon: a small framed window picture.
-      RECT icon = b.sys;
-      InflateRect(&icon, -2, -2);
-      Fill(dc, icon.left, icon.top, icon.right, icon.bottom, COLOR_WINDOW);
-      FrameRect(dc, &icon, GetSysColorBrush(COLOR_WINDOWFRAME));
-      Fill(dc, icon.left, icon.top, icon.right, icon.top + 3, COLOR_ACTIVECAPTION);
+      DrawIconPicture(dc, b.sys);
       textLeft = b.sys.right + 2;
     }
     if (!IsRectEmpty(&b.close)) DrawGlyph(dc, b.close, 0, false);

@@ -138,15 +138,38 @@ static Wnd* FindPaintIn(Wnd* w) {
 
 Wnd* FindWindowToPaint(Wnd* filter) { return FindPaintIn(filter ? filter : Desktop()); }
 
+// The desktop window's kind and buttons, from the window's styles.
+HostWindowStyle HostStyleOf(const Wnd* w) {
+  HostWindowStyle hs;
+  bool popup = (w->style & WS_POPUP) != 0;
+  if (HasDesktopFrame(w)) {
+    hs.kind = popup ? kHostDialog : kHostMainWindow;
+  } else {
+    hs.kind = (w->exStyle & (WS_EX_TOOLWINDOW | WS_EX_TOPMOST)) ? kHostFloating : kHostBarePopup;
+  }
+  hs.systemMenu = (w->style & WS_SYSMENU) != 0;
+  hs.minimizeBox = (w->style & WS_MINIMIZEBOX) != 0 && (w->style & WS_SYSMENU);
+  hs.maximizeBox = (w->style & WS_MAXIMIZEBOX) != 0 && (w->style & WS_SYSMENU);
+  // WS_MINIMIZEBOX and WS_MAXIMIZEBOX share their bits with WS_GROUP and
+  // WS_TABSTOP, which dialogs carry for other reasons: a modal frame never
+  // has the buttons.
+  if (popup && ((w->exStyle & WS_EX_DLGMODALFRAME) || !(w->style & WS_THICKFRAME)))
+    hs.minimizeBox = hs.maximizeBox = false;
+  hs.sizable = (w->style & WS_THICKFRAME) != 0;
+  return hs;
+}
+
 void EnsureSurface(Wnd* top) {
   if (!top || !IsTopLevel(top)) return;
   int w = std::max<int>(1, top->rcWindow.right - top->rcWindow.left);
   int h = std::max<int>(1, top->rcWindow.bottom - top->rcWindow.top);
   if (!top->surface) {
     top->surface = HostSurfaceCreate(w, h);
-    if (!top->host && !HostWindowingHeadless())
-      top->host = HostTopWindowCreate(top->hwnd, (top->style & WS_POPUP) != 0, (top->exStyle & WS_EX_TOOLWINDOW) != 0,
-                                      HasDesktopFrame(top) == false);
+    if (!top->host && !HostWindowingHeadless()) {
+      Wnd* owner = top->owner ? TopLevelOf(top->owner) : nullptr;
+      if (owner && !owner->host) EnsureSurface(owner);
+      top->host = HostTopWindowCreate(top->hwnd, HostStyleOf(top), owner ? owner->host : nullptr);
+    }
     if (top->host) HostTopWindowSetTitle(top->host, top->text.c_str());
   } else if (HostSurfaceWidth(top->surface) != w || HostSurfaceHeight(top->surface) != h) {
     HostSurfaceResize(top->surface, w, h);

@@ -246,7 +246,7 @@ bool SetPos(Wnd* w, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) 
     if (w->host) {
       if (wp.flags & SWP_SHOWWINDOW) HostTopWindowShow(w->host, true, !(wp.flags & SWP_NOACTIVATE));
       if (wp.flags & SWP_HIDEWINDOW) HostTopWindowShow(w->host, false, false);
-      if (!(wp.flags & SWP_NOZORDER) && visible) HostTopWindowRaise(w->host);
+      if (!(wp.flags & SWP_NOZORDER) && visible) RaiseHostWindow(w);
     }
   }
 

@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# The real program on an X display: Xvfb, with no window manager or with
+# openbox, driven by xdotool. Checks what a user meets on a desktop:
+#   - dialogs are owned by the main window (transient for it) and offer no
+#     minimise or maximise buttons and no resizing;
+#   - when a modal dialog ends, the keyboard is back with the main window
+#     (the X input focus), so Alt+letter menus open;
+#   - File > Exit ends the process quickly; the time is printed.
+# Exit 77 (skipped) with the reason where no X server can start.
+#
+#   display_test.sh none|openbox <kestrane> <station tool> <course CD folder> <work folder>
+set -uo pipefail
+manager=$1 program=$2 station=$3 cd_content=$4 work=$5
+
+skip() { echo "SKIPPED: $*"; exit 77; }
+fail() { echo "FAILED: $*"; exit 1; }
+for tool in Xvfb xdotool xwininfo xprop; do
+  command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/setup installs it)"
+done
+[[ $manager == openbox ]] && ! command -v openbox >/dev/null && skip "openbox is not installed"
+
+# A free display number and a virtual X server on it.
+display=
+for n in $(seq 70 99); do
+  [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
+  display=:$n
+  break
+done
+[[ -n $display ]] || skip "no free X display number"
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+pids=($xvfb)
+cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; wait 2>/dev/null; }
+trap cleanup EXIT
+export DISPLAY=$display
+for _ in $(seq 50); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
+xwininfo -root >/dev/null 2>&1 || skip "Xvfb could not start on $display"
+if [[ $manager == openbox ]]; then
+  openbox >/dev/null 2>&1 &
+  pids+=($!)
+  sleep 1
+fi
+
+# A demo installation with one class and the student Sam Student.
+rm -rf "$work"
+mkdir -p "$work/program" "$work/cd" "$work/class"
+cp "$program" "$work/program/kestrane"
+[[ -d $cd_content ]] && cp -r "$cd_content/." "$work/cd/"
+printf '[Drives]\r\nC=%s,fixed,KESTRANE\r\nD=%s,cdrom,VRANK1_WIN\r\nN=%s,remote,CLASSROOM\r\n' \
+  "$work/program" "$work/cd" "$work/class" > "$work/program/DRIVES.INI"
+printf '[PATH]\r\nCD=D:\\\r\nNET=N:\\\r\n' > "$work/program/VRANK.INI"
+export STATION_PASSWORD=demo
+"$station" --program "$work/program" install --admin-first Demo --admin-last Teacher >/dev/null || fail "station install"
+code=$("$station" --program "$work/program" add-class --first Demo --last Teacher --title "Demo Class" --time "9:00")
+"$station" --program "$work/program" register --first Sam --last Student --class "$code" >/dev/null || fail "register"
+unset STATION_PASSWORD
+
+# Windows of the program by their title: prints the X id.
+window() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
+wait_window() {
+  for _ in $(seq 300); do id=$(window "$1"); [[ -n $id ]] && { echo "$id"; return 0; }; sleep 0.1; done
+  return 1
+}
+wait_gone() {
+  for _ in $(seq 300); do [[ -z $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null) ]] && return 0; sleep 0.1; done
+  return 1
+}
+# The X window that has the keyboard, and its top-level (below the root, or
+# the window manager's frame around it).
+focus_top() {
+  local w=$(xdotool getwindowfocus 2>/dev/null)
+  echo "$w"
+}
+
+cd "$work/program"
+ASAN_OPTIONS=detect_leaks=0 ./kestrane >"$work/kestrane.log" 2>&1 &
+app=$!
+pids+=($app)
+main=$(wait_window Kestrane) || fail "the main window never appeared"
+sleep 1.5
+geometry=$(xdotool getwindowgeometry "$main" | sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p')
+read -r mx my <<<"$geometry"
+
+# The login dialog: owned by the main window, no minimise or maximise.
+xdotool mousemove $((mx + 320)) $((my + 230)) click 1
+login=$(wait_window Login) || fail "the login dialog did not open"
+sleep 0.5
+transient=$(xprop -id "$login" WM_TRANSIENT_FOR | sed -n 's/.*# //p')
+[[ $((transient)) -eq $((main)) ]] || fail "the login dialog is transient for $transient, not the main window $main"
+motif=$(xprop -id "$login" _MOTIF_WM_HINTS | sed -n 's/.*= //p' | tr -d ' ')
+if [[ -n $motif ]]; then
+  IFS=, read -r flags functions decorations _ <<<"$motif"
+  # Functions: 8 minimise, 16 maximise; decorations: 32 minimise, 64 maximise.
+  if (( flags & 1 )) && (( functions & (8 | 16) )); then fail "the login dialog offers minimise or maximise ($motif)"; fi
+  if (( flags & 2 )) && (( decorations & (32 | 64) )); then fail "the login dialog shows minimise or maximise ($motif)"; fi
+fi
+hints=$(xprop -id "$login" WM_NORMAL_HINTS)
+minimum=$(sed -n 's/.*minimum size: \(.*\)/\1/p' <<<"$hints")
+maximum=$(sed -n 's/.*maximum size: \(.*\)/\1/p' <<<"$hints")
+[[ -n $minimum && $minimum == "$maximum" ]] || fail "the login dialog can be resized ($hints)"
+
+# Log in by keyboard; when the dialog ends the main window has the keyboard.
+xdotool type --delay 20 "Sam"; xdotool key Tab; xdotool type --delay 20 "Student"; xdotool key Tab
+xdotool type --delay 20 "demo"; xdotool key Return
+wait_gone Login || fail "the login dialog did not close"
+# (Polled: on a loaded machine the program may take a while to settle.)
+has_keyboard() {
+  local focused=$(focus_top)
+  [[ $((focused)) -eq $((main)) ]] && return 0
+  [[ $manager != none && $(( $(xdotool getactivewindow 2>/dev/null || echo 0) )) -eq $((main)) ]]
+}
+for _ in $(seq 100); do has_keyboard && break; sleep 0.1; done
+has_keyboard || fail "after the dialog the keyboard is with window $(focus_top), not the main window $main"
+sleep 1
+
+# File > Exit by keyboard: the time until the process has ended.
+xdotool key alt+f
+sleep 0.8
+start=$(date +%s%N)
+xdotool key x
+while kill -0 "$app" 2>/dev/null && [[ $(awk '{print $3}' /proc/$app/stat 2>/dev/null) != Z ]]; do
+  (( ($(date +%s%N) - start) > 10000000000 )) && fail "the program did not end within 10 s of File > Exit"
+  sleep 0.005
+done
+elapsed=$(( ($(date +%s%N) - start) / 1000000 ))
+echo "File > Exit to process end: ${elapsed} ms (window manager: $manager; includes starting xdotool)"
+# The goal is well under 0.3 s for the optimised program; the bound here
+# leaves room for the sanitizer build on a loaded machine.
+(( elapsed < 5000 )) || fail "exit took ${elapsed} ms"
+echo "PASSED ($manager)"
