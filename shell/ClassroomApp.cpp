@@ -14,7 +14,7 @@
 #include "shell/SwitchView.h"
 #include "shell/standins/Bibliography.h"
 #include "shell/standins/ClassNet.h"
-#include "shell/standins/Dictionary.h"
+#include "linguistics/frontends/DictionaryWindow.h"
 #include "shell/standins/Lessons.h"
 #include "shell/standins/Media.h"
 #include "shell/standins/ShellScreens.h"
