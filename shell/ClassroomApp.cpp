@@ -16,7 +16,7 @@
 #include "bibliography/windows/BibHead.h"
 #include "bibliography/windows/BibSplit.h"
 #include "shell/standins/ClassNet.h"
-#include "shell/standins/Dictionary.h"
+#include "linguistics/frontends/DictionaryWindow.h"
 #include "shell/standins/Lessons.h"
 #include "shell/standins/Media.h"
 #include "shell/standins/ShellScreens.h"

@@ -7,8 +7,9 @@
 #include "shell/ShellWindowMessages.h"
 #include "bibliography/windows/BibDoc.h"
 #include "bibliography/windows/SampleBibliography.h"
-#include "shell/standins/Dictionary.h"
+#include "linguistics/frontends/DictionaryWindow.h"
 #include "shell/standins/Lessons.h"
+#include "shell/standins/Media.h"
 #include "shell/standins/ShellScreens.h"
 #include "shell/tests/AppTestSupport.h"
 
@@ -101,11 +102,22 @@ TEST_F(MainFrameTest, HintBarShowsTheActiveScreensHintOrTheIdleText) {
   // A screen whose frame has no hint of its own: the framework's idle text,
   // and asking again does not go round in circles.
   app->m_pNextViewClass = nullptr;
+  app->m_pMediaTemplate->OpenDocumentFile(nullptr);
+  fx.RunApp();
+  ASSERT_TRUE(ActiveChild()->IsKindOf(RUNTIME_CLASS(CMedSplit)));
+  Main()->SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE, 0);
+  EXPECT_STREQ(PaneText(), "For Help, press F1");
+  ActiveChild()->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+  fx.RunApp();
+
+  // The dictionary window's own hint.
   app->m_pDictionaryTemplate->OpenDocumentFile(nullptr);
   fx.RunApp();
   ASSERT_TRUE(ActiveChild()->IsKindOf(RUNTIME_CLASS(CChildFrame)));
   Main()->SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE, 0);
-  EXPECT_STREQ(PaneText(), "For Help, press F1");
+  CString dictionaryHint;
+  AfxLoadString(2010, dictionaryHint);
+  EXPECT_STREQ(PaneText(), dictionaryHint);
 
   // Back on the opening screen, its hint again.
   ActiveChild()->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);

@@ -1,0 +1,240 @@
+// The dictionary and thesaurus window as a student meets it: the program
+// started on a demo installation whose CD holds the English data, the
+// window opened from its template, words typed into the word box and the
+// buttons clicked; the result pane's text checked against the look-ups'
+// own answers, and a picture of each display mode saved.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "linguistics/frontends/DictionaryWindow.h"
+#include "shell/tests/AppTestSupport.h"
+
+namespace {
+
+const char* const kData = KESTRANE_DATA_DIR;
+
+class DictionaryWindowTest : public ShellAppTest {
+ protected:
+  void SetUp() override {
+    WriteClassroom();
+    const std::filesystem::path proof = std::filesystem::path(demo.top()) / "cd/KESTRANE/RESOURCE/PROOF";
+    for (const auto& entry : std::filesystem::directory_iterator(kData)) {
+      if (entry.path().filename() == skipFile) continue;
+      std::filesystem::copy_file(entry.path(), proof / entry.path().filename(),
+                                 std::filesystem::copy_options::overwrite_existing);
+    }
+    Start();
+    LogIn(kStudent);
+    app->m_pDictionaryTemplate->OpenDocumentFile(nullptr);
+    fx.RunApp();
+    ASSERT_NE(ActiveChild(), nullptr);
+    ASSERT_TRUE(ActiveChild()->IsKindOf(RUNTIME_CLASS(CChildFrame)));
+    frame = static_cast<CChildFrame*>(ActiveChild());
+    form = static_cast<CDsth5View*>(frame->m_wndSplitter.GetPane(0, 0));
+    pane = static_cast<CContentView*>(frame->m_wndSplitter.GetPane(1, 0));
+    ASSERT_TRUE(form->IsKindOf(RUNTIME_CLASS(CDsth5View)));
+    ASSERT_TRUE(pane->IsKindOf(RUNTIME_CLASS(CContentView)));
+    doc = form->GetDocument();
+  }
+
+  // Types the word into the word box (replacing what was there) and clicks
+  // the button; the pane's text.
+  std::string Ask(const std::string& word, int button) {
+    CWnd* edit = form->GetDlgItem(1002);
+    edit->SetFocus();
+    edit->SendMessage(EM_SETSEL, 0, -1);
+    fx.PressKey(VK_DELETE);
+    fx.TypeText(word);
+    Press(button);
+    return PaneText();
+  }
+  void Press(int button) {
+    CWnd* pButton = form->GetDlgItem(button);
+    CRect rc;
+    pButton->GetClientRect(&rc);
+    fx.Click(pButton->m_hWnd, {rc.Width() / 2, rc.Height() / 2});
+    fx.RunApp();
+  }
+  std::string PaneText() const {
+    CString text;
+    pane->GetWindowText(text);
+    return std::string(text);
+  }
+  std::string WordBox() const {
+    CString text;
+    form->GetDlgItem(1002)->GetWindowText(text);
+    return std::string(text);
+  }
+  void Picture(const char* name) { fx.SavePicture(frame->m_hWnd, std::string("linguistics/dictionary-") + name + ".png"); }
+
+  std::string skipFile;
+  CChildFrame* frame = nullptr;
+  CDsth5View* form = nullptr;
+  CContentView* pane = nullptr;
+  CDsth5Doc* doc = nullptr;
+};
+
+// The layouts, made from look-ups of the same data.
+std::string Senses(const char* word) {
+  CDictionaryLookup lookup;
+  EXPECT_EQ(lookup.LookUp(word), 0);
+  std::string text;
+  for (int i = 0; i < lookup.GetCount(); ++i) text += std::string(lookup.GetSense(i)) + "\r\n";
+  return text;
+}
+
+std::string Meanings(const char* word, bool synonyms) {
+  CThesaurusLookup lookup;
+  EXPECT_EQ(lookup.LookUp(word), 1);
+  std::string text;
+  for (int i = 0; i < lookup.GetMeaningCount(); ++i) {
+    const CThesaurusMeaning* meaning = lookup.GetMeaning(i);
+    text += std::string(meaning->GetHead()) + "\r\n";
+    const CWordList& words = synonyms ? meaning->m_synonyms : meaning->m_antonyms;
+    for (int k = 0; k < words.GetCount(); ++k) text += "\t" + std::string(words.GetAt(k)) + "\r\n";
+  }
+  return text;
+}
+
+}  // namespace
+
+TEST_F(DictionaryWindowTest, HappyGivesItsSensesSynonymsAndAntonyms) {
+  EXPECT_TRUE(BoxTexts().empty()) << (BoxTexts().empty() ? "" : BoxTexts()[0]);
+  CString caption;
+  frame->GetWindowText(caption);
+  EXPECT_STREQ(caption, "Dictionary and Thesaurus");
+  EXPECT_EQ(doc->m_nDisplayMode, CDsth5Doc::kModeNothing);
+  EXPECT_EQ(PaneText(), "");
+  for (int button : {1000, 1004, 1005}) EXPECT_TRUE(form->GetDlgItem(button)->IsWindowEnabled()) << button;
+  Picture("empty");
+
+  const std::string senses = Ask("happy", 1000);
+  EXPECT_EQ(doc->m_nDisplayMode, CDsth5Doc::kModeSenses);
+  EXPECT_EQ(senses, Senses("happy"));
+  EXPECT_NE(senses.find("joy"), std::string::npos);
+  Picture("senses");
+
+  const std::string synonyms = Ask("happy", 1004);
+  EXPECT_EQ(doc->m_nDisplayMode, CDsth5Doc::kModeSynonyms);
+  EXPECT_EQ(synonyms, Meanings("happy", true));
+  EXPECT_NE(synonyms.find("\r\n\t"), std::string::npos);
+  Picture("synonyms");
+
+  const std::string antonyms = Ask("happy", 1005);
+  EXPECT_EQ(doc->m_nDisplayMode, CDsth5Doc::kModeAntonyms);
+  EXPECT_EQ(antonyms, Meanings("happy", false));
+  EXPECT_NE(antonyms, synonyms);
+  Picture("antonyms");
+}
+
+TEST_F(DictionaryWindowTest, WordsNotFoundGiveSuggestionsOrSaySo) {
+  const std::string head = "The following is a list of suggestions for the word :\r\n\r\n";
+  std::string text = Ask("hapy", 1004);
+  EXPECT_EQ(doc->m_nDisplayMode, CDsth5Doc::kModeSynonymsNotFound);
+  ASSERT_EQ(text.rfind("Sorry, can't find Synonyms in Thesaurus.\r\n\r\n" + head, 0), 0u) << text;
+  EXPECT_NE(text.find("\r\nhappy\r\n"), std::string::npos) << text;
+  Picture("synonyms-suggestions");
+
+  text = Ask("hapy", 1005);
+  EXPECT_EQ(doc->m_nDisplayMode, CDsth5Doc::kModeAntonymsNotFound);
+  ASSERT_EQ(text.rfind("Sorry, can't find Antonyms in Thesaurus.\r\n\r\n" + head, 0), 0u) << text;
+  Picture("antonyms-suggestions");
+
+  EXPECT_EQ(Ask("qzxjvqzxjv", 1004), "Sorry, No Suggestion.");
+  EXPECT_EQ(Ask("qzxjvqzxjv", 1005), "Sorry, No Suggestion.");
+  Picture("no-suggestion");
+  EXPECT_EQ(Ask("qzxjvqzxjv", 1000), "Sorry, can't find the word in Dictionary.");
+}
+
+TEST_F(DictionaryWindowTest, TheSameWordIsLookedUpOnce) {
+  struct Step {
+    const char* word;
+    int button;
+    int dictionaryLookUps;
+    int thesaurusLookUps;
+    int mode;
+  };
+  const Step steps[] = {
+      {"happy", 1004, 0, 1, CDsth5Doc::kModeSynonyms},
+      {"happy", 1004, 0, 1, CDsth5Doc::kModeSynonyms},   // shown again
+      {"HAPPY", 1004, 0, 1, CDsth5Doc::kModeSynonyms},   // case does not count
+      {"HAPPY", 1005, 0, 2, CDsth5Doc::kModeAntonyms},   // ... but for antonyms it does
+      {"HAPPY", 1005, 0, 2, CDsth5Doc::kModeAntonyms},
+      {"happy", 1000, 1, 2, CDsth5Doc::kModeSenses},     // the dictionary was not asked yet
+      {"happy", 1000, 1, 2, CDsth5Doc::kModeSenses},
+      {"happy", 1005, 1, 3, CDsth5Doc::kModeAntonyms},   // after senses the thesaurus again
+      {"sad", 1000, 2, 3, CDsth5Doc::kModeSenses},
+  };
+  for (const Step& step : steps) {
+    Ask(step.word, step.button);
+    EXPECT_EQ(doc->m_nDictionaryLookUps, step.dictionaryLookUps) << step.word << " " << step.button;
+    EXPECT_EQ(doc->m_nThesaurusLookUps, step.thesaurusLookUps) << step.word << " " << step.button;
+    EXPECT_EQ(doc->m_nDisplayMode, step.mode) << step.word << " " << step.button;
+  }
+  // Shown again, the same text.
+  Ask("happy", 1004);
+  const std::string first = PaneText();
+  Ask("happy", 1004);
+  EXPECT_EQ(PaneText(), first);
+}
+
+TEST_F(DictionaryWindowTest, ALongWordIsLookedUpByItsFirst29Characters) {
+  const std::string word = "abcdefghijklmnopqrstuvwxyzabcdefghijklmn";
+  ASSERT_EQ(word.size(), 40u);
+  Ask(word, 1000);
+  EXPECT_EQ(std::string(doc->m_strLookedUp), word.substr(0, 29));
+  Ask(word, 1004);
+  EXPECT_EQ(std::string(doc->m_strLookedUp), word.substr(0, 29));
+}
+
+TEST_F(DictionaryWindowTest, DoubleClickingAWordFillsTheWordBox) {
+  Ask("happy", 1004);
+  CEdit& edit = pane->GetEditCtrl();
+  // (The platform's edit control selects a word by letters, digits, "_"
+  // and "'", so a double-click on "don't" selects all of it.)
+  edit.SetWindowText("a don't, thing");
+  auto clickAt = [&](int index) {
+    const LRESULT pos = edit.SendMessage(EM_POSFROMCHAR, static_cast<WPARAM>(index), 0);
+    fx.DoubleClick(edit.m_hWnd, {static_cast<short>(LOWORD(pos)) + 2, static_cast<short>(HIWORD(pos)) + 4});
+    fx.RunApp();
+  };
+  clickAt(3);   // inside "don't"
+  EXPECT_EQ(WordBox(), "dont");
+  CString stored;
+  app->m_strLookupWord.Get(stored);
+  EXPECT_STREQ(stored, "dont");
+  EXPECT_EQ(doc->m_nThesaurusLookUps, 1) << "no look-up until a button is pressed";
+  clickAt(7);   // the comma: nothing left of it, the box keeps its word
+  EXPECT_EQ(WordBox(), "dont");
+  clickAt(11);  // "thing"
+  EXPECT_EQ(WordBox(), "thing");
+}
+
+TEST_F(DictionaryWindowTest, CancelClosesTheWindowWithoutAsking) {
+  Ask("happy", 1000);
+  Press(IDCANCEL);
+  EXPECT_FALSE(ActiveChild() != nullptr && ActiveChild()->IsKindOf(RUNTIME_CLASS(CChildFrame)));
+  EXPECT_TRUE(BoxTexts().empty());
+}
+
+class DictionaryWindowMissingDataTest : public DictionaryWindowTest {
+ protected:
+  void SetUp() override {
+    skipFile = "USA90.DCT";
+    DictionaryWindowTest::SetUp();
+  }
+};
+
+TEST_F(DictionaryWindowMissingDataTest, AMissingDefinitionsFileIsReportedOnceAndItsButtonDisabled) {
+  ASSERT_EQ(BoxTexts().size(), 1u);
+  EXPECT_EQ(BoxTexts()[0], "Error opening dictionary: D:\\KESTRANE\\RESOURCE\\PROOF\\USA90.DCT");
+  EXPECT_FALSE(form->GetDlgItem(1000)->IsWindowEnabled());
+  EXPECT_TRUE(form->GetDlgItem(1004)->IsWindowEnabled());
+  EXPECT_EQ(Ask("happy", 1004), Meanings("happy", true));
+  // A second window tries again silently.
+  app->m_pDictionaryTemplate->OpenDocumentFile(nullptr);
+  fx.RunApp();
+  EXPECT_EQ(BoxTexts().size(), 1u);
+}
