@@ -33,6 +33,8 @@ pids=($xvfb)
 cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; wait 2>/dev/null; }
 trap cleanup EXIT
 export DISPLAY=$display
+# The test command runs everything else headless; this program draws on the X server.
+unset QT_QPA_PLATFORM
 for _ in $(seq 50); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
 xwininfo -root >/dev/null 2>&1 || skip "Xvfb could not start on $display"
 if [[ $manager == openbox ]]; then
