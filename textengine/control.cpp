@@ -342,12 +342,9 @@ LRESULT OnButtonDown(HWND hwnd, TextControlState* st, UINT msg, WPARAM wParam, L
   }
   if (tripleByTime) st->stateFlags &= static_cast<uint8_t>(~CSTATE_DOUBLE_CLICK);
   if ((hit & LOCATION_PAGE) && (st->notifyFlags & NOTIFY_PAGE_CLICK)) {
-    EnginePoint docPoint, origin{};
-    int32_t count = 0, gap = 0, last = 0;
     {
       DocLock doc(st->doc);
-      PointToDocCoords(doc.get(), &p, nullptr, &docPoint);
-      n.hitFlags = static_cast<uint16_t>(PageIndexAtPoint(doc.get(), &docPoint, &origin, &count, &gap, &last) + 1);
+      n.hitFlags = static_cast<uint16_t>(ShapeRectAtPoint(doc.get(), doc->pageArea, &p));
     }
     if (NotifyParent(st, RTM_NOTIFY_PAGE_CLICK, 0, &n)) {
       st->trackHit = 0;
@@ -355,7 +352,10 @@ LRESULT OnButtonDown(HWND hwnd, TextControlState* st, UINT msg, WPARAM wParam, L
     }
   }
   if ((hit & LOCATION_EXCLUSION) && (st->notifyFlags & NOTIFY_EXCLUSION_CLICK)) {
-    n.hitFlags = 0;  // exclusion areas come with the page and area messages
+    {
+      DocLock doc(st->doc);
+      n.hitFlags = static_cast<uint16_t>(ShapeRectAtPoint(doc.get(), doc->exclusionArea, &p));
+    }
     if (NotifyParent(st, RTM_NOTIFY_EXCLUSION_CLICK, 0, &n)) {
       st->trackHit = 0;
       return 1;
