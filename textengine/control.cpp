@@ -144,7 +144,7 @@ void FreeControl(MemRef ref) {
 // Painting, focus and keys
 
 void DrawFrameRect(HDC dc, EngineRect r, const EngineScale* scale, int32_t outset, int32_t width) {
-  (void)scale;
+  if (scale) ScaleEngineRect(scale, nullptr, &r);
   r.top -= outset, r.left -= outset, r.bottom += outset, r.right += outset;
   r.right -= width, r.bottom -= width;
   MoveToEx(dc, r.left, r.top, nullptr);
@@ -163,7 +163,10 @@ void OnPaint(HWND hwnd, TextControlState* st) {
     DisplayDocument(doc.get(), nullptr, 0, -1, nullptr, nullptr, st->paintDrawMode, true);
     if (st->framePen && st->framePenWidth) {
       HGDIOBJ old = SelectObject(ps.hdc, st->framePen);
-      DrawFrameRect(ps.hdc, st->viewRect, nullptr, st->framePenWidth, st->framePenWidth);
+      // The frame follows the document's display scale, which the engine keeps
+      // in its port once set (the paint context itself is not scaled).
+      const EngineScale* scale = !ScaleWordIsIdentity(doc->port.scale.scaleWord) ? &doc->port.scale : nullptr;
+      DrawFrameRect(ps.hdc, st->viewRect, scale, st->framePenWidth, st->framePenWidth);
       SelectObject(ps.hdc, old);
     }
   });
