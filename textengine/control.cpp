@@ -144,7 +144,7 @@ void FreeControl(MemRef ref) {
 // Painting, focus and keys
 
 void DrawFrameRect(HDC dc, EngineRect r, const EngineScale* scale, int32_t outset, int32_t width) {
-  (void)scale;
+  if (scale) ScaleEngineRect(scale, nullptr, &r);
   r.top -= outset, r.left -= outset, r.bottom += outset, r.right += outset;
   r.right -= width, r.bottom -= width;
   MoveToEx(dc, r.left, r.top, nullptr);
@@ -163,7 +163,10 @@ void OnPaint(HWND hwnd, TextControlState* st) {
     DisplayDocument(doc.get(), nullptr, 0, -1, nullptr, nullptr, st->paintDrawMode, true);
     if (st->framePen && st->framePenWidth) {
       HGDIOBJ old = SelectObject(ps.hdc, st->framePen);
-      DrawFrameRect(ps.hdc, st->viewRect, nullptr, st->framePenWidth, st->framePenWidth);
+      // The frame follows the document's display scale, which the engine keeps
+      // in its port once set (the paint context itself is not scaled).
+      const EngineScale* scale = !ScaleWordIsIdentity(doc->port.scale.scaleWord) ? &doc->port.scale : nullptr;
+      DrawFrameRect(ps.hdc, st->viewRect, scale, st->framePenWidth, st->framePenWidth);
       SelectObject(ps.hdc, old);
     }
   });
@@ -342,12 +345,9 @@ LRESULT OnButtonDown(HWND hwnd, TextControlState* st, UINT msg, WPARAM wParam, L
   }
   if (tripleByTime) st->stateFlags &= static_cast<uint8_t>(~CSTATE_DOUBLE_CLICK);
   if ((hit & LOCATION_PAGE) && (st->notifyFlags & NOTIFY_PAGE_CLICK)) {
-    EnginePoint docPoint, origin{};
-    int32_t count = 0, gap = 0, last = 0;
     {
       DocLock doc(st->doc);
-      PointToDocCoords(doc.get(), &p, nullptr, &docPoint);
-      n.hitFlags = static_cast<uint16_t>(PageIndexAtPoint(doc.get(), &docPoint, &origin, &count, &gap, &last) + 1);
+      n.hitFlags = static_cast<uint16_t>(ShapeRectAtPoint(doc.get(), doc->pageArea, &p));
     }
     if (NotifyParent(st, RTM_NOTIFY_PAGE_CLICK, 0, &n)) {
       st->trackHit = 0;
@@ -355,7 +355,10 @@ LRESULT OnButtonDown(HWND hwnd, TextControlState* st, UINT msg, WPARAM wParam, L
     }
   }
   if ((hit & LOCATION_EXCLUSION) && (st->notifyFlags & NOTIFY_EXCLUSION_CLICK)) {
-    n.hitFlags = 0;  // exclusion areas come with the page and area messages
+    {
+      DocLock doc(st->doc);
+      n.hitFlags = static_cast<uint16_t>(ShapeRectAtPoint(doc.get(), doc->exclusionArea, &p));
+    }
     if (NotifyParent(st, RTM_NOTIFY_EXCLUSION_CLICK, 0, &n)) {
       st->trackHit = 0;
       return 1;

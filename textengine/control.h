@@ -125,6 +125,10 @@ bool HandleFileMessage(HWND hwnd, TextControlState* st, UINT msg, WPARAM wParam,
 bool HandlePageMessage(HWND hwnd, TextControlState* st, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
 bool HandleTextMessage(HWND hwnd, TextControlState* st, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
 
+// The index (from 1) of the shape's rectangle under a client point, 0 for none
+// (controlpage.cpp).
+int32_t ShapeRectAtPoint(TextDocRecord* d, EngineShape shape, const EnginePoint* window);
+
 // Lines and paragraphs (numbered from 1) of a document that counts lines.
 int32_t ControlLineCount(TextControlState* st, bool paragraphs);
 int32_t ControlLineStart(TextControlState* st, int32_t number, bool paragraphs);

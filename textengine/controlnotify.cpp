@@ -3,6 +3,7 @@
 // drawing, scrolling and page margins reach the parent. A hook finds its
 // control through the document's controlRef and tests the document's copy
 // of the notify flags; a document no control owns never notifies.
+#include <algorithm>
 #include <cstring>
 
 #include "textengine/control.h"
@@ -96,12 +97,14 @@ void ControlPageMarginsProc(TextDocRecord* doc, int32_t page, int32_t insets[4])
 
 void ControlDrawCharsProc(TextDocRecord* doc, EnginePort* port, const EngineRect* area, const EnginePoint* offset, int32_t verb,
                           int32_t value) {
-  (void)area;
+  (void)value;
   if (verb != 0) return;
   OwningControl c(doc, NOTIFY_DRAW_CHARS);
   if (!c) return;
   DrawCharsNotice n{};
-  std::memcpy(n.block, &value, sizeof(value));
+  // The block is the area the hook was given (visible bounds or offscreen band).
+  static_assert(sizeof(n.block) == sizeof(EngineRect), "the drawing area fills the block");
+  if (area) std::memcpy(n.block, area, sizeof(n.block));
   if (offset) n.v = offset->v - doc->scrollPos.v, n.h = offset->h - doc->scrollPos.h;
   n.dc = port ? port->dc : nullptr;
   NotifyParent(c.get(), RTM_NOTIFY_DRAW_CHARS, 0, &n);
@@ -114,6 +117,25 @@ void ControlNoticeProc(TextDocRecord* doc, int32_t kind, int32_t, int32_t) {
   NotifyParent(c.get(), RTM_NOTIFY_HOOK_VALUE, 0, &n);
 }
 
+// The union of the run's line records (segments) in the container the record
+// at `at` lies in, as a client rectangle moved by the drawing offset.
+RECT RunRowRect(const LineRecord* items, int32_t count, int32_t at, int32_t h, int32_t v) {
+  EngineRect u = items[at].lineBounds;
+  for (int32_t i = 0; i < count; i++) {
+    if (items[i].container != items[at].container) continue;
+    const EngineRect& r = items[i].lineBounds;
+    u.top = std::min(u.top, r.top), u.left = std::min(u.left, r.left);
+    u.bottom = std::max(u.bottom, r.bottom), u.right = std::max(u.right, r.right);
+  }
+  return RECT{u.left + h, u.top + v, u.right + h, u.bottom + v};
+}
+
+// Called after each drawn line with its first segment record, the run's text
+// offset and length, the drawing offset and two values (the number of segment
+// records, the draw mode), and once more at the end of drawing with an empty
+// record. The segments of one line may lie in two containers (a line split by
+// a column or page-area edge): the first rectangle unites the segments in the
+// start's container, the second those in the end's container when it differs.
 void ControlTextRunDrawnProc(TextDocRecord* doc, const StyleRecord*, const ParagraphRecord*, const LineRecord* item, const uint8_t*,
                              int32_t start, int32_t count, int32_t h, int32_t v, int32_t a, int32_t b, int32_t last) {
   if (last == 1) return;
@@ -121,15 +143,26 @@ void ControlTextRunDrawnProc(TextDocRecord* doc, const StyleRecord*, const Parag
   if (!c) return;
   DrawTextNotice n{};
   n.dc = doc->port.dc;
-  if (item) {
-    n.first = RECT{item->lineBounds.left + h, item->lineBounds.top + v, item->lineBounds.right + h, item->lineBounds.bottom + v};
-    n.runFlags = static_cast<uint16_t>((item->lineFlags & 0x200) | (item->lineFlags & 0x4014) | 0x1000);
-  }
   n.hookValues[0] = a;
   n.hookValues[1] = b;
   n.start = start;
   n.end = start + count;
-  if (n.end >= doc->textLength) n.runFlags |= 0x2000;
+  uint16_t flags = 0;
+  bool second = false;
+  if (item) {
+    const int32_t segments = std::max<int32_t>(a, 1);
+    const LineRecord& head = item[0];
+    const LineRecord& tail = item[segments - 1];
+    n.first = RunRowRect(item, segments, 0, h, v);
+    if (tail.container != head.container) {
+      n.second = RunRowRect(item, segments, segments - 1, h, v);
+      second = true;
+    }
+    flags = static_cast<uint16_t>((head.lineFlags & 0x200) | (tail.lineFlags & 0x4014));
+  }
+  if (!second) flags |= 0x1000;
+  if (n.end >= doc->textLength) flags |= 0x2000;
+  n.runFlags = flags;
   NotifyParent(c.get(), RTM_NOTIFY_DRAW_TEXT, 0, &n);
 }
 

@@ -87,8 +87,15 @@ void Reply(TextDocRecord* d, EngineShape shape, int32_t index, LPARAM lParam) {
 }
 
 int32_t RectAtPoint(TextDocRecord* d, EngineShape shape, LPARAM lParam) {
-  EnginePoint window{static_cast<int16_t>(HIWORD(lParam)), static_cast<int16_t>(LOWORD(lParam))}, p;
-  PointToDocCoords(d, &window, nullptr, &p);
+  EnginePoint window{static_cast<int16_t>(HIWORD(lParam)), static_cast<int16_t>(LOWORD(lParam))};
+  return ShapeRectAtPoint(d, shape, &window);
+}
+
+}  // namespace
+
+int32_t ShapeRectAtPoint(TextDocRecord* d, EngineShape shape, const EnginePoint* window) {
+  EnginePoint p;
+  PointToDocCoords(d, window, nullptr, &p);
   int32_t n = RectCount(shape);
   for (int32_t i = 1; i <= n; i++) {
     EngineRect r;
@@ -97,8 +104,6 @@ int32_t RectAtPoint(TextDocRecord* d, EngineShape shape, LPARAM lParam) {
   }
   return 0;
 }
-
-}  // namespace
 
 bool HandlePageMessage(HWND hwnd, TextControlState* st, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
   *result = 0;

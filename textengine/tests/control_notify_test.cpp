@@ -12,6 +12,12 @@ using namespace controlfix;
 
 namespace {
 
+// The record the shape messages take: a spare word, then the rectangle.
+struct ShapeRect {
+  int32_t unused;
+  EngineRect rect;
+};
+
 class ControlNotifyTest : public ControlTest {
  protected:
   HWND Filled(const char* text = "alpha beta gamma\r\ndelta") {
@@ -118,6 +124,124 @@ TEST_F(ControlNotifyTest, AClickAnswerEndsTheDragAndAPageClickAnswerSkipsIt) {
   ASSERT_NE(n, nullptr);
   EXPECT_EQ(n->mouse.hitFlags, 1) << "the first page";
   EXPECT_EQ(Sel(c).start, 4) << "the default handling was skipped";
+}
+
+// Page and exclusion clicks carry the index (from 1) of the rectangle under
+// the point: two columns make two page-area rectangles, two exclusions two
+// exclusion rectangles.
+TEST_F(ControlNotifyTest, PageAndExclusionClicksCarryTheRectangleUnderThePoint) {
+  struct Case {
+    POINT point;
+    uint16_t pageIndex;
+    uint16_t exclusionIndex;  // 0: no exclusion notice
+  } cases[] = {
+      {{40, 120}, 1, 0},
+      {{180, 120}, 2, 0},
+      {{30, 20}, 1, 1},
+      {{180, 80}, 2, 2},
+  };
+  HWND c = Filled();
+  SendMessageA(c, RTM_SET_COLUMNS, 0, MAKELPARAM(2, 16));
+  ShapeRect first{0, {10, 10, 40, 60}}, second{0, {60, 150, 100, 220}};
+  SendMessageA(c, RTM_ADD_EXCLUSION, 0, reinterpret_cast<LPARAM>(&first));
+  SendMessageA(c, RTM_ADD_EXCLUSION, 0, reinterpret_cast<LPARAM>(&second));
+  SendMessageA(c, RTM_SET_NOTIFY_FLAGS, 0, NOTIFY_PAGE_CLICK | NOTIFY_EXCLUSION_CLICK);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.point.x << "," << k.point.y);
+    Advance(1000);
+    notices.clear();
+    Click(c, k.point);
+    const Notice* page = Find(RTM_NOTIFY_PAGE_CLICK);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->mouse.hitFlags, k.pageIndex);
+    EXPECT_EQ(page->mouse.pointH, k.point.x);
+    EXPECT_EQ(page->mouse.pointV, k.point.y);
+    const Notice* exclusion = Find(RTM_NOTIFY_EXCLUSION_CLICK);
+    if (!k.exclusionIndex) {
+      EXPECT_EQ(exclusion, nullptr);
+      continue;
+    }
+    ASSERT_NE(exclusion, nullptr);
+    EXPECT_EQ(exclusion->mouse.hitFlags, k.exclusionIndex);
+  }
+}
+
+// The drawing notices of a paint, field by field: a line split by tabs into
+// three segments gives one text-run notice whose rectangle unites the three,
+// with the paragraph-start flag of its first segment and the ending flags of
+// its last; the character-drawing notice carries the area drawn.
+TEST_F(ControlNotifyTest, DrawingNoticesCarryEveryField) {
+  HWND c = Filled("alpha\tbeta\tgamma\r\ndelta");
+  std::vector<DrawTextNotice> runs;
+  std::vector<DrawCharsNotice> chars;
+  answer = [&](HWND, UINT msg, WPARAM, LPARAM lParam) -> LRESULT {
+    if (msg == RTM_NOTIFY_DRAW_TEXT) runs.push_back(*reinterpret_cast<const DrawTextNotice*>(lParam));
+    if (msg == RTM_NOTIFY_DRAW_CHARS) chars.push_back(*reinterpret_cast<const DrawCharsNotice*>(lParam));
+    return 0;
+  };
+  SendMessageA(c, RTM_SET_NOTIFY_FLAGS, 0, NOTIFY_DRAW_TEXT | NOTIFY_DRAW_CHARS);
+  // The line records of the two lines: segments from one LINE_START to the next.
+  std::vector<std::vector<LineRecord>> lines;
+  EngineRect visible;
+  int32_t length;
+  {
+    DocLock doc(Doc(c));
+    LayoutAll(doc.get());
+    for (int32_t i = 0; i < TextBlockCount(doc.get()); i++)
+      for (const LineRecord& l : GetBlockLines(doc.get(), i)) {
+        if (l.lineStart == LINE_TERMINATOR) continue;
+        if ((l.lineFlags & LINE_START) || lines.empty()) lines.emplace_back();
+        lines.back().push_back(l);
+      }
+    GetShapeBounds(doc->visArea, &visible);
+    length = doc->textLength;
+  }
+  ASSERT_EQ(lines.size(), 2u);
+  ASSERT_EQ(lines[0].size(), 3u) << "two tabs split the first line";
+  InvalidateRect(c, nullptr, TRUE);
+  UpdateWindow(c);
+  RunUntilIdle();
+
+  ASSERT_FALSE(chars.empty());
+  EngineRect area;
+  std::memcpy(&area, chars[0].block, sizeof(area));
+  EXPECT_EQ(chars[0].zero, 0);
+  EXPECT_EQ(area.top, visible.top);
+  EXPECT_EQ(area.left, visible.left);
+  EXPECT_EQ(area.bottom, visible.bottom);
+  EXPECT_EQ(area.right, visible.right);
+  EXPECT_EQ(chars[0].v, 0);
+  EXPECT_EQ(chars[0].h, 0);
+  EXPECT_NE(chars[0].dc, nullptr);
+
+  for (size_t k = 0; k < lines.size(); k++) {
+    SCOPED_TRACE(k);
+    const std::vector<LineRecord>& segs = lines[k];
+    const DrawTextNotice* run = nullptr;
+    for (const DrawTextNotice& r : runs)
+      if (r.start == segs.front().lineStart && r.end > r.start) run = &r;
+    ASSERT_NE(run, nullptr);
+    RECT u{segs[0].lineBounds.left, segs[0].lineBounds.top, segs[0].lineBounds.right, segs[0].lineBounds.bottom};
+    for (const LineRecord& l : segs) {
+      u.left = std::min(u.left, static_cast<LONG>(l.lineBounds.left));
+      u.top = std::min(u.top, static_cast<LONG>(l.lineBounds.top));
+      u.right = std::max(u.right, static_cast<LONG>(l.lineBounds.right));
+      u.bottom = std::max(u.bottom, static_cast<LONG>(l.lineBounds.bottom));
+    }
+    EXPECT_EQ(run->first.left, u.left);
+    EXPECT_EQ(run->first.top, u.top);
+    EXPECT_EQ(run->first.right, u.right);
+    EXPECT_EQ(run->first.bottom, u.bottom);
+    EXPECT_EQ(run->second.left | run->second.top | run->second.right | run->second.bottom, 0);
+    EXPECT_EQ(run->hookValues[0], static_cast<int32_t>(segs.size()));
+    EXPECT_EQ(run->hookValues[1], 9) << "the paint draw mode";
+    uint16_t flags = static_cast<uint16_t>((segs.front().lineFlags & 0x200) | (segs.back().lineFlags & 0x4014) | 0x1000);
+    if (run->end >= length) flags |= 0x2000;
+    EXPECT_EQ(run->runFlags, flags);
+    EXPECT_EQ(run->end >= length, k == 1);
+    EXPECT_NE(run->dc, nullptr);
+  }
+  EXPECT_EQ(runs[0].runFlags & 0x4000, 0x4000) << "the first line ends its paragraph";
 }
 
 TEST_F(ControlNotifyTest, PageMarginsNarrowTheSecondPage) {

@@ -79,6 +79,24 @@ TEST_F(ControlPageTest, MarginsColumnsAndPensFollowTheirRules) {
   EXPECT_EQ(SendMessageA(c, RTM_GET_UNDO_KIND, 0, 0), UNDO_INSERT);
 }
 
+// The frame around the view follows the text's display scale: at half scale
+// its right edge is drawn half way across, not at the window's edge.
+TEST_F(ControlPageTest, TheFrameFollowsTheDisplayScale) {
+  HWND c = NewControl(1, 10, 10, 240, 150, WS_CHILD | WS_VISIBLE | 0x4);
+  SendMessageA(c, RTM_SET_CONTROL_FLAGS, 0, CF_AT_CREATION | CF_SCALED);
+  SendMessageA(c, RTM_SET_FRAME_PEN, 0, reinterpret_cast<LPARAM>(CreatePen(PS_SOLID, 1, RGB(255, 0, 0))));
+  SendMessageA(c, RTM_SET_SCALE, 1, 0x10002);  // 1:2
+  RunUntilIdle();
+  RECT client;
+  GetClientRect(c, &client);
+  // The view's right and bottom edges scaled to half, outset by the pen width
+  // and pulled in by it again. Unscaled they would lie just outside the client.
+  EXPECT_EQ(Pixel(c, client.right / 2, 30) & 0xFFFFFF, RGB(255, 0, 0)) << "the right edge";
+  EXPECT_EQ(Pixel(c, 30, client.bottom / 2) & 0xFFFFFF, RGB(255, 0, 0)) << "the bottom edge";
+  EXPECT_NE(Pixel(c, client.right / 2 + 1, 30) & 0xFFFFFF, RGB(255, 0, 0));
+  SavePicture(parent, "textengine/control_scaled_frame.png", true);
+}
+
 TEST_F(ControlPageTest, ExclusionsKeepTheirValuesAndRefuseBadIndexes) {
   HWND c = NewControl(1, 10, 10, 400, 300);
   ShapeRect r{0, {40, 60, 120, 200}};
