@@ -11,9 +11,14 @@ BOOL CRecordingApp::PreTranslateMessage(MSG* pMsg) {
   CWnd* pMain = AfxGetMainWnd();
   if (pMain != nullptr && pMsg->hwnd == pMain->m_hWnd) {
     if (pMsg->message == WM_RUN_COMMAND) m_requests.push_back(static_cast<UINT>(pMsg->wParam));
-    if (pMsg->message == WM_HANDBOOK_REQUEST || pMsg->message == WM_ADD_NEW_CLASSES ||
-        pMsg->message == WM_MODIFY_CLASS_INFO || pMsg->message == WM_CHANGE_USERS_INFO)
+    if (pMsg->message == WM_HANDBOOK_REQUEST) m_requests.push_back(pMsg->message);
+    // The class tools open their own dialogs, walked in the class network's
+    // tests: here the request is only recorded.
+    if (pMsg->message == WM_ADD_NEW_CLASSES || pMsg->message == WM_MODIFY_CLASS_INFO ||
+        pMsg->message == WM_CHANGE_USERS_INFO) {
       m_requests.push_back(pMsg->message);
+      return TRUE;
+    }
   }
   return CClassroomApp::PreTranslateMessage(pMsg);
 }
