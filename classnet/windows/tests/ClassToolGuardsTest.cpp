@@ -96,4 +96,39 @@ TEST_F(ClassToolGuardsTest, TheSaveStepRefusesARecordTheUserMayNotChange) {
 }
 
 
+// A user picked in the list and then removed by another station before the
+// change is saved: nothing is written, a message says so, and the list
+// comes back.
+TEST_F(ClassToolGuardsTest, AUserGoneFromTheReloadedRosterSavesNothing) {
+  const std::string ivanClass = AddClass("Ivan", "Ink", "English 3", "ivanpass");
+  ASSERT_EQ(Station({"register", "--first", "Sam", "--last", "Student", "--class", ivanClass}, "sampass"), 0);
+  StartAs("ivan", "ink", "ivanpass");
+  std::string withoutSam;
+  Expect(518, {[](HWND dlg) { SelectLine(1000, FindLine(dlg, 1000, "Student, Sam"))(dlg); }}, IDOK);
+  Expect(519,
+         {[&](HWND) {
+            // Another station drops Sam's line meanwhile.
+            CUserRoster roster;
+            roster.LoadText(NetFile("RECORDS/allusers.dat"));
+            std::string text;
+            for (int i = 0; i < roster.GetCount(); ++i)
+              if (std::string(roster.GetAt(i).GetLastName()) != "Student")
+                text += FormatUserLine(roster.GetAt(i)) + "\r\n";
+            withoutSam = text;
+            std::ofstream(NetPath("RECORDS/allusers.dat"), std::ios::binary | std::ios::trunc) << text;
+          },
+          TypeInto(1001, "stone"), TypeInto(1003, "newpw")},
+         IDOK);
+  bool listAgain = false;
+  Expect(518, {[&](HWND) { listAgain = true; }}, IDCANCEL);
+  Main()->PostMessage(WM_CHANGE_USERS_INFO, 0, 0);
+  fx.RunApp();
+  EXPECT_TRUE(scripting->unexpected().empty());
+  EXPECT_TRUE(listAgain);
+  ASSERT_FALSE(withoutSam.empty());
+  EXPECT_EQ(NetFile("RECORDS/allusers.dat"), withoutSam);
+  EXPECT_TRUE(ShownBoxWith("no longer in the class records"));
+  EXPECT_EQ(Main()->m_pUserRoster, nullptr);
+}
+
 }  // namespace
