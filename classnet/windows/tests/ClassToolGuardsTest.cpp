@@ -131,4 +131,57 @@ TEST_F(ClassToolGuardsTest, AUserGoneFromTheReloadedRosterSavesNothing) {
   EXPECT_EQ(Main()->m_pUserRoster, nullptr);
 }
 
+// allclass.dat cannot be written when Add New Classes saves: the failure
+// is reported and the tool names the classes left out of the class list.
+const char* g_classTable = nullptr;
+std::vector<std::string> g_netBoxes;
+int RestoreClassTable(LPCSTR text, UINT) {
+  g_netBoxes.push_back(text);
+  std::error_code ec;
+  std::filesystem::remove(g_classTable, ec);
+  std::filesystem::rename(std::string(g_classTable) + ".kept", g_classTable, ec);
+  return IDOK;
+}
+
+TEST_F(ClassToolGuardsTest, AClassListThatCannotBeWrittenIsReported) {
+  AddClass("Ivan", "Ink", "English 3", "ivanpass");
+  const std::string classes = NetFile("RECORDS/allclass.dat");
+  const std::string table = NetPath("RECORDS/allclass.dat");
+  g_classTable = table.c_str();
+  g_netBoxes.clear();
+  NetMessageBoxHook previous = nullptr;
+  StartAs("ada", "admin", kAdminPassword);
+  Expect(393, {}, IDOK);
+  Expect(383,
+         {TypeInto(1001, "quill"), TypeInto(1021, "quinn"), TypeInto(1027, "Art"), TypeInto(1024, "Fifth"),
+          TypeInto(1000, "quinnpw"), Click(1086), Press(1090)},
+         0);
+  Expect(155,
+         {[&](HWND) {
+            // The file is made unwritable just before the save: a folder
+            // stands in its place until the failure is reported.
+            std::filesystem::rename(table, table + ".kept");
+            std::filesystem::create_directory(table);
+            previous = SetNetMessageBoxHook(RestoreClassTable);
+          }},
+         1090);
+  Main()->PostMessage(WM_ADD_NEW_CLASSES, 0, 0);
+  fx.RunApp();
+  SetNetMessageBoxHook(previous);
+  EXPECT_TRUE(scripting->unexpected().empty());
+  ASSERT_EQ(g_netBoxes.size(), 1u);
+  EXPECT_NE(g_netBoxes[0].find("allclass.dat"), std::string::npos) << g_netBoxes[0];
+  EXPECT_EQ(NetFile("RECORDS/allclass.dat"), classes);
+  EXPECT_TRUE(ShownBoxWith("These classes were not saved in the class list:"));
+  bool named = false;
+  for (const auto& box : fx.ShownBoxes())
+    if (box.text.find("These classes") != std::string::npos) {
+      named = box.text.find("QQuill") != std::string::npos && box.text.find("Art") != std::string::npos;
+      EXPECT_EQ(box.text.find("quinnpw"), std::string::npos);
+    }
+  EXPECT_TRUE(named);
+  EXPECT_EQ(Main()->m_nDialogState, 0);
+  EXPECT_EQ(Main()->m_pClassRoster, nullptr);
+}
+
 }  // namespace
