@@ -184,4 +184,47 @@ TEST_F(ClassToolGuardsTest, AClassListThatCannotBeWrittenIsReported) {
   EXPECT_EQ(Main()->m_pClassRoster, nullptr);
 }
 
+// A dialog that cannot be made (its window refused at creation, so the
+// modal run answers -1) ends the tool: the tables are dropped and every
+// lock can be taken again at once.
+LRESULT CALLBACK RefuseTopLevelWindows(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_CREATEWND) {
+    const auto* cbt = reinterpret_cast<const CBT_CREATEWNDA*>(lParam);
+    if ((cbt->lpcs->style & WS_CHILD) == 0) return 1;
+  }
+  return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+int CancelLockQuestion(LPCSTR, UINT) { return IDCANCEL; }
+
+TEST_F(ClassToolGuardsTest, ADialogThatCannotBeMadeEndsItsTool) {
+  AddClass("Ivan", "Ink", "English 3", "ivanpass");
+  const std::string before = Tables();
+  StartAs("ada", "admin", kAdminPassword);
+  for (UINT message : {WM_ADD_NEW_CLASSES, WM_MODIFY_CLASS_INFO, WM_CHANGE_USERS_INFO}) {
+    SCOPED_TRACE(message);
+    HHOOK hook = ::SetWindowsHookExA(WH_CBT, RefuseTopLevelWindows, nullptr, ::GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
+    Main()->PostMessage(message, 0, 0);
+    fx.RunApp();
+    ::UnhookWindowsHookEx(hook);
+    EXPECT_TRUE(scripting->unexpected().empty());
+    EXPECT_EQ(Main()->m_nDialogState, 0);
+    EXPECT_EQ(Main()->m_pUserRoster, nullptr);
+    EXPECT_EQ(Main()->m_pClassRoster, nullptr);
+    EXPECT_EQ(Main()->m_pRegistrationTable, nullptr);
+    EXPECT_EQ(Tables(), before);
+    // Every lock is free again: taken here without waiting or asking.
+    NetMessageBoxHook previous = SetNetMessageBoxHook(CancelLockQuestion);
+    {
+      CUserRosterLock users;
+      CClassRosterLock classes;
+      CRegistrationLock registrations;
+      EXPECT_TRUE(users.IsLocked());
+      EXPECT_TRUE(classes.IsLocked());
+      EXPECT_TRUE(registrations.IsLocked());
+    }
+    SetNetMessageBoxHook(previous);
+  }
+}
+
 }  // namespace
