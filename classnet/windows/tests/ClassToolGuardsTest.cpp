@@ -227,4 +227,31 @@ TEST_F(ClassToolGuardsTest, ADialogThatCannotBeMadeEndsItsTool) {
   }
 }
 
+// A quit message arriving while the login screen's picture is held ends
+// the login: no Login dialog, nobody logged in, nothing written.
+TEST_F(ClassToolGuardsTest, AQuitDuringTheSplashHoldEndsTheLogin) {
+  const std::string before = Tables();
+  for (UINT atMs : {50u, 600u}) {
+    SCOPED_TRACE(atMs);
+    static bool s_fired;
+    s_fired = false;
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, atMs, [](HWND, UINT, UINT_PTR, DWORD) {
+      if (!s_fired) ::PostQuitMessage(0);
+      s_fired = true;
+    });
+    ASSERT_NE(timer, 0u);
+    app = std::make_unique<CClassroomApp>();
+    fx.Start(app.get());
+    fx.RunApp();
+    ::KillTimer(nullptr, timer);
+    EXPECT_TRUE(s_fired);
+    EXPECT_TRUE(scripting->unexpected().empty());
+    EXPECT_TRUE(Main() == nullptr || Main()->m_strUserFolder.IsEmpty());
+    EXPECT_TRUE(Main() == nullptr || ActiveView() == nullptr || !ActiveView()->IsKindOf(RUNTIME_CLASS(CIntroView)));
+    EXPECT_EQ(Tables(), before);
+    fx.CloseAll();
+    app.reset();
+  }
+}
+
 }  // namespace
