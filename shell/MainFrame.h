@@ -118,6 +118,7 @@ class CMainFrame : public CMDIFrameWnd {
   LRESULT OnChangeUsersInfo(WPARAM wParam, LPARAM lParam);
   // Change Users Info: saves the change typed for the picked user.
   void SaveChangedUser();
+  void EndClassTool();
   void OnHelpContents();
   void OnHelpUsing();
   void OnUpdateUserTool(CCmdUI* pCmdUI);

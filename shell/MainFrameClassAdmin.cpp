@@ -84,12 +84,7 @@ LRESULT CMainFrame::OnAddNewClasses(WPARAM, LPARAM) {
       else if (m_nDialogState == CLASS_SETUP_ENTRY) entry.DoModal();
       m_nDialogState = m_nNextDialogState;
     }
-    m_nDialogState = 0;
-    m_nNextDialogState = 0;
-    ReleaseTables();
-    m_pUserRoster = nullptr;
-    m_pClassRoster = nullptr;
-    m_pRegistrationTable = nullptr;
+    EndClassTool();
   }
   return 0;
 }
@@ -114,12 +109,7 @@ LRESULT CMainFrame::OnModifyClassInfo(WPARAM, LPARAM) {
       else if (m_nDialogState == CLASS_INFO_ENTRY) entry.DoModal();
       m_nDialogState = m_nNextDialogState;
     }
-    m_nDialogState = 0;
-    m_nNextDialogState = 0;
-    ReleaseTables();
-    m_pUserRoster = nullptr;
-    m_pClassRoster = nullptr;
-    m_pRegistrationTable = nullptr;
+    EndClassTool();
   }
   return 0;
 }
@@ -151,17 +141,22 @@ LRESULT CMainFrame::OnChangeUsersInfo(WPARAM, LPARAM) {
       }
       m_nDialogState = m_nNextDialogState;
     }
-    m_nDialogState = 0;
-    m_nNextDialogState = 0;
     WipeString(m_strSelPassword);
     WipeString(m_strNewPassword);
     m_bUserChanged = FALSE;
-    ReleaseTables();
-    m_pUserRoster = nullptr;
-    m_pClassRoster = nullptr;
-    m_pRegistrationTable = nullptr;
+    EndClassTool();
   }
   return 0;
+}
+
+// What every class tool leaves behind: no dialog state and no tables.
+void CMainFrame::EndClassTool() {
+  m_nDialogState = 0;
+  m_nNextDialogState = 0;
+  ReleaseTables();
+  m_pUserRoster = nullptr;
+  m_pClassRoster = nullptr;
+  m_pRegistrationTable = nullptr;
 }
 
 void CMainFrame::SaveChangedUser() {
