@@ -121,6 +121,7 @@ void FreeControl(MemRef ref) {
     TextControlState* st = lock.as<TextControlState>();
     for (HPEN* pen : {&st->pageBorderPen, &st->framePen, &st->pageBreakPen})
       if (*pen) DeleteObject(*pen), *pen = nullptr;
+    if (st->layoutDC) DeleteDC(st->layoutDC), st->layoutDC = nullptr;
     RunFramed(&g_memory, [&] {
       DisposeUndo(st->undo);
       st->undo = nullptr;
@@ -468,7 +469,6 @@ LRESULT Dispatch(HWND hwnd, TextControlState* st, UINT msg, WPARAM wParam, LPARA
   }
   if (msg >= 0x3000) return DefWindowProcA(hwnd, msg, wParam, lParam);  // embedded objects
   if (msg >= 0x2E00) {
-    // Printing and the layout device come with the print support.
     if (HandleFileMessage(hwnd, st, msg, wParam, lParam, &result)) return result;
     return DefWindowProcA(hwnd, msg, wParam, lParam);
   }

@@ -61,6 +61,9 @@ struct TextControlState {
   // The page area ApplyControlLayout gave the document last.
   bool pageAreaGiven;
   EngineRect lastPageArea;
+  // The device the text is laid out for (RTM_SET_LAYOUT_DC); deleted with
+  // the control when still set.
+  HDC layoutDC;
 };
 
 enum : uint8_t { CSTATE_CUSTOM_PAGE_SHAPE = 0x4, CSTATE_DOUBLE_CLICK = 0x8 };
@@ -122,6 +125,7 @@ bool HandleEditMessage(HWND hwnd, TextControlState* st, UINT msg, WPARAM wParam,
 bool HandleFormatMessage(HWND hwnd, TextControlState* st, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
 bool HandleParagraphMessage(HWND hwnd, TextControlState* st, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
 bool HandleFileMessage(HWND hwnd, TextControlState* st, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
+bool HandlePrintMessage(HWND hwnd, TextControlState* st, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
 bool HandlePageMessage(HWND hwnd, TextControlState* st, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
 bool HandleTextMessage(HWND hwnd, TextControlState* st, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
 

@@ -218,6 +218,6 @@ bool HandleFileMessage(HWND hwnd, TextControlState* st, UINT msg, WPARAM wParam,
       MakeRef(&f, true, wParam, lParam);
       *result = CheckNative(f, static_cast<int32_t>(wParam));
       return true;
-    default: return false;
+    default: return HandlePrintMessage(hwnd, st, msg, wParam, lParam, result);
   }
 }

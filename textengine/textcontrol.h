@@ -186,6 +186,27 @@ enum : UINT {
   RTM_CHECK_MEMORY = 0x2E0E,
 };
 
+// The record of RTM_INIT_PRINT_INFO and RTM_PRINT_PAGE. The page rectangle
+// and the margins are in the document's layout units; the resolution is the
+// printer's pixels per inch, horizontal << 16 | vertical.
+struct PrintPageInfo {
+  HDC dc;           // the printer (0: the control's page)
+  RECT pageRect;    // the printable page
+  int32_t leftMargin, topMargin, rightMargin, bottomMargin;
+  uint32_t resolution;
+  int16_t nextPage;    // the page printed next, from 1
+  int16_t lastPage;    // 0 means 9999; set to the page just printed when the text ends on it
+  int32_t pageOffset;  // where the page printed last ended (0 when the text is finished)
+};
+
+// RTM_WRITE_DATA: one record with key 1051 written at a position.
+struct DataRecordRequest {
+  int32_t position;
+  int32_t value;  // the record header's value
+  const void* data;
+  int32_t length;
+};
+
 // ---------------------------------------------------------------------------
 // Pages, margins, columns, pens (0x3200 family) and areas (0x3400 family)
 
@@ -239,6 +260,16 @@ enum : UINT {
   RTM_GET_EXCLUSION_VALUE = 0x3414,
   RTM_SWAP_EXCLUSIONS = 0x3415,
 };
+
+// RTM_GET_PAGE_RECT_N: the page number goes in; the page's rectangle
+// (top, left, bottom, right) and the scroll position come out.
+struct PageRectRequest {
+  int32_t top;  // in: the page number from 1
+  int32_t left, bottom, right;
+  int32_t gap;
+  int32_t scrollV, scrollH;
+};
+static_assert(sizeof(PageRectRequest) == 28, "page rect request");
 
 // ---------------------------------------------------------------------------
 // Text and selection (0x2C00 family)
