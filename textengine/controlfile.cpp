@@ -213,6 +213,17 @@ bool HandleFileMessage(HWND hwnd, TextControlState* st, UINT msg, WPARAM wParam,
       RegisterFileHandler(ControlEngineGlobals(), static_cast<int16_t>(FILE_KEY_APP_DATA + static_cast<int32_t>(wParam)), ReadDataRecord,
                           nullptr, nullptr, nullptr);
       return true;
+    case RTM_WRITE_DATA: {
+      // The engine's error code, else the bytes written (header and data).
+      const auto* req = reinterpret_cast<const DataRecordRequest*>(lParam);
+      if (!req) return *result = ERR_BAD_DOCUMENT, true;
+      MakeRef(&f, false, wParam, lParam);
+      int32_t pos = req->position;
+      EngineErr err =
+          WriteRecordFrame(FILE_KEY_APP_DATA, req->data, req->length, static_cast<uint32_t>(req->value), &pos, f.write, f.ref);
+      *result = err ? err : pos - req->position;
+      return true;
+    }
     case RTM_CHECK_MEMORY:
       if (!lParam) return *result = -1, true;
       MakeRef(&f, true, wParam, lParam);
