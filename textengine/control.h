@@ -126,6 +126,7 @@ bool HandleFormatMessage(HWND hwnd, TextControlState* st, UINT msg, WPARAM wPara
 bool HandleParagraphMessage(HWND hwnd, TextControlState* st, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
 bool HandleFileMessage(HWND hwnd, TextControlState* st, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
 bool HandlePrintMessage(HWND hwnd, TextControlState* st, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
+bool HandleEmbedMessage(HWND hwnd, TextControlState* st, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
 bool HandlePageMessage(HWND hwnd, TextControlState* st, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
 bool HandleTextMessage(HWND hwnd, TextControlState* st, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
 
@@ -139,6 +140,12 @@ int32_t ControlLineStart(TextControlState* st, int32_t number, bool paragraphs);
 int32_t ControlLineFromOffset(TextControlState* st, int32_t offset, bool paragraphs, bool breakSide);
 // RTM_UNDO's work (also WM_UNDO and EM_UNDO).
 void UndoControl(HWND hwnd, TextControlState* st);
+
+// Embedded objects (controlembed.cpp): the file handler with the control's
+// callback, and a click on an object (true when the object took it).
+void RegisterControlEmbedHandler();
+bool ClickEmbed(HWND hwnd, TextControlState* st, const EnginePoint& point, bool doubleClick);
+int32_t EmbedHitBits(TextControlState* st, const EnginePoint& point);
 
 // Pull the scroll position back inside a document that became shorter.
 void ClampAfterEdit(TextControlState* st);

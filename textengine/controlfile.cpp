@@ -14,6 +14,7 @@
 #include "textengine/docprocs.h"
 #include "textengine/document.h"
 #include "textengine/editing.h"
+#include "textengine/embed.h"
 #include "textengine/fileformat.h"
 #include "textengine/layout.h"
 #include "textengine/textstore.h"
@@ -52,6 +53,7 @@ LRESULT SaveNative(TextControlState* st, FileRef& f, int32_t start) {
   RegisterControlStateHandler(ControlEngineGlobals());
   int32_t pos = start;
   EngineErr err = SaveDocumentFile(st->doc, &pos, nullptr, 0, f.write, f.ref, 0);
+  if (!err) err = WriteEmbeds(st->doc, &pos, f.write, f.ref);
   if (!err) err = WriteEndRecord(st->doc, &pos, f.write, f.ref);
   if (err) return -1;
   SetDocChangeCount(st->doc, 0);
@@ -105,6 +107,7 @@ bool TrialRead(TextControlState* st, FileRef& f, int32_t start) {
 
 LRESULT ReadNative(HWND hwnd, TextControlState* st, FileRef& f, int32_t start) {
   RegisterControlStateHandler(ControlEngineGlobals());
+  RegisterControlEmbedHandler();
   if (!TrialRead(st, f, start)) return -1;
   const bool readOnly = (GetDocAttributes(st->doc) & DOC_ATTR_NO_EDIT) != 0;
   int32_t pos = start;
