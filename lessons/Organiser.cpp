@@ -76,6 +76,14 @@ OrgLayout GetOrgLayout(int nAssignment) {
   return l;
 }
 
+void ReadOrganizerTexts(CArchive& ar, int nFields, const std::function<void(int, const CString&)>& put) {
+  for (int i = 0; i < nFields; ++i) {
+    CString strText;
+    ar >> strText;
+    put(i, strText);
+  }
+}
+
 UINT OrganizerHelpTopic(int nAssignment) {
   if (nAssignment < 1 || nAssignment > 8) return 0;
   return 11500u + 1000u * static_cast<UINT>(nAssignment - 1);
@@ -348,20 +356,21 @@ void COrgEd::PlaceFields() {
 }
 
 void COrgEd::SerializeFields(CArchive& ar) {
-  for (UINT nID = IDC_ORG_FIRST_FIELD;; ++nID) {
-    CWnd* pField = GetDlgItem(nID);
-    if (pField == nullptr) break;
-    if (ar.IsStoring()) {
+  int nFields = 0;
+  while (GetDlgItem(IDC_ORG_FIRST_FIELD + static_cast<UINT>(nFields)) != nullptr) ++nFields;
+  if (ar.IsStoring()) {
+    for (int i = 0; i < nFields; ++i) {
       CString strText;
-      pField->GetWindowText(strText);
+      GetDlgItem(IDC_ORG_FIRST_FIELD + static_cast<UINT>(i))->GetWindowText(strText);
       ar << strText;
-    } else {
-      CString strText;
-      ar >> strText;
-      pField->SetWindowText(strText);
-      pField->SendMessage(EM_SETMODIFY, FALSE, 0);
     }
+    return;
   }
+  ReadOrganizerTexts(ar, nFields, [&](int i, const CString& strText) {
+    CWnd* pField = GetDlgItem(IDC_ORG_FIRST_FIELD + static_cast<UINT>(i));
+    pField->SetWindowText(strText);
+    pField->SendMessage(EM_SETMODIFY, FALSE, 0);
+  });
 }
 
 BOOL COrgEd::IsAnyFieldModified() {

@@ -11,6 +11,8 @@
 // exists but cannot be read is never written over.
 #pragma once
 
+#include <functional>
+
 #include "lessons/LessonPane.h"
 #include "platform/afx/afxwin.h"
 #include "resources/resource.h"
@@ -37,6 +39,10 @@ struct OrgLayout {
   int idFirstLabel;
 };
 OrgLayout GetOrgLayout(int nAssignment);
+// Reads the organizer file's texts in field order (nFields archive
+// strings), handing each to `put` as it is read; a short or damaged file
+// throws the archive's exception after the texts read so far.
+void ReadOrganizerTexts(CArchive& ar, int nFields, const std::function<void(int, const CString&)>& put);
 UINT OrganizerHelpTopic(int nAssignment);
 
 class COrgEd;

@@ -16,7 +16,7 @@ sox "$tmp/voice.wav" -r 22050 -c 1 -b 16 "$tmp/narration.wav"
 seconds=$(sox --i -D "$tmp/narration.wav")
 frames=$(python3 -c "import math; print(math.ceil($seconds * 10) + 2)")
 gst-launch-1.0 -q videotestsrc num-buffers="$frames" pattern="$pattern" \
-  ! video/x-raw,width=240,height=180,framerate=10/1 ! jpegenc ! queue ! qtmux name=mux \
+  ! video/x-raw,width=200,height=150,framerate=10/1 ! jpegenc ! queue ! qtmux name=mux \
   ! filesink location="$tmp/movie.mov" \
   filesrc location="$tmp/narration.wav" ! wavparse ! audioconvert ! audio/x-raw,format=S16LE ! queue ! mux.
 mv "$tmp/movie.mov" "$out"
