@@ -3,6 +3,9 @@
 // the hand-over to the navigator at either end.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,7 @@
 #include "lessons/VidView.h"
 #include "lessons/tests/LessonTestSupport.h"
 #include "platform/testing/Scripting.h"
+#include "platform/win32/help/recorder.h"
 #include "platform/win32/media/recorder.h"
 
 using kestrane_testing::Scripting;
@@ -99,6 +103,19 @@ TEST_F(TryItOutWalkTest, AssignmentOneStepByStep) {
     EXPECT_TRUE(bPlayed);
     // The highlight went with the window.
     for (int a = 0; a < 8; ++a) EXPECT_FALSE(pView->m_abtnAnswer[a].m_bHighlight);
+  }
+
+  // Assignment Help opens the step's topic in the program's help file.
+  {
+    const char* source = std::getenv("KESTRANE_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    std::ifstream in(std::string(source) + "/content/program/HELP/HELP.HLP", std::ios::binary);
+    WriteFile("C:\\HELP\\HELP.HLP", std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    pView->SendMessage(WM_COMMAND, ID_CONTEXT_HELP, 0);
+    ASSERT_FALSE(HelpRecorderRequests().empty());
+    EXPECT_EQ(HelpRecorderRequests().back().data, 11160u);
+    EXPECT_EQ(HelpRecorderRequests().back().topic, "try-it-out") << HelpRecorderRequests().back().file << " "
+                                                                  << HelpRecorderRequests().back().result;
   }
 
   Step(WM_NEXT_STEP);
