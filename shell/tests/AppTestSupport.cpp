@@ -1,6 +1,8 @@
 // The shell's application tests' fixture (see AppTestSupport.h).
 #include "shell/tests/AppTestSupport.h"
 
+#include "shell/AssignmentContext.h"
+
 #include "classnet/RegistrationTable.h"
 #include "classnet/UserRoster.h"
 #include "resources/ProgramResources.h"
@@ -30,6 +32,11 @@ void ShellAppTest::TearDown() {
 }
 
 void ShellAppTest::Start() {
+  // The tests open guide screens (CGuidbmp) as plain stage windows outside
+  // an assignment: give them the background and banner the navigator sets
+  // for every assignment, without which a guide screen closes itself.
+  g_idsStageBitmaps.idGuideBackground = 239;
+  g_idsStageBitmaps.idStageBanner = 107;
   app = std::make_unique<CClassroomApp>();
   ASSERT_TRUE(fx.Start(app.get()));
 }

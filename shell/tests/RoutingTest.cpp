@@ -225,14 +225,16 @@ TEST_F(RoutingTest, VideoStagesSayTheVideoIsLoadingBeforeTheirViewExists) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pView->m_lpszClassName);
     Main()->m_wndStatusBar.SetPaneText(0, "");
-    CVidView::s_strHintWhenMade = "";
     app->m_pNextViewClass = c.pView;
-    app->m_pStageTemplate->OpenDocumentFile(nullptr);
+    // The frame is made with its placeholder view only: what the hint bar
+    // says then is what the student reads while the real view loads.
+    CDocument* pDoc = app->m_pStageTemplate->CreateNewDocument();
+    ASSERT_NE(pDoc, nullptr);
+    CFrameWnd* pFrame = app->m_pStageTemplate->CreateNewFrame(pDoc, nullptr);
+    ASSERT_NE(pFrame, nullptr);
+    EXPECT_EQ(Main()->m_wndStatusBar.GetPaneText(0) == "Please wait while video loads...", c.loading);
+    pFrame->DestroyWindow();
     fx.RunApp();
-    if (c.pView->IsDerivedFrom(RUNTIME_CLASS(CVidView)))
-      EXPECT_EQ(CVidView::s_strHintWhenMade == "Please wait while video loads...", c.loading);
-    else
-      EXPECT_NE(Main()->m_wndStatusBar.GetPaneText(0), "Please wait while video loads...");
   }
 }
 

@@ -2,6 +2,7 @@
 #include "shell/tests/ScreenTestSupport.h"
 
 #include "platform/win32/controls/controls.h"
+#include "shell/AssignmentContext.h"
 #include "platform/win32/help/recorder.h"
 #include "platform/win32/media/recorder.h"
 #include "shell/ShellWindowMessages.h"
@@ -38,6 +39,10 @@ void ScreenTest::TearDown() {
 }
 
 void ScreenTest::StartAndLogIn(const TestUser& user) {
+  // Guide screens opened outside an assignment need the background and
+  // banner the navigator sets for every assignment.
+  g_idsStageBitmaps.idGuideBackground = 239;
+  g_idsStageBitmaps.idStageBanner = 107;
   app = std::make_unique<CRecordingApp>();
   ASSERT_TRUE(fx.Start(app.get()));
   LogIn(user);

@@ -3,6 +3,8 @@
 // persistent classes with their indexes, the login screen it ends with, and
 // SendCommandToAllDocuments's order.
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include "bibliography/records/SortIndex.h"
 #include "classnet/NetMessages.h"
@@ -204,9 +206,21 @@ TEST_F(StartupTest, CommandToAllDocumentsVisitsThemInTemplateOrder) {
   for (CView* pView : Views(pBib))
     if (pView->GetDlgItem(1073) != nullptr) pView->SetDlgItemText(1073, "Committed");  // the book form's title
   pBib->SetModifiedFlag(FALSE);
+  // Each prompt document has one question with a reply typed but not yet
+  // stored.
+  int nReply = 0;
+  for (CPromptfvDoc* pDoc : {pFirst, pSecond}) {
+    pDoc->m_nQuestionCount = 1;
+    pDoc->m_arrReplies.SetSize(1);
+    auto* pView = static_cast<CPromptView*>(Views(pDoc)[0]);
+    pView->m_editReply.SetWindowText(nReply++ == 0 ? "first reply" : "second reply");
+    pView->m_editReply.SetModify(TRUE);
+    pDoc->SetModifiedFlag(FALSE);
+  }
   EXPECT_TRUE(SendCommandToAllDocuments(ID_COMMIT_EDITS));
-  EXPECT_GT(pFirst->m_nCommitOrder, 0);
-  EXPECT_LT(pFirst->m_nCommitOrder, pSecond->m_nCommitOrder);
+  EXPECT_EQ(std::string(pFirst->m_arrReplies[0]), "first reply");
+  EXPECT_EQ(std::string(pSecond->m_arrReplies[0]), "second reply");
+  EXPECT_TRUE(pFirst->IsModified() && pSecond->IsModified());
   EXPECT_TRUE(pBib->IsModified());
   EXPECT_EQ(std::string(pBib->m_book.m_strTitle), "Committed");
   // A command no document handles: every document was offered it, none took it.
@@ -218,10 +232,18 @@ TEST_F(StartupTest, ClosingTheMainWindowCommitsEveryDocumentFirst) {
   auto* pPrompt = static_cast<CPromptfvDoc*>(app->m_pPromptTemplate->OpenDocumentFile(nullptr));
   fx.RunApp();
   ASSERT_NE(pPrompt, nullptr);
-  const int before = g_nStandinCommitSequence;
-  // Committing happens before the close; the document goes with the frame.
+  // A reply typed but not yet stored: committing before the close stores
+  // it, so the save at the close writes it.
+  pPrompt->m_nQuestionCount = 1;
+  pPrompt->m_arrReplies.SetSize(1);
+  pPrompt->SetPathName("N:\\USERS\\JSMITH\\1DEVELOP.DXT", FALSE);
+  auto* pView = static_cast<CPromptView*>(Views(pPrompt)[0]);
+  pView->m_editReply.SetWindowText("typed at the end");
+  pView->m_editReply.SetModify(TRUE);
   Main()->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
-  EXPECT_EQ(g_nStandinCommitSequence, before + 1);
+  std::ifstream in(demo.top() + "/net/USERS/JSMITH/1DEVELOP.DXT", std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(bytes.find("typed at the end"), std::string::npos);
 }
 
 TEST_F(StartupTest, ShellAndClassNetworkBoxesAreTheProgramsOwn) {

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Makes a lesson movie of the demo course: Motion-JPEG pictures (a moving
+# test pattern, one per movie) with the narration of TEXTFILE spoken by
+# espeak-ng, in a QuickTime container, as long as the narration.
+#
+#   make_movie.sh TEXTFILE PATTERN OUT.MOV
+set -euo pipefail
+in=$1
+pattern=$2
+out=$3
+mkdir -p "$(dirname "$out")"
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+espeak-ng -v en-us -s 150 -w "$tmp/voice.wav" -f "$in"
+sox "$tmp/voice.wav" -r 22050 -c 1 -b 16 "$tmp/narration.wav"
+seconds=$(sox --i -D "$tmp/narration.wav")
+frames=$(python3 -c "import math; print(math.ceil($seconds * 10) + 2)")
+gst-launch-1.0 -q videotestsrc num-buffers="$frames" pattern="$pattern" \
+  ! video/x-raw,width=200,height=150,framerate=10/1 ! jpegenc ! queue ! qtmux name=mux \
+  ! filesink location="$tmp/movie.mov" \
+  filesrc location="$tmp/narration.wav" ! wavparse ! audioconvert ! audio/x-raw,format=S16LE ! queue ! mux.
+mv "$tmp/movie.mov" "$out"

@@ -1,0 +1,466 @@
+// The organiser (see Organiser.h).
+#include "lessons/Organiser.h"
+
+#include "lessons/StageProtocol.h"
+#include "platform/afx/AfxRes.h"
+#include "platform/afx/Archive.h"
+#include "platform/afx/File.h"
+#include "shell/AssignmentContext.h"
+#include "shell/ClassroomApp.h"
+#include "shell/Folders.h"
+#include "shell/LessonRouting.h"
+#include "shell/MainFrame.h"
+#include "shell/PackedDib.h"
+#include "shell/ShellWindowMessages.h"
+#include "shell/WaitCursor.h"
+
+namespace {
+
+const OrgField kFields[8][7] = {
+    {{1089, 136, 47, 185, 55}, {1090, 68, 165, 319, 53}, {1091, 68, 273, 319, 53}, {1092, 68, 381, 319, 53},
+     {1093, 68, 489, 319, 53}, {1094, 68, 597, 319, 53}},
+    {{1089, 142, 51, 175, 78}, {1090, 62, 206, 333, 102}, {1091, 40, 412, 151, 74}, {1092, 267, 457, 151, 74},
+     {1093, 139, 590, 177, 78}},
+    {{1089, 142, 42, 170, 43}, {1090, 74, 142, 307, 79}, {1091, 74, 287, 307, 79}, {1092, 74, 431, 307, 73},
+     {1093, 74, 572, 307, 73}},
+    {{1089, 59, 40, 328, 34}, {1090, 59, 115, 328, 42}, {1091, 59, 200, 328, 39}, {1092, 59, 320, 328, 42},
+     {1093, 59, 427, 328, 90}, {1094, 59, 573, 328, 35}, {1095, 59, 645, 328, 35}},
+    {{1089, 130, 56, 192, 69}, {1090, 30, 199, 165, 58}, {1091, 260, 260, 165, 58}, {1092, 30, 330, 165, 58},
+     {1093, 260, 387, 165, 58}, {1094, 32, 451, 165, 58}, {1095, 128, 582, 184, 90}},
+    {{1089, 70, 52, 315, 85}, {1090, 61, 232, 334, 116}, {1091, 36, 464, 149, 67}, {1092, 265, 465, 149, 67},
+     {1093, 36, 578, 149, 67}, {1094, 265, 579, 149, 67}},
+    {{1089, 59, 46, 339, 36}, {1090, 59, 151, 341, 64}, {1091, 59, 291, 341, 64}, {1092, 59, 436, 341, 77},
+     {1093, 59, 589, 341, 77}},
+    {{1089, 58, 58, 342, 48}, {1090, 58, 165, 342, 49}, {1091, 58, 273, 342, 49}, {1092, 144, 381, 172, 60},
+     {1093, 144, 492, 172, 60}, {1094, 144, 602, 172, 60}},
+};
+const int kFieldCounts[8] = {6, 5, 5, 7, 7, 6, 5, 6};
+
+const OrgLabel kLabels[8][7] = {
+    {{110, 17, 218, 34}, {22, 134, 172, 152}, {22, 242, 172, 260}, {22, 350, 172, 368}, {22, 458, 172, 476},
+     {22, 566, 172, 584}},
+    {{112, 17, 248, 36}, {19, 164, 155, 186}, {19, 374, 155, 391}, {246, 420, 382, 437}, {111, 557, 247, 574}},
+    {{185, 15, 230, 40}, {95, 109, 189, 129}, {95, 255, 189, 289}, {95, 402, 230, 435}, {35, 543, 189, 565}},
+    {{21, 14, 223, 32}, {21, 88, 223, 106}, {21, 172, 223, 190}, {21, 289, 243, 307}, {21, 379, 223, 397},
+     {21, 547, 223, 565}, {21, 621, 223, 639}},
+    {{141, 17, 345, 37}, {48, 162, 252, 181}, {268, 226, 479, 242}, {48, 293, 252, 309}, {252, 352, 479, 368},
+     {48, 416, 252, 432}, {141, 544, 344, 560}},
+    {{21, 18, 189, 43}, {20, 186, 188, 218}, {135, 423, 403, 445}},
+    {{20, 18, 250, 37}, {20, 117, 250, 135}, {20, 255, 350, 280}, {20, 397, 250, 413}, {20, 548, 250, 564}},
+    {{20, 24, 136, 42}, {20, 131, 155, 149}, {20, 240, 136, 258}, {110, 353, 226, 371}, {110, 464, 226, 482},
+     {110, 575, 226, 593}},
+};
+
+bool LabelUsed(int nAssignment, int nLabel) {
+  if (nLabel <= 2) return true;
+  if (nLabel <= 4) return nAssignment != 6;
+  if (nLabel == 5) return nAssignment == 1 || nAssignment == 3 || nAssignment == 4 || nAssignment == 5 || nAssignment == 8;
+  return nAssignment == 4 || nAssignment == 5;
+}
+
+}  // namespace
+
+OrgLayout GetOrgLayout(int nAssignment) {
+  OrgLayout l{};
+  if (nAssignment < 1 || nAssignment > 8) return l;
+  l.nFields = kFieldCounts[nAssignment - 1];
+  for (int i = 0; i < l.nFields; ++i) l.fields[i] = kFields[nAssignment - 1][i];
+  for (int i = 0; i < 7; ++i) {
+    l.labelUsed[i] = LabelUsed(nAssignment, i);
+    if (l.labelUsed[i]) l.nLabels = i + 1;
+    l.labels[i] = kLabels[nAssignment - 1][i];
+  }
+  // Label 5 of assignment 3 has a slot but no rectangle and no text.
+  if (nAssignment == 3) l.labels[5] = OrgLabel{0, 0, 0, 0};
+  l.idFirstLabel = 7100 + 10 * (nAssignment - 1);
+  return l;
+}
+
+void ReadOrganizerTexts(CArchive& ar, int nFields, const std::function<void(int, const CString&)>& put) {
+  for (int i = 0; i < nFields; ++i) {
+    CString strText;
+    ar >> strText;
+    put(i, strText);
+  }
+}
+
+UINT OrganizerHelpTopic(int nAssignment) {
+  if (nAssignment < 1 || nAssignment > 8) return 0;
+  return 11500u + 1000u * static_cast<UINT>(nAssignment - 1);
+}
+
+// ---- COrgDoc ----
+
+IMPLEMENT_DYNCREATE(COrgDoc, CDocument)
+
+BEGIN_MESSAGE_MAP(COrgDoc, CDocument)
+  ON_COMMAND(ID_COMMIT_EDITS, OnCommitEdits)
+  ON_UPDATE_COMMAND_UI(ID_FILE_SAVE, OnUpdateFileSave)
+  ON_UPDATE_COMMAND_UI(ID_FILE_SAVE_AS, OnUpdateFileSave)
+END_MESSAGE_MAP()
+
+COrgEd* COrgDoc::FindForm() {
+  POSITION pos = GetFirstViewPosition();
+  while (pos != nullptr) {
+    CView* pView = GetNextView(pos);
+    if (pView != nullptr && pView->IsKindOf(RUNTIME_CLASS(COrgEd))) return static_cast<COrgEd*>(pView);
+  }
+  return nullptr;
+}
+
+void COrgDoc::OnCommitEdits() {
+  // At exit: the typed text is written before the windows go.
+  if (COrgEd* pForm = FindForm()) SaveOrganizerFile(pForm->m_strOrganizerFile, pForm);
+}
+
+BOOL COrgDoc::LoadOrganizerFile(const CString& strPath, COrgEd* pForm) {
+  CFile file;
+  CFileException fe;
+  if (!file.Open(strPath, CFile::modeRead | CFile::shareExclusive, &fe)) {
+    pForm->m_bFileUnreadable = TRUE;
+    ReportSaveLoadException(strPath, &fe, FALSE, AFX_IDP_INVALID_FILENAME);
+    AfxMessageBox("Your organizer could not be read, so it will not be saved over:\r\n" + strPath,
+                  MB_OK | MB_ICONEXCLAMATION);
+    return FALSE;
+  }
+  HCURSOR hOld = ShowWaitCursor();
+  try {
+    CArchive ar(&file, CArchive::load, 4096);
+    pForm->SerializeFields(ar);
+    ar.Close();
+    file.Close();
+  } catch (CException* e) {
+    file.Abort();
+    RestoreCursor(hOld);
+    pForm->m_bFileUnreadable = TRUE;
+    ReportSaveLoadException(strPath, e, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
+    e->Delete();
+    AfxMessageBox("Your organizer could not be read, so it will not be saved over:\r\n" + strPath,
+                  MB_OK | MB_ICONEXCLAMATION);
+    return FALSE;
+  }
+  RestoreCursor(hOld);
+  return TRUE;
+}
+
+BOOL COrgDoc::SaveOrganizerFile(const CString& strPath, COrgEd* pForm) {
+  if (pForm == nullptr || !pForm->IsAnyFieldModified()) return TRUE;
+  // A file that could not be read is kept as it is.
+  if (pForm->m_bFileUnreadable) return TRUE;
+  CString strTarget = strPath;
+  strTarget.MakeUpper();
+  const CString strTemp = strTarget + ".~tmp";
+  CFile file;
+  CFileException fe;
+  if (!file.Open(strTemp, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive, &fe)) {
+    ReportSaveLoadException(strTarget, &fe, TRUE, AFX_IDP_INVALID_FILENAME);
+    return FALSE;
+  }
+  HCURSOR hOld = ShowWaitCursor();
+  try {
+    CArchive ar(&file, CArchive::store, 4096);
+    pForm->SerializeFields(ar);
+    ar.Close();
+    file.Flush();
+    file.Close();
+  } catch (CException* e) {
+    file.Abort();
+    ::DeleteFileA(strTemp);
+    RestoreCursor(hOld);
+    ReportSaveLoadException(strTarget, e, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
+    e->Delete();
+    return FALSE;
+  }
+  RestoreCursor(hOld);
+  if (!::MoveFileExA(strTemp, strTarget, MOVEFILE_REPLACE_EXISTING)) {
+    ::DeleteFileA(strTemp);
+    CFileException e2(CFileException::accessDenied, -1, strTarget);
+    ReportSaveLoadException(strTarget, &e2, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
+    return FALSE;
+  }
+  pForm->ClearFieldsModified();
+  return TRUE;
+}
+
+// ---- COrgSplit ----
+
+IMPLEMENT_DYNCREATE(COrgSplit, CMDIChildWnd)
+
+BEGIN_MESSAGE_MAP(COrgSplit, CMDIChildWnd)
+  ON_WM_WINDOWPOSCHANGING()
+  ON_WM_CLOSE()
+  ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
+  ON_MESSAGE(WM_RECALC_SPLITTERS, OnRecalcSplitters)
+  ON_COMMAND(ID_CONTEXT_HELP, OnAssignmentHelp)
+  ON_LESSON_FRAME_ROUTING()
+END_MESSAGE_MAP()
+
+COrgSplit::~COrgSplit() {
+  if (NavigatorIsOpen()) ReportStageFrameClosed(this);
+}
+
+BOOL COrgSplit::PreCreateWindow(CREATESTRUCT& cs) {
+  if (!CMDIChildWnd::PreCreateWindow(cs)) return FALSE;
+  cs.style = WS_CHILD | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
+  return TRUE;
+}
+
+BOOL COrgSplit::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext) {
+  if (!m_wndSplitter.CreateStatic(this, 2, 1)) return FALSE;
+  if (!m_wndSplitter.CreateView(0, 0, pContext->m_pNewViewClass, CSize(200, 80), pContext)) return FALSE;
+  SetActiveView(static_cast<CView*>(m_wndSplitter.GetPane(0, 0)));
+  if (!m_wndSplitter.CreateView(1, 0, RUNTIME_CLASS(COrgEd), CSize(0, 0), pContext)) return FALSE;
+  SetActiveView(static_cast<CView*>(m_wndSplitter.GetPane(1, 0)));
+  m_wndSplitter.m_bLocked = TRUE;
+  if (CClassroomApp* pApp = GetClassroomApp())
+    SetWindowPos(nullptr, pApp->m_nStdFrameX, pApp->m_nStdFrameY, pApp->m_nStdFrameWidth, pApp->m_nStdFrameHeight,
+                 SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
+  SetWindowText("Prewriting: Organizing Ideas");
+  return TRUE;
+}
+
+void COrgSplit::OnWindowPosChanging(WINDOWPOS* lpwndpos) {
+  if (!(lpwndpos->flags & SWP_NOMOVE) && lpwndpos->x < 165) lpwndpos->x = 165;
+  CMDIChildWnd::OnWindowPosChanging(lpwndpos);
+}
+
+void COrgSplit::OnClose() {
+  COrgEd* pForm = static_cast<COrgEd*>(m_wndSplitter.GetSafeHwnd() != nullptr ? m_wndSplitter.GetPane(1, 0) : nullptr);
+  auto* pDoc = static_cast<COrgDoc*>(GetActiveDocument());
+  if (pForm != nullptr && pDoc != nullptr && !pDoc->SaveOrganizerFile(pForm->m_strOrganizerFile, pForm)) {
+    CString strQuestion = "Can not save your current work at the default path:\r\n" + pForm->m_strOrganizerFile +
+                          "\r\nDo you want to close this document without saving?";
+    if (AfxMessageBox(strQuestion, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+  }
+  CMDIChildWnd::OnClose();
+}
+
+LRESULT COrgSplit::OnSetMessageString(WPARAM wParam, LPARAM lParam) {
+  if (wParam == AFX_IDS_IDLEMESSAGE) {
+    CString strHint;
+    strHint.LoadString(2024);
+    return CMDIChildWnd::OnSetMessageString(0, reinterpret_cast<LPARAM>(static_cast<LPCTSTR>(strHint)));
+  }
+  return CMDIChildWnd::OnSetMessageString(wParam, lParam);
+}
+
+LRESULT COrgSplit::OnRecalcSplitters(WPARAM, LPARAM) {
+  m_wndSplitter.RecalcLayout();
+  return 1;
+}
+
+void COrgSplit::OnAssignmentHelp() { ShowHelpContext(OrganizerHelpTopic(CurrentAssignment())); }
+
+// ---- COrgView ----
+
+IMPLEMENT_DYNCREATE(COrgView, CView)
+
+BEGIN_MESSAGE_MAP(COrgView, CView)
+END_MESSAGE_MAP()
+
+COrgView::COrgView() : m_nStageGroup(g_nStageGroup), m_nStage(g_nStage) {}
+
+void COrgView::OnInitialUpdate() {
+  CView::OnInitialUpdate();
+  m_strPagePath = g_strLessonTextDir + g_strAssignmentPrefix + "ORG." + kLessonFileExt;
+  CRect rc;
+  GetClientRect(&rc);
+  rc.DeflateRect(6, 6);
+  if (m_paneText.Create(kReadOnlyPaneStyle, rc, this, 1098)) m_paneText.LoadFile(m_strPagePath, TRUE);
+}
+
+void COrgView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) {
+  const bool bMe = bActivate && pActivateView == this;
+  if (bMe) ReportStageActivated(this, m_nStageGroup, m_nStage);
+  CView::OnActivateView(bActivate, pActivateView, pDeactiveView);
+  if (bMe) AskFrameForHint(this);
+}
+
+// ---- COrgEd ----
+
+IMPLEMENT_DYNCREATE(COrgEd, CBitForm)
+
+BEGIN_MESSAGE_MAP(COrgEd, CBitForm)
+  ON_WM_CTLCOLOR()
+  ON_WM_ERASEBKGND()
+END_MESSAGE_MAP()
+
+COrgEd::COrgEd() : CBitForm(IDD_ORGANIZER), m_nStageGroup(g_nStageGroup), m_nStage(g_nStage) {}
+COrgEd::~COrgEd() = default;
+
+void COrgEd::DoDataExchange(CDataExchange* pDX) {
+  CBitForm::DoDataExchange(pDX);
+  for (int i = 0; i < kOrgFields; ++i) DDX_Control(pDX, 1095 - i, m_editFields[i]);
+}
+
+void COrgEd::SetupForAssignment() {
+  const int n = CurrentAssignment();
+  const OrgLayout l = GetOrgLayout(n);
+  if (n < 1 || n > 8) return;
+  for (int i = 0; i < 7; ++i) {
+    if (!l.labelUsed[i]) continue;
+    m_strLabels[i].LoadString(static_cast<UINT>(l.idFirstLabel + i));
+    m_rcLabels[i] = CRect(l.labels[i].left, l.labels[i].top, l.labels[i].right, l.labels[i].bottom);
+  }
+}
+
+void COrgEd::OnInitialUpdate() {
+  SetupForAssignment();
+  CClassroomApp* pApp = GetClassroomApp();
+  const CString strPicture =
+      (pApp != nullptr ? GetLessonGraphicsFolder(pApp->Roots()) : CString()) + g_strAssignmentFolder + g_strOrganizerPicture;
+  if (!LoadBitmapFile(&m_hDib, strPicture)) AfxMessageBox("Can not find organizer background picture.", MB_OK);
+  m_crWindow = ::GetSysColor(COLOR_WINDOW);
+  m_crWindowText = ::GetSysColor(COLOR_WINDOWTEXT);
+  m_brWindow.CreateSolidBrush(m_crWindow);
+  m_strOrganizerFile = g_strStudentAssignmentDir + g_strOrganizerFile;
+  CFormView::OnInitialUpdate();
+  auto* pDoc = static_cast<COrgDoc*>(GetDocument());
+  if (FileExists(m_strOrganizerFile)) pDoc->LoadOrganizerFile(m_strOrganizerFile, this);
+  if (m_hDib != nullptr) {
+    const void* pHeader = ::GlobalLock(m_hDib);
+    m_sizeTotal = CSize(GetDibWidth(pHeader), GetDibHeight(pHeader));
+    ::GlobalUnlock(m_hDib);
+    if (CFrameWnd* pFrame = GetParentFrame()) pFrame->SendMessage(WM_RECALC_SPLITTERS, 0, 0);
+  }
+  PlaceFields();
+  OnQueryNewPalette();
+  if (CWnd* pMain = AfxGetMainWnd()) pMain->SendMessage(WM_PALETTECHANGED, reinterpret_cast<WPARAM>(GetSafeHwnd()), 0);
+}
+
+CPoint COrgEd::GetScrollPosition() const { return m_ptScroll; }
+
+void COrgEd::ScrollToPosition(CPoint pt) {
+  CRect rc;
+  GetClientRect(&rc);
+  const int nMaxY = m_sizeTotal.cy > rc.Height() ? m_sizeTotal.cy - rc.Height() : 0;
+  const int nMaxX = m_sizeTotal.cx > rc.Width() ? m_sizeTotal.cx - rc.Width() : 0;
+  pt.x = pt.x < 0 ? 0 : (pt.x > nMaxX ? nMaxX : pt.x);
+  pt.y = pt.y < 0 ? 0 : (pt.y > nMaxY ? nMaxY : pt.y);
+  if (pt.x == m_ptScroll.x && pt.y == m_ptScroll.y) return;
+  m_ptScroll = pt;
+  PlaceFields();
+  Invalidate(TRUE);
+}
+
+void COrgEd::PlaceFields() {
+  const OrgLayout l = GetOrgLayout(CurrentAssignment());
+  for (int i = 0; i < l.nFields; ++i) {
+    CWnd* pField = GetDlgItem(l.fields[i].nID);
+    if (pField == nullptr) continue;
+    CPoint ptScroll = GetScrollPosition();
+    pField->SetWindowPos(nullptr, l.fields[i].x - ptScroll.x, l.fields[i].y - ptScroll.y, l.fields[i].cx,
+                         l.fields[i].cy, SWP_NOZORDER | SWP_NOREDRAW);
+    pField->ShowWindow(SW_SHOW);
+  }
+}
+
+void COrgEd::SerializeFields(CArchive& ar) {
+  int nFields = 0;
+  while (GetDlgItem(IDC_ORG_FIRST_FIELD + static_cast<UINT>(nFields)) != nullptr) ++nFields;
+  if (ar.IsStoring()) {
+    for (int i = 0; i < nFields; ++i) {
+      CString strText;
+      GetDlgItem(IDC_ORG_FIRST_FIELD + static_cast<UINT>(i))->GetWindowText(strText);
+      ar << strText;
+    }
+    return;
+  }
+  ReadOrganizerTexts(ar, nFields, [&](int i, const CString& strText) {
+    CWnd* pField = GetDlgItem(IDC_ORG_FIRST_FIELD + static_cast<UINT>(i));
+    pField->SetWindowText(strText);
+    pField->SendMessage(EM_SETMODIFY, FALSE, 0);
+  });
+}
+
+BOOL COrgEd::IsAnyFieldModified() {
+  for (UINT nID = IDC_ORG_FIRST_FIELD;; ++nID) {
+    CWnd* pField = GetDlgItem(nID);
+    if (pField == nullptr) return FALSE;
+    if (pField->SendMessage(EM_GETMODIFY, 0, 0) != 0) return TRUE;
+  }
+}
+
+void COrgEd::ClearFieldsModified() {
+  for (UINT nID = IDC_ORG_FIRST_FIELD;; ++nID) {
+    CWnd* pField = GetDlgItem(nID);
+    if (pField == nullptr) return;
+    pField->SendMessage(EM_SETMODIFY, FALSE, 0);
+  }
+}
+
+void COrgEd::ScrollFocusIntoView() {
+  HWND hFocus = ::GetFocus();
+  if (hFocus == nullptr) return;
+  CRect rcView;
+  GetWindowRect(&rcView);
+  CRect rcField;
+  ::GetWindowRect(hFocus, &rcField);
+  rcField.top -= 10;
+  rcField.bottom += 10;
+  if (rcView.PtInRect(CPoint(rcField.left, rcField.top)) && rcView.PtInRect(CPoint(rcField.right, rcField.bottom)))
+    return;
+  CPoint pt = GetScrollPosition();
+  ScrollToPosition(CPoint(0, pt.y + (rcField.top - rcView.top) - rcField.Height()));
+}
+
+BOOL COrgEd::PreTranslateMessage(MSG* pMsg) {
+  CMainFrame* pMain = GetMainFrame();
+  if (pMsg->message == WM_KEYDOWN && pMain != nullptr && pMain->MDIGetActive() == GetParentFrame()) {
+    if (pMsg->wParam == VK_PRIOR || pMsg->wParam == VK_NEXT) {
+      CRect rc;
+      GetClientRect(&rc);
+      const int nPage = pMsg->wParam == VK_NEXT ? rc.Height() : -rc.Height();
+      ScrollToPosition(CPoint(0, m_ptScroll.y + nPage));
+      return TRUE;
+    }
+    if (pMsg->wParam == VK_TAB && ::IsDialogMessageA(GetSafeHwnd(), pMsg)) {
+      ScrollFocusIntoView();
+      return TRUE;
+    }
+  }
+  return CBitForm::PreTranslateMessage(pMsg);
+}
+
+void COrgEd::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) {
+  const bool bMe = bActivate && pActivateView == this;
+  if (bMe) ReportStageActivated(this, m_nStageGroup, m_nStage);
+  CBitForm::OnActivateView(bActivate, pActivateView, pDeactiveView);
+  if (bMe) AskFrameForHint(this);
+}
+
+HBRUSH COrgEd::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
+  if (nCtlColor == CTLCOLOR_DLG) return static_cast<HBRUSH>(m_brWindow.GetSafeHandle());
+  if (nCtlColor == CTLCOLOR_STATIC) {
+    pDC->SetBkColor(m_crWindow);
+    pDC->SetTextColor(m_crWindowText);
+    return static_cast<HBRUSH>(m_brWindow.GetSafeHandle());
+  }
+  return CBitForm::OnCtlColor(pDC, pWnd, nCtlColor);
+}
+
+BOOL COrgEd::OnEraseBkgnd(CDC* pDC) {
+  BOOL bResult = CBitForm::OnEraseBkgnd(pDC);
+  CPoint pt = GetScrollPosition();
+  DrawDib(pDC, m_hDib, -pt.x, -pt.y);
+  LOGFONTA lf{};
+  CMainFrame* pMain = GetMainFrame();
+  if (pMain != nullptr) lf = pMain->m_lfSans;
+  else lstrcpyA(lf.lfFaceName, "Arial");
+  lf.lfHeight = pDC->GetDeviceCaps(LOGPIXELSY) * 12 / 72;
+  lf.lfWidth = 0;
+  lf.lfQuality = DRAFT_QUALITY;
+  if (pMain != nullptr) pMain->m_lfSans = lf;
+  CFont font;
+  font.CreateFontIndirect(&lf);
+  CFont* pOld = pDC->SelectObject(&font);
+  pDC->SetBkMode(TRANSPARENT);
+  for (int i = 0; i < kOrgFields; ++i) {
+    if (m_strLabels[i].IsEmpty()) continue;
+    CRect rc = m_rcLabels[i];
+    rc.OffsetRect(-pt.x, -pt.y);
+    pDC->DrawText(m_strLabels[i], &rc, DT_WORDBREAK);
+  }
+  pDC->SelectObject(pOld);
+  return bResult;
+}

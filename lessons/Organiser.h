@@ -1,0 +1,140 @@
+// The Organizing Ideas stage: COrgSplit (the frame with a locked two-row
+// splitter), COrgView (top row: the instruction page), COrgEd (bottom row:
+// the organiser picture with drawn labels and up to seven text boxes) and
+// COrgDoc, which reads and writes the organizer file (the seven boxes'
+// texts as archive strings, 1089 to 1095 in order).
+//
+// The typed text is never lost: the file is written when the frame closes
+// and when the program commits its documents at exit, through a temporary
+// file renamed over the old one; a save that fails at the close asks
+// whether to close without saving (No keeps the window). A file that
+// exists but cannot be read is never written over.
+#pragma once
+
+#include <functional>
+
+#include "lessons/LessonPane.h"
+#include "platform/afx/afxwin.h"
+#include "resources/resource.h"
+#include "shell/BitForm.h"
+#include "shell/LockSplit.h"
+
+constexpr UINT WM_RECALC_SPLITTERS = 0x040A;
+constexpr UINT IDC_ORG_FIRST_FIELD = 1089;
+constexpr int kOrgFields = 7;
+
+struct OrgField {
+  UINT nID;
+  int x, y, cx, cy;
+};
+struct OrgLabel {
+  int left, top, right, bottom;
+};
+struct OrgLayout {
+  int nFields;
+  OrgField fields[7];
+  int nLabels;              // label slots read (0..6)
+  bool labelUsed[7];        // which label indexes have a text slot
+  OrgLabel labels[7];
+  int idFirstLabel;
+};
+OrgLayout GetOrgLayout(int nAssignment);
+// Reads the organizer file's texts in field order (nFields archive
+// strings), handing each to `put` as it is read; a short or damaged file
+// throws the archive's exception after the texts read so far.
+void ReadOrganizerTexts(CArchive& ar, int nFields, const std::function<void(int, const CString&)>& put);
+UINT OrganizerHelpTopic(int nAssignment);
+
+class COrgEd;
+
+class COrgDoc : public CDocument {
+  DECLARE_DYNCREATE(COrgDoc)
+ public:
+  void Serialize(CArchive&) override {}
+  BOOL LoadOrganizerFile(const CString& strPath, COrgEd* pForm);
+  // TRUE when nothing needed saving or the file was written.
+  BOOL SaveOrganizerFile(const CString& strPath, COrgEd* pForm);
+  void OnCommitEdits();
+  void OnUpdateFileSave(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
+  COrgEd* FindForm();
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+};
+
+class COrgSplit : public CMDIChildWnd {
+  DECLARE_DYNCREATE(COrgSplit)
+ public:
+  COrgSplit() = default;
+  ~COrgSplit() override;
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
+  void OnWindowPosChanging(WINDOWPOS* lpwndpos);
+  void OnClose();
+  LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
+  LRESULT OnRecalcSplitters(WPARAM wParam, LPARAM lParam);
+  void OnAssignmentHelp();
+
+  CLockSplit m_wndSplitter;
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+};
+
+class COrgView : public CView {
+  DECLARE_DYNCREATE(COrgView)
+ public:
+  COrgView();
+  void OnInitialUpdate() override;
+  void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
+  void OnDraw(CDC*) override {}
+
+  CString m_strPagePath;
+  CLessonPane m_paneText;
+  int m_nStageGroup;
+  int m_nStage;
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+};
+
+class COrgEd : public CBitForm {
+  DECLARE_DYNCREATE(COrgEd)
+ public:
+  COrgEd();
+  ~COrgEd() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+  void OnInitialUpdate() override;
+  void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
+  void SetupForAssignment() override;
+
+  void PlaceFields();
+  void SerializeFields(CArchive& ar);
+  BOOL IsAnyFieldModified();
+  void ClearFieldsModified();
+  void ScrollFocusIntoView();
+
+  HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
+  BOOL OnEraseBkgnd(CDC* pDC);
+
+  CEdit m_editFields[kOrgFields];
+  COLORREF m_crWindow = 0;
+  COLORREF m_crWindowText = 0;
+  CBrush m_brWindow;
+  int m_nStageGroup;
+  int m_nStage;
+  CString m_strOrganizerFile;
+  CRect m_rcLabels[kOrgFields];
+  CString m_strLabels[kOrgFields];
+  // The form scrolls over its picture (vertical and horizontal offsets).
+  CPoint GetScrollPosition() const;
+  void ScrollToPosition(CPoint pt);
+  CPoint m_ptScroll{0, 0};
+  CSize m_sizeTotal{0, 0};
+  // The organizer file exists but could not be read: it is never written over.
+  BOOL m_bFileUnreadable = FALSE;
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+};

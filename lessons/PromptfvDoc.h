@@ -1,0 +1,77 @@
+// CPromptfvDoc: the document of Developing a Topic and Peer Editing. It
+// reads the prompt question file named by the navigator (PromptFile.h),
+// keeps the student's replies, and stores them in the reply document (.DXT,
+// the framework's archive encoding: label, topic, question count, current
+// question, question file name, question file title, replies) with a
+// plain-text export (.TXT) beside it on every successful save.
+//
+// The document saves whenever it is asked to close, without asking; a save
+// that fails at the close asks whether to close without saving.
+#pragma once
+
+#include "platform/afx/afxwin.h"
+
+class CArchive;
+
+class CPromptfvDoc : public CDocument {
+  DECLARE_DYNCREATE(CPromptfvDoc)
+ public:
+  CPromptfvDoc();
+  ~CPromptfvDoc() override;
+
+  // ---- Set-up by the navigator ----
+  void SetPromptFile(const CString& strName) { m_strPromptFile = strName; }
+  void ActivatePromptView();
+  void PositionViewFrames();
+  void CloseAllPromptViews();
+  // ID_COMMIT_EDITS: every prompt view stores its pending reply.
+  void OnCommitEdits();
+
+  // ---- For the view ----
+  // Reads the question file from the lesson prompt folder. FALSE (after a
+  // message naming the file) when it cannot be read; the document then
+  // keeps what it had, stored replies included.
+  BOOL ReadPromptFile();
+  void BuildDisplayedQuestions();
+  void SetPromptTitle(const CString& strTitle) { m_strPromptTitle = strTitle; }
+
+  // ---- Files ----
+  void Serialize(CArchive& ar) override;
+  // Writes the text export layout (storing archives only).
+  void WriteTextExport(CArchive& ar);
+  // The export's path for a reply document's path: only the extension of
+  // the file name is replaced by TXT (".TXT" is appended when the name has
+  // none).
+  static CString TextExportPath(const CString& strDocPath);
+  // Writes the export beside the saved reply document (temporary file,
+  // flushed, renamed over the old one). FALSE after a message on failure;
+  // the old export then stays whole.
+  BOOL WriteTextExportFile(LPCTSTR lpszDocPath);
+
+  BOOL OnNewDocument() override;
+  BOOL OnOpenDocument(LPCTSTR lpszPathName) override;
+  BOOL OnSaveDocument(LPCTSTR lpszPathName) override;
+  BOOL SaveModified() override;
+  BOOL CanCloseFrame(CFrameWnd* pFrame) override;
+  void OnFileSaveCopy();
+  void OnUpdateFileSave(CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); }
+
+  BOOL m_bNewDocument = FALSE;
+  BOOL m_bTopicsOn = FALSE;
+  CString m_strLabel;
+  CString m_strTopic;
+  short m_nQuestionCount = 0;
+  short m_nCurrentQuestion = 0;
+  CString m_strPromptFile;
+  CString m_strPromptTitle;
+  CStringArray m_arrQuestions;
+  CStringArray m_arrDisplayedQuestions;
+  CStringArray m_arrExplanations;
+  CStringArray m_arrReplies;
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+};
+
+// The question asked when the prompt window cannot save at its close.
+CString PromptCannotSaveQuestion(const CString& strPath);

@@ -1,0 +1,142 @@
+// The movie screens on the demo course's own movies: the Hello movie sends
+// exactly its command strings in order, and a click beside it opens the
+// Introduction guide and closes Hello; the video guide reveals its pages
+// when the movie is stopped; double clicks within and beyond the
+// double-click time; a movie that ends while its frame is not active does
+// not stop. Decoding runs for real on the fixture's clock.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "lessons/Guidbmp.h"
+#include "lessons/VidView.h"
+#include "lessons/tests/LessonTestSupport.h"
+#include "platform/win32/media/recorder.h"
+#include "shell/AssignmentContext.h"
+
+// The movie decoder's threads outlive the test; the leak checker cannot
+// stop them cleanly, so it is off for this program (address checks stay).
+extern "C" __attribute__((visibility("default"))) const char* __asan_default_options() {
+  return "detect_leaks=0";
+}
+
+namespace {
+
+class MovieWalkTest : public LessonTest {
+ protected:
+  void SetUp() override {
+    LessonTest::SetUp();
+    MediaSetHostSoundOutput(false);
+  }
+  void InstallDemoLessons() {
+    namespace fs = std::filesystem;
+    const fs::path to = fs::path(demo.top()) / "cd/KESTRANE/RESOURCE/LESSONS";
+    fs::create_directories(to);
+    fs::copy(fs::path(KESTRANE_LESSON_CONTENT), to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  }
+  std::vector<std::string> Commands() const {
+    std::vector<std::string> out;
+    for (const MciRecord& r : MediaRecorderGet().commands) out.push_back(r.command);
+    return out;
+  }
+};
+
+TEST_F(MovieWalkTest, HelloSendsItsStringsInOrderAndAClickBesideItOpensTheGuide) {
+  InstallDemoLessons();
+  OpenAssignment(1);
+  MediaRecorderClear();
+  auto* pView = static_cast<CVidView*>(OpenStage(app->m_pStageTemplate, RUNTIME_CLASS(CHookVid), 1, 1));
+  ASSERT_NE(pView, nullptr);
+  ASSERT_TRUE(pView->IsKindOf(RUNTIME_CLASS(CHookVid)));
+  fx.AdvanceApp(300);
+  Picture("movie-hello");
+  const std::string handle = std::to_string(reinterpret_cast<INT_PTR>(pView->GetSafeHwnd()));
+  const std::vector<std::string> expected = {
+      "open " + std::string(g_strLessonVideoDir) + "1FB-HK.MOV alias hook parent " + handle +
+          " style child type QTWVideo",
+      "cue hook output to start",
+      "status hook window handle",
+      "status hook length",
+      "realize hook background",
+      "cue hook output to start",
+      "window hook state show",
+      "play hook notify",
+  };
+  std::vector<std::string> got = Commands();
+  ASSERT_GE(got.size(), expected.size());
+  got.resize(expected.size());
+  EXPECT_EQ(got, expected);
+
+  // A click beside the movie: the guide is asked for and Hello closes.
+  CRect rc;
+  pView->GetClientRect(&rc);
+  fx.Click(pView->GetSafeHwnd(), CPoint(rc.right - 5, rc.bottom - 5));
+  std::vector<UINT> commands = NavigatorCommands();
+  ASSERT_FALSE(commands.empty());
+  EXPECT_EQ(commands.back(), static_cast<UINT>(ID_STAGE_INTRO_GUIDE));
+  fx.RunApp();
+  got = Commands();
+  EXPECT_EQ(got.back(), "close hook");
+}
+
+TEST_F(MovieWalkTest, TheVideoGuideRevealsItsPagesAndDoubleClicksResume) {
+  InstallDemoLessons();
+  OpenAssignment(1);
+  auto* pView = static_cast<CGuidVid*>(OpenStage(app->m_pStageTemplate, RUNTIME_CLASS(CGuidVid), 1, 2));
+  ASSERT_NE(pView, nullptr);
+  ASSERT_TRUE(pView->IsKindOf(RUNTIME_CLASS(CGuidVid)));
+  fx.AdvanceApp(300);
+  EXPECT_FALSE(pView->m_paneTop.IsWindowVisible());
+  ASSERT_NE(pView->m_hMovieWnd, nullptr);
+
+  // Two clicks on the movie within the double-click time: pause, then play.
+  MediaRecorderClear();
+  fx.Click(pView->m_hMovieWnd, CPoint(10, 10));
+  fx.AdvanceApp(200);
+  fx.Click(pView->m_hMovieWnd, CPoint(10, 10));
+  std::vector<std::string> got = Commands();
+  ASSERT_GE(got.size(), 3u);
+  EXPECT_EQ(got[0], "pause introguide");
+  EXPECT_EQ(got[1], "status introguide position");
+  EXPECT_EQ(got[2], "play introguide notify");
+  // Two clicks further apart than 452 ms pause twice.
+  MediaRecorderClear();
+  fx.Click(pView->m_hMovieWnd, CPoint(10, 10));
+  fx.AdvanceApp(600);
+  fx.Click(pView->m_hMovieWnd, CPoint(10, 10));
+  got = Commands();
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0], "pause introguide");
+  EXPECT_EQ(got[1], "pause introguide");
+
+  // A click beside the movie stops it and shows the pages and banner.
+  CRect rc;
+  pView->GetClientRect(&rc);
+  fx.Click(pView->GetSafeHwnd(), CPoint(rc.right - 5, rc.bottom - 5));
+  EXPECT_TRUE(pView->m_bTextShown);
+  EXPECT_TRUE(pView->m_paneTop.IsWindowVisible());
+  EXPECT_NE(std::string(pView->m_paneTop.GetText()).find("firsthand biography"), std::string::npos);
+  Picture("movie-intro-guide");
+}
+
+TEST_F(MovieWalkTest, AMovieEndingWhileItsFrameIsInactiveDoesNotStop) {
+  InstallDemoLessons();
+  OpenAssignment(1);
+  auto* pView = static_cast<CGuidVid*>(OpenStage(app->m_pStageTemplate, RUNTIME_CLASS(CGuidVid), 1, 2));
+  ASSERT_NE(pView, nullptr);
+  fx.AdvanceApp(300);
+  // Another stage window comes to the front.
+  OpenStage(app->m_pStageTemplate, RUNTIME_CLASS(CGuidbmp), 2, 5);
+  ASSERT_NE(ActiveChild(), pView->GetParentFrame());
+  pView->SendMessage(MM_MCINOTIFY, MCI_NOTIFY_SUCCESSFUL, 0);
+  EXPECT_FALSE(pView->m_bTextShown);
+  // Active again, the end stops it.
+  static_cast<CMDIChildWnd*>(pView->GetParentFrame())->MDIActivate();
+  fx.RunApp();
+  pView->SendMessage(MM_MCINOTIFY, MCI_NOTIFY_SUCCESSFUL, 0);
+  EXPECT_TRUE(pView->m_bTextShown);
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+// Organizing Ideas as a student meets it: the firsthand biography's boxes
+// and labels over its picture, typing, closing and reopening, the
+// organizer file byte for byte, exit with the window open, a save that
+// fails, and a file that cannot be read.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "lessons/Organiser.h"
+#include "lessons/tests/LessonTestSupport.h"
+#include "shell/AssignmentContext.h"
+#include "shell/ClassroomApp.h"
+#include "shell/tests/BmpFiles.h"
+
+namespace {
+
+class OrganiserWalkTest : public LessonTest {
+ protected:
+  CString OrgPath() const { return g_strStudentAssignmentDir + g_strOrganizerFile; }
+  void Prepare() {
+    OpenAssignment(1);
+    WriteFile(GetLessonGraphicsFolder(app->Roots()) + g_strAssignmentFolder + g_strOrganizerPicture,
+              MakeBmpFile(BmpForm{40, 8}, 463, 700));
+    WriteFile(g_strStudentAssignmentDir + "KEEP", "");
+  }
+  COrgEd* Open() {
+    g_nStageGroup = 2;
+    g_nStage = 8;
+    app->m_pNextViewClass = nullptr;
+    app->m_pOrganizerTemplate->OpenDocumentFile(nullptr);
+    fx.RunApp();
+    auto* pFrame = dynamic_cast<COrgSplit*>(ActiveChild());
+    if (pFrame == nullptr) return nullptr;
+    return static_cast<COrgEd*>(pFrame->m_wndSplitter.GetPane(1, 0));
+  }
+  void Type(COrgEd* pForm, UINT nID, const std::string& text) {
+    CWnd* pField = pForm->GetDlgItem(nID);
+    ASSERT_NE(pField, nullptr);
+    fx.Click(pField->GetSafeHwnd(), CPoint(5, 5));
+    fx.TypeText(text);
+  }
+  void Close() {
+    ActiveChild()->SendMessage(WM_CLOSE, 0, 0);
+    fx.RunApp();
+  }
+  static std::string Golden(const char* second) {
+    std::string s;
+    s += '\x00';
+    s += static_cast<char>(std::string(second).size()) + std::string(second);
+    for (int i = 0; i < 5; ++i) s += '\x00';
+    return s;
+  }
+};
+
+TEST_F(OrganiserWalkTest, TypeCloseAndReopen) {
+  Prepare();
+  COrgEd* pForm = Open();
+  ASSERT_NE(pForm, nullptr);
+  CString title;
+  ActiveChild()->GetWindowText(title);
+  EXPECT_EQ(std::string(title), "Prewriting: Organizing Ideas");
+  for (UINT id = 1089; id <= 1095; ++id) EXPECT_EQ(pForm->GetDlgItem(id)->IsWindowVisible() != FALSE, id != 1095) << id;
+  EXPECT_EQ(std::string(pForm->m_strLabels[0]), "Person");
+  EXPECT_EQ(std::string(pForm->m_strLabels[5]), "Significance of Subject");
+  // A first visit closed without typing writes nothing.
+  Close();
+  EXPECT_FALSE(Exists(OrgPath()));
+
+  pForm = Open();
+  ASSERT_NE(pForm, nullptr);
+  Type(pForm, 1090, "Tall, with a red scarf");
+  Picture("organiser");
+  Close();
+  EXPECT_EQ(ReadFile(OrgPath()), Golden("Tall, with a red scarf"));
+
+  // Reopened, the text is back; closing again without typing rewrites
+  // nothing (a blocked temporary name would make any write fail loudly).
+  pForm = Open();
+  ASSERT_NE(pForm, nullptr);
+  CString text;
+  pForm->GetDlgItem(1090)->GetWindowText(text);
+  EXPECT_EQ(std::string(text), "Tall, with a red scarf");
+  ::CreateDirectoryA(OrgPath() + ".~tmp", nullptr);
+  const size_t boxes = fx.ShownBoxes().size();
+  Close();
+  EXPECT_EQ(fx.ShownBoxes().size(), boxes);
+  EXPECT_TRUE(Documents(app->m_pOrganizerTemplate).empty());
+  ::RemoveDirectoryA(OrgPath() + ".~tmp");
+}
+
+TEST_F(OrganiserWalkTest, ExitingWithTheOrganiserOpenSavesIt) {
+  Prepare();
+  COrgEd* pForm = Open();
+  ASSERT_NE(pForm, nullptr);
+  Type(pForm, 1089, "Grandpa Joe");
+  EXPECT_TRUE(SendCommandToAllDocuments(ID_COMMIT_EDITS));
+  std::string golden = '\x0B' + std::string("Grandpa Joe");
+  for (int i = 0; i < 6; ++i) golden += '\x00';
+  EXPECT_EQ(ReadFile(OrgPath()), golden);
+}
+
+TEST_F(OrganiserWalkTest, AFailedSaveKeepsTheOldFileAndTheWindow) {
+  Prepare();
+  WriteFile(OrgPath(), Golden("old"));
+  COrgEd* pForm = Open();
+  ASSERT_NE(pForm, nullptr);
+  Type(pForm, 1091, "new words");
+  ::CreateDirectoryA(OrgPath() + ".~tmp", nullptr);
+  fx.AnswerMessageBoxes({IDOK, IDNO});
+  const size_t boxes = fx.ShownBoxes().size();
+  Close();
+  EXPECT_EQ(ReadFile(OrgPath()), Golden("old"));
+  ASSERT_EQ(fx.ShownBoxes().size(), boxes + 2);
+  EXPECT_NE(fx.ShownBoxes().back().text.find("Can not save your current work at the default path:"), std::string::npos);
+  ASSERT_FALSE(Documents(app->m_pOrganizerTemplate).empty()) << "No keeps the window";
+  CString text;
+  pForm->GetDlgItem(1091)->GetWindowText(text);
+  EXPECT_EQ(std::string(text), "new words");
+  ::RemoveDirectoryA(OrgPath() + ".~tmp");
+}
+
+TEST_F(OrganiserWalkTest, AFileThatCannotBeReadIsNeverWrittenOver) {
+  Prepare();
+  const std::string damaged = std::string("\x05") + "ab";  // a string cut short
+  WriteFile(OrgPath(), damaged);
+  COrgEd* pForm = Open();
+  ASSERT_NE(pForm, nullptr);
+  bool bTold = false;
+  for (const auto& box : fx.ShownBoxes())
+    if (box.text.find("could not be read") != std::string::npos) bTold = true;
+  EXPECT_TRUE(bTold);
+  Type(pForm, 1089, "typed anyway");
+  Close();
+  EXPECT_EQ(ReadFile(OrgPath()), damaged);
+}
+
+}  // namespace

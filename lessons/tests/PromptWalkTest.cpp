@@ -1,0 +1,176 @@
+// Developing a Topic as a student meets it: the questions of the course
+// CD's question file one by one, replies typed and kept, the explanation
+// over the reply box, Next past the last question opening Organizing
+// Ideas, and the reply document with its text export on disk, byte for
+// byte; reopening starts at question 1; a save that fails keeps the old
+// file and asks.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "lessons/PromptView.h"
+#include "lessons/PromptfvDoc.h"
+#include "lessons/tests/LessonTestSupport.h"
+#include "platform/testing/Scripting.h"
+#include "shell/AssignmentContext.h"
+
+using kestrane_testing::Scripting;
+
+namespace {
+
+const char kQuestions[] =
+    "Developing\r\ntopicson\r\nWho is *?  Tell about\r\nthe person.\r\n\r\nThink of someone you know well.\r\n"
+    "Name them.\r\n\r\nWhat does * look like?\r\n\r\nDescribe one detail.";
+
+class PromptWalkTest : public LessonTest {
+ protected:
+  CString ReplyPath() const { return g_strStudentAssignmentDir + g_strDevelopFile; }
+
+  // As the navigator opens stage 7 the first time.
+  CPromptfvDoc* OpenNew() {
+    WriteFile(g_strLessonPromptDir + g_strDevelopPromptFile, kQuestions);
+    // The student's assignment folder, as the navigator leaves it.
+    WriteFile(g_strStudentAssignmentDir + "KEEP", "");
+    g_nStageGroup = 2;
+    g_nStage = 7;
+    auto* pDoc = static_cast<CPromptfvDoc*>(app->m_pPromptTemplate->OpenDocumentFile(nullptr));
+    if (pDoc == nullptr) return nullptr;
+    pDoc->SetPromptFile(g_strDevelopPromptFile);
+    pDoc->ActivatePromptView();
+    pDoc->UpdateAllViews(nullptr);
+    pDoc->PositionViewFrames();
+    pDoc->SetPathName(ReplyPath(), FALSE);
+    pDoc->SetModifiedFlag(TRUE);
+    fx.RunApp();
+    return pDoc;
+  }
+  CPromptView* View() const { return static_cast<CPromptView*>(ActiveView()); }
+  std::string QuestionLine() const {
+    CString s;
+    View()->GetDlgItemText(IDC_PROMPT_QUESTION_LINE, s);
+    return std::string(s);
+  }
+  void TypeReply(const std::string& text) {
+    View()->m_editReply.SetFocus();
+    fx.TypeText(text);
+  }
+};
+
+TEST_F(PromptWalkTest, RepliesAreKeptAndSavedWithTheirTextExport) {
+  OpenAssignment(1);
+  CPromptfvDoc* pDoc = OpenNew();
+  ASSERT_NE(pDoc, nullptr);
+  ASSERT_TRUE(Shows(RUNTIME_CLASS(CPromptView)));
+  EXPECT_EQ(pDoc->m_nQuestionCount, 2);
+  EXPECT_EQ(QuestionLine(), "Question 1 of 2");
+  EXPECT_EQ(std::string(pDoc->m_arrDisplayedQuestions[0]), "Who is \"Your Topic\"?  Tell about the person.");
+  CString title;
+  ActiveChild()->GetWindowText(title);
+  EXPECT_EQ(std::string(title), "Prewriting: Developing A Topic");
+
+  const std::string first(254, 'a');
+  const std::string second(255, 'b');
+  TypeReply(first);
+  Picture("prompt-view");
+
+  // The explanation covers the reply box, 2 pixels inside it.
+  {
+    Scripting scripting(fx);
+    std::string text;
+    CRect rcDialog;
+    Scripting::Dialog dialog;
+    dialog.templateId = 138;
+    dialog.steps.push_back([&](HWND dlg) {
+      char buf[256] = {};
+      ::GetDlgItemTextA(dlg, 1020, buf, sizeof buf);
+      text = buf;
+      ::GetWindowRect(dlg, &rcDialog);
+      fx.SavePicture(dlg, "lessons-pictures/explanation.png");
+    });
+    scripting.ExpectDialog(dialog);
+    View()->SendMessage(WM_COMMAND, ID_SHOW_EXPLANATION, 0);
+    EXPECT_EQ(text, "Think of someone you know well.\r\nName them.");
+    CRect rcReply;
+    View()->m_editReply.GetWindowRect(&rcReply);
+    EXPECT_EQ(rcDialog.left, rcReply.left + 2);
+    EXPECT_EQ(rcDialog.top, rcReply.top + 2);
+    EXPECT_EQ(rcDialog.right, rcReply.right - 2);
+    EXPECT_EQ(rcDialog.bottom, rcReply.bottom - 2);
+  }
+
+  ActiveView()->PostMessage(0x0405, 0, 0);  // the navigator's Next
+  fx.RunApp();
+  EXPECT_EQ(QuestionLine(), "Question 2 of 2");
+  EXPECT_EQ(std::string(pDoc->m_arrReplies[0]), first) << "stored before question 2 showed";
+  TypeReply(second);
+  ActiveView()->PostMessage(0x0405, 0, 0);
+  fx.RunApp();
+
+  // Past the last question: Organizing Ideas is asked for and the window
+  // closed, saving both files.
+  for (const auto& box : fx.ShownBoxes()) ADD_FAILURE() << box.text;
+  std::vector<UINT> commands = NavigatorCommands();
+  ASSERT_FALSE(commands.empty());
+  EXPECT_EQ(commands.back(), static_cast<UINT>(ID_STAGE_ORGANIZING_IDEAS));
+  EXPECT_TRUE(Documents(app->m_pPromptTemplate).empty());
+
+  std::string golden;
+  golden += '\x00';
+  golden += '\x0A' + std::string("Your Topic");
+  golden += std::string("\x02\x00\x01\x00", 4);
+  golden += '\x0A' + std::string("1FB-DT.PRM");
+  golden += '\x0A' + std::string("Developing");
+  golden += std::string("\x02\x00", 2);
+  golden += '\xFE' + first;
+  golden += std::string("\xFF\xFF\x00", 3) + second;
+  EXPECT_EQ(ReadFile(ReplyPath()), golden);
+  EXPECT_EQ(ReadFile(g_strStudentAssignmentDir + "1DEVELOP.TXT"),
+            "Topic:\r\nNo Topic Chosen\r\n\r\nPrompt #1:\r\nWho is \"Your Topic\"?  Tell about the person.\r\n\r\n"
+            "Reply:\r\n" + first + "\r\n\r\nPrompt #2:\r\nWhat does \"Your Topic\" look like?\r\n\r\nReply:\r\n" + second);
+
+  // Reopening starts at question 1 with its reply.
+  auto* pAgain = static_cast<CPromptfvDoc*>(app->m_pPromptTemplate->OpenDocumentFile(ReplyPath()));
+  fx.RunApp();
+  ASSERT_NE(pAgain, nullptr);
+  EXPECT_EQ(QuestionLine(), "Question 1 of 2");
+  CString reply;
+  View()->m_editReply.GetWindowText(reply);
+  EXPECT_EQ(std::string(reply), first);
+}
+
+TEST_F(PromptWalkTest, PreviousBeforeTheFirstQuestionOpensChoosingATopic) {
+  OpenAssignment(1);
+  ASSERT_NE(OpenNew(), nullptr);
+  ActiveView()->PostMessage(0x0406, 0, 0);
+  fx.RunApp();
+  std::vector<UINT> commands = NavigatorCommands();
+  ASSERT_FALSE(commands.empty());
+  EXPECT_EQ(commands.back(), static_cast<UINT>(ID_STAGE_CHOOSING_TOPIC));
+  EXPECT_TRUE(Documents(app->m_pPromptTemplate).empty());
+}
+
+// A save that cannot write (the temporary file's name is taken by a
+// folder) keeps the old reply document byte for byte and asks; No keeps
+// the window and the typed reply.
+TEST_F(PromptWalkTest, AFailedSaveKeepsTheOldFileAndAsks) {
+  OpenAssignment(1);
+  CPromptfvDoc* pDoc = OpenNew();
+  ASSERT_NE(pDoc, nullptr);
+  WriteFile(ReplyPath(), "old bytes");
+  ::CreateDirectoryA(ReplyPath() + ".~tmp", nullptr);
+  TypeReply("new reply");
+  fx.AnswerMessageBoxes({IDOK, IDNO});  // the save failure, then "close without saving?" No
+  const size_t before = fx.ShownBoxes().size();
+  ActiveChild()->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+  fx.RunApp();
+  EXPECT_EQ(ReadFile(ReplyPath()), "old bytes");
+  ASSERT_EQ(fx.ShownBoxes().size(), before + 2);
+  EXPECT_EQ(fx.ShownBoxes().back().text, std::string(PromptCannotSaveQuestion(ReplyPath())));
+  ASSERT_TRUE(Shows(RUNTIME_CLASS(CPromptView)));
+  CString reply;
+  View()->m_editReply.GetWindowText(reply);
+  EXPECT_EQ(std::string(reply), "new reply");
+  ::RemoveDirectoryA(ReplyPath() + ".~tmp");
+}
+
+}  // namespace

@@ -1,0 +1,171 @@
+// The fixed tables of the lesson screens: the Try It Out script of every
+// assignment, the question screens' layouts and feedback windows, the
+// passage answers, the organiser's fields and labels, and the pauses.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "lessons/Audview.h"
+#include "lessons/Organiser.h"
+#include "lessons/PromptView.h"
+#include "lessons/TryScript.h"
+#include "lessons/TryView.h"
+#include "lessons/VidView.h"
+
+namespace {
+
+TEST(TryScriptTest, EveryAssignmentsStepsViewsHintsHelpAndKeys) {
+  struct Case {
+    int assignment;
+    const char* views;  // V video, Q question, A audio
+    int firstHint;
+    const char* keys;   // per step, '-' for none
+  } cases[] = {
+      {1, "VQA", 8710, "-,257,-"},       {2, "QA", 8720, "245,-"},
+      {3, "QA", 8730, "24,-"},           {4, "QQA", 8740, "4,2,-"},
+      {5, "VQQA", 8700, "-,34,23,-"},    {6, "QQQQQQA", 8750, "1,2,1,1,2,1,-"},
+      {7, "VQA", 8760, "-,45,-"},        {8, "VQQA", 8770, "-,-,23,-"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.assignment);
+    const int n = static_cast<int>(std::string(c.views).size());
+    ASSERT_EQ(TryStepCount(c.assignment), n);
+    std::string keys;
+    for (int s = 1; s <= n; ++s) {
+      const TryStepScript* p = TryStep(c.assignment, s);
+      ASSERT_NE(p, nullptr);
+      EXPECT_EQ("VQA"[p->view], c.views[s - 1]) << "step " << s;
+      EXPECT_EQ(p->idHint, c.firstHint + s - 1) << "step " << s;
+      const int help = c.assignment == 4 && s == 3 ? 14180 : 10150 + 1000 * c.assignment + 10 * (s - 1);
+      EXPECT_EQ(p->idHelp, help) << "step " << s;
+      if (s > 1) keys += ",";
+      keys += *p->pszKey ? p->pszKey : "-";
+      if (p->view == kTryAudio) {
+        EXPECT_STREQ(p->pszPage1, "WYL");
+        EXPECT_STREQ(p->pszPage2, "WN");
+      }
+    }
+    EXPECT_EQ(keys, c.keys);
+    EXPECT_EQ(TryStep(c.assignment, n + 1), nullptr);
+    EXPECT_EQ(TryStep(c.assignment, 0), nullptr);
+  }
+  // Assignment 1's answers play their sounds out of order.
+  const TryStepScript* p = TryStep(1, 2);
+  const char* sounds[8] = {"23", "24", "27", "28", "21", "22", "25", "26"};
+  for (int i = 0; i < 8; ++i) EXPECT_STREQ(p->pszSounds[i], sounds[i]);
+  EXPECT_TRUE(TryStep(3, 1)->bReplaySound);
+  EXPECT_EQ(TryStepCount(0), 0);
+  EXPECT_EQ(TryStepCount(9), 0);
+}
+
+TEST(TryLayoutTest, ButtonsFacesPanesAndFeedbackPerAssignment) {
+  struct Case {
+    int assignment, step;
+    int buttons;
+    UINT firstId;
+    int x, y;
+    UINT up, down;
+    UINT background, heading;
+  } cases[] = {
+      {1, 2, 8, 1091, 13, 234, 6004, 6005, 306, 0},   {2, 1, 5, 1091, 12, 227, 309, 6006, 307, 108},
+      {3, 1, 4, 1091, 11, 210, 244, 6000, 310, 108},  {4, 1, 0, 0, 0, 0, 0, 0, 323, 108},
+      {4, 2, 0, 0, 0, 0, 0, 0, 322, 108},             {5, 2, 4, 1091, 11, 196, 244, 6000, 241, 242},
+      {5, 3, 4, 1091, 11, 196, 244, 6000, 241, 113},  {6, 1, 2, 1091, 9, 269, 6007, 6008, 0, 108},
+      {6, 2, 2, 1091, 9, 269, 244, 6000, 0, 108},     {7, 2, 5, 1091, 12, 168, 244, 6000, 311, 108},
+      {8, 2, 0, 0, 0, 0, 0, 0, 313, 0},               {8, 3, 4, 1091, 12, 196, 244, 6000, 312, 6009},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.assignment) + "/" + std::to_string(c.step));
+    TryLayout l = GetTryLayout(c.assignment, c.step);
+    EXPECT_EQ(l.nButtons, c.buttons);
+    EXPECT_EQ(l.idBackground, c.background);
+    EXPECT_EQ(l.idHeading, c.heading);
+    if (c.buttons == 0) continue;
+    EXPECT_EQ(l.buttons[0].nID, c.firstId);
+    EXPECT_EQ(l.buttons[0].x, c.x);
+    EXPECT_EQ(l.buttons[0].y, c.y);
+    EXPECT_EQ(l.buttons[0].idUp, c.up);
+    EXPECT_EQ(l.buttons[0].idDown, c.down);
+  }
+  // Assignment 6: the second button sits lower in steps 1 and 4, and takes
+  // the wide faces in step 6.
+  EXPECT_EQ(GetTryLayout(6, 4).buttons[1].y, 329);
+  EXPECT_EQ(GetTryLayout(6, 5).buttons[1].y, 313);
+  EXPECT_EQ(GetTryLayout(6, 6).buttons[1].idUp, 6007u);
+  EXPECT_EQ(GetTryLayout(6, 6).buttons[0].idUp, 244u);
+  // Assignment 1's last button.
+  EXPECT_EQ(GetTryLayout(1, 2).buttons[7].nID, 1097u);
+  EXPECT_EQ(GetTryLayout(1, 2).buttons[7].x, 132);
+
+  const int r = 463;
+  const CRect rects[8] = {{239, 234, r - 12, 370}, {304, 202, r - 6, 377}, {258, 210, r - 12, 379},
+                          {239, 220, r - 12, 352}, {239, 196, r - 12, 328}, {235, 269, r - 12, 365},
+                          {239, 190, r - 12, 352}, {239, 196, r - 12, 329}};
+  for (int a = 1; a <= 8; ++a) {
+    const CRect got = FeedbackRect(a, r);
+    EXPECT_TRUE(got.left == rects[a - 1].left && got.top == rects[a - 1].top && got.right == rects[a - 1].right &&
+                got.bottom == rects[a - 1].bottom)
+        << a;
+  }
+}
+
+TEST(TryLayoutTest, PassageClicksChooseTheSentenceAroundTheCaret) {
+  struct Case {
+    int step, caret, answer, start, end;
+  } cases[] = {{1, 0, 1, 0, 29},    {1, 29, 1, 0, 29},     {1, 30, 2, 30, 92},    {1, 175, 3, 93, 175},
+               {1, 176, 4, 176, 400}, {1, 5000, 4, 176, 400}, {2, 94, 1, 0, 94},   {2, 95, 2, 95, 220},
+               {2, 289, 3, 221, 289}, {2, 290, 4, 290, 400}};
+  for (const Case& c : cases) {
+    int s = -1, e = -1;
+    EXPECT_EQ(PassageAnswer(c.step, c.caret, s, e), c.answer) << c.step << "/" << c.caret;
+    EXPECT_EQ(s, c.start);
+    EXPECT_EQ(e, c.end);
+  }
+}
+
+TEST(OrganiserLayoutTest, FieldsAndLabelsOfEveryAssignment) {
+  struct Case {
+    int assignment, fields;
+    const char* labels;  // which of labels 0..6 are read
+    OrgField first;
+  } cases[] = {{1, 6, "1111110", {1089, 136, 47, 185, 55}}, {2, 5, "1111100", {1089, 142, 51, 175, 78}},
+               {3, 5, "1111110", {1089, 142, 42, 170, 43}}, {4, 7, "1111111", {1089, 59, 40, 328, 34}},
+               {5, 7, "1111111", {1089, 130, 56, 192, 69}}, {6, 6, "1110000", {1089, 70, 52, 315, 85}},
+               {7, 5, "1111100", {1089, 59, 46, 339, 36}},  {8, 6, "1111110", {1089, 58, 58, 342, 48}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.assignment);
+    OrgLayout l = GetOrgLayout(c.assignment);
+    EXPECT_EQ(l.nFields, c.fields);
+    std::string used;
+    for (bool b : l.labelUsed) used += b ? '1' : '0';
+    EXPECT_EQ(used, c.labels);
+    EXPECT_EQ(l.fields[0].x, c.first.x);
+    EXPECT_EQ(l.fields[0].y, c.first.y);
+    EXPECT_EQ(l.fields[0].cx, c.first.cx);
+    EXPECT_EQ(l.fields[l.nFields - 1].nID, 1089u + static_cast<UINT>(l.nFields) - 1);
+    EXPECT_EQ(l.idFirstLabel, 7100 + 10 * (c.assignment - 1));
+    EXPECT_EQ(OrganizerHelpTopic(c.assignment), 11500u + 1000u * (c.assignment - 1));
+  }
+  // Assignment 3's sixth label has a slot but no rectangle.
+  OrgLayout three = GetOrgLayout(3);
+  EXPECT_EQ(three.labels[5].right - three.labels[5].left, 0);
+  EXPECT_EQ(GetOrgLayout(0).nFields, 0);
+  EXPECT_EQ(OrganizerHelpTopic(0), 0u);
+}
+
+TEST(PauseAndHelpTest, ProcessorPausesAndHelpTopics) {
+  const struct {
+    WORD type;
+    DWORD audio, movie;
+  } pauses[] = {{386, 2500, 1000}, {486, 1000, 500}, {586, 500, 250}, {686, 0, 0}, {0, 0, 0}};
+  for (const auto& p : pauses) {
+    EXPECT_EQ(AudioPauseMs(p.type), p.audio) << p.type;
+    EXPECT_EQ(MoviePauseMs(p.type), p.movie) << p.type;
+  }
+  EXPECT_EQ(RevisingGuideHelpTopic(3), 13700u);
+  EXPECT_EQ(PromptHelpTopic(2, 1), 11450u);
+  EXPECT_EQ(PromptHelpTopic(4, 8), 18750u);
+  EXPECT_EQ(PromptHelpTopic(2, 0), 0u);
+}
+
+}  // namespace

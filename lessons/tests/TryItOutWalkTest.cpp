@@ -1,0 +1,175 @@
+// Try It Out as a student meets it: the movie step, the question step with
+// its answers, feedback windows and sounds, the closing audio screen, and
+// the hand-over to the navigator at either end.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "lessons/Audview.h"
+#include "lessons/TryDoc.h"
+#include "lessons/TryView.h"
+#include "lessons/VidView.h"
+#include "lessons/tests/LessonTestSupport.h"
+#include "platform/testing/Scripting.h"
+#include "platform/win32/help/recorder.h"
+#include "platform/win32/media/recorder.h"
+
+using kestrane_testing::Scripting;
+
+namespace {
+
+class TryItOutWalkTest : public LessonTest {
+ protected:
+  CTryDoc* Start(int nAssignment) {
+    OpenAssignment(nAssignment);
+    EXPECT_NE(Main()->FindAssignmentPalette(), nullptr);
+    CView* pView = OpenStage(app->m_pTryItOutTemplate, CTryDoc::StepViewClass(nAssignment, 1), 1, 3);
+    if (pView == nullptr) return nullptr;
+    return static_cast<CTryDoc*>(pView->GetDocument());
+  }
+  void Step(UINT msg) {
+    ActiveView()->PostMessage(msg, 0, 0);
+    fx.RunApp();
+  }
+};
+
+TEST_F(TryItOutWalkTest, AssignmentOneStepByStep) {
+  CTryDoc* pDoc = Start(1);
+  ASSERT_NE(pDoc, nullptr);
+  ASSERT_TRUE(Shows(RUNTIME_CLASS(CTryVid)));
+  CString title;
+  ActiveChild()->GetWindowText(title);
+  EXPECT_EQ(std::string(title), "Introduction: Try It Out");
+  Picture("try-1-movie");
+
+  Step(WM_NEXT_STEP);
+  // No movie on this installation: the driver's text was shown, nothing else.
+  for (const auto& box : fx.ShownBoxes()) EXPECT_EQ(box.text, "The media file cannot be found.");
+  ASSERT_TRUE(Shows(RUNTIME_CLASS(CTryView)));
+  EXPECT_EQ(pDoc->m_nStep, 2);
+  auto* pView = static_cast<CTryView*>(ActiveView());
+  Picture("try-1-question");
+
+  CRect rcClient;
+  pView->GetClientRect(&rcClient);
+  for (int answer = 1; answer <= 8; ++answer) {
+    SCOPED_TRACE(answer);
+    MediaRecorderClear();
+    Scripting scripting(fx);
+    std::string okCaption;
+    std::string explanation;
+    CRect rcDialog;
+    Scripting::Dialog dialog;
+    dialog.templateId = 245;
+    dialog.steps.push_back([&](HWND dlg) {
+      char text[64] = {};
+      ::GetDlgItemTextA(dlg, IDOK, text, sizeof text);
+      okCaption = text;
+      char note[512] = {};
+      ::GetDlgItemTextA(dlg, 1094, note, sizeof note);
+      explanation = note;
+      ::GetWindowRect(dlg, &rcDialog);
+      if (answer == 2) {
+        fx.SavePicture(dlg, "lessons-pictures/try-1-feedback.png");
+        fx.SavePicture(Main()->GetSafeHwnd(), "lessons-pictures/try-1-answer-highlighted.png");
+      }
+    });
+    scripting.ExpectDialog(dialog);
+    CWnd* pButton = pView->GetDlgItem(kTryAnswerIds[answer - 1]);
+    ASSERT_NE(pButton, nullptr);
+    ASSERT_TRUE(pButton->IsWindowVisible());
+    CRect rcButton;
+    pButton->GetClientRect(&rcButton);
+    fx.Click(pButton->GetSafeHwnd(), rcButton.CenterPoint());
+    const bool bRight = answer == 2 || answer == 5 || answer == 7;
+    EXPECT_EQ(okCaption, bRight ? "Right!" : "Try Again");
+    EXPECT_FALSE(explanation.empty());
+    EXPECT_TRUE(scripting.unexpected().empty());
+    // The window covers the answer area of the view.
+    pView->ScreenToClient(&rcDialog);
+    EXPECT_EQ(rcDialog.left, 239);
+    EXPECT_EQ(rcDialog.top, 234);
+    EXPECT_EQ(rcDialog.right, rcClient.right - 12);
+    EXPECT_EQ(rcDialog.bottom, 370);
+    // Each answer plays its own sound.
+    static const char* const kSounds[8] = {"23", "24", "27", "28", "21", "22", "25", "26"};
+    bool bPlayed = false;
+    for (const std::string& name : SoundNames())
+      if (name.find(std::string("1FB-TO") + kSounds[answer - 1] + ".WAV") != std::string::npos) bPlayed = true;
+    EXPECT_TRUE(bPlayed);
+    // The highlight went with the window.
+    for (int a = 0; a < 8; ++a) EXPECT_FALSE(pView->m_abtnAnswer[a].m_bHighlight);
+  }
+
+  // Assignment Help opens the step's topic in the program's help file.
+  {
+    const char* source = std::getenv("KESTRANE_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    std::ifstream in(std::string(source) + "/content/program/HELP/HELP.HLP", std::ios::binary);
+    WriteFile("C:\\HELP\\HELP.HLP", std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    pView->SendMessage(WM_COMMAND, ID_CONTEXT_HELP, 0);
+    ASSERT_FALSE(HelpRecorderRequests().empty());
+    EXPECT_EQ(HelpRecorderRequests().back().data, 11160u);
+    EXPECT_EQ(HelpRecorderRequests().back().topic, "try-it-out") << HelpRecorderRequests().back().file << " "
+                                                                  << HelpRecorderRequests().back().result;
+  }
+
+  Step(WM_NEXT_STEP);
+  ASSERT_TRUE(Shows(RUNTIME_CLASS(CTryAud)));
+  EXPECT_EQ(pDoc->m_nStep, 3);
+  Picture("try-1-audio");
+  Step(WM_NEXT_STEP);
+  std::vector<UINT> commands = NavigatorCommands();
+  ASSERT_FALSE(commands.empty());
+  EXPECT_EQ(commands.back(), static_cast<UINT>(ID_STAGE_EXAMPLE));
+  // The exercise's last frame closed with it.
+  EXPECT_TRUE(Documents(app->m_pTryItOutTemplate).empty());
+}
+
+TEST_F(TryItOutWalkTest, PreviousGoesBackAStepAndBeforeTheFirstToTheGuide) {
+  CTryDoc* pDoc = Start(1);
+  ASSERT_NE(pDoc, nullptr);
+  Step(WM_NEXT_STEP);
+  ASSERT_TRUE(Shows(RUNTIME_CLASS(CTryView)));
+  Step(WM_PREVIOUS_STEP);
+  EXPECT_TRUE(Shows(RUNTIME_CLASS(CTryVid)));
+  EXPECT_EQ(pDoc->m_nStep, 1);
+  Step(WM_PREVIOUS_STEP);
+  std::vector<UINT> commands = NavigatorCommands();
+  ASSERT_FALSE(commands.empty());
+  EXPECT_EQ(commands.back(), static_cast<UINT>(ID_STAGE_INTRO_GUIDE));
+}
+
+// The question screens of assignments 4, 6 and 8 as laid out, with their
+// pictures.
+class TryQuestionScreenTest : public TryItOutWalkTest {
+ protected:
+  void Check(int nAssignment, int nSteps, int nVisibleButtons, const char* pszPicture) {
+    CTryDoc* pDoc = Start(nAssignment);
+    ASSERT_NE(pDoc, nullptr);
+    for (int i = 0; i < nSteps; ++i) Step(WM_NEXT_STEP);
+    ASSERT_TRUE(Shows(RUNTIME_CLASS(CTryView)));
+    auto* pView = static_cast<CTryView*>(ActiveView());
+    int visible = 0;
+    for (UINT id : kTryAnswerIds) {
+      CWnd* p = pView->GetDlgItem(id);
+      if (p != nullptr && p->IsWindowVisible()) ++visible;
+    }
+    EXPECT_EQ(visible, nVisibleButtons);
+    Picture(pszPicture);
+  }
+};
+
+TEST_F(TryQuestionScreenTest, StoryAnswersThroughThePassage) { Check(4, 0, 0, "try-4-passage"); }
+
+TEST_F(TryQuestionScreenTest, ProblemAndSolutionShowsTheNotesBox) {
+  Check(8, 1, 0, "try-8-notes");
+  auto* pView = static_cast<CTryView*>(ActiveView());
+  EXPECT_TRUE(pView->m_editReply.IsWindowVisible());
+}
+
+}  // namespace
