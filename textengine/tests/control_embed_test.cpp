@@ -357,4 +357,59 @@ TEST_F(ControlEmbedTest, ObjectsSurviveASaveAndARead) {
   EXPECT_NE(back.find(damagedDib), std::string::npos) << "the object's bytes are written back as they came";
 }
 
+// One object of every kind the engine saves goes to a file and comes back
+// with its kind, size and data; the file also seeds the control fuzz corpus.
+TEST_F(ControlEmbedTest, EveryKindIsSavedAndReadBack) {
+  HWND a = NewControl(1, 10, 10, 400, 200);
+  SendMessageA(a, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("objects: "));
+  std::vector<uint8_t> dib = SolidDib(RGB(0, 128, 255));
+  const int16_t line[] = {0, 0, 10, 5, 20, 0, 30, 10};
+  const char raw[] = "raw bytes of a carried kind";
+  HMETAFILE mf = BlackCorner();
+  struct Kind {
+    int16_t kind;
+    const void* data;
+    int32_t size;
+  } kinds[] = {{0, nullptr, 0},      {1, nullptr, 0},        {2, nullptr, 0},     {4, nullptr, 0},
+               {5, dib.data(), static_cast<int32_t>(dib.size())},            {6, line, sizeof line},
+               {8, raw, sizeof raw}, {9, mf, 0},             {10, raw, sizeof raw}, {11, "a name", 0},
+               {12, raw, sizeof raw}, {13, "owner text", 10}, {15, raw, sizeof raw}, {16, raw, sizeof raw},
+               {17, raw, sizeof raw}, {20, raw, sizeof raw},  {21, nullptr, 0},     {23, nullptr, 0},
+               {28, "kept text", 0}, {35, nullptr, 0}};
+  for (const Kind& k : kinds) {
+    EmbedInfo info = Info(k.kind, 14, 10, -1, k.data, k.size);
+    SendMessageA(a, RTM_INSERT_EMBED, 0, reinterpret_cast<LPARAM>(&info));
+    ASSERT_NE(info.infoRecord, nullptr) << k.kind;
+  }
+  DeleteMetaFile(mf);
+  const int count = static_cast<int>(sizeof kinds / sizeof kinds[0]);
+  std::string path = PathOf("every_kind.pgf");
+  HFILE h = _lcreat(path.c_str(), 0);
+  ASSERT_GT(SendMessageA(a, RTM_SAVE_DOCUMENT, static_cast<WPARAM>(h), 0), 0);
+  _lclose(h);
+  HWND b = NewControl(2, 10, 220, 400, 200);
+  h = _lopen(path.c_str(), OF_READ);
+  ASSERT_GT(SendMessageA(b, RTM_READ_DOCUMENT, static_cast<WPARAM>(h), 0), 0);
+  _lclose(h);
+  EXPECT_EQ(Text(b), Text(a));
+  for (int n = 1; n <= count; n++) {
+    EmbedInfo x{}, y{};
+    ASSERT_EQ(SendMessageA(a, RTM_GET_EMBED_N, static_cast<WPARAM>(n), reinterpret_cast<LPARAM>(&x)), 1) << n;
+    ASSERT_EQ(SendMessageA(b, RTM_GET_EMBED_N, static_cast<WPARAM>(n), reinterpret_cast<LPARAM>(&y)), 1) << n;
+    EXPECT_EQ(y.infoKind, x.infoKind) << n;
+    EXPECT_EQ(y.infoHeight, x.infoHeight) << n;
+    EXPECT_EQ(y.infoDataSize, x.infoDataSize) << n;
+    EXPECT_EQ(std::memcmp(y.infoInline, x.infoInline, sizeof x.infoInline), 0) << n;
+    MemRef dx = static_cast<MemRef>(const_cast<void*>(x.infoData)), dy = static_cast<MemRef>(const_cast<void*>(y.infoData));
+    ASSERT_EQ(dx == nullptr, dy == nullptr) << n;
+    if (dx) {
+      ASSERT_EQ(GetMemRefByteSize(dy), GetMemRefByteSize(dx)) << n;
+      EXPECT_EQ(std::memcmp(MemRefAt<char>(dx, 0), MemRefAt<char>(dy, 0), static_cast<size_t>(GetMemRefByteSize(dx))), 0) << n;
+    }
+  }
+  UpdateWindow(b);
+  RunUntilIdle();
+  SavePicture(b, "textengine/control_embed_every_kind.png", true);
+}
+
 }  // namespace
