@@ -295,8 +295,13 @@ void EmbedDraw(TextDocRecord* doc, StyleWalker* w, const uint8_t* text, int32_t 
                int32_t justExtra, int32_t drawMode) {
   StyleRecord* style = w->curStyle;
   EmbedRecord* r = Rec(style->embedRef);
-  if (!r || count <= 0 || text[start] != '[') return;
+  if (!r || count <= 0) return;
+  // A redrawn piece may start at the object's second character: the object
+  // is placed from where its first character starts all the same.
+  const int32_t total = std::max(0, r->embedMargins[2] + r->embedMargins[3] + std::max(r->embedWidth, r->embedMinWidth));
+  const int32_t back = text[start] == ']' ? total / 2 : 0;
   if (IsTextEmbedKind(r->embedKind) && !r->embedSpare) {
+    if (back) return;  // a text object is drawn with its first character
     std::string s = ObjectText(doc, style, r);
     if (s.empty()) return;
     LineRecord moved = *item;
@@ -307,7 +312,7 @@ void EmbedDraw(TextDocRecord* doc, StyleWalker* w, const uint8_t* text, int32_t 
   }
   const int32_t baseline = item->lineBounds.bottom - item->lineDescent;
   EngineRect box{};
-  box.left = item->lineBounds.left + r->embedMargins[2];
+  box.left = item->lineBounds.left - back + r->embedMargins[2];
   box.right = box.left + std::max(r->embedWidth, r->embedMinWidth);
   box.bottom = baseline + r->embedDescent;
   box.top = box.bottom - r->embedHeight;

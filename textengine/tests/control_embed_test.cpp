@@ -412,4 +412,94 @@ TEST_F(ControlEmbedTest, EveryKindIsSavedAndReadBack) {
   SavePicture(b, "textengine/control_embed_every_kind.png", true);
 }
 
+// A page as a user makes it (typed, formatted, centred, tabbed, in two
+// columns with margins, pens, an area the text flows around, a picture and
+// a metafile in the text) is saved and opened in a fresh text area: the same
+// text, formats, settings and objects, and the same pixels.
+TEST_F(ControlEmbedTest, AUsersPageComesBackWhole) {
+  auto make = [&](int id, int x) { return NewControl(id, x, 10, 250, 330, WS_CHILD | WS_VISIBLE | 0x4); };
+  HWND a = make(1, 5);
+  SetFocus(a);
+  TypeText("My pet\rI have a cat. She sleeps all day and plays at night.\rFood:\tfish\rThe end of my story.");
+  RunUntilIdle();
+  Select(a, 0, 6);
+  SendMessageA(a, RTM_TOGGLE_STYLES, 0, STYLE_BOLD);
+  SendMessageA(a, RTM_SET_TEXT_SIZE, 0, 24);
+  SendMessageA(a, RTM_SET_JUSTIFICATION, 0, 1);
+  Select(a, 64, 64);
+  TabRecord tab{1, 0, 60};
+  SendMessageA(a, RTM_SET_TAB, 0, reinterpret_cast<LPARAM>(&tab));
+  int32_t m[4] = {10, 20, 30, 40};
+  SendMessageA(a, RTM_SET_MARGINS, 0, reinterpret_cast<LPARAM>(m));
+  SendMessageA(a, RTM_SET_COLUMNS, 0, MAKELPARAM(2, 12));
+  SendMessageA(a, RTM_SET_PAGE_BORDER_PEN, 0, 0);
+  SendMessageA(a, RTM_SET_PAGE_BREAK_PEN, 0, 0);
+  struct {
+    int32_t unused;
+    EngineRect rect;
+  } box{0, {90, 30, 130, 80}};
+  SendMessageA(a, RTM_ADD_EXCLUSION, 0, reinterpret_cast<LPARAM>(&box));
+  std::vector<uint8_t> dib = SolidDib(RGB(0, 160, 0));
+  EmbedInfo pic = Info(EMBED_INFO_BITMAP, 20, 14, 20, dib.data(), static_cast<int32_t>(dib.size()));
+  SendMessageA(a, RTM_INSERT_EMBED, 0, reinterpret_cast<LPARAM>(&pic));
+  HMETAFILE mf = BlackCorner();
+  EmbedInfo meta = Info(EMBED_INFO_METAFILE, 16, 16, 40, mf, 0);
+  SendMessageA(a, RTM_INSERT_EMBED, 1, reinterpret_cast<LPARAM>(&meta));
+  DeleteMetaFile(mf);
+  // Typing right after an object makes text, not more of the object.
+  Select(a, 42, 42);
+  TypeText("!");
+  const std::string text = Text(a);
+  ASSERT_EQ(text.substr(40, 3), "[]!");
+  SelectionPair all{0, static_cast<int32_t>(text.size())};
+  EXPECT_EQ(SendMessageA(a, RTM_COUNT_EMBEDS, 0, reinterpret_cast<LPARAM>(&all)), 2);
+  UpdateWindow(a);
+  RunUntilIdle();
+  SavePicture(a, "textengine/control_users_page.png", true);
+
+  std::string path = PathOf("users_page.pgf");
+  HFILE h = _lcreat(path.c_str(), 0);
+  LRESULT saved = SendMessageA(a, RTM_SAVE_DOCUMENT, static_cast<WPARAM>(h), 0);
+  _lclose(h);
+  ASSERT_GT(saved, 0);
+  HWND b = make(2, 262);
+  h = _lopen(path.c_str(), OF_READ);
+  ASSERT_EQ(SendMessageA(b, RTM_CHECK_DOCUMENT, static_cast<WPARAM>(h), 0), 0);
+  ASSERT_EQ(SendMessageA(b, RTM_READ_DOCUMENT, static_cast<WPARAM>(h), 0), saved);
+  _lclose(h);
+  UpdateWindow(b);
+  RunUntilIdle();
+  SavePicture(b, "textengine/control_users_page_reopened.png", true);
+
+  EXPECT_EQ(Text(b), text);
+  // Character and paragraph formats, one character and one paragraph at a time.
+  for (int32_t i = 0; i < static_cast<int32_t>(text.size()); i++) {
+    Select(a, i, i + 1), Select(b, i, i + 1);
+    ASSERT_EQ(SendMessageA(b, RTM_GET_STYLES, 0, 0), SendMessageA(a, RTM_GET_STYLES, 0, 0)) << i;
+    ASSERT_EQ(SendMessageA(b, RTM_GET_TEXT_SIZE, 0, 0), SendMessageA(a, RTM_GET_TEXT_SIZE, 0, 0)) << i;
+    ASSERT_EQ(SendMessageA(b, RTM_GET_JUSTIFICATION, 0, 0), SendMessageA(a, RTM_GET_JUSTIFICATION, 0, 0)) << i;
+    ASSERT_EQ(SendMessageA(b, RTM_GET_TAB_COUNT, 0, 0), SendMessageA(a, RTM_GET_TAB_COUNT, 0, 0)) << i;
+  }
+  int32_t mb[4] = {};
+  SendMessageA(b, RTM_GET_MARGINS, 0, reinterpret_cast<LPARAM>(mb));
+  EXPECT_EQ(std::vector<int32_t>(mb, mb + 4), std::vector<int32_t>(m, m + 4));
+  EXPECT_EQ(SendMessageA(b, RTM_GET_COLUMNS, 0, 0), MAKELRESULT(2, 12));
+  TextControlInfo ia{}, ib{};
+  SendMessageA(a, RTM_GET_CONTROL_INFO, 0, reinterpret_cast<LPARAM>(&ia));
+  SendMessageA(b, RTM_GET_CONTROL_INFO, 0, reinterpret_cast<LPARAM>(&ib));
+  EXPECT_EQ(ib.pageBorderPen != nullptr, ia.pageBorderPen != nullptr);
+  EXPECT_EQ(ib.pageBreakPenWidth, ia.pageBreakPenWidth);
+  EXPECT_EQ(SendMessageA(b, RTM_GET_EXCLUSION_COUNT, 0, 0), 1);
+  EXPECT_EQ(SendMessageA(b, RTM_COUNT_EMBEDS, 0, reinterpret_cast<LPARAM>(&all)), 2);
+  for (int n = 1; n <= 2; n++) EXPECT_EQ(Geometry(b, n).left, Geometry(a, n).left) << n;
+  Select(a, 0, 0), Select(b, 0, 0);
+  SetFocus(parent);
+  UpdateWindow(a), UpdateWindow(b);
+  RunUntilIdle();
+  int differing = 0;
+  for (int y = 0; y < 330; y++)
+    for (int x = 0; x < 250; x++) differing += Pixel(a, x, y) != Pixel(b, x, y);
+  EXPECT_EQ(differing, 0) << "the reopened page looks the same";
+}
+
 }  // namespace
