@@ -365,6 +365,7 @@ TEST_F(ControlEmbedTest, EveryKindIsSavedAndReadBack) {
   std::vector<uint8_t> dib = SolidDib(RGB(0, 128, 255));
   const int16_t line[] = {0, 0, 10, 5, 20, 0, 30, 10};
   const char raw[] = "raw bytes of a carried kind";
+  const int16_t drawing[] = {20, 10, 5, 2, 2, 1, 1, 19, 9, 3, 10, 0, 20, 10, 128, 4, 2, 0, 9, 19, 0, 0};
   HMETAFILE mf = BlackCorner();
   struct Kind {
     int16_t kind;
@@ -372,7 +373,7 @@ TEST_F(ControlEmbedTest, EveryKindIsSavedAndReadBack) {
     int32_t size;
   } kinds[] = {{0, nullptr, 0},      {1, nullptr, 0},        {2, nullptr, 0},     {4, nullptr, 0},
                {5, dib.data(), static_cast<int32_t>(dib.size())},            {6, line, sizeof line},
-               {8, raw, sizeof raw}, {9, mf, 0},             {10, raw, sizeof raw}, {11, "a name", 0},
+               {8, raw, sizeof raw}, {9, mf, 0},             {10, drawing, sizeof drawing}, {11, "a name", 0},
                {12, raw, sizeof raw}, {13, "owner text", 10}, {15, raw, sizeof raw}, {16, raw, sizeof raw},
                {17, raw, sizeof raw}, {20, raw, sizeof raw},  {21, nullptr, 0},     {23, nullptr, 0},
                {28, "kept text", 0}, {35, nullptr, 0}};
@@ -500,6 +501,34 @@ TEST_F(ControlEmbedTest, AUsersPageComesBackWhole) {
   for (int y = 0; y < 330; y++)
     for (int x = 0; x < 250; x++) differing += Pixel(a, x, y) != Pixel(b, x, y);
   EXPECT_EQ(differing, 0) << "the reopened page looks the same";
+}
+
+// A drawing list is scaled into the object's rectangle; a list cut short
+// draws the placeholder instead of reading past its end.
+TEST_F(ControlEmbedTest, ADrawingIsScaledIntoTheObjectAndACutListIsAPlaceholder) {
+  // Frame 10 x 10: the left half filled black.
+  const int16_t whole[] = {10, 10, 3, 0, 0, 5, 10, 0, 0};
+  const int16_t cut[] = {10, 10, 3, 0, 0, 5};
+  struct Case {
+    const int16_t* list;
+    int32_t bytes;
+    COLORREF left, right;
+  } cases[] = {{whole, sizeof whole, RGB(0, 0, 0), RGB(255, 255, 255)},
+               {cut, sizeof cut, RGB(0xC0, 0xC0, 0xC0), RGB(0xC0, 0xC0, 0xC0)}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.bytes);
+    HWND c = NewControl(1, 10, 10, 300, 120);
+    SendMessageA(c, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("A drawing: "));
+    EmbedInfo info = Info(10, 40, 30, 11, k.list, k.bytes);
+    SendMessageA(c, RTM_INSERT_EMBED, 1, reinterpret_cast<LPARAM>(&info));
+    UpdateWindow(c);
+    RunUntilIdle();
+    EngineRect r = Geometry(c, 1);
+    SavePicture(c, "textengine/control_embed_drawing.png", true);
+    EXPECT_EQ(Pixel(c, r.left + 8, r.top + 15), k.left);
+    EXPECT_EQ(Pixel(c, r.right - 8, r.top + 15), k.right);
+    DestroyWindow(c);
+  }
 }
 
 }  // namespace
