@@ -531,4 +531,45 @@ TEST_F(ControlEmbedTest, ADrawingIsScaledIntoTheObjectAndACutListIsAPlaceholder)
   }
 }
 
+// The key-20 record of a small fixed object, byte for byte: the object's
+// number (its style's, from 1), version 3, kind, width, height, descent,
+// aux, value, creation value, a data marker, the four margins, the inline
+// and border bytes, the data, the owner's (empty) data and six extra values,
+// with runs of repeated bytes compacted.
+TEST_F(ControlEmbedTest, AnObjectsFileRecordHasItsExactBytes) {
+  HWND c = NewControl(1, 10, 10, 300, 100);
+  SendMessageA(c, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("ab"));
+  EmbedInfo info = Info(EMBED_INFO_DATA, 9, 7, 1, "xyz", 3);
+  info.infoCreateValue = 0x21;
+  SendMessageA(c, RTM_INSERT_EMBED, 0, reinterpret_cast<LPARAM>(&info));
+  MemRef block = AllocMemRef(ControlMemoryGlobals(), 1, 0, 256, false);
+  const LRESULT n = SendMessageA(c, RTM_SAVE_TO_MEMORY, 0, reinterpret_cast<LPARAM>(block));
+  ASSERT_GT(n, 0);
+  std::string bytes(MemRefAt<char>(block, 0), static_cast<size_t>(n));
+  DisposeMemRef(block);
+  size_t at = 0;
+  std::string record;
+  while (at + 20 <= bytes.size()) {
+    const size_t length = std::stoul(bytes.substr(at + 4, 8), nullptr, 16);
+    if (bytes.compare(at, 4, "0014") == 0) record = bytes.substr(at, 20 + length);
+    at += 20 + length;
+  }
+  ASSERT_FALSE(record.empty());
+  std::string shown;
+  for (unsigned char ch : record) shown += (ch >= 32 && ch < 127) ? std::string(1, static_cast<char>(ch)) : "<" + std::to_string(ch) + ">";
+  const std::string zeros44 = [] {
+    std::string z;
+    for (int i = 0; i < 44; i++) z += "<0>";
+    return z;
+  }();
+  const std::string zeros14 = zeros44.substr(0, 14 * 3);
+  // Header: key 20, 101 data bytes, value 2 (the object's number). Data: the
+  // number, version, kind 12, width 9, height 7, descent 0 and aux 0 (a
+  // repeat), value 3, creation value 0x21, data marker 1, four margins 0
+  // (one and a run of three repeats), inline and border bytes, "xyz", no
+  // owner data, six extra values 0 (a run of repeats), the end mark.
+  EXPECT_EQ(shown, "00140000006500000002<2>2<1>3<2>C<2>9<2>7<2>0<130><2>3<2>21<2>1<1>0<193><3><0>2C," + zeros44 + "<0>E," + zeros14 +
+                       "<0>3,xyz<0>0,<194><6><3>");
+}
+
 }  // namespace
