@@ -572,4 +572,32 @@ TEST_F(ControlEmbedTest, AnObjectsFileRecordHasItsExactBytes) {
                        "<0>3,xyz<0>0,<194><6><3>");
 }
 
+// Selected characters become an object; undo gives the plain text back, and
+// an insertion point makes no object.
+TEST_F(ControlEmbedTest, SelectedCharactersBecomeAnObjectAndUndoGivesThemBack) {
+  HWND c = NewControl(1, 10, 10, 300, 100);
+  SendMessageA(c, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("one [box] two"));
+  Select(c, 4, 4);
+  EmbedInfo info = Info(EMBED_INFO_RECT, 20, 12, -1);
+  SendMessageA(c, RTM_SET_EMBED_ON_SELECTION, 1, reinterpret_cast<LPARAM>(&info));
+  EXPECT_EQ(info.infoRecord, nullptr) << "nothing selected: no object";
+  Select(c, 4, 9);
+  info = Info(EMBED_INFO_RECT, 20, 12, -1);
+  SendMessageA(c, RTM_SET_EMBED_ON_SELECTION, 1, reinterpret_cast<LPARAM>(&info));
+  ASSERT_NE(info.infoRecord, nullptr);
+  SelectionPair all{0, 13};
+  EXPECT_EQ(SendMessageA(c, RTM_COUNT_EMBEDS, 0, reinterpret_cast<LPARAM>(&all)), 1);
+  EXPECT_EQ(Text(c), "one [box] two");
+  UpdateWindow(c);
+  RunUntilIdle();
+  SendMessageA(c, RTM_UNDO, 0, 0);
+  EXPECT_EQ(SendMessageA(c, RTM_COUNT_EMBEDS, 0, reinterpret_cast<LPARAM>(&all)), 0);
+  UpdateWindow(c);
+  SendMessageA(c, RTM_UNDO, 0, 0);  // and again: redone
+  EXPECT_EQ(SendMessageA(c, RTM_COUNT_EMBEDS, 0, reinterpret_cast<LPARAM>(&all)), 1);
+  UpdateWindow(c);
+  DestroyWindow(c);
+  RunUntilIdle();
+}
+
 }  // namespace
