@@ -347,10 +347,11 @@ int32_t ChangeSelectionParagraphs(MemRef docRef, const std::function<bool(Paragr
       if (!change(&copy)) continue;
       copy.useCount = 0;
       int32_t index = AddParagraphRecord(d, d, ATTACH_FORMAT, &copy);
-      if (r.start < r.end) {
+      if (r.start < r.end && d->textLength > 0) {
         ApplyParagraphToRange(d, r.start, r.end, index);
       } else {
-        // The empty last paragraph: the final run takes the record.
+        // The empty last paragraph (an empty text has only that one, and its
+        // piece reaches past the text's end): the final run takes the record.
         int32_t n = GetMemRefSize(d->paragraphRuns);
         StyleRun last;
         GetMemRefElement(d->paragraphRuns, n - 2, &last);

@@ -4,7 +4,8 @@
 // of the check to its end, next to "hunspell -d en_US -l" listing the unknown
 // words of the same text as plain text (its start-up, the median of three
 // runs over an empty text, subtracted). Prints both times, the unknown words
-// each found, and the ratio Kestrane/hunspell.
+// each found, and the ratio Kestrane/hunspell. (The dialog also finds the
+// suggestions it shows at every stop; "hunspell -l" only lists the words.)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -79,6 +80,7 @@ int main(int argc, char** argv) {
   wc.lpszClassName = "BenchSpellParent";
   RegisterClassA(&wc);
   HWND parent = CreateWindowA("BenchSpellParent", "", WS_POPUP, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
+  InitLinguisticEngine();
   if (OpenSpellingSession(1, "USA19.LEX", "32", KESTRANE_DATA_DIR) != 0) {
     std::fprintf(stderr, "cannot open the spelling data in %s\n", KESTRANE_DATA_DIR);
     return 1;

@@ -66,6 +66,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   wc.lpszClassName = "SpellWalkFuzzParent";
   RegisterClassA(&wc);
   g_parent = CreateWindowA("SpellWalkFuzzParent", "", WS_POPUP, 0, 0, 320, 240, nullptr, nullptr, nullptr, nullptr);
+  InitLinguisticEngine();
   OpenSpellingSession(1, "USA19.LEX", "32", KESTRANE_DATA_DIR);
   return 0;
 }
