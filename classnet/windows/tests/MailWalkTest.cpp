@@ -5,6 +5,7 @@
 // for byte. Then the rights of other users over a private message, the
 // deletion rules, a busy index and damaged message files.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,6 +44,27 @@ std::string ReadHostFile(const std::string& path) {
 
 class MailWalkTest : public MessagesWindowTest {
  protected:
+  // Starts `kestrane_station hold-index` on the class's mail and waits
+  // until it holds the lock.
+  pid_t HoldIndex() {
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+      dup2(fds[1], 1);
+      close(fds[0]);
+      setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+      const std::string program = demo.top() + "/prog";
+      execl(KESTRANE_STATION_PATH, KESTRANE_STATION_PATH, "--program", program.c_str(), "hold-index", "--class",
+            code.c_str(), "--seconds", "60", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    char said[16] = {};
+    const bool locked = read(fds[0], said, sizeof said - 1) > 0;
+    close(fds[0]);
+    return locked ? pid : -1;
+  }
   // Writes a message in the compose window and sends it.
   void Compose(const std::string& to, const std::string& subject, const std::string& text, bool bPrivate) {
     CMailSend* pSend = SendView();
@@ -306,22 +328,8 @@ TEST_F(MailWalkTest, ABusyIndexKeepsTheComposeWindowAndTheMessageIsSentOnceAfter
   LogInAs("Ann", "Lee", "annpass");
   OpenMessages();
   // Another station holds the index's append lock.
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  const pid_t holder = fork();
-  if (holder == 0) {
-    dup2(fds[1], 1);
-    close(fds[0]);
-    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-    const std::string program = demo.top() + "/prog";
-    execl(KESTRANE_STATION_PATH, KESTRANE_STATION_PATH, "--program", program.c_str(), "hold-index", "--class",
-          code.c_str(), "--seconds", "60", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(fds[1]);
-  char said[16] = {};
-  ASSERT_GT(read(fds[0], said, sizeof said - 1), 0);
-  close(fds[0]);
+  const pid_t holder = HoldIndex();
+  ASSERT_GT(holder, 0);
 
   ClickControl(List(), kListSend);
   MailDoc()->m_store.SetFlushTimeLimit(1200);
@@ -366,6 +374,92 @@ TEST_F(MailWalkTest, DamagedMessageFilesOpenWithoutReadingPastThem) {
     ClickControl(ReadView(), kReturn);
   }
   EXPECT_TRUE(scripting->unexpected().empty());
+}
+
+}  // namespace
+
+// ---- Two programs on one folder ----
+
+namespace {
+
+constexpr char kMailChildNet[] = "MAIL_CHILD_NET";
+constexpr char kMailChildCode[] = "MAIL_CHILD_CODE";
+constexpr char kMailChildDir[] = "MAIL_CHILD_DIR";
+
+bool WaitForFile(const std::string& path) {
+  for (int i = 0; i < 1200; ++i) {
+    if (std::filesystem::exists(path)) return true;
+    usleep(50 * 1000);
+  }
+  return false;
+}
+
+class MailTwoProgramsTest : public MailWalkTest {
+ protected:
+  void SetUp() override {
+    if (const char* net = getenv(kMailChildNet)) {
+      demo.WriteConfig((std::string("[PATH]\r\nCD=D:\\\r\nNET=") + net + "\r\n").c_str());
+      code = getenv(kMailChildCode);
+      return;
+    }
+    MailWalkTest::SetUp();
+  }
+};
+
+// The child: Ben Ode's program, its Messages window open before Ann sends;
+// after one refresh it writes its rows and the private message it opened.
+TEST_F(MailTwoProgramsTest, ChildReadsAsBen) {
+  if (getenv(kMailChildNet) == nullptr) GTEST_SKIP() << "run by the two-program test only";
+  const std::string dir = getenv(kMailChildDir);
+  LogInAs("Ben", "Ode", "benpass");
+  OpenMessages();
+  std::ofstream(dir + "/child.ready") << ListRows().size();
+  if (!WaitForFile(dir + "/go")) return;
+  fx.AdvanceApp(30000);
+  std::string result;
+  for (const std::string& row : ListRows()) result += row + "\n";
+  SelectRow(1);
+  ClickControl(List(), kListRead);
+  result += ReadView() != nullptr ? ControlText(ReadView(), kReadBody) : "<not opened>";
+  std::ofstream(dir + "/child.result", std::ios::binary) << result;
+}
+
+TEST_F(MailTwoProgramsTest, AClassmatesProgramShowsTheMessagesAfterOneRefreshAndOpensItsPrivateMessage) {
+  const std::string dir = demo.top() + "/child";
+  std::filesystem::create_directories(dir);
+  char self[4096] = {};
+  ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    setenv(kMailChildNet, NetPath("").c_str(), 1);
+    setenv(kMailChildCode, code.c_str(), 1);
+    setenv(kMailChildDir, dir.c_str(), 1);
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    const int devnull = open("/dev/null", O_WRONLY);
+    if (devnull >= 0) {
+      dup2(devnull, 1);
+      dup2(devnull, 2);
+    }
+    execl(self, self, "--gtest_filter=MailTwoProgramsTest.ChildReadsAsBen", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  LogInAs("Ann", "Lee", "annpass");
+  OpenMessages();
+  ASSERT_TRUE(WaitForFile(dir + "/child.ready"));
+  ClickControl(List(), kListSend);
+  Compose("", "Hello all", "Hi, class.", false);
+  ClickControl(SendView(), kSend);
+  ClickControl(List(), kListSend);
+  Compose("Ben Ode", "Secret", "Only for Ben.", true);
+  ClickControl(SendView(), kSend);
+  std::ofstream(dir + "/go") << "go";
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const std::string today = Today().substr(0, 5);
+  EXPECT_EQ(ReadHostFile(dir + "/child.result"),
+            "A. Lee           \t\tEveryone         \t\t" + today + "\t\tHello all\n" +
+                "A. Lee           \t\tB. Ode           \t\t" + today + "\t\tSecret\nOnly for Ben.");
 }
 
 }  // namespace
