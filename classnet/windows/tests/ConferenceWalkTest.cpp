@@ -6,6 +6,7 @@
 // station tool appends and deletes.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -201,6 +202,46 @@ TEST_F(ConferenceWalkTest, DamagedMessageFilesShowTheirNameLineWithoutReadingPas
   EXPECT_EQ(reports, 1) << "reported once, not at every poll";
 }
 
+TEST_F(ConferenceWalkTest, ABusyConferenceKeepsTheTypedTextAndClosingAsksBeforeDroppingAQueuedMessage) {
+  LogInAs("Ann", "Lee", "annpass");
+  OpenConference();
+  const pid_t holder = HoldIndex(true);
+  ASSERT_GT(holder, 0);
+  ConfDoc()->m_store.SetFlushTimeLimit(800);
+  Say("Wait for me");
+  EXPECT_EQ(AllBoxTexts(), std::vector<std::string>{kConferenceNotSentYet});
+  EXPECT_EQ(ControlText(Conference(), kInput), "Wait for me") << "the text stays until it is written";
+  EXPECT_EQ(ChatFile("MAIN.IDX"), "");
+  EXPECT_EQ(ConfDoc()->m_store.GetPendingCount(), 0);
+
+  // A message left queued (as by a store that could not write it) is not
+  // dropped without a question when the window closes.
+  const MessageHeader header(0, FALSE, "Lee", "Ann", "", "", tm{}, "");
+  ConfDoc()->m_store.AppendMessage("Queued", header);
+  ASSERT_EQ(ConfDoc()->m_store.GetPendingCount(), 1);
+  fx.AnswerMessageBoxes({IDNO});
+  Conference()->GetParentFrame()->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+  fx.RunApp();
+  ASSERT_NE(Conference(), nullptr) << "No keeps the window";
+  ASSERT_EQ(fx.ShownBoxes().size(), 2u);
+  EXPECT_EQ(fx.ShownBoxes().back().text.rfind("1 message could not be written yet", 0), 0u)
+      << fx.ShownBoxes().back().text;
+
+  kill(holder, SIGTERM);
+  waitpid(holder, nullptr, 0);
+  // Send again: the queued message goes first, then the typed one.
+  ClickControl(Conference(), kConfSend);
+  EXPECT_EQ(ControlText(Conference(), kInput), "");
+  Conference()->GetParentFrame()->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+  fx.RunApp();
+  EXPECT_EQ(Conference(), nullptr);
+  EXPECT_EQ(fx.ShownBoxes().size(), 2u);
+  const std::string index = ChatFile("MAIN.IDX");
+  ASSERT_EQ(index.size(), 2u * 181);
+  EXPECT_EQ(ChatFile("CHAT0001.MSG").substr(181), "Queued");
+  EXPECT_EQ(ChatFile("CHAT0002.MSG").substr(181), "Wait for me");
+}
+
 // ---- Two programs ----
 
 // The child: Ben Ode in the parent's conference. It sends once, tells the
@@ -325,6 +366,9 @@ TEST_F(TwoProgramsTest, WhileAStationAppendsAndDeletesEveryLiveRecordShowsOnceIn
     // In record order, each at most once (a subsequence of all records)...
     size_t next = 0;
     for (const std::string& text : shown) {
+      // A record deleted between its header and its text shows its name
+      // with no text (and the store's message); it is still one record.
+      if (text.empty()) continue;
       while (next < all.size() && all[next] != text) ++next;
       ASSERT_LT(next, all.size()) << "out of order or twice: " << text;
       ++next;

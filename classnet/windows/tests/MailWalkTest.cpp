@@ -44,27 +44,6 @@ std::string ReadHostFile(const std::string& path) {
 
 class MailWalkTest : public MessagesWindowTest {
  protected:
-  // Starts `kestrane_station hold-index` on the class's mail and waits
-  // until it holds the lock.
-  pid_t HoldIndex() {
-    int fds[2];
-    if (pipe(fds) != 0) return -1;
-    const pid_t pid = fork();
-    if (pid == 0) {
-      dup2(fds[1], 1);
-      close(fds[0]);
-      setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-      const std::string program = demo.top() + "/prog";
-      execl(KESTRANE_STATION_PATH, KESTRANE_STATION_PATH, "--program", program.c_str(), "hold-index", "--class",
-            code.c_str(), "--seconds", "60", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    char said[16] = {};
-    const bool locked = read(fds[0], said, sizeof said - 1) > 0;
-    close(fds[0]);
-    return locked ? pid : -1;
-  }
   // Writes a message in the compose window and sends it.
   void Compose(const std::string& to, const std::string& subject, const std::string& text, bool bPrivate) {
     CMailSend* pSend = SendView();

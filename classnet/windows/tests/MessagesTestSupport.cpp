@@ -2,6 +2,8 @@
 // MessagesTestSupport.h).
 #include "classnet/windows/tests/MessagesTestSupport.h"
 
+#include <unistd.h>
+
 #include "shell/AssignmentContext.h"
 #include "shell/IntroView.h"
 
@@ -126,6 +128,27 @@ int MessagesWindowTest::StationSend(bool chat, const char* fromFirst, const char
   if (toLast[0] != '\0') args.insert(args.end(), {"--to-last", toLast});
   if (bPrivate) args.push_back("--private");
   return Station(args);
+}
+
+pid_t MessagesWindowTest::HoldIndex(bool chat) {
+  int fds[2];
+  if (pipe(fds) != 0) return -1;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(fds[1], 1);
+    close(fds[0]);
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    const std::string program = demo.top() + "/prog";
+    execl(KESTRANE_STATION_PATH, KESTRANE_STATION_PATH, "--program", program.c_str(), "hold-index", "--class",
+          code.c_str(), chat ? "--chat" : "--seconds", chat ? "--seconds" : "60", chat ? "60" : nullptr,
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  char said[16] = {};
+  const bool locked = read(fds[0], said, sizeof said - 1) > 0;
+  close(fds[0]);
+  return locked ? pid : -1;
 }
 
 namespace {

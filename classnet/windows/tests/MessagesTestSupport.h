@@ -6,6 +6,8 @@
 // back; and pictures of the windows.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 
 #include "classnet/windows/Conference.h"
@@ -52,6 +54,10 @@ class MessagesWindowTest : public ClassNetWindowTest {
   // conference.
   int StationSend(bool chat, const char* fromFirst, const char* fromLast, const char* toFirst, const char* toLast,
                   const std::string& subject, const std::string& body, bool bPrivate = false, int repeat = 1);
+
+  // Starts `kestrane_station hold-index` on the class's mail (or
+  // conference) and waits until it holds the appenders' lock; -1 on failure.
+  pid_t HoldIndex(bool chat = false);
 
   // An index line built field by field: status, flag, names, the date and
   // time fields (17 characters "mm/dd/yy\tHH:MM:SS") and the subject.
