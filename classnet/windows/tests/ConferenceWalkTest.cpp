@@ -175,6 +175,20 @@ TEST_F(ConferenceWalkTest, ReadingBackShowsTheLabelOnlyForLiveMessagesAndAddsNot
   EXPECT_EQ(Transcript(), before + Entry("Cal Poe", "Waiting"));
 }
 
+TEST_F(ConferenceWalkTest, ATranscriptAboutToPassThirtyThousandCharactersKeepsItsLastFifteenThousand) {
+  ASSERT_EQ(StationSend(true, "Ben", "Ode", "", "", "", std::string(7990, 'x'), false, 4), 0);
+  LogInAs("Ann", "Lee", "annpass");
+  OpenConference();
+  // Four entries of 8010 characters ("Ben Ode:" line, text, blank line):
+  // the fourth would pass 30000, so the pane keeps its last 15000 first.
+  const std::string entry = Entry("Ben Ode", std::string(7990, 'x') + " 3");
+  const std::string transcript = Transcript();
+  ASSERT_EQ(transcript.size(), 15000 + entry.size());
+  EXPECT_EQ(transcript.substr(15000), entry);
+  EXPECT_EQ(transcript.substr(0, 15000), (Entry("Ben Ode", std::string(7990, 'x') + " 1") +
+                                          Entry("Ben Ode", std::string(7990, 'x') + " 2")).substr(2 * entry.size() - 15000));
+}
+
 TEST_F(ConferenceWalkTest, DamagedMessageFilesShowTheirNameLineWithoutReadingPastTheFile) {
   ASSERT_EQ(StationSend(true, "Ben", "Ode", "", "", "", "x", false, 3), 0);
   const std::string dir = NetPath("CLASSES/" + code + "/CHAT/");
