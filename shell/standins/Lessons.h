@@ -68,3 +68,18 @@ class CGuidVid : public CVidView {
 class CTryVid : public CVidView {
   DECLARE_DYNCREATE(CTryVid)
 };
+
+// The media center's "Writing Example" form, until the example screens are
+// built: it takes the example type and folder the media center set, titles
+// its frame and, opened from the Choosing A Topic stage, asks the navigator
+// to keep that stage current whenever it is activated.
+class CMCExamForm : public CPlainScreen {
+  DECLARE_DYNCREATE(CMCExamForm)
+ public:
+  CMCExamForm();
+  void OnInitialUpdate() override;
+  void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
+  CString Caption() const override;
+  int m_nExampleType;
+  CString m_strExamplePath;
+};
