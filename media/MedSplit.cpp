@@ -41,6 +41,8 @@ CRuntimeClass* PaneClassOfKind(int nKind) {
 
 IMPLEMENT_DYNCREATE(CMedSplit, CMDIChildWnd)
 
+CRuntimeClass* CMedSplit::s_pRefusedPaneClass = nullptr;
+
 BEGIN_MESSAGE_MAP(CMedSplit, CMDIChildWnd)
   ON_WM_WINDOWPOSCHANGING()
   ON_MESSAGE(WM_RECALC_SPLITTERS, OnRecalcSplitters)
@@ -123,7 +125,8 @@ BOOL CMedSplit::ShowMediaKind(int nKind, CCreateContext* pContext) {
     CCreateContext context;
     if (pContext != nullptr) context = *pContext;
     else context.m_pCurrentDoc = pHint->GetDocument();
-    if (!m_wndContent.CreateView(1, 0, pClass, CSize(0, 0), &context)) return FALSE;
+    if (pClass == s_pRefusedPaneClass || !m_wndContent.CreateView(1, 0, pClass, CSize(0, 0), &context))
+      return FALSE;
     // Without a context of the frame's making the view gets its initial
     // update here, as the splitter gives it.
     if (pContext == nullptr)

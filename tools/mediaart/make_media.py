@@ -219,7 +219,8 @@ def speaker(w, h, key, caption):
     d.ellipse([cx - s // 4, cy - s // 8, cx - s // 8, cy], fill=(40, 40, 40))
     d.ellipse([cx + s // 8, cy - s // 8, cx + s // 4, cy], fill=(40, 40, 40))
     d.arc([cx - s // 4, cy + s // 8, cx + s // 4, cy + s // 3], 0, 180, fill=(120, 40, 40), width=2)
-    caption_band(img, caption, 14)
+    if caption:
+        caption_band(img, caption, 14)
     return img
 
 
