@@ -84,6 +84,18 @@ CMediaLeft* MediaTest::Left(CMedSplit* pFrame) {
 void MediaTest::DoubleClickItem(CMedSplit* pFrame, int nID) {
   CWnd* pItem = Content(pFrame)->GetDlgItem(nID);
   ASSERT_NE(pItem, nullptr) << nID;
+  // A user scrolls the item into view first.
+  if (auto* pPane = dynamic_cast<CMediaRight*>(Content(pFrame))) {
+    CRect rc, client;
+    pItem->GetWindowRect(&rc);
+    pPane->ScreenToClient(&rc);
+    pPane->GetClientRect(&client);
+    if (rc.top < 0 || rc.bottom > client.bottom) pPane->ScrollToY(pPane->GetScrollY() + rc.top - 6);
+    fx.RunApp();
+  }
+  // Far enough from any click before, so the two clicks pair only with
+  // each other.
+  fx.AdvanceApp(1000);
   fx.DoubleClick(pItem->m_hWnd, POINT{20, 20});
 }
 
@@ -100,8 +112,10 @@ std::string MediaTest::StatusText() const {
 }
 
 std::vector<std::string> MediaTest::TakeBoxes() {
-  std::vector<std::string> boxes = DemoInstall::Messages();
-  DemoInstall::Messages().clear();
+  std::vector<std::string> boxes;
+  const auto& shown = fx.ShownBoxes();
+  for (size_t i = m_nBoxesTaken; i < shown.size(); ++i) boxes.push_back(shown[i].text);
+  m_nBoxesTaken = shown.size();
   return boxes;
 }
 

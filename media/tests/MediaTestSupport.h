@@ -61,4 +61,7 @@ class MediaTest : public ScreenTest {
 
  public:
   static std::vector<StageReport>& Reports();
+
+ private:
+  size_t m_nBoxesTaken = 0;
 };
