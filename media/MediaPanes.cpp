@@ -102,8 +102,10 @@ LRESULT CMedRInterview::OnOpenItem(WPARAM, LPARAM lParam) {
     SendMovieCommand(kCloseFormat);
     m_hMovieWnd = nullptr;
   }
-  if (OpenMovie())
+  if (OpenMovie()) {
     for (const char* pszFormat : kStartFormats) SendMovieCommand(pszFormat);
+    KeepMovieAtRightEdge();
+  }
   RestoreCursor(hOld);
   return 0;
 }
@@ -135,8 +137,22 @@ BOOL CMedRInterview::OpenMovie() {
   RECT rc{};
   ::GetWindowRect(hMovie, &rc);
   ::SetWindowTextA(hMovie, m_strCaption);
-  ::SetWindowPos(hMovie, nullptr, kMainWidth - rc.right, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
+  ::SetWindowPos(hMovie, HWND_TOP, kMainWidth - rc.right, 0, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
   return TRUE;
+}
+
+void CMedRInterview::KeepMovieAtRightEdge() {
+  // The movie controller, switched on after the window was placed, makes
+  // the window larger; it is put back against the right edge so none of
+  // it stands past the main window.
+  if (!::IsWindow(m_hMovieWnd)) return;
+  RECT rc{};
+  ::GetWindowRect(m_hMovieWnd, &rc);
+  POINT origin{0, 0};
+  ::ClientToScreen(::GetParent(m_hMovieWnd), &origin);
+  const int x = kMainWidth - (rc.right - rc.left);
+  if (rc.left - origin.x != x)
+    ::SetWindowPos(m_hMovieWnd, nullptr, x, rc.top - origin.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CMedRInterview::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) {

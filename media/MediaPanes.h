@@ -23,6 +23,7 @@ class CMedRInterview : public CMediaRight {
   // Sends one of the pane's command strings (its alias put in for %s).
   MCIERROR SendMovieCommand(const char* pszFormat, LPSTR pszReturn = nullptr, UINT nReturn = 0);
   BOOL OpenMovie();
+  void KeepMovieAtRightEdge();
 
   HWND m_hMovieWnd = nullptr;
   CString m_strMoviePath;
