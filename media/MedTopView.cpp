@@ -125,6 +125,7 @@ void CMedTopView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pD
 IMPLEMENT_DYNCREATE(CTextView, CView)
 
 BEGIN_MESSAGE_MAP(CTextView, CView)
+  ON_UPDATE_COMMAND_UI(ID_FILE_PRINT, OnUpdateFilePrint)
   ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 
@@ -153,3 +154,6 @@ void CTextView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDea
   if (bActivate && pActivateView == this)
     if (CFrameWnd* pFrame = GetParentFrame()) pFrame->SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE, 0);
 }
+
+// Nothing of this pane is printed (only the stage's notepad is).
+void CTextView::OnUpdateFilePrint(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }

@@ -53,6 +53,7 @@ class CTextView : public CView {
   void UpdateHint();
 
   BOOL OnEraseBkgnd(CDC* pDC);
+  void OnUpdateFilePrint(CCmdUI* pCmdUI);
 
   CString m_strHint;
   RECT m_rcText{};

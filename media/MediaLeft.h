@@ -23,7 +23,8 @@ class CMediaLeft : public CBitForm {
   void OnInitialUpdate() override;
   void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
   void DoDataExchange(CDataExchange* pDX) override;
-  CWnd* GetPrintEdit() override { return &m_editNotes; }
+  // File Print prints the notepad, which only the stage shows.
+  CWnd* GetPrintEdit() override { return InStage() ? &m_editNotes : nullptr; }
 
   void OnKindButton(UINT nID);
   // The buttons' faces follow the document's kind.

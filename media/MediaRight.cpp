@@ -17,6 +17,7 @@ constexpr int kScrollHeights[kMediaKinds] = {4598, 470, 400, 814};
 IMPLEMENT_DYNAMIC(CMediaRight, CFormView)
 
 BEGIN_MESSAGE_MAP(CMediaRight, CFormView)
+  ON_UPDATE_COMMAND_UI(ID_FILE_PRINT, OnUpdateFilePrint)
   ON_WM_CTLCOLOR()
   ON_WM_VSCROLL()
   ON_WM_SIZE()
@@ -152,3 +153,6 @@ BOOL IsWindowStillOpen(CRuntimeClass* pClass, CWnd* pWnd, HWND hWndWhenOpened) {
   }
   return FALSE;
 }
+
+// Nothing of this pane is printed (only the stage's notepad is).
+void CMediaRight::OnUpdateFilePrint(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }

@@ -34,6 +34,7 @@ class CMediaRight : public CFormView {
   HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
   void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
   void OnSize(UINT nType, int cx, int cy);
+  void OnUpdateFilePrint(CCmdUI* pCmdUI);
 
   CMedDoc* GetMediaDoc() const;
 
