@@ -5,6 +5,7 @@
 #include "media/tests/MediaTestSupport.h"
 #include "shell/AssignmentContext.h"
 #include "shell/DibDoc.h"
+#include "shell/Folders.h"
 #include "shell/standins/Lessons.h"
 
 namespace {
@@ -36,13 +37,16 @@ TEST_F(ExamplesTest, EachCaptionOpensItsTypeOneWindowAtATime) {
   const struct {
     int nID;
     int nType;
-  } cases[] = {{1079, 3}, {1080, 4}, {1077, 1}, {1078, 2}};
+    const char* code;
+  } cases[] = {{1079, 3, "ST"}, {1080, 4, "CE"}, {1077, 1, "FB"}, {1078, 2, "AI"}};
   HWND hBefore = nullptr;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.nID);
     DoubleClickItem(pFrame, c.nID);
     EXPECT_EQ(g_nExampleType, c.nType);
     EXPECT_STREQ(g_strExamplePath, kTextFolder);
+    // The form finds its model paper there.
+    EXPECT_TRUE(FileExists(g_strExamplePath + c.code + "MCEXT.PGF")) << c.code;
     const std::vector<CMCExamForm*> forms = Forms();
     ASSERT_EQ(forms.size(), 1u) << "one example window at a time";
     EXPECT_EQ(forms[0]->m_nExampleType, c.nType);
