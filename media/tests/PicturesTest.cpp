@@ -166,6 +166,12 @@ TEST_F(PicturesTest, ADoubleClickOpensThePictureWindowWhichIsReusedUntilItCloses
   EXPECT_NE(pSecond->m_hWnd, hFirst);
   EXPECT_EQ(Title(pSecond), "Carousel");
 
+  // A window is known by the handle it had when it opened, too: a live
+  // window under a closed one's handle is not taken for it.
+  EXPECT_TRUE(IsWindowStillOpen(RUNTIME_CLASS(CMCBigPict), pSecond, pSecond->m_hWnd));
+  EXPECT_FALSE(IsWindowStillOpen(RUNTIME_CLASS(CMCBigPict), pSecond, hFirst));
+  EXPECT_FALSE(IsWindowStillOpen(RUNTIME_CLASS(CMedRPict), pSecond, pSecond->m_hWnd)) << "another class";
+
   // Another kind closes it.
   const HWND hSecond = pSecond->m_hWnd;
   ClickKind(pFrame, MEDIA_SOUNDS);
