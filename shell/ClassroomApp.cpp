@@ -21,7 +21,9 @@
 #include "shell/standins/ShellScreens.h"
 #include "linguistics/frontends/DictionaryWindow.h"
 #include "shell/standins/Lessons.h"
-#include "shell/standins/Media.h"
+#include "media/MedDoc.h"
+#include "media/MedSplit.h"
+#include "media/MedTopView.h"
 #include "shell/standins/ShellScreens.h"
 #include "shell/standins/WordProcessor.h"
 

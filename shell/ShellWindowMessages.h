@@ -21,6 +21,9 @@ constexpr UINT WM_RUN_COMMAND = 0x041A;
 constexpr UINT WM_CLOSE_EMPTY_PALETTE = 0x041D;
 // Placeholder view to its frame: put the real view in place.
 constexpr UINT WM_SWITCH_VIEW = 0x0466;
+// The navigator to the frame of its open Choosing A Topic window (the media
+// center): report your stage now.
+constexpr UINT WM_REPORT_STAGE = 0x04CA;
 // Any window to the main frame: repaint now.
 constexpr UINT WM_UPDATE_MAIN_WINDOW = 0x04C8;
 // The handbook command posted as a message (numbered like the command).

@@ -52,6 +52,13 @@ CWriteAss::~CWriteAss() {
   if (g_pWriteAss == this) g_pWriteAss = nullptr;
 }
 
+void CWriteAss::RequestChoosingTopicReport() {
+  CMainFrame* pMain = GetMainFrame();
+  if (pMain == nullptr || pMain->m_hWndMDIClient == nullptr) return;
+  for (HWND h = ::GetWindow(pMain->m_hWndMDIClient, GW_CHILD); h != nullptr; h = ::GetWindow(h, GW_HWNDNEXT))
+    ::SendMessageA(h, WM_REPORT_STAGE, 0, 0);
+}
+
 void CWriteAss::OnInitialUpdate() {
   CPlainScreen::OnInitialUpdate();
   CClassroomApp* pApp = GetClassroomApp();

@@ -53,6 +53,9 @@ class CWriteAss : public CPlainScreen {
   int m_nAssignment = 0;
   void StageActivated(CFrameWnd*, int, int) {}
   void StageFrameClosed(CFrameWnd* pFrame) { m_closedFrames.push_back(pFrame); }
+  // Asks the open Choosing A Topic window to report its stage (every MDI
+  // child is asked; only the media center's frame answers).
+  void RequestChoosingTopicReport();
   CString Caption() const override { return "Writing Assignments"; }
 
  protected:
