@@ -5,13 +5,12 @@
 #pragma once
 
 #include "platform/afx/afxwin.h"
+#include "shell/ShellWindowMessages.h"
 
 // The kind shown in the content pane (the index of the pane class).
 enum MediaKind { MEDIA_PICTURES = 0, MEDIA_INTERVIEWS = 1, MEDIA_EXAMPLES = 2, MEDIA_SOUNDS = 3 };
 constexpr int kMediaKinds = 4;
 
-// A pane to its locked-splitter frame: lay the splitters out again.
-constexpr UINT WM_RECALC_SPLITTERS = 0x040A;
 // A media pane to itself, posted at the end of its initial update: build the
 // items now that the frame has shown.
 constexpr UINT WM_BUILD_MEDIA_PANE = 0x040F;
