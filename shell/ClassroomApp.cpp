@@ -20,7 +20,13 @@
 #include "shell/standins/Lessons.h"
 #include "shell/standins/Media.h"
 #include "shell/standins/ShellScreens.h"
-#include "shell/standins/WordProcessor.h"
+#include "wordprocessor/ADJFrame.h"
+#include "wordprocessor/ADJPageDoc.h"
+#include "wordprocessor/AutoTextFrm.h"
+#include "wordprocessor/TextLessonDoc.h"
+#include "wordprocessor/VeskTextDoc.h"
+#include "wordprocessor/VeskTextFrm.h"
+#include "wordprocessor/VskPgView.h"
 
 namespace {
 
