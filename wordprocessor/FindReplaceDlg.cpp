@@ -175,6 +175,9 @@ void CFindReplaceDlg::SearchFromLastPosition() {
     if (m_nLastDir == kUp && m_nPos < m_range[0]) ++m_nPos;
   } else {
     m_nPos = m_nNextStart;
+    // The first search upwards over a selection starts at its last
+    // character: from the selection's start it could find nothing.
+    if (m_strLast.IsEmpty() && m_nDirection == kUp && m_nAnchor == kSelectionAnchor) m_nPos = m_range[1] - 1;
   }
   const bool bSelection = m_nAnchor == kSelectionAnchor;
   if (m_nDirection == kDown) {
