@@ -32,6 +32,12 @@ CVeskTextFrm::~CVeskTextFrm() = default;
 
 void CVeskTextFrm::ApplyDocumentMode(int*) {}
 
+void CVeskTextFrm::ActivateFrame(int nCmdShow) {
+  CMDIChildWnd::ActivateFrame(nCmdShow);
+  CMDIFrameWnd* pFrame = GetMDIFrame();
+  if (pFrame != nullptr && pFrame->MDIGetActive() == this) OnUpdateFrameMenu(TRUE, this, nullptr);
+}
+
 UINT CVeskTextFrm::IdleHintId() const { return static_cast<UINT>(g_idsStatusHints[kWordProcessorHint]); }
 
 void CVeskTextFrm::OnWindowPosChanging(WINDOWPOS* pPos) {

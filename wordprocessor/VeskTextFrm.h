@@ -15,6 +15,9 @@ class CVeskTextFrm : public CMDIChildWnd {
   // Titles the frame by its document's mode and reports whether the
   // document is locked; nothing here (the word processor is never locked).
   virtual void ApplyDocumentMode(int* pbLocked);
+  // Shows the template's menu once the frame is shown: the child was made
+  // active while it was being created, before it knew its menu.
+  void ActivateFrame(int nCmdShow = -1) override;
 
   void OnWindowPosChanging(WINDOWPOS* pPos);
   void OnSysCommand(UINT nID, LPARAM lParam);
