@@ -11,6 +11,7 @@
 #include "shell/WaitCursor.h"
 #include "platform/afx/AfxRes.h"
 #include "textengine/textcontrol.h"
+#include "wordprocessor/SafeSave.h"
 #include "wordprocessor/TextEditView.h"
 
 IMPLEMENT_DYNAMIC(CTextEditDoc, CDocument)
@@ -23,34 +24,19 @@ constexpr char kCannotSaveLast[] = "Do you want to close this document without s
 constexpr char kUntitled[] = "Untitled";
 constexpr char kFileFilter[] = "Word Processing (*.pgf)|*.pgf|Text files (*.txt)|*.txt||";
 
-// Closes a file handle on every way out, unless released.
+// Closes a file handle on every way out.
 class FileCloser {
  public:
   explicit FileCloser(HFILE h) : m_h(h) {}
-  ~FileCloser() { Close(); }
+  ~FileCloser() {
+    if (m_h != HFILE_ERROR) _lclose(m_h);
+  }
   FileCloser(const FileCloser&) = delete;
   FileCloser& operator=(const FileCloser&) = delete;
-  void Close() {
-    if (m_h != HFILE_ERROR) _lclose(m_h);
-    m_h = HFILE_ERROR;
-  }
 
  private:
   HFILE m_h;
 };
-
-CString FolderOf(const CString& path) {
-  int slash = path.ReverseFind('\\');
-  const int fwd = path.ReverseFind('/');
-  if (fwd > slash) slash = fwd;
-  return slash >= 0 ? path.Left(slash + 1) : CString();
-}
-
-bool FolderExists(const CString& folder) {
-  if (folder.IsEmpty()) return true;
-  const DWORD attrs = ::GetFileAttributesA(folder);
-  return attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CTextEditDoc, CDocument)
@@ -101,37 +87,8 @@ LRESULT CTextEditDoc::ReadFile(CTextEditView* pView, LPCTSTR lpszPath, LPCTSTR, 
 }
 
 LRESULT CTextEditDoc::WriteFile(CTextEditView* pView, LPCTSTR lpszPath, LPCTSTR lpszExt) {
-  const CString path = lpszPath != nullptr ? lpszPath : "";
-  if (pView == nullptr || path.IsEmpty()) AfxThrowFileException(CFileException::badPath, -1, path);
-  // The rename below could replace a file the user may not write; such a
-  // target is refused as writing it in place would be.
-  const DWORD attrs = ::GetFileAttributesA(path);
-  if (attrs != INVALID_FILE_ATTRIBUTES) {
-    if ((attrs & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0)
-      AfxThrowFileException(CFileException::accessDenied, -1, path);
-    HFILE probe = _lopen(path, OF_WRITE | OF_SHARE_DENY_NONE);
-    if (probe == HFILE_ERROR) AfxThrowFileException(CFileException::accessDenied, -1, path);
-    _lclose(probe);
-  }
-  const CString folder = FolderOf(path);
-  char suffix[32];
-  std::snprintf(suffix, sizeof suffix, ".~%lu", static_cast<unsigned long>(::GetCurrentProcessId()));
-  const CString temp = path + suffix;
-  HFILE h = _lcreat(temp, 0);
-  if (h == HFILE_ERROR)
-    AfxThrowFileException(FolderExists(folder) ? CFileException::accessDenied : CFileException::badPath, -1, path);
-  FileCloser closer(h);
-  CString ext = lpszExt != nullptr ? lpszExt : "";
-  const bool bNative = ext.CompareNoCase(m_strDefaultExt) == 0;
-  const LRESULT result = pView->SendMessage(bNative ? RTM_SAVE_DOCUMENT : RTM_SAVE_TEXT, static_cast<WPARAM>(h), 0);
-  const bool bFlushed = result >= 0 && ::FlushFileBuffers(reinterpret_cast<HANDLE>(static_cast<intptr_t>(h)));
-  closer.Close();
-  if (!bFlushed || !::MoveFileExA(temp, path, MOVEFILE_REPLACE_EXISTING)) {
-    ::DeleteFileA(temp);
-    AfxThrowFileException(CFileException::generic, -1, path);
-  }
-  ::KernelFlushFolder(path);
-  return result;
+  const CString ext = lpszExt != nullptr ? lpszExt : "";
+  return SaveControlToFile(pView != nullptr ? pView->m_hWnd : nullptr, lpszPath, ext.CompareNoCase(m_strDefaultExt) == 0);
 }
 
 BOOL CTextEditDoc::OnSaveDocument(LPCTSTR lpszPathName) {

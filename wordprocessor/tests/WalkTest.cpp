@@ -70,17 +70,16 @@ TEST_F(WalkTest, NewDocumentFormattedSavedReopenedAndCopiedAsText) {
   const std::string essay = UserFolder() + "SUMMER.PGF";
   script.AnswerFileDialog(essay);
   Command(pView, ID_FILE_SAVE);
+  EXPECT_FALSE(pView->IsDocModified()) << "the control's change count was not cleared by the save";
   for (auto& u : script.unexpected()) ADD_FAILURE() << "unexpected " << u;
   for (auto& u : script.refused()) ADD_FAILURE() << "refused " << u;
   ASSERT_TRUE(HostExists(essay));
   EXPECT_STREQ(pView->GetDocument()->GetPathName(), essay.c_str());
   const std::string saved = ReadHost(essay);
 
-  // Closing: the copy left the document modified, so the question comes;
-  // Yes writes it to its own path again.
-  fx.AnswerMessageBoxes({IDYES});
+  // Saved and unchanged since: closing asks nothing.
   ASSERT_TRUE(CloseFrame(pFrame));
-  EXPECT_EQ(BoxTexts().back(), "Save changes to SUMMER.PGF?");
+  EXPECT_TRUE(BoxTexts().empty());
 
   // Reopened through the main frame's File Open.
   script.AnswerFileDialog(essay);
@@ -104,11 +103,12 @@ TEST_F(WalkTest, NewDocumentFormattedSavedReopenedAndCopiedAsText) {
   CClientDC dc(pView);
   EXPECT_EQ(page.right, static_cast<LONG>(dc.GetDeviceCaps(LOGPIXELSX) * 6.4));
 
-  // Save a Copy as text: the exact characters, and the document keeps its name.
+  // Save a Copy as text: the exact characters (the control's plain text,
+  // each paragraph ending in its CR), and the document keeps its name.
   const std::string copy = UserFolder() + "SUMMER.TXT";
   script.AnswerFileDialog(copy, 2);
   Command(pView, ID_FILE_SAVE_AS);
-  EXPECT_EQ(ReadHost(copy), "My summer was long.\r\nThe lake was cold and clear.");
+  EXPECT_EQ(ReadHost(copy), "My summer was long.\rThe lake was cold and clear.");
   EXPECT_STREQ(pView->GetDocument()->GetPathName(), essay.c_str());
   EXPECT_EQ(ReadHost(essay), saved) << "the copy changed the document's own file";
   EXPECT_TRUE(script.unexpected().empty());
