@@ -163,3 +163,31 @@ TEST_F(WindowsTest, TheDialogsAsTheyShow) {
 }
 
 }  // namespace
+
+namespace {
+
+// Deactivating a view hands the dictionary the first word of its selection.
+TEST_F(WindowsTest, LosingActivationHandsTheSelectionsFirstWordToTheDictionary) {
+  CVskPgView* pView = OpenNew();
+  Type(pView, "lake water cold");
+  const struct {
+    int start, end;
+    const char* word;
+  } cases[] = {{0, 10, "lake"}, {4, 10, ""}, {5, 10, "water"}, {3, 3, ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.word);
+    app->m_strLookupWord.Set("stale");
+    Select(pView, c.start, c.end);
+    pView->OnActivateView(FALSE, pView, pView);
+    CString word;
+    app->m_strLookupWord.Get(word);
+    EXPECT_STREQ(word, c.word);
+  }
+  // WM_GOTO_TEXT_START puts the caret at the start.
+  Select(pView, 8, 8);
+  pView->SendMessage(WM_GOTO_TEXT_START);
+  EXPECT_EQ(Sel(pView).start, 0);
+  EXPECT_EQ(Sel(pView).end, 0);
+}
+
+}  // namespace
