@@ -25,7 +25,13 @@
 #include "media/MedSplit.h"
 #include "media/MedTopView.h"
 #include "shell/standins/ShellScreens.h"
-#include "shell/standins/WordProcessor.h"
+#include "wordprocessor/ADJFrame.h"
+#include "wordprocessor/ADJPageDoc.h"
+#include "wordprocessor/AutoTextFrm.h"
+#include "wordprocessor/TextLessonDoc.h"
+#include "wordprocessor/VeskTextDoc.h"
+#include "wordprocessor/VeskTextFrm.h"
+#include "wordprocessor/VskPgView.h"
 
 namespace {
 
