@@ -92,8 +92,19 @@ void CWriteAss::StageActivated(CMDIChildWnd* pFrame, int nStageGroup, int nStage
 void CWriteAss::StageFrameClosed(CMDIChildWnd* pFrame) {
   const auto it = std::find(m_listStageFrames.begin(), m_listStageFrames.end(), pFrame);
   if (it == m_listStageFrames.end()) return;
+  const bool bWasCurrent = it + 1 == m_listStageFrames.end();
   m_listStageFrames.erase(it);
-  if (!m_listStageFrames.empty()) return;
+  if (!m_listStageFrames.empty()) {
+    // The window activated before it is current again, even when the window
+    // the framework activates next is no stage window (the navigator).
+    const int nStage = bWasCurrent ? GetStageOfFrame(m_listStageFrames.back()) : 0;
+    if (nStage >= 1 && nStage <= 18) {
+      g_nStageGroup = STAGE_TABLE[nStage - 1].nGroup;
+      g_nStage = nStage;
+      UpdateGroupButtons();
+    }
+    return;
+  }
   ReleaseGroupButton();
   g_nStageGroup = 0;
   g_nStage = 0;

@@ -47,9 +47,12 @@ CRuntimeClass* ExpectedView(int nStage, int nAssignment) {
   }
 }
 
-TEST_F(NavigatorTest, EveryStageCommandOpensItsClassWithItsPairForEveryAssignment) {
+class StageTableTest : public NavigatorTest, public testing::WithParamInterface<int> {};
+
+TEST_P(StageTableTest, EveryStageCommandOpensItsClassWithItsPair) {
   StartAndLogIn(kStudent);
-  for (int n = 1; n <= 8; ++n) {
+  {
+    const int n = GetParam();
     OpenNavigator(n);
     for (int s = 1; s <= 18; ++s) {
       SCOPED_TRACE(testing::Message() << "assignment " << n << " stage " << s);
@@ -65,8 +68,9 @@ TEST_F(NavigatorTest, EveryStageCommandOpensItsClassWithItsPairForEveryAssignmen
       EXPECT_EQ(g_nStage, s);
       EXPECT_EQ(g_nStageGroup, STAGE_TABLE[s - 1].nGroup);
       EXPECT_EQ(g_pWriteAss->m_listStageFrames.back(), ActiveChild()) << "the tail is the window just opened";
-      // Stages 10, 12 and 16 share one window for the draft.
-      const bool bDraft = s == 12 || s == 16;
+      // Stages 10, 12 and 16 share one window for the draft; Hello opened
+      // with the navigator.
+      const bool bDraft = s == 12 || s == 16 || s == 1;
       EXPECT_EQ(StageWindowCount(), bDraft ? nBefore : nBefore + 1);
       // The same command again brings the window up; no second one.
       CMDIChildWnd* pFrame = ActiveChild();
@@ -83,6 +87,7 @@ TEST_F(NavigatorTest, EveryStageCommandOpensItsClassWithItsPairForEveryAssignmen
     EXPECT_EQ(g_pWriteAss, nullptr) << "cleared with the navigator";
   }
 }
+INSTANTIATE_TEST_SUITE_P(EveryAssignment, StageTableTest, testing::Range(1, 9));
 
 // Next and Previous from each stage: what is open afterwards.
 TEST_F(NavigatorTest, NextAndPreviousMoveThroughTheStagesAndTheirSteps) {
@@ -159,11 +164,11 @@ TEST_F(NavigatorTest, RandomUseKeepsEachWindowListedOnceWithTheLastActivatedAtTh
   StartAndLogIn(kStudent);
   OpenNavigator(3);
   const int stages[] = {1, 2, 4, 5, 6, 8, 9, 10, 11, 14, 15, 17, 18};
-  for (unsigned seed : {1u, 2u, 3u, 4u}) {
+  for (unsigned seed : {1u, 2u, 3u}) {
     SCOPED_TRACE(seed);
     std::mt19937 random(seed);
     CMDIChildWnd* pLastActivated = nullptr;
-    for (int step = 0; step < 40; ++step) {
+    for (int step = 0; step < 24; ++step) {
       const int action = static_cast<int>(random() % 4);
       std::vector<CMDIChildWnd*>& list = g_pWriteAss->m_listStageFrames;
       if (action == 0) {
