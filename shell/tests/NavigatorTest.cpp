@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/testing/Scripting.h"
+#include "platform/win32/media/recorder.h"
 #include "resources/resource.h"
 #include "shell/AssignmentContext.h"
 #include "shell/DeskView.h"
@@ -396,6 +397,22 @@ TEST_F(NavigatorTest, StudentFileStagesFindTheirWindowWhileTheNavigatorIsHidden)
   DraftDocument()->m_bRefuseClose = FALSE;
   StageCommand(16);
   EXPECT_EQ(OpenStages(), (std::vector<int>{5, 16}));
+}
+
+TEST_F(NavigatorTest, TheNavigatorKeepsTheWaveDeviceOpenWhileItExists) {
+  StartAndLogIn(kStudent);
+  MediaRecorderClear();
+  OpenNavigator(2);
+  const UINT nDevice = g_nWaveDeviceId;
+  ASSERT_NE(nDevice, 0u);
+  Main()->CloseAssignmentPalette();
+  fx.RunApp();
+  EXPECT_EQ(g_nWaveDeviceId, 0u);
+  std::vector<std::string> commands;
+  for (const MciRecord& record : MediaRecorderGet().commands) {
+    if (record.command.rfind("(command)", 0) == 0) commands.push_back(record.command);
+  }
+  EXPECT_EQ(commands, (std::vector<std::string>{"(command) open waveaudio", "(command) close " + std::to_string(nDevice)}));
 }
 
 }  // namespace
