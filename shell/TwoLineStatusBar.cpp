@@ -1,6 +1,8 @@
 // The hint bar (see TwoLineStatusBar.h).
 #include "shell/TwoLineStatusBar.h"
 
+#include <algorithm>
+
 #include "shell/ClassroomApp.h"
 #include "shell/MainFrame.h"
 
@@ -44,7 +46,13 @@ void CTwoLineStatusBar::OnPaint() {
   font.CreateFontIndirect(&lf);
   CFont* pOldFont = dc.SelectObject(&font);
 
-  CRect text(client.left + 2, client.top, client.right - 4, client.bottom - 2);
+  // Two lines of the hint font are a little taller than the bar: the text is
+  // moved up by the font's internal leading (the room kept above capitals for
+  // accents), so that the second line shows whole.
+  TEXTMETRICA tm{};
+  dc.GetTextMetrics(&tm);
+  const int lift = 2 * tm.tmHeight > client.Height() ? std::min<int>(tm.tmInternalLeading, 2 * tm.tmHeight - client.Height()) : 0;
+  CRect text(client.left + 2, client.top - lift, client.right - 4, client.bottom - 2);
   const CString hint = GetPaneText(0);
   dc.DrawText(hint, &text, DT_LEFT | DT_WORDBREAK | DT_NOCLIP | DT_NOPREFIX);
   dc.SelectObject(pOldFont);

@@ -121,6 +121,7 @@ void FreeControl(MemRef ref) {
     TextControlState* st = lock.as<TextControlState>();
     for (HPEN* pen : {&st->pageBorderPen, &st->framePen, &st->pageBreakPen})
       if (*pen) DeleteObject(*pen), *pen = nullptr;
+    if (st->layoutDC) DeleteDC(st->layoutDC), st->layoutDC = nullptr;
     RunFramed(&g_memory, [&] {
       DisposeUndo(st->undo);
       st->undo = nullptr;
@@ -365,6 +366,10 @@ LRESULT OnButtonDown(HWND hwnd, TextControlState* st, UINT msg, WPARAM wParam, L
     }
   }
   if (st->destroyed) return 1;
+  if (!(wParam & (MK_SHIFT | MK_CONTROL)) && !triple && ClickEmbed(hwnd, st, p, n.doubleClick != 0)) {
+    st->trackHit = 0;
+    return 1;
+  }
   int16_t mode = triple ? UNIT_PARAGRAPH : n.doubleClick ? UNIT_WORD : 0;
   if (wParam & MK_SHIFT) mode |= UNIT_EXTEND;
   if (wParam & MK_CONTROL) mode |= UNIT_ADD_RANGE;
@@ -415,12 +420,14 @@ void OnMouseMove(HWND hwnd, TextControlState* st, WPARAM wParam, LPARAM lParam) 
     }
     return;
   }
-  st->hoverEmbed = nullptr;  // embedded objects come with their own messages
   int32_t hit;
   {
     DocLock doc(st->doc);
     hit = PointLocation(doc.get(), &p, nullptr);
   }
+  // An object under the mouse: bit 0x200, and the arrow rather than the I-beam.
+  hit |= EmbedHitBits(st, p);
+  st->hoverEmbed = (hit & 0x200) ? st : nullptr;
   if (st->notifyFlags & NOTIFY_MOUSE_MOVE) {
     MouseNotice n{};
     n.pointV = p.v;
@@ -466,9 +473,11 @@ LRESULT Dispatch(HWND hwnd, TextControlState* st, UINT msg, WPARAM wParam, LPARA
     if (HandlePageMessage(hwnd, st, msg, wParam, lParam, &result)) return result;
     return DefWindowProcA(hwnd, msg, wParam, lParam);
   }
-  if (msg >= 0x3000) return DefWindowProcA(hwnd, msg, wParam, lParam);  // embedded objects
+  if (msg >= 0x3000) {
+    if (HandleEmbedMessage(hwnd, st, msg, wParam, lParam, &result)) return result;
+    return DefWindowProcA(hwnd, msg, wParam, lParam);
+  }
   if (msg >= 0x2E00) {
-    // Printing and the layout device come with the print support.
     if (HandleFileMessage(hwnd, st, msg, wParam, lParam, &result)) return result;
     return DefWindowProcA(hwnd, msg, wParam, lParam);
   }

@@ -61,6 +61,9 @@ struct TextControlState {
   // The page area ApplyControlLayout gave the document last.
   bool pageAreaGiven;
   EngineRect lastPageArea;
+  // The device the text is laid out for (RTM_SET_LAYOUT_DC); deleted with
+  // the control when still set.
+  HDC layoutDC;
 };
 
 enum : uint8_t { CSTATE_CUSTOM_PAGE_SHAPE = 0x4, CSTATE_DOUBLE_CLICK = 0x8 };
@@ -122,6 +125,8 @@ bool HandleEditMessage(HWND hwnd, TextControlState* st, UINT msg, WPARAM wParam,
 bool HandleFormatMessage(HWND hwnd, TextControlState* st, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
 bool HandleParagraphMessage(HWND hwnd, TextControlState* st, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
 bool HandleFileMessage(HWND hwnd, TextControlState* st, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
+bool HandlePrintMessage(HWND hwnd, TextControlState* st, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
+bool HandleEmbedMessage(HWND hwnd, TextControlState* st, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
 bool HandlePageMessage(HWND hwnd, TextControlState* st, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
 bool HandleTextMessage(HWND hwnd, TextControlState* st, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
 
@@ -135,6 +140,12 @@ int32_t ControlLineStart(TextControlState* st, int32_t number, bool paragraphs);
 int32_t ControlLineFromOffset(TextControlState* st, int32_t offset, bool paragraphs, bool breakSide);
 // RTM_UNDO's work (also WM_UNDO and EM_UNDO).
 void UndoControl(HWND hwnd, TextControlState* st);
+
+// Embedded objects (controlembed.cpp): the file handler with the control's
+// callback, and a click on an object (true when the object took it).
+void RegisterControlEmbedHandler();
+bool ClickEmbed(HWND hwnd, TextControlState* st, const EnginePoint& point, bool doubleClick);
+int32_t EmbedHitBits(TextControlState* st, const EnginePoint& point);
 
 // Pull the scroll position back inside a document that became shorter.
 void ClampAfterEdit(TextControlState* st);

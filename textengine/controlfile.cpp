@@ -14,6 +14,7 @@
 #include "textengine/docprocs.h"
 #include "textengine/document.h"
 #include "textengine/editing.h"
+#include "textengine/embed.h"
 #include "textengine/fileformat.h"
 #include "textengine/layout.h"
 #include "textengine/textstore.h"
@@ -52,6 +53,7 @@ LRESULT SaveNative(TextControlState* st, FileRef& f, int32_t start) {
   RegisterControlStateHandler(ControlEngineGlobals());
   int32_t pos = start;
   EngineErr err = SaveDocumentFile(st->doc, &pos, nullptr, 0, f.write, f.ref, 0);
+  if (!err) err = WriteEmbeds(st->doc, &pos, f.write, f.ref);
   if (!err) err = WriteEndRecord(st->doc, &pos, f.write, f.ref);
   if (err) return -1;
   SetDocChangeCount(st->doc, 0);
@@ -105,6 +107,7 @@ bool TrialRead(TextControlState* st, FileRef& f, int32_t start) {
 
 LRESULT ReadNative(HWND hwnd, TextControlState* st, FileRef& f, int32_t start) {
   RegisterControlStateHandler(ControlEngineGlobals());
+  RegisterControlEmbedHandler();
   if (!TrialRead(st, f, start)) return -1;
   const bool readOnly = (GetDocAttributes(st->doc) & DOC_ATTR_NO_EDIT) != 0;
   int32_t pos = start;
@@ -213,11 +216,22 @@ bool HandleFileMessage(HWND hwnd, TextControlState* st, UINT msg, WPARAM wParam,
       RegisterFileHandler(ControlEngineGlobals(), static_cast<int16_t>(FILE_KEY_APP_DATA + static_cast<int32_t>(wParam)), ReadDataRecord,
                           nullptr, nullptr, nullptr);
       return true;
+    case RTM_WRITE_DATA: {
+      // The engine's error code, else the bytes written (header and data).
+      const auto* req = reinterpret_cast<const DataRecordRequest*>(lParam);
+      if (!req) return *result = ERR_BAD_DOCUMENT, true;
+      MakeRef(&f, false, wParam, lParam);
+      int32_t pos = req->position;
+      EngineErr err =
+          WriteRecordFrame(FILE_KEY_APP_DATA, req->data, req->length, static_cast<uint32_t>(req->value), &pos, f.write, f.ref);
+      *result = err ? err : pos - req->position;
+      return true;
+    }
     case RTM_CHECK_MEMORY:
       if (!lParam) return *result = -1, true;
       MakeRef(&f, true, wParam, lParam);
       *result = CheckNative(f, static_cast<int32_t>(wParam));
       return true;
-    default: return false;
+    default: return HandlePrintMessage(hwnd, st, msg, wParam, lParam, result);
   }
 }

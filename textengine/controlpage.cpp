@@ -466,6 +466,6 @@ bool HandlePageMessage(HWND hwnd, TextControlState* st, UINT msg, WPARAM wParam,
       if (wParam) Invalidate(hwnd, st);
       return true;
     }
-    default: return false;
+    default: return HandlePrintMessage(hwnd, st, msg, wParam, lParam, result);
   }
 }

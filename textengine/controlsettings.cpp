@@ -219,10 +219,13 @@ bool HandleSettingsMessage(HWND hwnd, TextControlState* st, UINT msg, WPARAM wPa
       *result = 0;
       return true;
     case RTM_HIT_TEST: {
-      // No embedded object is found at a point yet: bit 0x200 stays clear.
+      // Bit 0x200: an embedded object is under the point.
       EnginePoint p{static_cast<int16_t>(HIWORD(lParam)), static_cast<int16_t>(LOWORD(lParam))};
-      DocLock doc(st->doc);
-      *result = PointLocation(doc.get(), &p, nullptr);
+      {
+        DocLock doc(st->doc);
+        *result = PointLocation(doc.get(), &p, nullptr);
+      }
+      *result |= EmbedHitBits(st, p);
       return true;
     }
     case RTM_SET_USER_DATA: {

@@ -536,6 +536,19 @@ int32_t EstimateSaveSize(TextDocRecord* doc, MemRef list) {
 
 }  // namespace
 
+EngineErr WriteRecordFrame(int16_t key, const void* data, int32_t length, uint32_t value, int32_t* position, FileWriteProc write,
+                           MemRef file) {
+  if (length < 0 || (length > 0 && !data)) return ERR_BAD_DOCUMENT;
+  if (!write) write = DefaultFileWrite;
+  char header[RECORD_HEADER_BYTES];
+  FormatHeader(header, key, static_cast<uint32_t>(length), value);
+  int32_t n = RECORD_HEADER_BYTES;
+  EngineErr err = write(header, FILE_MODE_BUFFER, position, &n, file);
+  if (err || length == 0) return err;
+  n = length;
+  return write(const_cast<void*>(data), FILE_MODE_BUFFER, position, &n, file);
+}
+
 EngineErr SaveDocumentFile(MemRef docRef, int32_t* position, const int16_t* keys, int32_t keyCount, FileWriteProc write, MemRef file,
                            int32_t docInfoValue) {
   DocLock lock(docRef);

@@ -114,6 +114,10 @@ int32_t WriteRecordDefault(TextDocRecord* doc, int16_t key, MemRef data, int32_t
 // Whole documents. Positions are byte offsets in the file.
 EngineErr SaveDocumentFile(MemRef doc, int32_t* position, const int16_t* keys, int32_t keyCount, FileWriteProc write, MemRef file,
                            int32_t docInfoValue);
+// One record of raw data bytes (a header and the bytes as given) at the
+// position, which moves past it.
+EngineErr WriteRecordFrame(int16_t key, const void* data, int32_t length, uint32_t value, int32_t* position, FileWriteProc write,
+                           MemRef file);
 EngineErr WriteEndRecord(MemRef doc, int32_t* position, FileWriteProc write, MemRef file);
 EngineErr ReadDocumentFile(MemRef doc, int32_t* position, const int16_t* keys, int32_t keyCount, FileReadProc read, MemRef file);
 EngineErr CheckDocumentFile(MemRef file, FileReadProc read, int32_t position);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "textengine/document.h"
+#include "textengine/embed.h"
 #include "textengine/fileformat.h"
 #include "textengine/fileread.h"
 #include "textengine/globals.h"
@@ -126,7 +127,8 @@ void WriteStyle(TextDocRecord* d, Writer& w, StyleRecord s) {
   w.n2(*StyleLong(&s, 12));
   w.n2(s.embedCallback ? 1 : 0);  // L22: a marker, never the procedure's address
   w.n2(s.useCount);
-  for (int i = 14; i <= 21; i++) w.n2(i == 21 ? 0 : *StyleLong(&s, i));
+  // L21: the number of the object the style holds in this file (its key-20 record).
+  for (int i = 14; i <= 21; i++) w.n2(i == 21 ? EmbedSaveNumber(d, s.embedRef) : *StyleLong(&s, i));
   for (int16_t item : s.styleItems) w.n1(item);
   w.n2(s.scaledStyleIndex);
   w.n2(*StyleLong(&s, 13));
@@ -449,9 +451,10 @@ void ReadStyle(TextDocRecord* d, Reader& r, StyleRecord* s) {
   // a live procedure the style is plain text (embedType and embedId stay as
   // numbers for the embedded-object records to match).
   (void)objectMarker;
+  // pad1 keeps the object number (L21) until the key-20 records are read.
   s->embedCallback = nullptr;
   s->embedRef = nullptr;
-  s->pad0 = 0, s->pad1 = 0;
+  s->pad0 = 0;
   s->styleHooks = d->globals->defaultStyle.styleHooks;
 }
 

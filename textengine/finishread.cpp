@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "textengine/document.h"
+#include "textengine/embed.h"
 #include "textengine/fileformat.h"
 #include "textengine/fileread.h"
 #include "textengine/globals.h"
@@ -189,8 +190,11 @@ void FinishDocumentRead(TextDocRecord* doc, MemRef list) {
     s.overhang = Clamp(s.overhang, -METRIC_LIMIT, METRIC_LIMIT);
     if (s.scaledStyleIndex < 0 || s.scaledStyleIndex >= styleCount) s.scaledStyleIndex = 0;
     s.extraCharBytes = s.extraCharBytes ? 1 : 0;
-    s.embedCallback = nullptr, s.embedRef = nullptr;
-    s.styleHooks = g->defaultStyle.styleHooks;
+    // A style keeps an object only when its key-20 record gave it one.
+    if (!s.embedRef) {
+      s.embedCallback = nullptr;
+      s.styleHooks = g->defaultStyle.styleHooks;
+    }
     FontRecord font = GetFontRecord(doc, s.fontIndex);
     s.styleHooks.StyleInitProc(doc, &s, &font);
     s.ascent = static_cast<int16_t>(Clamp(s.ascent, 0, METRIC_LIMIT));
@@ -198,6 +202,7 @@ void FinishDocumentRead(TextDocRecord* doc, MemRef list) {
     s.leading = static_cast<int16_t>(Clamp(s.leading, -METRIC_LIMIT, METRIC_LIMIT));
     SetMemRefElement(doc->styles, i, &s);
   }
+  FinishEmbedsAfterRead(doc);
   int32_t parCount = GetMemRefSize(doc->paragraphs);
   for (int32_t i = 0; i < parCount; i++) {
     ParagraphRecord p = GetParagraphRecord(doc, i);

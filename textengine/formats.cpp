@@ -12,6 +12,7 @@
 #include "textengine/display.h"
 #include "textengine/document.h"
 #include "textengine/editing.h"
+#include "textengine/layout.h"
 #include "textengine/selection.h"
 #include "textengine/styles.h"
 #include "textengine/textstore.h"
@@ -110,11 +111,46 @@ void ExpandToParagraphs(TextDocRecord* doc, RangeList* ranges) {
   }
 }
 
+// The text ranges of a block highlight: for each of its rectangles, on every
+// line whose middle lies in it, the characters from its left edge to its
+// right edge (hit-tested at the nearest position at or left of each edge).
+static RangeList BlockRanges(TextDocRecord* doc) {
+  RangeList ranges;
+  EngineShape shape = NewShape(doc->globals->memory, nullptr);
+  GetSelectionShape(doc, nullptr, shape);
+  std::vector<EngineRect> rects;
+  for (int32_t i = 1; !IsShapeEmpty(shape) && i <= ShapeRectCount(shape); i++) {
+    EngineRect r;
+    GetShapeRect(shape, i, &r);
+    rects.push_back(r);
+  }
+  DisposeShape(shape);
+  for (int32_t bi = 0; bi < TextBlockCount(doc); bi++) {
+    for (const LineRecord& l : GetBlockLines(doc, bi)) {
+      if (!(l.lineFlags & LINE_START)) continue;
+      const int32_t mid = l.lineBounds.top + (l.lineBounds.bottom - l.lineBounds.top) / 2;
+      for (const EngineRect& r : rects) {
+        if (mid < r.top || mid >= r.bottom) continue;
+        SelectionPoint p{};
+        EnginePoint left{mid, r.left}, right{mid, r.right};
+        int32_t a = doc->docHooks.HitTestProc(doc, &left, &p, HIT_POSITIONAL);
+        int32_t b = doc->docHooks.HitTestProc(doc, &right, &p, HIT_POSITIONAL);
+        a = ClampTextOffset(doc, a), b = ClampTextOffset(doc, b);
+        if (a != b) ranges.emplace_back(std::min(a, b), std::max(a, b));
+      }
+    }
+  }
+  return ranges;
+}
+
 RangeList GetSelectionRanges(TextDocRecord* doc, const int32_t* range, bool wholeParagraphs, bool trim) {
   RangeList ranges;
   if (range) {
     int32_t a = ClampTextOffset(doc, range[0]), b = ClampTextOffset(doc, range[1]);
     if (a != b) ranges.emplace_back(std::min(a, b), std::max(a, b));
+  } else if (doc->selectionCount > 0 && (GetSelectionPoints(doc)[0].flags & POINT_UNIT_SPAN)) {
+    // A block highlight: the ranges are the characters its rectangles cover.
+    ranges = BlockRanges(doc);
   } else if (doc->selectionCount > 0) {
     std::vector<SelectionPoint> p = GetSelectionPoints(doc);
     for (size_t i = 0; i + 1 < p.size() && i < 2 * static_cast<size_t>(doc->selectionCount); i += 2) {
@@ -311,10 +347,11 @@ int32_t ChangeSelectionParagraphs(MemRef docRef, const std::function<bool(Paragr
       if (!change(&copy)) continue;
       copy.useCount = 0;
       int32_t index = AddParagraphRecord(d, d, ATTACH_FORMAT, &copy);
-      if (r.start < r.end) {
+      if (r.start < r.end && d->textLength > 0) {
         ApplyParagraphToRange(d, r.start, r.end, index);
       } else {
-        // The empty last paragraph: the final run takes the record.
+        // The empty last paragraph (an empty text has only that one, and its
+        // piece reaches past the text's end): the final run takes the record.
         int32_t n = GetMemRefSize(d->paragraphRuns);
         StyleRun last;
         GetMemRefElement(d->paragraphRuns, n - 2, &last);
@@ -366,4 +403,36 @@ int FindStyleMatch(MemRef docRef, int32_t* offset, int32_t* end, const StyleReco
     }
   }
   return found ? 1 : 0;
+}
+
+uint32_t GetRunClassAt(MemRef docRef, int32_t offset, int32_t* start, int32_t* end) {
+  DocLock doc(docRef);
+  TextDocRecord* d = doc.get();
+  const int32_t at = ClampTextOffset(d, offset);
+  int32_t a = 0, b = d->textLength, index = 0;
+  const int32_t n = GetMemRefSize(d->styleRuns);
+  for (int32_t i = 0; i + 1 < n; i++) {
+    StyleRun r, next;
+    GetMemRefElement(d->styleRuns, i, &r);
+    GetMemRefElement(d->styleRuns, i + 1, &next);
+    if (r.offset <= at && (at < next.offset || i + 2 == n)) {
+      a = r.offset, b = std::min(next.offset, d->textLength), index = r.index == RUN_NO_INDEX ? 0 : r.index;
+      break;
+    }
+  }
+  if (start) *start = a;
+  if (end) *end = b;
+  return GetStyleRecord(d, index).classFlags;
+}
+
+void WalkRuns(MemRef runs, void* state, RunVisitor visit, int32_t start, int32_t end) {
+  const int32_t n = GetMemRefSize(runs);
+  for (int32_t i = 0; i + 1 < n; i++) {
+    StyleRun r, next;
+    GetMemRefElement(runs, i, &r);
+    GetMemRefElement(runs, i + 1, &next);
+    if (next.offset <= start && i + 2 < n) continue;  // ends before the start
+    if (r.offset >= end && !(r.offset == start)) break;
+    if (!visit(state, r, std::max(r.offset, 0), next.offset)) break;
+  }
 }

@@ -46,3 +46,12 @@ int32_t SetSelectionParagraph(MemRef doc, const ParagraphRecord* values, const P
 // The first run from *offset on whose style matches the masked values:
 // *offset becomes its start and *end the end of the matching runs.
 int FindStyleMatch(MemRef doc, int32_t* offset, int32_t* end, const StyleRecord* values, const StyleRecord* mask);
+
+// The class flags of the style at an offset, and its run's start and end
+// (the end no further than the text).
+uint32_t GetRunClassAt(MemRef doc, int32_t offset, int32_t* start, int32_t* end);
+// Calls visit for every run that starts before end, beginning with the run
+// that holds start, with the run and its extent; a visit answering false
+// stops the walk.
+typedef bool (*RunVisitor)(void* state, const StyleRun& run, int32_t start, int32_t end);
+void WalkRuns(MemRef runs, void* state, RunVisitor visit, int32_t start, int32_t end);

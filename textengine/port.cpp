@@ -227,7 +227,9 @@ void BeginDocDrawing(TextDocRecord* doc) {
     port->savedDC = port->dc;
     port->dc = port->targetDC;
     port->useCount++;
-    SetResolutionMapMode(doc, port->dc, 0, 0);
+    // A printer is mapped at the resolution the print asked for (the port's).
+    const uint32_t res = (doc->attributes & DOC_ATTR_PRINTING) ? port->resolution : 0;
+    SetResolutionMapMode(doc, port->dc, static_cast<int32_t>(res >> 16), static_cast<int32_t>(res & 0xFFFF));
   }
   doc->docHooks.PrepareDrawingProc(doc, 0, port, nullptr);
   if (!port->targetDC && port->dc && ScaleWordIsIdentity(port->scale.scaleWord)) ResetMapMode(port->dc);

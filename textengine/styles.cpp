@@ -6,7 +6,9 @@
 #include "textengine/styles.h"
 
 #include <cstddef>
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "textengine/defaults.h"
 
@@ -445,56 +447,102 @@ static void MergeRuns(TextDocRecord* doc, MemRef runs, bool styles) {
   if (r[n - 1].offset <= doc->textLength) r[n - 1].offset = doc->textLength + 2;
 }
 
-static void RenumberRuns(MemRef runs, int32_t removed, int32_t newCount) {
+// Maps an old record index to its index once the records marked in `gone` are removed: the
+// count of removed records below it is taken off. An index past the end is held to the last record.
+class IndexRemap {
+ public:
+  explicit IndexRemap(const std::vector<bool>& gone) : below_(gone.size() + 1, 0) {
+    for (size_t i = 0; i < gone.size(); i++) below_[i + 1] = below_[i] + (gone[i] ? 1 : 0);
+  }
+  int32_t operator()(int32_t index) const {
+    if (index < 0) return index;
+    size_t at = std::min(static_cast<size_t>(index), below_.size() - 1);
+    return index - below_[at];
+  }
+
+ private:
+  std::vector<int32_t> below_;
+};
+
+static void RenumberRuns(MemRef runs, const IndexRemap& remap, int32_t newCount) {
   MemLock lock(runs);
   StyleRun* r = lock.as<StyleRun>();
   int32_t n = GetMemRefSize(runs);
   for (int32_t i = 0; i < n; i++) {
     if (r[i].index == RUN_NO_INDEX) continue;
-    if (r[i].index > removed) r[i].index--;
-    if (r[i].index >= newCount) r[i].index = static_cast<uint16_t>(newCount - 1);
+    int32_t index = remap(r[i].index);
+    if (index >= newCount) index = newCount - 1;
+    r[i].index = static_cast<uint16_t>(index);
   }
 }
 
+// Removes the records marked in `gone` in one pass, keeping the order of the rest.
+static void RemoveMarked(MemRef records, const std::vector<bool>& gone, size_t recordSize) {
+  int32_t n = GetMemRefSize(records);
+  int32_t kept = 0;
+  {
+    MemLock lock(records);
+    auto* base = lock.as<uint8_t>();
+    for (int32_t i = 0; i < n; i++) {
+      if (gone[static_cast<size_t>(i)]) continue;
+      if (kept != i) std::memmove(base + kept * recordSize, base + i * recordSize, recordSize);
+      kept++;
+    }
+  }
+  if (kept < n) DeleteMemRefElements(records, kept, n - kept);
+}
+
+// Unused records are found from the last one down, as long as more than one record remains; their
+// detach hooks run in that order, then all are removed and every index renumbered at once, so a
+// document with very many unused records is cleaned in time proportional to its size.
 void CleanUpFormats(TextDocRecord* doc, uint32_t kinds) {
   bool keepUnused = (doc->stateFlags & DOC_STATE_KEEP_UNUSED) != 0;
   if (kinds & FORMAT_STYLES) {
     MergeRuns(doc, doc->styleRuns, true);
-    if (!keepUnused) {
-      for (int32_t i = GetMemRefSize(doc->styles) - 1; i >= 0 && GetMemRefSize(doc->styles) > 1; i--) {
+    int32_t count = GetMemRefSize(doc->styles);
+    if (!keepUnused && count > 1) {
+      std::vector<bool> gone(static_cast<size_t>(count), false);
+      int32_t left = count;
+      for (int32_t i = count - 1; i >= 0 && left > 1; i--) {
         StyleRecord s = GetStyleRecord(doc, i);
         if (s.useCount != 0 || i == doc->insertStyleIndex) continue;
-        {
-          MemLock lock(doc->styles);
-          StyleRecord* rec = lock.as<StyleRecord>() + i;
-          rec->styleHooks.StyleDetachProc(doc, doc->globals, DETACH_UNUSED, doc->styles, rec);
-        }
-        DeleteMemRefElements(doc->styles, i, 1);
-        int32_t count = GetMemRefSize(doc->styles);
-        RenumberRuns(doc->styleRuns, i, count);
+        MemLock lock(doc->styles);
+        StyleRecord* rec = lock.as<StyleRecord>() + i;
+        rec->styleHooks.StyleDetachProc(doc, doc->globals, DETACH_UNUSED, doc->styles, rec);
+        gone[static_cast<size_t>(i)] = true;
+        left--;
+      }
+      if (left < count) {
+        IndexRemap remap(gone);
+        RemoveMarked(doc->styles, gone, sizeof(StyleRecord));
+        RenumberRuns(doc->styleRuns, remap, left);
         MemLock lock(doc->styles);
         StyleRecord* all = lock.as<StyleRecord>();
-        for (int32_t k = 0; k < count; k++)
-          if (all[k].scaledStyleIndex > i) all[k].scaledStyleIndex--;
-        if (doc->insertStyleIndex > i) doc->insertStyleIndex--;
-        if (doc->baseStyleIndex > i) doc->baseStyleIndex--;
+        for (int32_t k = 0; k < left; k++) all[k].scaledStyleIndex = static_cast<decltype(all[k].scaledStyleIndex)>(remap(all[k].scaledStyleIndex));
+        doc->insertStyleIndex = static_cast<decltype(doc->insertStyleIndex)>(remap(doc->insertStyleIndex));
+        doc->baseStyleIndex = static_cast<decltype(doc->baseStyleIndex)>(remap(doc->baseStyleIndex));
       }
     }
     CompactMemRef(doc->styles);
   }
   if (kinds & FORMAT_PARAGRAPHS) {
     MergeRuns(doc, doc->paragraphRuns, false);
-    if (!keepUnused) {
-      for (int32_t i = GetMemRefSize(doc->paragraphs) - 1; i >= 0 && GetMemRefSize(doc->paragraphs) > 1; i--) {
+    int32_t count = GetMemRefSize(doc->paragraphs);
+    if (!keepUnused && count > 1) {
+      std::vector<bool> gone(static_cast<size_t>(count), false);
+      int32_t left = count;
+      for (int32_t i = count - 1; i >= 0 && left > 1; i--) {
         ParagraphRecord p = GetParagraphRecord(doc, i);
         if (p.useCount != 0) continue;
-        {
-          MemLock lock(doc->paragraphs);
-          ParagraphRecord* rec = lock.as<ParagraphRecord>() + i;
-          rec->paragraphHooks.ParDetachProc(doc, DETACH_UNUSED, doc->paragraphs, rec);
-        }
-        DeleteMemRefElements(doc->paragraphs, i, 1);
-        RenumberRuns(doc->paragraphRuns, i, GetMemRefSize(doc->paragraphs));
+        MemLock lock(doc->paragraphs);
+        ParagraphRecord* rec = lock.as<ParagraphRecord>() + i;
+        rec->paragraphHooks.ParDetachProc(doc, DETACH_UNUSED, doc->paragraphs, rec);
+        gone[static_cast<size_t>(i)] = true;
+        left--;
+      }
+      if (left < count) {
+        RemoveMarked(doc->paragraphs, gone, sizeof(ParagraphRecord));
+        RenumberRuns(doc->paragraphRuns, IndexRemap(gone), left);
       }
     }
     CompactMemRef(doc->paragraphs);

@@ -186,6 +186,27 @@ enum : UINT {
   RTM_CHECK_MEMORY = 0x2E0E,
 };
 
+// The record of RTM_INIT_PRINT_INFO and RTM_PRINT_PAGE. The page rectangle
+// and the margins are in the document's layout units; the resolution is the
+// printer's pixels per inch, horizontal << 16 | vertical.
+struct PrintPageInfo {
+  HDC dc;           // the printer (0: the control's page)
+  RECT pageRect;    // the printable page
+  int32_t leftMargin, topMargin, rightMargin, bottomMargin;
+  uint32_t resolution;
+  int16_t nextPage;    // the page printed next, from 1
+  int16_t lastPage;    // 0 means 9999; set to the page just printed when the text ends on it
+  int32_t pageOffset;  // where the page printed last ended (0 when the text is finished)
+};
+
+// RTM_WRITE_DATA: one record with key 1051 written at a position.
+struct DataRecordRequest {
+  int32_t position;
+  int32_t value;  // the record header's value
+  const void* data;
+  int32_t length;
+};
+
 // ---------------------------------------------------------------------------
 // Pages, margins, columns, pens (0x3200 family) and areas (0x3400 family)
 
@@ -238,6 +259,87 @@ enum : UINT {
   RTM_SET_EXCLUSION_VALUE = 0x3413,
   RTM_GET_EXCLUSION_VALUE = 0x3414,
   RTM_SWAP_EXCLUSIONS = 0x3415,
+};
+
+// RTM_GET_PAGE_RECT_N: the page number goes in; the page's rectangle
+// (top, left, bottom, right) and the scroll position come out.
+struct PageRectRequest {
+  int32_t top;  // in: the page number from 1
+  int32_t left, bottom, right;
+  int32_t gap;
+  int32_t scrollV, scrollH;
+};
+static_assert(sizeof(PageRectRequest) == 28, "page rect request");
+
+// ---------------------------------------------------------------------------
+// Embedded objects (0x3000 family)
+
+enum : UINT {
+  RTM_INSERT_EMBED = 0x3000,
+  RTM_SET_EMBED_ON_SELECTION = 0x3001,
+  RTM_COUNT_EMBEDS = 0x3002,
+  RTM_GET_EMBED_N = 0x3003,
+  RTM_SET_EMBED_N = 0x3004,
+  RTM_GET_EMBED_GEOMETRY = 0x3005,
+  RTM_EMBED_AT_POINT = 0x3006,
+  RTM_FIND_EMBED = 0x3007,
+  RTM_DELETE_EMBED_N = 0x3008,
+  RTM_GET_EMBED_INFO = 0x3009,
+  RTM_SET_EMBED = 0x300A,
+};
+
+// Object kinds the control's hosts use most (others as the engine knows them).
+enum : int16_t {
+  EMBED_INFO_RECT = 0,
+  EMBED_INFO_BITMAP = 5,  // data: a packed device-independent bitmap
+  EMBED_INFO_POLYLINE = 6,
+  EMBED_INFO_METAFILE = 9,  // data: the metafile handle (its bits are copied)
+  EMBED_INFO_TEXT = 11,     // data: a zero-terminated text
+  EMBED_INFO_DATA = 12,
+};
+
+struct EmbedInfo {
+  int16_t infoKind;
+  int16_t infoWidth;
+  int16_t infoMinWidth;
+  int16_t infoHeight;
+  int16_t infoMargins[4];  // top, left, bottom, right
+  int32_t infoCreateValue;
+  int32_t infoDescent;
+  int32_t infoEmptyWidth;
+  const void* infoData;
+  uint8_t infoInline[44];
+  int32_t infoDataSize;
+  int32_t infoAttached;
+  uint32_t infoOwnerValue;
+  int32_t infoOffset;
+  int32_t infoTypeBits;
+  int32_t infoRangeEnd;
+  void* infoRecord;
+};
+
+// RTM_NOTIFY_EMBED (lParam): an object's call to its owner, answered by the
+// parent (0: the control's default handling).
+struct EmbedNotice {
+  int16_t verb;
+  int16_t kind;
+  int32_t width, minWidth, height;
+  int16_t margins[4];  // top, bottom, left, right
+  int32_t createFlags;  // 0x40000000 while the document is printed
+  int32_t descent;
+  int32_t emptyWidth;
+  const void* data;
+  uint8_t inlineBytes[44];
+  int32_t value;
+  int32_t createValue;
+  uint32_t ownerValue;
+  intptr_t param, extra;  // the verb's two arguments
+  HWND window;
+  HDC dc;
+  int32_t pointV, pointH;  // click verbs 8 to 11
+  int16_t trackKeys;
+  int16_t trackHit;
+  int32_t doubleClick;
 };
 
 // ---------------------------------------------------------------------------

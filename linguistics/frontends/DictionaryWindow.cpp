@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "platform/win32/kernel/drives.h"
+#include "linguistics/frontends/DataFolder.h"
 #include "resources/resource.h"
 #include "shell/ClassroomApp.h"
 #include "shell/Folders.h"
@@ -43,17 +43,6 @@ class WaitCursor {
 // Open errors are shown for the first window of the run only.
 bool g_bFirstDocumentDone = false;
 
-// The engine reads host files: the data folder's host form (the folder as
-// it is when it names no drive the kernel knows).
-CString HostFolder(const CString& folder) {
-  char host[1024];
-  const DWORD n = KernelWindowsPathToHost(folder, host, sizeof host);
-  if (n == 0 || n >= sizeof host) return folder;
-  CString result(host);
-  if (!result.IsEmpty() && result[result.GetLength() - 1] != '/') result += '/';
-  return result;
-}
-
 }  // namespace
 
 IMPLEMENT_DYNCREATE(CDsth5Doc, CDocument)
@@ -75,8 +64,8 @@ BOOL CDsth5Doc::OnNewDocument() {
   m_nDisplayMode = kModeNothing;
   m_bDictionaryOpen = m_bThesaurusOpen = FALSE;
   CClassroomApp* pApp = GetClassroomApp();
-  const CString folder = pApp != nullptr ? GetProofingFolder(pApp->Roots()) : CString();
-  const CString host = HostFolder(folder);
+  const CString folder = LinguisticDataFolder();
+  const CString host = HostDataFolder(folder);
   const bool bShowErrors = !g_bFirstDocumentDone;
   g_bFirstDocumentDone = true;
   m_bDictionaryOpen = m_dictionary.Open(kDefinitionsFile, host) == 0;

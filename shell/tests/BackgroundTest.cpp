@@ -149,6 +149,11 @@ TEST_F(BackgroundTest, PictureOfTheMainWindowWithBackgroundAndHintBar) {
   };
   EXPECT_TRUE(whiteInRows(1, 11));
   EXPECT_TRUE(whiteInRows(13, bar.bottom));
+  // Two lines are a little taller than the bar: the text is lifted by the
+  // room above capitals, so the second line's letters reach down to the bar's
+  // last row while nothing of the first line is cut at the top.
+  EXPECT_TRUE(whiteInRows(bar.bottom - 1, bar.bottom));
+  EXPECT_FALSE(whiteInRows(0, 1));
 }
 
 }  // namespace

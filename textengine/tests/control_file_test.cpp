@@ -199,3 +199,82 @@ TEST_F(ControlFileTest, ADamagedFileLeavesTheControlAsItWas) {
 }
 
 }  // namespace
+
+namespace {
+
+// The start of the end record (key -2, "FFFE") of a native file: the
+// records are walked by their headers.
+int32_t EndRecordAt(const std::string& bytes) {
+  size_t at = 0;
+  while (at + 20 <= bytes.size()) {
+    if (bytes.compare(at, 4, "FFFE") == 0) return static_cast<int32_t>(at);
+    size_t length = std::stoul(bytes.substr(at + 4, 8), nullptr, 16);
+    at += 20 + length;
+  }
+  return -1;
+}
+
+// A host record written with RTM_WRITE_DATA in front of the end record is
+// seen on reading by a control watching data key 0 and by no other key.
+TEST_F(ControlFileTest, AWrittenDataRecordIsSeenOnlyThroughDataKeyZero) {
+  HWND a = NewControl(1, 10, 10, 240, 150);
+  SendMessageA(a, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("a page with the host's notes"));
+  std::string path = PathOf("with_data.pgf");
+  HFILE h = _lcreat(path.c_str(), 0);
+  ASSERT_NE(h, HFILE_ERROR);
+  LRESULT saved = SendMessageA(a, RTM_SAVE_DOCUMENT, static_cast<WPARAM>(h), 0);
+  ASSERT_GT(saved, 0);
+  _lclose(h);
+  std::string bytes;
+  {
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  const int32_t end = EndRecordAt(bytes);
+  ASSERT_GT(end, 0);
+  const std::string endRecord = bytes.substr(static_cast<size_t>(end));
+  h = _lopen(path.c_str(), OF_READWRITE);
+  const char notes[] = "notes\0with a zero";
+  DataRecordRequest req{end, 0x1234, notes, static_cast<int32_t>(sizeof notes - 1)};
+  EXPECT_EQ(SendMessageA(a, RTM_WRITE_DATA, static_cast<WPARAM>(h), reinterpret_cast<LPARAM>(&req)), 20 + req.length);
+  _llseek(h, end + 20 + req.length, 0);
+  _lwrite(h, endRecord.data(), static_cast<UINT>(endRecord.size()));
+  _lclose(h);
+  DestroyWindow(a);  // the engine is started afresh below
+
+  struct Case {
+    int n;  // the data key watched (1051 + n), -1 for none
+    int seen;
+  } cases[] = {{-1, 0}, {1, 0}, {0, 1}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.n);
+    ShutdownTextControl();  // a fresh engine: no key watched yet
+    ASSERT_TRUE(RegisterTextControlClass(nullptr, "Times New Roman", nullptr));
+    HWND b = NewControl(2, 260, 10, 240, 150);
+    if (k.n >= 0) SendMessageA(b, RTM_WATCH_DATA_KEY, static_cast<WPARAM>(k.n), 0);
+    std::string seen;
+    int32_t value = 0;
+    notices.clear();
+    answer = [&](HWND, UINT msg, WPARAM, LPARAM lParam) -> LRESULT {
+      if (msg == RTM_NOTIFY_DATA) {
+        const DataNotice* n = reinterpret_cast<const DataNotice*>(lParam);
+        seen.assign(static_cast<const char*>(n->data), static_cast<size_t>(n->length));
+        value = n->value;
+      }
+      return 0;
+    };
+    h = _lopen(path.c_str(), OF_READ);
+    EXPECT_EQ(SendMessageA(b, RTM_READ_DOCUMENT, static_cast<WPARAM>(h), 0), saved + 20 + req.length);
+    _lclose(h);
+    answer = nullptr;
+    EXPECT_EQ(Text(b), "a page with the host's notes");
+    EXPECT_EQ(Count(RTM_NOTIFY_DATA), k.seen);
+    if (k.seen) {
+      EXPECT_EQ(value, 0x1234);
+      EXPECT_EQ(seen, std::string(notes, sizeof notes - 1));
+    }
+    DestroyWindow(b);
+  }
+}
+
+}  // namespace

@@ -371,3 +371,40 @@ TEST_F(ControlFormatTest, TabStopsFollowTheirRules) {
 }
 
 }  // namespace
+
+namespace {
+
+// The run under an offset and its class flags; walking the runs of a range
+// visits exactly the runs that meet it, in order.
+TEST_F(ControlFormatTest, RunsAreFoundAndWalkedByRange) {
+  HWND c = NewControl(1, 10, 10, 300, 100);
+  SendMessageA(c, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("plain bold plain"));
+  Select(c, 6, 10);
+  SendMessageA(c, RTM_TOGGLE_STYLES, 0, STYLE_BOLD);
+  MemRef doc = Doc(c);
+  int32_t a = -1, b = -1;
+  GetRunClassAt(doc, 7, &a, &b);
+  EXPECT_EQ(a, 6);
+  EXPECT_EQ(b, 10);
+  GetRunClassAt(doc, 100, &a, &b);
+  EXPECT_EQ(a, 10);
+  EXPECT_EQ(b, 16) << "the end is the text's";
+  struct Case {
+    int32_t start, end;
+    std::vector<int32_t> starts;
+  } cases[] = {{3, 12, {0, 6, 10}}, {6, 6, {6}}, {0, 6, {0}}, {10, 16, {10}}, {5, 7, {0, 6}}};
+  for (const Case& k : cases) {
+    std::vector<int32_t> seen;
+    DocLock d(doc);
+    WalkRuns(
+        d->styleRuns, &seen,
+        [](void* state, const StyleRun& run, int32_t, int32_t) {
+          static_cast<std::vector<int32_t>*>(state)->push_back(run.offset);
+          return true;
+        },
+        k.start, k.end);
+    EXPECT_EQ(seen, k.starts) << k.start << ".." << k.end;
+  }
+}
+
+}  // namespace

@@ -109,6 +109,38 @@ TEST_F(StylesTest, CleanUpRemovesUnusedAndRenumbers) {
   EXPECT_EQ(GetMemRefSize(doc->styleRuns), 2);
 }
 
+// Unused records between used ones: every index that names a kept record (runs, scaled companions,
+// the insertion style) still names the same record afterwards.
+TEST_F(StylesTest, CleanUpKeepsEveryIndexOnItsRecordWhenGapsAreRemoved) {
+  MemRef d = NewDoc();
+  Insert(d, 0, "abcdef");
+  DocLock doc(d);
+  std::vector<int32_t> idx;
+  for (int k = 1; k <= 6; k++) {
+    StyleRecord s = GetStyleRecord(doc.get(), 0);
+    s.styleItems[30] = static_cast<int16_t>(k);
+    idx.push_back(AddStyle(doc.get(), s));
+  }
+  RunFramed(&mg, [&] {
+    AddStyleUse(doc.get(), idx[1], 1);
+    SetRunIndexesAt(doc.get(), idx[1], -1, 1);  // style 2 at offset 1
+    AddStyleUse(doc.get(), idx[3], 1);
+    SetRunIndexesAt(doc.get(), idx[3], -1, 3);  // style 4 at offset 3
+  });
+  {
+    MemLock lock(doc->styles);
+    lock.as<StyleRecord>()[idx[3]].scaledStyleIndex = idx[1];
+  }
+  doc->insertStyleIndex = static_cast<uint16_t>(idx[4]);  // style 5: unused but the insertion style
+  RunFramed(&mg, [&] { CleanUpFormats(doc.get(), FORMAT_STYLES); });
+  ASSERT_EQ(GetMemRefSize(doc->styles), 4);  // 0, 2, 4, 5
+  auto item = [&](int32_t i) { return GetStyleRecord(doc.get(), i).styleItems[30]; };
+  EXPECT_EQ(item(RunIndexAt(doc->styleRuns, 1)), 2);
+  EXPECT_EQ(item(RunIndexAt(doc->styleRuns, 3)), 4);
+  EXPECT_EQ(item(GetStyleRecord(doc.get(), RunIndexAt(doc->styleRuns, 3)).scaledStyleIndex), 2);
+  EXPECT_EQ(item(doc->insertStyleIndex), 5);
+}
+
 TEST_F(StylesTest, FontNamesCompareByForm) {
   FontRecord a{}, b{}, c{};
   SetFontFaceName(&a, "Arial");

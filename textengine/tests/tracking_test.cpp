@@ -14,6 +14,7 @@
 
 #include "platform/win32/gdi/gdi.h"
 #include "textengine/display.h"
+#include "textengine/formats.h"
 #include "textengine/port.h"
 #include "textengine/selection.h"
 #include "textengine/tests/FileFixture.h"
@@ -413,6 +414,32 @@ TEST_F(TrackingTest, UnitSpanDragsHighlightTheBlockBetweenTheTwoUnits) {
   ASSERT_EQ(RunFramed(&mg, [&] { GetSelectionShape(doc.get(), nullptr, shape); }), 0);
   EXPECT_FALSE(CoverOf(shape).tilesBounds);
   DisposeShape(shape);
+}
+
+// A block highlight's text ranges are the characters each row shows inside
+// the block: formats change exactly those, never the text between rows.
+TEST_F(TrackingTest, ABlockHighlightGivesTheCharactersOfEachRowInside) {
+  MemRef d = NewDoc(200);
+  Insert(d, 0, "ab cdef\rghijk lm\rno pq rstu");
+  const EnginePoint inCdef{5, 45}, inNo{25, 5}, inLm{15, 65};
+  const uint32_t mods = UNIT_WORD | UNIT_KEEP_FLAGS;
+  struct Case {
+    EnginePoint from, to;
+    RangeList ranges;
+  } cases[] = {
+      {inCdef, inNo, {{0, 7}, {8, 15}, {17, 24}}},  // x 0..70 over three rows
+      {inCdef, inLm, {{3, 7}, {11, 16}}},          // x 30..80 over two rows
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.from.v << "," << c.from.h << " -> " << c.to.v << "," << c.to.h);
+    Track(d, c.from, 0, mods);
+    Track(d, c.to, 1, mods);
+    Track(d, c.to, 2, mods);
+    DocLock doc(d);
+    RangeList got;
+    ASSERT_EQ(RunFramed(&mg, [&] { got = GetSelectionRanges(doc.get(), nullptr, false, false); }), 0);
+    EXPECT_EQ(got, c.ranges);
+  }
 }
 
 // ---------------------------------------------------------------------------

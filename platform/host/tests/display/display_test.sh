@@ -4,7 +4,10 @@
 #   - dialogs are owned by the main window (transient for it) and offer no
 #     minimise or maximise buttons and no resizing;
 #   - when a modal dialog ends, the keyboard is back with the main window
-#     (the X input focus), so Alt+letter menus open;
+#     (the X input focus), so Alt+letter menus open, also after the
+#     bibliography's chain of boxes and closing its window by keyboard;
+#   - the About box stays above the main window when the main window, which
+#     it disables, is clicked;
 #   - File > Exit ends the process quickly; the time is printed.
 # Exit 77 (skipped) with the reason where no X server can start.
 #
@@ -114,6 +117,57 @@ has_keyboard() {
 for _ in $(seq 100); do has_keyboard && break; sleep 0.1; done
 has_keyboard || fail "after the dialog the keyboard is with window $(focus_top), not the main window $main"
 sleep 1
+
+# Is window $1 above window $2? (Without a window manager the server's order,
+# top-most first; with one, its stacking list, bottom-most first.)
+above() {
+  local order
+  if [[ $manager == none ]]; then
+    order=$(xwininfo -root -children | sed -n 's/^ *\(0x[0-9a-f]*\) .*/\1/p')
+  else
+    order=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/, /\n/g' | tac)
+  fi
+  local a b
+  a=$(grep -n -x "$(printf '0x%x' "$1")" <<<"$order" | cut -d: -f1)
+  b=$(grep -n -x "$(printf '0x%x' "$2")" <<<"$order" | cut -d: -f1)
+  [[ -n $a && -n $b ]] && (( a < b ))
+}
+
+# Help > About, then a click on the main window's menu bar: the About box,
+# which disables the main window, stays above it.
+xdotool key alt+h
+sleep 0.5
+xdotool key a
+about=$(wait_window "About Kestrane") || fail "Help > About did not open"
+sleep 0.5
+xdotool mousemove $((mx + 60)) $((my + 9)) click 1
+sleep 1
+above "$about" "$main" || fail "after a click on the main window the About box is no longer above it"
+xdotool key Return
+wait_gone "About Kestrane" || fail "the About box did not close"
+for _ in $(seq 100); do has_keyboard && break; sleep 0.1; done
+has_keyboard || fail "after the About box the keyboard is with window $(focus_top), not the main window $main"
+
+# Writing > Bibliography Maker > New > Book > OK, then Ctrl+F4, Ctrl+S and
+# Escape: the keyboard stays with the main window.
+xdotool key alt+w
+sleep 0.5
+xdotool key b
+sleep 2
+xdotool key Tab
+sleep 0.3
+xdotool key space
+sleep 2
+xdotool key Return
+sleep 2.5
+xdotool key ctrl+F4
+sleep 1.5
+xdotool key ctrl+s
+sleep 1.5
+xdotool key Escape
+sleep 1
+for _ in $(seq 100); do has_keyboard && break; sleep 0.1; done
+has_keyboard || fail "after the bibliography's boxes the keyboard is with window $(focus_top), not the main window $main"
 
 # File > Exit by keyboard: the time until the process has ended.
 xdotool key alt+f

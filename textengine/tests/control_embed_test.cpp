@@ -1,0 +1,360 @@
+// Embedded objects in a text area: inserting them as one unit, undoing,
+// freeing their data once, text objects short and long, a metafile drawn
+// from the object's corner, copies that own their data, the parent's object
+// notices and the control's default handling, hit tests, and objects kept
+// through a save and a read.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "textengine/control.h"
+#include "textengine/embed.h"
+#include "textengine/tests/ControlFixture.h"
+
+using namespace controlfix;
+
+namespace {
+
+EmbedRecord* RecordOf(const EmbedInfo& info) { return info.infoRecord ? MemRefAt<EmbedRecord>(static_cast<MemRef>(info.infoRecord), 0) : nullptr; }
+
+// An 8 x 8 bitmap of one colour, as a packed device-independent bitmap.
+std::vector<uint8_t> SolidDib(COLORREF c) {
+  BITMAPINFOHEADER h{};
+  h.biSize = sizeof(h);
+  h.biWidth = 8;
+  h.biHeight = 8;
+  h.biPlanes = 1;
+  h.biBitCount = 24;
+  h.biCompression = BI_RGB;
+  std::vector<uint8_t> out(sizeof(h) + 8 * 24);
+  std::memcpy(out.data(), &h, sizeof(h));
+  for (int i = 0; i < 64; i++) {
+    out[sizeof(h) + 3 * i] = GetBValue(c);
+    out[sizeof(h) + 3 * i + 1] = GetGValue(c);
+    out[sizeof(h) + 3 * i + 2] = GetRValue(c);
+  }
+  return out;
+}
+
+// A metafile filling (0, 0)-(10, 10) in black.
+HMETAFILE BlackCorner() {
+  HDC mdc = CreateMetaFile(nullptr);
+  RECT r{0, 0, 10, 10};
+  FillRect(mdc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  return CloseMetaFile(mdc);
+}
+
+class ControlEmbedTest : public ControlTest {
+ protected:
+  static EmbedInfo Info(int16_t kind, int16_t w, int16_t h, int32_t offset, const void* data = nullptr, int32_t size = 0) {
+    EmbedInfo info{};
+    info.infoKind = kind;
+    info.infoWidth = w;
+    info.infoHeight = h;
+    info.infoOffset = offset;
+    info.infoData = data;
+    info.infoDataSize = size;
+    return info;
+  }
+  static EngineRect Geometry(HWND c, int n) {
+    int32_t words[16] = {};
+    SendMessageA(c, RTM_GET_EMBED_GEOMETRY, static_cast<WPARAM>(n), reinterpret_cast<LPARAM>(words));
+    return EngineRect{words[1], words[2], words[3], words[4]};
+  }
+  std::string PathOf(const char* name) {
+    std::filesystem::path dir = std::filesystem::current_path() / "textengine" / "control_files";
+    std::filesystem::create_directories(dir);
+    return (dir / name).string();
+  }
+};
+
+// An object is two characters the caret steps over at once; one undo takes
+// it away; its data goes once, when the last holder (here the undo record)
+// lets it go.
+TEST_F(ControlEmbedTest, AnObjectIsOneUnitUndoneAtOnceAndFreedOnce) {
+  HWND c = NewControl(1, 10, 10, 400, 200);
+  SendMessageA(c, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Hello world"));
+  const char bytes[] = "0123456789";
+  EmbedInfo info = Info(EMBED_INFO_DATA, 20, 12, 5, bytes, 10);
+  SendMessageA(c, RTM_INSERT_EMBED, 1, reinterpret_cast<LPARAM>(&info));
+  ASSERT_NE(info.infoRecord, nullptr);
+  EXPECT_EQ(Text(c), "Hello[] world");
+  SelectionPair whole{0, 13};
+  EXPECT_EQ(SendMessageA(c, RTM_COUNT_EMBEDS, 0, reinterpret_cast<LPARAM>(&whole)), 1);
+  // The caret crosses both characters with one key, both ways.
+  SetFocus(c);
+  Select(c, 5, 5);
+  PressKey(VK_RIGHT);
+  EXPECT_EQ(Sel(c).start, 7);
+  PressKey(VK_LEFT);
+  EXPECT_EQ(Sel(c).start, 5);
+  EXPECT_EQ(SendMessageA(c, RTM_UNDO, 0, 0), 0);
+  EXPECT_EQ(Text(c), "Hello world") << "one undo removes the object";
+  whole = SelectionPair{0, 11};
+  EXPECT_EQ(SendMessageA(c, RTM_COUNT_EMBEDS, 0, reinterpret_cast<LPARAM>(&whole)), 0);
+
+  // Freed once: the parent sees each call of the object (answering 0, so the
+  // control's default work is done). With undo recording off, deleting the
+  // object frees its data at once; with it on, the undo record holds the
+  // object, and undoing brings it back whole.
+  SendMessageA(c, RTM_SET_NOTIFY_FLAGS, 0, NOTIFY_EMBED);
+  int disposals = 0;
+  answer = [&](HWND, UINT msg, WPARAM, LPARAM lParam) -> LRESULT {
+    if (msg == RTM_NOTIFY_EMBED && reinterpret_cast<const EmbedNotice*>(lParam)->verb == 12) disposals++;
+    return 0;
+  };
+  const LRESULT flags = SendMessageA(c, RTM_GET_CONTROL_FLAGS, 0, 0);
+  SendMessageA(c, RTM_SET_CONTROL_FLAGS, 0, flags | CF_NO_UNDO);
+  info = Info(EMBED_INFO_DATA, 20, 12, 0, bytes, 10);
+  SendMessageA(c, RTM_INSERT_EMBED, 0, reinterpret_cast<LPARAM>(&info));
+  EXPECT_EQ(SendMessageA(c, RTM_DELETE_EMBED_N, 1, 0), 1);
+  EXPECT_EQ(Text(c), "Hello world");
+  EXPECT_EQ(disposals, 1);
+  SendMessageA(c, RTM_SET_CONTROL_FLAGS, 0, flags);
+  info = Info(EMBED_INFO_DATA, 20, 12, 0, bytes, 10);
+  SendMessageA(c, RTM_INSERT_EMBED, 0, reinterpret_cast<LPARAM>(&info));
+  EXPECT_EQ(SendMessageA(c, RTM_DELETE_EMBED_N, 1, 0), 1);
+  EXPECT_EQ(disposals, 1) << "the undo record still holds the object";
+  SendMessageA(c, RTM_UNDO, 0, 0);
+  EXPECT_EQ(Text(c), "[]Hello world");
+  EmbedInfo got{};
+  ASSERT_EQ(SendMessageA(c, RTM_GET_EMBED_N, 1, reinterpret_cast<LPARAM>(&got)), 1);
+  EXPECT_EQ(got.infoDataSize, 10);
+  MemRef data = static_cast<MemRef>(const_cast<void*>(got.infoData));
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(std::string(MemRefAt<char>(data, 0), 10), "0123456789");
+  EXPECT_EQ(disposals, 1);
+  answer = nullptr;
+}
+
+// Bad object numbers change nothing; reading plain text finds no object.
+TEST_F(ControlEmbedTest, NumbersOutsideTheObjectsChangeNothing) {
+  HWND c = NewControl(1, 10, 10, 400, 200);
+  SendMessageA(c, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("plain text"));
+  EmbedInfo info = Info(EMBED_INFO_RECT, 10, 10, 2);
+  SendMessageA(c, RTM_INSERT_EMBED, 0, reinterpret_cast<LPARAM>(&info));
+  for (WPARAM n : {WPARAM(0), WPARAM(2), WPARAM(-1)}) {
+    EmbedInfo before{};
+    before.infoKind = 77;
+    EmbedInfo got = before;
+    EXPECT_EQ(SendMessageA(c, RTM_GET_EMBED_N, n, reinterpret_cast<LPARAM>(&got)), 0) << n;
+    EXPECT_EQ(std::memcmp(&got, &before, sizeof(got)), 0) << "left as it was";
+    EXPECT_EQ(SendMessageA(c, RTM_DELETE_EMBED_N, n, 0), 0) << n;
+  }
+  EXPECT_EQ(Text(c), "pl[]ain text");
+  EmbedInfo got{};
+  EXPECT_EQ(SendMessageA(c, RTM_GET_EMBED_N, 1, reinterpret_cast<LPARAM>(&got)), 1);
+  EXPECT_EQ(got.infoOffset, 2);
+  EXPECT_EQ(got.infoWidth, 10);
+  Select(c, 6, 8);
+  std::memset(&got, 0x5A, sizeof(got));
+  EXPECT_EQ(SendMessageA(c, RTM_GET_EMBED_INFO, 0, reinterpret_cast<LPARAM>(&got)), 0);
+  EmbedInfo zero{};
+  EXPECT_EQ(std::memcmp(&got, &zero, sizeof(got)), 0) << "zeroed";
+  Select(c, 2, 4);
+  EXPECT_EQ(SendMessageA(c, RTM_GET_EMBED_INFO, 0, reinterpret_cast<LPARAM>(&got)), 1);
+  EXPECT_EQ(got.infoKind, EMBED_INFO_RECT);
+}
+
+// A text of 42 characters stays in the record; 43 go to a block of their own.
+TEST_F(ControlEmbedTest, TextObjectsKeepShortTextsInline) {
+  HWND c = NewControl(1, 10, 10, 400, 200);
+  struct Case {
+    size_t length;
+    bool inlineText;
+  } cases[] = {{42, true}, {43, false}};
+  for (const Case& k : cases) {
+    SendMessageA(c, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("ab"));
+    std::string text(k.length, 'x');
+    EmbedInfo info = Info(EMBED_INFO_TEXT, 0, 0, 1, text.c_str(), 0);
+    SendMessageA(c, RTM_INSERT_EMBED, 1, reinterpret_cast<LPARAM>(&info));
+    EmbedInfo got{};
+    ASSERT_EQ(SendMessageA(c, RTM_GET_EMBED_N, 1, reinterpret_cast<LPARAM>(&got)), 1);
+    EXPECT_EQ(got.infoData == nullptr, k.inlineText) << k.length;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(got.infoInline)), k.inlineText ? text : "") << k.length;
+    EXPECT_GT(got.infoWidth, 100) << "measured as its text";
+  }
+}
+
+// A metafile object draws the metafile from the object's top-left corner;
+// the hit test and the object at a point see it.
+TEST_F(ControlEmbedTest, AMetafileIsDrawnFromTheObjectsCornerAndHitTestsSeeIt) {
+  HWND c = NewControl(1, 10, 10, 400, 200);
+  SendMessageA(c, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Look: here"));
+  HMETAFILE mf = BlackCorner();
+  EmbedInfo info = Info(EMBED_INFO_METAFILE, 40, 30, 6, mf, 0);
+  SendMessageA(c, RTM_INSERT_EMBED, 1, reinterpret_cast<LPARAM>(&info));
+  DeleteMetaFile(mf);  // the object keeps its own copy
+  UpdateWindow(c);
+  RunUntilIdle();
+  EngineRect r = Geometry(c, 1);
+  ASSERT_EQ(r.right - r.left, 40);
+  ASSERT_EQ(r.bottom - r.top, 30);
+  SavePicture(c, "textengine/control_embed_metafile.png", true);
+  EXPECT_EQ(Pixel(c, r.left + 2, r.top + 2), RGB(0, 0, 0)) << "the metafile's (0, 0) at the corner";
+  EXPECT_EQ(Pixel(c, r.left + 8, r.top + 8), RGB(0, 0, 0));
+  EXPECT_NE(Pixel(c, r.left + 20, r.top + 20), RGB(0, 0, 0));
+  const LPARAM on = MAKELPARAM(r.left + 5, r.top + 5);
+  const LPARAM off = MAKELPARAM(r.left - 30, r.top + 5);
+  EXPECT_EQ(SendMessageA(c, RTM_HIT_TEST, 0, on) & 0x200, 0x200);
+  EXPECT_EQ(SendMessageA(c, RTM_HIT_TEST, 0, off) & 0x200, 0);
+  EXPECT_EQ(SendMessageA(c, RTM_EMBED_AT_POINT, 0, on), 1);
+  EXPECT_EQ(SendMessageA(c, RTM_EMBED_AT_POINT, 0, off), 0);
+}
+
+// Without notify bit 0x20000 a click on an object selects it by the default
+// handling and the parent hears nothing; with it the parent gets the click
+// (hit bit 0x200 set) and its answer stands.
+TEST_F(ControlEmbedTest, ClicksGoToTheParentOnlyWhenItAsks) {
+  HWND c = NewControl(1, 10, 10, 400, 200);
+  SendMessageA(c, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Click the box please"));
+  EmbedInfo info = Info(EMBED_INFO_RECT, 30, 20, 10);
+  SendMessageA(c, RTM_INSERT_EMBED, 1, reinterpret_cast<LPARAM>(&info));
+  SetFocus(c);
+  RunUntilIdle();
+  EngineRect r = Geometry(c, 1);
+  Select(c, 0, 0);
+  notices.clear();
+  Click(c, POINT{r.left + 10, r.top + 10});
+  EXPECT_EQ(Sel(c).start, 10);
+  EXPECT_EQ(Sel(c).end, 12) << "the default selects the object";
+  EXPECT_EQ(Count(RTM_NOTIFY_EMBED), 0);
+
+  SendMessageA(c, RTM_SET_NOTIFY_FLAGS, 0, NOTIFY_EMBED);
+  std::vector<EmbedNotice> seen;
+  answer = [&](HWND, UINT msg, WPARAM, LPARAM lParam) -> LRESULT {
+    if (msg != RTM_NOTIFY_EMBED) return 0;
+    const EmbedNotice* n = reinterpret_cast<const EmbedNotice*>(lParam);
+    seen.push_back(*n);
+    return n->verb == 8 ? 1 : 0;  // the parent takes the click itself
+  };
+  Select(c, 0, 0);
+  Click(c, POINT{r.left + 25, r.top + 15});  // away from the first click: not a double click
+  answer = nullptr;
+  std::vector<EmbedNotice> clicks;
+  for (const EmbedNotice& n : seen)
+    if (n.verb == 8) clicks.push_back(n);
+  ASSERT_EQ(clicks.size(), 1u);
+  EXPECT_EQ(clicks[0].kind, EMBED_INFO_RECT);
+  EXPECT_EQ(clicks[0].width, 30);
+  EXPECT_EQ(clicks[0].trackHit & 0x200, 0x200);
+  EXPECT_EQ(clicks[0].window, c);
+  EXPECT_EQ(Sel(c).start, 0) << "the parent's answer stands: no selection by the control";
+}
+
+// An object flagged to copy its data gives a copy in another document its
+// own data: freeing the original leaves the copy whole.
+TEST_F(ControlEmbedTest, ACopyFlaggedToCopyOwnsItsData) {
+  HWND a = NewControl(1, 10, 10, 240, 150);
+  HWND b = NewControl(2, 260, 10, 240, 150);
+  SendMessageA(a, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("ab"));
+  const char bytes[] = "payload!";
+  EmbedInfo info = Info(EMBED_INFO_DATA, 10, 10, 1, bytes, 8);
+  SendMessageA(a, RTM_INSERT_EMBED, 0, reinterpret_cast<LPARAM>(&info));
+  RecordOf(info)->embedKind |= EMBED_COPY_DATA;
+  SelectionPair all{0, 4};
+  MemRef copy = reinterpret_cast<MemRef>(SendMessageA(a, RTM_COPY_RANGE, 0, reinterpret_cast<LPARAM>(&all)));
+  ASSERT_NE(copy, nullptr);
+  SendMessageA(b, RTM_PASTE_DOCUMENT, 0, reinterpret_cast<LPARAM>(copy));
+  SendMessageA(b, RTM_DISPOSE_DOCUMENT, 0, reinterpret_cast<LPARAM>(copy));
+  EmbedInfo got{};
+  ASSERT_EQ(SendMessageA(b, RTM_GET_EMBED_N, 1, reinterpret_cast<LPARAM>(&got)), 1);
+  EXPECT_NE(got.infoRecord, info.infoRecord) << "a record of its own";
+  EXPECT_NE(got.infoData, RecordOf(info)->embedData) << "data of its own";
+  DestroyWindow(a);
+  RunUntilIdle();
+  ASSERT_EQ(SendMessageA(b, RTM_GET_EMBED_N, 1, reinterpret_cast<LPARAM>(&got)), 1);
+  MemRef data = static_cast<MemRef>(const_cast<void*>(got.infoData));
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(std::string(MemRefAt<char>(data, 0), 8), "payload!");
+}
+
+// Objects come back from a file as they went: a bitmap, a metafile and a
+// text object, drawn the same; an object whose bytes were damaged in the
+// file draws as the placeholder and is written back unchanged.
+TEST_F(ControlEmbedTest, ObjectsSurviveASaveAndARead) {
+  HWND a = NewControl(1, 10, 10, 240, 150);
+  SendMessageA(a, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("A picture , a drawing and a name ."));
+  std::vector<uint8_t> dib = SolidDib(RGB(255, 0, 0));
+  EmbedInfo pic = Info(EMBED_INFO_BITMAP, 24, 16, 10, dib.data(), static_cast<int32_t>(dib.size()));
+  SendMessageA(a, RTM_INSERT_EMBED, 0, reinterpret_cast<LPARAM>(&pic));
+  HMETAFILE mf = BlackCorner();
+  EmbedInfo meta = Info(EMBED_INFO_METAFILE, 20, 20, 24, mf, 0);
+  SendMessageA(a, RTM_INSERT_EMBED, 0, reinterpret_cast<LPARAM>(&meta));
+  DeleteMetaFile(mf);
+  EmbedInfo name = Info(EMBED_INFO_TEXT, 0, 0, 38, "Vesk", 0);
+  SendMessageA(a, RTM_INSERT_EMBED, 1, reinterpret_cast<LPARAM>(&name));
+  UpdateWindow(a);
+  RunUntilIdle();
+  SavePicture(a, "textengine/control_embed_inline.png", true);
+  const std::string text = Text(a);
+
+  std::string path = PathOf("objects.pgf");
+  HFILE h = _lcreat(path.c_str(), 0);
+  LRESULT saved = SendMessageA(a, RTM_SAVE_DOCUMENT, static_cast<WPARAM>(h), 0);
+  _lclose(h);
+  ASSERT_GT(saved, 0);
+
+  HWND b = NewControl(2, 260, 10, 240, 150);
+  h = _lopen(path.c_str(), OF_READ);
+  EXPECT_EQ(SendMessageA(b, RTM_CHECK_DOCUMENT, static_cast<WPARAM>(h), 0), 0);
+  EXPECT_EQ(SendMessageA(b, RTM_READ_DOCUMENT, static_cast<WPARAM>(h), 0), saved);
+  _lclose(h);
+  UpdateWindow(b);
+  RunUntilIdle();
+  EXPECT_EQ(Text(b), text);
+  SelectionPair all{0, static_cast<int32_t>(text.size())};
+  EXPECT_EQ(SendMessageA(b, RTM_COUNT_EMBEDS, 0, reinterpret_cast<LPARAM>(&all)), 3);
+  for (int n = 1; n <= 3; n++) {
+    EmbedInfo x{}, y{};
+    SendMessageA(a, RTM_GET_EMBED_N, static_cast<WPARAM>(n), reinterpret_cast<LPARAM>(&x));
+    SendMessageA(b, RTM_GET_EMBED_N, static_cast<WPARAM>(n), reinterpret_cast<LPARAM>(&y));
+    EXPECT_EQ(y.infoKind, x.infoKind) << n;
+    EXPECT_EQ(y.infoWidth, x.infoWidth) << n;
+    EXPECT_EQ(y.infoHeight, x.infoHeight) << n;
+    EXPECT_EQ(y.infoOffset, x.infoOffset) << n;
+  }
+  SavePicture(b, "textengine/control_embed_reopened.png", true);
+  for (int y = 0; y < 140; y += 2)
+    for (int x = 0; x < 230; x += 2) ASSERT_EQ(Pixel(b, x, y), Pixel(a, x, y)) << x << "," << y;
+  DestroyWindow(b);
+
+  // Damage the bitmap's rows (the header says 8 rows; cut the data short by
+  // rewriting its length digits is too fiddly: flip the bit count instead).
+  std::string bytes;
+  {
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  const std::string header(reinterpret_cast<const char*>(dib.data()), 16);
+  size_t at = bytes.find(header);
+  ASSERT_NE(at, std::string::npos);
+  bytes[at + 14] = 23;  // 23 bits per pixel: no such bitmap
+  std::string damaged = PathOf("damaged.pgf");
+  {
+    std::ofstream out(damaged, std::ios::binary);
+    out << bytes;
+  }
+  HWND d = NewControl(3, 260, 10, 240, 150);
+  h = _lopen(damaged.c_str(), OF_READ);
+  EXPECT_GT(SendMessageA(d, RTM_READ_DOCUMENT, static_cast<WPARAM>(h), 0), 0);
+  _lclose(h);
+  UpdateWindow(d);
+  RunUntilIdle();
+  SavePicture(d, "textengine/control_embed_damaged.png", true);
+  EngineRect r = Geometry(d, 1);
+  EXPECT_EQ(Pixel(d, (r.left + r.right) / 2, (r.top + r.bottom) / 2), RGB(0xC0, 0xC0, 0xC0)) << "the placeholder";
+  std::string again = PathOf("again.pgf");
+  h = _lcreat(again.c_str(), 0);
+  ASSERT_GT(SendMessageA(d, RTM_SAVE_DOCUMENT, static_cast<WPARAM>(h), 0), 0);
+  _lclose(h);
+  std::ifstream in(again, std::ios::binary);
+  std::string back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string damagedDib(reinterpret_cast<const char*>(dib.data()), dib.size());
+  damagedDib[14] = 23;
+  EXPECT_NE(back.find(damagedDib), std::string::npos) << "the object's bytes are written back as they came";
+}
+
+}  // namespace
