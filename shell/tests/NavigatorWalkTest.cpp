@@ -225,4 +225,27 @@ TEST_F(NavigatorTest, HelpAsksTheStageWindowOrOpensTheAssignmentsTopic) {
   EXPECT_EQ(HelpRecorderRequests().size(), nRequests);
 }
 
+TEST_F(NavigatorTest, FileOpenChoosesTheTemplateByTheNamesEndingInAnyCase) {
+  StartAndLogIn(kStudent);
+  OpenNavigator(0);
+  demo.WriteHostFile("net/USERS/STUDE002/ESSAY.pgf", "an essay");
+  demo.WriteHostFile("net/USERS/STUDE002/SOURCES.bIb", "");
+  {
+    Scripting scripting(fx);
+    scripting.AnswerFileDialog("N:\\USERS\\STUDE002\\ESSAY.pgf");
+    Command(ID_FILE_OPEN);
+    EXPECT_TRUE(scripting.unexpected().empty());
+  }
+  ASSERT_EQ(Documents(app->m_pWordProcessorTemplate).size(), 1u);
+  CString path = Documents(app->m_pWordProcessorTemplate)[0]->GetPathName();
+  path.MakeUpper();
+  EXPECT_STREQ(path, "N:\\USERS\\STUDE002\\ESSAY.PGF");
+  {
+    Scripting scripting(fx);
+    scripting.AnswerFileDialog("N:\\USERS\\STUDE002\\SOURCES.bIb");
+    Command(ID_FILE_OPEN);
+  }
+  EXPECT_EQ(Documents(app->m_pWordProcessorTemplate).size(), 1u) << "a bibliography is never a word-processor document";
+}
+
 }  // namespace
