@@ -274,7 +274,7 @@ TEST_F(NavigatorTest, ANavigatorWithoutAnAssignmentShowsFourButtonsAndItsOwnHint
   pNavigator->SendMessage(WM_GET_STATUS_HINT, 0, reinterpret_cast<LPARAM>(&hint));
   AfxLoadString(IDS_HINT_NAVIGATOR_EMPTY, expected);
   EXPECT_STREQ(hint, expected);
-  SavePicture("navigator-without-assignment");
+  SavePicture("without-assignment");
   // Previous without an assignment goes to the opening screen.
   Command(ID_ASSIGNMENT_PREVIOUS);
   EXPECT_TRUE(Shows(RUNTIME_CLASS(CIntroView)));

@@ -24,8 +24,11 @@ void NavigatorTest::SetUp() {
 }
 
 CWriteAss* NavigatorTest::OpenNavigator(int nAssignment) {
+  // As the picker and the tools do: the bitmap screens go, the new
+  // navigator comes.
   Main()->CloseAssignmentPalette();
   fx.RunApp();
+  Main()->CloseDeskScreens();
   app->m_nCurrentAssignment = nAssignment;
   app->m_pNextViewClass = nullptr;
   app->m_pAssignmentTemplate->OpenDocumentFile(nullptr);
