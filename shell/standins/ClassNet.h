@@ -14,6 +14,13 @@ class CConfDoc : public CDocument {
 class CConfFrm : public CMDIChildWnd {
   DECLARE_DYNCREATE(CConfFrm)
 };
+// The message list, the messages template's view when the navigator opens
+// the messages window.
+class CMailList : public CPlainScreen {
+  DECLARE_DYNCREATE(CMailList)
+ public:
+  CString Caption() const override { return "Messages"; }
+};
 class CConference : public CPlainScreen {
   DECLARE_DYNCREATE(CConference)
 };

@@ -26,6 +26,15 @@ constexpr char kNoLesson[] = "There is no lesson currently open.";
 
 class RoutingTest : public ScreenTest {
  protected:
+  // The table looks at what reaches the navigator, not at what it does.
+  void SetUp() override {
+    ScreenTest::SetUp();
+    CWriteAss::s_bOnlyRecordCommands = TRUE;
+  }
+  void TearDown() override {
+    CWriteAss::s_bOnlyRecordCommands = FALSE;
+    ScreenTest::TearDown();
+  }
   // Opens the window as the active one; with bNavigator the navigator is
   // open (with assignment nAssignment) beside it.
   CMDIChildWnd* Open(Window w, bool bNavigator, int nAssignment) {

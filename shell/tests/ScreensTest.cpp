@@ -107,6 +107,10 @@ class ScreensTest : public ScreenTest {
       dialog.steps = {[&](HWND) { bibAsked = true; }};
       scripting.ExpectDialog(dialog);
     }
+    // The commands that ask for a file now run their file dialog: cancelled.
+    if (spot.effect == Effect::kRun && (spot.nCommand == ID_FILE_OPEN || spot.nCommand == ID_READ_DOCUMENT ||
+                                        spot.nCommand == ID_TURN_IN_DOCUMENT))
+      scripting.CancelCommonDialog();
     fx.Click(pView->m_hWnd, spot.point);
     EXPECT_TRUE(scripting.unexpected().empty());
     const std::vector<UINT> requests = App()->m_requests;
@@ -149,9 +153,15 @@ class ScreensTest : public ScreenTest {
         EXPECT_TRUE(requests.empty()) << "called directly, not posted";
         break;
     }
-    // Back to a clean state: only the opening screen.
+    // Back to a clean state: only the opening screen (the tools the
+    // commands opened close too).
     Main()->CloseDeskScreens();
     Main()->CloseAssignmentPalette();
+    for (CDocTemplate* pTemplate :
+         {app->m_pMediaTemplate, app->m_pWordProcessorTemplate, app->m_pAdjunctDocTemplate, app->m_pMailTemplate,
+          app->m_pConferenceTemplate, app->m_pDictionaryTemplate, app->m_pBibTemplate}) {
+      for (CDocument* pDoc : Documents(pTemplate)) pDoc->OnCloseDocument();
+    }
     fx.RunApp();
   }
 
@@ -317,13 +327,18 @@ TEST_F(ScreensTest, ThePickerKeepsTheAssignmentWhenTheOldNavigatorStaysOpen) {
   fx.Click(pPicker->GetDlgItem(1106)->m_hWnd, CPoint(30, 10));
   ASSERT_EQ(app->m_nCurrentAssignment, 1);
   CDocument* pNavigator = Documents(app->m_pAssignmentTemplate)[0];
-  // A stage window refuses to close, so the navigator stays.
-  CLeftPal::s_bRefuseClose = TRUE;
+  // A stage window refuses to close (its save cancelled), so the navigator stays.
+  ASSERT_NE(g_pWriteAss, nullptr);
+  g_pWriteAss->SendMessage(WM_COMMAND, ID_STAGE_WORD_PROCESSOR, 0);
+  fx.RunApp();
+  ASSERT_EQ(Documents(app->m_pLessonPageTemplate).size(), 1u);
+  auto* pDraft = static_cast<CMarkerDoc*>(Documents(app->m_pLessonPageTemplate)[0]);
+  pDraft->m_bRefuseClose = TRUE;
   Main()->HideAllChildren();
   pPicker = OpenScreen(RUNTIME_CLASS(CPickAss));
   fx.AdvanceApp(1000);
   fx.Click(pPicker->GetDlgItem(1113)->m_hWnd, CPoint(30, 10));
-  CLeftPal::s_bRefuseClose = FALSE;
+  pDraft->m_bRefuseClose = FALSE;
   EXPECT_EQ(app->m_nCurrentAssignment, 1) << "the assignment stays";
   ASSERT_EQ(Documents(app->m_pAssignmentTemplate).size(), 1u);
   EXPECT_EQ(Documents(app->m_pAssignmentTemplate)[0], pNavigator);

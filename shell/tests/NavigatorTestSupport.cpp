@@ -1,0 +1,108 @@
+// The navigator's test fixture (see NavigatorTestSupport.h).
+#include "shell/tests/NavigatorTestSupport.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "resources/resource.h"
+#include "shell/AssignmentContext.h"
+#include "shell/standins/Lessons.h"
+
+void NavigatorTest::SetUp() {
+  ScreenTest::SetUp();
+  for (const AssignmentRow& row : ASSIGNMENT_TABLE) {
+    std::string folder = row.pszFolder;
+    folder.pop_back();  // the trailing backslash
+    const std::string prompts = "cd/KESTRANE/RESOURCE/LESSONS/PROMPTS/" + folder + "/";
+    demo.MakeHostFolder(prompts);
+    for (const char* kind : {"DT", "PE", "RL", "FL"})
+      demo.WriteHostFile(prompts + row.pszPrefix + kind + ".PRM", "A question?\r\n");
+    demo.MakeHostFolder("net/USERS/STUDE002/" + folder);
+  }
+  demo.MakeHostFolder("net/CLASSES/ENG101/CHAT");
+  demo.MakeHostFolder("net/CLASSES/ENG101/DOCS/STUDE002");
+}
+
+CWriteAss* NavigatorTest::OpenNavigator(int nAssignment) {
+  // As the picker and the tools do: the bitmap screens go, the new
+  // navigator comes.
+  Main()->CloseAssignmentPalette();
+  fx.RunApp();
+  Main()->CloseDeskScreens();
+  app->m_nCurrentAssignment = nAssignment;
+  app->m_pNextViewClass = nullptr;
+  app->m_pAssignmentTemplate->OpenDocumentFile(nullptr);
+  fx.RunApp();
+  return g_pWriteAss;
+}
+
+void NavigatorTest::Command(UINT nID) {
+  if (g_pWriteAss == nullptr) return;
+  g_pWriteAss->SendMessage(WM_COMMAND, nID, 0);
+  fx.RunApp();
+}
+
+void NavigatorTest::ExpectPeerDialog(kestrane_testing::Scripting& scripting, int nButton) {
+  kestrane_testing::Scripting::Dialog dialog;
+  dialog.templateId = IDD_PEER_EDIT_START;
+  dialog.button = nButton;
+  scripting.ExpectDialog(dialog);
+}
+
+void NavigatorTest::StageCommand(int nStage, int nPeerAnswer) {
+  kestrane_testing::Scripting scripting(fx);
+  // Only a stage 13 with no window open asks.
+  if (nStage == 13 && g_pWriteAss != nullptr) {
+    bool bOpen = false;
+    for (CMDIChildWnd* pFrame : g_pWriteAss->m_listStageFrames) bOpen = bOpen || CWriteAss::GetStageOfFrame(pFrame) == 13;
+    if (!bOpen) ExpectPeerDialog(scripting, nPeerAnswer);
+  }
+  Command(ID_STAGE_HELLO + nStage - 1);
+  EXPECT_TRUE(scripting.unexpected().empty()) << "stage " << nStage;
+}
+
+void NavigatorTest::CloseStageWindows() {
+  if (g_pWriteAss != nullptr) g_pWriteAss->CloseAllStageFrames();
+  fx.RunApp();
+}
+
+CStageScreen* NavigatorTest::ActiveStage() const { return DYNAMIC_DOWNCAST(CStageScreen, ActiveView()); }
+
+std::vector<CMDIChildWnd*> NavigatorTest::AllChildren() const {
+  std::vector<CMDIChildWnd*> children;
+  for (HWND h = ::GetWindow(Main()->m_hWndMDIClient, GW_CHILD); h != nullptr; h = ::GetWindow(h, GW_HWNDNEXT)) {
+    if (auto* pChild = DYNAMIC_DOWNCAST(CMDIChildWnd, CWnd::FromHandlePermanent(h))) children.push_back(pChild);
+  }
+  return children;
+}
+
+size_t NavigatorTest::StageWindowCount() const {
+  size_t n = 0;
+  for (CMDIChildWnd* pChild : AllChildren()) n += CWriteAss::GetStageOfFrame(pChild) != 0 ? 1 : 0;
+  return n;
+}
+
+std::vector<int> NavigatorTest::OpenStages() const {
+  std::vector<int> stages;
+  if (g_pWriteAss == nullptr) return stages;
+  for (CMDIChildWnd* pFrame : g_pWriteAss->m_listStageFrames) stages.push_back(CWriteAss::GetStageOfFrame(pFrame));
+  return stages;
+}
+
+CMarkerDoc* NavigatorTest::DraftDocument() const {
+  for (CDocTemplate* pTemplate : {app->m_pLessonPageTemplate, app->m_pGuidelinesTemplate}) {
+    const std::vector<CDocument*> docs = Documents(pTemplate);
+    if (!docs.empty()) return static_cast<CMarkerDoc*>(docs[0]);
+  }
+  return nullptr;
+}
+
+std::string NavigatorTest::ReadHost(const std::string& relative) const {
+  std::ifstream in(Host(relative), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void NavigatorTest::SavePicture(const std::string& name) {
+  fx.RunApp();
+  fx.SavePicture(Main()->m_hWnd, "shell/navigator-" + name + ".png");
+}
