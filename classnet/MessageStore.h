@@ -62,6 +62,11 @@ public:
   void SetFileExtension(LPCSTR extension) { m_strFileExtension = extension ? extension : ""; }
   void BuildMessageFileName(int n, std::string& out) const;
   int GetPendingCount() const { return static_cast<int>(m_pending.size()); }
+  // Takes the newest queued messages back out until `keep` are left, for a
+  // window that keeps an unsent message itself.
+  void WithdrawNewest(int keep) {
+    while (static_cast<int>(m_pending.size()) > (keep < 0 ? 0 : keep)) m_pending.pop_back();
+  }
 
   virtual ULONGLONG GetIndexLength() = 0;
   virtual void ReadIndexRecords(int n, char* buffer, size_t byteCount) = 0;

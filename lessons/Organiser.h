@@ -18,8 +18,8 @@
 #include "resources/resource.h"
 #include "shell/BitForm.h"
 #include "shell/LockSplit.h"
+#include "shell/ShellWindowMessages.h"
 
-constexpr UINT WM_RECALC_SPLITTERS = 0x040A;
 constexpr UINT IDC_ORG_FIRST_FIELD = 1089;
 constexpr int kOrgFields = 7;
 

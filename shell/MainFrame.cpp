@@ -14,7 +14,8 @@
 #include "shell/TextUtils.h"
 #include "bibliography/windows/NewOrOpenDlg.h"
 #include "bibliography/windows/SourceTypeDlg.h"
-#include "shell/standins/ClassNet.h"
+#include "classnet/windows/LoginView.h"
+#include "shell/standins/ShellScreens.h"
 #include "shell/standins/ShellScreens.h"
 
 BOOL g_bBibStartOk = FALSE;

@@ -16,6 +16,8 @@ constexpr UINT WM_NEXT_STEP = 0x0405;
 constexpr UINT WM_PREVIOUS_STEP = 0x0406;
 // Frame to active view: fill the CString* in lParam with the screen's hint.
 constexpr UINT WM_GET_STATUS_HINT = 0x0409;
+// A pane to its locked-splitter frame: lay the splitters out again.
+constexpr UINT WM_RECALC_SPLITTERS = 0x040A;
 // Bitmap screens to the main frame: prepare the windows, then run the
 // command id in wParam.
 constexpr UINT WM_RUN_COMMAND = 0x041A;

@@ -77,8 +77,9 @@ class CWriteAss : public CBitForm {
   BOOL CloseAllStageFrames();
 
   // ---- Stage windows (WriteAssStages.cpp) ----
-  void StageActivated(CMDIChildWnd* pFrame, int nStageGroup, int nStage);
-  void StageFrameClosed(CMDIChildWnd* pFrame);
+  // The screens pass their parent frame; only MDI child frames are listed.
+  void StageActivated(CFrameWnd* pFrame, int nStageGroup, int nStage);
+  void StageFrameClosed(CFrameWnd* pFrame);
   BOOL ActivateStageFrame(int nStage);
   BOOL CloseStageFrame(int nStage);
   void RequestChoosingTopicReport();

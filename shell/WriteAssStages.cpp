@@ -22,8 +22,18 @@
 #include "shell/ShellWindowMessages.h"
 #include "shell/WriteAss.h"
 #include "shell/standins/Lessons.h"
-#include "shell/standins/Media.h"
-#include "shell/standins/WordProcessor.h"
+#include "media/MedDoc.h"
+#include "media/MedSplit.h"
+#include "media/MedTopView.h"
+#include "media/MediaLeft.h"
+#include "media/MediaRight.h"
+#include "wordprocessor/ADJFrame.h"
+#include "wordprocessor/ADJPageDoc.h"
+#include "wordprocessor/AutoTextFrm.h"
+#include "wordprocessor/TextLessonDoc.h"
+#include "wordprocessor/VeskTextDoc.h"
+#include "wordprocessor/VeskTextFrm.h"
+#include "wordprocessor/VskPgView.h"
 
 namespace {
 
@@ -75,7 +85,8 @@ int CWriteAss::GetStageOfFrame(CFrameWnd* pFrame) {
   return 0;
 }
 
-void CWriteAss::StageActivated(CMDIChildWnd* pFrame, int nStageGroup, int nStage) {
+void CWriteAss::StageActivated(CFrameWnd* pFrameWnd, int nStageGroup, int nStage) {
+  CMDIChildWnd* pFrame = DYNAMIC_DOWNCAST(CMDIChildWnd, pFrameWnd);
   // A window that records no stage (a tool) is never listed and leaves the
   // current stage alone.
   if (nStage < 1 || nStage > 18) return;
@@ -89,7 +100,8 @@ void CWriteAss::StageActivated(CMDIChildWnd* pFrame, int nStageGroup, int nStage
   UpdateGroupButtons();
 }
 
-void CWriteAss::StageFrameClosed(CMDIChildWnd* pFrame) {
+void CWriteAss::StageFrameClosed(CFrameWnd* pFrameWnd) {
+  CMDIChildWnd* pFrame = DYNAMIC_DOWNCAST(CMDIChildWnd, pFrameWnd);
   const auto it = std::find(m_listStageFrames.begin(), m_listStageFrames.end(), pFrame);
   if (it == m_listStageFrames.end()) return;
   const bool bWasCurrent = it + 1 == m_listStageFrames.end();

@@ -689,7 +689,13 @@ bool ApplyControlLayout(TextControlState* st) {
 void BuildColumns(TextControlState* st) {
   DocLock doc(st->doc);
   EngineRect b;
-  GetShapeBounds(doc->pageArea, &b);
+  // The columns divide the page area the layout gave, never the columns
+  // built before (whose bounds are narrower by the gap arithmetic): applying
+  // the layout again gives the same columns.
+  if (st->pageAreaGiven)
+    b = st->lastPageArea;
+  else
+    GetShapeBounds(doc->pageArea, &b);
   int32_t n = std::max<int32_t>(1, st->columnCount);
   int32_t width = b.right - b.left;
   if (n >= 2) {

@@ -156,8 +156,23 @@ LRESULT DefineNamedStyle(TextControlState* st, int32_t id, Masked m, int16_t fon
     changed.recordFlags = s.recordFlags;
     changed.useCount = s.useCount;
     changed.styleHooks = s.styleHooks;
-    changed.styleHooks.StyleInitProc(d, &changed, nullptr);
+    FontRecord changedFont = GetFontRecord(d, changed.fontIndex);
+    changed.styleHooks.StyleInitProc(d, &changed, &changedFont);
     SetMemRefElement(d->styles, i, &changed);
+    // Styles made by applying this named style take its new look in every
+    // field where they still looked like it; fields changed since keep
+    // their own value.
+    for (int32_t j = 0; j < GetMemRefSize(d->styles); j++) {
+      StyleRecord t = GetStyleRecord(d, j);
+      if (t.namedStyleId != -id) continue;
+      StyleRecord mask{};
+      CompareFormatFields(&t, &s, &mask, 0, true);
+      if (!ApplyMaskedFields(&t, &changed, &mask, offsetof(StyleRecord, styleHooks))) continue;
+      t.namedStyleId = -id;
+      FontRecord font = GetFontRecord(d, t.fontIndex);
+      t.styleHooks.StyleInitProc(d, &t, &font);
+      SetMemRefElement(d->styles, j, &t);
+    }
     d->changeCount++;
     InvalidateWholeText(d);
     break;

@@ -87,6 +87,52 @@ bool DibHolds(const uint8_t* p, int64_t n, int64_t* bitsAt) {
   return true;
 }
 
+// A drawing list (kind 10): 16-bit words, the frame's width and height, then
+// commands until 0 or the end: 1 line (x1 y1 x2 y2), 2 rectangle outline
+// (l t r b), 3 filled rectangle (l t r b grey), 4 polyline (n, n points),
+// 5 pen width (w). Coordinates are the frame's, scaled into the object's
+// rectangle. Answers false for a list that ends inside a command or holds
+// an unknown one; visit is called for each command read.
+struct DrawingCommand {
+  int op;
+  std::vector<int32_t> args;
+};
+template <typename Visit>
+bool WalkDrawing(const std::vector<uint8_t>& data, int32_t* frameW, int32_t* frameH, Visit visit) {
+  const size_t words = data.size() / 2;
+  auto word = [&](size_t i) {
+    int16_t w;
+    std::memcpy(&w, data.data() + 2 * i, 2);
+    return static_cast<int32_t>(w);
+  };
+  if (data.size() % 2 || words < 2) return false;
+  *frameW = word(0), *frameH = word(1);
+  if (*frameW <= 0 || *frameH <= 0) return false;
+  size_t i = 2;
+  while (i < words) {
+    const int op = word(i++);
+    if (op == 0) return true;
+    size_t n;
+    switch (op) {
+      case 1:
+      case 2: n = 4; break;
+      case 3: n = 5; break;
+      case 4:
+        if (i >= words) return false;
+        n = static_cast<size_t>(std::max(0, word(i))) * 2 + 1;
+        break;
+      case 5: n = 1; break;
+      default: return false;
+    }
+    if (i + n > words) return false;
+    DrawingCommand c{op, {}};
+    for (size_t k = 0; k < n; k++) c.args.push_back(word(i + k));
+    visit(c);
+    i += n;
+  }
+  return true;
+}
+
 // Whether the object's bytes hold together for its kind.
 bool ObjectHolds(const EmbedRecord* r, const std::vector<uint8_t>& data) {
   switch (KindOf(r)) {
@@ -102,6 +148,10 @@ bool ObjectHolds(const EmbedRecord* r, const std::vector<uint8_t>& data) {
       return true;
     }
     case EMBED_POLYLINE: return data.size() >= 8 && data.size() % 4 == 0;
+    case EMBED_DRAWING: {
+      int32_t w, h;
+      return WalkDrawing(data, &w, &h, [](const DrawingCommand&) {});
+    }
     case EMBED_TEXT:
     case EMBED_OWNER_TEXT:
     case 28:
@@ -295,8 +345,13 @@ void EmbedDraw(TextDocRecord* doc, StyleWalker* w, const uint8_t* text, int32_t 
                int32_t justExtra, int32_t drawMode) {
   StyleRecord* style = w->curStyle;
   EmbedRecord* r = Rec(style->embedRef);
-  if (!r || count <= 0 || text[start] != '[') return;
+  if (!r || count <= 0) return;
+  // A redrawn piece may start at the object's second character: the object
+  // is placed from where its first character starts all the same.
+  const int32_t total = std::max(0, r->embedMargins[2] + r->embedMargins[3] + std::max(r->embedWidth, r->embedMinWidth));
+  const int32_t back = text[start] == ']' ? total / 2 : 0;
   if (IsTextEmbedKind(r->embedKind) && !r->embedSpare) {
+    if (back) return;  // a text object is drawn with its first character
     std::string s = ObjectText(doc, style, r);
     if (s.empty()) return;
     LineRecord moved = *item;
@@ -307,7 +362,7 @@ void EmbedDraw(TextDocRecord* doc, StyleWalker* w, const uint8_t* text, int32_t 
   }
   const int32_t baseline = item->lineBounds.bottom - item->lineDescent;
   EngineRect box{};
-  box.left = item->lineBounds.left + r->embedMargins[2];
+  box.left = item->lineBounds.left - back + r->embedMargins[2];
   box.right = box.left + std::max(r->embedWidth, r->embedMinWidth);
   box.bottom = baseline + r->embedDescent;
   box.top = box.bottom - r->embedHeight;
@@ -610,6 +665,50 @@ void DrawPolyline(HDC dc, const std::vector<uint8_t>& data, const EngineRect& bo
   Polyline(dc, pts.data(), static_cast<int>(n));
 }
 
+void DrawDrawing(HDC dc, const std::vector<uint8_t>& data, const EngineRect& box) {
+  int32_t fw = 1, fh = 1;
+  std::vector<DrawingCommand> commands;
+  if (!WalkDrawing(data, &fw, &fh, [&](const DrawingCommand& c) { commands.push_back(c); })) return DrawPlaceholder(dc, box);
+  auto x = [&](int32_t v) { return box.left + static_cast<int>(static_cast<int64_t>(v) * (box.right - box.left) / fw); };
+  auto y = [&](int32_t v) { return box.top + static_cast<int>(static_cast<int64_t>(v) * (box.bottom - box.top) / fh); };
+  int width = 1;
+  for (const DrawingCommand& c : commands) {
+    const std::vector<int32_t>& a = c.args;
+    HPEN pen = CreatePen(PS_SOLID, width, RGB(0, 0, 0));
+    HGDIOBJ oldPen = SelectObject(dc, pen);
+    switch (c.op) {
+      case 1:
+        MoveToEx(dc, x(a[0]), y(a[1]), nullptr);
+        LineTo(dc, x(a[2]), y(a[3]));
+        break;
+      case 2: {
+        HGDIOBJ old = SelectObject(dc, GetStockObject(NULL_BRUSH));
+        Rectangle(dc, x(a[0]), y(a[1]), x(a[2]), y(a[3]));
+        SelectObject(dc, old);
+        break;
+      }
+      case 3: {
+        const int g = std::clamp(a[4], 0, 255);
+        HBRUSH brush = CreateSolidBrush(RGB(g, g, g));
+        RECT rc{x(a[0]), y(a[1]), x(a[2]), y(a[3])};
+        FillRect(dc, &rc, brush);
+        DeleteObject(brush);
+        break;
+      }
+      case 4: {
+        std::vector<POINT> pts;
+        for (size_t k = 1; k + 1 < a.size(); k += 2) pts.push_back(POINT{x(a[k]), y(a[k + 1])});
+        if (pts.size() >= 2) Polyline(dc, pts.data(), static_cast<int>(pts.size()));
+        break;
+      }
+      case 5: width = std::clamp(a[0], 1, 16); break;
+      default: break;
+    }
+    SelectObject(dc, oldPen);
+    DeleteObject(pen);
+  }
+}
+
 }  // namespace
 
 int32_t DefaultEmbedCallback(TextDocRecord* doc, EmbedRecord* r, int32_t kind, int32_t verb, uint32_t, intptr_t param, intptr_t extra) {
@@ -637,12 +736,12 @@ int32_t DefaultEmbedCallback(TextDocRecord* doc, EmbedRecord* r, int32_t kind, i
         case EMBED_BITMAP: DrawBitmap(dc, data, box); break;
         case EMBED_POLYLINE: DrawPolyline(dc, data, box); break;
         case EMBED_METAFILE: DrawMetafile(dc, r, data, box); break;
+        case EMBED_DRAWING: DrawDrawing(dc, data, box); break;
         case EMBED_DATA:
         case 16:
         case 17:
         case 32:
-        case 35:
-        case EMBED_DRAWING: break;
+        case 35: break;
         default: DrawPlaceholder(dc, box); break;
       }
       DrawBorder(dc, r, box);

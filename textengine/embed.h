@@ -10,6 +10,10 @@
 //   through the platform's bounded metafile reader when drawn), a bitmap as a
 //   packed device-independent bitmap (header, colour table, rows), a
 //   polyline or drawing as the caller's bytes. A caller keeps what it gave.
+// - A drawing (kind 10) is a list of 16-bit words: the frame's width and
+//   height, then commands (1 line, 2 rectangle, 3 filled rectangle with a
+//   grey level, 4 polyline, 5 pen width, 0 end) in frame coordinates,
+//   scaled into the object's rectangle.
 // - Kinds 1, 2 and 6 draw their outlines with the port's pen (rounded
 //   rectangle, ellipse-cornered shape, polyline) rather than recording them.
 // - The labels of the placeholder kinds are measured, never drawn.

@@ -24,13 +24,14 @@ namespace {
 
 LRESULT CALLBACK ParentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) { return DefWindowProcA(hwnd, msg, wParam, lParam); }
 
-class Editor final : public CSpellCheckEditor {
+class Editor final : public ISpellEditor {
  public:
   explicit Editor(HWND h) { m_text.Attach(h); }
   ~Editor() { m_text.Detach(); }
-  CWnd* GetSpellTextWindow() override { return &m_text; }
-  void ReplaceSpellSelection(const CString&) override {}
-  void ScrollSpellSelectionIntoView() override {}
+  HWND GetTextWindow() const override { return m_text.m_hWnd; }
+  BOOL SelectRange(int, int) override { return TRUE; }
+  void InsertText(LPCSTR) override {}
+  void ScrollToCaret() override {}
   CWnd m_text;
 };
 

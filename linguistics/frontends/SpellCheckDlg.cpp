@@ -54,7 +54,7 @@ BEGIN_MESSAGE_MAP(CSpellCheckDlg, CDialog)
   ON_LBN_DBLCLK(IDC_SUGGESTIONS, OnDblclkSuggestions)
 END_MESSAGE_MAP()
 
-CSpellCheckDlg::CSpellCheckDlg(CSpellCheckEditor* pEditor, CWnd* pParent) : CDialog(IDD, pParent), m_pEditor(pEditor) {
+CSpellCheckDlg::CSpellCheckDlg(ISpellEditor* pEditor, CWnd* pParent) : CDialog(IDD, pParent), m_pEditor(pEditor) {
   SelectionPair selection{0, 0};
   Send(RTM_GET_SELECTION, 0, reinterpret_cast<LPARAM>(&selection));
   if (selection.start == selection.end) {
@@ -93,9 +93,9 @@ void CSpellCheckDlg::EndSession() {
 }
 
 LRESULT CSpellCheckDlg::Send(UINT msg, WPARAM wParam, LPARAM lParam) const {
-  CWnd* pText = m_pEditor != nullptr ? m_pEditor->GetSpellTextWindow() : nullptr;
-  if (pText == nullptr || !::IsWindow(pText->m_hWnd)) return 0;
-  return pText->SendMessage(msg, wParam, lParam);
+  HWND hText = m_pEditor != nullptr ? m_pEditor->GetTextWindow() : nullptr;
+  if (hText == nullptr || !::IsWindow(hText)) return 0;
+  return ::SendMessageA(hText, msg, wParam, lParam);
 }
 
 void CSpellCheckDlg::SetSelection(int start, int end) const {
@@ -189,7 +189,7 @@ void CSpellCheckDlg::FindNextError() {
 
 void CSpellCheckDlg::ShowError() {
   SetSelection(m_wordBounds.start, m_wordBounds.end);
-  if (m_pEditor != nullptr) m_pEditor->ScrollSpellSelectionIntoView();
+  if (m_pEditor != nullptr) m_pEditor->ScrollToCaret();
   m_nSuggestions = m_pChecker->GetSuggestionCount();
   m_listSuggestions.ResetContent();
   if (m_nSuggestions > 0) {
@@ -228,10 +228,13 @@ void CSpellCheckDlg::ReplaceUnknownWord(const CString& strChangeTo) {
       m_nSavedCaret = std::min(m_nSavedCaret, m_wordBounds.start + inserted.GetLength());
   }
   SetSelection(m_wordBounds.start, m_wordBounds.end);
-  m_pEditor->ReplaceSpellSelection(inserted);
-  if (CWnd* pText = m_pEditor->GetSpellTextWindow()) {
-    pText->Invalidate();
-    pText->UpdateWindow();
+  if (inserted.IsEmpty())
+    Send(WM_CLEAR, 0, 0);  // an empty replacement deletes the word
+  else
+    m_pEditor->InsertText(inserted);
+  if (HWND hText = m_pEditor->GetTextWindow()) {
+    ::InvalidateRect(hText, nullptr, TRUE);
+    ::UpdateWindow(hText);
   }
 }
 
@@ -269,15 +272,15 @@ void CSpellCheckDlg::OnDblclkSuggestions() {
 
 CString SpellingLexiconPath() { return LinguisticDataFolder() + kLexiconName; }
 
-void RunSpellCheck(CSpellCheckEditor* pEditor, CSpellCheckDlg*& rpDialog) {
+void RunSpellCheck(ISpellEditor* pEditor, CSpellCheckDlg*& rpDialog) {
   const CString path = SpellingLexiconPath();
   if (!FileExists(path)) {
     Message("Can not find dictionary: " + path, MB_OK);
     return;
   }
   rpDialog = new CSpellCheckDlg(pEditor, nullptr);
-  CWnd* pText = pEditor->GetSpellTextWindow();
-  if (pText != nullptr && pText->SendMessage(RTM_GET_TEXT_LENGTH, 0, 0) > 0) {
+  HWND hText = pEditor->GetTextWindow();
+  if (hText != nullptr && ::SendMessageA(hText, RTM_GET_TEXT_LENGTH, 0, 0) > 0) {
     if (rpDialog->DoModal() == -1) Message("Could not load spelling dialog", MB_OK);
   }
   delete rpDialog;

@@ -2,37 +2,24 @@
 // word by word, asks the spelling session about each word and lets the user
 // replace or ignore every unknown one. The text is read and selected only
 // through the control's messages; the two edits it makes (replacing the
-// selected word, bringing the selection into view) go through the editor, so
-// the editor's own bookkeeping (undo, modified state, scrolling of the pane
-// that really holds the text) follows.
+// selected word, bringing the selection into view) go through the editor
+// (SpellEditor.h), so the editor's own bookkeeping (undo, modified state,
+// scrolling of the pane that really holds the text) follows.
 #pragma once
 
 #include <memory>
 #include <vector>
 
 #include "linguistics/frontends/SpellChecker.h"
+#include "linguistics/frontends/SpellEditor.h"
 #include "platform/afx/Controls.h"
 #include "platform/afx/Dialog.h"
-
-// What an editor offers the spelling check.
-class CSpellCheckEditor {
- public:
-  // The window of the "richtext" control holding the text.
-  virtual CWnd* GetSpellTextWindow() = 0;
-  // Replaces the control's selection by `text` (an empty text deletes it).
-  virtual void ReplaceSpellSelection(const CString& text) = 0;
-  // Brings the selection into view.
-  virtual void ScrollSpellSelectionIntoView() = 0;
-
- protected:
-  ~CSpellCheckEditor() = default;
-};
 
 class CSpellCheckDlg : public CDialog {
  public:
   enum { IDD = 346 };
   // Reads the editor's selection: an empty one checks the whole text.
-  explicit CSpellCheckDlg(CSpellCheckEditor* pEditor, CWnd* pParent = nullptr);
+  explicit CSpellCheckDlg(ISpellEditor* pEditor, CWnd* pParent = nullptr);
   // Says how the check ended and puts the selection back.
   ~CSpellCheckDlg() override;
 
@@ -46,7 +33,7 @@ class CSpellCheckDlg : public CDialog {
     int end = 0;
   };
 
-  CSpellCheckEditor* m_pEditor;
+  ISpellEditor* m_pEditor;
   std::unique_ptr<CSpellChecker> m_pChecker;
   CString m_strWord;
   CString m_strUnknownWord;
@@ -102,4 +89,4 @@ CString SpellingLexiconPath();
 // nothing more happens; otherwise the dialog is made and, when the text is
 // not empty, run. While it runs `rpDialog` points to it (the editor's
 // m_pSpellDlg); it is null again afterwards.
-void RunSpellCheck(CSpellCheckEditor* pEditor, CSpellCheckDlg*& rpDialog);
+void RunSpellCheck(ISpellEditor* pEditor, CSpellCheckDlg*& rpDialog);

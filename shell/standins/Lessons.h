@@ -1,4 +1,5 @@
 // Stand-in: the guidelines, example, tips, publishing and reflection classes
+// and the media center's example form
 // the templates name and the stage commands open, until those screens are
 // built. The other lesson documents, frames and views are the lesson screens'
 // own (lessons/). The views are stage screens (ShellScreens.h): they record
@@ -48,4 +49,18 @@ class CPubbmp : public CStageScreen {
 };
 class CReflect : public CStageScreen {
   DECLARE_DYNCREATE(CReflect)
+};
+// The media center's "Writing Example" form, until the example screens are
+// built: it takes the example type and folder the media center set, titles
+// its frame and, opened from the Choosing A Topic stage, asks the navigator
+// to keep that stage current whenever it is activated.
+class CMCExamForm : public CPlainScreen {
+  DECLARE_DYNCREATE(CMCExamForm)
+ public:
+  CMCExamForm();
+  void OnInitialUpdate() override;
+  void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
+  CString Caption() const override;
+  int m_nExampleType;
+  CString m_strExamplePath;
 };

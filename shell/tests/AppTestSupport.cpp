@@ -6,7 +6,8 @@
 #include "classnet/RegistrationTable.h"
 #include "classnet/UserRoster.h"
 #include "resources/ProgramResources.h"
-#include "shell/standins/ClassNet.h"
+#include "classnet/windows/LoginView.h"
+#include "shell/standins/ShellScreens.h"
 
 const TestUser kAdministrator = {"Ada", "Admin", "secret0", 0, "I", "ADMIN000"};
 const TestUser kInstructor = {"Irene", "Teacher", "secret1", 1, "I", "TEACH001"};

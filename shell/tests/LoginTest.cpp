@@ -6,7 +6,8 @@
 #include "platform/win32/help/recorder.h"
 #include "resources/resource.h"
 #include "shell/ShellWindowMessages.h"
-#include "shell/standins/ClassNet.h"
+#include "classnet/windows/LoginView.h"
+#include "shell/standins/ShellScreens.h"
 #include "shell/standins/ShellScreens.h"
 #include "shell/tests/AppTestSupport.h"
 

@@ -9,7 +9,9 @@
 #include "bibliography/windows/SampleBibliography.h"
 #include "linguistics/frontends/DictionaryWindow.h"
 #include "shell/standins/Lessons.h"
-#include "shell/standins/Media.h"
+#include "media/MedDoc.h"
+#include "media/MedSplit.h"
+#include "media/MedTopView.h"
 #include "shell/standins/ShellScreens.h"
 #include "shell/tests/AppTestSupport.h"
 
@@ -99,14 +101,16 @@ TEST_F(MainFrameTest, HintBarShowsTheActiveScreensHintOrTheIdleText) {
   AfxLoadString(IDS_HINT_INTRO, introHint);
   EXPECT_STREQ(PaneText(), introHint);
 
-  // A screen whose frame has no hint of its own: the framework's idle text,
-  // and asking again does not go round in circles.
+  // A frame with a fixed hint of its own (the media center's, whatever its
+  // view), and asking again does not go round in circles.
   app->m_pNextViewClass = nullptr;
   app->m_pMediaTemplate->OpenDocumentFile(nullptr);
   fx.RunApp();
   ASSERT_TRUE(ActiveChild()->IsKindOf(RUNTIME_CLASS(CMedSplit)));
   Main()->SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE, 0);
-  EXPECT_STREQ(PaneText(), "For Help, press F1");
+  CString mediaHint;
+  AfxLoadString(2033, mediaHint);
+  EXPECT_STREQ(PaneText(), mediaHint);
   ActiveChild()->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
   fx.RunApp();
 

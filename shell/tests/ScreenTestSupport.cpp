@@ -6,7 +6,8 @@
 #include "platform/win32/help/recorder.h"
 #include "platform/win32/media/recorder.h"
 #include "shell/ShellWindowMessages.h"
-#include "shell/standins/ClassNet.h"
+#include "classnet/windows/LoginView.h"
+#include "shell/standins/ShellScreens.h"
 
 BOOL CRecordingApp::PreTranslateMessage(MSG* pMsg) {
   CWnd* pMain = AfxGetMainWnd();

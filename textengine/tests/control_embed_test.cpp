@@ -357,4 +357,247 @@ TEST_F(ControlEmbedTest, ObjectsSurviveASaveAndARead) {
   EXPECT_NE(back.find(damagedDib), std::string::npos) << "the object's bytes are written back as they came";
 }
 
+// One object of every kind the engine saves goes to a file and comes back
+// with its kind, size and data; the file also seeds the control fuzz corpus.
+TEST_F(ControlEmbedTest, EveryKindIsSavedAndReadBack) {
+  HWND a = NewControl(1, 10, 10, 400, 200);
+  SendMessageA(a, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("objects: "));
+  std::vector<uint8_t> dib = SolidDib(RGB(0, 128, 255));
+  const int16_t line[] = {0, 0, 10, 5, 20, 0, 30, 10};
+  const char raw[] = "raw bytes of a carried kind";
+  const int16_t drawing[] = {20, 10, 5, 2, 2, 1, 1, 19, 9, 3, 10, 0, 20, 10, 128, 4, 2, 0, 9, 19, 0, 0};
+  HMETAFILE mf = BlackCorner();
+  struct Kind {
+    int16_t kind;
+    const void* data;
+    int32_t size;
+  } kinds[] = {{0, nullptr, 0},      {1, nullptr, 0},        {2, nullptr, 0},     {4, nullptr, 0},
+               {5, dib.data(), static_cast<int32_t>(dib.size())},            {6, line, sizeof line},
+               {8, raw, sizeof raw}, {9, mf, 0},             {10, drawing, sizeof drawing}, {11, "a name", 0},
+               {12, raw, sizeof raw}, {13, "owner text", 10}, {15, raw, sizeof raw}, {16, raw, sizeof raw},
+               {17, raw, sizeof raw}, {20, raw, sizeof raw},  {21, nullptr, 0},     {23, nullptr, 0},
+               {28, "kept text", 0}, {35, nullptr, 0}};
+  for (const Kind& k : kinds) {
+    EmbedInfo info = Info(k.kind, 14, 10, -1, k.data, k.size);
+    SendMessageA(a, RTM_INSERT_EMBED, 0, reinterpret_cast<LPARAM>(&info));
+    ASSERT_NE(info.infoRecord, nullptr) << k.kind;
+  }
+  DeleteMetaFile(mf);
+  const int count = static_cast<int>(sizeof kinds / sizeof kinds[0]);
+  std::string path = PathOf("every_kind.pgf");
+  HFILE h = _lcreat(path.c_str(), 0);
+  ASSERT_GT(SendMessageA(a, RTM_SAVE_DOCUMENT, static_cast<WPARAM>(h), 0), 0);
+  _lclose(h);
+  HWND b = NewControl(2, 10, 220, 400, 200);
+  h = _lopen(path.c_str(), OF_READ);
+  ASSERT_GT(SendMessageA(b, RTM_READ_DOCUMENT, static_cast<WPARAM>(h), 0), 0);
+  _lclose(h);
+  EXPECT_EQ(Text(b), Text(a));
+  for (int n = 1; n <= count; n++) {
+    EmbedInfo x{}, y{};
+    ASSERT_EQ(SendMessageA(a, RTM_GET_EMBED_N, static_cast<WPARAM>(n), reinterpret_cast<LPARAM>(&x)), 1) << n;
+    ASSERT_EQ(SendMessageA(b, RTM_GET_EMBED_N, static_cast<WPARAM>(n), reinterpret_cast<LPARAM>(&y)), 1) << n;
+    EXPECT_EQ(y.infoKind, x.infoKind) << n;
+    EXPECT_EQ(y.infoHeight, x.infoHeight) << n;
+    EXPECT_EQ(y.infoDataSize, x.infoDataSize) << n;
+    EXPECT_EQ(std::memcmp(y.infoInline, x.infoInline, sizeof x.infoInline), 0) << n;
+    MemRef dx = static_cast<MemRef>(const_cast<void*>(x.infoData)), dy = static_cast<MemRef>(const_cast<void*>(y.infoData));
+    ASSERT_EQ(dx == nullptr, dy == nullptr) << n;
+    if (dx) {
+      ASSERT_EQ(GetMemRefByteSize(dy), GetMemRefByteSize(dx)) << n;
+      EXPECT_EQ(std::memcmp(MemRefAt<char>(dx, 0), MemRefAt<char>(dy, 0), static_cast<size_t>(GetMemRefByteSize(dx))), 0) << n;
+    }
+  }
+  UpdateWindow(b);
+  RunUntilIdle();
+  SavePicture(b, "textengine/control_embed_every_kind.png", true);
+}
+
+// A page as a user makes it (typed, formatted, centred, tabbed, in two
+// columns with margins, pens, an area the text flows around, a picture and
+// a metafile in the text) is saved and opened in a fresh text area: the same
+// text, formats, settings and objects, and the same pixels.
+TEST_F(ControlEmbedTest, AUsersPageComesBackWhole) {
+  auto make = [&](int id, int x) { return NewControl(id, x, 10, 250, 330, WS_CHILD | WS_VISIBLE | 0x4); };
+  HWND a = make(1, 5);
+  SetFocus(a);
+  TypeText("My pet\rI have a cat. She sleeps all day and plays at night.\rFood:\tfish\rThe end of my story.");
+  RunUntilIdle();
+  Select(a, 0, 6);
+  SendMessageA(a, RTM_TOGGLE_STYLES, 0, STYLE_BOLD);
+  SendMessageA(a, RTM_SET_TEXT_SIZE, 0, 24);
+  SendMessageA(a, RTM_SET_JUSTIFICATION, 0, 1);
+  Select(a, 64, 64);
+  TabRecord tab{1, 0, 60};
+  SendMessageA(a, RTM_SET_TAB, 0, reinterpret_cast<LPARAM>(&tab));
+  int32_t m[4] = {10, 20, 30, 40};
+  SendMessageA(a, RTM_SET_MARGINS, 0, reinterpret_cast<LPARAM>(m));
+  SendMessageA(a, RTM_SET_COLUMNS, 0, MAKELPARAM(2, 12));
+  SendMessageA(a, RTM_SET_PAGE_BORDER_PEN, 0, 0);
+  SendMessageA(a, RTM_SET_PAGE_BREAK_PEN, 0, 0);
+  struct {
+    int32_t unused;
+    EngineRect rect;
+  } box{0, {90, 30, 130, 80}};
+  SendMessageA(a, RTM_ADD_EXCLUSION, 0, reinterpret_cast<LPARAM>(&box));
+  std::vector<uint8_t> dib = SolidDib(RGB(0, 160, 0));
+  EmbedInfo pic = Info(EMBED_INFO_BITMAP, 20, 14, 20, dib.data(), static_cast<int32_t>(dib.size()));
+  SendMessageA(a, RTM_INSERT_EMBED, 0, reinterpret_cast<LPARAM>(&pic));
+  HMETAFILE mf = BlackCorner();
+  EmbedInfo meta = Info(EMBED_INFO_METAFILE, 16, 16, 40, mf, 0);
+  SendMessageA(a, RTM_INSERT_EMBED, 1, reinterpret_cast<LPARAM>(&meta));
+  DeleteMetaFile(mf);
+  // Typing right after an object makes text, not more of the object.
+  Select(a, 42, 42);
+  TypeText("!");
+  const std::string text = Text(a);
+  ASSERT_EQ(text.substr(40, 3), "[]!");
+  SelectionPair all{0, static_cast<int32_t>(text.size())};
+  EXPECT_EQ(SendMessageA(a, RTM_COUNT_EMBEDS, 0, reinterpret_cast<LPARAM>(&all)), 2);
+  UpdateWindow(a);
+  RunUntilIdle();
+  SavePicture(a, "textengine/control_users_page.png", true);
+
+  std::string path = PathOf("users_page.pgf");
+  HFILE h = _lcreat(path.c_str(), 0);
+  LRESULT saved = SendMessageA(a, RTM_SAVE_DOCUMENT, static_cast<WPARAM>(h), 0);
+  _lclose(h);
+  ASSERT_GT(saved, 0);
+  HWND b = make(2, 262);
+  h = _lopen(path.c_str(), OF_READ);
+  ASSERT_EQ(SendMessageA(b, RTM_CHECK_DOCUMENT, static_cast<WPARAM>(h), 0), 0);
+  ASSERT_EQ(SendMessageA(b, RTM_READ_DOCUMENT, static_cast<WPARAM>(h), 0), saved);
+  _lclose(h);
+  UpdateWindow(b);
+  RunUntilIdle();
+  SavePicture(b, "textengine/control_users_page_reopened.png", true);
+
+  EXPECT_EQ(Text(b), text);
+  // Character and paragraph formats, one character and one paragraph at a time.
+  for (int32_t i = 0; i < static_cast<int32_t>(text.size()); i++) {
+    Select(a, i, i + 1), Select(b, i, i + 1);
+    ASSERT_EQ(SendMessageA(b, RTM_GET_STYLES, 0, 0), SendMessageA(a, RTM_GET_STYLES, 0, 0)) << i;
+    ASSERT_EQ(SendMessageA(b, RTM_GET_TEXT_SIZE, 0, 0), SendMessageA(a, RTM_GET_TEXT_SIZE, 0, 0)) << i;
+    ASSERT_EQ(SendMessageA(b, RTM_GET_JUSTIFICATION, 0, 0), SendMessageA(a, RTM_GET_JUSTIFICATION, 0, 0)) << i;
+    ASSERT_EQ(SendMessageA(b, RTM_GET_TAB_COUNT, 0, 0), SendMessageA(a, RTM_GET_TAB_COUNT, 0, 0)) << i;
+  }
+  int32_t mb[4] = {};
+  SendMessageA(b, RTM_GET_MARGINS, 0, reinterpret_cast<LPARAM>(mb));
+  EXPECT_EQ(std::vector<int32_t>(mb, mb + 4), std::vector<int32_t>(m, m + 4));
+  EXPECT_EQ(SendMessageA(b, RTM_GET_COLUMNS, 0, 0), MAKELRESULT(2, 12));
+  TextControlInfo ia{}, ib{};
+  SendMessageA(a, RTM_GET_CONTROL_INFO, 0, reinterpret_cast<LPARAM>(&ia));
+  SendMessageA(b, RTM_GET_CONTROL_INFO, 0, reinterpret_cast<LPARAM>(&ib));
+  EXPECT_EQ(ib.pageBorderPen != nullptr, ia.pageBorderPen != nullptr);
+  EXPECT_EQ(ib.pageBreakPenWidth, ia.pageBreakPenWidth);
+  EXPECT_EQ(SendMessageA(b, RTM_GET_EXCLUSION_COUNT, 0, 0), 1);
+  EXPECT_EQ(SendMessageA(b, RTM_COUNT_EMBEDS, 0, reinterpret_cast<LPARAM>(&all)), 2);
+  for (int n = 1; n <= 2; n++) EXPECT_EQ(Geometry(b, n).left, Geometry(a, n).left) << n;
+  Select(a, 0, 0), Select(b, 0, 0);
+  SetFocus(parent);
+  UpdateWindow(a), UpdateWindow(b);
+  RunUntilIdle();
+  int differing = 0;
+  for (int y = 0; y < 330; y++)
+    for (int x = 0; x < 250; x++) differing += Pixel(a, x, y) != Pixel(b, x, y);
+  EXPECT_EQ(differing, 0) << "the reopened page looks the same";
+}
+
+// A drawing list is scaled into the object's rectangle; a list cut short
+// draws the placeholder instead of reading past its end.
+TEST_F(ControlEmbedTest, ADrawingIsScaledIntoTheObjectAndACutListIsAPlaceholder) {
+  // Frame 10 x 10: the left half filled black.
+  const int16_t whole[] = {10, 10, 3, 0, 0, 5, 10, 0, 0};
+  const int16_t cut[] = {10, 10, 3, 0, 0, 5};
+  struct Case {
+    const int16_t* list;
+    int32_t bytes;
+    COLORREF left, right;
+  } cases[] = {{whole, sizeof whole, RGB(0, 0, 0), RGB(255, 255, 255)},
+               {cut, sizeof cut, RGB(0xC0, 0xC0, 0xC0), RGB(0xC0, 0xC0, 0xC0)}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.bytes);
+    HWND c = NewControl(1, 10, 10, 300, 120);
+    SendMessageA(c, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("A drawing: "));
+    EmbedInfo info = Info(10, 40, 30, 11, k.list, k.bytes);
+    SendMessageA(c, RTM_INSERT_EMBED, 1, reinterpret_cast<LPARAM>(&info));
+    UpdateWindow(c);
+    RunUntilIdle();
+    EngineRect r = Geometry(c, 1);
+    SavePicture(c, "textengine/control_embed_drawing.png", true);
+    EXPECT_EQ(Pixel(c, r.left + 8, r.top + 15), k.left);
+    EXPECT_EQ(Pixel(c, r.right - 8, r.top + 15), k.right);
+    DestroyWindow(c);
+  }
+}
+
+// The key-20 record of a small fixed object, byte for byte: the object's
+// number (its style's, from 1), version 3, kind, width, height, descent,
+// aux, value, creation value, a data marker, the four margins, the inline
+// and border bytes, the data, the owner's (empty) data and six extra values,
+// with runs of repeated bytes compacted.
+TEST_F(ControlEmbedTest, AnObjectsFileRecordHasItsExactBytes) {
+  HWND c = NewControl(1, 10, 10, 300, 100);
+  SendMessageA(c, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("ab"));
+  EmbedInfo info = Info(EMBED_INFO_DATA, 9, 7, 1, "xyz", 3);
+  info.infoCreateValue = 0x21;
+  SendMessageA(c, RTM_INSERT_EMBED, 0, reinterpret_cast<LPARAM>(&info));
+  MemRef block = AllocMemRef(ControlMemoryGlobals(), 1, 0, 256, false);
+  const LRESULT n = SendMessageA(c, RTM_SAVE_TO_MEMORY, 0, reinterpret_cast<LPARAM>(block));
+  ASSERT_GT(n, 0);
+  std::string bytes(MemRefAt<char>(block, 0), static_cast<size_t>(n));
+  DisposeMemRef(block);
+  size_t at = 0;
+  std::string record;
+  while (at + 20 <= bytes.size()) {
+    const size_t length = std::stoul(bytes.substr(at + 4, 8), nullptr, 16);
+    if (bytes.compare(at, 4, "0014") == 0) record = bytes.substr(at, 20 + length);
+    at += 20 + length;
+  }
+  ASSERT_FALSE(record.empty());
+  std::string shown;
+  for (unsigned char ch : record) shown += (ch >= 32 && ch < 127) ? std::string(1, static_cast<char>(ch)) : "<" + std::to_string(ch) + ">";
+  const std::string zeros44 = [] {
+    std::string z;
+    for (int i = 0; i < 44; i++) z += "<0>";
+    return z;
+  }();
+  const std::string zeros14 = zeros44.substr(0, 14 * 3);
+  // Header: key 20, 101 data bytes, value 2 (the object's number). Data: the
+  // number, version, kind 12, width 9, height 7, descent 0 and aux 0 (a
+  // repeat), value 3, creation value 0x21, data marker 1, four margins 0
+  // (one and a run of three repeats), inline and border bytes, "xyz", no
+  // owner data, six extra values 0 (a run of repeats), the end mark.
+  EXPECT_EQ(shown, "00140000006500000002<2>2<1>3<2>C<2>9<2>7<2>0<130><2>3<2>21<2>1<1>0<193><3><0>2C," + zeros44 + "<0>E," + zeros14 +
+                       "<0>3,xyz<0>0,<194><6><3>");
+}
+
+// Selected characters become an object; undo gives the plain text back, and
+// an insertion point makes no object.
+TEST_F(ControlEmbedTest, SelectedCharactersBecomeAnObjectAndUndoGivesThemBack) {
+  HWND c = NewControl(1, 10, 10, 300, 100);
+  SendMessageA(c, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("one [box] two"));
+  Select(c, 4, 4);
+  EmbedInfo info = Info(EMBED_INFO_RECT, 20, 12, -1);
+  SendMessageA(c, RTM_SET_EMBED_ON_SELECTION, 1, reinterpret_cast<LPARAM>(&info));
+  EXPECT_EQ(info.infoRecord, nullptr) << "nothing selected: no object";
+  Select(c, 4, 9);
+  info = Info(EMBED_INFO_RECT, 20, 12, -1);
+  SendMessageA(c, RTM_SET_EMBED_ON_SELECTION, 1, reinterpret_cast<LPARAM>(&info));
+  ASSERT_NE(info.infoRecord, nullptr);
+  SelectionPair all{0, 13};
+  EXPECT_EQ(SendMessageA(c, RTM_COUNT_EMBEDS, 0, reinterpret_cast<LPARAM>(&all)), 1);
+  EXPECT_EQ(Text(c), "one [box] two");
+  UpdateWindow(c);
+  RunUntilIdle();
+  SendMessageA(c, RTM_UNDO, 0, 0);
+  EXPECT_EQ(SendMessageA(c, RTM_COUNT_EMBEDS, 0, reinterpret_cast<LPARAM>(&all)), 0);
+  UpdateWindow(c);
+  SendMessageA(c, RTM_UNDO, 0, 0);  // and again: redone
+  EXPECT_EQ(SendMessageA(c, RTM_COUNT_EMBEDS, 0, reinterpret_cast<LPARAM>(&all)), 1);
+  UpdateWindow(c);
+  DestroyWindow(c);
+  RunUntilIdle();
+}
+
 }  // namespace

@@ -407,4 +407,40 @@ TEST_F(ControlFormatTest, RunsAreFoundAndWalkedByRange) {
   }
 }
 
+// Changing a named style gives the text it was applied to its new look,
+// except in what the text was given since.
+TEST_F(ControlFormatTest, TextOfAChangedNamedStyleTakesItsNewLookButKeepsItsOwnChanges) {
+  HWND c = NewControl(1, 10, 10, 300, 100);
+  SendMessageA(c, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Heading and body text"));
+  StyleDescription sd{};
+  const char face[] = "Times New Roman";
+  sd.faceName[0] = static_cast<uint8_t>(sizeof face - 1);
+  std::memcpy(sd.faceName + 1, face, sizeof face - 1);
+  sd.pointSize = 14;
+  sd.styleBits = STYLE_BOLD;
+  LRESULT id = SendMessageA(c, RTM_DEFINE_STYLE, 0, reinterpret_cast<LPARAM>(&sd));
+  ASSERT_GT(id, 0);
+  Select(c, 0, 7);
+  SendMessageA(c, RTM_APPLY_NAMED_STYLE, 0, id);
+  Select(c, 0, 3);
+  SendMessageA(c, RTM_SET_TEXT_SIZE, 0, 10);  // the first three letters made smaller by hand
+  sd.pointSize = 20;
+  sd.styleBits = STYLE_BOLD | STYLE_UNDERLINE;
+  EXPECT_EQ(SendMessageA(c, RTM_DEFINE_STYLE, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&sd)), 0);
+  struct Case {
+    int32_t a, b;
+    LRESULT size;
+    uint32_t styles;
+  } cases[] = {
+      {3, 7, 27, STYLE_BOLD | STYLE_UNDERLINE},  // 20 points, read back in pixels
+      {0, 3, 10, STYLE_BOLD | STYLE_UNDERLINE},  // its own size kept
+      {8, 12, 16, 0},                            // plain text untouched
+  };
+  for (const Case& k : cases) {
+    Select(c, k.a, k.b);
+    EXPECT_EQ(SendMessageA(c, RTM_GET_TEXT_SIZE, 0, 0), k.size) << k.a;
+    EXPECT_EQ(SendMessageA(c, RTM_GET_STYLES, 0, 0) & (STYLE_BOLD | STYLE_UNDERLINE), k.styles) << k.a;
+  }
+}
+
 }  // namespace

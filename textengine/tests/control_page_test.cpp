@@ -166,4 +166,25 @@ TEST_F(ControlPageTest, TwoColumnsWithPensAndAnExclusionAsTheUserSeesThem) {
   EXPECT_EQ(doc->textLength, static_cast<int32_t>(text.size()));
 }
 
+// The columns stay as they are however often the layout is applied again
+// (pens, the same margins, flags).
+TEST_F(ControlPageTest, ColumnsDoNotShrinkWhenTheLayoutIsAppliedAgain) {
+  HWND c = NewControl(1, 10, 10, 400, 300);
+  SendMessageA(c, RTM_SET_COLUMNS, 0, MAKELPARAM(3, 12));
+  const std::vector<EngineRect> first = PageRects(c);
+  ASSERT_EQ(first.size(), 3u);
+  int32_t m[4] = {0, 0, 0, 0};
+  for (int i = 0; i < 3; i++) {
+    SendMessageA(c, RTM_SET_PAGE_BREAK_PEN, 0, 0);
+    SendMessageA(c, RTM_SET_MARGINS, 0, reinterpret_cast<LPARAM>(m));
+    SendMessageA(c, RTM_SET_CONTROL_FLAGS, 0, SendMessageA(c, RTM_GET_CONTROL_FLAGS, 0, 0));
+  }
+  const std::vector<EngineRect> after = PageRects(c);
+  ASSERT_EQ(after.size(), 3u);
+  for (size_t i = 0; i < 3; i++) {
+    EXPECT_EQ(after[i].left, first[i].left) << i;
+    EXPECT_EQ(after[i].right, first[i].right) << i;
+  }
+}
+
 }  // namespace

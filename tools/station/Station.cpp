@@ -20,6 +20,7 @@
 //   read-index   --class CODE [--chat] [--quiet 1]  (with --repeat: new records only)
 //   delete       --class CODE [--chat] --record N|random   (prints "deleted N")
 //   hold-lock    --table users|classes|registrations [--seconds S]
+//   hold-index   --class CODE [--chat] [--seconds S]  (the appenders' index lock)
 // Passwords come from the environment variable STATION_PASSWORD, never from
 // the command line, and are never printed. --repeat runs the command N
 // times in one process (register and send then number their names).

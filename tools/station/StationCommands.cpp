@@ -474,6 +474,24 @@ int ReadIndex(const StationOptions& o, CMsgIndexFile& store, int& lastRead) {
   return 0;
 }
 
+// Holds the byte-range lock an appending station takes on the index, over
+// far more than the index holds, for --seconds (30 by default).
+int HoldIndex(const StationOptions& o) {
+  CMsgIndexFile store;
+  if (!OpenStore(o, store))
+    return Refuse("cannot open the message store");
+  HANDLE index = CreateFileA(store.GetIndexPath(), GENERIC_READ | GENERIC_WRITE,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (index == INVALID_HANDLE_VALUE || !LockFile(index, 0, 0, 0x7fffffffu, 0))
+    return Refuse("busy");
+  std::printf("locked\n");
+  std::fflush(stdout);
+  ::sleep(static_cast<unsigned>(o.GetInt("seconds", 30)));
+  UnlockFile(index, 0, 0, 0x7fffffffu, 0);
+  CloseHandle(index);
+  return 0;
+}
+
 int Delete(const StationOptions& o, CMsgIndexFile& store, std::minstd_rand& random) {
   int count = store.GetCount();
   int n = o.Get("record") == "random" ? (count > 0 ? static_cast<int>(random() % count) + 1 : 0)
@@ -499,6 +517,9 @@ bool NamesAcceptable(const StationOptions& o) {
                                          {"admin-first", "admin-last"}, {"from-first", "from-last"},
                                          {"to-first", "to-last"}};
   for (const auto& pair : pairs) {
+    // A message to the whole class names its recipient "Everyone" alone.
+    if (std::string(pair[1]) == "to-last" && o.Get("to-last") == "Everyone" && !o.Has("to-first"))
+      continue;
     if (o.Has(pair[1]) && !IsAcceptableUserEntry(o.Get(pair[0]).c_str(), o.Get(pair[1]).c_str(), "password"))
       return false;
     // A first name given without its last name is checked on its own.
@@ -542,6 +563,8 @@ int RunStationCommand(const StationOptions& o) {
     return Install(o);
   if (c == "hold-lock")
     return HoldLock(o);
+  if (c == "hold-index")
+    return HoldIndex(o);
   int worst = 0;
   for (int i = 0; i < o.repeat; ++i) {
     int rc;

@@ -22,7 +22,7 @@ const char* const kData = KESTRANE_DATA_DIR;
 using kestrane_testing::Scripting;
 
 // An editor over one "richtext" control in the main window.
-class TestEditor final : public CSpellCheckEditor {
+class TestEditor final : public ISpellEditor {
  public:
   explicit TestEditor(CWnd* pParent) {
     HWND h = ::CreateWindowExA(0, TEXT_CONTROL_CLASS, "", WS_CHILD | WS_VISIBLE | WS_BORDER, 170, 10, 420, 300,
@@ -33,15 +33,13 @@ class TestEditor final : public CSpellCheckEditor {
     HWND h = m_text.Detach();
     if (h != nullptr) ::DestroyWindow(h);
   }
-  CWnd* GetSpellTextWindow() override { return &m_text; }
-  void ReplaceSpellSelection(const CString& text) override {
-    if (text.IsEmpty()) {
-      m_text.SendMessage(WM_CLEAR, 0, 0);
-      return;
-    }
-    Insert(std::string(text));
+  HWND GetTextWindow() const override { return m_text.m_hWnd; }
+  BOOL SelectRange(int nStart, int nEnd) override {
+    Select(nStart, nEnd);
+    return TRUE;
   }
-  void ScrollSpellSelectionIntoView() override { ++m_nScrolls; }
+  void InsertText(LPCSTR lpszText) override { Insert(lpszText); }
+  void ScrollToCaret() override { ++m_nScrolls; }
 
   void Insert(const std::string& text) {
     std::vector<char> record(sizeof(int32_t) + text.size());

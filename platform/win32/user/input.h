@@ -181,6 +181,9 @@ BOOL ClipCursor(const RECT* lpRect);
 // ---- Sounds ----------------------------------------------------------------
 BOOL MessageBeep(UINT uType);
 BOOL Beep(DWORD dwFreq, DWORD dwDuration);
+// Not Win32: how many beeps (MessageBeep and Beep) the process has asked
+// for, so tests can tell a refusal that only beeps.
+int UserBeepCount();
 
 // Not Win32: cursors and icons of the program's resources come through this
 // loader, which the resource module installs.

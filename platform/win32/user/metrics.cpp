@@ -82,15 +82,23 @@ BOOL SystemParametersInfoA(UINT action, UINT, PVOID param, UINT) {
   return FALSE;
 }
 
+namespace {
+int g_nBeeps = 0;
+}  // namespace
+
 BOOL MessageBeep(UINT) {
+  ++g_nBeeps;
   HostBeep();
   return TRUE;
 }
 
 BOOL Beep(DWORD, DWORD) {
+  ++g_nBeeps;
   HostBeep();
   return TRUE;
 }
+
+int UserBeepCount() { return g_nBeeps; }
 
 int UserWindowCount() {
   int n = 0;

@@ -107,3 +107,33 @@ TEST(StationList, ControlBytesFromATableAreShownEscaped) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StationNames, AMessageToEveryoneNamesOnlyTheLastName) {
+  StationRoom room;
+  const std::string code = MakeClass(room);
+  struct Case {
+    std::vector<std::string> to;
+    int code;
+  } cases[] = {
+      {{"--to-last", "Everyone"}, 0},
+      {{"--to-first", "Kid", "--to-last", "Pupil"}, 0},
+      // A last name alone is a person's only as "Everyone".
+      {{"--to-last", "Pupil"}, kRefused},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"send", "--class", code, "--from-first", "Ada", "--from-last", "Teacher",
+                                     "--subject", "s", "--body", "b"};
+    args.insert(args.end(), c.to.begin(), c.to.end());
+    StationResult r = RunStation(room, args);
+    EXPECT_EQ(r.code, c.code) << c.to.back() << ": " << r.err;
+  }
+  // Two messages sent, the first to everybody: last name "Everyone", no
+  // first name.
+  const std::string index = ReadHostFile(room.Host("CLASSES/" + code + "/MAIL/MAIN.IDX"));
+  ASSERT_EQ(index.size(), 2u * 181);
+  EXPECT_EQ(index.substr(60, 51), "Everyone                 \t                         ");
+}
+
+}  // namespace

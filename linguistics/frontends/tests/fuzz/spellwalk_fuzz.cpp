@@ -20,19 +20,18 @@ HWND g_parent;
 
 LRESULT CALLBACK ParentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) { return DefWindowProcA(hwnd, msg, wParam, lParam); }
 
-class Editor final : public CSpellCheckEditor {
+class Editor final : public ISpellEditor {
  public:
   explicit Editor(HWND h) { m_text.Attach(h); }
   ~Editor() { m_text.Detach(); }
-  CWnd* GetSpellTextWindow() override { return &m_text; }
-  void ReplaceSpellSelection(const CString& text) override {
-    if (text.IsEmpty()) {
-      m_text.SendMessage(WM_CLEAR, 0, 0);
-      return;
-    }
-    Insert(std::string(text));
+  HWND GetTextWindow() const override { return m_text.m_hWnd; }
+  BOOL SelectRange(int nStart, int nEnd) override {
+    SelectionPair p{nStart, nEnd};
+    m_text.SendMessage(RTM_SET_SELECTION, 0, reinterpret_cast<LPARAM>(&p));
+    return TRUE;
   }
-  void ScrollSpellSelectionIntoView() override {}
+  void InsertText(LPCSTR lpszText) override { Insert(lpszText); }
+  void ScrollToCaret() override {}
   void Insert(const std::string& text) {
     std::vector<char> record(sizeof(int32_t) + text.size());
     const auto n = static_cast<int32_t>(text.size());

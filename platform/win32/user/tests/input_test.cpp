@@ -252,3 +252,11 @@ TEST_F(Input, ClipboardTextGoesInAndComesOut) {
 }
 
 }  // namespace
+
+TEST(Beeps, EveryBeepIsCountedWhetherPlainOrWithAFrequency) {
+  const int before = UserBeepCount();
+  MessageBeep(0);
+  Beep(1000, 500);
+  MessageBeep(MB_ICONEXCLAMATION);
+  EXPECT_EQ(UserBeepCount(), before + 3);
+}

@@ -1,0 +1,74 @@
+// Times the pictures pane's build (WM_BUILD_MEDIA_PANE: 104 thumbnails read
+// from the CD, their buttons made, captioned and placed) in a headless
+// program, next to Qt's QImage reading the same 104 thumbnail files. Prints
+// milliseconds per build and the ratio.
+#include <QtGui/QImage>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "media/MedRPict.h"
+#include "media/MedSplit.h"
+#include "platform/afx/testing/AfxFixture.h"
+#include "shell/ClassroomApp.h"
+#include "shell/MainFrame.h"
+#include "resources/ProgramResources.h"
+#include "shell/standins/ClassNet.h"
+#include "shell/tests/DemoInstall.h"
+
+namespace {
+
+constexpr int kRounds = 20;
+
+double Milliseconds(std::chrono::steady_clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
+
+}  // namespace
+
+int main() {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  InitProgramResources();
+  // No one logs in: the media center is opened straight away.
+  CLoginView::EnableLoginDialogs(FALSE);
+  DemoInstall demo;
+  demo.MakeHostFolder("cd/KESTRANE/RESOURCE");
+  demo.MakeHostFolder("net/RECORDS");
+  std::filesystem::create_directory_symlink(KESTRANE_MEDIA_CONTENT, demo.top() + "/cd/KESTRANE/RESOURCE/MEDIAC");
+  kestrane_testing::AfxFixture fx;
+  CClassroomApp app;
+  if (!fx.Start(&app)) {
+    std::fprintf(stderr, "the program did not start\n");
+    return 1;
+  }
+  app.m_bOpeningTool = TRUE;
+  app.m_pMediaTemplate->OpenDocumentFile(nullptr);
+  app.m_bOpeningTool = FALSE;
+  fx.RunApp();
+  auto* pFrame = dynamic_cast<CMedSplit*>(GetMainFrame()->MDIGetActive());
+  auto* pPane = pFrame != nullptr ? dynamic_cast<CMedRPict*>(pFrame->GetContentPane()) : nullptr;
+  if (pPane == nullptr) {
+    std::fprintf(stderr, "the media center did not open\n");
+    return 1;
+  }
+  // The pane builds again from scratch each round: every face is read anew.
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < kRounds; ++i) pPane->SendMessage(WM_BUILD_MEDIA_PANE, 0, 0);
+  const double kestrane = Milliseconds(std::chrono::steady_clock::now() - start) / kRounds;
+
+  const std::string folder = std::string(KESTRANE_MEDIA_CONTENT) + "/GRAPHICS/WIN/";
+  const auto peerStart = std::chrono::steady_clock::now();
+  long long pixels = 0;
+  for (int i = 0; i < kRounds; ++i)
+    for (const MediaPictureRow& row : MEDIA_PICTURE_TABLE) {
+      QImage image(QString::fromStdString(folder + row.pszStem + ".THP"), "BMP");
+      pixels += image.width();
+    }
+  const double peer = Milliseconds(std::chrono::steady_clock::now() - peerStart) / kRounds;
+  std::printf("pictures pane build: %.2f ms (104 thumbnails); QImage reading them: %.2f ms; ratio %.2f (%lld)\n",
+              kestrane, peer, peer > 0 ? kestrane / peer : 0.0, pixels / kRounds);
+  fx.CloseAll();
+  return 0;
+}

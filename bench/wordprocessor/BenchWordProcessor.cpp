@@ -1,0 +1,246 @@
+// Times the word processor's text control next to Qt's QTextEdit on a
+// student's 100-page draft: typing latency (each keystroke handled, laid
+// out and drawn; median and 95th percentile at the start, the middle and
+// the end of the text), opening the draft and saving it. Both sides use
+// 12-point Arial at 96 dots per inch, double spacing and the writing
+// windows' text width (6.4 inches less the 0.25 and 1.85 inch margins, as
+// the view sets them), and a view 600 pixels high. Prints each time and the
+// ratio control / QTextEdit. Goals: at most 0.5 of the peer's time, and
+// under 1 ms per keystroke.
+//
+// The control is driven through its messages only, as the view drives it:
+// WM_CHAR for a key and an immediate paint (UpdateWindow), RTM_READ_DOCUMENT
+// and RTM_SAVE_DOCUMENT on a file. QTextEdit gets its key events through
+// the application and is repainted at once; it opens and saves its own
+// HTML form of the same text.
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextBlockFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/host/HostApp.h"
+#include "platform/win32/kernel/drives.h"
+#include "platform/win32/windows.h"
+#include "textengine/textcontrol.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kPages = 100;
+constexpr int kParagraphsPerPage = 8;  // about 24 double-spaced lines each
+constexpr int kKeys = 200;             // keystrokes timed at each place
+constexpr int kTextWidth = static_cast<int>((8.5 - 0.25 - 1.85) * 96);
+constexpr int kViewHeight = 600;
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+std::string Draft() {
+  std::string text;
+  for (int p = 0; p < kPages * kParagraphsPerPage; ++p)
+    text += "Paragraph " + std::to_string(p + 1) +
+            " of the draft tells how the lake looked in the early morning, when the mist lay low over the water and "
+            "the dock creaked under every step, and why that summer felt longer than any before it.\r";
+  return text;
+}
+
+struct Latency {
+  double median = 0, p95 = 0;
+};
+Latency Summarise(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return Latency{v[v.size() / 2], v[v.size() * 95 / 100]};
+}
+
+struct Results {
+  Latency keys[3];  // start, middle, end
+  double open = 0, save = 0;
+};
+
+// ---- The control -----------------------------------------------------------
+
+class Control {
+ public:
+  Control() {
+    RegisterTextControlClass(nullptr, "Times New Roman", nullptr);
+    m_hwnd = ::CreateWindowA(TEXT_CONTROL_CLASS, "", WS_POPUP | WS_VISIBLE | WS_VSCROLL | 0x1C4, 0, 0, kTextWidth + 40, kViewHeight,
+                             nullptr, nullptr, nullptr, nullptr);
+    LOGFONTA lf{};
+    ::SendMessageA(m_hwnd, RTM_GET_FONT, 0, reinterpret_cast<LPARAM>(&lf));
+    std::strcpy(lf.lfFaceName, "Arial");
+    lf.lfHeight = -16;
+    ::SendMessageA(m_hwnd, RTM_SET_FONT, 0, reinterpret_cast<LPARAM>(&lf));
+    ::SendMessageA(m_hwnd, RTM_SET_CONTROL_FLAGS, 0, ::SendMessageA(m_hwnd, RTM_GET_CONTROL_FLAGS, 0, 0) & ~0x8012);
+    int32_t margins[4] = {24, 48, 177, 96};
+    ::SendMessageA(m_hwnd, RTM_SET_MARGINS, 0, reinterpret_cast<LPARAM>(margins));
+    RECT page{0, 0, kTextWidth, static_cast<LONG>(96 * 9.5)};
+    ::SendMessageA(m_hwnd, RTM_SET_PAGE_RECT, 0, reinterpret_cast<LPARAM>(&page));
+    ::SendMessageA(m_hwnd, RTM_SET_LINE_SPACING, 0, 0x20000);
+  }
+  ~Control() { ::DestroyWindow(m_hwnd); }
+  void Fill(const std::string& text) {
+    ::SendMessageA(m_hwnd, RTM_SELECT_ALL, 0, 0);
+    ::SendMessageA(m_hwnd, RTM_SET_LINE_SPACING, 0, 0x20000);
+    std::vector<char> rec(4 + text.size());
+    const int32_t n = static_cast<int32_t>(text.size());
+    std::memcpy(rec.data(), &n, 4);
+    std::memcpy(rec.data() + 4, text.data(), text.size());
+    ::SendMessageA(m_hwnd, RTM_INSERT_TEXT, 0, reinterpret_cast<LPARAM>(rec.data()));
+  }
+  int Length() const { return static_cast<int>(::SendMessageA(m_hwnd, RTM_GET_TEXT_LENGTH, 0, 0)); }
+  std::vector<double> Type(int at) {
+    SelectionPair caret{at, at};
+    ::SendMessageA(m_hwnd, RTM_SET_SELECTION, 1, reinterpret_cast<LPARAM>(&caret));
+    ::UpdateWindow(m_hwnd);
+    std::vector<double> times;
+    for (int i = 0; i < kKeys; ++i) {
+      const auto t0 = Clock::now();
+      ::SendMessageA(m_hwnd, WM_CHAR, i % 7 == 6 ? ' ' : 'a' + i % 26, 1);
+      ::UpdateWindow(m_hwnd);
+      times.push_back(Ms(Clock::now() - t0));
+    }
+    return times;
+  }
+  double Save(const char* windowsPath) {
+    const auto t0 = Clock::now();
+    HFILE h = _lcreat(windowsPath, 0);
+    ::SendMessageA(m_hwnd, RTM_SAVE_DOCUMENT, static_cast<WPARAM>(h), 0);
+    _lclose(h);
+    return Ms(Clock::now() - t0);
+  }
+  double Open(const char* windowsPath) {
+    const auto t0 = Clock::now();
+    HFILE h = _lopen(windowsPath, OF_READ | OF_SHARE_DENY_NONE);
+    ::SendMessageA(m_hwnd, RTM_CHECK_DOCUMENT, static_cast<WPARAM>(h), 0);
+    ::SendMessageA(m_hwnd, RTM_READ_DOCUMENT, static_cast<WPARAM>(h), 0);
+    _lclose(h);
+    ::UpdateWindow(m_hwnd);
+    return Ms(Clock::now() - t0);
+  }
+
+ private:
+  HWND m_hwnd = nullptr;
+};
+
+// ---- The peer --------------------------------------------------------------
+
+class Peer {
+ public:
+  Peer() {
+    m_edit.setFont(QFont("Arial", 12));
+    m_edit.setLineWrapMode(QTextEdit::FixedPixelWidth);
+    m_edit.setLineWrapColumnOrWidth(kTextWidth);
+    m_edit.resize(kTextWidth + 40, kViewHeight);
+    m_edit.show();
+  }
+  void Fill(const std::string& text) {
+    QString q = QString::fromLatin1(text.c_str());
+    q.replace('\r', '\n');
+    m_edit.setPlainText(q);
+    DoubleSpace();
+  }
+  void DoubleSpace() {
+    QTextCursor all(m_edit.document());
+    all.select(QTextCursor::Document);
+    QTextBlockFormat f;
+    f.setLineHeight(200, QTextBlockFormat::ProportionalHeight);
+    all.mergeBlockFormat(f);
+  }
+  int Length() const { return m_edit.document()->characterCount() - 1; }
+  std::vector<double> Type(int at) {
+    QTextCursor c(m_edit.document());
+    c.setPosition(at);
+    m_edit.setTextCursor(c);
+    m_edit.ensureCursorVisible();
+    m_edit.viewport()->repaint();
+    std::vector<double> times;
+    for (int i = 0; i < kKeys; ++i) {
+      const QChar ch = i % 7 == 6 ? QChar(' ') : QChar('a' + i % 26);
+      const auto t0 = Clock::now();
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+      QApplication::sendEvent(&m_edit, &press);
+      m_edit.viewport()->repaint();
+      times.push_back(Ms(Clock::now() - t0));
+    }
+    return times;
+  }
+  double Save(const std::string& path) {
+    const auto t0 = Clock::now();
+    QFile f(QString::fromStdString(path));
+    f.open(QIODevice::WriteOnly);
+    f.write(m_edit.document()->toHtml().toUtf8());
+    f.close();
+    return Ms(Clock::now() - t0);
+  }
+  double Open(const std::string& path) {
+    const auto t0 = Clock::now();
+    QFile f(QString::fromStdString(path));
+    f.open(QIODevice::ReadOnly);
+    m_edit.setHtml(QString::fromUtf8(f.readAll()));
+    m_edit.viewport()->repaint();
+    return Ms(Clock::now() - t0);
+  }
+
+ private:
+  QTextEdit m_edit;
+};
+
+}  // namespace
+
+int main() {
+  HostEnsureApplication();
+  const std::string text = Draft();
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "bench-wordprocessor";
+  std::filesystem::create_directories(dir);
+  const std::string hostFile = (dir / "DRAFT.PGF").string(), peerFile = (dir / "draft.html").string();
+  char windowsFile[1024] = "";
+  KernelHostPathToWindows(hostFile.c_str(), windowsFile, sizeof windowsFile);
+
+  Results a, b;
+  {
+    Control control;
+    control.Fill(text);
+    const int n = control.Length();
+    const int places[3] = {0, n / 2, n - 1};
+    for (int i = 0; i < 3; ++i) a.keys[i] = Summarise(control.Type(places[i] + i * kKeys));
+    a.save = control.Save(windowsFile);
+    Control reader;
+    a.open = reader.Open(windowsFile);
+  }
+  {
+    Peer peer;
+    peer.Fill(text);
+    const int n = peer.Length();
+    const int places[3] = {0, n / 2, n - 1};
+    for (int i = 0; i < 3; ++i) b.keys[i] = Summarise(peer.Type(places[i] + i * kKeys));
+    b.save = peer.Save(peerFile);
+    Peer reader;
+    b.open = reader.Open(peerFile);
+  }
+  std::printf("draft: %d pages, %zu characters; text width %d pixels, 12-point Arial, double spaced\n", kPages, text.size(),
+              kTextWidth);
+  std::printf("%-34s %12s %12s %8s\n", "work", "control ms", "QTextEdit ms", "ratio");
+  const char* where[3] = {"start", "middle", "end"};
+  for (int i = 0; i < 3; ++i) {
+    std::printf("keystroke at the %-6s median     %12.3f %12.3f %8.2f\n", where[i], a.keys[i].median, b.keys[i].median,
+                a.keys[i].median / b.keys[i].median);
+    std::printf("keystroke at the %-6s 95th pct   %12.3f %12.3f %8.2f\n", where[i], a.keys[i].p95, b.keys[i].p95,
+                a.keys[i].p95 / b.keys[i].p95);
+  }
+  std::printf("%-34s %12.1f %12.1f %8.2f\n", "open the draft", a.open, b.open, a.open / b.open);
+  std::printf("%-34s %12.1f %12.1f %8.2f\n", "save the draft", a.save, b.save, a.save / b.save);
+  std::filesystem::remove_all(dir);
+  return 0;
+}

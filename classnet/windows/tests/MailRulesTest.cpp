@@ -1,0 +1,175 @@
+// The rules of the class's messages as tables: the list's row texts, who
+// may read and delete what, how the To box names a recipient, what a reply
+// proposes, the read window's date line and the conference transcript's
+// limits.
+#include <gtest/gtest.h>
+
+#include "classnet/windows/MailRules.h"
+
+namespace {
+
+struct tm Day(int year, int month, int day, int hour = 14, int minute = 5) {
+  struct tm t {};
+  t.tm_year = year - 1900;
+  t.tm_mon = month - 1;
+  t.tm_mday = day;
+  t.tm_hour = hour;
+  t.tm_min = minute;
+  t.tm_isdst = -1;
+  mktime(&t);
+  return t;
+}
+
+MessageHeader Message(const char* fromFirst, const char* fromLast, const char* toFirst, const char* toLast,
+                      BOOL bPrivate = FALSE, const char* subject = "Field trip", struct tm when = Day(1997, 3, 3)) {
+  // Through the index line and back, as every other station reads it.
+  const MessageHeader sent(0, bPrivate, fromLast, fromFirst, toLast, toFirst, when, subject);
+  char line[MESSAGE_LINE_SIZE];
+  sent.Format(line);
+  MessageHeader read;
+  read.Parse(line);
+  return read;
+}
+
+TEST(MailRulesTest, RowTextsHaveSeventeenCharacterColumnsTheDateAndTheWholeSubject) {
+  struct Case {
+    const char *fromFirst, *fromLast, *toFirst, *toLast, *subject;
+    const char* row;
+  } cases[] = {
+      {"Ann", "Lee", "", "Everyone", "Field trip", "A. Lee           \t\tEveryone         \t\t03/03\t\tField trip"},
+      {"Ann", "Lee", "Ben", "Ode", "Hi", "A. Lee           \t\tB. Ode           \t\t03/03\t\tHi"},
+      // A long last name is cut so the column stays 17 characters wide.
+      {"Cal", "Abcdefghijklmnopqrst", "Mary ann", "Smith", "S", "C. Abcdefghijklmn\t\tM. Smith         \t\t03/03\t\tS"},
+      // A subject of the full 50 characters stays whole.
+      {"Ann", "Lee", "", "Everyone", "12345678901234567890123456789012345678901234567890",
+       "A. Lee           \t\tEveryone         \t\t03/03\t\t12345678901234567890123456789012345678901234567890"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(std::string(FormatMessageRow(Message(c.fromFirst, c.fromLast, c.toFirst, c.toLast, FALSE, c.subject))),
+              c.row)
+        << c.fromLast << " to " << c.toLast;
+  }
+  const MessageHeader december = Message("Ann", "Lee", "", "Everyone", FALSE, "x", Day(2026, 12, 24));
+  EXPECT_NE(std::string(FormatMessageRow(december)).find("\t\t12/24\t\t"), std::string::npos);
+}
+
+TEST(MailRulesTest, ReadingAndDeletingRightsFollowSenderRecipientPrivacyAndRole) {
+  const MailUser ann{"Ann", "Lee", FALSE, FALSE};
+  const MailUser ben{"Ben", "Ode", FALSE, FALSE};
+  const MailUser cal{"Cal", "Poe", FALSE, FALSE};
+  const MailUser ivan{"Ivan", "Ink", TRUE, FALSE};
+  const MailUser ada{"Ada", "Admin", FALSE, TRUE};
+  const MailUser annLower{"ann", "lee", FALSE, FALSE};
+  struct Case {
+    const MailUser* user;
+    MessageHeader header;
+    bool read, del;
+    const char* why;
+  } cases[] = {
+      {&ann, Message("Ann", "Lee", "Ben", "Ode", TRUE), true, true, "sender of a private message"},
+      {&ben, Message("Ann", "Lee", "Ben", "Ode", TRUE), true, true, "recipient of a private message"},
+      {&cal, Message("Ann", "Lee", "Ben", "Ode", TRUE), false, false, "a third student"},
+      {&ivan, Message("Ann", "Lee", "Ben", "Ode", TRUE), false, true, "an instructor deletes but does not read"},
+      {&ada, Message("Ann", "Lee", "Ben", "Ode", TRUE), false, true, "the administrator likewise"},
+      {&annLower, Message("Ann", "Lee", "Ben", "Ode", TRUE), false, false, "names compare with case"},
+      {&cal, Message("Ann", "Lee", "Ben", "Ode", FALSE), true, false, "a public message between others"},
+      {&cal, Message("Ann", "Lee", "", "Everyone", TRUE), true, false, "private to everybody: all read"},
+      {&cal, Message("Ann", "Lee", "Ben", "Everyone", TRUE), false, false,
+       "a recipient named Everyone with a first name is one person"},
+      {&cal, Message("Everyone", "Lee", "Ben", "Ode", TRUE), false, false, "a sender's first name Everyone is no key"},
+      {&cal, Message("Ann", "Everyone", "Ben", "Ode", TRUE), false, false, "nor is a sender's last name"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(MayReadMessage(*c.user, c.header) != FALSE, c.read) << c.why;
+    EXPECT_EQ(MayDeleteMessage(*c.user, c.header) != FALSE, c.del) << c.why;
+    CString row;
+    EXPECT_EQ(FormatVisibleRow(*c.user, c.header, row) != FALSE, c.read) << c.why;
+    if (!c.read) EXPECT_EQ(std::string(row), kPrivateRow) << c.why;
+  }
+}
+
+TEST(MailRulesTest, TheToTextSplitsAtItsLastBlankIntoNamesInTheNameForm) {
+  struct Case {
+    const char *to, *first, *last;
+  } cases[] = {
+      {"Everyone", "", "Everyone"},       {"everyone", "", "Everyone"},     {"  Ben Ode  ", "Ben", "Ode"},
+      {"ben ode", "Ben", "Ode"},          {"Mary Ann Smith", "Mary ann", "Smith"},
+      {"mary ann smith", "Mary ann", "Smith"}, {"BEN   ODE", "Ben", "Ode"}, {"Ode", "", "Ode"},
+  };
+  for (const Case& c : cases) {
+    CString first, last;
+    SplitRecipient(c.to, first, last);
+    EXPECT_EQ(std::string(first), c.first) << c.to;
+    EXPECT_EQ(std::string(last), c.last) << c.to;
+  }
+}
+
+TEST(MailRulesTest, ARepliesSubjectGetsReOnceAndTheTextIsQuotedInOneOfTwoForms) {
+  struct Case {
+    const char *subject, *text, *replySubject, *replyText;
+  } cases[] = {
+      {"Field trip", "Bring lunch.", "Re: Field trip",
+       "** begin original message **\r\nBring lunch.\r\n** end original message **\r\n"},
+      {"Re: Field trip", "Yes.", "Re: Field trip", "******\r\nYes.\r\n******\r\n"},
+      // Only "Re: " exactly, at the start, counts.
+      {"re: Field trip", "x", "Re: re: Field trip", "** begin original message **\r\nx\r\n** end original message **\r\n"},
+      {"Notes: Re: x", "x", "Re: Notes: Re: x", "** begin original message **\r\nx\r\n** end original message **\r\n"},
+  };
+  for (const Case& c : cases) {
+    CString subject, text;
+    BuildReply(c.subject, c.text, subject, text);
+    EXPECT_EQ(std::string(subject), c.replySubject);
+    EXPECT_EQ(std::string(text), c.replyText);
+  }
+  // A 50-character subject becomes 54 in the box and is cut to 50 in the store.
+  CString subject, text;
+  BuildReply(CString('s', 50), "x", subject, text);
+  EXPECT_EQ(subject.GetLength(), 54);
+  const MessageHeader reply = Message("Ann", "Lee", "Ben", "Ode", FALSE, subject);
+  EXPECT_EQ(std::string(reply.GetSubject()), "Re: " + std::string(46, 's'));
+}
+
+TEST(MailRulesTest, TheDateLineNamesDayAndMonthWithATwelveHourClock) {
+  struct Case {
+    struct tm when;
+    const char* line;
+  } cases[] = {
+      {Day(1997, 3, 3, 14, 5), "Monday, Mar. 03, 1997     02:05 PM"},
+      {Day(2026, 12, 15, 0, 9), "Tuesday, Dec. 15, 2026     12:09 AM"},
+      {Day(2026, 7, 4, 12, 0), "Saturday, Jul. 04, 2026     12:00 PM"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(std::string(FormatMessageDate(c.when)), c.line);
+}
+
+TEST(MailRulesTest, TheTranscriptKeepsItsLimits) {
+  struct Case {
+    int transcript, entry;
+    int expected;
+    const char* why;
+  } cases[] = {
+      {0, 20, 20, "empty"},
+      {29980, 20, 30000, "exactly at the limit stays whole"},
+      {29990, 20, 15020, "ten short of the limit, an entry of 20: cut to the last 15000 first"},
+      {100, 9000, 100 + 8192, "an entry adds at most 8192 characters"},
+      {25000, 9000, 15000 + 8192, "the cut entry still passes the limit"},
+  };
+  for (const Case& c : cases) {
+    CString transcript;
+    for (int i = 0; i < c.transcript; ++i) transcript += static_cast<char>('a' + i % 26);
+    const CString entry('E', c.entry);
+    const CString result = AppendTranscriptText(transcript, entry);
+    EXPECT_EQ(result.GetLength(), c.expected) << c.why;
+    // What stays is the end of the old transcript, then the entry's start.
+    const int kept = result.GetLength() - (c.entry < kEntryLimit ? c.entry : kEntryLimit);
+    EXPECT_EQ(std::string(result.Left(kept)), std::string(transcript.Right(kept))) << c.why;
+  }
+}
+
+TEST(MailRulesTest, AConferenceEntryIsNameColonLineTextAndABlankLine) {
+  EXPECT_EQ(std::string(FormatConferenceEntry(Message("Ann", "Lee", "", ""), "Hello")), "Ann Lee:\r\nHello\r\n\r\n");
+  // A text with a zero byte shows up to it, never past the text's end.
+  EXPECT_EQ(std::string(FormatConferenceEntry(Message("Ann", "Lee", "", ""), std::string("ab\0cd", 5))),
+            "Ann Lee:\r\nab\r\n\r\n");
+}
+
+}  // namespace

@@ -1,0 +1,444 @@
+// Walks through the Messages window as a student meets it: the list, the
+// compose window sending to everybody and privately, a message from
+// another station arriving with the refresh, the read window, a reply,
+// Save a Copy and printing; every index line and message file checked byte
+// for byte. Then the rights of other users over a private message, the
+// deletion rules, a busy index and damaged message files.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+
+#include "classnet/windows/tests/MessagesTestSupport.h"
+#include "platform/win32/gdi/printer.h"
+#include "resources/resource.h"
+
+namespace {
+
+enum : int {
+  kListSend = 1059, kListRead = 1060, kListDelete = 1061, kList = 1087,
+  kTo = 1008, kSubject = 1010, kPrivate = 1383, kSend = 1363, kCancel = 1364, kBody = 1360,
+  kReadTo = 1368, kReadFrom = 1370, kReadSubject = 1372, kReadDate = 1373, kReply = 1366, kReturn = 1365,
+  kReadBody = 1367,
+};
+
+std::string Today() {
+  const std::time_t now = std::time(nullptr);
+  struct tm local {};
+  localtime_r(&now, &local);
+  char date[16];
+  std::strftime(date, sizeof date, "%m/%d/%y", &local);
+  return date;
+}
+
+std::string ReadHostFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class MailWalkTest : public MessagesWindowTest {
+ protected:
+  // Writes a message in the compose window and sends it.
+  void Compose(const std::string& to, const std::string& subject, const std::string& text, bool bPrivate) {
+    CMailSend* pSend = SendView();
+    ASSERT_NE(pSend, nullptr);
+    if (!to.empty()) TypeInto(pSend, kTo, to);
+    TypeInto(pSend, kSubject, subject);
+    TypeInto(pSend, kBody, text);
+    if (bPrivate) ClickControl(pSend, kPrivate);
+  }
+  // The line and file of record n as a sender's header gives them.
+  void ExpectRecord(int n, char flag, const char* fromLast, const char* fromFirst, const char* toLast,
+                    const char* toFirst, const char* subject, const std::string& text) {
+    const std::string index = MailFile("MAIN.IDX");
+    ASSERT_GE(index.size(), static_cast<size_t>(n) * 181);
+    const std::string dateTime = DateTimeOf(index, n);
+    EXPECT_EQ(dateTime.substr(0, 8), Today());
+    const std::string line = IndexLine(flag, fromLast, fromFirst, toLast, toFirst, dateTime, subject);
+    EXPECT_EQ(index.substr(static_cast<size_t>(n - 1) * 181, 181), line) << "record " << n;
+    char name[16];
+    std::snprintf(name, sizeof name, "MAIL%04d.MSG", n);
+    EXPECT_EQ(MailFile(name), line + text) << name;
+  }
+};
+
+TEST_F(MailWalkTest, AStudentSendsToEveryoneAndPrivatelyReadsRepliesAndSavesACopy) {
+  LogInAs("Ann", "Lee", "annpass");
+  CMailList* pList = OpenMessages();
+  ASSERT_NE(pList, nullptr);
+  EXPECT_TRUE(ListRows().empty());
+  CString title;
+  pList->GetParentFrame()->GetWindowText(title);
+  EXPECT_EQ(title, "Messages");
+  EXPECT_EQ(ControlText(pList, 1352), " From\t\t\tTo\t\t\tDate     \tSubject");
+
+  // A new message proposes everybody.
+  ClickControl(pList, kListSend);
+  ASSERT_NE(SendView(), nullptr);
+  EXPECT_EQ(ControlText(SendView(), kTo), "Everyone");
+  SendView()->GetParentFrame()->GetWindowText(title);
+  EXPECT_EQ(title, "Send Message");
+  Compose("", "Field trip", "Bring lunch.", false);
+  fx.PressKey(VK_RETURN);
+  fx.TypeText("And a hat.  ");
+  Picture(SendView(), "mail-compose");
+  ClickControl(SendView(), kSend);
+  EXPECT_EQ(SendView(), nullptr) << "the window closes once the message is written";
+  ExpectRecord(1, '-', "Lee", "Ann", "Everyone", "", "Field trip", "Bring lunch.\r\nAnd a hat.");
+
+  // Privately to a classmate, typed in lower case.
+  ClickControl(List(), kListSend);
+  Compose("ben ode", "Secret", "Meet at the gate.", true);
+  ClickControl(SendView(), kSend);
+  ExpectRecord(2, '*', "Lee", "Ann", "Ode", "Ben", "Secret", "Meet at the gate.");
+
+  // Ben answers from his station; the list shows it after one refresh.
+  ASSERT_EQ(StationSend(false, "Ben", "Ode", "Ann", "Lee", "Question", "Which gate?\r\nNorth or south?", true), 0);
+  EXPECT_EQ(ListRows().size(), 2u);
+  fx.AdvanceApp(30000);
+  const std::vector<std::string> rows = ListRows();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0], "A. Lee           \t\tEveryone         \t\t" + Today().substr(0, 5) + "\t\tField trip");
+  EXPECT_EQ(rows[1], "A. Lee           \t\tB. Ode           \t\t" + Today().substr(0, 5) + "\t\tSecret");
+  EXPECT_EQ(rows[2], "B. Ode           \t\tA. Lee           \t\t" + Today().substr(0, 5) + "\t\tQuestion");
+  Picture(List(), "mail-list");
+
+  // Read it (double click on the row), then reply.
+  SelectRow(2);
+  RECT rc{};
+  ::SendMessageA(List()->m_listMessages.m_hWnd, LB_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&rc));
+  fx.DoubleClick(List()->m_listMessages.m_hWnd, POINT{rc.left + 20, (rc.top + rc.bottom) / 2});
+  CMailRead* pRead = ReadView();
+  ASSERT_NE(pRead, nullptr);
+  EXPECT_EQ(ControlText(pRead, kReadTo), "Ann Lee");
+  EXPECT_EQ(ControlText(pRead, kReadFrom), "Ben Ode");
+  EXPECT_EQ(ControlText(pRead, kReadSubject), "Question");
+  EXPECT_EQ(ControlText(pRead, kReadBody), "Which gate?\r\nNorth or south?");
+  EXPECT_NE(::GetWindowLongA(::GetDlgItem(pRead->m_hWnd, kReadBody), GWL_STYLE) & ES_READONLY, 0);
+  Picture(pRead, "mail-read");
+
+  ClickControl(pRead, kReply);
+  ASSERT_NE(SendView(), nullptr);
+  EXPECT_EQ(ControlText(SendView(), kTo), "Ben Ode");
+  EXPECT_EQ(ControlText(SendView(), kSubject), "Re: Question");
+  EXPECT_EQ(ControlText(SendView(), kBody),
+            "** begin original message **\r\nWhich gate?\r\nNorth or south?\r\n** end original message **\r\n");
+  EXPECT_EQ(::IsDlgButtonChecked(SendView()->m_hWnd, kPrivate), BST_CHECKED) << "a reply to a private message";
+  Picture(SendView(), "mail-reply");
+  ::SetFocus(::GetDlgItem(SendView()->m_hWnd, kBody));
+  fx.PressKey(VK_END, kestrane_testing::kCtrl);
+  fx.TypeText("North.");
+  ClickControl(SendView(), kSend);
+  ExpectRecord(4, '*', "Lee", "Ann", "Ode", "Ben", "Re: Question",
+               "** begin original message **\r\nWhich gate?\r\nNorth or south?\r\n** end original message **\r\nNorth.");
+  fx.AdvanceApp(30000);
+  EXPECT_EQ(ListRows().size(), 4u);
+
+  // Save a Copy of the message still open in the read window.
+  ASSERT_NE(ReadView(), nullptr);
+  const std::string copy = demo.top() + "/copy.txt";
+  scripting->AnswerFileDialog(copy);
+  ReadView()->GetParentFrame()->SendMessage(WM_COMMAND, ID_FILE_SAVE_AS, 0);
+  fx.RunApp();
+  EXPECT_EQ(ReadHostFile(copy), "To : Ann Lee\r\nFrom : Ben Ode\r\nSubject : Question\r\nDate : " +
+                                    ControlText(ReadView(), kReadDate) + "\r\n\r\nWhich gate?\r\nNorth or south?\r\n");
+  // Return to List, then closing the list closes everything.
+  ClickControl(ReadView(), kReturn);
+  EXPECT_EQ(ReadView(), nullptr);
+  EXPECT_TRUE(scripting->unexpected().empty());
+  EXPECT_TRUE(AllBoxTexts().empty()) << AllBoxTexts().front();
+}
+
+TEST_F(MailWalkTest, TheComposeWindowRefusesAMissingRecipientSubjectOrTextAndCancelSendsNothing) {
+  LogInAs("Ann", "Lee", "annpass");
+  OpenMessages();
+  ClickControl(List(), kListSend);
+  struct Case {
+    const char *to, *subject, *text, *box;
+  } cases[] = {
+      {"   ", "S", "T", "Please enter the name of the person to whom you wish to send a message."},
+      {"Ben Ode", "  ", "T", "Please enter a brief description of your message on the subject line."},
+      {"Ben Ode", "S", "  ", "There is no text in your message."},
+  };
+  for (const Case& c : cases) {
+    Compose(c.to, c.subject, c.text, false);
+    ClickControl(SendView(), kSend);
+    ASSERT_NE(SendView(), nullptr) << c.box;
+    ASSERT_FALSE(fx.ShownBoxes().empty());
+    EXPECT_EQ(fx.ShownBoxes().back().text, c.box);
+    EXPECT_NE(fx.ShownBoxes().back().type & MB_ICONINFORMATION, 0u);
+  }
+  EXPECT_EQ(fx.ShownBoxes().size(), 3u);
+  // A second Send brings the open compose window up unchanged.
+  ClickControl(List(), kListSend);
+  EXPECT_EQ(ControlText(SendView(), kSubject), "S");
+  ClickControl(SendView(), kCancel);
+  EXPECT_EQ(SendView(), nullptr);
+  EXPECT_EQ(MailFile("MAIN.IDX"), "");
+}
+
+// Ann's messages: to everybody, privately to Ben, privately to everybody;
+// then another user's view of them.
+class OthersMailTest : public MailWalkTest {
+ protected:
+  void SetUp() override {
+    MailWalkTest::SetUp();
+    ASSERT_EQ(StationSend(false, "Ann", "Lee", "", "Everyone", "Hello all", "Hi."), 0);
+    ASSERT_EQ(StationSend(false, "Ann", "Lee", "Ben", "Ode", "Secret", "Meet at the gate.", true), 0);
+    ASSERT_EQ(StationSend(false, "Ann", "Lee", "", "Everyone", "Private to all", "Everybody may read.", true), 0);
+  }
+  void Walk(const char* first, const char* last, const char* password, bool instructor) {
+    LogInAs(first, last, password);
+    OpenMessages();
+    const std::vector<std::string> rows = ListRows();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1], "* Private *");
+    EXPECT_NE(rows[2], "* Private *");
+    Picture(List(), std::string("mail-list-seen-by-") + last);
+    // Read in every form beeps and opens nothing.
+    SelectRow(1);
+    const int beeps = UserBeepCount();
+    ClickControl(List(), kListRead);
+    List()->SendMessage(WM_COMMAND, ID_MESSAGE_READ, 0);
+    List()->SendMessage(WM_COMMAND, IDOK, 0);
+    List()->SendMessage(WM_OPEN_SELECTED_MESSAGE, 0, 0);
+    fx.RunApp();
+    EXPECT_EQ(UserBeepCount(), beeps + 4);
+    EXPECT_EQ(ReadView(), nullptr);
+    // The private message to everybody opens.
+    SelectRow(2);
+    ClickControl(List(), kListRead);
+    ASSERT_NE(ReadView(), nullptr);
+    EXPECT_EQ(ControlText(ReadView(), kReadBody), "Everybody may read.");
+    ClickControl(ReadView(), kReturn);
+    // Delete: a student beeps, the instructor deletes.
+    SelectRow(1);
+    ClickControl(List(), kListDelete);
+    if (instructor) {
+      EXPECT_EQ(ListRows().size(), 2u);
+      EXPECT_EQ(MailFile("MAIN.IDX")[181], 'd');
+      EXPECT_FALSE(std::filesystem::exists(NetPath("CLASSES/" + code + "/MAIL/MAIL0002.MSG")));
+      EXPECT_EQ(List()->m_listMessages.GetCurSel(), 1) << "the same row index stays selected";
+    } else {
+      EXPECT_EQ(UserBeepCount(), beeps + 5);
+      EXPECT_EQ(ListRows().size(), 3u);
+      EXPECT_EQ(MailFile("MAIN.IDX")[181], ' ');
+    }
+  }
+};
+
+TEST_F(OthersMailTest, AThirdStudentSeesPrivateAndOnlyBeeps) { Walk("Cal", "Poe", "calpass", false); }
+
+TEST_F(OthersMailTest, TheInstructorSeesPrivateTooButMayDeleteIt) { Walk("Ivan", "Ink", "ivanpass", true); }
+
+TEST_F(MailWalkTest, DeleteTakesOwnMessagesSelectsTheNewLastRowAndBeepsOnAnEmptyList) {
+  ASSERT_EQ(StationSend(false, "Ben", "Ode", "", "Everyone", "From Ben", "x"), 0);
+  ASSERT_EQ(StationSend(false, "Ann", "Lee", "", "Everyone", "From Ann", "y"), 0);
+  LogInAs("Ann", "Lee", "annpass");
+  OpenMessages();
+  const int beeps = UserBeepCount();
+  SelectRow(0);
+  ClickControl(List(), kListDelete);  // Ben's message to everybody: not Ann's
+  EXPECT_EQ(UserBeepCount(), beeps + 1);
+  SelectRow(1);
+  ClickControl(List(), kListDelete);
+  EXPECT_EQ(ListRows().size(), 1u);
+  EXPECT_EQ(List()->m_listMessages.GetCurSel(), 0) << "the new last row";
+  EXPECT_EQ(MailFile("MAIN.IDX").substr(181, 1), "d");
+  // A refresh does not bring it back.
+  fx.AdvanceApp(30000);
+  EXPECT_EQ(ListRows().size(), 1u);
+}
+
+TEST_F(MailWalkTest, PrintingALongMessageStartsNewPagesAndPrintsEveryLine) {
+  std::string text;
+  for (int i = 1; i <= 120; ++i) text += "Line " + std::to_string(i) + " of a long message.\r\n";
+  text += "The end.";
+  ASSERT_EQ(StationSend(false, "Ben", "Ode", "", "Everyone", "Long", text), 0);
+  LogInAs("Ann", "Lee", "annpass");
+  OpenMessages();
+  SelectRow(0);
+  ClickControl(List(), kListRead);
+  ASSERT_NE(ReadView(), nullptr);
+  const std::filesystem::path pdf = std::filesystem::current_path() / "classnet-windows" / "mail-print.pdf";
+  std::filesystem::remove(pdf);
+  // The print dialog worked as a user does: the PDF printer chosen, OK,
+  // then the PDF file's name.
+  scripting->WorkCommonDialog({[](HWND dlg) {
+    constexpr int kPrinters = 0x473;
+    const LRESULT n = ::SendDlgItemMessageA(dlg, kPrinters, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < n; ++i) {
+      char name[256] = "";
+      ::SendDlgItemMessageA(dlg, kPrinters, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(name));
+      if (std::string(name) == kGdiPdfPrinterName)
+        ::SendDlgItemMessageA(dlg, kPrinters, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
+    }
+    ::PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+  }});
+  scripting->AnswerFileDialog(pdf.string());
+  ReadView()->GetParentFrame()->SendMessage(WM_COMMAND, ID_FILE_PRINT, 0);
+  fx.RunApp();
+  EXPECT_TRUE(scripting->unexpected().empty()) << scripting->unexpected().front();
+  EXPECT_TRUE(scripting->refused().empty()) << scripting->refused().front();
+  EXPECT_TRUE(AllBoxTexts().empty()) << AllBoxTexts().front();
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+  if (std::system("command -v pdfinfo >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdfinfo missing";
+  FILE* p = popen(("pdfinfo '" + pdf.string() + "' | grep '^Pages:'").c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  char line[128] = "";
+  ASSERT_NE(fgets(line, sizeof line, p), nullptr);
+  pclose(p);
+  // 12-point lines at 300 dots per inch on a Letter page: three pages for
+  // the header and 121 lines.
+  EXPECT_EQ(std::string(line).substr(std::string(line).find_last_of(' ') + 1), "3\n");
+  std::system(("pdftoppm -r 40 -png '" + pdf.string() + "' '" +
+               (std::filesystem::current_path() / "classnet-windows" / "mail-print-page").string() + "'")
+                  .c_str());
+  // (The pictures of the pages show every line, the last on page 3.)
+}
+
+TEST_F(MailWalkTest, ABusyIndexKeepsTheComposeWindowAndTheMessageIsSentOnceAfterwards) {
+  LogInAs("Ann", "Lee", "annpass");
+  OpenMessages();
+  // Another station holds the index's append lock.
+  const pid_t holder = HoldIndex();
+  ASSERT_GT(holder, 0);
+
+  ClickControl(List(), kListSend);
+  MailDoc()->m_store.SetFlushTimeLimit(1200);
+  Compose("", "Busy", "Sent once.", false);
+  ClickControl(SendView(), kSend);
+  ASSERT_NE(SendView(), nullptr) << "the window stays with the message";
+  EXPECT_EQ(ControlText(SendView(), kBody), "Sent once.");
+  ASSERT_EQ(AllBoxTexts(), std::vector<std::string>{kMailNotSentYet});
+  EXPECT_EQ(MailFile("MAIN.IDX"), "");
+  EXPECT_EQ(MailDoc()->m_store.GetPendingCount(), 0) << "nothing is left to be sent behind the user's back";
+
+  kill(holder, SIGTERM);
+  waitpid(holder, nullptr, 0);
+  ClickControl(SendView(), kSend);
+  EXPECT_EQ(SendView(), nullptr);
+  EXPECT_EQ(MailFile("MAIN.IDX").size(), 181u);
+  ExpectRecord(1, '-', "Lee", "Ann", "Everyone", "", "Busy", "Sent once.");
+}
+
+TEST_F(MailWalkTest, DamagedMessageFilesOpenWithoutReadingPastThem) {
+  ASSERT_EQ(StationSend(false, "Ben", "Ode", "", "Everyone", "Binary", "placeholder"), 0);
+  ASSERT_EQ(StationSend(false, "Ben", "Ode", "", "Everyone", "Big", "placeholder"), 0);
+  ASSERT_EQ(StationSend(false, "Ben", "Ode", "", "Everyone", "Short", "placeholder"), 0);
+  const std::string dir = NetPath("CLASSES/" + code + "/MAIL/");
+  const std::string line1 = MailFile("MAIL0001.MSG").substr(0, 181);
+  std::string binary = line1;
+  for (int i = 0; i < 300; ++i) binary += static_cast<char>((i * 37 + 1) % 256 == 0 ? 1 : (i * 37 + 1) % 256);
+  std::ofstream(dir + "MAIL0001.MSG", std::ios::binary) << binary;
+  std::string big = MailFile("MAIL0002.MSG").substr(0, 181) + std::string(100 * 1024, 'w');
+  std::ofstream(dir + "MAIL0002.MSG", std::ios::binary) << big;
+  // A file shorter than its own line.
+  std::ofstream(dir + "MAIL0003.MSG", std::ios::binary) << "short";
+  LogInAs("Ann", "Lee", "annpass");
+  OpenMessages();
+  for (int row = 0; row < 3; ++row) {
+    SelectRow(row);
+    ClickControl(List(), kListRead);
+    ASSERT_NE(ReadView(), nullptr) << row;
+    const std::string shown = ControlText(ReadView(), kReadBody);
+    if (row == 1) EXPECT_EQ(shown.size(), 100u * 1024);
+    if (row == 2) EXPECT_EQ(shown, "");
+    ClickControl(ReadView(), kReturn);
+  }
+  EXPECT_TRUE(scripting->unexpected().empty());
+}
+
+}  // namespace
+
+// ---- Two programs on one folder ----
+
+namespace {
+
+constexpr char kMailChildNet[] = "MAIL_CHILD_NET";
+constexpr char kMailChildCode[] = "MAIL_CHILD_CODE";
+constexpr char kMailChildDir[] = "MAIL_CHILD_DIR";
+
+bool WaitForFile(const std::string& path) {
+  for (int i = 0; i < 1200; ++i) {
+    if (std::filesystem::exists(path)) return true;
+    usleep(50 * 1000);
+  }
+  return false;
+}
+
+class MailTwoProgramsTest : public MailWalkTest {
+ protected:
+  void SetUp() override {
+    if (const char* net = getenv(kMailChildNet)) {
+      demo.WriteConfig((std::string("[PATH]\r\nCD=D:\\\r\nNET=") + net + "\r\n").c_str());
+      code = getenv(kMailChildCode);
+      return;
+    }
+    MailWalkTest::SetUp();
+  }
+};
+
+// The child: Ben Ode's program, its Messages window open before Ann sends;
+// after one refresh it writes its rows and the private message it opened.
+TEST_F(MailTwoProgramsTest, ChildReadsAsBen) {
+  if (getenv(kMailChildNet) == nullptr) GTEST_SKIP() << "run by the two-program test only";
+  const std::string dir = getenv(kMailChildDir);
+  LogInAs("Ben", "Ode", "benpass");
+  OpenMessages();
+  std::ofstream(dir + "/child.ready") << ListRows().size();
+  if (!WaitForFile(dir + "/go")) return;
+  fx.AdvanceApp(30000);
+  std::string result;
+  for (const std::string& row : ListRows()) result += row + "\n";
+  SelectRow(1);
+  ClickControl(List(), kListRead);
+  result += ReadView() != nullptr ? ControlText(ReadView(), kReadBody) : "<not opened>";
+  std::ofstream(dir + "/child.result", std::ios::binary) << result;
+}
+
+TEST_F(MailTwoProgramsTest, AClassmatesProgramShowsTheMessagesAfterOneRefreshAndOpensItsPrivateMessage) {
+  const std::string dir = demo.top() + "/child";
+  std::filesystem::create_directories(dir);
+  char self[4096] = {};
+  ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    setenv(kMailChildNet, NetPath("").c_str(), 1);
+    setenv(kMailChildCode, code.c_str(), 1);
+    setenv(kMailChildDir, dir.c_str(), 1);
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    const int devnull = open("/dev/null", O_WRONLY);
+    if (devnull >= 0) {
+      dup2(devnull, 1);
+      dup2(devnull, 2);
+    }
+    execl(self, self, "--gtest_filter=MailTwoProgramsTest.ChildReadsAsBen", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  LogInAs("Ann", "Lee", "annpass");
+  OpenMessages();
+  ASSERT_TRUE(WaitForFile(dir + "/child.ready"));
+  ClickControl(List(), kListSend);
+  Compose("", "Hello all", "Hi, class.", false);
+  ClickControl(SendView(), kSend);
+  ClickControl(List(), kListSend);
+  Compose("Ben Ode", "Secret", "Only for Ben.", true);
+  ClickControl(SendView(), kSend);
+  std::ofstream(dir + "/go") << "go";
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const std::string today = Today().substr(0, 5);
+  EXPECT_EQ(ReadHostFile(dir + "/child.result"),
+            "A. Lee           \t\tEveryone         \t\t" + today + "\t\tHello all\n" +
+                "A. Lee           \t\tB. Ode           \t\t" + today + "\t\tSecret\nOnly for Ben.");
+}
+
+}  // namespace

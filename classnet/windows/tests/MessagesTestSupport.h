@@ -1,0 +1,70 @@
+// The fixture of the messages and conference window tests: a network
+// folder made with the station tool, holding one class of the instructor
+// Ivan Ink with the students Ann Lee, Ben Ode and Cal Poe; a user logged in
+// through the Login dialog; the windows opened as the navigator opens
+// them; their controls clicked and typed into; the store's files read
+// back; and pictures of the windows.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+#include "classnet/windows/Conference.h"
+#include "classnet/windows/MailDoc.h"
+#include "classnet/windows/MailList.h"
+#include "classnet/windows/MailRead.h"
+#include "classnet/windows/MailSend.h"
+#include "classnet/windows/tests/ClassNetTestSupport.h"
+
+class MessagesWindowTest : public ClassNetWindowTest {
+ protected:
+  void SetUp() override;
+  // Through the Login dialog, typed in lower case; ends on the opening
+  // screen.
+  void LogInAs(const char* first, const char* last, const char* password);
+  // As the navigator: the assignment context's pictures, then the
+  // messages template with CMailList as the next view, or the conference
+  // template.
+  CMailList* OpenMessages();
+  CConference* OpenConference();
+
+  CMailDoc* MailDoc() const;
+  CMailList* List() const;
+  CMailSend* SendView() const;
+  CMailRead* ReadView() const;
+  CConfDoc* ConfDoc() const;
+  CConference* Conference() const;
+
+  void ClickControl(CWnd* pForm, int id);
+  // Replaces the text of an edit control by typing.
+  void TypeInto(CWnd* pForm, int id, const std::string& text);
+  std::string ControlText(CWnd* pForm, int id) const;
+  std::vector<std::string> ListRows() const;
+  void SelectRow(int row);
+  // Saves a picture of the window's frame as classnet-windows/NAME.png.
+  std::string Picture(CWnd* pView, const std::string& name);
+  // Every message box shown so far (framework and scripted), as texts.
+  std::vector<std::string> AllBoxTexts() const;
+
+  // Files of the class's stores.
+  std::string MailFile(const std::string& name) const { return NetFile("CLASSES/" + code + "/MAIL/" + name); }
+  std::string ChatFile(const std::string& name) const { return NetFile("CLASSES/" + code + "/CHAT/" + name); }
+  // Sends with the station tool (another station); "" to-names for the
+  // conference.
+  int StationSend(bool chat, const char* fromFirst, const char* fromLast, const char* toFirst, const char* toLast,
+                  const std::string& subject, const std::string& body, bool bPrivate = false, int repeat = 1);
+
+  // Starts `kestrane_station hold-index` on the class's mail (or
+  // conference) and waits until it holds the appenders' lock; -1 on failure.
+  pid_t HoldIndex(bool chat = false);
+
+  // An index line built field by field: status, flag, names, the date and
+  // time fields (17 characters "mm/dd/yy\tHH:MM:SS") and the subject.
+  static std::string IndexLine(char flag, const char* fromLast, const char* fromFirst, const char* toLast,
+                               const char* toFirst, const std::string& dateTime, const char* subject);
+  // The date and time fields of record n of an index.
+  static std::string DateTimeOf(const std::string& index, int n);
+
+  std::string code;
+};

@@ -1,0 +1,216 @@
+// The full-size picture window (see MCBigPict.h).
+#include "media/MCBigPict.h"
+
+#include "platform/win32/kernel/files.h"
+#include "shell/ClassroomApp.h"
+#include "shell/LessonRouting.h"
+#include "shell/MainFrame.h"
+#include "shell/PackedDib.h"
+#include "shell/PanelFrames.h"
+#include "shell/ShellMessage.h"
+#include "shell/ShellWindowMessages.h"
+#include "shell/standins/ShellScreens.h"
+
+namespace {
+
+constexpr UINT IDR_MEDIA_FRAME = 228;
+constexpr DWORD kFrameStyle = WS_CHILD | WS_CAPTION | WS_SYSMENU;
+constexpr int kMainWidth = 640;
+constexpr char kCannotOpenFile[] = "Could not open bitmap file: \r\n";
+constexpr char kCannotReadFile[] = "Could not read bitmap file: \r\n";
+constexpr char kNotABitmap[] = "Could not open bitmap file.";
+
+}  // namespace
+
+IMPLEMENT_DYNAMIC(CMCBigPict, CMDIChildWnd)
+
+BEGIN_MESSAGE_MAP(CMCBigPict, CMDIChildWnd)
+  ON_WM_ERASEBKGND()
+  ON_WM_WINDOWPOSCHANGING()
+  ON_WM_QUERYNEWPALETTE()
+  ON_WM_PALETTECHANGED()
+  ON_MESSAGE(WM_REALIZE_PALETTE, OnRealizePalette)
+  ON_WM_SETFOCUS()
+  ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
+  ON_COMMAND(ID_CONTEXT_HELP, OnAssignmentHelp)
+  ON_LESSON_FRAME_ROUTING()
+END_MESSAGE_MAP()
+
+CMCBigPict::~CMCBigPict() {
+  if (m_hDib != nullptr) ::GlobalFree(m_hDib);
+  delete m_pPalette;
+}
+
+BOOL CMCBigPict::PreCreateWindow(CREATESTRUCT& cs) {
+  cs.style = kFrameStyle;
+  return CMDIChildWnd::PreCreateWindow(cs);
+}
+
+BOOL CMCBigPict::ShowPicture(const MediaItemRequest& request) {
+  // 1. The frame, hidden, with the lesson frames' menu.
+  if (!LoadFrame(IDR_MEDIA_FRAME, kFrameStyle, AfxGetMainWnd(), nullptr)) return FALSE;
+  if (const CClassroomApp* pApp = GetClassroomApp())
+    if (pApp->m_pMediaTemplate != nullptr) m_hMenuShared = pApp->m_pMediaTemplate->m_hMenuShared;
+  // 2. The picture; without it the window closes unseen.
+  if (!LoadPicture(*request.pPath, &m_hDib)) {
+    PostMessage(WM_CLOSE, 0, 0);
+    return FALSE;
+  }
+  Present(request);
+  return TRUE;
+}
+
+BOOL CMCBigPict::ReplacePicture(const MediaItemRequest& request) {
+  ShowWindow(SW_HIDE);
+  if (m_hDib != nullptr) ::GlobalFree(m_hDib);
+  m_hDib = nullptr;
+  if (!LoadPicture(*request.pPath, &m_hDib)) {
+    PostMessage(WM_CLOSE, 0, 0);
+    return FALSE;
+  }
+  Present(request);
+  Invalidate(FALSE);
+  UpdateWindow();
+  return TRUE;
+}
+
+void CMCBigPict::Present(const MediaItemRequest& request) {
+  // 3-5. Size and place, title, show.
+  SizeToPicture();
+  SetWindowText(*request.pCaption);
+  ShowWindow(SW_SHOW);
+  // 6. The picture's palette in the foreground.
+  if (RealizeOwnPalette(FALSE) != 0) Invalidate(TRUE);
+  // 7. Everyone else realizes theirs in the background.
+  if (CWnd* pMain = AfxGetMainWnd()) pMain->SendMessage(WM_PALETTECHANGED, reinterpret_cast<WPARAM>(m_hWnd), 0);
+}
+
+int CMCBigPict::RealizeOwnPalette(BOOL bBackground) {
+  if (m_pPalette == nullptr) return 0;
+  CClientDC dc(this);
+  CPalette* pOld = dc.SelectPalette(m_pPalette, bBackground);
+  const int nChanged = static_cast<int>(dc.RealizePalette());
+  if (pOld != nullptr) dc.SelectPalette(pOld, TRUE);
+  dc.RealizePalette();
+  return nChanged;
+}
+
+BOOL CMCBigPict::LoadPicture(const CString& strPath, HGLOBAL* phTarget) {
+  HANDLE hFile = ::CreateFileA(strPath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                               nullptr);
+  if (hFile == INVALID_HANDLE_VALUE) {
+    ShellMessageBox(CString(kCannotOpenFile) + strPath);
+    return FALSE;
+  }
+  BOOL bReadError = FALSE;
+  HGLOBAL hDib = LoadDibFromFile(hFile, &bReadError);
+  ::CloseHandle(hFile);
+  if (hDib == nullptr && bReadError) {
+    ShellMessageBox(CString(kCannotReadFile) + strPath);
+    *phTarget = nullptr;
+    return FALSE;
+  }
+  *phTarget = hDib;
+  if (phTarget == &m_hDib) BuildPalette();
+  if (*phTarget == nullptr) {
+    ShellMessageBox(kNotABitmap);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+void CMCBigPict::BuildPalette() {
+  delete m_pPalette;
+  m_pPalette = nullptr;
+  if (m_hDib == nullptr) return;
+  m_pPalette = new CPalette;
+  HPALETTE hPalette = nullptr;
+  if (!BuildDibPalette(m_hDib, &hPalette) || !m_pPalette->Attach(hPalette)) {
+    // A picture without a colour table is drawn without a palette.
+    delete m_pPalette;
+    m_pPalette = nullptr;
+  }
+}
+
+void CMCBigPict::SizeToPicture() {
+  if (m_hDib == nullptr) return;
+  const void* pHeader = ::GlobalLock(m_hDib);
+  if (pHeader == nullptr) return;
+  m_nWidth = GetDibWidth(pHeader);
+  m_nHeight = GetDibHeight(pHeader);
+  ::GlobalUnlock(m_hDib);
+  // The client area holds the whole picture: the frame is the picture's
+  // size plus the caption and borders.
+  RECT rc = {0, 0, m_nWidth, m_nHeight};
+  ::AdjustWindowRectEx(&rc, static_cast<DWORD>(GetStyle()), FALSE, static_cast<DWORD>(GetExStyle()));
+  const int nOuterWidth = rc.right - rc.left;
+  const int nOuterHeight = rc.bottom - rc.top;
+  SetWindowPos(nullptr, 0, 0, nOuterWidth, nOuterHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
+  SetWindowPos(nullptr, kMainWidth - nOuterWidth, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
+}
+
+void CMCBigPict::DrawPicture(CDC* pDC, HGLOBAL hDib, int x, int y) {
+  if (hDib == nullptr || pDC == nullptr) return;
+  const RECT dest = {x, y, x + m_nWidth, y + m_nHeight};
+  const RECT src = {0, 0, m_nWidth, m_nHeight};
+  const int nOldMode = pDC->SetMapMode(MM_TEXT);
+  DrawDibToDc(pDC->m_hDC, &dest, hDib, &src, m_pPalette != nullptr ? static_cast<HPALETTE>(*m_pPalette) : nullptr);
+  pDC->SetMapMode(nOldMode);
+}
+
+BOOL CMCBigPict::OnEraseBkgnd(CDC* pDC) {
+  const BOOL bResult = static_cast<BOOL>(Default());
+  DrawPicture(pDC, m_hDib, 0, 0);
+  return bResult;
+}
+
+void CMCBigPict::OnWindowPosChanging(WINDOWPOS* pPos) {
+  KeepRightOfNavigator(pPos);
+  CMDIChildWnd::OnWindowPosChanging(pPos);
+}
+
+BOOL CMCBigPict::OnQueryNewPalette() {
+  const int n = RealizeOwnPalette(FALSE);
+  if (n != 0) Invalidate(TRUE);
+  return n;
+}
+
+void CMCBigPict::OnPaletteChanged(CWnd* pFocusWnd) {
+  if (pFocusWnd == this) return;
+  RealizeOwnPalette(TRUE);
+  Invalidate(TRUE);
+}
+
+LRESULT CMCBigPict::OnRealizePalette(WPARAM wParam, LPARAM) {
+  if (m_hDib == nullptr || m_pPalette == nullptr) return 0;
+  CWnd* pMain = AfxGetMainWnd();
+  if (pMain == nullptr) return 0;
+  const HWND hAsker = reinterpret_cast<HWND>(wParam);
+  const BOOL bBackground = hAsker != nullptr && hAsker != m_hWnd;
+  CClientDC dc(pMain);
+  CPalette* pOld = dc.SelectPalette(m_pPalette, bBackground);
+  if (pOld != nullptr) {
+    if (dc.RealizePalette() != 0) Invalidate(FALSE);
+    dc.SelectPalette(pOld, TRUE);
+  }
+  return 0;
+}
+
+void CMCBigPict::OnSetFocus(CWnd* pOldWnd) {
+  CMDIChildWnd::OnSetFocus(pOldWnd);
+  // The media center stays the current stage while its picture is in front.
+  CMainFrame* pMain = GetMainFrame();
+  if (m_bInStage && pMain != nullptr && pMain->FindAssignmentPalette() != nullptr && g_pWriteAss != nullptr)
+    g_pWriteAss->RequestChoosingTopicReport();
+}
+
+LRESULT CMCBigPict::OnSetMessageString(WPARAM wParam, LPARAM lParam) {
+  if (wParam != AFX_IDS_IDLEMESSAGE) return CFrameWnd::OnSetMessageString(wParam, lParam);
+  CString hint;
+  hint.LoadString(MediaStatusHintId());
+  return CFrameWnd::OnSetMessageString(0, reinterpret_cast<LPARAM>(static_cast<LPCTSTR>(hint)));
+}
+
+void CMCBigPict::OnAssignmentHelp() {
+  if (CWnd* pMain = AfxGetMainWnd()) pMain->SendMessage(WM_COMMAND, ID_DEFAULT_HELP, 0);
+}

@@ -1,0 +1,26 @@
+// The media center's document (see MedDoc.h).
+#include "media/MedDoc.h"
+
+#include "shell/AssignmentContext.h"
+#include "shell/ClassroomApp.h"
+
+IMPLEMENT_DYNCREATE(CMedDoc, CDocument)
+
+BEGIN_MESSAGE_MAP(CMedDoc, CDocument)
+  ON_UPDATE_COMMAND_UI(ID_FILE_SAVE, OnUpdateFileSave)
+  ON_UPDATE_COMMAND_UI(ID_FILE_SAVE_AS, OnUpdateFileSave)
+END_MESSAGE_MAP()
+
+CMedDoc::CMedDoc() : m_nStageGroup(g_nStageGroup), m_nStage(g_nStage), m_nMediaKind(0), m_hPalette(nullptr) {
+  // Opened as a tool (from the Information menu) it belongs to no stage.
+  const CClassroomApp* pApp = GetClassroomApp();
+  if (pApp != nullptr && pApp->m_bOpeningTool) {
+    m_nStageGroup = 0;
+    m_nStage = 0;
+  }
+}
+
+BOOL CMedDoc::OnNewDocument() { return CDocument::OnNewDocument(); }
+
+// Nothing to save: Save and Save a Copy stay grey.
+void CMedDoc::OnUpdateFileSave(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }

@@ -1,0 +1,26 @@
+// CMedDoc: the media center's document. It holds no file: it records the
+// stage pair the media center serves (0 and 0 when it was opened on its own),
+// the kind the content pane shows and the palette every item button draws
+// with (the left pane's, stored there at its initial update).
+#pragma once
+
+#include "platform/afx/afxwin.h"
+
+class CMedDoc : public CDocument {
+  DECLARE_DYNCREATE(CMedDoc)
+ public:
+  CMedDoc();
+  ~CMedDoc() override = default;
+  BOOL OnNewDocument() override;
+  void Serialize(CArchive&) override {}
+
+  void OnUpdateFileSave(CCmdUI* pCmdUI);
+
+  int m_nStageGroup;
+  int m_nStage;
+  int m_nMediaKind;
+  CPalette* m_hPalette;
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+};

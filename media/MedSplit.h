@@ -1,0 +1,51 @@
+// CMedSplit: the media center's frame. Three locked splitters nest in it:
+// the banner over the rest, the left pane beside the content column, and the
+// hint line over the content pane, whose view the left pane's kind buttons
+// replace (ShowMediaKind). The frame places itself on the standard lesson
+// rectangle, never left of the navigator strip, answers every idle status
+// request with the media center's hint, reports its stage when the
+// navigator asks (in the stage only) and routes the menu commands as every
+// lesson frame does.
+#pragma once
+
+#include "media/MediaCommon.h"
+#include "shell/LockSplit.h"
+
+class CMedDoc;
+class CTextView;
+
+class CMedSplit : public CMDIChildWnd {
+  DECLARE_DYNCREATE(CMedSplit)
+ public:
+  CMedSplit() = default;
+  ~CMedSplit() override;
+
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
+
+  // Replaces the content pane by a pane of the kind; FALSE when it could not
+  // be made (the content pane is then empty).
+  BOOL ShowMediaKind(int nKind, CCreateContext* pContext);
+
+  // The hint line and the content pane (null when there is none).
+  CTextView* GetHintView() const;
+  CWnd* GetContentPane() const;
+  CMedDoc* GetMediaDoc() const;
+
+  LRESULT OnRecalcSplitters(WPARAM wParam, LPARAM lParam);
+  LRESULT OnReportStage(WPARAM wParam, LPARAM lParam);
+  LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
+  void OnWindowPosChanging(WINDOWPOS* pPos);
+  void OnAssignmentHelp();
+
+  CLockSplit m_wndBanner;
+  CLockSplit m_wndColumns;
+  CLockSplit m_wndContent;
+
+  // Test seam: a pane of this class cannot be created (as when its
+  // template or memory is missing).
+  static CRuntimeClass* s_pRefusedPaneClass;
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+};

@@ -1,0 +1,45 @@
+// The media center's shared helpers (see MediaCommon.h).
+#include "media/MediaCommon.h"
+
+#include "shell/AssignmentContext.h"
+#include "shell/ClassroomApp.h"
+#include "shell/Folders.h"
+#include "shell/MainFrame.h"
+#include "shell/standins/ShellScreens.h"
+
+namespace {
+MediaStageObserver g_stageObserver = nullptr;
+// g_idsStatusHints: the media center's entry.
+constexpr int kMediaHintSlot = 2;
+}  // namespace
+
+UINT MediaStatusHintId() {
+  // The navigator fills the table when it opens; before that (the media
+  // center opened before any assignment) the id is the same.
+  const int id = g_idsStatusHints[kMediaHintSlot];
+  return id != 0 ? static_cast<UINT>(id) : IDS_MEDIA_STATUS_HINT;
+}
+
+CString MediaFolder() {
+  const CClassroomApp* pApp = GetClassroomApp();
+  return pApp != nullptr ? GetMediaCenterFolder(pApp->Roots()) : CString();
+}
+
+void MakeMediaTextFont(CFont& font, CDC* pDC) {
+  LOGFONTA lf{};
+  if (CMainFrame* pMain = GetMainFrame()) lf = pMain->m_lfText;
+  // An 11.9-point cell, computed in double precision and cut toward zero.
+  lf.lfHeight = static_cast<LONG>(pDC->GetDeviceCaps(LOGPIXELSY) * (11.9 / 72));
+  lf.lfWidth = 0;
+  lf.lfQuality = DRAFT_QUALITY;
+  font.CreateFontIndirect(&lf);
+}
+
+void ReportMediaStage(CFrameWnd* pFrame, int nStageGroup, int nStage) {
+  CMainFrame* pMain = GetMainFrame();
+  if (pMain == nullptr || pMain->FindAssignmentPalette() == nullptr || g_pWriteAss == nullptr) return;
+  g_pWriteAss->StageActivated(pFrame, nStageGroup, nStage);
+  if (g_stageObserver != nullptr) g_stageObserver(pFrame, nStageGroup, nStage);
+}
+
+void SetMediaStageObserver(MediaStageObserver observer) { g_stageObserver = observer; }

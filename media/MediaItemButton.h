@@ -1,0 +1,83 @@
+// CMediaItemButton: one item of a media center pane: an owner-drawn button
+// showing a small picture (a thumbnail file or a bitmap resource) with the
+// item's caption under it, 88 by 78 pixels whatever the picture's size. The
+// button learns its kind and caption from its control id and the class of
+// its pane; a double-click sends WM_OPEN_MEDIA_ITEM to the pane.
+//
+// The caption tables of the interview, example and sound items live here
+// with the button; the panes pass only control ids.
+#pragma once
+
+#include "media/MediaCommon.h"
+#include "shell/DibButton.h"
+
+struct MediaInterviewRow {
+  UINT nID;
+  const char* pszThumb;
+  UINT nCaption;
+  POINT pt;
+};
+struct MediaExampleRow {
+  UINT nID;
+  UINT nCaption;
+  int nType;
+  POINT pt;
+};
+struct MediaSoundRow {
+  UINT nID;
+  UINT nCaption;
+  const char* pszWave;
+  POINT pt;
+};
+struct PictureCaptionOffset {
+  int nBelow;  // the first bound the control id is below; INT_MAX for the last row
+  int nAdd;
+};
+
+constexpr int kMediaInterviews = 9;
+constexpr int kMediaExamples = 4;
+constexpr int kMediaSounds = 18;
+constexpr int kPictureCaptionOffsets = 12;
+extern const MediaInterviewRow MEDIA_INTERVIEW_TABLE[kMediaInterviews];
+extern const MediaExampleRow MEDIA_EXAMPLE_TABLE[kMediaExamples];
+extern const MediaSoundRow MEDIA_SOUND_TABLE[kMediaSounds];
+extern const PictureCaptionOffset PICTURE_CAPTION_OFFSETS[kPictureCaptionOffsets];
+
+// The caption string of a picture item's control id.
+UINT PictureCaptionId(int nID);
+
+class CMediaItemButton : public CDibButton {
+ public:
+  CMediaItemButton() = default;
+  ~CMediaItemButton() override = default;
+
+  void DrawItem(LPDRAWITEMSTRUCT lpDIS) override;
+  // Takes the control over, loads the faces from .BMP files (empty names
+  // are skipped) and takes its caption; FALSE when no up face loaded.
+  BOOL LoadBitmapFiles(UINT nIDControl, CWnd* pParent, CPalette* pPalette, CString strUp, CString strDown,
+                       CString strAlternate) override;
+  BOOL CreateFromFiles(UINT nIDControl, CWnd* pParent, CPalette* pPalette, CString strUp, CString strDown,
+                       CString strAlternate) {
+    return LoadBitmapFiles(nIDControl, pParent, pPalette, strUp, strDown, strAlternate);
+  }
+  void SizeToContent() override;
+  void SizeToItem() { SizeToContent(); }
+  // The same with bitmap resources (a face only for a non-zero id).
+  virtual BOOL CreateFromResources(UINT nIDControl, CWnd* pParent, CPalette* pPalette, UINT nIDUp, UINT nIDDown,
+                                   UINT nIDAlternate);
+  // Kind, caption and sound file from the control id and the pane's class.
+  virtual void SetItemFromId(UINT nIDControl, CWnd* pParent);
+
+  void OnLButtonDblClk(UINT nFlags, CPoint point);
+
+  CString m_strCaption;
+  CString m_strSoundFile;
+  CString m_strThumbPath;
+  BOOL m_bPicture = FALSE;
+  BOOL m_bSound = FALSE;
+  BOOL m_bInterview = FALSE;
+  BOOL m_bExample = FALSE;
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+};

@@ -1,0 +1,276 @@
+// The media center's left pane and the topic notes (see MediaLeft.h).
+#include "media/MediaLeft.h"
+
+#include <string>
+
+#include "media/MedDoc.h"
+#include "media/MedSplit.h"
+#include "platform/win32/kernel/files.h"
+#include "resources/resource.h"
+#include "shell/AssignmentContext.h"
+#include "shell/Folders.h"
+#include "shell/ShellMessage.h"
+#include "shell/WaitCursor.h"
+
+namespace {
+
+constexpr int kNotesEdit = 1351;
+constexpr UINT kFirstKindButton = 1150;
+constexpr int kBackgroundHeight = 136;
+
+struct KindButtonFaces {
+  const char* aloneOff;
+  const char* aloneOn;
+  const char* stageOff;
+  const char* stageOn;
+  POINT ptAlone;
+  POINT ptStage;
+};
+constexpr KindButtonFaces kKindButtons[kMediaKinds] = {
+    {"MCPIC-OF.BMP", "MCPICTON.BMP", "CTPIC-OF.BMP", "CTPIC-ON.BMP", {30, 20}, {118, 168}},
+    {"MCAUT-OF.BMP", "MCAUTHON.BMP", "CTAUT-OF.BMP", "CTAUT-ON.BMP", {30, 50}, {118, 192}},
+    {"MCWRI-OF.BMP", "MCWRITON.BMP", "CTWRI-OF.BMP", "CTWRI-ON.BMP", {30, 80}, {118, 216}},
+    {"MCSOU-OF.BMP", "MCSOUNON.BMP", "CTSOU-OF.BMP", "CTSOU-ON.BMP", {30, 110}, {118, 240}},
+};
+constexpr RECT kNotesRect = {12, 6, 12 + 227, 6 + 151};
+
+constexpr char kCannotOpen[] = "Can not open:\r\n";
+constexpr char kForSaving[] = "\r\nfor saving.";
+constexpr char kCannotSave[] = "Can not save:\r\n";
+constexpr char kCannotRead[] = "Can not open: ";
+constexpr char kKeptUnread[] =
+    "\r\n\r\nYour earlier notes are kept in that file as they are. Notes typed here now are not saved over them.";
+
+// The temporary file a save writes first: the same folder, the name with
+// ".$$$" for its extension.
+CString TemporaryNameFor(const CString& strPath) {
+  const int nSlash = strPath.ReverseFind('\\');
+  const int nDot = strPath.ReverseFind('.');
+  const CString stem = nDot > nSlash ? strPath.Left(nDot) : strPath;
+  return stem + ".$$$";
+}
+
+class HandleCloser {
+ public:
+  explicit HandleCloser(HANDLE h) : m_h(h) {}
+  ~HandleCloser() { Close(); }
+  BOOL Close() {
+    if (m_h == INVALID_HANDLE_VALUE) return TRUE;
+    const BOOL bClosed = ::CloseHandle(m_h);
+    m_h = INVALID_HANDLE_VALUE;
+    return bClosed;
+  }
+
+ private:
+  HANDLE m_h;
+};
+
+}  // namespace
+
+IMPLEMENT_DYNCREATE(CMediaLeft, CBitForm)
+
+BEGIN_MESSAGE_MAP(CMediaLeft, CBitForm)
+  ON_COMMAND_RANGE(1150, 1153, OnKindButton)
+  ON_WM_ERASEBKGND()
+  ON_WM_CTLCOLOR()
+  ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+CMediaLeft::CMediaLeft() : CBitForm(IDD_MEDIA_LEFT) {}
+
+CMedDoc* CMediaLeft::GetMediaDoc() const { return dynamic_cast<CMedDoc*>(GetDocument()); }
+
+BOOL CMediaLeft::InStage() const {
+  const CMedDoc* pDoc = GetMediaDoc();
+  return pDoc != nullptr && pDoc->m_nStageGroup != 0;
+}
+
+CString CMediaLeft::NotesPath() {
+  CString path = g_strStudentAssignmentDir + g_strChooseFile;
+  path.MakeUpper();
+  return path;
+}
+
+void CMediaLeft::DoDataExchange(CDataExchange* pDX) {
+  CBitForm::DoDataExchange(pDX);
+  DDX_Control(pDX, kNotesEdit, m_editNotes);
+  DDX_Text(pDX, kNotesEdit, m_strNotes);
+}
+
+void CMediaLeft::OnInitialUpdate() {
+  // 1. Colours.
+  m_crWindow = ::GetSysColor(COLOR_WINDOW);
+  m_crWindowText = ::GetSysColor(COLOR_WINDOWTEXT);
+  m_brWindow.DeleteObject();
+  m_brWindow.CreateSolidBrush(m_crWindow);
+  // 2. The background and its palette; without it the media center closes.
+  const WORD idBackground = g_idsStageBitmaps.idMediaLeftPicture != 0 ? g_idsStageBitmaps.idMediaLeftPicture
+                                                                       : static_cast<WORD>(IDB_MEDIA_LEFT);
+  if (!LoadBitmapResource(&m_hDib, idBackground))
+    if (CFrameWnd* pFrame = GetParentFrame()) pFrame->PostMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+  // 3-5. The kind buttons with the faces and places of the use.
+  const CString folder = MediaFolder() + "GRAPHICS\\WIN\\";
+  const BOOL bStage = InStage();
+  for (int k = 0; k < kMediaKinds; ++k) {
+    const KindButtonFaces& faces = kKindButtons[k];
+    const CString off = folder + (bStage ? faces.stageOff : faces.aloneOff);
+    const CString on = folder + (bStage ? faces.stageOn : faces.aloneOn);
+    m_btnKind[k].LoadBitmapFiles(kFirstKindButton + static_cast<UINT>(k), this, m_pPalette, off, on, on);
+    const POINT pt = bStage ? faces.ptStage : faces.ptAlone;
+    if (m_btnKind[k].m_hWnd != nullptr)
+      m_btnKind[k].SetWindowPos(nullptr, pt.x, pt.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  CWnd* pEdit = GetDlgItem(kNotesEdit);
+  if (!bStage) {
+    if (pEdit != nullptr) pEdit->ShowWindow(SW_HIDE);
+  } else {
+    if (pEdit != nullptr)
+      pEdit->SetWindowPos(nullptr, kNotesRect.left, kNotesRect.top, kNotesRect.right - kNotesRect.left,
+                          kNotesRect.bottom - kNotesRect.top, SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
+    const CString path = NotesPath();
+    if (FileExists(path)) {
+      if (!LoadNotes(path)) m_bNotesUnreadable = TRUE;
+    }
+  }
+  // 6. The buttons show, pictures first.
+  for (CDibButton& button : m_btnKind)
+    if (button.m_hWnd != nullptr) button.ShowWindow(SW_SHOW);
+  m_btnKind[MEDIA_PICTURES].m_bUseAlternate = TRUE;
+  // 7. Data exchange into the notepad (which clears its change flag).
+  CBitForm::OnInitialUpdate();
+  if (m_editNotes.m_hWnd != nullptr) m_editNotes.SetModify(FALSE);
+  // 8. The background stands at the bottom.
+  CRect client;
+  GetClientRect(&client);
+  m_ptBackground = CPoint(0, client.Height() - kBackgroundHeight);
+  // 9. The item buttons draw with this palette.
+  if (CMedDoc* pDoc = GetMediaDoc()) pDoc->m_hPalette = m_pPalette;
+}
+
+BOOL CMediaLeft::LoadNotes(CString strPath) {
+  strPath.MakeUpper();
+  HANDLE hFile = ::CreateFileA(strPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (hFile == INVALID_HANDLE_VALUE) {
+    ShellMessageBox(CString(kCannotOpen) + strPath + kKeptUnread);
+    return FALSE;
+  }
+  HandleCloser closer(hFile);
+  const HCURSOR hOld = ShowWaitCursor();
+  const DWORD nSize = ::GetFileSize(hFile, nullptr);
+  std::string bytes;
+  BOOL bRead = nSize != INVALID_FILE_SIZE;
+  if (bRead && nSize > 0) {
+    bytes.resize(nSize);
+    DWORD nGot = 0;
+    bRead = ::ReadFile(hFile, bytes.data(), nSize, &nGot, nullptr) && nGot == nSize;
+  }
+  RestoreCursor(hOld);
+  if (!bRead) {
+    ShellMessageBox(CString(kCannotRead) + strPath + kKeptUnread);
+    return FALSE;
+  }
+  // The text ends at a zero byte, should the file hold one.
+  m_strNotes = bytes.c_str();
+  if (m_editNotes.m_hWnd != nullptr) {
+    m_editNotes.SetWindowText(m_strNotes);
+    m_editNotes.SetModify(FALSE);
+  }
+  return TRUE;
+}
+
+int CMediaLeft::SaveNotes(CString strPath, UINT nBoxType) {
+  strPath.MakeUpper();
+  if (m_editNotes.m_hWnd != nullptr) m_editNotes.GetWindowText(m_strNotes);
+  const CString temporary = TemporaryNameFor(strPath);
+  HANDLE hFile = ::CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (hFile == INVALID_HANDLE_VALUE) return ShellMessageBox(CString(kCannotOpen) + strPath + kForSaving, nBoxType);
+  const HCURSOR hOld = ShowWaitCursor();
+  HandleCloser closer(hFile);
+  const DWORD nLength = static_cast<DWORD>(m_strNotes.GetLength());
+  DWORD nWritten = 0;
+  BOOL bSaved = nLength == 0 || (::WriteFile(hFile, static_cast<LPCSTR>(m_strNotes), nLength, &nWritten, nullptr) &&
+                                 nWritten == nLength);
+  bSaved = bSaved && ::FlushFileBuffers(hFile);
+  bSaved = closer.Close() && bSaved;
+  // The old notes stay until the new ones are whole on the disk.
+  bSaved = bSaved && ::MoveFileExA(temporary, strPath, MOVEFILE_REPLACE_EXISTING);
+  RestoreCursor(hOld);
+  if (!bSaved) {
+    ::DeleteFileA(temporary);
+    return ShellMessageBox(CString(kCannotSave) + strPath, nBoxType);
+  }
+  m_editNotes.SetModify(FALSE);
+  return IDOK;
+}
+
+void CMediaLeft::OnKindButton(UINT nID) {
+  const int nKind = static_cast<int>(nID - kFirstKindButton);
+  // No repaint of the notepad while the panes change.
+  if (m_editNotes.m_hWnd != nullptr) m_editNotes.ValidateRect(nullptr);
+  CMedDoc* pDoc = GetMediaDoc();
+  if (pDoc == nullptr || pDoc->m_nMediaKind == nKind) return;
+  auto* pFrame = dynamic_cast<CMedSplit*>(GetParentFrame());
+  if (pFrame == nullptr) return;
+  const HCURSOR hOld = ShowWaitCursor();
+  pFrame->LockWindowUpdate();
+  const int nOldKind = pDoc->m_nMediaKind;
+  pDoc->m_nMediaKind = nKind;
+  if (pFrame->ShowMediaKind(nKind, nullptr))
+    UpdateKindButtons();
+  else
+    pDoc->m_nMediaKind = nOldKind;
+  pFrame->UnlockWindowUpdate();
+  RestoreCursor(hOld);
+}
+
+void CMediaLeft::UpdateKindButtons() {
+  const CMedDoc* pDoc = GetMediaDoc();
+  if (pDoc == nullptr || pDoc->m_nMediaKind < 0 || pDoc->m_nMediaKind >= kMediaKinds) return;
+  for (int k = 0; k < kMediaKinds; ++k) {
+    const BOOL bOn = k == pDoc->m_nMediaKind;
+    if (m_btnKind[k].m_bUseAlternate == bOn) continue;
+    m_btnKind[k].m_bUseAlternate = bOn;
+    if (m_btnKind[k].m_hWnd != nullptr) m_btnKind[k].RedrawInParent();
+  }
+}
+
+void CMediaLeft::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) {
+  const bool bSelf = bActivate && pActivateView == this;
+  const CMedDoc* pDoc = GetMediaDoc();
+  if (bSelf && pDoc != nullptr && pDoc->m_nStageGroup != 0)
+    ReportMediaStage(GetParentFrame(), pDoc->m_nStageGroup, pDoc->m_nStage);
+  CBitForm::OnActivateView(bActivate, pActivateView, pDeactiveView);
+  if (bSelf)
+    if (CFrameWnd* pFrame = GetParentFrame()) pFrame->SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE, 0);
+}
+
+BOOL CMediaLeft::OnEraseBkgnd(CDC* pDC) {
+  const BOOL bResult = static_cast<BOOL>(Default());
+  if (!InStage()) DrawDib(pDC, m_hDib, m_ptBackground.x, m_ptBackground.y);
+  return bResult;
+}
+
+HBRUSH CMediaLeft::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
+  if (m_brWindow.m_hObject != nullptr) {
+    if (nCtlColor == CTLCOLOR_STATIC) {
+      pDC->SetBkColor(m_crWindow);
+      pDC->SetTextColor(m_crWindowText);
+      return m_brWindow;
+    }
+    if (nCtlColor == CTLCOLOR_DLG) return m_brWindow;
+  }
+  return CBitForm::OnCtlColor(pDC, pWnd, nCtlColor);
+}
+
+void CMediaLeft::OnDestroy() {
+  // The notes go back to their file when they were changed; a failure
+  // offers another try rather than losing them. Notes whose file could not
+  // be read are never written over it.
+  if (InStage() && !m_bNotesUnreadable && m_editNotes.m_hWnd != nullptr && m_editNotes.GetModify()) {
+    const CString path = NotesPath();
+    while (SaveNotes(path, MB_RETRYCANCEL | MB_ICONEXCLAMATION) == IDRETRY) {
+    }
+  }
+  CBitForm::OnDestroy();
+}

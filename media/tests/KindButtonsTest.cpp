@@ -1,0 +1,79 @@
+// The left pane's kind buttons: each switch replaces the content pane, the
+// hint and the faces; the kind shown does nothing; a pane that cannot be
+// made leaves the kind and the faces as they were. Pictures of every kind,
+// alone and in the stage.
+#include "media/tests/MediaTestSupport.h"
+
+namespace {
+
+class KindButtonsTest : public MediaTest {
+ protected:
+  // Which buttons wear their "on" face.
+  std::vector<bool> Faces(CMedSplit* pFrame) {
+    std::vector<bool> on;
+    for (const CDibButton& button : Left(pFrame)->m_btnKind) on.push_back(button.m_bUseAlternate != FALSE);
+    return on;
+  }
+};
+
+TEST_F(KindButtonsTest, EachKindReplacesThePaneAndLightsItsButton) {
+  StartProgram();
+  struct Case {
+    int nKind;
+    CRuntimeClass* pPane;
+    UINT nHint;
+    const char* picture;
+  };
+  const Case cases[] = {{MEDIA_INTERVIEWS, RUNTIME_CLASS(CMedRInterview), 7303, "interviews"},
+                        {MEDIA_EXAMPLES, RUNTIME_CLASS(CMedRExam), 7305, "examples"},
+                        {MEDIA_SOUNDS, RUNTIME_CLASS(CMedRAud), 7304, "sounds"},
+                        {MEDIA_PICTURES, RUNTIME_CLASS(CMedRPict), 7301, "pictures"}};
+  for (bool bStage : {false, true}) {
+    CMedSplit* pFrame = bStage ? OpenInStage(2) : OpenAlone();
+    ASSERT_NE(pFrame, nullptr);
+    EXPECT_EQ(Faces(pFrame), (std::vector<bool>{true, false, false, false}));
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.picture);
+      CWnd* pBefore = Content(pFrame);
+      ClickKind(pFrame, c.nKind);
+      EXPECT_EQ(Doc(pFrame)->m_nMediaKind, c.nKind);
+      ASSERT_NE(Content(pFrame), nullptr);
+      EXPECT_TRUE(Content(pFrame)->IsKindOf(c.pPane));
+      EXPECT_NE(Content(pFrame), pBefore);
+      EXPECT_EQ(pFrame->GetActiveView(), Content(pFrame));
+      std::vector<bool> expected(kMediaKinds, false);
+      expected[static_cast<size_t>(c.nKind)] = true;
+      EXPECT_EQ(Faces(pFrame), expected);
+      CString hint;
+      hint.LoadString(c.nHint);
+      EXPECT_STREQ(pFrame->GetHintView()->m_strHint, hint);
+      // Every item shows inside the pane's scroll range.
+      Picture(std::string(bStage ? "stage-" : "alone-") + c.picture);
+    }
+    // The kind already shown: the same pane stays.
+    CWnd* pShown = Content(pFrame);
+    ClickKind(pFrame, MEDIA_PICTURES);
+    EXPECT_EQ(Content(pFrame), pShown);
+    pFrame->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+    fx.RunApp();
+  }
+}
+
+TEST_F(KindButtonsTest, APaneThatCannotBeMadeLeavesKindAndFacesAsTheyWere) {
+  StartProgram();
+  CMedSplit* pFrame = OpenAlone();
+  ASSERT_NE(pFrame, nullptr);
+  ClickKind(pFrame, MEDIA_SOUNDS);
+  CMedSplit::s_pRefusedPaneClass = RUNTIME_CLASS(CMedRExam);
+  ClickKind(pFrame, MEDIA_EXAMPLES);
+  CMedSplit::s_pRefusedPaneClass = nullptr;
+  EXPECT_EQ(Doc(pFrame)->m_nMediaKind, MEDIA_SOUNDS);
+  EXPECT_EQ(Faces(pFrame), (std::vector<bool>{false, false, false, true}));
+  // The media center goes on: another kind still comes.
+  ClickKind(pFrame, MEDIA_INTERVIEWS);
+  EXPECT_EQ(Doc(pFrame)->m_nMediaKind, MEDIA_INTERVIEWS);
+  ASSERT_NE(Content(pFrame), nullptr);
+  EXPECT_TRUE(Content(pFrame)->IsKindOf(RUNTIME_CLASS(CMedRInterview)));
+}
+
+}  // namespace

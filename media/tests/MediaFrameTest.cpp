@@ -1,0 +1,172 @@
+// The media center's frame, banner and hint line, opened from the menu and
+// as Choosing A Topic: titles, banner texts and pictures, help, stage
+// reports from every view, the status text, greyed saving, the locked bars
+// under a real drag and the left limit, with pictures of both uses.
+#include "media/tests/MediaTestSupport.h"
+#include "platform/win32/help/recorder.h"
+#include "resources/resource.h"
+#include "shell/PackedDib.h"
+#include "shell/ShellWindowMessages.h"
+#include "shell/standins/ShellScreens.h"
+
+namespace {
+
+CString LoadText(UINT nID) {
+  CString text;
+  text.LoadString(nID);
+  return text;
+}
+
+SIZE DibSize(HGLOBAL hDib) {
+  const void* pHeader = ::GlobalLock(hDib);
+  SIZE size{GetDibWidth(pHeader), GetDibHeight(pHeader)};
+  ::GlobalUnlock(hDib);
+  return size;
+}
+
+// Activates each view of the media center in turn, as a click does.
+std::vector<CView*> MediaViews(CMedSplit* pFrame) {
+  return {static_cast<CView*>(pFrame->m_wndBanner.GetPane(0, 0)),
+          static_cast<CView*>(pFrame->m_wndColumns.GetPane(0, 0)), static_cast<CView*>(pFrame->GetHintView()),
+          static_cast<CView*>(pFrame->GetContentPane())};
+}
+
+class MediaFrameTest : public MediaTest {};
+
+TEST_F(MediaFrameTest, OnItsOwnItWelcomesHasNoNotepadAndReportsNoStage) {
+  StartProgram();
+  OpenNavigator(5);
+  CMedSplit* pFrame = OpenAlone();
+  ASSERT_NE(pFrame, nullptr);
+  EXPECT_EQ(Doc(pFrame)->m_nStageGroup, 0);
+  CString title;
+  pFrame->GetWindowText(title);
+  EXPECT_STREQ(title, "Media Center");
+  CMedTopView* pBanner = Banner(pFrame);
+  EXPECT_STREQ(pBanner->m_strText, LoadText(7300));
+  ASSERT_NE(pBanner->m_hDib, nullptr);
+  EXPECT_EQ(DibSize(pBanner->m_hDib).cx, 103);
+  EXPECT_EQ(DibSize(pBanner->m_hDib).cy, 14);
+  EXPECT_EQ(pBanner->m_hDibSecond, nullptr);
+  EXPECT_FALSE(Left(pFrame)->GetDlgItem(1351)->IsWindowVisible()) << "no notepad on its own";
+  EXPECT_STREQ(pFrame->GetHintView()->m_strHint, LoadText(7301));
+
+  for (CView* pView : MediaViews(pFrame)) {
+    pFrame->SetActiveView(pView);
+    fx.RunApp();
+    EXPECT_EQ(StatusText(), std::string(LoadText(2033))) << pView->GetRuntimeClass()->m_lpszClassName;
+  }
+  EXPECT_TRUE(Reports().empty()) << "on its own the media center reports no stage";
+  pFrame->SendMessage(WM_REPORT_STAGE, 0, 0);
+  EXPECT_TRUE(Reports().empty());
+
+  EXPECT_FALSE(AfxIsCommandEnabled(Main(), ID_FILE_SAVE));
+  EXPECT_FALSE(AfxIsCommandEnabled(Main(), ID_FILE_SAVE_AS));
+
+  // Assignment Help goes to the main window's default help.
+  HelpRecorderEnable(true);
+  pFrame->SendMessage(WM_COMMAND, ID_CONTEXT_HELP, 0);
+  ASSERT_EQ(HelpRecorderRequests().size(), 1u);
+  EXPECT_NE(HelpRecorderRequests()[0].command, static_cast<UINT>(HELP_CONTEXT));
+  Picture("alone-pictures");
+}
+
+TEST_F(MediaFrameTest, AsChoosingATopicItShowsTheAssignmentsTextAndReportsFromEveryView) {
+  StartProgram();
+  CMedSplit* pFrame = OpenInStage(5);
+  ASSERT_NE(pFrame, nullptr);
+  EXPECT_EQ(Doc(pFrame)->m_nStageGroup, 2);
+  EXPECT_EQ(Doc(pFrame)->m_nStage, 6);
+  CString title;
+  pFrame->GetWindowText(title);
+  EXPECT_STREQ(title, "Prewriting: Choosing a Topic");
+  CMedTopView* pBanner = Banner(pFrame);
+  EXPECT_STREQ(pBanner->m_strText, LoadText(1604));
+  ASSERT_NE(pBanner->m_hDib, nullptr);
+  ASSERT_NE(pBanner->m_hDibSecond, nullptr);
+  EXPECT_EQ(DibSize(pBanner->m_hDib).cx, 72);
+  EXPECT_EQ(DibSize(pBanner->m_hDibSecond).cx, 88);
+  EXPECT_TRUE(Left(pFrame)->GetDlgItem(1351)->IsWindowVisible()) << "the notepad shows in the stage";
+
+  // Each view reports the frame with the document's pair when activated;
+  // the hint line reports nothing.
+  for (CView* pView : MediaViews(pFrame)) {
+    SCOPED_TRACE(pView->GetRuntimeClass()->m_lpszClassName);
+    pFrame->SetActiveView(nullptr);
+    Reports().clear();
+    pFrame->SetActiveView(pView);
+    fx.RunApp();
+    const bool bHint = pView == pFrame->GetHintView();
+    ASSERT_EQ(Reports().size(), bHint ? 0u : 1u);
+    if (!bHint) {
+      EXPECT_EQ(Reports()[0].pFrame, pFrame);
+      EXPECT_EQ(Reports()[0].nStageGroup, 2);
+      EXPECT_EQ(Reports()[0].nStage, 6);
+    }
+    EXPECT_EQ(StatusText(), std::string(LoadText(2033)));
+  }
+  // Asked by the navigator, the frame reports itself.
+  Reports().clear();
+  g_pWriteAss->RequestChoosingTopicReport();
+  ASSERT_EQ(Reports().size(), 1u);
+  EXPECT_EQ(Reports()[0].pFrame, pFrame);
+
+  HelpRecorderEnable(true);
+  pFrame->SendMessage(WM_COMMAND, ID_CONTEXT_HELP, 0);
+  ASSERT_EQ(HelpRecorderRequests().size(), 1u);
+  EXPECT_EQ(HelpRecorderRequests()[0].command, static_cast<UINT>(HELP_CONTEXT));
+  EXPECT_EQ(HelpRecorderRequests()[0].data, 15400u);
+  Picture("stage-assignment5-pictures");
+
+  // Closing tells the navigator.
+  ASSERT_EQ(g_pWriteAss->FindStageFrame(6), static_cast<CMDIChildWnd*>(pFrame));
+  pFrame->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+  fx.RunApp();
+  EXPECT_EQ(g_pWriteAss->FindStageFrame(6), nullptr);
+}
+
+TEST_F(MediaFrameTest, BarsStayUnderARealDragAndTheFrameStaysRightOfTheNavigator) {
+  StartProgram();
+  CMedSplit* pFrame = OpenAlone();
+  ASSERT_NE(pFrame, nullptr);
+  CRect rcLeft;
+  Left(pFrame)->GetWindowRect(&rcLeft);
+  EXPECT_EQ(rcLeft.Width(), 251);
+  CRect rcBanner;
+  Banner(pFrame)->GetWindowRect(&rcBanner);
+  // Drag the vertical bar right of the left pane, and the banner's bar.
+  fx.AdvanceApp(1000);
+  fx.DragScreen(CPoint(rcLeft.right + 3, rcLeft.top + 100), CPoint(rcLeft.right + 80, rcLeft.top + 100));
+  fx.AdvanceApp(1000);
+  fx.DragScreen(CPoint(rcBanner.left + 100, rcBanner.bottom + 3), CPoint(rcBanner.left + 100, rcBanner.bottom + 90));
+  CRect rcLeftAfter, rcBannerAfter;
+  Left(pFrame)->GetWindowRect(&rcLeftAfter);
+  Banner(pFrame)->GetWindowRect(&rcBannerAfter);
+  EXPECT_EQ(rcLeftAfter, rcLeft);
+  EXPECT_EQ(rcBannerAfter, rcBanner);
+
+  // The caption dragged far left stops at x 165.
+  CRect rc;
+  pFrame->GetWindowRect(&rc);
+  fx.AdvanceApp(1000);
+  fx.DragScreen(CPoint(rc.left + 60, rc.top + 8), CPoint(rc.left - 200, rc.top + 8));
+  CRect moved;
+  pFrame->GetWindowRect(&moved);
+  CPoint topLeft = moved.TopLeft();
+  ::ScreenToClient(Main()->m_hWndMDIClient, &topLeft);
+  EXPECT_EQ(topLeft.x, 165);
+}
+
+TEST_F(MediaFrameTest, AStageCommandWithNoAssignmentSaysSo) {
+  StartProgram();
+  CMedSplit* pFrame = OpenAlone();
+  ASSERT_NE(pFrame, nullptr);
+  app->m_nCurrentAssignment = 0;
+  fx.AnswerMessageBoxes({IDOK});
+  pFrame->SendMessage(WM_COMMAND, ID_STAGE_HELLO, 0);
+  fx.RunApp();
+  ASSERT_FALSE(fx.ShownBoxes().empty());
+  EXPECT_EQ(fx.ShownBoxes().back().text, "There is no lesson currently open.");
+}
+
+}  // namespace

@@ -1,0 +1,259 @@
+// The pictures pane and the full-size picture window: the cell of every
+// item and the hidden spares, the stage's opening scroll, opening, reusing,
+// reopening and closing the picture window, its size and place, a missing
+// picture, and the stage report when the window gets the focus.
+#include <set>
+
+#include "media/tests/MediaTestSupport.h"
+#include "platform/win32/help/recorder.h"
+#include "shell/standins/Lessons.h"
+#include "shell/standins/ShellScreens.h"
+#include "shell/tests/BmpFiles.h"
+
+namespace {
+
+class PicturesTest : public MediaTest {
+ protected:
+  CMedRPict* Pane(CMedSplit* pFrame) { return dynamic_cast<CMedRPict*>(Content(pFrame)); }
+  // An item's place in the pane's form (scroll position added back).
+  CPoint Cell(CMedRPict* pPane, int nID) {
+    CRect rc;
+    pPane->GetDlgItem(nID)->GetWindowRect(&rc);
+    pPane->ScreenToClient(&rc);
+    return CPoint(rc.left, rc.top + pPane->GetScrollY());
+  }
+  // The picture window's place in the MDI client and its client size.
+  static CRect Placement(CWnd* pWnd) {
+    CRect rc;
+    pWnd->GetWindowRect(&rc);
+    ::MapWindowPoints(nullptr, GetMainFrame()->m_hWndMDIClient, reinterpret_cast<POINT*>(&rc), 2);
+    return rc;
+  }
+  static CSize ClientSize(CWnd* pWnd) {
+    CRect rc;
+    pWnd->GetClientRect(&rc);
+    return rc.Size();
+  }
+  // The user drags the picture window down, off the thumbnails.
+  void MoveDown(CWnd* pBig) {
+    pBig->SetWindowPos(nullptr, 165, 330, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    fx.RunApp();
+  }
+  static std::string Title(CWnd* pWnd) {
+    CString text;
+    pWnd->GetWindowText(text);
+    return static_cast<LPCTSTR>(text);
+  }
+  // A media folder of the test's own: thumbnails for the first three
+  // pictures; full pictures as given (width 0: none).
+  void WriteMediaFolder(const std::vector<std::pair<int, int>>& sizes) {
+    const char* stems[] = {"FB-LIB01", "FB-LIB02", "FB-LIB03"};
+    demo.MakeHostFolder("cd/KESTRANE/RESOURCE/MEDIAC/GRAPHICS/WIN");
+    for (size_t i = 0; i < sizes.size(); ++i) {
+      const std::string base = std::string("cd/KESTRANE/RESOURCE/MEDIAC/GRAPHICS/WIN/") + stems[i];
+      demo.WriteHostFile(base + ".THP", MakeBmpFile(BmpForm{40, 8}, 80, 60));
+      if (sizes[i].first != 0) demo.WriteHostFile(base + ".BMP", MakeBmpFile(BmpForm{40, 24}, sizes[i].first, sizes[i].second));
+    }
+  }
+};
+
+TEST_F(PicturesTest, EveryItemSitsInItsCellAndTheSparesAreHidden) {
+  StartProgram();
+  CMedSplit* pFrame = OpenAlone();
+  ASSERT_NE(pFrame, nullptr);
+  CMedRPict* pPane = Pane(pFrame);
+  ASSERT_NE(pPane, nullptr);
+  EXPECT_EQ(pPane->GetScrollY(), 0) << "on its own the pane starts at the top";
+  EXPECT_EQ(pPane->GetScrollExtent(), CSize(150, 4598));
+  // Section starts, odd sections' last items and the last picture, with
+  // their captions, as the user finds them.
+  const struct {
+    int nID;
+    CPoint cell;
+    const char* caption;
+  } cells[] = {
+      {1154, {6, 6}, "Marine Biologist"},    {1158, {6, 178}, "Working Together"},
+      {1163, {6, 264}, "Relating the News"}, {1169, {6, 522}, "Still Life . . . "},
+      {1170, {96, 522}, "\"A Bigger Wave\""}, {1173, {6, 608}, "Soccer"},
+      {1183, {6, 952}, "Family"},            {1193, {6, 1210}, "Volcano"},
+      {1203, {6, 1468}, "Traditions"},       {1211, {6, 1812}, "\"Constructeurs\""},
+      {1213, {6, 1898}, "Running a Race"},   {1223, {6, 2156}, "Hardship"},
+      {1233, {6, 2414}, "\"Daydreaming\""},   {1234, {96, 2414}, "\"Innocent\""},
+      {1243, {6, 2500}, "Close Reading"},    {1253, {6, 2672}, "Animal Shelter"},
+      {1263, {6, 2930}, "Book Mobile"},      {1300, {96, 4478}, "Waiting"},
+  };
+  for (const auto& c : cells) {
+    SCOPED_TRACE(c.nID);
+    EXPECT_EQ(Cell(pPane, c.nID), c.cell);
+    auto* pItem = static_cast<CMediaItemButton*>(CWnd::FromHandlePermanent(pPane->GetDlgItem(c.nID)->m_hWnd));
+    EXPECT_STREQ(pItem->m_strCaption, c.caption);
+  }
+  // Every used id shows once, each in a cell of its own; every spare hides.
+  std::set<std::pair<LONG, LONG>> taken;
+  for (const MediaPictureRow& row : MEDIA_PICTURE_TABLE) {
+    CWnd* pItem = pPane->GetDlgItem(static_cast<int>(row.nID));
+    EXPECT_TRUE(pItem->IsWindowVisible()) << row.nID;
+    CRect rc;
+    pItem->GetWindowRect(&rc);
+    EXPECT_EQ(rc.Size(), CSize(88, 78)) << row.nID;
+    const CPoint cell = Cell(pPane, static_cast<int>(row.nID));
+    EXPECT_TRUE(taken.insert({cell.x, cell.y}).second) << row.nID;
+  }
+  for (int nID = 1154; nID <= 1300; ++nID) {
+    bool bUsed = false;
+    for (const MediaPictureRow& row : MEDIA_PICTURE_TABLE) bUsed = bUsed || static_cast<int>(row.nID) == nID;
+    if (!bUsed) EXPECT_FALSE(pPane->GetDlgItem(nID)->IsWindowVisible()) << nID;
+  }
+  EXPECT_EQ(taken.size(), 104u);
+  // Page Down scrolls one page while the media center is active.
+  Main()->SetFocus();
+  pPane->SetFocus();
+  fx.PressKey(VK_NEXT);
+  EXPECT_EQ(pPane->GetScrollY(), pPane->GetPageHeight());
+}
+
+TEST_F(PicturesTest, InTheStageOfAssignmentSixThePaneOpensAtTheReportPictures) {
+  StartProgram();
+  CMedSplit* pFrame = OpenInStage(6);
+  ASSERT_NE(pFrame, nullptr);
+  CMedRPict* pPane = Pane(pFrame);
+  ASSERT_NE(pPane, nullptr);
+  EXPECT_EQ(pPane->GetScrollY(), 1462);
+  CRect rc;
+  pPane->GetDlgItem(1203)->GetWindowRect(&rc);
+  pPane->ScreenToClient(&rc);
+  EXPECT_EQ(rc.top, 6) << "\"Traditions\" in the top row";
+  Picture("stage-assignment6-pictures");
+}
+
+TEST_F(PicturesTest, ADoubleClickOpensThePictureWindowWhichIsReusedUntilItCloses) {
+  StartProgram();
+  CMedSplit* pFrame = OpenAlone();
+  ASSERT_NE(pFrame, nullptr);
+  CMedRPict* pPane = Pane(pFrame);
+  DoubleClickItem(pFrame, 1263);
+  CMCBigPict* pBig = pPane->GetOpenPicture();
+  ASSERT_NE(pBig, nullptr);
+  EXPECT_TRUE(pBig->IsWindowVisible());
+  EXPECT_EQ(Title(pBig), "Book Mobile");
+  // The whole picture shows: the client area is the picture's size.
+  EXPECT_EQ(ClientSize(pBig), CSize(pBig->m_nWidth, pBig->m_nHeight));
+  CRect place = Placement(pBig);
+  EXPECT_EQ(place.right, 640);
+  EXPECT_EQ(place.top, 0);
+  Picture("alone-picture-window");
+
+  // A second picture reuses the window.
+  const HWND hFirst = pBig->m_hWnd;
+  const CSize firstSize(pBig->m_nWidth, pBig->m_nHeight);
+  MoveDown(pBig);
+  DoubleClickItem(pFrame, 1264);
+  ASSERT_EQ(pPane->GetOpenPicture(), pBig);
+  EXPECT_EQ(pBig->m_hWnd, hFirst);
+  EXPECT_EQ(Title(pBig), "Camping");
+  EXPECT_NE(CSize(pBig->m_nWidth, pBig->m_nHeight), firstSize);
+  EXPECT_EQ(ClientSize(pBig), CSize(pBig->m_nWidth, pBig->m_nHeight));
+  EXPECT_EQ(Placement(pBig).right, 640);
+
+  // The user closes it; the next double-click makes a new one.
+  pBig->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+  fx.RunApp();
+  EXPECT_FALSE(::IsWindow(hFirst));
+  EXPECT_EQ(pPane->GetOpenPicture(), nullptr);
+  DoubleClickItem(pFrame, 1265);
+  CMCBigPict* pSecond = pPane->GetOpenPicture();
+  ASSERT_NE(pSecond, nullptr);
+  EXPECT_NE(pSecond->m_hWnd, hFirst);
+  EXPECT_EQ(Title(pSecond), "Carousel");
+
+  // A window is known by the handle it had when it opened, too: a live
+  // window under a closed one's handle is not taken for it.
+  EXPECT_TRUE(IsWindowStillOpen(RUNTIME_CLASS(CMCBigPict), pSecond, pSecond->m_hWnd));
+  EXPECT_FALSE(IsWindowStillOpen(RUNTIME_CLASS(CMCBigPict), pSecond, hFirst));
+  EXPECT_FALSE(IsWindowStillOpen(RUNTIME_CLASS(CMedRPict), pSecond, pSecond->m_hWnd)) << "another class";
+
+  // Another kind closes it.
+  const HWND hSecond = pSecond->m_hWnd;
+  ClickKind(pFrame, MEDIA_SOUNDS);
+  EXPECT_FALSE(::IsWindow(hSecond));
+}
+
+TEST_F(PicturesTest, AWidePictureStandsAtTheNavigatorsEdgeAndAMissingOneClosesTheWindow) {
+  WriteMediaFolder({{500, 150}, {0, 0}, {200, 150}});
+  StartProgram(false);
+  CMedSplit* pFrame = OpenAlone();
+  ASSERT_NE(pFrame, nullptr);
+  CMedRPict* pPane = Pane(pFrame);
+  DoubleClickItem(pFrame, 1156);
+  CMCBigPict* pBig = pPane->GetOpenPicture();
+  ASSERT_NE(pBig, nullptr);
+  EXPECT_EQ(ClientSize(pBig), CSize(200, 150));
+  EXPECT_EQ(Placement(pBig).right, 640);
+  MoveDown(pBig);
+  DoubleClickItem(pFrame, 1154);
+  ASSERT_EQ(pPane->GetOpenPicture(), pBig);
+  EXPECT_EQ(ClientSize(pBig), CSize(500, 150));
+  EXPECT_EQ(Placement(pBig).left, 165) << "never left of the navigator strip";
+
+  // The second picture has no .BMP: its message, and the window closes.
+  TakeBoxes();
+  const HWND hBig = pBig->m_hWnd;
+  MoveDown(pBig);
+  DoubleClickItem(pFrame, 1155);
+  fx.RunApp();
+  const std::vector<std::string> boxes = TakeBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], "Could not open bitmap file: \r\nD:\\KESTRANE\\RESOURCE\\MEDIAC\\GRAPHICS\\WIN\\FB-LIB02.BMP");
+  EXPECT_FALSE(::IsWindow(hBig));
+  EXPECT_EQ(pPane->GetOpenPicture(), nullptr);
+  // A first window for a missing picture never shows.
+  DoubleClickItem(pFrame, 1155);
+  fx.RunApp();
+  EXPECT_EQ(TakeBoxes().size(), 1u);
+  EXPECT_EQ(pPane->GetOpenPicture(), nullptr);
+}
+
+TEST_F(PicturesTest, InTheStageThePictureWindowKeepsTheMediaCenterTheCurrentStage) {
+  StartProgram();
+  for (bool bStage : {true, false}) {
+    SCOPED_TRACE(bStage ? "stage" : "alone");
+    CMedSplit* pFrame = bStage ? OpenInStage(3) : OpenAlone();
+    ASSERT_NE(pFrame, nullptr);
+    DoubleClickItem(pFrame, 1173);
+    CMCBigPict* pBig = Pane(pFrame)->GetOpenPicture();
+    ASSERT_NE(pBig, nullptr);
+    EXPECT_EQ(pBig->m_bInStage, bStage ? TRUE : FALSE);
+    // Another stage window comes in front, then the picture gets the focus.
+    app->m_pNextViewClass = RUNTIME_CLASS(CGuidbmp);
+    app->m_pStageTemplate->OpenDocumentFile(nullptr);
+    fx.RunApp();
+    Reports().clear();
+    Main()->MDIActivate(pBig);
+    pBig->SetFocus();
+    fx.RunApp();
+    if (bStage) {
+      ASSERT_FALSE(Reports().empty());
+      EXPECT_EQ(Reports().back().pFrame, pFrame);
+      EXPECT_EQ(Reports().back().nStageGroup, 2);
+      EXPECT_EQ(Reports().back().nStage, 6);
+      Picture("stage-picture-window");
+    } else {
+      EXPECT_TRUE(Reports().empty());
+    }
+    // Assignment Help in the picture window is the default help, also in the stage.
+    HelpRecorderEnable(true);
+    pBig->SendMessage(WM_COMMAND, ID_CONTEXT_HELP, 0);
+    ASSERT_EQ(HelpRecorderRequests().size(), 1u);
+    EXPECT_NE(HelpRecorderRequests()[0].command, static_cast<UINT>(HELP_CONTEXT));
+    // The status line shows the media center's hint while it is active.
+    Main()->SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE, 0);
+    CString hint;
+    hint.LoadString(2033);
+    EXPECT_EQ(StatusText(), std::string(hint));
+    for (CDocTemplate* pTemplate : {app->m_pStageTemplate, app->m_pMediaTemplate})
+      for (CDocument* pDoc : Documents(pTemplate)) pDoc->OnCloseDocument();
+    fx.RunApp();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,176 @@
+// The topic notes of Choosing A Topic: typed notes land in nCHOOSE.TXT byte
+// for byte, an unchanged notepad leaves the file alone, a cleared one writes
+// an empty file, the media center on its own never touches a notes file, a
+// file that could not be read is never written over, and a failed save
+// offers another try.
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "media/tests/MediaTestSupport.h"
+#include "platform/win32/kernel/files.h"
+#include "resources/resource.h"
+#include "shell/AssignmentContext.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class TopicNotesTest : public MediaTest {
+ protected:
+  // The host path of a Windows path on the classroom drive N:.
+  std::string HostPath(const CString& windowsPath) {
+    std::string path = static_cast<LPCTSTR>(windowsPath);
+    EXPECT_EQ(path.rfind("N:\\", 0), 0u) << path;
+    path = path.substr(3);
+    for (char& ch : path)
+      if (ch == '\\') ch = '/';
+    return NetPath(path);
+  }
+  std::string NotesFile() {
+    CString path = g_strStudentAssignmentDir + g_strChooseFile;
+    return HostPath(path);
+  }
+  void MakeAssignmentFolder() { fs::create_directories(HostPath(g_strStudentAssignmentDir)); }
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  static void Write(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+  }
+  // Sets the file's time stamp back a day, so a rewrite shows.
+  static void Age(const std::string& path) {
+    fs::last_write_time(path, fs::last_write_time(path) - std::chrono::hours(24));
+  }
+  void Type(CMedSplit* pFrame, const std::string& text) {
+    CWnd* pEdit = Left(pFrame)->GetDlgItem(1351);
+    fx.Click(pEdit->m_hWnd, POINT{20, 10});
+    fx.PressKey(VK_END, kestrane_testing::kCtrl);
+    fx.TypeText(text);
+  }
+  void Close(CMedSplit* pFrame) {
+    pFrame->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+    fx.RunApp();
+  }
+};
+
+TEST_F(TopicNotesTest, TypedNotesAreKeptExactlyAndAnUnchangedNotepadLeavesTheFile) {
+  StartProgram();
+  OpenNavigator(3);
+  MakeAssignmentFolder();
+  EXPECT_EQ(std::string(static_cast<LPCTSTR>(g_strChooseFile)), "3CHOOSE.TXT");
+  const std::string file = NotesFile();
+  ASSERT_FALSE(fs::exists(file));
+
+  CMedSplit* pFrame = OpenInStage(3);
+  ASSERT_NE(pFrame, nullptr);
+  CString shown;
+  Left(pFrame)->GetDlgItem(1351)->GetWindowText(shown);
+  EXPECT_STREQ(shown, "");
+  Type(pFrame, "A trip to the coast");
+  fx.PressKey(VK_RETURN);
+  fx.TypeText("The day the lights went out");
+  Picture("stage-notes-typed");
+  Close(pFrame);
+  EXPECT_EQ(Read(file), "A trip to the coast\r\nThe day the lights went out");
+
+  // Reopened: the notes show; closed untouched, the file keeps its time.
+  Age(file);
+  const auto stamp = fs::last_write_time(file);
+  pFrame = OpenInStage(3);
+  Left(pFrame)->GetDlgItem(1351)->GetWindowText(shown);
+  EXPECT_STREQ(shown, "A trip to the coast\r\nThe day the lights went out");
+  Close(pFrame);
+  EXPECT_EQ(fs::last_write_time(file), stamp);
+
+  // Cleared: an empty file.
+  pFrame = OpenInStage(3);
+  CWnd* pEdit = Left(pFrame)->GetDlgItem(1351);
+  fx.Click(pEdit->m_hWnd, POINT{20, 10});
+  Main()->SendMessage(WM_COMMAND, ID_SELECT_ALL, 0);
+  fx.PressKey(VK_DELETE);
+  Close(pFrame);
+  ASSERT_TRUE(fs::exists(file));
+  EXPECT_EQ(fs::file_size(file), 0u);
+  // No temporary file is left beside it.
+  for (const auto& entry : fs::directory_iterator(fs::path(file).parent_path()))
+    EXPECT_EQ(entry.path().extension().string().find('$'), std::string::npos) << entry.path();
+}
+
+TEST_F(TopicNotesTest, OnItsOwnNoNotesFileIsReadOrWritten) {
+  StartProgram();
+  OpenNavigator(3);
+  MakeAssignmentFolder();
+  const std::string file = NotesFile();
+  CMedSplit* pFrame = OpenAlone();
+  ASSERT_NE(pFrame, nullptr);
+  // Even a change to the hidden notepad is not stored.
+  Left(pFrame)->m_editNotes.SetWindowText("not a note");
+  Left(pFrame)->m_editNotes.SetModify(TRUE);
+  EXPECT_FALSE(AfxIsCommandEnabled(Main(), ID_FILE_PRINT));
+  Close(pFrame);
+  EXPECT_FALSE(fs::exists(file));
+
+  Write(file, "earlier notes");
+  Age(file);
+  const auto stamp = fs::last_write_time(file);
+  pFrame = OpenAlone();
+  CString shown;
+  Left(pFrame)->m_editNotes.GetWindowText(shown);
+  EXPECT_STREQ(shown, "");
+  Close(pFrame);
+  EXPECT_EQ(Read(file), "earlier notes");
+  EXPECT_EQ(fs::last_write_time(file), stamp);
+}
+
+TEST_F(TopicNotesTest, NotesThatCouldNotBeReadAreNeverWrittenOver) {
+  StartProgram();
+  OpenNavigator(3);
+  MakeAssignmentFolder();
+  const std::string file = NotesFile();
+  Write(file, "notes from last week");
+  // Another program holds the file with no sharing while the media center opens.
+  const CString windowsPath = g_strStudentAssignmentDir + g_strChooseFile;
+  HANDLE hHeld = ::CreateFileA(windowsPath, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(hHeld, INVALID_HANDLE_VALUE);
+  TakeBoxes();
+  CMedSplit* pFrame = OpenInStage(3);
+  ASSERT_NE(pFrame, nullptr);
+  ::CloseHandle(hHeld);
+  const std::vector<std::string> boxes = TakeBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].rfind("Can not open:\r\nN:\\", 0), 0u) << boxes[0];
+  EXPECT_NE(boxes[0].find("3CHOOSE.TXT"), std::string::npos);
+  Type(pFrame, "new ideas");
+  Close(pFrame);
+  EXPECT_EQ(Read(file), "notes from last week");
+}
+
+TEST_F(TopicNotesTest, ASaveThatFailsOffersRetryAndCancel) {
+  StartProgram();
+  OpenNavigator(3);
+  // The student's assignment folder does not exist.
+  fs::remove_all(HostPath(g_strStudentAssignmentDir));
+  CMedSplit* pFrame = OpenInStage(3);
+  ASSERT_NE(pFrame, nullptr);
+  Type(pFrame, "an idea");
+  TakeBoxes();
+  fx.AnswerMessageBoxes({IDRETRY, IDCANCEL});
+  Close(pFrame);
+  CString path = g_strStudentAssignmentDir + g_strChooseFile;
+  path.MakeUpper();
+  const std::string expected = "Can not open:\r\n" + std::string(static_cast<LPCTSTR>(path)) + "\r\nfor saving.";
+  EXPECT_EQ(TakeBoxes(), (std::vector<std::string>{expected, expected})) << "asked again after Retry";
+  const auto& shown = fx.ShownBoxes();
+  ASSERT_GE(shown.size(), 2u);
+  EXPECT_EQ(shown.back().type & 0xF, static_cast<unsigned>(MB_RETRYCANCEL));
+}
+
+}  // namespace
