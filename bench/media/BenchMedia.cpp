@@ -15,7 +15,7 @@
 #include "shell/ClassroomApp.h"
 #include "shell/MainFrame.h"
 #include "resources/ProgramResources.h"
-#include "shell/standins/ClassNet.h"
+#include "classnet/windows/LoginView.h"
 #include "shell/tests/DemoInstall.h"
 
 namespace {

@@ -69,13 +69,21 @@ TEST_P(StageTableTest, EveryStageCommandOpensItsClassWithItsPair) {
       SCOPED_TRACE(testing::Message() << "assignment " << n << " stage " << s);
       const size_t nBefore = StageWindowCount();
       StageCommand(s, kPeerEditContinue);
-      CStageScreen* pScreen = ActiveStage();
+      CView* pScreen = ActiveView();
       ASSERT_NE(pScreen, nullptr);
-      EXPECT_TRUE(pScreen->GetRuntimeClass() == ExpectedView(s, n)) << pScreen->GetRuntimeClass()->m_lpszClassName;
-      int nGroup = 0, nStage = 0;
-      pScreen->ReportedPair(nGroup, nStage);
-      EXPECT_EQ(nStage, s);
-      EXPECT_EQ(nGroup, STAGE_TABLE[s - 1].nGroup);
+      // A split window (media center, organizer) holds the named view among
+      // its panes; the active pane may be another one.
+      bool bNamedView = pScreen->GetRuntimeClass() == ExpectedView(s, n);
+      if (CDocument* pDoc = pScreen->GetDocument(); pDoc != nullptr && (s == 6 || s == 8)) {
+        for (POSITION pos = pDoc->GetFirstViewPosition(); pos != nullptr;) {
+          CView* pPane = pDoc->GetNextView(pos);
+          if (pPane->GetRuntimeClass() == ExpectedView(s, n) && pPane->GetParentFrame() == ActiveChild())
+            bNamedView = true;
+        }
+      }
+      EXPECT_TRUE(bNamedView) << pScreen->GetRuntimeClass()->m_lpszClassName;
+      // The stage the window's own view was made for.
+      EXPECT_EQ(CWriteAss::GetStageOfFrame(ActiveChild()), s);
       EXPECT_EQ(g_nStage, s);
       EXPECT_EQ(g_nStageGroup, STAGE_TABLE[s - 1].nGroup);
       EXPECT_EQ(g_pWriteAss->m_listStageFrames.back(), ActiveChild()) << "the tail is the window just opened";
