@@ -2,6 +2,7 @@
 #include "lessons/Organiser.h"
 
 #include "lessons/StageProtocol.h"
+#include "lessons/ReplaceFile.h"
 #include "platform/afx/AfxRes.h"
 #include "platform/afx/Archive.h"
 #include "platform/afx/File.h"
@@ -149,37 +150,11 @@ BOOL COrgDoc::SaveOrganizerFile(const CString& strPath, COrgEd* pForm) {
   if (pForm->m_bFileUnreadable) return TRUE;
   CString strTarget = strPath;
   strTarget.MakeUpper();
-  const CString strTemp = strTarget + ".~tmp";
-  CFile file;
-  CFileException fe;
-  if (!file.Open(strTemp, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive, &fe)) {
-    ReportSaveLoadException(strTarget, &fe, TRUE, AFX_IDP_INVALID_FILENAME);
-    return FALSE;
-  }
-  HCURSOR hOld = ShowWaitCursor();
-  try {
-    CArchive ar(&file, CArchive::store, 4096);
-    pForm->SerializeFields(ar);
-    ar.Close();
-    file.Flush();
-    file.Close();
-  } catch (CException* e) {
-    file.Abort();
-    ::DeleteFileA(strTemp);
-    RestoreCursor(hOld);
-    ReportSaveLoadException(strTarget, e, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
-    e->Delete();
-    return FALSE;
-  }
-  RestoreCursor(hOld);
-  if (!::MoveFileExA(strTemp, strTarget, MOVEFILE_REPLACE_EXISTING)) {
-    ::DeleteFileA(strTemp);
-    CFileException e2(CFileException::accessDenied, -1, strTarget);
-    ReportSaveLoadException(strTarget, &e2, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
-    return FALSE;
-  }
-  pForm->ClearFieldsModified();
-  return TRUE;
+  const BOOL bSaved = WriteReplacingFile(
+      strTarget, [&](CArchive& ar) { pForm->SerializeFields(ar); },
+      [&](CException* e, UINT nIDPrompt) { ReportSaveLoadException(strTarget, e, TRUE, nIDPrompt); });
+  if (bSaved) pForm->ClearFieldsModified();
+  return bSaved;
 }
 
 // ---- COrgSplit ----

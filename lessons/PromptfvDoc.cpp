@@ -3,6 +3,7 @@
 
 #include "lessons/PromptFile.h"
 #include "lessons/PromptView.h"
+#include "lessons/ReplaceFile.h"
 #include "platform/afx/AfxRes.h"
 #include "platform/afx/Archive.h"
 #include "platform/afx/File.h"
@@ -183,36 +184,9 @@ CString CPromptfvDoc::TextExportPath(const CString& strDocPath) {
 
 BOOL CPromptfvDoc::WriteTextExportFile(LPCTSTR lpszDocPath) {
   const CString strExport = TextExportPath(lpszDocPath);
-  const CString strTemp = strExport + ".~tmp";
-  CFile file;
-  CFileException fe;
-  if (!file.Open(strTemp, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive, &fe)) {
-    ReportSaveLoadException(strExport, &fe, TRUE, AFX_IDP_INVALID_FILENAME);
-    return FALSE;
-  }
-  HCURSOR hOld = ShowWaitCursor();
-  try {
-    CArchive ar(&file, CArchive::store, 4096);
-    WriteTextExport(ar);
-    ar.Close();
-    file.Flush();
-    file.Close();
-  } catch (CException* e) {
-    file.Abort();
-    ::DeleteFileA(strTemp);
-    RestoreCursor(hOld);
-    ReportSaveLoadException(strExport, e, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
-    e->Delete();
-    return FALSE;
-  }
-  RestoreCursor(hOld);
-  if (!::MoveFileExA(strTemp, strExport, MOVEFILE_REPLACE_EXISTING)) {
-    ::DeleteFileA(strTemp);
-    CFileException e2(CFileException::accessDenied, -1, strExport);
-    ReportSaveLoadException(strExport, &e2, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
-    return FALSE;
-  }
-  return TRUE;
+  return WriteReplacingFile(
+      strExport, [&](CArchive& ar) { WriteTextExport(ar); },
+      [&](CException* e, UINT nIDPrompt) { ReportSaveLoadException(strExport, e, TRUE, nIDPrompt); });
 }
 
 BOOL CPromptfvDoc::OnNewDocument() {

@@ -9,13 +9,13 @@
 #include <filesystem>
 #include <string>
 
+#include "classnet/windows/LoginView.h"
 #include "media/MedRPict.h"
 #include "media/MedSplit.h"
 #include "platform/afx/testing/AfxFixture.h"
+#include "resources/ProgramResources.h"
 #include "shell/ClassroomApp.h"
 #include "shell/MainFrame.h"
-#include "resources/ProgramResources.h"
-#include "classnet/windows/LoginView.h"
 #include "shell/tests/DemoInstall.h"
 
 namespace {
