@@ -151,11 +151,15 @@ TEST_F(NavigatorTest, NextAndPreviousMoveThroughTheStagesAndTheirSteps) {
     SCOPED_TRACE(testing::Message() << "stepped stage " << s);
     CloseStageWindows();
     StageCommand(s, kPeerEditContinue);
+    const std::string first = StepMark();
+    ASSERT_FALSE(first.empty());
     Command(ID_ASSIGNMENT_NEXT);
-    EXPECT_EQ(ActiveStage()->m_nStep, 2);
+    EXPECT_NE(StepMark(), first);
     EXPECT_EQ(OpenStages(), std::vector<int>{s});
+    EXPECT_EQ(g_nStage, s);
     Command(ID_ASSIGNMENT_PREVIOUS);
-    EXPECT_EQ(ActiveStage()->m_nStep, 1);
+    EXPECT_EQ(StepMark(), first);
+    EXPECT_EQ(OpenStages(), std::vector<int>{s});
     Scripting scripting(fx);
     if (s == 12) ExpectPeerDialog(scripting, kPeerEditContinue);
     Command(ID_ASSIGNMENT_NEXT);
@@ -234,33 +238,45 @@ TEST_F(NavigatorTest, ClosingTheNavigatorStopsAtAWindowThatStaysOpen) {
   OpenNavigator(3);
   CloseStageWindows();
   StageCommand(7);   // oldest
-  StageCommand(10);  // middle: the draft, whose save will be cancelled
+  StageCommand(10);  // middle: the draft, which cannot be saved and is kept open
+  TypeIntoActive("My draft");
+  BlockDraftSave(true);
   StageCommand(5);   // newest
   ASSERT_EQ(OpenStages(), (std::vector<int>{7, 10, 5}));
-  DraftDocument()->m_bRefuseClose = TRUE;
   const HWND hNavigator = Main()->FindAssignmentPalette()->m_hWnd;
   // A close carrying low bits is not the program's own: ignored entirely.
   ::SendMessageA(hNavigator, WM_SYSCOMMAND, SC_CLOSE | 3, 0);
   fx.RunApp();
   EXPECT_EQ(OpenStages(), (std::vector<int>{7, 10, 5}));
+  size_t nBoxes = fx.ShownBoxes().size();
+  fx.AnswerMessageBoxes({IDNO});
   Main()->CloseAssignmentPalette();
   fx.RunApp();
+  ASSERT_EQ(fx.ShownBoxes().size(), nBoxes + 1);
+  EXPECT_EQ(fx.ShownBoxes().back().text.rfind("Can not save your current work", 0), 0u);
   EXPECT_EQ(OpenStages(), (std::vector<int>{7, 10})) << "the newest closed, the refusing one stopped the rest";
   EXPECT_TRUE(::IsWindow(hNavigator));
   EXPECT_EQ(app->m_nCurrentAssignment, 3);
-  // The picker keeps the assignment while the navigator stays.
+  // The picker keeps the assignment while the navigator stays. (The desk
+  // hides the windows before the picker opens.)
+  Main()->HideAllChildren();
+  nBoxes = fx.ShownBoxes().size();
+  fx.AnswerMessageBoxes({IDNO});
   CView* pPicker = OpenScreen(RUNTIME_CLASS(CPickAss));
   fx.AdvanceApp(1000);
   fx.Click(pPicker->GetDlgItem(1106)->m_hWnd, CPoint(30, 10));
+  EXPECT_EQ(fx.ShownBoxes().size(), nBoxes + 1) << "the draft asked again";
   EXPECT_EQ(app->m_nCurrentAssignment, 3);
   EXPECT_TRUE(::IsWindow(hNavigator));
-  // Once the draft lets go, the navigator closes with everything.
-  DraftDocument()->m_bRefuseClose = FALSE;
+  // Once the draft can be written, the navigator closes with everything
+  // and the draft is on disk.
+  BlockDraftSave(false);
   Main()->CloseAssignmentPalette();
   fx.RunApp();
   EXPECT_FALSE(::IsWindow(hNavigator));
   EXPECT_EQ(g_pWriteAss, nullptr);
   EXPECT_EQ(app->m_nCurrentAssignment, 0);
+  EXPECT_NE(ReadHost("net/USERS/STUDE002/AUTOBIO/3DRAFT.PGF").find("My draft"), std::string::npos);
 }
 
 TEST_F(NavigatorTest, TheEmptyPaletteMessageClosesANavigatorWithAnAssignmentAndNoStageWindow) {
@@ -340,20 +356,27 @@ TEST_F(NavigatorTest, StartOverMovesTheFolderToTheFirstFreeNumberAfterClosingThe
   StartAndLogIn(kStudent);
   OpenNavigator(1);
   const std::string dir = "net/USERS/STUDE002/FIRSTBIO";
-  demo.WriteHostFile(dir + "/1DRAFT.PGF", "draft");
+  demo.WriteHostFile(dir + "/NOTES.TXT", "notes");
   demo.MakeHostFolder(dir + ".1");
   demo.WriteHostFile(dir + ".2", "a file, not a folder");
   StageCommand(10);
-  // A draft whose save is cancelled keeps everything as it was.
-  DraftDocument()->m_bRefuseClose = TRUE;
+  TypeIntoActive("First try");
+  // A draft that cannot be saved, kept open by its question, keeps
+  // everything as it was.
+  BlockDraftSave(true);
   {
     Scripting scripting(fx);
     scripting.ExpectDialog({.templateId = IDD_START_OVER, .button = IDOK});
+    const size_t nBoxes = fx.ShownBoxes().size();
+    fx.AnswerMessageBoxes({IDNO});
     Command(ID_START_OVER);
+    ASSERT_EQ(fx.ShownBoxes().size(), nBoxes + 1) << "only the draft's question";
+    EXPECT_EQ(fx.ShownBoxes().back().text.rfind("Can not save your current work", 0), 0u);
   }
-  EXPECT_EQ(ReadHost(dir + "/1DRAFT.PGF"), "draft");
+  EXPECT_EQ(OpenStages(), (std::vector<int>{1, 10})) << "the draft, closed first, refused: nothing closed";
+  EXPECT_EQ(ReadHost(dir + "/NOTES.TXT"), "notes");
   EXPECT_FALSE(fs::exists(Host(dir + ".3")));
-  DraftDocument()->m_bRefuseClose = FALSE;
+  BlockDraftSave(false);
   {
     Scripting scripting(fx);
     scripting.ExpectDialog({.templateId = IDD_START_OVER, .button = IDOK});
@@ -361,7 +384,8 @@ TEST_F(NavigatorTest, StartOverMovesTheFolderToTheFirstFreeNumberAfterClosingThe
   }
   EXPECT_EQ(StageWindowCount(), 0u);
   // The draft went to the old folder before it moved.
-  EXPECT_EQ(ReadHost(dir + ".3/1DRAFT.PGF"), "CTextLessonDoc closed\r\n");
+  EXPECT_NE(ReadHost(dir + ".3/1DRAFT.PGF").find("First try"), std::string::npos);
+  EXPECT_EQ(ReadHost(dir + ".3/NOTES.TXT"), "notes");
   EXPECT_TRUE(fs::is_directory(Host(dir)));
   EXPECT_TRUE(fs::is_empty(Host(dir)));
   EXPECT_EQ(ReadHost(dir + ".2"), "a file, not a folder");
@@ -404,15 +428,22 @@ TEST_F(NavigatorTest, StudentFileStagesFindTheirWindowWhileTheNavigatorIsHidden)
     fx.RunApp();
   }
   // The draft stays in one window even when its window refuses to close.
+  // (The guidelines stand-in left a marker line in the draft's file.)
   CloseStageWindows();
+  fs::remove(Host("net/USERS/STUDE002/AUTOBIO/3DRAFT.PGF"));
   StageCommand(10);
   CMDIChildWnd* pDraft = ActiveChild();
-  DraftDocument()->m_bRefuseClose = TRUE;
+  TypeIntoActive("Kept");
+  BlockDraftSave(true);
   StageCommand(5);
+  const size_t nBoxes = fx.ShownBoxes().size();
+  fx.AnswerMessageBoxes({IDNO});
   StageCommand(12);
+  ASSERT_EQ(fx.ShownBoxes().size(), nBoxes + 1) << "the draft's question";
+  EXPECT_EQ(fx.ShownBoxes().back().text.rfind("Can not save your current work", 0), 0u);
   EXPECT_EQ(OpenStages(), (std::vector<int>{5, 10})) << "the draft window comes up; no guidelines window";
   EXPECT_EQ(ActiveChild(), pDraft);
-  DraftDocument()->m_bRefuseClose = FALSE;
+  BlockDraftSave(false);
   StageCommand(16);
   EXPECT_EQ(OpenStages(), (std::vector<int>{5, 16}));
 }

@@ -1,12 +1,14 @@
 // The navigator's test fixture (see NavigatorTestSupport.h).
 #include "shell/tests/NavigatorTestSupport.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "resources/resource.h"
 #include "shell/AssignmentContext.h"
 #include "shell/standins/Lessons.h"
+#include "shell/tests/BmpFiles.h"
 
 void NavigatorTest::SetUp() {
   ScreenTest::SetUp();
@@ -15,10 +17,17 @@ void NavigatorTest::SetUp() {
     folder.pop_back();  // the trailing backslash
     const std::string prompts = "cd/KESTRANE/RESOURCE/LESSONS/PROMPTS/" + folder + "/";
     demo.MakeHostFolder(prompts);
+    // Two questions: the question screens have a step inside their stage.
     for (const char* kind : {"DT", "PE", "RL", "FL"})
-      demo.WriteHostFile(prompts + row.pszPrefix + kind + ".PRM", "A question?\r\n");
+      demo.WriteHostFile(prompts + row.pszPrefix + kind + ".PRM",
+                         "Questions\r\nTOPICSON\r\nFirst question?\r\n\r\nWhy.\r\n\r\nSecond question?\r\n\r\nWhy.");
     demo.MakeHostFolder("net/USERS/STUDE002/" + folder);
   }
+  // The report's Try It Out draws each question step over a picture file.
+  const std::string pictures = "cd/KESTRANE/RESOURCE/LESSONS/GRAPHICS/REPORT/";
+  demo.MakeHostFolder(pictures);
+  for (int k = 1; k <= 6; ++k)
+    demo.WriteHostFile(pictures + "1RI-TO0" + std::to_string(k) + ".BMP", MakeBmpFile({40, 24}, 360, 200));
   demo.MakeHostFolder("net/CLASSES/ENG101/CHAT");
   demo.MakeHostFolder("net/CLASSES/ENG101/DOCS/STUDE002");
 }
@@ -66,7 +75,42 @@ void NavigatorTest::CloseStageWindows() {
   fx.RunApp();
 }
 
-CStageScreen* NavigatorTest::ActiveStage() const { return DYNAMIC_DOWNCAST(CStageScreen, ActiveView()); }
+std::string NavigatorTest::StepMark() const {
+  CView* pView = ActiveView();
+  if (pView == nullptr) return std::string();
+  if (auto* pTry = DYNAMIC_DOWNCAST(CTryDoc, pView->GetDocument())) return "step " + std::to_string(pTry->m_nStep);
+  if (auto* pPrompt = DYNAMIC_DOWNCAST(CPromptView, pView)) return std::string(pPrompt->m_strQuestionLine);
+  if (auto* pStandIn = DYNAMIC_DOWNCAST(CStageScreen, pView); pStandIn != nullptr && pStandIn->HasSteps())
+    return "step " + std::to_string(pStandIn->m_nStep);
+  return std::string();
+}
+
+void NavigatorTest::TypeIntoActive(const std::string& text) {
+  CView* pView = ActiveView();
+  if (pView == nullptr) return;
+  if (auto* pPrompt = DYNAMIC_DOWNCAST(CPromptView, pView))
+    pPrompt->m_editReply.SetFocus();
+  else
+    pView->SetFocus();
+  fx.TypeText(text);
+  fx.RunApp();
+}
+
+std::string NavigatorTest::HostOf(const CString& path) const {
+  std::string relative(path);
+  if (relative.rfind("N:\\", 0) == 0) relative = "net/" + relative.substr(3);
+  for (char& c : relative)
+    if (c == '\\') c = '/';
+  return Host(relative);
+}
+
+void NavigatorTest::BlockDraftSave(bool bBlock) {
+  CDocument* pDraft = DraftDocument();
+  ASSERT_NE(pDraft, nullptr);
+  const std::string path = HostOf(pDraft->GetPathName());
+  std::filesystem::remove_all(path);
+  if (bBlock) std::filesystem::create_directories(path + "/in-the-way");
+}
 
 std::vector<CMDIChildWnd*> NavigatorTest::AllChildren() const {
   std::vector<CMDIChildWnd*> children;
@@ -89,10 +133,10 @@ std::vector<int> NavigatorTest::OpenStages() const {
   return stages;
 }
 
-CMarkerDoc* NavigatorTest::DraftDocument() const {
+CDocument* NavigatorTest::DraftDocument() const {
   for (CDocTemplate* pTemplate : {app->m_pLessonPageTemplate, app->m_pGuidelinesTemplate}) {
     const std::vector<CDocument*> docs = Documents(pTemplate);
-    if (!docs.empty()) return static_cast<CMarkerDoc*>(docs[0]);
+    if (!docs.empty()) return docs[0];
   }
   return nullptr;
 }

@@ -26,13 +26,25 @@ class NavigatorTest : public ScreenTest {
   // Closes every stage window (their documents do not refuse).
   void CloseStageWindows();
 
-  CStageScreen* ActiveStage() const;
+  // Where the active stage window stands inside its stage: the Try It Out
+  // step, the question line of a question screen, or a stand-in's step;
+  // empty for a screen without steps.
+  std::string StepMark() const;
   std::vector<CMDIChildWnd*> AllChildren() const;
   size_t StageWindowCount() const;
   // The stages of the listed windows, head (oldest activation) first.
   std::vector<int> OpenStages() const;
   // The document of the open draft window (stage 10, 12 or 16).
-  CMarkerDoc* DraftDocument() const;
+  CDocument* DraftDocument() const;
+  // Types into the active stage window: the reply box of a question screen,
+  // else the view itself (the draft's text).
+  void TypeIntoActive(const std::string& text);
+  // With bBlock, a folder takes the place of the draft's file, so a typed
+  // draft cannot be written and its window asks whether to close without
+  // saving; otherwise the folder goes again.
+  void BlockDraftSave(bool bBlock);
+  // The host path of a path on the N: drive.
+  std::string HostOf(const CString& path) const;
 
   std::string Host(const std::string& relative) const { return demo.top() + "/" + relative; }
   std::string ReadHost(const std::string& relative) const;

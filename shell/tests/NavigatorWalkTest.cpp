@@ -3,6 +3,7 @@
 // button's menu, and Start Over, with a picture of every screen; the tool
 // commands beside stage windows; the help buttons.
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 
@@ -66,24 +67,32 @@ TEST_F(NavigatorTest, ANewStudentWalksThroughAnAssignmentAndStartsItOver) {
     fx.Click(g_pWriteAss->GetDlgItem(nButton)->m_hWnd, CPoint(8, 8));
     fx.RunApp();
   };
+  // The student answers the questions and writes a draft on the way.
   std::vector<int> visited = {1};
-  int nSteps = 0;
+  std::map<int, int> steps;  // stage: steps taken inside it
   for (int guard = 0; guard < 40 && g_nStage != 18; ++guard) {
     const int nBefore = g_nStage;
+    const std::string mark = StepMark();
     press(ID_ASSIGNMENT_NEXT, kPeerEditContinue);
     ASSERT_EQ(OpenStages().size(), 1u) << "one stage window at a time";
     if (g_nStage == nBefore) {
-      ++nSteps;
-      EXPECT_EQ(ActiveStage()->m_nStep, 2);
+      ++steps[nBefore];
+      EXPECT_NE(StepMark(), mark) << "stage " << nBefore;
+      SavePicture("walk-stage-" + Two(g_nStage) + "-step");
       continue;
     }
     visited.push_back(g_nStage);
+    // Leaving the draft writes it (the guidelines screens of later stages
+    // take the same file).
+    if (nBefore == 10)
+      EXPECT_NE(ReadHost("net/USERS/STUDE002/AUTOBIO/3DRAFT.PGF").find("Typed at stage 10"), std::string::npos);
+    if (g_nStage == 7 || g_nStage == 10 || g_nStage == 13) TypeIntoActive("Typed at stage " + std::to_string(g_nStage));
     SavePicture("walk-stage-" + Two(g_nStage));
   }
   std::vector<int> all;
   for (int s = 1; s <= 18; ++s) all.push_back(s);
   EXPECT_EQ(visited, all);
-  EXPECT_EQ(nSteps, 5) << "one step inside each stepped stage";
+  EXPECT_EQ(steps, (std::map<int, int>{{3, 1}, {7, 1}, {12, 1}, {13, 1}, {16, 1}})) << "one step inside each stepped stage";
 
   // Previous back to Hello (Peer Editing: Continue again).
   for (int guard = 0; guard < 40 && g_nStage != 1; ++guard) press(ID_ASSIGNMENT_PREVIOUS, kPeerEditContinue);
@@ -110,7 +119,14 @@ TEST_F(NavigatorTest, ANewStudentWalksThroughAnAssignmentAndStartsItOver) {
 
   // The student's files so far.
   const std::string dir = "net/USERS/STUDE002/AUTOBIO";
-  for (const char* name : {"3DEVELOP.DXT", "3DRAFT.PGF", "3PEERED.DXT"}) EXPECT_TRUE(fs::exists(Host(dir + "/" + name))) << name;
+  const struct {
+    const char* name;
+    const char* typed;
+  } files[] = {{"3DEVELOP.DXT", "Typed at stage 7"}, {"3DRAFT.PGF", ""}, {"3PEERED.DXT", "Typed at stage 13"}};
+  for (const auto& f : files) {
+    EXPECT_TRUE(fs::exists(Host(dir + "/" + f.name))) << f.name;
+    EXPECT_NE(ReadHost(dir + "/" + f.name).find(f.typed), std::string::npos) << f.name;
+  }
 
   // Start Over.
   {
@@ -122,7 +138,10 @@ TEST_F(NavigatorTest, ANewStudentWalksThroughAnAssignmentAndStartsItOver) {
     Command(ID_START_OVER);
     EXPECT_TRUE(scripting.unexpected().empty());
   }
-  for (const char* name : {"3DEVELOP.DXT", "3DRAFT.PGF", "3PEERED.DXT"}) EXPECT_TRUE(fs::exists(Host(dir + ".1/" + name))) << name;
+  for (const auto& f : files) {
+    EXPECT_TRUE(fs::exists(Host(dir + ".1/" + f.name))) << f.name;
+    EXPECT_NE(ReadHost(dir + ".1/" + f.name).find(f.typed), std::string::npos) << f.name;
+  }
   EXPECT_TRUE(fs::is_directory(Host(dir)));
   EXPECT_TRUE(fs::is_empty(Host(dir)));
   EXPECT_TRUE(OpenStages().empty());
@@ -225,31 +244,32 @@ TEST_F(NavigatorTest, HelpAsksTheStageWindowOrOpensTheAssignmentsTopic) {
     EXPECT_EQ(HelpRecorderRequests().back().command, static_cast<UINT>(HELP_CONTEXT));
     EXPECT_EQ(HelpRecorderRequests().back().data, 998u);
   }
-  // With stage windows: the one activated last answers with its own help.
+  // With stage windows: the one activated last answers with its own help
+  // (Try It Out: the topic of its step, 14150 for the story's first).
   StageCommand(5);
-  StageCommand(9);
-  CStageScreen::s_nLastHelpStage = 0;
+  StageCommand(3);
   const size_t nRequests = HelpRecorderRequests().size();
   Command(ID_NAV_HELP);
-  EXPECT_EQ(CStageScreen::s_nLastHelpStage, 9);
-  EXPECT_EQ(HelpRecorderRequests().size(), nRequests);
+  ASSERT_EQ(HelpRecorderRequests().size(), nRequests + 1);
+  EXPECT_EQ(HelpRecorderRequests().back().command, static_cast<UINT>(HELP_CONTEXT));
+  EXPECT_EQ(HelpRecorderRequests().back().data, 14150u);
 }
 
 TEST_F(NavigatorTest, FileOpenChoosesTheTemplateByTheNamesEndingInAnyCase) {
   StartAndLogIn(kStudent);
   OpenNavigator(0);
-  demo.WriteHostFile("net/USERS/STUDE002/ESSAY.pgf", "an essay");
+  demo.WriteHostFile("net/USERS/STUDE002/ESSAY.tXt", "an essay");
   demo.WriteHostFile("net/USERS/STUDE002/SOURCES.bIb", "");
   {
     Scripting scripting(fx);
-    scripting.AnswerFileDialog("N:\\USERS\\STUDE002\\ESSAY.pgf");
+    scripting.AnswerFileDialog("N:\\USERS\\STUDE002\\ESSAY.tXt");
     Command(ID_FILE_OPEN);
     EXPECT_TRUE(scripting.unexpected().empty());
   }
   ASSERT_EQ(Documents(app->m_pWordProcessorTemplate).size(), 1u);
   CString path = Documents(app->m_pWordProcessorTemplate)[0]->GetPathName();
   path.MakeUpper();
-  EXPECT_STREQ(path, "N:\\USERS\\STUDE002\\ESSAY.PGF");
+  EXPECT_STREQ(path, "N:\\USERS\\STUDE002\\ESSAY.TXT");
   {
     Scripting scripting(fx);
     scripting.AnswerFileDialog("N:\\USERS\\STUDE002\\SOURCES.bIb");
