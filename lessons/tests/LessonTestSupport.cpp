@@ -52,11 +52,3 @@ void LessonTest::Picture(const std::string& name) {
 std::vector<UINT> LessonTest::NavigatorCommands() const {
   return g_pWriteAss != nullptr ? g_pWriteAss->m_commands : std::vector<UINT>();
 }
-
-// The leak check at exit: the sound output's client library (PulseAudio,
-// loaded by Qt's audio back end when a guide speaks) leaves thread storage
-// the checker's thread-storage walk crashes on. Thread storage is not taken
-// as a root here; every other root is, so memory reachable only from thread
-// storage is reported, never hidden (the client library's own blocks are
-// listed as the system's in scripts/lsan.supp).
-extern "C" __attribute__((visibility("default"))) const char* __lsan_default_options() { return "use_tls=0"; }

@@ -7,8 +7,6 @@
 #include "shell/MainFrame.h"
 #include "shell/ShellWindowMessages.h"
 
-int g_nStandinCommitSequence = 0;
-
 IMPLEMENT_DYNAMIC(CPlainScreen, CView)
 IMPLEMENT_DYNAMIC(CStageScreen, CPlainScreen)
 IMPLEMENT_DYNAMIC(CMarkerDoc, CDocument)
@@ -43,12 +41,7 @@ BEGIN_MESSAGE_MAP(CStageScreen, CPlainScreen)
   ON_WM_DESTROY()
   ON_MESSAGE(WM_NEXT_STEP, OnNextStep)
   ON_MESSAGE(WM_PREVIOUS_STEP, OnPreviousStep)
-  ON_COMMAND(ID_CONTEXT_HELP, OnContextHelp)
 END_MESSAGE_MAP()
-
-int CStageScreen::s_nLastHelpStage = 0;
-
-void CStageScreen::OnContextHelp() { s_nLastHelpStage = m_nStage; }
 
 CStageScreen::CStageScreen() {
   const CClassroomApp* pApp = GetClassroomApp();

@@ -11,8 +11,7 @@
 //   command to the main frame and closes its own frame.
 // - CMarkerDoc: a document that reads nothing, never asks to save, and when
 //   it closes writes one marker line to the path it is bound to, so a test
-//   sees which student files the stages made. m_bRefuseClose makes it act
-//   as a document whose save question was cancelled.
+//   sees which student files the stages made.
 #pragma once
 
 #include "platform/afx/afxwin.h"
@@ -52,9 +51,6 @@ class CStageScreen : public CPlainScreen {
   void OnDestroy();
   LRESULT OnNextStep(WPARAM wParam, LPARAM lParam);
   LRESULT OnPreviousStep(WPARAM wParam, LPARAM lParam);
-  // A stage screen's own help: the stage asking is noted.
-  void OnContextHelp();
-  static int s_nLastHelpStage;
 
   int m_nStageGroup = 0;
   int m_nStage = 0;
@@ -73,11 +69,6 @@ class CMarkerDoc : public CDocument {
   DECLARE_DYNAMIC(CMarkerDoc)
  public:
   BOOL OnOpenDocument(LPCTSTR lpszPathName) override;
-  BOOL SaveModified() override { return !m_bRefuseClose; }
+  BOOL SaveModified() override { return TRUE; }
   void OnCloseDocument() override;
-  BOOL m_bRefuseClose = FALSE;
 };
-
-// Counts the ID_COMMIT_EDITS commands the stand-in documents handled; each
-// document keeps the count at its last commit, so the order shows.
-extern int g_nStandinCommitSequence;
