@@ -19,8 +19,11 @@
 #include "lessons/PromptFile.h"
 #include "lessons/TryDoc.h"
 #include "lessons/TryScript.h"
+#include "lessons/TryView.h"
+#include "lessons/Organiser.h"
 #include "lessons/tests/LessonTestSupport.h"
 #include "shell/AssignmentContext.h"
+#include "shell/Folders.h"
 #include "shell/tests/BmpFiles.h"
 
 namespace {
@@ -180,11 +183,94 @@ class LaterTryItOutWalkTest : public LaterCourseContentTest {
         fx.RunApp();
       }
       ASSERT_NE(ActiveView(), nullptr) << "step " << s;
+      if (ActiveView()->IsKindOf(RUNTIME_CLASS(CTryView))) CheckTextsFit(c, s, static_cast<CTryView*>(ActiveView()));
       Picture("course-" + std::to_string(c.nAssignment) + "-try-" + std::to_string(s));
     }
     for (const auto& box : fx.ShownBoxes()) EXPECT_EQ(box.text, "The media file cannot be found.");
   }
+  // The height a text needs in the answer font (11.9 points, as the
+  // buttons and the feedback window draw it), broken into a given width.
+  int NeededHeight(CWnd* pWnd, const CString& text, int width) {
+    CClientDC dc(pWnd);
+    LOGFONTA lf = Main()->m_lfText;
+    lf.lfHeight = static_cast<LONG>(dc.GetDeviceCaps(LOGPIXELSY) * 0.16527777777777777);
+    lf.lfWidth = 0;
+    CFont font;
+    font.CreateFontIndirect(&lf);
+    CFont* pOld = dc.SelectObject(&font);
+    CRect rc(0, 0, width, 0);
+    dc.DrawText(text, &rc, DT_CALCRECT | DT_WORDBREAK);
+    dc.SelectObject(pOld);
+    EXPECT_GT(rc.Height(), 0) << text;
+    return rc.Height();
+  }
+  // Every caption fits its button face, and every explanation the text of
+  // the feedback window (its rectangle less the border, the OK button and
+  // the margins).
+  void CheckTextsFit(const Course& c, int nStep, CTryView* pView) {
+    const TryStepScript* step = TryStep(c.nAssignment, nStep);
+    auto* pDoc = static_cast<CTryDoc*>(pView->GetDocument());
+    CRect rcClient;
+    pView->GetClientRect(&rcClient);
+    struct Box { int left, top, bottom; };
+    const Box boxes[] = {{235, 269, 365}, {239, 190, 352}, {239, 196, 329}};
+    const Box& box = boxes[c.nAssignment - 6];
+    const int width = rcClient.right - 12 - box.left - 2 - 7;
+    const int height = box.bottom - box.top - 2 - 5 - 23 - 1;
+    for (int a = 0; a < step->nAnswers; ++a) {
+      SCOPED_TRACE("step " + std::to_string(nStep) + " answer " + std::to_string(a + 1));
+      EXPECT_LE(NeededHeight(pView, pDoc->m_strExplanation[a], width), height) << pDoc->m_strExplanation[a];
+      if (step->idCaptionBase == 0) continue;
+      CWnd* pButton = pView->GetDlgItem(kTryAnswerIds[a]);
+      ASSERT_NE(pButton, nullptr);
+      CRect rcButton;
+      pButton->GetClientRect(&rcButton);
+      EXPECT_LE(NeededHeight(pView, pDoc->m_strCaption[a], rcButton.Width() - 1), rcButton.Height() - 1)
+          << pDoc->m_strCaption[a];
+    }
+  }
 };
+
+// Each organiser label is drawn on one line of its rectangle.
+class LaterOrganiserLabelTest : public LaterCourseContentTest {
+ protected:
+  void Check(int nAssignment, int nLabels) {
+    InstallDemoLessons();
+    OpenAssignment(nAssignment);
+    WriteFile(GetLessonGraphicsFolder(app->Roots()) + g_strAssignmentFolder + g_strOrganizerPicture,
+              MakeBmpFile(BmpForm{40, 8}, 463, 700));
+    g_nStageGroup = 2;
+    g_nStage = 8;
+    app->m_pNextViewClass = nullptr;
+    app->m_pOrganizerTemplate->OpenDocumentFile(nullptr);
+    fx.RunApp();
+    auto* pFrame = dynamic_cast<COrgSplit*>(ActiveChild());
+    ASSERT_NE(pFrame, nullptr);
+    auto* pForm = static_cast<COrgEd*>(pFrame->m_wndSplitter.GetPane(1, 0));
+    CClientDC dc(pForm);
+    LOGFONTA lf = Main()->m_lfSans;
+    lf.lfHeight = dc.GetDeviceCaps(LOGPIXELSY) * 12 / 72;
+    lf.lfWidth = 0;
+    CFont font;
+    font.CreateFontIndirect(&lf);
+    CFont* pOld = dc.SelectObject(&font);
+    for (int i = 0; i < nLabels; ++i) {
+      SCOPED_TRACE(std::string(pForm->m_strLabels[i]));
+      ASSERT_FALSE(pForm->m_strLabels[i].IsEmpty());
+      CRect rc(0, 0, pForm->m_rcLabels[i].Width(), 0);
+      dc.DrawText(pForm->m_strLabels[i], &rc, DT_CALCRECT | DT_WORDBREAK);
+      EXPECT_LE(rc.Height(), pForm->m_rcLabels[i].Height());
+      EXPECT_LE(rc.Width(), pForm->m_rcLabels[i].Width());
+      EXPECT_GT(rc.Width(), 0);
+    }
+    dc.SelectObject(pOld);
+    Picture("course-" + std::to_string(nAssignment) + "-organiser");
+  }
+};
+
+TEST_F(LaterOrganiserLabelTest, Report) { Check(6, 3); }
+TEST_F(LaterOrganiserLabelTest, Evaluation) { Check(7, 5); }
+TEST_F(LaterOrganiserLabelTest, ProblemAndSolution) { Check(8, 6); }
 
 TEST_F(LaterTryItOutWalkTest, Report) { Walk(kCourses[0]); }
 TEST_F(LaterTryItOutWalkTest, Evaluation) { Walk(kCourses[1]); }
