@@ -46,11 +46,16 @@ const std::set<int> kHandbookTopics = {100, 110, 120, 130, 140, 150, 160, 170,
 
 class LaterCourseContentTest : public LessonTest {
  protected:
-  std::filesystem::path InstallDemoLessons() {
+  // Copies the demo course's lesson folders a test reads (TEXT, AUDIO,
+  // VIDEO, PROMPTS, GRAPHICS) into the installation's CD.
+  std::filesystem::path InstallDemoLessons(std::initializer_list<const char*> folders) {
     namespace fs = std::filesystem;
     const fs::path to = fs::path(demo.top()) / "cd/KESTRANE/RESOURCE/LESSONS";
-    fs::create_directories(to);
-    fs::copy(fs::path(KESTRANE_LESSON_CONTENT), to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    for (const char* folder : folders) {
+      fs::create_directories(to / folder);
+      fs::copy(fs::path(KESTRANE_LESSON_CONTENT) / folder, to / folder,
+               fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    }
     return to;
   }
   // The page names of an assignment: the stage pages, the model paper's
@@ -87,7 +92,7 @@ class LaterCourseContentTest : public LessonTest {
 };
 
 TEST_F(LaterCourseContentTest, EveryPageLoadsWithText) {
-  InstallDemoLessons();
+  InstallDemoLessons({"TEXT"});
   for (const Course& c : kCourses) {
     SCOPED_TRACE(c.pszPrefix);
     OpenAssignment(c.nAssignment);
@@ -105,7 +110,7 @@ TEST_F(LaterCourseContentTest, EveryPageLoadsWithText) {
 }
 
 TEST_F(LaterCourseContentTest, SoundsMoviesStringsAndLabelsAreThere) {
-  InstallDemoLessons();
+  InstallDemoLessons({"AUDIO", "VIDEO"});
   for (const Course& c : kCourses) {
     SCOPED_TRACE(c.pszPrefix);
     OpenAssignment(c.nAssignment);
@@ -128,7 +133,7 @@ TEST_F(LaterCourseContentTest, SoundsMoviesStringsAndLabelsAreThere) {
 }
 
 TEST_F(LaterCourseContentTest, QuestionFilesHaveAnExplanationForEveryQuestion) {
-  InstallDemoLessons();
+  InstallDemoLessons({"PROMPTS"});
   for (const Course& c : kCourses) {
     SCOPED_TRACE(c.pszPrefix);
     OpenAssignment(c.nAssignment);
@@ -162,11 +167,10 @@ class LaterTryItOutWalkTest : public LaterCourseContentTest {
  protected:
   void Walk(const Course& c) {
     namespace fs = std::filesystem;
-    const fs::path lessons = InstallDemoLessons();
     // The movie steps show their pages without playing (no movie files
     // here), and the report's pictures are stand-ins where the drawn ones
     // are missing.
-    fs::remove_all(lessons / "VIDEO");
+    const fs::path lessons = InstallDemoLessons({"TEXT", "GRAPHICS"});
     for (int k = 1; k <= 6; ++k) {
       const fs::path bmp = lessons / "GRAPHICS/REPORT" / ("1RI-TO0" + std::to_string(k) + ".BMP");
       if (fs::exists(bmp)) continue;
@@ -235,7 +239,7 @@ class LaterTryItOutWalkTest : public LaterCourseContentTest {
 class LaterOrganiserLabelTest : public LaterCourseContentTest {
  protected:
   void Check(int nAssignment, int nLabels) {
-    InstallDemoLessons();
+    InstallDemoLessons({"TEXT"});
     OpenAssignment(nAssignment);
     WriteFile(GetLessonGraphicsFolder(app->Roots()) + g_strAssignmentFolder + g_strOrganizerPicture,
               MakeBmpFile(BmpForm{40, 8}, 463, 700));
