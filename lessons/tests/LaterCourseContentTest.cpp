@@ -20,6 +20,7 @@
 #include "lessons/TryDoc.h"
 #include "lessons/TryScript.h"
 #include "lessons/TryView.h"
+#include "lessons/VidView.h"
 #include "lessons/Organiser.h"
 #include "lessons/tests/LessonTestSupport.h"
 #include "shell/AssignmentContext.h"
@@ -189,6 +190,24 @@ class LaterTryItOutWalkTest : public LaterCourseContentTest {
       ASSERT_NE(ActiveView(), nullptr) << "step " << s;
       if (ActiveView()->IsKindOf(RUNTIME_CLASS(CTryView))) CheckTextsFit(c, s, static_cast<CTryView*>(ActiveView()));
       Picture("course-" + std::to_string(c.nAssignment) + "-try-" + std::to_string(s));
+    }
+    // The two video guides, their pages revealed by a click beside the
+    // movie (the revising guide's lower page is shared by every assignment).
+    for (int group : {1, 4}) {
+      SCOPED_TRACE(group);
+      auto* pGuide = dynamic_cast<CGuidVid*>(OpenStage(app->m_pStageTemplate, RUNTIME_CLASS(CGuidVid), group,
+                                                       group == 1 ? 2 : 11));
+      ASSERT_NE(pGuide, nullptr);
+      CRect rc;
+      pGuide->GetClientRect(&rc);
+      fx.Click(pGuide->GetSafeHwnd(), CPoint(rc.right - 5, rc.bottom - 5));
+      EXPECT_TRUE(pGuide->m_paneTop.IsWindowVisible());
+      EXPECT_GT(pGuide->m_paneTop.GetTextLength(), 10);
+      if (group == 1) EXPECT_GT(pGuide->m_paneBottom.GetTextLength(), 10);
+      Picture("course-" + std::to_string(c.nAssignment) + (group == 1 ? "-intro-guide" : "-revising-guide"));
+      // The navigator closes a stage window before it opens the next one.
+      ActiveChild()->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+      fx.RunApp();
     }
     for (const auto& box : fx.ShownBoxes()) EXPECT_EQ(box.text, "The media file cannot be found.");
   }
