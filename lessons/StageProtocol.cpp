@@ -71,3 +71,7 @@ void ShowHelpContext(UINT nTopic) {
 void ReportStageFrameClosed(CFrameWnd* pFrame) {
   if (NavigatorIsOpen()) g_pWriteAss->StageFrameClosed(pFrame);
 }
+
+void RequestChoosingTopicReport() {
+  if (NavigatorIsOpen()) g_pWriteAss->RequestChoosingTopicReport();
+}

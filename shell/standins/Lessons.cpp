@@ -1,4 +1,4 @@
-// Stand-in: the guidelines classes and the example form (see Lessons.h).
+// Stand-in: the guidelines classes (see Lessons.h).
 #include "shell/standins/Lessons.h"
 
 #include "shell/AssignmentContext.h"
@@ -9,32 +9,3 @@
 IMPLEMENT_DYNCREATE(CGuidDoc, CDocument)
 IMPLEMENT_DYNCREATE(CGuidLFrm, CMDIChildWnd)
 IMPLEMENT_DYNCREATE(CGuidLine, CPlainScreen)
-
-// ---- The media center's example form ----
-
-IMPLEMENT_DYNCREATE(CMCExamForm, CPlainScreen)
-
-CMCExamForm::CMCExamForm() : m_nExampleType(g_nExampleType), m_strExamplePath(g_strExamplePath) {}
-
-void CMCExamForm::OnInitialUpdate() {
-  CPlainScreen::OnInitialUpdate();
-  if (CFrameWnd* pFrame = GetParentFrame()) pFrame->SetWindowText("Writing Example");
-}
-
-void CMCExamForm::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) {
-  const bool bSelf = bActivate && pActivateView == this;
-  const auto* pDoc = dynamic_cast<CDibDoc*>(GetDocument());
-  CMainFrame* pMain = GetMainFrame();
-  if (bSelf && pDoc != nullptr && pDoc->m_bFromMediaStage && pMain != nullptr &&
-      pMain->FindAssignmentPalette() != nullptr && g_pWriteAss != nullptr)
-    g_pWriteAss->RequestChoosingTopicReport();
-  CPlainScreen::OnActivateView(bActivate, pActivateView, pDeactiveView);
-  if (bSelf)
-    if (CFrameWnd* pFrame = GetParentFrame()) pFrame->SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE, 0);
-}
-
-CString CMCExamForm::Caption() const {
-  CString caption;
-  caption.Format("Writing Example %d", m_nExampleType);
-  return caption;
-}

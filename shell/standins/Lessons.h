@@ -1,9 +1,10 @@
-// Stand-in: the guidelines classes the templates name and the media center's
-// example form, until the guidelines and example screens are built. The other lesson documents, frames and views are the lesson
+// Stand-in: the guidelines classes the templates name, until the guidelines
+// screens are built. The other lesson documents, frames and views are the lesson
 // screens' own (lessons/).
 #pragma once
 
 #include "lessons/Audview.h"
+#include "lessons/ExampleView.h"
 #include "lessons/Guidbmp.h"
 #include "lessons/Organiser.h"
 #include "lessons/PromptView.h"
@@ -21,18 +22,4 @@ class CGuidLFrm : public CMDIChildWnd {
 };
 class CGuidLine : public CPlainScreen {
   DECLARE_DYNCREATE(CGuidLine)
-};
-// The media center's "Writing Example" form, until the example screens are
-// built: it takes the example type and folder the media center set, titles
-// its frame and, opened from the Choosing A Topic stage, asks the navigator
-// to keep that stage current whenever it is activated.
-class CMCExamForm : public CPlainScreen {
-  DECLARE_DYNCREATE(CMCExamForm)
- public:
-  CMCExamForm();
-  void OnInitialUpdate() override;
-  void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
-  CString Caption() const override;
-  int m_nExampleType;
-  CString m_strExamplePath;
 };
