@@ -9,9 +9,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
+#include "lessons/Pubbmp.h"
 #include "lessons/Reflect.h"
 #include "lessons/WordPTip.h"
 #include "lessons/tests/LessonTestSupport.h"
@@ -259,6 +261,48 @@ TEST_F(ReflectionWalkTest, TipsShowTheirPagesAndPictures) {
   ASSERT_GT(HelpRecorderRequests().size(), asked);
   EXPECT_EQ(HelpRecorderRequests().back().data, 11800u);
   Picture("tips");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ReflectionWalkTest, EditCommandsFollowTheFocusWindow) {
+  OpenAssignment(1);
+  MakeAssignmentFolder();
+  CReflect* pView = OpenReflect();
+  ASSERT_NE(pView, nullptr);
+  fx.TypeText("some words");
+  ::OpenClipboard(nullptr);
+  ::EmptyClipboard();
+  HGLOBAL hText = ::GlobalAlloc(GMEM_MOVEABLE, 6);
+  std::memcpy(::GlobalLock(hText), "paste", 6);
+  ::GlobalUnlock(hText);
+  ::SetClipboardData(CF_TEXT, hText);
+  ::CloseClipboard();
+  // In the edit: Paste and Select All work on it; with the whole text
+  // selected, collapsing the focus edit's selection puts the caret at 0.
+  EXPECT_TRUE(AfxIsCommandEnabled(Main(), ID_EDIT_PASTE));
+  Main()->SendMessage(WM_COMMAND, ID_SELECT_ALL, 0);
+  int nStart = -1, nEnd = -1;
+  pView->m_editReflection.GetSel(nStart, nEnd);
+  EXPECT_EQ(nStart, 0);
+  EXPECT_EQ(nEnd, 10);
+  EXPECT_TRUE(AfxIsCommandEnabled(Main(), ID_EDIT_COPY));
+  CollapseFocusEditSelection();
+  pView->m_editReflection.GetSel(nStart, nEnd);
+  EXPECT_EQ(nStart, 0);
+  EXPECT_EQ(nEnd, 0);
+  EXPECT_FALSE(AfxIsCommandEnabled(Main(), ID_EDIT_COPY)) << "nothing selected";
+  // In the lesson pane (not an edit): Paste is off, and collapsing does nothing.
+  pView->m_paneLesson.SetFocus();
+  EXPECT_FALSE(AfxIsCommandEnabled(Main(), ID_EDIT_PASTE));
+  EXPECT_FALSE(AfxIsCommandEnabled(Main(), ID_SELECT_ALL));
+  pView->m_editReflection.SetSel(2, 5, TRUE);
+  CollapseFocusEditSelection();
+  pView->m_editReflection.GetSel(nStart, nEnd);
+  EXPECT_EQ(nStart, 2);
+  EXPECT_EQ(nEnd, 5);
 }
 
 }  // namespace
