@@ -75,3 +75,7 @@ void ReportStageFrameClosed(CFrameWnd* pFrame) {
   if (!NavigatorIsOpen()) return;
   if (auto* pChild = DYNAMIC_DOWNCAST(CMDIChildWnd, pFrame)) g_pWriteAss->StageFrameClosed(pChild);
 }
+
+void RequestChoosingTopicReport() {
+  if (NavigatorIsOpen()) g_pWriteAss->RequestChoosingTopicReport();
+}

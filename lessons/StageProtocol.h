@@ -36,3 +36,6 @@ void ShowHelpContext(UINT nTopic);
 inline constexpr char kLessonFileExt[] = "PGF";
 // Tells the navigator that a stage frame is closing (nothing without one).
 void ReportStageFrameClosed(CFrameWnd* pFrame);
+// Asks the navigator to have its Choosing A Topic window report its stage
+// (nothing without a navigator).
+void RequestChoosingTopicReport();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "lessons/ExampleView.h"
 #include "media/MedDoc.h"
 #include "platform/win32/media/media.h"
 #include "platform/win32/user/strings.h"
@@ -15,7 +16,6 @@
 #include "shell/ShellMessage.h"
 #include "shell/SwitchView.h"
 #include "shell/WaitCursor.h"
-#include "shell/standins/Lessons.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 // of its type with the examples folder, one window at a time, the stage
 // flag set only in the stage, the form's activation reporting the stage,
 // and the window closing with the pane.
+#include "lessons/ExampleView.h"
 #include "media/tests/MediaTestSupport.h"
 #include "shell/AssignmentContext.h"
 #include "shell/DibDoc.h"
 #include "shell/Folders.h"
-#include "shell/standins/Lessons.h"
 
 namespace {
 

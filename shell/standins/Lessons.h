@@ -1,21 +1,24 @@
-// Stand-in: the guidelines, example, tips, publishing and reflection classes
-// and the media center's example form
-// the templates name and the stage commands open, until those screens are
-// built. The other lesson documents, frames and views are the lesson screens'
-// own (lessons/). The views are stage screens (ShellScreens.h): they record
-// their stage pair and report it; the guidelines screen has two steps. The
-// guidelines document writes a marker line to the student file it is bound
+// Stand-in: the guidelines classes the templates name and the stage commands
+// open, until the guidelines screens are built, and the prompt start form's
+// runtime class. The other lesson documents, frames and views are the lesson
+// screens' own (lessons/). The guidelines view is a stage screen
+// (ShellScreens.h): it records its stage pair and reports it, and has two
+// steps; its document writes a marker line to the student file it is bound
 // to when it closes.
 #pragma once
 
 #include "lessons/Audview.h"
+#include "lessons/ExampleView.h"
 #include "lessons/Guidbmp.h"
 #include "lessons/Organiser.h"
 #include "lessons/PromptView.h"
 #include "lessons/PromptfvDoc.h"
+#include "lessons/Pubbmp.h"
+#include "lessons/Reflect.h"
 #include "lessons/TryDoc.h"
 #include "lessons/TryView.h"
 #include "lessons/VidView.h"
+#include "lessons/WordPTip.h"
 #include "shell/standins/ShellScreens.h"
 
 class CStartInv : public CStageScreen {
@@ -37,30 +40,4 @@ class CGuidLine : public CStageScreen {
   DECLARE_DYNCREATE(CGuidLine)
  public:
   BOOL HasSteps() const override { return TRUE; }
-};
-class CExampleView : public CStageScreen {
-  DECLARE_DYNCREATE(CExampleView)
-};
-class CWordPTip : public CStageScreen {
-  DECLARE_DYNCREATE(CWordPTip)
-};
-class CPubbmp : public CStageScreen {
-  DECLARE_DYNCREATE(CPubbmp)
-};
-class CReflect : public CStageScreen {
-  DECLARE_DYNCREATE(CReflect)
-};
-// The media center's "Writing Example" form, until the example screens are
-// built: it takes the example type and folder the media center set, titles
-// its frame and, opened from the Choosing A Topic stage, asks the navigator
-// to keep that stage current whenever it is activated.
-class CMCExamForm : public CPlainScreen {
-  DECLARE_DYNCREATE(CMCExamForm)
- public:
-  CMCExamForm();
-  void OnInitialUpdate() override;
-  void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
-  CString Caption() const override;
-  int m_nExampleType;
-  CString m_strExamplePath;
 };

@@ -64,10 +64,12 @@ BITMAPS = [
     # Examples: statement buttons and pictures.
     (281, 180, 33, "down"), (280, 180, 33, "up"), (282, 180, 33, "down"),
     (6010, 180, 48, "up"), (6011, 180, 48, "down"), (6012, 180, 17, "up"), (6013, 180, 17, "down"),
-    (263, 463, 380, "bg"), (262, 200, 40, "bg"),
+    (263, 59, 18, "bg"), (262, 66, 18, "bg"),
     # Publishing.
     (253, 215, 162, "bg"), (254, 83, 18, "bg"), (255, 149, 18, "bg"), (256, 81, 18, "bg"),
     (6003, 161, 16, "up"), (250, 161, 16, "down"),
+    # Word Processing Tips: picture and title.
+    (411, 152, 104, "bg"), (412, 172, 21, "bg"),
     # Login, messages and conference.
     (372, 406, 395, "bg"), (397, 118, 44, "bg"), (398, 76, 40, "bg"),
     # Media center.

@@ -1,0 +1,287 @@
+// The reflection screen (see Reflect.h).
+#include "lessons/Reflect.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "lessons/Guidbmp.h"
+#include "lessons/ReplaceFile.h"
+#include "lessons/StageProtocol.h"
+#include "platform/afx/DataExchange.h"
+#include "platform/afx/File.h"
+#include "platform/afx/PrintDialog.h"
+#include "resources/resource.h"
+#include "shell/AssignmentContext.h"
+#include "shell/ClassroomApp.h"
+#include "shell/Folders.h"
+#include "shell/ShellMessage.h"
+#include "shell/ShellWindowMessages.h"
+#include "shell/WaitCursor.h"
+
+namespace {
+
+constexpr char kCannotOpen[] = "Can not open:\r\n";
+constexpr char kCannotRead[] = "Can not open: ";
+constexpr char kForSaving[] = "\r\nfor saving.";
+constexpr char kCannotSave[] = "Can not save:\r\n";
+constexpr char kKeptUnread[] =
+    "\r\n\r\nYour earlier answers are kept in that file as they are. Answers typed here now are not saved over them.";
+constexpr char kNotSavedOverUnread[] =
+    "Your answers were not saved, because the reflection file could not be read and is kept as it is:\r\n";
+constexpr UINT kReflectionHint = 2029;
+constexpr char kPrintDocName[] = "Vesk Login";
+constexpr int kMaxPrintedLine = 999;
+constexpr int kPrintMargin = 100;
+constexpr int kPrintLineStep = 100;
+
+}  // namespace
+
+IMPLEMENT_DYNCREATE(CReflect, CFormView)
+
+BEGIN_MESSAGE_MAP(CReflect, CFormView)
+  ON_WM_DESTROY()
+  ON_WM_CTLCOLOR()
+  ON_COMMAND(ID_EDIT_CUT, OnEditCut)
+  ON_COMMAND(ID_EDIT_COPY, OnEditCopy)
+  ON_COMMAND(ID_EDIT_CLEAR, OnEditClear)
+  ON_COMMAND(ID_EDIT_PASTE, OnEditPaste)
+  ON_COMMAND(ID_EDIT_UNDO, OnEditUndo)
+  ON_COMMAND(ID_SELECT_ALL, OnSelectAll)
+  ON_UPDATE_COMMAND_UI(ID_EDIT_CUT, OnUpdateEditCopyCut)
+  ON_UPDATE_COMMAND_UI(ID_EDIT_COPY, OnUpdateEditCopyCut)
+  ON_UPDATE_COMMAND_UI(ID_EDIT_CLEAR, OnUpdateEditCopyCut)
+  ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, OnUpdateEditPaste)
+  ON_UPDATE_COMMAND_UI(ID_EDIT_UNDO, OnUpdateEditUndo)
+  ON_UPDATE_COMMAND_UI(ID_SELECT_ALL, OnUpdateSelectAll)
+  ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
+  ON_UPDATE_COMMAND_UI(ID_FILE_PRINT, OnUpdateFilePrint)
+  ON_COMMAND(ID_CONTEXT_HELP, OnContextHelp)
+  ON_MESSAGE(WM_GET_STATUS_HINT, OnGetStatusHint)
+END_MESSAGE_MAP()
+
+CReflect::CReflect() : CFormView(IDD_REFLECTION), m_nStageGroup(g_nStageGroup), m_nStage(g_nStage) {}
+
+CReflect::~CReflect() = default;
+
+void CReflect::DoDataExchange(CDataExchange* pDX) {
+  CFormView::DoDataExchange(pDX);
+  DDX_Control(pDX, IDC_REFLECTION_EDIT, m_editReflection);
+  DDX_Text(pDX, IDC_REFLECTION_EDIT, m_strReflection);
+}
+
+CString CReflect::ReflectionPath() { return g_strStudentAssignmentDir + g_strReflectFile; }
+
+void CReflect::OnInitialUpdate() {
+  if (CWnd* pFrame = GetParent()) pFrame->SetWindowText("Publishing: Reflect");
+  m_clrWindow = ::GetSysColor(COLOR_WINDOW);
+  m_clrText = ::GetSysColor(COLOR_WINDOWTEXT);
+  if (m_brushBackground.GetSafeHandle() == nullptr) m_brushBackground.CreateSolidBrush(m_clrWindow);
+  CFormView::OnInitialUpdate();
+  const CClassroomApp* pApp = GetClassroomApp();
+  CFrameWnd* pFrame = GetParentFrame();
+  if (pApp != nullptr && pFrame != nullptr)
+    pFrame->SetWindowPos(nullptr, pApp->m_nStdFrameX, pApp->m_nStdFrameY, pApp->m_nStdFrameWidth,
+                         pApp->m_nStdFrameHeight, SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
+  CRect rc;
+  GetClientRect(&rc);
+  if (m_editReflection.GetSafeHwnd() != nullptr)
+    m_editReflection.SetWindowPos(nullptr, 12, 144, rc.Width() - 24, rc.Height() - 156, SWP_NOZORDER);
+  CreatePagePane(m_paneLesson, this, CRect(12, 12, rc.right - 12, 142), IDC_REFLECTION_LESSON,
+                 g_strLessonTextDir + g_strCommonPrefix + "RP.PGF");
+  const CString path = ReflectionPath();
+  if (FileExists(path) && !LoadReflection(path)) m_bFileUnreadable = TRUE;
+  if (m_editReflection.GetSafeHwnd() != nullptr) {
+    m_editReflection.SetModify(FALSE);
+    m_editReflection.SetFocus();
+    const int nEnd = m_editReflection.GetWindowTextLength();
+    m_editReflection.SetSel(nEnd, nEnd);
+  }
+}
+
+void CReflect::Serialize(CArchive& ar) {
+  if (ar.IsLoading()) {
+    std::string bytes;
+    char buffer[4096];
+    UINT nRead;
+    while ((nRead = ar.Read(buffer, sizeof buffer)) > 0) bytes.append(buffer, nRead);
+    // The text ends at a zero byte, should the file hold one.
+    m_strReflection = bytes.c_str();
+    UpdateData(FALSE);
+  } else {
+    UpdateData(TRUE);
+    ar.Write(static_cast<LPCSTR>(m_strReflection), static_cast<UINT>(m_strReflection.GetLength()));
+  }
+}
+
+BOOL CReflect::LoadReflection(CString strPath) {
+  strPath.MakeUpper();
+  CFile file;
+  if (!file.Open(strPath, CFile::modeRead | CFile::shareDenyNone)) {
+    ShellMessageBox(CString(kCannotOpen) + strPath + kKeptUnread);
+    return FALSE;
+  }
+  const HCURSOR hOld = ShowWaitCursor();
+  BOOL bRead = TRUE;
+  try {
+    CArchive ar(&file, CArchive::load, 4096);
+    Serialize(ar);
+    ar.Close();
+    file.Close();
+  } catch (CException* e) {
+    e->Delete();
+    file.Abort();
+    bRead = FALSE;
+  }
+  RestoreCursor(hOld);
+  if (!bRead) ShellMessageBox(CString(kCannotRead) + strPath + kKeptUnread);
+  return bRead;
+}
+
+int CReflect::SaveReflection(CString strPath, UINT nBoxType) {
+  strPath.MakeUpper();
+  if (m_bFileUnreadable) return ShellMessageBox(CString(kNotSavedOverUnread) + strPath, MB_OK);
+  int nAnswer = IDOK;
+  const BOOL bSaved = WriteReplacingFile(
+      strPath, [this](CArchive& ar) { Serialize(ar); },
+      [&](CException*, UINT nPrompt) {
+        nAnswer = nPrompt == AFX_IDP_INVALID_FILENAME
+                      ? ShellMessageBox(CString(kCannotOpen) + strPath + kForSaving, nBoxType)
+                      : ShellMessageBox(CString(kCannotSave) + strPath, nBoxType);
+      });
+  if (bSaved && m_editReflection.GetSafeHwnd() != nullptr) m_editReflection.SetModify(FALSE);
+  return bSaved ? IDOK : nAnswer;
+}
+
+void CReflect::OnDestroy() {
+  // Changed answers go back to their file; a failure offers another try
+  // rather than losing them.
+  if (m_editReflection.GetSafeHwnd() != nullptr && m_editReflection.GetModify()) {
+    const CString path = ReflectionPath();
+    while (SaveReflection(path, MB_RETRYCANCEL | MB_ICONEXCLAMATION) == IDRETRY) {
+    }
+  }
+  CFormView::OnDestroy();
+}
+
+void CReflect::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) {
+  if (bActivate && pActivateView == this) ReportStageActivated(this, m_nStageGroup, m_nStage);
+  CFormView::OnActivateView(bActivate, pActivateView, pDeactiveView);
+  if (m_editReflection.GetSafeHwnd() != nullptr) m_editReflection.SetFocus();
+}
+
+HBRUSH CReflect::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
+  if (nCtlColor == CTLCOLOR_DLG) return static_cast<HBRUSH>(m_brushBackground.GetSafeHandle());
+  if (nCtlColor == CTLCOLOR_STATIC) {
+    pDC->SetBkColor(m_clrWindow);
+    pDC->SetTextColor(m_clrText);
+    return static_cast<HBRUSH>(m_brushBackground.GetSafeHandle());
+  }
+  return CFormView::OnCtlColor(pDC, pWnd, nCtlColor);
+}
+
+// ---- Edit commands: to whichever window has the focus ----
+
+namespace {
+void SendToFocus(UINT nMessage, WPARAM wParam = 0, LPARAM lParam = 0) {
+  if (CWnd* pFocus = CWnd::GetFocus()) pFocus->SendMessage(nMessage, wParam, lParam);
+}
+// The focus window when it is an edit control (checked on the first five
+// letters of its class name), else null.
+CWnd* FocusEdit() {
+  CWnd* pFocus = CWnd::GetFocus();
+  return IsEditControl(pFocus) ? pFocus : nullptr;
+}
+}  // namespace
+
+void CReflect::OnEditCut() { SendToFocus(WM_CUT); }
+void CReflect::OnEditCopy() { SendToFocus(WM_COPY); }
+void CReflect::OnEditClear() { SendToFocus(WM_CLEAR); }
+void CReflect::OnEditPaste() { SendToFocus(WM_PASTE); }
+void CReflect::OnEditUndo() { SendToFocus(EM_UNDO); }
+void CReflect::OnSelectAll() { SendToFocus(EM_SETSEL, 0, static_cast<LPARAM>(-1)); }
+
+void CReflect::OnUpdateEditCopyCut(CCmdUI* pCmdUI) {
+  if (CWnd::GetFocus() == nullptr) return;
+  CWnd* pEdit = FocusEdit();
+  DWORD nStart = 0, nEnd = 0;
+  if (pEdit != nullptr) pEdit->SendMessage(EM_GETSEL, reinterpret_cast<WPARAM>(&nStart), reinterpret_cast<LPARAM>(&nEnd));
+  pCmdUI->Enable(pEdit != nullptr && nEnd > nStart);
+}
+
+void CReflect::OnUpdateEditPaste(CCmdUI* pCmdUI) {
+  if (CWnd::GetFocus() == nullptr) return;
+  pCmdUI->Enable(FocusEdit() != nullptr && ::IsClipboardFormatAvailable(CF_TEXT));
+}
+
+void CReflect::OnUpdateEditUndo(CCmdUI* pCmdUI) {
+  if (CWnd::GetFocus() == nullptr) return;
+  CWnd* pEdit = FocusEdit();
+  pCmdUI->Enable(pEdit != nullptr && pEdit->SendMessage(EM_CANUNDO) != 0);
+}
+
+void CReflect::OnUpdateSelectAll(CCmdUI* pCmdUI) {
+  if (CWnd::GetFocus() == nullptr) return;
+  CWnd* pEdit = FocusEdit();
+  pCmdUI->Enable(pEdit != nullptr && pEdit->GetWindowTextLength() > 0);
+}
+
+// ---- Printing ----
+
+CWnd* CReflect::GetPrintEdit() { return m_editReflection.GetSafeHwnd() != nullptr ? &m_editReflection : nullptr; }
+
+void CReflect::OnUpdateFilePrint(CCmdUI* pCmdUI) {
+  CWnd* pEdit = GetPrintEdit();
+  pCmdUI->Enable(pEdit != nullptr && pEdit->IsWindowVisible() && pEdit->GetWindowTextLength() > 0);
+}
+
+void CReflect::OnFilePrint() {
+  CWnd* pEdit = GetPrintEdit();
+  if (pEdit == nullptr) return;
+  CPrintDialog dlg(FALSE, PD_ALLPAGES | PD_NOPAGENUMS | PD_NOSELECTION | PD_HIDEPRINTTOFILE | PD_USEDEVMODECOPIES);
+  if (dlg.DoModal() != IDOK) return;
+  HDC hPrinter = dlg.GetPrinterDC();
+  if (hPrinter == nullptr) return;
+  CDC dc;
+  dc.Attach(hPrinter);
+  DOCINFOA info{};
+  info.cbSize = sizeof info;
+  info.lpszDocName = kPrintDocName;
+  if (::StartDocA(dc.m_hDC, &info) <= 0) {
+    dc.DeleteDC();
+    return;
+  }
+  // Lines 100 units apart from the top; a line that would pass the page's
+  // printable height starts the next page, so no answer is lost off the
+  // paper. The first page is laid out as before.
+  const int nPageHeight = dc.GetDeviceCaps(VERTRES);
+  TEXTMETRICA tm{};
+  ::GetTextMetricsA(dc.m_hDC, &tm);
+  const int nCount = static_cast<int>(pEdit->SendMessage(EM_GETLINECOUNT));
+  std::vector<char> buffer(kMaxPrintedLine + 1);
+  ::StartPage(dc.m_hDC);
+  int y = kPrintMargin;
+  for (int i = 0; i < nCount; ++i) {
+    if (i > 0 && y + tm.tmHeight > nPageHeight) {
+      ::EndPage(dc.m_hDC);
+      ::StartPage(dc.m_hDC);
+      y = kPrintMargin;
+    }
+    const WORD nMax = kMaxPrintedLine;
+    std::memcpy(buffer.data(), &nMax, sizeof nMax);
+    const LRESULT nLength = pEdit->SendMessage(EM_GETLINE, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buffer.data()));
+    const int nKept = nLength < 0 ? 0 : (nLength > kMaxPrintedLine ? kMaxPrintedLine : static_cast<int>(nLength));
+    dc.TextOut(kPrintMargin, y, buffer.data(), nKept);
+    y += kPrintLineStep;
+  }
+  ::EndPage(dc.m_hDC);
+  ::EndDoc(dc.m_hDC);
+  dc.DeleteDC();
+}
+
+LRESULT CReflect::OnGetStatusHint(WPARAM, LPARAM lParam) {
+  LoadHint(lParam, kReflectionHint);
+  return 0;
+}
+
+void CReflect::OnContextHelp() { ShowAssignmentHelp(DefaultAssignmentHelpTopic()); }

@@ -1,0 +1,200 @@
+// The example screens: where every statement button stands, with which face
+// and caption, for the eight assignments and the media center's four kinds
+// of model paper; and a walk of the firsthand biography's Example stage on
+// the demo course (a statement's passage and blue note, the checked one
+// chosen again changing nothing, hint, title and help).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "lessons/ExampleView.h"
+#include "lessons/StageProtocol.h"
+#include "lessons/tests/LessonTestSupport.h"
+#include "platform/win32/help/recorder.h"
+#include "shell/AssignmentContext.h"
+#include "shell/ShellWindowMessages.h"
+#include "textengine/textcontrol.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ExampleWalkTest : public LessonTest {
+ protected:
+  void InstallDemoLessons() {
+    const fs::path from = fs::path(KESTRANE_LESSON_CONTENT);
+    const fs::path to = fs::path(demo.top()) / "cd/KESTRANE/RESOURCE/LESSONS";
+    fs::create_directories(to);
+    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  }
+  fs::path LessonPage(const std::string& name) const {
+    return fs::path(demo.top()) / "cd/KESTRANE/RESOURCE/LESSONS/TEXT/FIRSTBIO" / name;
+  }
+  // Each statement button the screen shows: its top, height and caption.
+  struct Shown {
+    int y, height;
+    std::string caption;
+    bool operator==(const Shown&) const = default;
+  };
+  static std::vector<Shown> ShownButtons(CView* pView, ExampleStatements* pParts) {
+    std::vector<Shown> shown;
+    for (int i = 0; i < kMaxStatements; ++i) {
+      CWnd* pButton = pView->GetDlgItem(static_cast<int>(EXAMPLE_STATEMENT_BUTTONS[i]));
+      if (pButton == nullptr || !pButton->IsWindowVisible()) continue;
+      CRect rc;
+      pButton->GetWindowRect(&rc);
+      pView->ScreenToClient(&rc);
+      EXPECT_EQ(rc.left, 271) << "button " << i + 1;
+      EXPECT_TRUE(pButton->IsWindowEnabled()) << "button " << i + 1;
+      shown.push_back({rc.top, rc.Height(), std::string(pParts->m_abtnStatement[i].m_strCaption)});
+    }
+    return shown;
+  }
+  static std::vector<Shown> Expected(const std::vector<int>& ys, const char* faces, UINT nFirstString) {
+    std::vector<Shown> expected;
+    for (size_t i = 0; i < ys.size(); ++i) {
+      const int height = faces[i] == 'T' ? 48 : faces[i] == 'S' ? 17 : 33;
+      CString caption;
+      caption.LoadString(nFirstString + static_cast<UINT>(i));
+      expected.push_back({ys[i], height, std::string(caption)});
+    }
+    return expected;
+  }
+  static COLORREF TextColour(CLessonPane& pane) {
+    SelectionPair sel{0, 1};
+    pane.SendMessage(RTM_SET_SELECTION, FALSE, reinterpret_cast<LPARAM>(&sel));
+    return static_cast<COLORREF>(pane.SendMessage(RTM_GET_TEXT_COLOR, 0, 0));
+  }
+};
+
+TEST_F(ExampleWalkTest, StatementButtonsStandByAssignmentAndByKindOfExample) {
+  OpenAssignment(1);
+  const struct {
+    int nAssignment;
+    const char* faces;
+    std::vector<int> ys;
+    UINT nFirstString;
+  } assignments[] = {
+      {1, "NTNNN", {95, 130, 180, 215, 250}, 8500},      {2, "NTTSNN", {95, 129, 178, 227, 245, 279}, 8510},
+      {3, "NTNNN", {95, 130, 180, 215, 250}, 8530},      {4, "NNTNT", {95, 130, 165, 215, 250}, 8540},
+      {5, "NNNN", {95, 134, 173, 212}, 8520},            {6, "TNNN", {95, 149, 188, 227}, 8550},
+      {7, "NNNNN", {95, 130, 165, 200, 235}, 8560},      {8, "NNNNNN", {95, 129, 163, 197, 231, 265}, 8570},
+  };
+  for (const auto& a : assignments) {
+    SCOPED_TRACE("assignment " + std::to_string(a.nAssignment));
+    app->m_nCurrentAssignment = a.nAssignment;
+    SetupAssignmentContext(a.nAssignment, app->Roots(), Main()->GetUserFolder());
+    auto* pView = dynamic_cast<CExampleView*>(OpenStage(app->m_pStageTemplate, RUNTIME_CLASS(CExampleView), 1, 4));
+    ASSERT_NE(pView, nullptr);
+    EXPECT_EQ(ShownButtons(pView, pView), Expected(a.ys, a.faces, a.nFirstString));
+    EXPECT_EQ(pView->CheckedStatement(), 0) << "none checked at first";
+    ActiveChild()->SendMessage(WM_CLOSE);
+    fx.RunApp();
+  }
+  const struct {
+    int nType;
+    const char* faces;
+    std::vector<int> ys;
+    UINT nFirstString;
+    const char* paper;
+  } kinds[] = {
+      {1, "NTNNN", {95, 130, 180, 215, 250}, 8500, "FBMCEXT.PGF"},
+      {2, "TNNN", {95, 145, 180, 215}, 8531, "AIMCEXT.PGF"},
+      {3, "NNTNT", {95, 130, 165, 215, 250}, 8540, "STMCEXT.PGF"},
+      {4, "NNNN", {95, 134, 173, 212}, 8520, "CEMCEXT.PGF"},
+  };
+  for (const auto& k : kinds) {
+    SCOPED_TRACE("kind " + std::to_string(k.nType));
+    g_nExampleType = k.nType;
+    g_strExamplePath = "D:\\KESTRANE\\RESOURCE\\MEDIAC\\TEXT\\";
+    auto* pForm = dynamic_cast<CMCExamForm*>(OpenStage(app->m_pStageTemplate, RUNTIME_CLASS(CMCExamForm), 0, 0));
+    ASSERT_NE(pForm, nullptr);
+    EXPECT_EQ(ShownButtons(pForm, pForm), Expected(k.ys, k.faces, k.nFirstString));
+    EXPECT_EQ(std::string(pForm->m_strExampleFile), std::string(g_strExamplePath) + k.paper);
+    CString title;
+    ActiveChild()->GetWindowText(title);
+    EXPECT_STREQ(title, "Writing Example");
+    ActiveChild()->SendMessage(WM_CLOSE);
+    fx.RunApp();
+  }
+}
+
+TEST_F(ExampleWalkTest, ChoosingAStatementShowsItsPassageAndABlueNote) {
+  InstallDemoLessons();
+  OpenAssignment(1);
+  auto* pView = dynamic_cast<CExampleView*>(OpenStage(app->m_pStageTemplate, RUNTIME_CLASS(CExampleView), 1, 4));
+  ASSERT_NE(pView, nullptr);
+  CString title;
+  ActiveChild()->GetWindowText(title);
+  EXPECT_STREQ(title, "Introduction: Example");
+  // The whole paper at first, no note.
+  EXPECT_NE(std::string(pView->m_paneTop.GetText()).find("click a statement"), std::string::npos);
+  EXPECT_NE(std::string(pView->m_paneBottom.GetText()).find("A good firsthand biography"), std::string::npos);
+  const std::string paper = std::string(pView->m_paneExcerpt.GetText());
+  EXPECT_EQ(paper.rfind("Aunt Rosa's Bicycle Shop", 0), 0u) << paper;
+  EXPECT_NE(paper.find("patience is a kind of strength"), std::string::npos);
+  EXPECT_EQ(pView->m_paneNote.GetTextLength(), 0);
+  CString expectedHint;
+  expectedHint.LoadString(2022);
+  EXPECT_EQ(std::string(Main()->m_wndStatusBar.GetPaneText(0)), std::string(expectedHint));
+  Picture("example-opened");
+
+  // Statement 1, then 3: one checked at a time, each with its own pages.
+  fx.Click(pView->m_abtnStatement[0].GetSafeHwnd(), CPoint(20, 10));
+  EXPECT_EQ(pView->CheckedStatement(), 1);
+  EXPECT_NE(std::string(pView->m_paneExcerpt.GetText()).find("great-aunt Rosa"), std::string::npos);
+  fx.Click(pView->m_abtnStatement[2].GetSafeHwnd(), CPoint(20, 10));
+  EXPECT_EQ(pView->CheckedStatement(), 3);
+  EXPECT_FALSE(pView->m_abtnStatement[0].m_bChecked);
+  const std::string excerpt = std::string(pView->m_paneExcerpt.GetText());
+  EXPECT_EQ(excerpt.rfind("When I was eight", 0), 0u) << excerpt;
+  EXPECT_EQ(excerpt.find("Linden Street"), std::string::npos) << "only the passage";
+  const std::string note = std::string(pView->m_paneNote.GetText());
+  EXPECT_EQ(note.rfind("The bent wheel", 0), 0u) << note;
+  EXPECT_EQ(TextColour(pView->m_paneNote), RGB(0, 0, 255));
+  Picture("example-statement-3");
+
+  // Choosing statement 3 again reloads nothing: its pages changed on the
+  // disc since, and the panes still show what they showed.
+  fs::copy_file(LessonPage("1FB-EXS1.PGF"), LessonPage("1FB-EXS3.PGF"), fs::copy_options::overwrite_existing);
+  fs::copy_file(LessonPage("1FB-EXA1.PGF"), LessonPage("1FB-EXA3.PGF"), fs::copy_options::overwrite_existing);
+  fx.Click(pView->m_abtnStatement[2].GetSafeHwnd(), CPoint(20, 10));
+  EXPECT_EQ(std::string(pView->m_paneExcerpt.GetText()), excerpt);
+  EXPECT_EQ(std::string(pView->m_paneNote.GetText()), note);
+  EXPECT_EQ(pView->CheckedStatement(), 3);
+
+  // A statement whose pages are missing keeps the pages shown before.
+  fs::remove(LessonPage("1FB-EXS5.PGF"));
+  fs::remove(LessonPage("1FB-EXA5.PGF"));
+  fx.Click(pView->m_abtnStatement[4].GetSafeHwnd(), CPoint(20, 10));
+  EXPECT_EQ(pView->CheckedStatement(), 5);
+  EXPECT_EQ(std::string(pView->m_paneExcerpt.GetText()), excerpt);
+
+  const size_t asked = HelpRecorderRequests().size();
+  pView->SendMessage(WM_COMMAND, ID_CONTEXT_HELP, 0);
+  ASSERT_GT(HelpRecorderRequests().size(), asked);
+  EXPECT_EQ(HelpRecorderRequests().back().data, 992u);
+}
+
+TEST_F(ExampleWalkTest, AWritingExampleOpenedAloneReportsNoStage) {
+  InstallDemoLessons();
+  OpenAssignment(1);
+  g_nExampleType = 1;
+  g_strExamplePath = "D:\\KESTRANE\\RESOURCE\\MEDIAC\\TEXT\\";
+  auto* pForm = dynamic_cast<CMCExamForm*>(OpenStage(app->m_pStageTemplate, RUNTIME_CLASS(CMCExamForm), 0, 0));
+  ASSERT_NE(pForm, nullptr);
+  // Its lesson pages come from the kind's lesson folder.
+  EXPECT_NE(std::string(pForm->m_paneTop.GetText()).find("click a statement"), std::string::npos);
+  CString hint = "unchanged";
+  EXPECT_EQ(pForm->SendMessage(WM_GET_STATUS_HINT, 0, reinterpret_cast<LPARAM>(&hint)), 0);
+  EXPECT_STREQ(hint, "unchanged");
+  // Its frame stands on the lesson rectangle.
+  CRect rc;
+  pForm->GetParentFrame()->GetWindowRect(&rc);
+  Main()->ScreenToClient(&rc);
+  EXPECT_GE(rc.left, 165);
+}
+
+}  // namespace

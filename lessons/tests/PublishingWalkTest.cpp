@@ -1,0 +1,163 @@
+// The Publishing stage on the demo course: Turn in All Documents copies
+// exactly the stage files the student has, byte for byte, into the
+// student's folder under the class's DOCS folder (and again replaces them),
+// Turn in One Document copies the file picked in the file dialog, and a
+// missing turn-in folder is told in one message while nothing is copied.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "lessons/Pubbmp.h"
+#include "lessons/tests/LessonTestSupport.h"
+#include "platform/testing/Scripting.h"
+#include "platform/win32/kernel/drives.h"
+#include "platform/win32/help/recorder.h"
+#include "shell/AssignmentContext.h"
+#include "shell/ShellWindowMessages.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kestrane_testing::Scripting;
+
+class PublishingWalkTest : public LessonTest {
+ protected:
+  void InstallDemoLessons() {
+    const fs::path from = fs::path(KESTRANE_LESSON_CONTENT);
+    const fs::path to = fs::path(demo.top()) / "cd/KESTRANE/RESOURCE/LESSONS";
+    fs::create_directories(to);
+    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  }
+  CPubbmp* OpenPublishing() {
+    InstallDemoLessons();
+    OpenAssignment(1);
+    return dynamic_cast<CPubbmp*>(OpenStage(app->m_pStageTemplate, RUNTIME_CLASS(CPubbmp), 6, 17));
+  }
+  fs::path TurnInFolder() const { return fs::path(demo.top()) / "net/CLASSES/ENG101/DOCS/STUDE002"; }
+  // The names in the turn-in folder (temporary files included).
+  std::set<std::string> TurnedIn() const {
+    std::set<std::string> names;
+    if (fs::exists(TurnInFolder()))
+      for (const auto& entry : fs::directory_iterator(TurnInFolder())) names.insert(entry.path().filename().string());
+    return names;
+  }
+  std::string TurnedInBytes(const std::string& name) const {
+    return ReadFile(CString("N:\\CLASSES\\ENG101\\DOCS\\STUDE002\\") + name.c_str());
+  }
+  void Press(CPubbmp* pView, UINT nID) {
+    // Far enough apart that two presses are never a double click.
+    fx.Advance(1000);
+    fx.Click(pView->GetDlgItem(static_cast<int>(nID))->GetSafeHwnd(), CPoint(10, 8));
+  }
+};
+
+TEST_F(PublishingWalkTest, TurnInAllCopiesExactlyTheFilesThereAreAndAgainReplacesThem) {
+  CPubbmp* pView = OpenPublishing();
+  ASSERT_NE(pView, nullptr);
+  CString title;
+  ActiveChild()->GetWindowText(title);
+  EXPECT_STREQ(title, "Publishing");
+  EXPECT_NE(std::string(pView->m_paneTop.GetText()).find("Turn in your work"), std::string::npos);
+  EXPECT_NE(std::string(pView->m_paneBottom.GetText()).find("class folder"), std::string::npos);
+  EXPECT_NE(std::string(pView->m_paneInstructions.GetText()).find("Ideas for sharing"), std::string::npos);
+  fs::create_directories(TurnInFolder());
+  // Three of the six stage files, one of them with bytes no text has.
+  const std::string draft("draft\0\xff\x01 bytes\r\n", 16);
+  WriteFile(g_strStudentAssignmentDir + "1DRAFT.PGF", draft);
+  WriteFile(g_strStudentAssignmentDir + "1CHOOSE.TXT", "topic notes");
+  WriteFile(g_strStudentAssignmentDir + "1REFLECT.TXT", "I learnt\r\nto listen");
+  const size_t boxes = fx.ShownBoxes().size();
+  Press(pView, IDC_TURN_IN_ALL);
+  EXPECT_EQ(TurnedIn(), (std::set<std::string>{"1CHOOSE.TXT", "1DRAFT.PGF", "1REFLECT.TXT"}));
+  EXPECT_EQ(TurnedInBytes("1DRAFT.PGF"), draft);
+  EXPECT_EQ(TurnedInBytes("1CHOOSE.TXT"), "topic notes");
+  EXPECT_EQ(TurnedInBytes("1REFLECT.TXT"), "I learnt\r\nto listen");
+  EXPECT_EQ(fx.ShownBoxes().size(), boxes) << "success says nothing";
+
+  // Later work reaches the class only with the next turn-in, which
+  // replaces the copies (a shorter file leaves nothing of the longer one).
+  WriteFile(g_strStudentAssignmentDir + "1DRAFT.PGF", "v2");
+  EXPECT_EQ(TurnedInBytes("1DRAFT.PGF"), draft);
+  Press(pView, IDC_TURN_IN_ALL);
+  EXPECT_EQ(TurnedInBytes("1DRAFT.PGF"), "v2");
+  EXPECT_EQ(TurnedIn().size(), 3u);
+  EXPECT_EQ(fx.ShownBoxes().size(), boxes);
+
+  // The button pressed shows its down face with the caption inverted.
+  HWND hButton = pView->GetDlgItem(IDC_TURN_IN_ALL)->GetSafeHwnd();
+  fx.MouseDown(hButton, CPoint(10, 8));
+  ::SendMessageA(hButton, BM_SETSTATE, TRUE, 0);
+  Picture("publishing-button-pressed");
+  // Released off the button: no turn-in.
+  ::SendMessageA(hButton, WM_LBUTTONUP, 0, MAKELPARAM(400, 400));
+  ::ReleaseCapture();
+  fx.RunApp();
+
+  const size_t asked = HelpRecorderRequests().size();
+  pView->SendMessage(WM_COMMAND, ID_CONTEXT_HELP, 0);
+  ASSERT_GT(HelpRecorderRequests().size(), asked);
+  EXPECT_EQ(HelpRecorderRequests().back().data, 11950u);
+  CString hint;
+  pView->SendMessage(WM_GET_STATUS_HINT, 0, reinterpret_cast<LPARAM>(&hint));
+  CString expected;
+  expected.LoadString(2028);
+  EXPECT_EQ(hint, expected);
+}
+
+TEST_F(PublishingWalkTest, TurnInOneCopiesThePickedFileUnderItsOwnName) {
+  CPubbmp* pView = OpenPublishing();
+  ASSERT_NE(pView, nullptr);
+  fs::create_directories(TurnInFolder());
+  // A file from another of the student's folders.
+  WriteFile("N:\\USERS\\STUDE002\\POEMS\\SPRING.TXT", "green again");
+  Scripting scripting(fx);
+  scripting.AnswerFileDialog("N:\\USERS\\STUDE002\\POEMS\\SPRING.TXT");
+  Press(pView, IDC_TURN_IN_ONE);
+  fx.RunApp();
+  EXPECT_TRUE(scripting.unexpected().empty());
+  EXPECT_EQ(TurnedIn(), (std::set<std::string>{"SPRING.TXT"}));
+  EXPECT_EQ(TurnedInBytes("SPRING.TXT"), "green again");
+  // Cancel copies nothing.
+  scripting.CancelCommonDialog();
+  Press(pView, IDC_TURN_IN_ONE);
+  fx.RunApp();
+  EXPECT_EQ(TurnedIn().size(), 1u);
+}
+
+TEST_F(PublishingWalkTest, AMissingTurnInFolderIsToldAndNothingIsCopied) {
+  CPubbmp* pView = OpenPublishing();
+  ASSERT_NE(pView, nullptr);
+  fs::remove_all(fs::path(demo.top()) / "net/CLASSES/ENG101/DOCS");
+  WriteFile(g_strStudentAssignmentDir + "1DRAFT.PGF", "draft");
+  WriteFile(g_strStudentAssignmentDir + "1DEVELOP.TXT", "answers");
+  const size_t boxes = fx.ShownBoxes().size();
+  Press(pView, IDC_TURN_IN_ALL);
+  ASSERT_EQ(fx.ShownBoxes().size(), boxes + 1) << "one message";
+  const std::string text = fx.ShownBoxes().back().text;
+  EXPECT_NE(text.find("N:\\CLASSES\\ENG101\\DOCS\\STUDE002\\"), std::string::npos) << text;
+  EXPECT_NE(text.find("1DEVELOP.TXT\r\n1DRAFT.PGF"), std::string::npos) << text;
+  EXPECT_FALSE(fs::exists(fs::path(demo.top()) / "net/CLASSES/ENG101/DOCS"));
+}
+
+TEST(TurnInFilesTest, AFileThatCannotBeCopiedIsNamedAndLeavesNoTemporaryFile) {
+  const fs::path top = fs::temp_directory_path() / ("kestrane-turnin-" + std::to_string(::getpid()));
+  fs::create_directories(top / "docs");
+  {
+    std::FILE* f = std::fopen((top / "a.txt").c_str(), "wb");
+    std::fputs("a", f);
+    std::fclose(f);
+  }
+  KernelSetDrive('T', top.c_str(), DRIVE_FIXED, "TURNIN");
+  const std::vector<CString> failed =
+      TurnInFiles("T:\\DOCS\\", {{"T:\\A.TXT", "A.TXT"}, {"T:\\MISSING.TXT", "MISSING.TXT"}});
+  ASSERT_EQ(failed.size(), 1u);
+  EXPECT_STREQ(failed[0], "MISSING.TXT");
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(top / "docs")) names.insert(entry.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"A.TXT"}));
+  fs::remove_all(top);
+}
+
+}  // namespace

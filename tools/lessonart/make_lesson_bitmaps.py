@@ -1,0 +1,172 @@
+#!/usr/bin/env python3
+"""Draws the pictures of the example and tips screens over the placeholders
+of tools/rc/make_bitmaps.py:
+
+    make_lesson_bitmaps.py OUTDIR      (writes OUTDIR/bNNN.bmp)
+
+  263   the label over the model paper, "Example" (59 x 18)
+  262   the label over the statements, "Features" (66 x 18)
+  411   the Word Processing Tips picture: a monitor with a page being
+        revised, a pencil and a keyboard (152 x 104)
+  412   the Word Processing Tips title (172 x 21)
+  280, 282, 6010-6013, 281
+        the statement buttons' faces: up and down of the normal (33), tall
+        (48) and short (17) heights, and the checked face (33); a pale card
+        with a round marker left of the caption, which is drawn over the
+        card from x 18
+  253-256, 6003, 250
+        Publishing: the picture of a class folder receiving papers
+        (215 x 162), the title (83 x 18), the banner over the buttons
+        (149 x 18), the label over the ideas (81 x 18) and the two faces of
+        the turn-in buttons (161 x 16; the caption is drawn over them)
+
+Each is saved 8-bit with its own colour table, as the placeholders are.
+Needs Pillow (Debian: python3-pil).
+"""
+import os
+import sys
+
+from PIL import Image, ImageDraw, ImageFont
+
+FONTS = "/usr/share/fonts/truetype/liberation/"
+
+
+def font(size):
+    return ImageFont.truetype(FONTS + "LiberationSans-Bold.ttf", size)
+
+
+def mix(a, b, t):
+    return tuple(int(x + (y - x) * t) for x, y in zip(a, b))
+
+
+def label(w, h, text, top, bottom, ink, size):
+    """A rounded tab with a vertical gradient and centred bold text."""
+    img = Image.new("RGB", (w, h), (255, 255, 255))
+    tab = Image.new("RGB", (w, h))
+    d = ImageDraw.Draw(tab)
+    for y in range(h):
+        d.line([(0, y), (w, y)], fill=mix(top, bottom, y / max(1, h - 1)))
+    mask = Image.new("L", (w, h), 0)
+    ImageDraw.Draw(mask).rounded_rectangle([0, 0, w - 1, h - 1], radius=min(6, h // 3), fill=255)
+    img.paste(tab, (0, 0), mask)
+    d = ImageDraw.Draw(img)
+    f = font(size)
+    left, t, r, b = d.textbbox((0, 0), text, font=f)
+    d.text(((w - (r - left)) // 2 - left, (h - (b - t)) // 2 - t), text, font=f, fill=ink)
+    return img
+
+
+def tips_picture():
+    w, h = 152, 104
+    img = Image.new("RGB", (w, h), (255, 255, 255))
+    d = ImageDraw.Draw(img)
+    # A soft backdrop.
+    d.ellipse([8, 4, 148, 100], fill=(232, 242, 252))
+    # The monitor with its stand.
+    d.rounded_rectangle([22, 8, 122, 74], radius=5, fill=(70, 78, 92))
+    d.rectangle([28, 14, 116, 68], fill=(250, 250, 246))
+    d.polygon([(62, 74), (82, 74), (88, 84), (56, 84)], fill=(95, 102, 116))
+    # A page of text on the screen: lines, one struck out and one inserted
+    # in blue, as revising looks.
+    y = 20
+    for i, length in enumerate((70, 62, 74, 50, 66, 58)):
+        colour = (120, 120, 130)
+        if i == 2:
+            d.line([(34, y), (34 + length, y)], fill=colour, width=2)
+            d.line([(34, y), (34 + length, y)], fill=(200, 50, 50), width=1)
+        elif i == 3:
+            d.line([(34, y), (34 + length, y)], fill=(40, 90, 210), width=2)
+        else:
+            d.line([(34, y), (34 + length, y)], fill=colour, width=2)
+        y += 8
+    # The caret.
+    d.line([(86, 43), (86, 51)], fill=(20, 20, 20), width=1)
+    # A keyboard.
+    d.rounded_rectangle([30, 86, 114, 98], radius=3, fill=(200, 204, 212), outline=(120, 124, 134))
+    for row in range(2):
+        for col in range(10):
+            x0 = 34 + col * 8
+            y0 = 88 + row * 5
+            d.rectangle([x0, y0, x0 + 5, y0 + 3], fill=(245, 245, 248))
+    # A pencil leaning on the monitor.
+    d.polygon([(128, 20), (136, 24), (112, 72), (104, 68)], fill=(245, 190, 50), outline=(150, 110, 20))
+    d.polygon([(104, 68), (112, 72), (104, 80)], fill=(240, 215, 170))
+    d.polygon([(106, 76), (104, 80), (108, 78)], fill=(40, 40, 40))
+    d.polygon([(128, 20), (136, 24), (139, 18), (131, 14)], fill=(235, 130, 150))
+    return img
+
+
+def statement_face(h, kind):
+    """kind: "up", "down" or "checked"."""
+    w = 180
+    # The caption is drawn on the window colour, so the cards stay white;
+    # the checked one has a strong blue edge, the pressed one a grey edge.
+    outline, width = {"up": ((150, 165, 195), 1), "down": ((90, 90, 100), 2), "checked": ((30, 80, 180), 2)}[kind]
+    img = Image.new("RGB", (w, h), (255, 255, 255))
+    d = ImageDraw.Draw(img)
+    d.rounded_rectangle([0, 0, w - 1, h - 1], radius=4, fill=(255, 255, 255), outline=outline, width=width)
+    cy = min(h // 2, 10)
+    d.ellipse([4, cy - 5, 14, cy + 5], fill=(255, 255, 255), outline=(70, 90, 140))
+    if kind != "up":
+        d.ellipse([7, cy - 2, 11, cy + 2], fill=(30, 80, 180))
+    return img
+
+
+def turn_in_face(down):
+    w, h = 161, 16
+    img = Image.new("RGB", (w, h), (0, 0, 0) if down else (255, 255, 255))
+    d = ImageDraw.Draw(img)
+    if not down:
+        d.line([(0, h - 1), (w - 1, h - 1)], fill=(40, 120, 80))
+    return img
+
+
+def publishing_picture():
+    """Papers flying into an open class folder."""
+    w, h = 215, 162
+    img = Image.new("RGB", (w, h), (255, 255, 255))
+    d = ImageDraw.Draw(img)
+    d.ellipse([10, 12, 205, 158], fill=(236, 246, 238))
+    # The folder: back, papers standing in it, front.
+    d.polygon([(40, 70), (90, 70), (98, 60), (150, 60), (150, 140), (40, 140)], fill=(214, 160, 60))
+    for i, x in enumerate((58, 76, 94)):
+        d.rectangle([x, 52 - i * 4, x + 52, 120], fill=(255, 255, 252), outline=(150, 150, 160))
+        for k in range(5):
+            d.line([(x + 6, 60 - i * 4 + k * 9), (x + 44, 60 - i * 4 + k * 9)], fill=(160, 170, 190))
+    d.polygon([(34, 86), (156, 86), (150, 140), (40, 140)], fill=(240, 190, 80), outline=(170, 120, 40))
+    d.text((70, 104), "CLASS", font=font(14), fill=(120, 70, 10))
+    # A paper on its way, with motion lines.
+    d.polygon([(160, 22), (196, 30), (188, 66), (152, 58)], fill=(255, 255, 252), outline=(150, 150, 160))
+    for k in range(3):
+        d.line([(162 + k, 32 + k * 9), (186 + k, 38 + k * 9)], fill=(160, 170, 190))
+    for k in range(3):
+        d.line([(120 + k * 8, 30 + k * 10), (146 + k * 4, 36 + k * 8)], fill=(120, 180, 140), width=2)
+    return img
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit("usage: make_lesson_bitmaps.py OUTDIR")
+    out = sys.argv[1]
+    pictures = {
+        263: label(59, 18, "Example", (120, 180, 240), (40, 100, 190), (255, 255, 255), 11),
+        262: label(66, 18, "Features", (250, 200, 110), (225, 140, 40), (40, 25, 10), 11),
+        411: tips_picture(),
+        412: label(172, 21, "Word Processing Tips", (110, 190, 140), (30, 120, 80), (255, 255, 255), 13),
+        280: statement_face(33, "up"), 282: statement_face(33, "down"), 281: statement_face(33, "checked"),
+        6010: statement_face(48, "up"), 6011: statement_face(48, "down"),
+        6012: statement_face(17, "up"), 6013: statement_face(17, "down"),
+        253: publishing_picture(),
+        254: label(83, 18, "Publishing", (110, 190, 140), (30, 120, 80), (255, 255, 255), 11),
+        255: label(149, 18, "Turn in your work", (120, 180, 240), (40, 100, 190), (255, 255, 255), 11),
+        256: label(81, 18, "Share it", (250, 200, 110), (225, 140, 40), (40, 25, 10), 11),
+        6003: turn_in_face(False), 250: turn_in_face(True),
+    }
+    os.makedirs(out, exist_ok=True)
+    for ident, picture in pictures.items():
+        picture = picture.convert("P", palette=Image.ADAPTIVE, colors=256)
+        picture.save(os.path.join(out, "b%d.bmp" % ident))
+
+
+if __name__ == "__main__":
+    main()
