@@ -1,9 +1,12 @@
-// Stand-in: the guidelines classes the templates name and the media center's
-// example form, until the guidelines and example screens are built. The other lesson documents, frames and views are the lesson
+// Stand-in: the media center's example form, until the example screens are
+// built. The other lesson documents, frames and views are the lesson
 // screens' own (lessons/).
 #pragma once
 
 #include "lessons/Audview.h"
+#include "lessons/GuidDoc.h"
+#include "lessons/GuidLFrm.h"
+#include "lessons/GuidLine.h"
 #include "lessons/Guidbmp.h"
 #include "lessons/Organiser.h"
 #include "lessons/PromptView.h"
@@ -13,15 +16,6 @@
 #include "lessons/VidView.h"
 #include "shell/standins/ShellScreens.h"
 
-class CGuidDoc : public CDocument {
-  DECLARE_DYNCREATE(CGuidDoc)
-};
-class CGuidLFrm : public CMDIChildWnd {
-  DECLARE_DYNCREATE(CGuidLFrm)
-};
-class CGuidLine : public CPlainScreen {
-  DECLARE_DYNCREATE(CGuidLine)
-};
 // The media center's "Writing Example" form, until the example screens are
 // built: it takes the example type and folder the media center set, titles
 // its frame and, opened from the Choosing A Topic stage, asks the navigator
