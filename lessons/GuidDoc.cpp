@@ -27,7 +27,7 @@ const char kOverwriteQuestionTail[] = " already exists.  Do you wish to overwrit
 namespace {
 
 // The save dialog's title ("Save As") and its two filters, in this order.
-constexpr UINT kSaveAsTitle = 0xF001;
+constexpr UINT kSaveAsTitle = AFX_IDS_SAVEFILE;
 constexpr char kCopyFilters[] = "Word Processing (*.pgf)|*.pgf|Text files (*.txt)|*.txt||";
 constexpr int kTextFilter = 2;
 

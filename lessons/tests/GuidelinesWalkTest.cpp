@@ -77,7 +77,8 @@ class GuidelinesWalkTest : public LessonTest {
     for (const CString& name : {g_strReviseGuidelinesFile, g_strProofGuidelinesFile})
       WriteFile(g_strLessonPromptDir + name,
                 ReadHostFile(std::string(KESTRANE_LESSON_CONTENT) + "/PROMPTS/FIRSTBIO/" + static_cast<LPCTSTR>(name)));
-    WriteFile(HelpFolder() + "HANDBOOK.HLP", ReadHostFile(std::string(KESTRANE_PROGRAM_CONTENT) + "/HELP/HANDBOOK.HLP"));
+    for (const char* help : {"HANDBOOK.HLP", "HELP.HLP"})
+      WriteFile(HelpFolder() + help, ReadHostFile(std::string(KESTRANE_PROGRAM_CONTENT) + "/HELP/" + help));
   }
   CString HelpFolder() const { return GetHelpFolder(app->Roots()); }
 
@@ -219,6 +220,28 @@ TEST_F(GuidelinesWalkTest, RevisingStepsThroughEveryGuidelineAndSavesTheEditedDr
   }
   EXPECT_TRUE(BoldOver(pane, lena, lena + 4));
   EXPECT_FALSE(BoldOver(pane, 0, 2)) << "the bold spread past the word";
+
+  // Paragraph format: the first paragraph centred.
+  {
+    Scripting scripting(fx);
+    Select(pane, 0, 0);
+    Scripting::Dialog paragraph;
+    paragraph.templateId = IDD_PARAGRAPH_FORMAT;
+    paragraph.steps = {[](HWND dlg) { ::SendMessageA(::GetDlgItem(dlg, 1339), BM_CLICK, 0, 0); }};
+    scripting.ExpectDialog(paragraph);
+    Command(ID_PARAGRAPH_FORMAT);
+    EXPECT_EQ(CRichText::GetJustification(pane.m_hWnd), 1);
+    EXPECT_TRUE(scripting.unexpected().empty());
+  }
+
+  // Assignment Help: the first assignment's topic in the program's help.
+  HelpRecorderEnable(true);
+  Command(ID_CONTEXT_HELP);
+  ASSERT_EQ(HelpRecorderRequests().size(), 1u);
+  EXPECT_EQ(HelpRecorderRequests()[0].command, static_cast<UINT>(HELP_CONTEXT));
+  EXPECT_EQ(HelpRecorderRequests()[0].data, 992u);
+  EXPECT_EQ(HelpRecorderRequests()[0].topic, "assignment-1");
+  HelpRecorderEnable(false);
 
   // Next through every guideline: the navigator's Next, or the menu.
   for (int n = 2; n <= nCount; ++n) {
