@@ -9,8 +9,9 @@
 #include "shell/PanelFrames.h"
 #include "textengine/textcontrol.h"
 
-constexpr UINT WM_NEXT_STEP = 0x0405;
-constexpr UINT WM_PREVIOUS_STEP = 0x0406;
+// The navigator's Next and Previous, posted to the active stage view.
+constexpr UINT kNextStepMessage = 0x0405;
+constexpr UINT kPreviousStepMessage = 0x0406;
 
 IMPLEMENT_DYNCREATE(CGuidLFrm, CMDIChildWnd)
 
@@ -75,11 +76,11 @@ CWnd* CGuidLFrm::FocusedPane() {
 }
 
 void CGuidLFrm::OnNextGuideline() {
-  if (CGuidLine* pView = ActiveGuideline()) pView->SendMessage(WM_NEXT_STEP, 0, 0);
+  if (CGuidLine* pView = ActiveGuideline()) pView->SendMessage(kNextStepMessage, 0, 0);
 }
 
 void CGuidLFrm::OnPreviousGuideline() {
-  if (CGuidLine* pView = ActiveGuideline()) pView->SendMessage(WM_PREVIOUS_STEP, 0, 0);
+  if (CGuidLine* pView = ActiveGuideline()) pView->SendMessage(kPreviousStepMessage, 0, 0);
 }
 
 void CGuidLFrm::OnOpenHandbook() {
