@@ -86,7 +86,9 @@ PromptQuestions ReadPromptQuestions(const std::function<UINT(char* pBuf, UINT n)
   }
 
   int nCount = nPairs + (bExpectingQuestion ? 0 : 1);
-  if (!full() && !strPending.IsEmpty() && strPending != "\r") {
+  const bool bTail = !full() && !strPending.IsEmpty() && strPending != "\r";
+  result.bLastUnexplained = !bExpectingQuestion && !bTail;
+  if (bTail) {
     if (!bExpectingQuestion) {
       storeExplanation(strPending);
     } else if (nPairs > 0) {

@@ -27,6 +27,9 @@ struct PromptQuestions {
   BOOL bTopicsOn = FALSE;
   std::vector<CString> questions;     // rule 5 applied (one paragraph each)
   std::vector<CString> explanations;  // one per question, CR LF line ends
+  // The last question had a blank line after it and nothing more: its
+  // explanation above is an empty stand-in, not a block of the file.
+  bool bLastUnexplained = false;
 };
 
 // Reads pieces through `read` (fill up to n bytes, answer the count; 0 at

@@ -5,7 +5,13 @@
 #include "resources/resource.h"
 #include "shell/ClassroomApp.h"
 #include "shell/MainFrame.h"
-#include "shell/standins/ShellScreens.h"
+#include "shell/DeskView.h"
+#include "shell/DibDoc.h"
+#include "shell/IntroView.h"
+#include "shell/PanelFrames.h"
+#include "shell/PickAss.h"
+#include "shell/SwitchView.h"
+#include "shell/WriteAss.h"
 
 namespace {
 constexpr UINT kAssignmentHelpTopics[8] = {992, 995, 991, 998, 993, 997, 994, 996};

@@ -13,7 +13,12 @@
 #include "shell/MainFrame.h"
 #include "shell/PanelFrames.h"
 #include "shell/ShellWindowMessages.h"
-#include "shell/standins/ShellScreens.h"
+#include "shell/DeskView.h"
+#include "shell/DibDoc.h"
+#include "shell/IntroView.h"
+#include "shell/PickAss.h"
+#include "shell/SwitchView.h"
+#include "shell/WriteAss.h"
 
 namespace {
 

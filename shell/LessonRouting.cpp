@@ -4,7 +4,13 @@
 #include "shell/ClassroomApp.h"
 #include "shell/MainFrame.h"
 #include "shell/ShellWindowMessages.h"
-#include "shell/standins/ShellScreens.h"
+#include "shell/DeskView.h"
+#include "shell/DibDoc.h"
+#include "shell/IntroView.h"
+#include "shell/PanelFrames.h"
+#include "shell/PickAss.h"
+#include "shell/SwitchView.h"
+#include "shell/WriteAss.h"
 
 namespace {
 constexpr char kNoLessonMessage[] = "There is no lesson currently open.";

@@ -15,8 +15,13 @@
 #include "bibliography/windows/NewOrOpenDlg.h"
 #include "bibliography/windows/SourceTypeDlg.h"
 #include "classnet/windows/LoginView.h"
-#include "shell/standins/ShellScreens.h"
-#include "shell/standins/ShellScreens.h"
+#include "shell/DeskView.h"
+#include "shell/DibDoc.h"
+#include "shell/IntroView.h"
+#include "shell/PanelFrames.h"
+#include "shell/PickAss.h"
+#include "shell/SwitchView.h"
+#include "shell/WriteAss.h"
 
 BOOL g_bBibStartOk = FALSE;
 

@@ -6,7 +6,12 @@
 #include "shell/ClassroomApp.h"
 #include "shell/MainFrame.h"
 #include "shell/ShellWindowMessages.h"
-#include "shell/standins/ShellScreens.h"
+#include "shell/DeskView.h"
+#include "shell/DibDoc.h"
+#include "shell/IntroView.h"
+#include "shell/PanelFrames.h"
+#include "shell/PickAss.h"
+#include "shell/WriteAss.h"
 
 IMPLEMENT_DYNCREATE(CSwitchDoc, CDocument)
 IMPLEMENT_DYNCREATE(CSwitchView, CView)

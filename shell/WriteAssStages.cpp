@@ -21,7 +21,21 @@
 #include "shell/MainFrame.h"
 #include "shell/ShellWindowMessages.h"
 #include "shell/WriteAss.h"
-#include "shell/standins/Lessons.h"
+#include "lessons/Audview.h"
+#include "lessons/ExampleView.h"
+#include "lessons/GuidDoc.h"
+#include "lessons/GuidLFrm.h"
+#include "lessons/GuidLine.h"
+#include "lessons/Guidbmp.h"
+#include "lessons/Organiser.h"
+#include "lessons/PromptView.h"
+#include "lessons/PromptfvDoc.h"
+#include "lessons/Pubbmp.h"
+#include "lessons/Reflect.h"
+#include "lessons/TryDoc.h"
+#include "lessons/TryView.h"
+#include "lessons/VidView.h"
+#include "lessons/WordPTip.h"
 #include "media/MedDoc.h"
 #include "media/MedSplit.h"
 #include "media/MedTopView.h"
@@ -77,7 +91,7 @@ int CWriteAss::GetStageOfFrame(CFrameWnd* pFrame) {
   if (auto* p = DYNAMIC_DOWNCAST(CVskPgView, pView)) return p->m_nStage;
   if (auto* p = DYNAMIC_DOWNCAST(CPromptView, pView)) return p->m_nStage;
   if (auto* p = DYNAMIC_DOWNCAST(CGuidLine, pView)) return p->m_nStage;
-  if (auto* p = DYNAMIC_DOWNCAST(CStageScreen, pView)) return p->m_nStage;
+  if (auto* p = DYNAMIC_DOWNCAST(CReflect, pView)) return p->m_nStage;
   if (pView->IsKindOf(RUNTIME_CLASS(CMedTopView)) || pView->IsKindOf(RUNTIME_CLASS(CMediaLeft)) ||
       pView->IsKindOf(RUNTIME_CLASS(CMediaRight))) {
     if (auto* pDoc = DYNAMIC_DOWNCAST(CMedDoc, pFrame->GetActiveDocument())) return pDoc->m_nStage;

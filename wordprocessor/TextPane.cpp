@@ -5,6 +5,7 @@
 
 #include "resources/resource.h"
 #include "shell/Folders.h"
+#include "textengine/selection.h"
 #include "textengine/textcontrol.h"
 
 CString g_strLessonFileExt = "PGF";
@@ -193,3 +194,13 @@ void CTextPane::OnUpdateEditCopy(CCmdUI* pCmdUI) {
 void CTextPane::OnUpdateEditPaste(CCmdUI* pCmdUI) { pCmdUI->Enable(!m_bReadOnly && SendMessage(RTM_CAN_PASTE, 0, 0) != 0); }
 void CTextPane::OnUpdateEditUndo(CCmdUI* pCmdUI) { pCmdUI->Enable(!m_bReadOnly && SendMessage(EM_CANUNDO, 0, 0) != 0); }
 void CTextPane::OnUpdateSelectAll(CCmdUI* pCmdUI) { pCmdUI->Enable(SendMessage(RTM_GET_TEXT_LENGTH, 0, 0) != 0); }
+
+void CTextPane::ScrollSelectionIntoView() {
+  auto doc = reinterpret_cast<MemRef>(SendMessage(RTM_GET_DOCUMENT, 0, 0));
+  if (doc == nullptr) return;
+  constexpr int32_t kRedraw = 1;
+  ::ScrollSelectionIntoView(doc, -1, 0, 0, true, kRedraw);
+  int16_t h = 0, v = 0, maxH = 0, maxV = 0;
+  GetScrollValues(doc, &h, &v, &maxH, &maxV);
+  SetScrollPos(SB_VERT, v, TRUE);
+}

@@ -27,6 +27,10 @@ class CTextPane : public CRichText {
   void SetTextColor(COLORREF color);
   void ClearBold();
   void SetBold(int nStart, int nEnd);
+  // Scrolls the pane so that its selection is in view (the spell check of a
+  // screen showing a draft in this pane brings each word it stops at into
+  // view this way).
+  void ScrollSelectionIntoView();
 
   // Fields, in this order.
   int m_bReadOnly;

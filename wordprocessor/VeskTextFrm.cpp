@@ -6,7 +6,12 @@
 #include "shell/LessonRouting.h"
 #include "shell/MainFrame.h"
 #include "shell/PanelFrames.h"
-#include "shell/standins/ShellScreens.h"
+#include "shell/DeskView.h"
+#include "shell/DibDoc.h"
+#include "shell/IntroView.h"
+#include "shell/PickAss.h"
+#include "shell/SwitchView.h"
+#include "shell/WriteAss.h"
 #include "wordprocessor/TextEditView.h"
 
 IMPLEMENT_DYNCREATE(CVeskTextFrm, CMDIChildWnd)

@@ -3,7 +3,13 @@
 
 #include "platform/afx/File.h"
 #include "shell/AssignmentContext.h"
-#include "shell/standins/ShellScreens.h"
+#include "shell/DeskView.h"
+#include "shell/DibDoc.h"
+#include "shell/IntroView.h"
+#include "shell/PanelFrames.h"
+#include "shell/PickAss.h"
+#include "shell/SwitchView.h"
+#include "shell/WriteAss.h"
 
 void LessonTest::OpenAssignment(int nAssignment) {
   StartAndLogIn(kStudent);

@@ -7,7 +7,13 @@
 #include "resources/resource.h"
 #include "shell/PackedDib.h"
 #include "shell/ShellWindowMessages.h"
-#include "shell/standins/ShellScreens.h"
+#include "shell/DeskView.h"
+#include "shell/DibDoc.h"
+#include "shell/IntroView.h"
+#include "shell/PanelFrames.h"
+#include "shell/PickAss.h"
+#include "shell/SwitchView.h"
+#include "shell/WriteAss.h"
 
 namespace {
 

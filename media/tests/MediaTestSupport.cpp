@@ -6,7 +6,13 @@
 #include "platform/win32/media/recorder.h"
 #include "shell/AssignmentContext.h"
 #include "shell/ShellWindowMessages.h"
-#include "shell/standins/ShellScreens.h"
+#include "shell/DeskView.h"
+#include "shell/DibDoc.h"
+#include "shell/IntroView.h"
+#include "shell/PanelFrames.h"
+#include "shell/PickAss.h"
+#include "shell/SwitchView.h"
+#include "shell/WriteAss.h"
 #include "shell/tests/DemoInstall.h"
 
 namespace fs = std::filesystem;

@@ -8,7 +8,21 @@
 
 #include "media/tests/MediaTestSupport.h"
 #include "platform/win32/media/recorder.h"
-#include "shell/standins/Lessons.h"
+#include "lessons/Audview.h"
+#include "lessons/ExampleView.h"
+#include "lessons/GuidDoc.h"
+#include "lessons/GuidLFrm.h"
+#include "lessons/GuidLine.h"
+#include "lessons/Guidbmp.h"
+#include "lessons/Organiser.h"
+#include "lessons/PromptView.h"
+#include "lessons/PromptfvDoc.h"
+#include "lessons/Pubbmp.h"
+#include "lessons/Reflect.h"
+#include "lessons/TryDoc.h"
+#include "lessons/TryView.h"
+#include "lessons/VidView.h"
+#include "lessons/WordPTip.h"
 
 namespace {
 

@@ -7,7 +7,13 @@
 #include "classnet/UserRoster.h"
 #include "resources/ProgramResources.h"
 #include "classnet/windows/LoginView.h"
-#include "shell/standins/ShellScreens.h"
+#include "shell/DeskView.h"
+#include "shell/DibDoc.h"
+#include "shell/IntroView.h"
+#include "shell/PanelFrames.h"
+#include "shell/PickAss.h"
+#include "shell/SwitchView.h"
+#include "shell/WriteAss.h"
 
 const TestUser kAdministrator = {"Ada", "Admin", "secret0", 0, "I", "ADMIN000"};
 const TestUser kInstructor = {"Irene", "Teacher", "secret1", 1, "I", "TEACH001"};

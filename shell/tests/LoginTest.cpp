@@ -7,8 +7,13 @@
 #include "resources/resource.h"
 #include "shell/ShellWindowMessages.h"
 #include "classnet/windows/LoginView.h"
-#include "shell/standins/ShellScreens.h"
-#include "shell/standins/ShellScreens.h"
+#include "shell/DeskView.h"
+#include "shell/DibDoc.h"
+#include "shell/IntroView.h"
+#include "shell/PanelFrames.h"
+#include "shell/PickAss.h"
+#include "shell/SwitchView.h"
+#include "shell/WriteAss.h"
 #include "shell/tests/AppTestSupport.h"
 
 namespace {

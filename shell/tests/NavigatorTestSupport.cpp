@@ -7,7 +7,21 @@
 
 #include "resources/resource.h"
 #include "shell/AssignmentContext.h"
-#include "shell/standins/Lessons.h"
+#include "lessons/Audview.h"
+#include "lessons/ExampleView.h"
+#include "lessons/GuidDoc.h"
+#include "lessons/GuidLFrm.h"
+#include "lessons/GuidLine.h"
+#include "lessons/Guidbmp.h"
+#include "lessons/Organiser.h"
+#include "lessons/PromptView.h"
+#include "lessons/PromptfvDoc.h"
+#include "lessons/Pubbmp.h"
+#include "lessons/Reflect.h"
+#include "lessons/TryDoc.h"
+#include "lessons/TryView.h"
+#include "lessons/VidView.h"
+#include "lessons/WordPTip.h"
 #include "shell/tests/BmpFiles.h"
 
 void NavigatorTest::SetUp() {
@@ -80,8 +94,8 @@ std::string NavigatorTest::StepMark() const {
   if (pView == nullptr) return std::string();
   if (auto* pTry = DYNAMIC_DOWNCAST(CTryDoc, pView->GetDocument())) return "step " + std::to_string(pTry->m_nStep);
   if (auto* pPrompt = DYNAMIC_DOWNCAST(CPromptView, pView)) return std::string(pPrompt->m_strQuestionLine);
-  if (auto* pStandIn = DYNAMIC_DOWNCAST(CStageScreen, pView); pStandIn != nullptr && pStandIn->HasSteps())
-    return "step " + std::to_string(pStandIn->m_nStep);
+  if (auto* pGuide = DYNAMIC_DOWNCAST(CGuidDoc, pView->GetDocument()))
+    return "guideline " + std::to_string(pGuide->m_nCurrentGuideline);
   return std::string();
 }
 

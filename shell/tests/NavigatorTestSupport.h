@@ -8,7 +8,12 @@
 
 #include "platform/testing/Scripting.h"
 #include "shell/WriteAss.h"
-#include "shell/standins/ShellScreens.h"
+#include "shell/DeskView.h"
+#include "shell/DibDoc.h"
+#include "shell/IntroView.h"
+#include "shell/PanelFrames.h"
+#include "shell/PickAss.h"
+#include "shell/SwitchView.h"
 #include "shell/tests/ScreenTestSupport.h"
 
 class NavigatorTest : public ScreenTest {

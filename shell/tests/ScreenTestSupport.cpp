@@ -7,7 +7,13 @@
 #include "platform/win32/media/recorder.h"
 #include "shell/ShellWindowMessages.h"
 #include "classnet/windows/LoginView.h"
-#include "shell/standins/ShellScreens.h"
+#include "shell/DeskView.h"
+#include "shell/DibDoc.h"
+#include "shell/IntroView.h"
+#include "shell/PanelFrames.h"
+#include "shell/PickAss.h"
+#include "shell/SwitchView.h"
+#include "shell/WriteAss.h"
 
 BOOL CRecordingApp::PreTranslateMessage(MSG* pMsg) {
   CWnd* pMain = AfxGetMainWnd();

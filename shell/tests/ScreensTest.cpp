@@ -15,7 +15,10 @@
 #include "shell/IntroView.h"
 #include "shell/PickAss.h"
 #include "shell/ShellWindowMessages.h"
-#include "shell/standins/ShellScreens.h"
+#include "shell/DibDoc.h"
+#include "shell/PanelFrames.h"
+#include "shell/SwitchView.h"
+#include "shell/WriteAss.h"
 #include "shell/tests/ScreenTestSupport.h"
 
 namespace {

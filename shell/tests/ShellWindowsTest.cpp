@@ -8,7 +8,13 @@
 #include "shell/LockSplit.h"
 #include "shell/PasswordEdit.h"
 #include "shell/StartOverDlg.h"
-#include "shell/standins/ShellScreens.h"
+#include "shell/DeskView.h"
+#include "shell/DibDoc.h"
+#include "shell/IntroView.h"
+#include "shell/PanelFrames.h"
+#include "shell/PickAss.h"
+#include "shell/SwitchView.h"
+#include "shell/WriteAss.h"
 #include "shell/tests/AppTestSupport.h"
 
 namespace {

@@ -1,0 +1,77 @@
+// CGuidDoc: the document of Revising: Guidelines and Proofreading:
+// Guidelines. It holds the current assignment's guidelines (read from the
+// lesson prompt folder, GuidelinesFile.h) and carries the student's draft
+// (nDRAFT.PGF) as its path name. It never reads or writes the draft itself:
+// the view's pane does, and every save of the document is the view saving
+// its pane over the draft (through a temporary file, so a failed save keeps
+// the old draft whole).
+//
+// The draft is saved whenever the framework asks (closing, exit), changed
+// or not; a save that fails while the window closes asks whether to close
+// without saving. A draft the pane could not read is never written over.
+#pragma once
+
+#include "platform/afx/afxwin.h"
+
+class CGuidLine;
+
+class CGuidDoc : public CDocument {
+  DECLARE_DYNCREATE(CGuidDoc)
+ public:
+  CGuidDoc();
+  ~CGuidDoc() override;
+
+  // ---- Set-up by the navigator, in this order ----
+  void SetGuidelinesFile(const CString& strName) { m_strGuidelinesFile = strName; }
+  // Activates the first view's frame and has it read the guidelines.
+  void ActivateGuidelineView();
+
+  // ---- For the view ----
+  // Reads the guidelines file from the lesson prompt folder (the caller has
+  // checked that it exists). An unreadable file leaves what was there.
+  BOOL ReadGuidelinesFile();
+  void SetGuidelinesTitle(const CString& strTitle) { m_strGuidelinesTitle = strTitle; }
+  // The first guidelines view, or null.
+  CGuidLine* GetGuidelineView() const;
+
+  // ---- Framework ----
+  BOOL OnNewDocument() override;
+  BOOL OnOpenDocument(LPCTSTR lpszPathName) override;
+  void SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU = TRUE) override;
+  // Saves the pane over the document's own path, whatever the argument.
+  // FALSE after the framework's message when the save failed.
+  BOOL OnSaveDocument(LPCTSTR lpszPathName) override;
+  BOOL SaveModified() override;
+  BOOL CanCloseFrame(CFrameWnd* pFrame) override;
+  void Serialize(CArchive&) override {}
+
+  void OnFileSave();
+  void OnFileSaveCopy();
+  void OnUpdateFileSave(CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); }
+
+  short m_nGuidelineCount = 0;
+  short m_nCurrentGuideline = 0;
+  CString m_strGuidelinesFile;
+  CString m_strGuidelinesTitle;
+  CStringArray m_astrGuidelines;
+  CStringArray m_astrExplanations;
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+};
+
+// The question asked when the guidelines window cannot save at its close.
+CString GuidelinesCannotSaveQuestion(const CString& strPath);
+
+// Save a Copy's name rule. From the name chosen in the save dialog and the
+// filter chosen (1 documents, 2 text files): the name to write, upper-cased,
+// with ".PGF" or ".TXT" put on a name that has no extension (by the filter);
+// FALSE for any other extension (the copy is refused). *pbText tells whether
+// the copy is plain text (a ".TXT" name) or a document (".PGF").
+BOOL GuidelinesCopyName(const CString& strChosen, int nFilterIndex, CString& strName, BOOL* pbText);
+
+// Messages of the guidelines screens.
+extern const char kCopyExtensionRequired[];
+extern const char kOverwriteQuestionTail[];
+// Told when the draft exists but is not a document the pane can read.
+CString DraftUnreadableMessage(const CString& strPath);

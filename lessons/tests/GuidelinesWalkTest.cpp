@@ -1,0 +1,481 @@
+// Revising: Guidelines and Proofreading: Guidelines as a student meets them,
+// over a draft already written: every guideline of the course CD's file in
+// turn, the explanation over the draft, typing, a word made bold through the
+// font dialog, the handbook opened at the rule's topic, the spell check
+// replacing a misspelled word, and Next past the last guideline opening the
+// next stage; the draft read back from disk. Also the draft's safety: a file
+// the pane cannot read is never written over, and a save that fails keeps
+// the old draft and asks.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "lessons/GuidDoc.h"
+#include "lessons/GuidLine.h"
+#include "lessons/tests/LessonTestSupport.h"
+#include "linguistics/frontends/SpellCheckDlg.h"
+#include "platform/testing/Scripting.h"
+#include "platform/win32/help/recorder.h"
+#include "platform/win32/kernel/drives.h"
+#include "resources/resource.h"
+#include "shell/AssignmentContext.h"
+#include "shell/ClassroomApp.h"
+#include "shell/Folders.h"
+#include "shell/MainFrame.h"
+#include "textengine/textcontrol.h"
+#include "wordprocessor/SafeSave.h"
+#include "wordprocessor/TextPane.h"
+
+using kestrane_testing::Scripting;
+
+namespace {
+
+std::string ReadHostFile(const std::string& hostPath) {
+  std::ifstream in(hostPath, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string HostPath(const CString& windowsPath) {
+  char buffer[1024] = {};
+  KernelWindowsPathToHost(windowsPath, buffer, sizeof buffer);
+  return buffer;
+}
+
+std::string PaneText(CWnd& pane) {
+  const auto n = static_cast<int32_t>(pane.SendMessage(RTM_GET_TEXT_LENGTH, 0, 0));
+  std::string out(static_cast<size_t>(n), '\0');
+  TextRangeRequest r{0, n, out.data()};
+  if (n > 0) pane.SendMessage(RTM_GET_TEXT_RANGE, 0, reinterpret_cast<LPARAM>(&r));
+  return out;
+}
+
+void Select(CWnd& pane, int start, int end) {
+  SelectionPair p{start, end};
+  pane.SendMessage(RTM_SET_SELECTION, 1, reinterpret_cast<LPARAM>(&p));
+}
+
+bool BoldOver(CWnd& pane, int start, int end) {
+  Select(pane, start, end);
+  uint32_t uniform = 0;
+  const auto bits = static_cast<uint32_t>(pane.SendMessage(RTM_GET_STYLES, 0, reinterpret_cast<LPARAM>(&uniform)));
+  return (bits & 1) != 0 && (uniform & 1) != 0;
+}
+
+class GuidelinesWalkTest : public LessonTest {
+ protected:
+  CString DraftPath() const { return g_strStudentAssignmentDir + g_strDraftFile; }
+
+  // The course CD's guidelines files and the program folder's handbook.
+  void InstallContent() {
+    for (const CString& name : {g_strReviseGuidelinesFile, g_strProofGuidelinesFile})
+      WriteFile(g_strLessonPromptDir + name,
+                ReadHostFile(std::string(KESTRANE_LESSON_CONTENT) + "/PROMPTS/FIRSTBIO/" + static_cast<LPCTSTR>(name)));
+    for (const char* help : {"HANDBOOK.HLP", "HELP.HLP"})
+      WriteFile(HelpFolder() + help, ReadHostFile(std::string(KESTRANE_PROGRAM_CONTENT) + "/HELP/" + help));
+  }
+  CString HelpFolder() const { return GetHelpFolder(app->Roots()); }
+
+  // A document draft with the text, written through a pane as the word
+  // processor writes one.
+  void WriteDraft(const std::string& text) {
+    WriteFile(DraftPath(), "");
+    CTextPane pane;
+    ASSERT_TRUE(pane.Create(WS_CHILD | 0x1C4, CRect(0, 0, 300, 200), Main(), 4001));
+    pane.LoadFile(nullptr, FALSE);
+    std::vector<char> record(sizeof(int32_t) + text.size());
+    const auto n = static_cast<int32_t>(text.size());
+    std::memcpy(record.data(), &n, sizeof n);
+    std::memcpy(record.data() + sizeof n, text.data(), text.size());
+    pane.SendMessage(RTM_INSERT_TEXT, 1, reinterpret_cast<LPARAM>(record.data()));
+    SaveControlToFile(pane.m_hWnd, DraftPath(), true);
+  }
+
+  // The draft on disk read back through a fresh pane: its text, and whether
+  // a range of it is bold.
+  struct Draft {
+    std::string text;
+    bool bold = false;
+  };
+  Draft ReadDraft(int boldStart = 0, int boldEnd = 0) { return ReadDocument(DraftPath(), boldStart, boldEnd); }
+  Draft ReadDocument(const CString& path, int boldStart = 0, int boldEnd = 0) {
+    Draft d;
+    CTextPane pane;
+    EXPECT_TRUE(pane.Create(WS_CHILD | 0x1C4, CRect(0, 0, 300, 200), Main(), 4002));
+    EXPECT_EQ(pane.LoadFile(path, TRUE), CTextPane::kLoaded);
+    d.text = PaneText(pane);
+    if (boldEnd > boldStart) d.bold = BoldOver(pane, boldStart, boldEnd);
+    return d;
+  }
+
+  // As the navigator opens stage 12 (revising) or 16 (proofreading).
+  CGuidDoc* OpenGuidelines(bool bRevising) {
+    g_nStageGroup = bRevising ? 4 : 5;
+    g_nStage = bRevising ? 12 : 16;
+    app->m_pNextViewClass = nullptr;
+    const CString path = DraftPath();
+    const bool bExists = FileExists(path) != FALSE;
+    auto* pDoc = static_cast<CGuidDoc*>(app->m_pGuidelinesTemplate->OpenDocumentFile(bExists ? static_cast<LPCTSTR>(path) : nullptr));
+    if (pDoc == nullptr) return nullptr;
+    pDoc->SetGuidelinesFile(bRevising ? g_strReviseGuidelinesFile : g_strProofGuidelinesFile);
+    pDoc->ActivateGuidelineView();
+    pDoc->UpdateAllViews(nullptr);
+    if (!bExists) {
+      pDoc->SetPathName(path, FALSE);
+      pDoc->SetModifiedFlag(TRUE);
+    }
+    fx.RunApp();
+    return pDoc;
+  }
+  CGuidLine* View() const { return static_cast<CGuidLine*>(ActiveView()); }
+  std::string Label() const {
+    CString s;
+    View()->GetDlgItemText(IDC_GUIDELINE_LABEL, s);
+    return std::string(s);
+  }
+  std::string HandbookItem() const {
+    char text[64] = {};
+    ::GetMenuStringA(::GetMenu(Main()->GetSafeHwnd()), ID_OPEN_HANDBOOK, text, sizeof text, MF_BYCOMMAND);
+    return text;
+  }
+  std::string Caption() const {
+    CString s;
+    ActiveChild()->GetWindowText(s);
+    return std::string(s);
+  }
+  void Command(UINT nID) {
+    ActiveChild()->SendMessage(WM_COMMAND, nID, 0);
+    fx.RunApp();
+  }
+};
+
+const char kDraft[] = "My aunt Lena keeps bees behind her house.\rShe talks to them every morning.";
+
+TEST_F(GuidelinesWalkTest, RevisingStepsThroughEveryGuidelineAndSavesTheEditedDraft) {
+  OpenAssignment(1);
+  InstallContent();
+  WriteDraft(kDraft);
+  CGuidDoc* pDoc = OpenGuidelines(true);
+  ASSERT_NE(pDoc, nullptr);
+  ASSERT_TRUE(Shows(RUNTIME_CLASS(CGuidLine)));
+  EXPECT_EQ(Caption(), "Revising: Guidelines");
+  const int nCount = pDoc->m_nGuidelineCount;
+  ASSERT_EQ(nCount, 7) << "the course CD's revising guidelines";
+  ASSERT_EQ(pDoc->m_astrExplanations.GetSize(), 7);
+  EXPECT_EQ(Label(), "Question 1 of 7");
+  EXPECT_EQ(HandbookItem(), "Show &Explanation");
+  EXPECT_EQ(PaneText(View()->m_wndDraft), kDraft);
+  EXPECT_EQ(std::string(pDoc->GetPathName()), std::string(DraftPath()));
+  Picture("revising-guidelines");
+
+  // The explanation lies over the draft, 2 pixels inside it.
+  {
+    Scripting scripting(fx);
+    std::string text;
+    CRect rcDialog;
+    Scripting::Dialog dialog;
+    dialog.templateId = 138;
+    dialog.steps.push_back([&](HWND dlg) {
+      char buf[1024] = {};
+      ::GetDlgItemTextA(dlg, 1020, buf, sizeof buf);
+      text = buf;
+      ::GetWindowRect(dlg, &rcDialog);
+      fx.SavePicture(dlg, "lessons-pictures/revising-explanation.png");
+    });
+    scripting.ExpectDialog(dialog);
+    ::SendMessageA(View()->m_hWnd, WM_COMMAND, IDC_GUIDELINE_EXPLAIN, 0);
+    fx.RunApp();
+    EXPECT_EQ(text, std::string(pDoc->m_astrExplanations[0]));
+    EXPECT_NE(text.find("\r\n"), std::string::npos) << "the explanation keeps its lines";
+    CRect rcPane;
+    View()->m_wndDraft.GetWindowRect(&rcPane);
+    EXPECT_EQ(rcDialog, CRect(rcPane.left + 2, rcPane.top + 2, rcPane.right - 2, rcPane.bottom - 2));
+    EXPECT_TRUE(scripting.unexpected().empty());
+  }
+
+  // Typing at the end of the draft, then "Lena" made bold in the font dialog.
+  CTextPane& pane = View()->m_wndDraft;
+  const std::string draft = kDraft;
+  pane.SetFocus();
+  Select(pane, static_cast<int>(draft.size()), static_cast<int>(draft.size()));
+  fx.TypeText(" They never sting her.");
+  const std::string edited = draft + " They never sting her.";
+  ASSERT_EQ(PaneText(pane), edited);
+  const int lena = static_cast<int>(draft.find("Lena"));
+  Select(pane, lena, lena + 4);
+  {
+    Scripting scripting(fx);
+    LOGFONTA lf{};
+    pane.SendMessage(RTM_GET_FONT, 0, reinterpret_cast<LPARAM>(&lf));
+    lf.lfWeight = 700;
+    scripting.AnswerFontDialog(lf);
+    Command(ID_FORMAT_FONT);
+    EXPECT_TRUE(scripting.unexpected().empty());
+  }
+  EXPECT_TRUE(BoldOver(pane, lena, lena + 4));
+  EXPECT_FALSE(BoldOver(pane, 0, 2)) << "the bold spread past the word";
+
+  // Paragraph format: the first paragraph centred.
+  {
+    Scripting scripting(fx);
+    Select(pane, 0, 0);
+    Scripting::Dialog paragraph;
+    paragraph.templateId = IDD_PARAGRAPH_FORMAT;
+    paragraph.steps = {[](HWND dlg) { ::SendMessageA(::GetDlgItem(dlg, 1339), BM_CLICK, 0, 0); }};
+    scripting.ExpectDialog(paragraph);
+    Command(ID_PARAGRAPH_FORMAT);
+    EXPECT_EQ(CRichText::GetJustification(pane.m_hWnd), 1);
+    EXPECT_TRUE(scripting.unexpected().empty());
+  }
+
+  // Assignment Help: the first assignment's topic in the program's help.
+  HelpRecorderEnable(true);
+  Command(ID_CONTEXT_HELP);
+  ASSERT_EQ(HelpRecorderRequests().size(), 1u);
+  EXPECT_EQ(HelpRecorderRequests()[0].command, static_cast<UINT>(HELP_CONTEXT));
+  EXPECT_EQ(HelpRecorderRequests()[0].data, 992u);
+  EXPECT_EQ(HelpRecorderRequests()[0].topic, "assignment-1");
+  HelpRecorderEnable(false);
+
+  // Next through every guideline: the navigator's Next, or the menu.
+  for (int n = 2; n <= nCount; ++n) {
+    if (n % 2 == 0)
+      ActiveView()->PostMessage(0x0405, 0, 0);
+    else
+      ActiveChild()->PostMessage(WM_COMMAND, ID_NEXT_GUIDELINE, 0);
+    fx.RunApp();
+    EXPECT_EQ(Label(), "Question " + std::to_string(n) + " of 7");
+    EXPECT_EQ(pDoc->m_nCurrentGuideline, n - 1);
+  }
+  Picture("revising-guidelines-last");
+
+  // Past the last: Peer Editing is asked for and the window closes, saving.
+  ActiveView()->PostMessage(0x0405, 0, 0);
+  fx.RunApp();
+  for (const auto& box : fx.ShownBoxes()) ADD_FAILURE() << box.text;
+  std::vector<UINT> commands = NavigatorCommands();
+  ASSERT_FALSE(commands.empty());
+  EXPECT_EQ(commands.back(), static_cast<UINT>(ID_STAGE_PEER_EDITING));
+  EXPECT_TRUE(Documents(app->m_pGuidelinesTemplate).empty());
+  const Draft saved = ReadDraft(lena, lena + 4);
+  EXPECT_EQ(saved.text, edited);
+  EXPECT_TRUE(saved.bold);
+}
+
+TEST_F(GuidelinesWalkTest, PreviousBeforeTheFirstGuidelineOpensTheGuide) {
+  OpenAssignment(1);
+  InstallContent();
+  WriteFile(g_strStudentAssignmentDir + "KEEP", "");  // the assignment folder, as the navigator makes it
+  for (bool bRevising : {true, false}) {
+    ASSERT_NE(OpenGuidelines(bRevising), nullptr);
+    ActiveView()->PostMessage(0x0406, 0, 0);
+    fx.RunApp();
+    std::vector<UINT> commands = NavigatorCommands();
+    ASSERT_FALSE(commands.empty());
+    EXPECT_EQ(commands.back(), static_cast<UINT>(bRevising ? ID_STAGE_REVISING_GUIDE : ID_STAGE_PROOFREADING_GUIDE));
+    EXPECT_TRUE(Documents(app->m_pGuidelinesTemplate).empty());
+  }
+  // No draft before: closing made it (an empty document).
+  EXPECT_TRUE(Exists(DraftPath()));
+  EXPECT_EQ(ReadDraft().text, "");
+}
+
+TEST_F(GuidelinesWalkTest, ProofreadingOpensTheHandbookAndChecksTheSpelling) {
+  OpenAssignment(1);
+  InstallContent();
+  // The CD's spelling data.
+  const CString lexicon = SpellingLexiconPath();
+  const std::filesystem::path proof = HostPath(lexicon.Left(lexicon.ReverseFind('\\') + 1));
+  std::filesystem::create_directories(proof);
+  for (const auto& entry : std::filesystem::directory_iterator(KESTRANE_PROOF_DATA))
+    std::filesystem::copy_file(entry.path(), proof / entry.path().filename(),
+                               std::filesystem::copy_options::overwrite_existing);
+  CSpellCheckDlg::EndSession();
+  const std::string draft = "My aunt has a big garden.\rShe will recieve the seeds today.";
+  WriteDraft(draft);
+
+  CGuidDoc* pDoc = OpenGuidelines(false);
+  ASSERT_NE(pDoc, nullptr);
+  EXPECT_EQ(Caption(), "Proofreading: Guidelines");
+  ASSERT_GT(pDoc->m_nGuidelineCount, 1);
+  EXPECT_EQ(Label(), "Question 1 of " + std::to_string(pDoc->m_nGuidelineCount));
+  EXPECT_EQ(HandbookItem(), "&Open Handbook");
+  Picture("proofreading-guidelines");
+
+  // Explain (the menu item, then the button on the next rule) opens the
+  // handbook at each rule's topic.
+  HelpRecorderEnable(true);
+  Command(ID_OPEN_HANDBOOK);
+  ActiveView()->PostMessage(0x0405, 0, 0);
+  fx.RunApp();
+  ::SendMessageA(View()->m_hWnd, WM_COMMAND, IDC_GUIDELINE_EXPLAIN, 0);
+  fx.RunApp();
+  const auto& requests = HelpRecorderRequests();
+  ASSERT_EQ(requests.size(), 2u);
+  const std::vector<std::pair<ULONG_PTR, std::string>> expected = {{100, "capital-letters"}, {110, "end-marks"}};
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(requests[i].file, std::string(HelpFolder()) + "HANDBOOK.HLP");
+    EXPECT_EQ(requests[i].command, static_cast<UINT>(HELP_CONTEXT));
+    EXPECT_EQ(requests[i].data, expected[i].first);
+    EXPECT_TRUE(requests[i].result);
+    EXPECT_EQ(requests[i].topic, expected[i].second);
+  }
+  HelpRecorderEnable(false);
+
+  // Spell Checker: the one unknown word, replaced by the first suggestion.
+  {
+    Scripting scripting(fx);
+    std::string unknown;
+    Scripting::Dialog dialog;
+    dialog.caption = "Check Spelling";
+    dialog.button = 0;
+    dialog.stepMs = 40;
+    dialog.steps.push_back([&](HWND dlg) {
+      char word[128] = {};
+      ::GetDlgItemTextA(dlg, 1344, word, sizeof word);
+      unknown = word;
+      fx.SavePicture(Main()->GetSafeHwnd(), "lessons-pictures/proofreading-spelling.png");
+      fx.SavePicture(dlg, "lessons-pictures/proofreading-spelling-dialog.png");
+      HWND button = ::GetDlgItem(dlg, 1347);
+      RECT rc;
+      ::GetClientRect(button, &rc);
+      Scripting::Click(button, {rc.right / 2, rc.bottom / 2});
+    });
+    scripting.ExpectDialog(dialog);
+    const size_t before = fx.ShownBoxes().size();
+    Command(ID_SPELL_CHECK);
+    EXPECT_EQ(unknown, "recieve");
+    EXPECT_TRUE(scripting.unexpected().empty());
+    ASSERT_EQ(fx.ShownBoxes().size(), before + 1);
+    EXPECT_EQ(fx.ShownBoxes().back().text, "The spell check is complete.");
+  }
+  const std::string corrected = "My aunt has a big garden.\rShe will receive the seeds today.";
+  EXPECT_EQ(PaneText(View()->m_wndDraft), corrected);
+
+  // Closing saves the corrected draft.
+  ActiveChild()->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+  fx.RunApp();
+  EXPECT_TRUE(Documents(app->m_pGuidelinesTemplate).empty());
+  EXPECT_EQ(ReadDraft().text, corrected);
+}
+
+// A draft the pane cannot read (damaged, or plain text under the draft's
+// name) is told about, shows nothing, takes no typing, and stays byte for
+// byte through Save and closing.
+TEST_F(GuidelinesWalkTest, ADraftThatCannotBeReadIsNeverWrittenOver) {
+  OpenAssignment(1);
+  InstallContent();
+  const std::vector<std::pair<const char*, std::string>> drafts = {
+      {"damaged", std::string("\x00\x01garbage\xff\xfe", 11) + std::string(300, '\x7f')},
+      {"plain text", "Dear diary,\r\nThis is only text.\r\n"},
+  };
+  for (const auto& [kind, bytes] : drafts) {
+    SCOPED_TRACE(kind);
+    WriteFile(DraftPath(), bytes);
+    const size_t before = fx.ShownBoxes().size();
+    CGuidDoc* pDoc = OpenGuidelines(true);
+    ASSERT_NE(pDoc, nullptr);
+    ASSERT_EQ(fx.ShownBoxes().size(), before + 1);
+    EXPECT_EQ(fx.ShownBoxes().back().text, std::string(DraftUnreadableMessage(DraftPath())));
+    CTextPane& pane = View()->m_wndDraft;
+    EXPECT_EQ(PaneText(pane), "");
+    pane.SetFocus();
+    fx.TypeText("new words");
+    EXPECT_EQ(PaneText(pane), "") << "the pane took typing";
+    Command(ID_FILE_SAVE);
+    EXPECT_EQ(fx.ShownBoxes().size(), before + 2) << "Save says why nothing was saved";
+    ActiveChild()->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+    fx.RunApp();
+    EXPECT_TRUE(Documents(app->m_pGuidelinesTemplate).empty());
+    EXPECT_EQ(ReadFile(DraftPath()), bytes);
+  }
+}
+
+// A save that cannot write its temporary file keeps the old draft whole:
+// File > Save reports it; closing asks, and No keeps the window and the
+// typed text; Yes closes without saving.
+TEST_F(GuidelinesWalkTest, ASaveThatFailsKeepsTheOldDraftAndAsks) {
+  OpenAssignment(1);
+  InstallContent();
+  WriteDraft(kDraft);
+  const std::string original = ReadFile(DraftPath());
+  ASSERT_NE(OpenGuidelines(true), nullptr);
+  const CString blocker = DraftPath() + ".~" + std::to_string(::GetCurrentProcessId()).c_str();
+  ASSERT_TRUE(::CreateDirectoryA(blocker, nullptr));
+  CTextPane& pane = View()->m_wndDraft;
+  pane.SetFocus();
+  Select(pane, 0, 0);
+  fx.TypeText("Today ");
+
+  size_t before = fx.ShownBoxes().size();
+  Command(ID_FILE_SAVE);
+  ASSERT_EQ(fx.ShownBoxes().size(), before + 1);
+  EXPECT_EQ(ReadFile(DraftPath()), original);
+
+  before = fx.ShownBoxes().size();
+  fx.AnswerMessageBoxes({IDOK, IDNO});
+  ActiveChild()->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+  fx.RunApp();
+  ASSERT_EQ(fx.ShownBoxes().size(), before + 2);
+  EXPECT_EQ(fx.ShownBoxes().back().text, std::string(GuidelinesCannotSaveQuestion(DraftPath())));
+  ASSERT_TRUE(Shows(RUNTIME_CLASS(CGuidLine)));
+  EXPECT_EQ(PaneText(View()->m_wndDraft), "Today " + std::string(kDraft));
+  EXPECT_EQ(ReadFile(DraftPath()), original);
+
+  fx.AnswerMessageBoxes({IDOK, IDYES});
+  ActiveChild()->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+  fx.RunApp();
+  EXPECT_TRUE(Documents(app->m_pGuidelinesTemplate).empty());
+  EXPECT_EQ(ReadFile(DraftPath()), original);
+  ::RemoveDirectoryA(blocker);
+}
+
+// Save a Copy: a text copy holds the pane's characters with CR LF line ends;
+// a document copy reads back; a name that gets its extension and exists is
+// asked about; another extension is refused; the draft keeps its name.
+TEST_F(GuidelinesWalkTest, SaveACopyAsTextOrDocument) {
+  OpenAssignment(1);
+  InstallContent();
+  WriteDraft(kDraft);
+  CGuidDoc* pDoc = OpenGuidelines(true);
+  ASSERT_NE(pDoc, nullptr);
+  const CString folder = Main()->GetUserFolder();
+  Scripting scripting(fx);
+
+  scripting.AnswerFileDialog(std::string(folder) + "essay", 2);
+  Command(ID_FILE_SAVE_AS);
+  EXPECT_EQ(ReadFile(folder + "ESSAY.TXT"),
+            "My aunt Lena keeps bees behind her house.\r\nShe talks to them every morning.");
+
+  scripting.AnswerFileDialog(std::string(folder) + "essay", 1);
+  Command(ID_FILE_SAVE_AS);
+  ASSERT_TRUE(Exists(folder + "ESSAY.PGF"));
+  EXPECT_EQ(ReadDocument(folder + "ESSAY.PGF").text, kDraft);
+
+  // Again as "essay" with the text filter: ESSAY.TXT exists; No keeps it.
+  WriteFile(folder + "ESSAY.TXT", "keep me");
+  size_t before = fx.ShownBoxes().size();
+  fx.AnswerMessageBoxes({IDNO});
+  scripting.AnswerFileDialog(std::string(folder) + "essay", 2);
+  Command(ID_FILE_SAVE_AS);
+  ASSERT_EQ(fx.ShownBoxes().size(), before + 1);
+  EXPECT_EQ(fx.ShownBoxes().back().text, std::string(folder) + "ESSAY.TXT" + kOverwriteQuestionTail);
+  EXPECT_EQ(ReadFile(folder + "ESSAY.TXT"), "keep me");
+
+  before = fx.ShownBoxes().size();
+  scripting.AnswerFileDialog(std::string(folder) + "essay.doc", 1);
+  Command(ID_FILE_SAVE_AS);
+  ASSERT_EQ(fx.ShownBoxes().size(), before + 1);
+  EXPECT_EQ(fx.ShownBoxes().back().text, kCopyExtensionRequired);
+  EXPECT_FALSE(Exists(folder + "ESSAY.DOC"));
+  EXPECT_EQ(std::string(pDoc->GetPathName()), std::string(DraftPath()));
+  EXPECT_TRUE(scripting.unexpected().empty());
+}
+
+}  // namespace
