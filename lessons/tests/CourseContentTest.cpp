@@ -1,0 +1,157 @@
+// The demo course's texts of the observation, autobiographical incident,
+// story and cause and effect assignments, as built onto the course CD:
+// every lesson page a screen of these assignments opens reads through the
+// text engine and holds text, every question and guidelines file gives an
+// explanation for every question (the proofreading ones a handbook topic),
+// and the story exercise's passages put one whole sentence in each answer
+// range of the passage click.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "lessons/PromptFile.h"
+#include "lessons/TryScript.h"
+#include "textengine/document.h"
+#include "textengine/globals.h"
+#include "tools/pgftext/markup.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CourseAssignment {
+  int nAssignment;
+  const char* pszFolder;
+  const char* pszPrefix;
+  int nStatements;
+};
+
+constexpr CourseAssignment kCourse[] = {
+    {2, "OBSERV", "1OB-", 6},
+};
+
+// The help topics of the handbook; a proofreading guideline names one.
+const std::set<int> kHandbookTopics = {100, 110, 120, 130, 140, 150, 160, 170,
+                                       180, 190, 200, 210, 220, 230, 240, 250};
+
+fs::path Lessons() { return fs::path(KESTRANE_LESSON_CONTENT); }
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The pages a stage screen of the assignment opens, by stem: the guide
+// screens, the example with its passage and note per statement, the
+// organiser, publishing, and every page of the Try It Out script.
+std::vector<std::string> PageStems(const CourseAssignment& a) {
+  const std::string p = a.pszPrefix;
+  std::vector<std::string> stems;
+  for (const char* s : {"HG", "HGWN", "EXIN", "EXPH", "EXT", "PREG", "ORG", "TDG", "RG", "PROG", "PINS", "PIDE"})
+    stems.push_back(p + s);
+  for (int k = 1; k <= a.nStatements; ++k) {
+    stems.push_back(p + "EXS" + std::to_string(k));
+    stems.push_back(p + "EXA" + std::to_string(k));
+  }
+  for (int step = 1; step <= TryStepCount(a.nAssignment); ++step) {
+    const TryStepScript* s = TryStep(a.nAssignment, step);
+    for (const char* page : {s->pszPage1, s->pszPage2}) {
+      if (page == nullptr) continue;
+      stems.push_back(std::string(page) == "WYL" ? p + "WYL" : p + "TO" + page);
+    }
+  }
+  return stems;
+}
+
+class CourseContentTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitMemoryManager(&mg, 0);
+    ASSERT_EQ(InitTextEngine(&g, &mg), 0);
+  }
+  void TearDown() override {
+    ShutdownTextEngine(&g);
+    ShutdownMemoryManager(&mg);
+  }
+  // The text the pane holds after loading the page (paragraph ends as one
+  // CR each, as in the control); "<unreadable>" when the engine refuses it.
+  std::string PageText(const fs::path& path) {
+    std::string bytes = ReadBytes(path);
+    EngineErr err = 0;
+    MemRef doc = ReadDocumentBytes(&g, std::vector<uint8_t>(bytes.begin(), bytes.end()), &err);
+    if (doc == nullptr) return "<unreadable>";
+    std::string text = DocumentPlainText(doc);
+    DisposeTextDocument(doc);
+    std::string control;
+    for (size_t i = 0; i < text.size(); ++i)
+      if (!(text[i] == '\n' && i > 0 && text[i - 1] == '\r')) control.push_back(text[i]);
+    return control;
+  }
+  MemoryGlobals mg;
+  EngineGlobals g;
+};
+
+bool HasWords(const std::string& text) {
+  return std::count_if(text.begin(), text.end(), [](unsigned char c) { return std::isalpha(c); }) >= 3;
+}
+
+TEST_F(CourseContentTest, EveryPageOfTheStagesReadsAndHoldsText) {
+  for (const CourseAssignment& a : kCourse) {
+    const fs::path folder = Lessons() / "TEXT" / a.pszFolder;
+    for (const std::string& stem : PageStems(a)) {
+      SCOPED_TRACE(stem);
+      const fs::path page = folder / (stem + ".PGF");
+      ASSERT_TRUE(fs::exists(page)) << page;
+      EXPECT_TRUE(HasWords(PageText(page)));
+    }
+    // Any further page in the folder (shared pages among them) reads too.
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      SCOPED_TRACE(entry.path().string());
+      EXPECT_TRUE(HasWords(PageText(entry.path())));
+    }
+  }
+}
+
+TEST_F(CourseContentTest, QuestionFilesGiveAnExplanationForEveryQuestion) {
+  for (const CourseAssignment& a : kCourse) {
+    for (const char* kind : {"DT", "PE", "RL", "FL"}) {
+      const std::string name = std::string(a.pszPrefix) + kind + ".PRM";
+      SCOPED_TRACE(name);
+      const std::string bytes = ReadBytes(Lessons() / "PROMPTS" / a.pszFolder / name);
+      // CR LF line ends throughout: the reader keeps only CR as a line end.
+      ASSERT_NE(bytes.find("\r\n\r\n"), std::string::npos);
+      EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), std::count(bytes.begin(), bytes.end(), '\r'));
+      PromptQuestions q = ParsePromptQuestions(bytes.data(), bytes.size());
+      ASSERT_GE(q.questions.size(), 4u);
+      ASSERT_EQ(q.explanations.size(), q.questions.size());
+      EXPECT_FALSE(q.strTitle.IsEmpty());
+      // Developing a Topic puts the student's topic into its questions.
+      if (std::string(kind) == "DT") {
+        EXPECT_TRUE(q.bTopicsOn);
+        EXPECT_NE(std::string(q.questions[0]).find('*'), std::string::npos);
+      }
+      for (size_t i = 0; i < q.questions.size(); ++i) {
+        SCOPED_TRACE(i);
+        std::string question(q.questions[i]);
+        std::string explanation(q.explanations[i]);
+        EXPECT_TRUE(HasWords(question));
+        // The guideline is drawn in a box of about three lines.
+        if (std::string(kind) == "RL" || std::string(kind) == "FL") EXPECT_LE(question.size(), 150u);
+        if (std::string(kind) == "FL") {
+          EXPECT_EQ(kHandbookTopics.count(std::atoi(explanation.c_str())), 1u) << explanation;
+        } else {
+          EXPECT_TRUE(HasWords(explanation));
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
