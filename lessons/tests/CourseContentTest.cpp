@@ -35,6 +35,7 @@ struct CourseAssignment {
 
 constexpr CourseAssignment kCourse[] = {
     {2, "OBSERV", "1OB-", 6},
+    {3, "AUTOBIO", "1AI-", 5},
 };
 
 // The help topics of the handbook; a proofreading guideline names one.
