@@ -36,6 +36,7 @@ struct CourseAssignment {
 constexpr CourseAssignment kCourse[] = {
     {2, "OBSERV", "1OB-", 6},
     {3, "AUTOBIO", "1AI-", 5},
+    {4, "STORY", "1ST-", 5},
 };
 
 // The help topics of the handbook; a proofreading guideline names one.
@@ -151,6 +152,62 @@ TEST_F(CourseContentTest, QuestionFilesGiveAnExplanationForEveryQuestion) {
           EXPECT_TRUE(HasWords(explanation));
         }
       }
+    }
+  }
+}
+
+// Sentences of a passage as [first, last] offsets: each ends at a period,
+// question or exclamation mark (with a closing quote after it) followed by
+// a blank or the end of the text.
+std::vector<std::pair<int, int>> Sentences(const std::string& text) {
+  std::vector<std::pair<int, int>> spans;
+  int start = -1;
+  const int n = static_cast<int>(text.size());
+  for (int i = 0; i < n; ++i) {
+    const char c = text[i];
+    if (start < 0) {
+      if (c != ' ' && c != '\r') start = i;
+      else continue;
+    }
+    int end = i;
+    if (c == '.' || c == '?' || c == '!') {
+      if (end + 1 < n && text[end + 1] == '"') ++end;
+      if (end + 1 >= n || text[end + 1] == ' ' || text[end + 1] == '\r') {
+        spans.emplace_back(start, end);
+        start = -1;
+        i = end;
+      }
+    }
+  }
+  if (start >= 0) spans.emplace_back(start, n - 1);
+  return spans;
+}
+
+TEST_F(CourseContentTest, StoryPassagesHoldOneSentencePerAnswerRange) {
+  struct Passage {
+    const char* pszStem;
+    int ranges[4][2];
+  };
+  // The answer ranges of the passage click (last offset of the click's
+  // selection), per step.
+  const Passage passages[] = {
+      {"1ST-TO10", {{0, 29}, {30, 92}, {93, 175}, {176, 400}}},
+      {"1ST-TO20", {{0, 94}, {95, 220}, {221, 289}, {290, 400}}},
+  };
+  for (const Passage& p : passages) {
+    SCOPED_TRACE(p.pszStem);
+    std::string text = PageText(Lessons() / "TEXT" / "STORY" / (std::string(p.pszStem) + ".PGF"));
+    ASSERT_LT(text.size(), 400u);
+    // One paragraph: no paragraph end before the last shifts the offsets.
+    EXPECT_GE(text.find('\r'), text.size() - 1);
+    auto spans = Sentences(text);
+    ASSERT_EQ(spans.size(), 4u) << text;
+    for (int k = 0; k < 4; ++k) {
+      SCOPED_TRACE(k + 1);
+      // A click on the sentence leaves the caret before its first
+      // character at the earliest and after its last at the latest.
+      EXPECT_GE(spans[k].first, p.ranges[k][0]);
+      EXPECT_LE(spans[k].second + 1, p.ranges[k][1]);
     }
   }
 }
