@@ -37,6 +37,7 @@ constexpr CourseAssignment kCourse[] = {
     {2, "OBSERV", "1OB-", 6},
     {3, "AUTOBIO", "1AI-", 5},
     {4, "STORY", "1ST-", 5},
+    {5, "CAUSE", "1CE-", 4},
 };
 
 // The help topics of the handbook; a proofreading guideline names one.

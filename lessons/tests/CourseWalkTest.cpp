@@ -155,6 +155,6 @@ TEST_P(CourseWalkTest, EveryQuestionStepShowsFittingTextsAndKeysItsAnswers) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Assignments, CourseWalkTest, ::testing::Values(2, 3, 4));
+INSTANTIATE_TEST_SUITE_P(Assignments, CourseWalkTest, ::testing::Values(2, 3, 4, 5));
 
 }  // namespace
