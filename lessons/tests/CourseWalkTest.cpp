@@ -3,18 +3,23 @@
 // demo course: every question screen shows its page, every answer's
 // caption fits its button and its explanation fits the feedback window,
 // exactly the keyed answers are right, and the story's passage answers
-// follow the sentence under the caret. A picture of every step is saved.
+// follow the sentence under the caret; the organiser's labels fit their
+// rectangles. A picture of every step and of each organiser is saved.
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <filesystem>
 #include <string>
 
+#include "lessons/Organiser.h"
 #include "lessons/TryDoc.h"
 #include "lessons/TryScript.h"
 #include "lessons/TryView.h"
 #include "lessons/tests/LessonTestSupport.h"
 #include "platform/testing/Scripting.h"
+#include "shell/AssignmentContext.h"
+#include "shell/ClassroomApp.h"
+#include "shell/tests/BmpFiles.h"
 #include "textengine/textcontrol.h"
 
 using kestrane_testing::Scripting;
@@ -28,22 +33,23 @@ bool HasWords(const CString& text) {
   return letters >= 3;
 }
 
-// The height that word-wrapped text needs in a width, with a font.
-int WrappedHeight(HWND hwnd, HFONT font, const CString& text, int width) {
+// Whether word-wrapped text fits a width and height with a font (a word
+// longer than the width widens the measured rectangle).
+bool Fits(HWND hwnd, HFONT font, const CString& text, int width, int height) {
   HDC dc = ::GetDC(hwnd);
   HGDIOBJ old = ::SelectObject(dc, font);
   RECT rc{0, 0, width, 0};
   ::DrawTextA(dc, text, -1, &rc, DT_CALCRECT | DT_WORDBREAK);
   ::SelectObject(dc, old);
   ::ReleaseDC(hwnd, dc);
-  return rc.bottom - rc.top;
+  return rc.right <= width && rc.bottom <= height;
 }
 
 class CourseWalkTest : public LessonTest, public ::testing::WithParamInterface<int> {
  protected:
   // The course's pages and sounds on the installation's CD (no movies: the
   // movie step shows the driver's message and the walk goes on).
-  CTryDoc* Start(int nAssignment) {
+  void InstallCourse() {
     namespace fs = std::filesystem;
     const fs::path to = fs::path(demo.top()) / "cd/KESTRANE/RESOURCE/LESSONS";
     for (const char* folder : {"TEXT", "AUDIO"}) {
@@ -51,6 +57,9 @@ class CourseWalkTest : public LessonTest, public ::testing::WithParamInterface<i
       fs::copy(fs::path(KESTRANE_LESSON_CONTENT) / folder, to / folder,
                fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     }
+  }
+  CTryDoc* Start(int nAssignment) {
+    InstallCourse();
     OpenAssignment(nAssignment);
     CView* pView = OpenStage(app->m_pTryItOutTemplate, CTryDoc::StepViewClass(nAssignment, 1), 1, 3);
     return pView != nullptr ? static_cast<CTryDoc*>(pView->GetDocument()) : nullptr;
@@ -79,7 +88,7 @@ class CourseWalkTest : public LessonTest, public ::testing::WithParamInterface<i
       RECT rc;
       ::GetClientRect(note, &rc);
       HFONT font = reinterpret_cast<HFONT>(::SendMessageA(note, WM_GETFONT, 0, 0));
-      EXPECT_LE(WrappedHeight(note, font, explanation, rc.right), rc.bottom) << buf;
+      EXPECT_TRUE(Fits(note, font, explanation, rc.right, rc.bottom)) << buf;
       if (nPassageOffset >= 0) EXPECT_TRUE(pView->m_paneSecond.IsBoldAt(nPassageOffset));
       if (!picture.empty()) {
         fx.SavePicture(Main()->GetSafeHwnd(), "lessons-pictures/" + picture + ".png");
@@ -146,13 +155,52 @@ TEST_P(CourseWalkTest, EveryQuestionStepShowsFittingTextsAndKeysItsAnswers) {
       CRect rc;
       button.GetClientRect(&rc);
       EXPECT_TRUE(HasWords(button.m_strCaption));
-      EXPECT_LE(WrappedHeight(button.GetSafeHwnd(), font, button.m_strCaption, rc.Width() - 1), rc.Height() - 1)
+      EXPECT_TRUE(Fits(button.GetSafeHwnd(), font, button.m_strCaption, rc.Width() - 1, rc.Height() - 1))
           << std::string(button.m_strCaption);
       const bool bRight = key.find(static_cast<char>('0' + a)) != std::string::npos;
       EXPECT_EQ(Answer(pView, a, -1, a == 1 ? name + "-answer" : ""), bRight ? "Right!" : "Try Again");
     }
     ::DeleteObject(font);
   }
+}
+
+// The organiser's labels are drawn word-wrapped in their rectangles in the
+// 12-point sans-serif font; each of this course's labels fits its own.
+TEST_P(CourseWalkTest, OrganiserLabelsFitTheirRectangles) {
+  const int nAssignment = GetParam();
+  InstallCourse();
+  OpenAssignment(nAssignment);
+  WriteFile(GetLessonGraphicsFolder(app->Roots()) + g_strAssignmentFolder + g_strOrganizerPicture,
+            MakeBmpFile(BmpForm{40, 8}, 463, 700));
+  g_nStageGroup = 2;
+  g_nStage = 8;
+  app->m_pNextViewClass = nullptr;
+  app->m_pOrganizerTemplate->OpenDocumentFile(nullptr);
+  fx.RunApp();
+  auto* pFrame = dynamic_cast<COrgSplit*>(ActiveChild());
+  ASSERT_NE(pFrame, nullptr);
+  auto* pForm = static_cast<COrgEd*>(pFrame->m_wndSplitter.GetPane(1, 0));
+  LOGFONTA lf = Main()->m_lfSans;
+  HDC dc = ::GetDC(pForm->GetSafeHwnd());
+  lf.lfHeight = ::GetDeviceCaps(dc, LOGPIXELSY) * 12 / 72;
+  ::ReleaseDC(pForm->GetSafeHwnd(), dc);
+  lf.lfWidth = 0;
+  HFONT font = ::CreateFontIndirectA(&lf);
+  int labels = 0;
+  for (int i = 0; i < kOrgFields; ++i) {
+    if (pForm->m_strLabels[i].IsEmpty()) continue;
+    ++labels;
+    const CRect& rc = pForm->m_rcLabels[i];
+    EXPECT_TRUE(Fits(pForm->GetSafeHwnd(), font, pForm->m_strLabels[i], rc.Width(), rc.Height()))
+        << std::string(pForm->m_strLabels[i]);
+  }
+  ::DeleteObject(font);
+  static const int kLabels[] = {0, 0, 5, 5, 7, 7};
+  EXPECT_EQ(labels, kLabels[nAssignment]);
+  EXPECT_TRUE(fx.ShownBoxes().empty());
+  auto* pPage = static_cast<COrgView*>(pFrame->m_wndSplitter.GetPane(0, 0));
+  EXPECT_TRUE(HasWords(pPage->m_paneText.GetText()));
+  Picture("course-organiser-" + std::to_string(nAssignment));
 }
 
 INSTANTIATE_TEST_SUITE_P(Assignments, CourseWalkTest, ::testing::Values(2, 3, 4, 5));
