@@ -39,6 +39,25 @@ void ShowWithPath(const char* text, const std::string& path) {
   NetMessageBox(message.c_str(), NETBOX_OK);
 }
 
+// Another station's append holds the index's range for a few milliseconds,
+// and a locked range can be neither read nor written through any other
+// handle: such an access is tried again for a while before it counts as
+// failed. `op` answers whether it succeeded, with the last error set.
+constexpr int INDEX_LOCK_WAIT_MS = 2000;
+constexpr int INDEX_LOCK_PAUSE_MS = 5;
+
+template <typename Op>
+bool RetryWhileLocked(Op op, int waitMs = INDEX_LOCK_WAIT_MS) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+  while (true) {
+    if (op())
+      return true;
+    if (GetLastError() != ERROR_LOCK_VIOLATION || std::chrono::steady_clock::now() >= deadline)
+      return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(INDEX_LOCK_PAUSE_MS));
+  }
+}
+
 // Releases the whole-index lock when leaving AppendToFiles early.
 class IndexRangeLock {
 public:
@@ -240,7 +259,9 @@ ULONGLONG CMsgIndexFile::GetIndexLength() {
 }
 
 void CMsgIndexFile::ReadIndexRecords(int n, char* buffer, size_t byteCount) {
-  if (n < 1 || !m_fileIndex.ReadAt(static_cast<ULONGLONG>(n - 1) * MESSAGE_LINE_SIZE, buffer, byteCount))
+  if (n < 1 || !RetryWhileLocked([&] {
+        return m_fileIndex.ReadAt(static_cast<ULONGLONG>(n - 1) * MESSAGE_LINE_SIZE, buffer, byteCount);
+      }))
     throw 0;
 }
 
@@ -347,6 +368,13 @@ void CMsgIndexFile::MarkDeleted(int n) {
   if (n < 1 || n > GetCount())
     return;
   static const char mark = 'd';
+  // The mark is written under the appenders' own lock (from byte 0 over the
+  // whole index, so it meets every appender's range): waiting for that lock
+  // is fair, where waiting for a moment in which nobody holds the index
+  // could wait for ever while several stations keep sending.
+  IndexRangeLock lock(m_fileIndex.GetHandle(), GetIndexLength() + MESSAGE_LINE_SIZE);
+  if (!RetryWhileLocked([&] { return lock.Lock() != FALSE; }, MESSAGE_FLUSH_LIMIT_MS))
+    ThrowFileError(GetLastError(), m_strIndexPath);
   if (!m_fileIndex.Seek(static_cast<ULONGLONG>(n - 1) * MESSAGE_LINE_SIZE) || !m_fileIndex.Write(&mark, 1))
     ThrowFileError(GetLastError(), m_strIndexPath);
 }

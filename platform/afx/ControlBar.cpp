@@ -138,8 +138,15 @@ BOOL CStatusBar::SetPaneText(int nIndex, LPCTSTR lpszNewText, BOOL bUpdate) {
   if (p.strText == text) return TRUE;
   p.strText = text;
   if (bUpdate && m_hWnd != nullptr) {
-    CRect r;
+    // The pane's whole column, the bar's edges above and below it included:
+    // a bar that paints its text itself may reach past the pane's inner
+    // rectangle (a second line's descenders), and whatever it drew there
+    // must go with the old text.
+    CRect r, client;
     GetItemRect(nIndex, &r);
+    GetClientRect(&client);
+    r.top = client.top;
+    r.bottom = client.bottom;
     InvalidateRect(&r);
   }
   return TRUE;

@@ -4,8 +4,9 @@
 //
 // Failures throw CFileException (cause, Win32 error, file name), except Open,
 // which answers FALSE and fills the exception it is given. The share modes
-// and locks are those of the kernel: honoured between handles of this
-// process and, advisory, between processes.
+// and locks are those of the kernel: honoured between handles, of this
+// process or of others; a locked range refuses other handles' reads and
+// writes.
 #pragma once
 
 #include "platform/afx/Object.h"

@@ -264,3 +264,47 @@ TEST_F(ProgramResources, BitmapsArePackedDibsOfTheirSizes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The command ids of a menu template, popups walked recursively.
+void MenuCommands(const std::vector<BYTE>& d, size_t* pos, std::vector<WORD>* ids) {
+  for (bool end = false; !end && *pos + 2 <= d.size();) {
+    WORD flags = Word(d, *pos);
+    *pos += 2;
+    end = flags & 0x80;
+    if (flags & 0x10) {
+      Wide(d, pos);
+      MenuCommands(d, pos, ids);
+    } else {
+      WORD id = Word(d, *pos);
+      *pos += 2;
+      Wide(d, pos);
+      if (id) ids->push_back(id);
+    }
+  }
+}
+
+}  // namespace
+
+// Every command of every menu has a prompt for the hint bar and a short name
+// after the line break, so that the bar never goes blank while a menu is open.
+TEST_F(ProgramResources, EveryMenuCommandHasAPromptAndAShortName) {
+  int checked = 0;
+  for (WORD menu : {126, 127, 129, 132, 136, 228, 382, 417, 221, 168, 222, 223, 224, 225}) {
+    std::vector<BYTE> d = Bytes(MAKEINTRESOURCE(menu), RT_MENU);
+    ASSERT_FALSE(d.empty()) << menu;
+    size_t pos = 4;
+    std::vector<WORD> ids;
+    MenuCommands(d, &pos, &ids);
+    EXPECT_EQ(pos, d.size()) << menu;
+    for (WORD id : ids) {
+      std::string s = Load(id);
+      size_t nl = s.find('\n');
+      EXPECT_TRUE(nl != std::string::npos && nl > 0 && nl + 1 < s.size())
+          << "menu " << menu << " command " << id << ": \"" << s << "\"";
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 300);
+}

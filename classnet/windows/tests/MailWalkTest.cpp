@@ -303,6 +303,33 @@ TEST_F(MailWalkTest, PrintingALongMessageStartsNewPagesAndPrintsEveryLine) {
   // (The pictures of the pages show every line, the last on page 3.)
 }
 
+// Another station holds the index while this one deletes: the deletion
+// mark cannot be written, the user is told, and the row and the index stay
+// as they were; once the index is free the same click deletes it.
+TEST_F(MailWalkTest, ADeletionMarkThatCannotBeWrittenIsReportedAndTheRowStays) {
+  ASSERT_EQ(StationSend(false, "Ann", "Lee", "", "Everyone", "Mine", "z"), 0);
+  LogInAs("Ann", "Lee", "annpass");
+  OpenMessages();
+  ASSERT_EQ(ListRows().size(), 1u);
+  const std::string before = MailFile("MAIN.IDX");
+  const pid_t holder = HoldIndex();
+  ASSERT_GT(holder, 0);
+  SelectRow(0);
+  ClickControl(List(), kListDelete);
+  const std::vector<std::string> boxes = AllBoxTexts();
+  EXPECT_EQ(boxes.size(), 1u) << "the failure is reported once";
+  EXPECT_EQ(ListRows().size(), 1u) << "the row stays";
+  EXPECT_EQ(List()->m_listMessages.GetCurSel(), 0);
+  EXPECT_EQ(MailFile("MAIN.IDX"), before);
+  EXPECT_TRUE(std::filesystem::exists(NetPath("CLASSES/" + code + "/MAIL/MAIL0001.MSG")));
+  kill(holder, SIGTERM);
+  waitpid(holder, nullptr, 0);
+  ClickControl(List(), kListDelete);
+  EXPECT_EQ(ListRows().size(), 0u);
+  EXPECT_EQ(MailFile("MAIN.IDX").substr(0, 1), "d");
+  EXPECT_FALSE(std::filesystem::exists(NetPath("CLASSES/" + code + "/MAIL/MAIL0001.MSG")));
+}
+
 TEST_F(MailWalkTest, ABusyIndexKeepsTheComposeWindowAndTheMessageIsSentOnceAfterwards) {
   LogInAs("Ann", "Lee", "annpass");
   OpenMessages();

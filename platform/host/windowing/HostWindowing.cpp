@@ -5,6 +5,9 @@
 // platform) no desktop window is made and the clipboard stays in the process.
 #include "platform/host/windowing/HostWindowing.h"
 
+#include <cstdlib>
+#include <cstring>
+
 #include <QAbstractEventDispatcher>
 #include <QClipboard>
 #include <QCursor>
@@ -16,6 +19,12 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <vector>
+
+#ifdef KESTRANE_HAVE_XCB
+#include <QGuiApplication>
+#include <qguiapplication_platform.h>
+#include <xcb/xcb.h>
+#endif
 
 #include "platform/host/HostApp.h"
 #include "platform/host/SurfacePrivate.h"
@@ -34,6 +43,40 @@ class TopWindow;
 std::vector<TopWindow*>& Windows() {
   static std::vector<TopWindow*> w;
   return w;
+}
+
+#ifdef KESTRANE_HAVE_XCB
+xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
+  xcb_intern_atom_reply_t* r =
+      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(strlen(name)), name), nullptr);
+  if (!r) return XCB_ATOM_NONE;
+  xcb_atom_t a = r->atom;
+  free(r);
+  return a;
+}
+#endif
+
+// A fixed-size dialog without minimise and maximise boxes: on X11 its kind is
+// told to the window manager as a toolbar-like helper window ahead of the
+// dialog kind. Some window managers take the buttons they offer from the
+// kind alone and ignore the Motif hints' minimise and maximise bits; a
+// helper window keeps its title, close button and owner there and loses
+// only those two buttons. Must run before the window is first shown.
+void DeclareFixedDialog(QWindow* w) {
+#ifdef KESTRANE_HAVE_XCB
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  if (!x11 || !x11->connection()) return;
+  xcb_connection_t* c = x11->connection();
+  w->create();
+  const xcb_atom_t types[] = {Atom(c, "_NET_WM_WINDOW_TYPE_TOOLBAR"), Atom(c, "_NET_WM_WINDOW_TYPE_DIALOG")};
+  const xcb_atom_t property = Atom(c, "_NET_WM_WINDOW_TYPE");
+  if (property == XCB_ATOM_NONE || types[0] == XCB_ATOM_NONE || types[1] == XCB_ATOM_NONE) return;
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(w->winId()), property, XCB_ATOM_ATOM, 32, 2,
+                      types);
+  xcb_flush(c);
+#else
+  (void)w;
+#endif
 }
 
 class TopWindow : public QRasterWindow {
@@ -63,6 +106,8 @@ class TopWindow : public QRasterWindow {
     fixedSize_ = !style.sizable && style.kind != kHostFloating;
     setFlags(f);
     if (owner) setTransientParent(owner);
+    if (style.kind == kHostDialog && owner && fixedSize_ && !style.minimizeBox && !style.maximizeBox)
+      DeclareFixedDialog(this);
     Windows().push_back(this);
     ApplyPointer();
   }

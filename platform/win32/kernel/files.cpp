@@ -66,6 +66,26 @@ bool HeldByOther(int fd, off_t byte) {
 
 bool LocksUnsupported(int err) { return err == EINVAL || err == ENOLCK || err == EOPNOTSUPP || err == ENOSYS; }
 
+// True when another handle (of this process or another) holds a byte-range
+// lock on some of `length` bytes at `start`. As on Windows, a range locked
+// through one handle is closed to reading and writing through every other
+// handle, not only to other lockers (a lock taken through a read-only
+// descriptor is a shared host lock, and still closes the range). The
+// share-mode bytes far above the data never count.
+bool RangeLockedByOther(int fd, off_t start, size_t length) {
+  if (length == 0 || start < 0 || static_cast<uint64_t>(start) >= kLockLimit) return false;
+  uint64_t end = static_cast<uint64_t>(start) + length;
+  if (end > kLockLimit) end = kLockLimit;
+  struct flock fl;
+  memset(&fl, 0, sizeof(fl));
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = start;
+  fl.l_len = static_cast<off_t>(end - static_cast<uint64_t>(start));
+  if (fcntl(fd, F_OFD_GETLK, &fl) != 0) return false;
+  return fl.l_type != F_UNLCK;
+}
+
 HandleTable<KFile>& Files() {
   static HandleTable<KFile>* t = new HandleTable<KFile>(HandleKind::File);
   return *t;
@@ -299,6 +319,10 @@ BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD
   off_t at = lpOverlapped ? static_cast<off_t>((static_cast<uint64_t>(lpOverlapped->OffsetHigh) << 32) |
                                               lpOverlapped->Offset)
                           : -1;
+  if (RangeLockedByOther(f->fd, at >= 0 ? at : lseek(f->fd, 0, SEEK_CUR), nNumberOfBytesToRead)) {
+    SetLastError(ERROR_LOCK_VIOLATION);
+    return FALSE;
+  }
   while (done < nNumberOfBytesToRead) {
     ssize_t n = at >= 0 ? pread(f->fd, out + done, nNumberOfBytesToRead - done, at + static_cast<off_t>(done))
                         : read(f->fd, out + done, nNumberOfBytesToRead - done);
@@ -337,6 +361,10 @@ BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite, LPDW
   off_t at = lpOverlapped ? static_cast<off_t>((static_cast<uint64_t>(lpOverlapped->OffsetHigh) << 32) |
                                               lpOverlapped->Offset)
                           : -1;
+  if (RangeLockedByOther(f->fd, at >= 0 ? at : lseek(f->fd, 0, SEEK_CUR), nNumberOfBytesToWrite)) {
+    SetLastError(ERROR_LOCK_VIOLATION);
+    return FALSE;
+  }
   while (done < nNumberOfBytesToWrite) {
     ssize_t n = at >= 0 ? pwrite(f->fd, in + done, nNumberOfBytesToWrite - done, at + static_cast<off_t>(done))
                         : write(f->fd, in + done, nNumberOfBytesToWrite - done);

@@ -120,9 +120,12 @@ HWND MakeDialog(HINSTANCE inst, const DialogTemplate& t, HWND parent, DLGPROC pr
     menu = LoadMenuA(inst, t.menu.isOrdinal() ? MAKEINTRESOURCE(t.menu.ordinal) : t.menu.text.c_str());
 
   RECT r = ToPixels(st, t.x, t.y, t.cx, t.cy);
+  // The template's size is the client area's; its position is the window's
+  // own corner (frame included), so a box at 0, 0 starts exactly at its
+  // owner's client corner.
+  POINT at{r.left, r.top};
   AdjustWindowRectEx(&r, style & ~static_cast<DWORD>(WS_VISIBLE), menu != nullptr, exStyle);
   int width = r.right - r.left, height = r.bottom - r.top;
-  POINT at{r.left, r.top};
   if (!child) {
     // Top-level dialogs are placed relative to the owner's client area.
     if (owner && !(style & DS_ABSALIGN)) ClientToScreen(owner, &at);

@@ -232,4 +232,27 @@ TEST_F(ControlsTest, StatusBarIndicatorFollowsItsUpdateHandlerAtIdleTime) {
   }
 }
 
+// A new pane text repaints the pane's whole column, from the bar's top edge
+// to its bottom edge, so that nothing an owner-drawn bar painted there for
+// the old text stays behind.
+TEST_F(ControlsTest, NewPaneTextRepaintsThePanesFullHeight) {
+  CStatusBar& bar = Main()->m_wndStatusBar;
+  fx.RunApp();
+  CRect client;
+  bar.GetClientRect(&client);
+  ASSERT_GT(client.Height(), 4);
+  for (const char* text : {"First hint", "A second hint"}) {
+    bar.ValidateRect(nullptr);
+    bar.SetPaneText(0, text);
+    CRect update;
+    ASSERT_TRUE(::GetUpdateRect(bar.m_hWnd, &update, FALSE)) << text;
+    EXPECT_EQ(update.top, client.top) << text;
+    EXPECT_EQ(update.bottom, client.bottom) << text;
+    CRect pane;
+    bar.GetItemRect(0, &pane);
+    EXPECT_LE(update.left, pane.left) << text;
+    EXPECT_GE(update.right, pane.right) << text;
+  }
+}
+
 }  // namespace

@@ -8,16 +8,29 @@
 #     bibliography's chain of boxes and closing its window by keyboard;
 #   - the About box stays above the main window when the main window, which
 #     it disables, is clicked;
+#   - under a window manager, fixed dialogs are offered neither minimise nor
+#     maximise (the window manager's allowed actions);
+#   - while a menu is open the hint bar shows the item's prompt, and nothing
+#     of the previous, two-line hint stays below it;
+#   - the bibliography's captionless New/Open box opens at its owner's client
+#     corner, where its template puts it, not over the menu bar;
 #   - File > Exit ends the process quickly; the time is printed.
+# Pictures of the main window in these states are saved beside the work
+# folder's log as PNG files.
 # Exit 77 (skipped) with the reason where no X server can start.
 #
-#   display_test.sh none|openbox <kestrane> <station tool> <course CD folder> <work folder>
+#   - the opening screen and the login dialog are, pixel for pixel, the
+#     pictures the headless layer draws of the same states (made by the
+#     reference program, when one is given).
+#
+#   display_test.sh none|openbox <kestrane> <station tool> <course CD folder> <work folder> [<reference program>]
 set -uo pipefail
-manager=$1 program=$2 station=$3 cd_content=$4 work=$5
+manager=$1 program=$2 station=$3 cd_content=$4 work=$5 reference=${6:-}
+pixels="$(cd "$(dirname "$0")" && pwd)/pixels.py"
 
 skip() { echo "SKIPPED: $*"; exit 77; }
 fail() { echo "FAILED: $*"; exit 1; }
-for tool in Xvfb xdotool xwininfo xprop; do
+for tool in Xvfb xdotool xwininfo xprop xwd python3; do
   command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/setup installs it)"
 done
 [[ $manager == openbox ]] && ! command -v openbox >/dev/null && skip "openbox is not installed"
@@ -86,10 +99,47 @@ sleep 1.5
 geometry=$(xdotool getwindowgeometry "$main" | sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p')
 read -r mx my <<<"$geometry"
 
+# The headless pictures of the same states, drawn by the layer alone.
+if [[ -n $reference ]]; then
+  mkdir -p "$work/reference"
+  (cd "$work" && KESTRANE_REFERENCE_DIR="$work/reference" QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \
+    "$reference" >"$work/reference.log" 2>&1) || fail "the reference program failed (see $work/reference.log)"
+fi
+# Compares a window's dump with a reference picture placed at (x, y) of it,
+# allowing `allowed` differing pixels (a blinking caret).
+same_as_reference() {
+  local dump=$1 picture=$2 x=$3 y=$4 allowed=$5 result
+  shift 5  # the rest: a rectangle of the dump to leave out
+  [[ -n $reference ]] || return 0
+  result=$(python3 "$pixels" compare "$dump" "$work/reference/$picture" 10000 10000 "$x" "$y" 2 "$@")
+  echo "$picture: $result (expected at $x $y)"
+  [[ $result =~ ^differing=([0-9]+)\ at\ ([0-9-]+)\ ([0-9-]+)$ ]] || return 1
+  (( BASH_REMATCH[1] <= allowed )) && [[ ${BASH_REMATCH[2]} == "$x" && ${BASH_REMATCH[3]} == "$y" ]]
+}
+
+# The opening screen: the main window's client area, below the 18-pixel
+# menu bar, is the headless picture (where the login dialog, which opens by
+# itself, does not cover it).
+at() { xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} END{print x, y}'; }
+xwd -silent -id "$main" >"$work/opening.xwd" && python3 "$pixels" png "$work/opening.xwd" "$work/opening.png"
+cover=()
+if early=$(window Login) && [[ -n $early ]]; then
+  read -r lx ly < <(at "$early")
+  read -r ax ay < <(at "$main")
+  read -r lw lh < <(xwininfo -id "$early" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w, h}')
+  # The window manager's frame around it too.
+  cover=($((lx - ax - 8)) $((ly - ay - 30)) $((lw + 16)) $((lh + 40)))
+fi
+same_as_reference "$work/opening.xwd" opening.png 0 18 0 "${cover[@]}" ||
+  fail "the opening screen differs from the headless picture (see $work/opening.png)"
+
 # The login dialog: owned by the main window, no minimise or maximise.
 xdotool mousemove $((mx + 320)) $((my + 230)) click 1
 login=$(wait_window Login) || fail "the login dialog did not open"
 sleep 0.5
+xwd -silent -id "$login" >"$work/login.xwd" && python3 "$pixels" png "$work/login.xwd" "$work/login.png"
+same_as_reference "$work/login.xwd" login.png 0 0 40 ||
+  fail "the login dialog differs from the headless picture (see $work/login.png)"
 transient=$(xprop -id "$login" WM_TRANSIENT_FOR | sed -n 's/.*# //p')
 [[ $((transient)) -eq $((main)) ]] || fail "the login dialog is transient for $transient, not the main window $main"
 motif=$(xprop -id "$login" _MOTIF_WM_HINTS | sed -n 's/.*= //p' | tr -d ' ')
@@ -103,6 +153,13 @@ hints=$(xprop -id "$login" WM_NORMAL_HINTS)
 minimum=$(sed -n 's/.*minimum size: \(.*\)/\1/p' <<<"$hints")
 maximum=$(sed -n 's/.*maximum size: \(.*\)/\1/p' <<<"$hints")
 [[ -n $minimum && $minimum == "$maximum" ]] || fail "the login dialog can be resized ($hints)"
+# What the window manager itself offers (it may ignore the Motif hints).
+if [[ $manager != none ]]; then
+  actions=$(xprop -id "$login" _NET_WM_ALLOWED_ACTIONS)
+  if grep -q -E '_NET_WM_ACTION_(MINIMIZE|MAXIMIZE)' <<<"$actions"; then
+    fail "the window manager offers minimise or maximise for the login dialog ($actions)"
+  fi
+fi
 
 # Log in by keyboard; when the dialog ends the main window has the keyboard.
 xdotool type --delay 20 "Sam"; xdotool key Tab; xdotool type --delay 20 "Student"; xdotool key Tab
@@ -117,6 +174,27 @@ has_keyboard() {
 for _ in $(seq 100); do has_keyboard && break; sleep 0.1; done
 has_keyboard || fail "after the dialog the keyboard is with window $(focus_top), not the main window $main"
 sleep 1
+
+# Pictures of the main window (an xwd dump and a PNG beside it).
+snap() { xwd -silent -id "$main" >"$work/$1.xwd" && python3 "$pixels" png "$work/$1.xwd" "$work/$1.png"; }
+read -r mw mh < <(xwininfo -id "$main" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w, h}')
+snap desk
+
+# The hint bar (the bottom 21 rows) while the File menu is open: its first
+# item's prompt, one line, is shown, and the rows of a second line are
+# black, with nothing left of the previous hint.
+xdotool key alt+f
+sleep 1
+snap menu-prompt
+read -r -a rows < <(python3 "$pixels" rows "$work/menu-prompt.xwd" 0 $((mh - 21)) "$mw" 21)
+upper=0 lower=0
+for j in "${!rows[@]}"; do if (( j < 11 )); then (( upper += rows[j] )); else (( lower += rows[j] )); fi; done
+(( upper > 100 )) || fail "no menu prompt on the hint bar while the File menu is open (rows: ${rows[*]})"
+(( lower == 0 )) || fail "below the one-line menu prompt the hint bar keeps old text (rows: ${rows[*]})"
+xdotool key Escape
+sleep 0.3
+xdotool key Escape
+sleep 0.5
 
 # Is window $1 above window $2? (Without a window manager the server's order,
 # top-most first; with one, its stacking list, bottom-most first.)
@@ -154,6 +232,14 @@ xdotool key alt+w
 sleep 0.5
 xdotool key b
 sleep 2
+# The captionless New/Open box: at its template's place, the main window's
+# client corner just below the menu bar (18 pixels), never over the bar.
+# (Where the server has them, by `at`: xdotool's positions count a frame in.)
+box=$(focus_top)
+read -r bx by < <(at "$box")
+read -r ax ay < <(at "$main")
+[[ $bx == "$ax" && $by == $((ay + 18)) ]] ||
+  fail "the New/Open box is at ($bx, $by), not at the main window's client corner ($ax, $((ay + 18)))"
 xdotool key Tab
 sleep 0.3
 xdotool key space

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -164,6 +165,83 @@ TEST_F(Locks, ShareModesHoldBetweenProcesses) {
   HANDLE w = Open(GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
   EXPECT_NE(w, INVALID_HANDLE_VALUE);
   CloseHandle(w);
+}
+
+// A locked range is closed to reading and writing through every other handle,
+// of this process or another, as on Windows; the holder itself reads and
+// writes it, bytes outside it stay open, and unlocking opens it again.
+TEST_F(Locks, LockedRangeRefusesReadsAndWritesThroughOtherHandles) {
+  HANDLE holder = Open(), other = Open(), reader = Open(GENERIC_READ);
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+  ASSERT_TRUE(LockFile(holder, 4, 0, 3, 0));  // bytes 4, 5 and 6
+  auto readAt = [](HANDLE h, DWORD at, DWORD n, std::string* got) {
+    char buf[16] = {};
+    DWORD done = 99;
+    OVERLAPPED o{};
+    o.Offset = at;
+    BOOL ok = ReadFile(h, buf, n, &done, &o);
+    if (got) *got = std::string(buf, done);
+    return ok ? 0u : GetLastError();
+  };
+  auto writeAt = [](HANDLE h, DWORD at, const char* text) {
+    DWORD done = 99;
+    OVERLAPPED o{};
+    o.Offset = at;
+    return WriteFile(h, text, static_cast<DWORD>(strlen(text)), &done, &o) ? 0u : GetLastError();
+  };
+  const struct {
+    DWORD at, n;
+    bool refused;
+  } reads[] = {{0, 4, false}, {7, 3, false}, {3, 2, true}, {6, 1, true}, {0, 10, true}, {5, 1, true}};
+  for (const auto& c : reads) {
+    for (HANDLE h : {other, reader}) {
+      std::string got;
+      EXPECT_EQ(readAt(h, c.at, c.n, &got), c.refused ? static_cast<DWORD>(ERROR_LOCK_VIOLATION) : 0u)
+          << "read " << c.at << "+" << c.n;
+      if (c.refused) EXPECT_EQ(got, "");
+    }
+  }
+  EXPECT_EQ(writeAt(other, 6, "x"), static_cast<DWORD>(ERROR_LOCK_VIOLATION));
+  EXPECT_EQ(writeAt(other, 2, "xxxx"), static_cast<DWORD>(ERROR_LOCK_VIOLATION));
+  EXPECT_EQ(writeAt(other, 7, "789"), 0u);
+  // Through the file pointer too: a refused call leaves the pointer alone.
+  ASSERT_EQ(SetFilePointer(other, 3, nullptr, FILE_BEGIN), 3u);
+  char two[2];
+  DWORD done = 0;
+  EXPECT_FALSE(ReadFile(other, two, 2, &done, nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_LOCK_VIOLATION));
+  EXPECT_EQ(SetFilePointer(other, 0, nullptr, FILE_CURRENT), 3u);
+  EXPECT_FALSE(WriteFile(other, "ab", 2, &done, nullptr));
+  EXPECT_EQ(done, 0u);
+  // The holder reads and writes its own range.
+  EXPECT_EQ(writeAt(holder, 4, "ABC"), 0u);
+  std::string got;
+  EXPECT_EQ(readAt(holder, 0, 10, &got), 0u);
+  EXPECT_EQ(got, "0123ABC789");
+  ASSERT_TRUE(UnlockFile(holder, 4, 0, 3, 0));
+  EXPECT_EQ(readAt(reader, 0, 10, &got), 0u);
+  EXPECT_EQ(got, "0123ABC789");
+  EXPECT_EQ(writeAt(other, 4, "456"), 0u);
+  CloseHandle(holder);
+  CloseHandle(other);
+  CloseHandle(reader);
+}
+
+TEST_F(Locks, RangeLockedByAnotherProcessRefusesReadsAndWrites) {
+  Helper helper("lock", path_, 2, 4);
+  ASSERT_EQ(helper.answer(), "locked");
+  HANDLE h = Open();
+  char buf[10];
+  DWORD done = 0;
+  EXPECT_FALSE(ReadFile(h, buf, 10, &done, nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_LOCK_VIOLATION));
+  EXPECT_TRUE(ReadFile(h, buf, 2, &done, nullptr));
+  EXPECT_EQ(done, 2u);
+  EXPECT_FALSE(WriteFile(h, "zz", 2, &done, nullptr));  // bytes 2 and 3
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_LOCK_VIOLATION));
+  helper.Kill();
+  EXPECT_TRUE(WriteFile(h, "zz", 2, &done, nullptr));
+  CloseHandle(h);
 }
 
 }  // namespace

@@ -367,3 +367,42 @@ TEST(Dialog, TruncatedTemplatesFailCleanly) {
 }
 
 }  // namespace
+
+// A template's position is where the dialog's window (frame included) starts,
+// counted from the owner's client area: a captionless modal-frame box at
+// 0, 0 covers the owner's client corner, never the owner's menu bar above it.
+TEST(Dialog, TemplatePositionIsTheWindowCornerInTheOwnersClientArea) {
+  test::ForgetWindows();
+  AppFixture app;
+  RegisterTestControls();
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.lpszClassName = "PlacementOwner";
+  RegisterClassA(&wc);
+  HWND owner = CreateWindowExA(0, "PlacementOwner", "Owner", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 100, 50, 500,
+                               400, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(owner);
+  POINT client{0, 0};
+  ClientToScreen(owner, &client);
+  const struct {
+    DWORD style;
+    short x, y;
+  } cases[] = {
+      {WS_POPUP | DS_MODALFRAME | WS_SYSMENU, 0, 0},
+      {WS_POPUP | DS_MODALFRAME | WS_CAPTION | WS_SYSMENU, 0, 0},
+      {WS_POPUP | DS_MODALFRAME | WS_CAPTION, 10, 16},
+      {WS_POPUP | WS_BORDER, 4, 8},
+  };
+  for (const auto& c : cases) {
+    test::DialogTemplateBuilder b(c.style, "", c.x, c.y, 100, 40);
+    b.Item(WS_TABSTOP, 4, 4, 40, 14, IDOK, "TestButton", "OK");
+    HWND dlg = CreateDialogIndirectParamA(nullptr, b.get(), owner, nullptr, 0);
+    ASSERT_TRUE(dlg) << std::hex << c.style;
+    RECT r;
+    GetWindowRect(dlg, &r);
+    EXPECT_EQ(r.left, client.x + MulDiv(c.x, 6, 4)) << std::hex << c.style;
+    EXPECT_EQ(r.top, client.y + MulDiv(c.y, 13, 8)) << std::hex << c.style;
+    DestroyWindow(dlg);
+  }
+  DestroyWindow(owner);
+}
