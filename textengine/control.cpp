@@ -366,16 +366,17 @@ LRESULT OnButtonDown(HWND hwnd, TextControlState* st, UINT msg, WPARAM wParam, L
     }
   }
   if (st->destroyed) return 1;
-  if (!(wParam & (MK_SHIFT | MK_CONTROL)) && !triple && ClickEmbed(hwnd, st, p, n.doubleClick != 0)) {
-    st->trackHit = 0;
-    return 1;
-  }
   int16_t mode = triple ? UNIT_PARAGRAPH : n.doubleClick ? UNIT_WORD : 0;
   if (wParam & MK_SHIFT) mode |= UNIT_EXTEND;
   if (wParam & MK_CONTROL) mode |= UNIT_ADD_RANGE;
   st->trackMode = mode;
   SetCapture(hwnd);
-  TrackSelection(st->doc, &p, 0, static_cast<uint32_t>(mode), 0, true);
+  // A plain or double press on an object goes to the object's owner; when it
+  // takes the press, the moves and the release that follow go to it too.
+  if (TrackSelection(st->doc, &p, 0, static_cast<uint32_t>(mode), 0, true)) {
+    InvalidateRect(hwnd, nullptr, TRUE);
+    return 1;
+  }
   n.hitFlags = static_cast<uint16_t>(hit);
   {
     DocLock doc(st->doc);

@@ -142,9 +142,8 @@ int32_t ControlLineFromOffset(TextControlState* st, int32_t offset, bool paragra
 void UndoControl(HWND hwnd, TextControlState* st);
 
 // Embedded objects (controlembed.cpp): the file handler with the control's
-// callback, and a click on an object (true when the object took it).
+// callback, and the hit bit of a point on an object.
 void RegisterControlEmbedHandler();
-bool ClickEmbed(HWND hwnd, TextControlState* st, const EnginePoint& point, bool doubleClick);
 int32_t EmbedHitBits(TextControlState* st, const EnginePoint& point);
 
 // Pull the scroll position back inside a document that became shorter.

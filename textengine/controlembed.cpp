@@ -182,27 +182,6 @@ int32_t EmbedHitBits(TextControlState* st, const EnginePoint& point) {
   return EmbedAtPoint(doc.get(), &point, nullptr) ? 0x200 : 0;
 }
 
-bool ClickEmbed(HWND hwnd, TextControlState* st, const EnginePoint& point, bool doubleClick) {
-  EmbedPlace place{};
-  int32_t answer = 0;
-  {
-    DocLock doc(st->doc);
-    TextDocRecord* d = doc.get();
-    if (!EmbedAtPoint(d, &point, &place)) return false;
-    StyleRecord s = GetStyleRecord(d, place.styleIndex);
-    EmbedRecord* r = Rec(place.record);
-    EmbedCallback cb = s.embedCallback ? reinterpret_cast<EmbedCallback>(s.embedCallback) : DefaultEmbedCallback;
-    r->embedOwnerStyle = &s;
-    st->trackHit = static_cast<int16_t>(st->trackHit | 0x200);
-    answer = cb(d, r, static_cast<int32_t>(r->embedKind & EMBED_KIND_MASK), doubleClick ? EMBED_VERB_DOUBLE_CLICK : EMBED_VERB_CLICK,
-                s.embedUserData, place.offset, place.end);
-    r->embedOwnerStyle = nullptr;
-  }
-  if (!answer) return false;
-  InvalidateRect(hwnd, nullptr, TRUE);
-  return true;
-}
-
 bool HandleEmbedMessage(HWND hwnd, TextControlState* st, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
   *result = 0;
   EmbedInfo* info = reinterpret_cast<EmbedInfo*>(lParam);

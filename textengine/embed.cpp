@@ -23,8 +23,10 @@
 namespace {
 
 constexpr uint32_t CLASS_EMBED_METRICS_DONE = 0x100000;
+constexpr uint32_t CLASS_RANGE_NOTICES = 0x800;
 constexpr int32_t MAX_EMBED_SIDE = 0x4000;
 constexpr int32_t MAX_EMBED_DATA = 64 << 20;
+constexpr int32_t VERSION_EMBED_BORDERS = 0x1000C;
 
 EmbedCallback g_readCallback = nullptr;
 void (*g_readNotice)(TextDocRecord*) = nullptr;
@@ -404,6 +406,45 @@ void EmbedDetach(TextDocRecord* doc, EngineGlobals*, int32_t, MemRef, StyleRecor
   DisposeEmbedRecord(doc, ref, CallbackOf(style));
 }
 
+// A click on the object or a step of the drag it started. a: the phase (0
+// press, 1 move, 2 release); b, c: the window point (h, v); d: 1 for a plain
+// and 2 for a double click (anything else is neither); e, f: the object's
+// first offset and the offset after it. The owner's answer flags both
+// selection points as held by the object (0x20) or clears the flag.
+int32_t EmbedQuery(TextDocRecord* doc, const StyleRecord* style, int32_t phase, int32_t h, int32_t v, int32_t clicks, int32_t from,
+                   int32_t to, int32_t) {
+  EmbedRecord* r = Rec(style->embedRef);
+  if (!r) return 0;
+  if (phase == 0) {
+    EngineRect box;
+    if (clicks != 1 && clicks != 2) return 0;
+    if (!EmbedRectAt(doc, r, from, &box) || v < box.top || v >= box.bottom || h < box.left || h >= box.right) return 0;
+  }
+  const int32_t verb = clicks == 2 && phase == 0 ? EMBED_VERB_DOUBLE_CLICK
+                       : phase == 0              ? EMBED_VERB_CLICK
+                       : phase == 1              ? EMBED_VERB_MOUSE_DOWN
+                                                 : EMBED_VERB_MOUSE_UP;
+  const int32_t answer = CallOwner(doc, style, r, verb, from, to);
+  std::vector<SelectionPoint> pts = GetSelectionPoints(doc);
+  for (SelectionPoint& p : pts) {
+    if (answer)
+      p.flags |= POINT_ON_EMBED;
+    else
+      p.flags &= ~POINT_ON_EMBED;
+  }
+  PutSelectionPoints(doc, pts, doc->selectionCount);
+  return answer;
+}
+
+// A range notice for the runs of an object that asked for them: verb 7 while
+// the document attributes hold 0x30000, else verb 6; the run's part of the
+// range goes with it (param its start, extra its end).
+void EmbedRangeNotice(TextDocRecord* doc, const StyleRecord* style, int32_t start, int32_t end, int32_t, int32_t, int32_t) {
+  EmbedRecord* r = Rec(style->embedRef);
+  if (!r || !(r->embedKind & EMBED_RANGE_NOTICES)) return;
+  CallOwner(doc, style, r, (doc->attributes & 0x30000) ? EMBED_VERB_RANGE_ATTRIBUTES : EMBED_VERB_RANGE, start, end);
+}
+
 // Typed text never continues an object.
 int32_t EmbedInsertFilter(TextDocRecord* doc, StyleRecord* copy, int32_t) {
   copy->extraCharBytes = 0;
@@ -431,6 +472,8 @@ void MakeEmbedStyle(TextDocRecord* doc, StyleRecord* style, MemRef record, Embed
   h.StyleAttachProc = EmbedAttach;
   h.StyleDetachProc = EmbedDetach;
   h.InsertStyleProc = EmbedInsertFilter;
+  h.StyleQueryProc = EmbedQuery;
+  if (r->embedKind & EMBED_RANGE_NOTICES) h.StyleRunRangeProc = EmbedRangeNotice;
   style->embedCallback = reinterpret_cast<void*>(callback ? callback : DefaultEmbedCallback);
   style->embedRef = record;
   style->embedType = static_cast<uint32_t>(r->embedCreateValue);
@@ -438,6 +481,7 @@ void MakeEmbedStyle(TextDocRecord* doc, StyleRecord* style, MemRef record, Embed
   style->styleItems[ITEM_NAMED_STYLE] = static_cast<int16_t>(styleValue);
   style->extraCharBytes = IsTextEmbedKind(r->embedKind) ? 0 : 1;
   style->classFlags &= ~CLASS_EMBED_METRICS_DONE;
+  if (r->embedKind & EMBED_RANGE_NOTICES) style->classFlags |= CLASS_RANGE_NOTICES;
   if (!IsTextEmbedKind(r->embedKind) || (r->embedKind & EMBED_CLASS_CHOICE))
     style->classFlags |= (IsTextEmbedKind(r->embedKind) && (r->embedKind & EMBED_TEXT_CLASS)) ? 0x200A : 0x200C;
 }
@@ -772,6 +816,25 @@ int32_t DefaultEmbedCallback(TextDocRecord* doc, EmbedRecord* r, int32_t kind, i
 
 namespace {
 
+// The values a kind keeps in its file record after the owner's data, as
+// (index into embedExtra, item width: 1 a 16-bit, 2 a 32-bit value): the
+// extra values of the picture kinds (two 16-bit and two 32-bit values and a
+// point, its two coordinates 32-bit each), the 32-bit and two 16-bit values
+// of kinds 23 and 24, and the four 16-bit and one 32-bit value of kind 35.
+// Other kinds keep none.
+struct ExtraSlot {
+  int index;
+  int width;
+};
+std::vector<ExtraSlot> ExtraSlots(uint32_t kindBits) {
+  const int32_t kind = static_cast<int32_t>(kindBits & EMBED_KIND_MASK);
+  if (kind == 5 || kind == 8 || kind == 9 || kind == 10 || (kind >= 15 && kind <= 22))
+    return {{0, 1}, {1, 1}, {2, 2}, {3, 2}, {4, 2}, {5, 2}};
+  if (kind == 23 || kind == 24) return {{2, 2}, {0, 1}, {1, 1}};
+  if (kind == 35) return {{0, 1}, {1, 1}, {4, 1}, {5, 1}, {2, 2}};
+  return {};
+}
+
 int32_t WriteNothing(TextDocRecord*, int16_t, MemRef, int32_t*, void*, int32_t* length) {
   if (length) *length = 0;
   return 1;
@@ -791,7 +854,10 @@ int32_t ReadEmbedRecord(TextDocRecord* d, int16_t, MemRef data, int32_t* value, 
   MemoryGlobals* mg = d->globals->memory;
   MemRef ref = AllocMemRef(mg, sizeof(EmbedRecord), 1, 0, true);
   EmbedRecord* r = Rec(ref);
-  r->embedVersion = static_cast<int16_t>(ReadRecordNumber(&c));
+  // Files older than 0x1000C carry no version (their objects are version 1)
+  // and no border bytes.
+  const bool old = d->docVersion < VERSION_EMBED_BORDERS;
+  r->embedVersion = static_cast<int16_t>(old ? 1 : ReadRecordNumber(&c));
   r->embedKind = static_cast<uint32_t>(ReadRecordNumber(&c));
   r->embedWidth = std::clamp(ReadRecordNumber(&c), 0, MAX_EMBED_SIDE);
   r->embedHeight = std::clamp(ReadRecordNumber(&c), 0, MAX_EMBED_SIDE);
@@ -803,17 +869,22 @@ int32_t ReadEmbedRecord(TextDocRecord* d, int16_t, MemRef data, int32_t* value, 
   for (int16_t& m : r->embedMargins) m = static_cast<int16_t>(std::clamp(ReadRecordNumber(&c), -1000, 1000));
   const uint8_t* p = nullptr;
   int32_t k = ReadRecordBytes(&c, &p);
-  bool holds = r->embedVersion == 3 && k == static_cast<int32_t>(sizeof(r->embedInline));
+  bool holds = r->embedVersion == (old ? 1 : 3) && k == static_cast<int32_t>(sizeof(r->embedInline));
   if (p) std::memcpy(r->embedInline, p, std::min<size_t>(static_cast<size_t>(k), sizeof(r->embedInline)));
-  k = ReadRecordBytes(&c, &p);
-  holds = holds && k == static_cast<int32_t>(sizeof(r->embedBorder));
-  if (p) std::memcpy(r->embedBorder, p, std::min<size_t>(static_cast<size_t>(k), sizeof(r->embedBorder)));
+  if (!old) {
+    k = ReadRecordBytes(&c, &p);
+    holds = holds && k == static_cast<int32_t>(sizeof(r->embedBorder));
+    if (p) std::memcpy(r->embedBorder, p, std::min<size_t>(static_cast<size_t>(k), sizeof(r->embedBorder)));
+  }
   k = ReadRecordBytes(&c, &p);
   std::vector<uint8_t> kindData(p, p + (p ? k : 0));
   if (!kindData.empty()) r->embedData = BytesRef(mg, kindData.data(), static_cast<int32_t>(kindData.size()));
   holds = holds && (hasData != 0) == !kindData.empty();
   k = ReadRecordBytes(&c, &p);  // the owner's data (verb 14): read back by the owner with verb 15
-  for (int32_t& e : r->embedExtra) e = ReadRecordNumber(&c);
+  for (const ExtraSlot& x : ExtraSlots(r->embedKind)) {
+    const int32_t v = ReadRecordNumber(&c);
+    r->embedExtra[x.index] = x.width == 1 ? static_cast<int16_t>(v) : v;
+  }
   r->embedSpare = (holds && ObjectHolds(r, kindData)) ? 0 : 1;
   if (r->embedSpare && IsTextEmbedKind(r->embedKind)) {
     // A text object that cannot show its text shows the placeholder.
@@ -879,7 +950,7 @@ EngineErr WriteEmbeds(MemRef docRef, int32_t* position, EngineErr (*write)(void*
     PutRecordBytes(data, ownerBytes ? LockMemRef(owner) : nullptr, ownerBytes);
     if (ownerBytes) UnlockMemRef(owner);
     DisposeMemRef(owner);
-    for (int32_t e : r->embedExtra) PutRecordNumber(data, 2, e);
+    for (const ExtraSlot& x : ExtraSlots(r->embedKind)) PutRecordNumber(data, x.width, r->embedExtra[x.index]);
     FinishRecordData(data);
     const int32_t length = GetMemRefByteSize(data);
     EngineErr err = WriteRecordFrame(FILE_KEY_EMBED_DATA, LockMemRef(data), length, static_cast<uint32_t>(number), position, write, file);

@@ -63,6 +63,7 @@ enum EmbedVerb : int32_t {
   EMBED_VERB_TEXT_LENGTH = 4,
   EMBED_VERB_HIT = 5,
   EMBED_VERB_RANGE = 6,
+  EMBED_VERB_RANGE_ATTRIBUTES = 7,
   EMBED_VERB_CLICK = 8,
   EMBED_VERB_MOUSE_DOWN = 9,
   EMBED_VERB_MOUSE_UP = 10,
@@ -94,7 +95,9 @@ struct EmbedRecord {
   uint32_t embedOwnerValue;
   int32_t embedSavedRef;
   int32_t embedAttachCount;
-  // Carried for the picture kinds (two 16-bit, two 32-bit values, a point pair).
+  // Kept from the file and written back: the picture kinds' extra values
+  // (0, 1 16-bit, 2, 3 32-bit, 4, 5 a point), kinds 23 and 24's values (2
+  // 32-bit, 0, 1 16-bit) and kind 35's (0, 1, 4, 5 16-bit, 2 32-bit).
   int32_t embedExtra[6];
 };
 

@@ -292,6 +292,9 @@ struct TextDocRecord {
   MemRef controlRef;
   int32_t saveProgress;
   MemRef auxBytes;
+  // Run time only: the object a mouse drag started on (its first offset + 1),
+  // 0 while no object holds the drag.
+  int32_t embedDragStart;
 };
 
 // ---------------------------------------------------------------------------

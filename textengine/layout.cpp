@@ -1141,11 +1141,11 @@ static bool FirstBlockLine(TextDocRecord* doc, int32_t index, LineRecord* out) {
   return out->lineFlags != LINE_TERMINATOR;
 }
 
-static bool StartsInPlace(TextDocRecord* doc, int32_t index, int32_t* dv) {
+// base: a state with the page's containers loaded (LoadContainers).
+static bool StartsInPlace(TextDocRecord* doc, const LayoutState& base, int32_t index, int32_t* dv) {
   LineRecord f;
   if (!FirstBlockLine(doc, index, &f)) return false;
-  LayoutState st{};
-  LoadContainers(doc, &st);
+  LayoutState st = base;
   StartBlockState(doc, &st, index);
   *dv = st.lineArea.top - f.lineBounds.top;
   bool para = (f.lineFlags & LINE_PARA_START) != 0;
@@ -1174,7 +1174,21 @@ int LayoutBlocksFrom(TextDocRecord* doc, int32_t index, int32_t* changed, bool w
   bool noticed = false;
   const bool lazy = (doc->attributes & DOC_ATTR_LAZY_LAYOUT) && !withFollowing;
   bool singleColumn = ShapeRectCount(doc->pageArea) <= 1 && !Repeats(doc);
-  for (int32_t i = 0; i < count; i++) {
+  // The page's containers, read once: laying blocks out never changes them.
+  LayoutState base{};
+  LoadContainers(doc, &base);
+  // Blocks before the first one any change has marked still stand where the
+  // last layout put them (every edit marks the blocks after it, and page
+  // changes set DOC_ATTR_PAGES_CHANGED): the walk starts at that block, or
+  // at index when it comes first, instead of checking each clean block.
+  int32_t first = 0;
+  if (!(doc->attributes & DOC_ATTR_PAGES_CHANGED)) {
+    MemLock lock(doc->textBlocks);
+    const TextBlock* blocks = lock.as<TextBlock>();
+    const uint16_t work = BLOCK_REBUILD | BLOCK_REPOSITION | BLOCK_NOT_LAID | BLOCK_DIRECTION | BLOCK_FROM_FILE | BLOCK_ESTIMATED;
+    while (first < index && (blocks[first].blockFlags & BLOCK_LAID_OUT) && !(blocks[first].blockFlags & work)) first++;
+  }
+  for (int32_t i = first; i < count; i++) {
     TextBlock b = GetTextBlock(doc, i);
     bool needs = !(b.blockFlags & BLOCK_LAID_OUT) || (b.blockFlags & (BLOCK_REBUILD | BLOCK_DIRECTION | BLOCK_FROM_FILE));
     bool touched = false;
@@ -1186,7 +1200,7 @@ int LayoutBlocksFrom(TextDocRecord* doc, int32_t index, int32_t* changed, bool w
       touched = true;
     } else {
       int32_t dv = 0;
-      bool inPlace = StartsInPlace(doc, i, &dv);
+      bool inPlace = StartsInPlace(doc, base, i, &dv);
       if (inPlace && (b.blockFlags & BLOCK_REPOSITION)) {
         // Marked for moving by an edit whose height change a later edit
         // undid: it stands where it belongs, so the mark goes here rather
@@ -1197,8 +1211,7 @@ int LayoutBlocksFrom(TextDocRecord* doc, int32_t index, int32_t* changed, bool w
       if (!inPlace) {
         LineRecord first;
         bool hasLines = FirstBlockLine(doc, i, &first);
-        LayoutState st{};
-        LoadContainers(doc, &st);
+        LayoutState st = base;
         StartBlockState(doc, &st, i);
         bool sameStart = hasLines && first.container == st.containerNo &&
                          ((first.lineFlags & LINE_PARA_START) != 0) == ((st.nextLineFlags & 0x4000) != 0);

@@ -34,6 +34,20 @@ struct Segment {
   std::vector<int32_t> x;  // x of each boundary begin..end
 };
 
+// The segment of line k of block bi (b, its lines and positions).
+Segment LineSegment(int32_t bi, const TextBlock& b, const std::vector<LineRecord>& lines, size_t k, const int32_t* pos) {
+  const LineRecord& l = lines[k];
+  int32_t s = l.lineStart, e = k + 1 < lines.size() ? lines[k + 1].lineStart : b.end - b.begin;
+  e = std::max(s, e);
+  Segment g{bi, static_cast<int32_t>(k), b.begin + s, b.begin + e, l, {}};
+  g.x.reserve(static_cast<size_t>(e - s + 1));
+  for (int32_t i = s; i <= e; i++) {
+    int32_t w = pos ? pos[i] - pos[s] : 0;
+    g.x.push_back((l.lineFlags & LINE_RTL) ? l.lineBounds.right - w : l.lineBounds.left + w);
+  }
+  return g;
+}
+
 std::vector<Segment> BlockSegments(TextDocRecord* doc, int32_t bi) {
   std::vector<Segment> out;
   TextBlock b = GetTextBlock(doc, bi);
@@ -41,21 +55,28 @@ std::vector<Segment> BlockSegments(TextDocRecord* doc, int32_t bi) {
   if (lines.empty()) return out;
   MemRef positionsRef = nullptr;
   int32_t* pos = GetBlockPositions(doc, &b, &positionsRef, nullptr);
-  for (size_t k = 0; k < lines.size(); k++) {
-    const LineRecord& l = lines[k];
-    if (l.lineFlags & LINE_HIDDEN) continue;
-    int32_t s = l.lineStart, e = k + 1 < lines.size() ? lines[k + 1].lineStart : b.end - b.begin;
-    e = std::max(s, e);
-    Segment g{bi, static_cast<int32_t>(k), b.begin + s, b.begin + e, l, {}};
-    g.x.reserve(static_cast<size_t>(e - s + 1));
-    for (int32_t i = s; i <= e; i++) {
-      int32_t w = pos ? pos[i] - pos[s] : 0;
-      g.x.push_back((l.lineFlags & LINE_RTL) ? l.lineBounds.right - w : l.lineBounds.left + w);
-    }
-    out.push_back(std::move(g));
-  }
+  for (size_t k = 0; k < lines.size(); k++)
+    if (!(lines[k].lineFlags & LINE_HIDDEN)) out.push_back(LineSegment(bi, b, lines, k, pos));
   if (positionsRef) UnlockMemRef(positionsRef);
   return out;
+}
+
+// One segment of block bi: its visible line `pick` chooses from the
+// indexes of the visible lines (false when the block shows none).
+template <typename Pick>
+bool OneBlockSegment(TextDocRecord* doc, int32_t bi, Pick pick, Segment* out) {
+  TextBlock b = GetTextBlock(doc, bi);
+  std::vector<LineRecord> lines = GetBlockLines(doc, bi);
+  std::vector<size_t> visible;
+  for (size_t k = 0; k < lines.size(); k++)
+    if (!(lines[k].lineFlags & LINE_HIDDEN)) visible.push_back(k);
+  if (visible.empty()) return false;
+  const size_t k = pick(b, lines, visible);
+  MemRef positionsRef = nullptr;
+  int32_t* pos = GetBlockPositions(doc, &b, &positionsRef, nullptr);
+  *out = LineSegment(bi, b, lines, k, pos);
+  if (positionsRef) UnlockMemRef(positionsRef);
+  return true;
 }
 
 int32_t Baseline(const LineRecord& l) { return l.lineBounds.bottom - l.lineDescent; }
@@ -212,26 +233,32 @@ int32_t HitTest(TextDocRecord* doc, const EnginePoint* point, SelectionPoint* ou
 // before (the end of the previous line).
 bool SegmentOfOffset(TextDocRecord* doc, int32_t offset, bool lineEnd, Segment* out) {
   EnsureLaidOut(doc);
+  // Only the segment asked for is built (a block holds many lines, and the
+  // caret asks for its segment on every keystroke).
   int32_t bi = FindTextBlockIndex(doc, offset);
-  std::vector<Segment> segs = BlockSegments(doc, bi);
-  if (segs.empty()) return false;
-  size_t k = 0;
-  for (size_t i = 0; i < segs.size(); i++)
-    if (segs[i].begin <= offset) k = i;
-  if (lineEnd && offset == segs[k].begin && offset > 0) {
-    if (k > 0) {
-      *out = segs[k - 1];
+  bool atLineStart = false, firstVisible = false, found = false;
+  auto here = [&](const TextBlock& b, const std::vector<LineRecord>& lines, const std::vector<size_t>& visible) {
+    size_t v = 0;
+    for (size_t i = 0; i < visible.size(); i++)
+      if (b.begin + lines[visible[i]].lineStart <= offset) v = i;
+    atLineStart = offset == b.begin + lines[visible[v]].lineStart;
+    firstVisible = v == 0;
+    const bool before = lineEnd && atLineStart && offset > 0 && v > 0;
+    return visible[before ? v - 1 : v];
+  };
+  Segment s;
+  found = OneBlockSegment(doc, bi, here, &s);
+  if (!found) return false;
+  if (lineEnd && atLineStart && offset > 0 && firstVisible && bi > 0) {
+    // The first line of its block: the end of the block before.
+    auto last = [](const TextBlock&, const std::vector<LineRecord>&, const std::vector<size_t>& visible) { return visible.back(); };
+    Segment prev;
+    if (OneBlockSegment(doc, bi - 1, last, &prev)) {
+      *out = std::move(prev);
       return true;
     }
-    if (bi > 0) {
-      std::vector<Segment> prev = BlockSegments(doc, bi - 1);
-      if (!prev.empty()) {
-        *out = prev.back();
-        return true;
-      }
-    }
   }
-  *out = segs[k];
+  *out = std::move(s);
   return true;
 }
 
@@ -245,14 +272,18 @@ void EmptyShape(EngineShape shape) { SetShapeRect(shape, nullptr); }
 void EnsureLaidOut(TextDocRecord* doc) {
   // Walking the block flags is cheap; a layout pass over every block is not,
   // and hit-testing asks for one many times per click.
-  int32_t n = TextBlockCount(doc);
-  for (int32_t i = 0; i < n; i++) {
-    uint16_t f = GetTextBlock(doc, i).blockFlags;
-    if (!(f & BLOCK_LAID_OUT) || (f & (BLOCK_REBUILD | BLOCK_REPOSITION | BLOCK_NOT_LAID | BLOCK_DIRECTION | BLOCK_FROM_FILE))) {
-      LayoutAll(doc);
-      return;
+  // One lock over the block list: a lock per block cost more than the walk.
+  bool stale = false;
+  {
+    MemLock lock(doc->textBlocks);
+    const TextBlock* blocks = lock.as<TextBlock>();
+    const int32_t n = TextBlockCount(doc);
+    for (int32_t i = 0; i < n && !stale; i++) {
+      const uint16_t f = blocks[i].blockFlags;
+      stale = !(f & BLOCK_LAID_OUT) || (f & (BLOCK_REBUILD | BLOCK_REPOSITION | BLOCK_NOT_LAID | BLOCK_DIRECTION | BLOCK_FROM_FILE));
     }
   }
+  if (stale) LayoutAll(doc);
 }
 
 int32_t OffsetAtPoint(TextDocRecord* doc, const EnginePoint* point) {

@@ -16,6 +16,7 @@
 #include "textengine/chars.h"
 #include "textengine/document.h"
 #include "textengine/editing.h"
+#include "textengine/embed.h"
 #include "textengine/layout.h"
 #include "textengine/selection.h"
 #include "textengine/styles.h"
@@ -249,26 +250,71 @@ void ExtendSelectionTo(TextDocRecord* doc, const SelectionPoint* given, uint32_t
 // ---------------------------------------------------------------------------
 // Mouse tracking
 
+// The object's style asked about a press on it (phase 0) or a step of the
+// drag it took (phases 1 and 2); its answer, 0 when it did not take it.
+static int32_t AskEmbed(TextDocRecord* d, const EmbedPlace& place, const EnginePoint& window, int32_t phase, uint32_t modifiers) {
+  StyleRecord s = GetStyleRecord(d, place.styleIndex);
+  // A plain press is one click, a word-unit press a double click; Shift,
+  // Control and the other units are neither.
+  const uint32_t unit = modifiers & (UNIT_EXTEND | UNIT_ADD_RANGE | UNIT_MASK);
+  const int32_t clicks = unit == 0 ? 1 : unit == UNIT_WORD ? 2 : 0;
+  return s.styleHooks.StyleQueryProc(d, &s, phase, window.h, window.v, clicks, place.offset, place.end, 0);
+}
+
+// The object a drag started on, when it is still in the text.
+static bool DraggedEmbed(TextDocRecord* d, EmbedPlace* out) {
+  if (d->embedDragStart <= 0) return false;
+  for (const EmbedPlace& p : ListEmbeds(d, 0, d->textLength))
+    if (p.offset == d->embedDragStart - 1) return *out = p, true;
+  return false;
+}
+
 int32_t TrackSelection(MemRef docRef, const EnginePoint* window, int32_t phase, uint32_t modifiers, int32_t embedValue, bool autoScroll) {
-  (void)embedValue;  // embedded objects take no drags of their own yet
+  (void)embedValue;
   FlushTypedAhead(docRef);
   DocLock doc(docRef);
   TextDocRecord* d = doc.get();
   if (phase == 0) d->stateFlags |= DOC_STATE_TRACKING;
   DrawingBracket bracket(d);
-  if (phase == 0 || phase == 1) {
-    SelectionPoint np = HitWindowPoint(d, *window, phase, modifiers, autoScroll);
-    if (phase == 0) d->attributes |= DOC_ATTR_LAYOUT_MOVED;
-    np.flags &= ~POINT_ON_EMBED;
-    ExtendSelectionTo(d, &np, modifiers, phase == 1 || (modifiers & UNIT_EXTEND), true, true);
-  } else {
+  // A drag goes to the object it started on while the moving point carries
+  // the object's flag.
+  std::vector<SelectionPoint> before = GetSelectionPoints(d);
+  EmbedPlace dragged{};
+  const bool embedDrag = phase != 0 && (before.back().flags & POINT_ON_EMBED) && DraggedEmbed(d, &dragged);
+  int32_t result = 0;
+  if (embedDrag) {
+    result = AskEmbed(d, dragged, *window, phase, modifiers);
+  } else if (phase == 0 || phase == 1) {
+    if (phase == 0) {
+      d->embedDragStart = 0;
+      EmbedPlace place{};
+      if (EmbedAtPoint(d, window, &place)) {
+        result = AskEmbed(d, place, *window, 0, modifiers);
+        if (result) d->embedDragStart = place.offset + 1;
+      }
+      d->attributes |= DOC_ATTR_LAYOUT_MOVED;
+    }
+    if (!result) {
+      SelectionPoint np = HitWindowPoint(d, *window, phase, modifiers, autoScroll);
+      np.flags &= ~POINT_ON_EMBED;
+      ExtendSelectionTo(d, &np, modifiers, phase == 1 || (modifiers & UNIT_EXTEND), true, true);
+    }
+  }
+  if (phase == 2) {
+    // The drag ends: the points are the selection's again.
+    if (embedDrag) {
+      std::vector<SelectionPoint> pts = GetSelectionPoints(d);
+      for (SelectionPoint& p : pts) p.flags &= ~POINT_ON_EMBED;
+      PutSelectionPoints(d, pts, d->selectionCount);
+    }
+    d->embedDragStart = 0;
     FinishTracking(d);
     d->stateFlags &= ~static_cast<uint32_t>(DOC_STATE_TRACKING);
   }
   std::vector<SelectionPoint> pts = GetSelectionPoints(d);
   size_t ia = d->selectionCount > 0 ? 2 * static_cast<size_t>(d->selectionCount - 1) : 0;
-  d->docHooks.UpdateRangeProc(d, phase, static_cast<int32_t>(modifiers), 0, pts[ia].offset, pts[ia + 1].offset);
-  return 0;
+  d->docHooks.UpdateRangeProc(d, phase, static_cast<int32_t>(modifiers), result, pts[ia].offset, pts[ia + 1].offset);
+  return result;
 }
 
 // ---------------------------------------------------------------------------

@@ -13,9 +13,20 @@
 // and RTM_SAVE_DOCUMENT on a file. QTextEdit gets its key events through
 // the application and is repainted at once; it opens and saves its own
 // HTML form of the same text.
+//
+// Printing: the draft printed whole to the platform's PDF printer (US
+// Letter, 300 dots per inch, one-inch margins) through RTM_INIT_PRINT_INFO
+// and RTM_PRINT_PAGE, next to a QTextDocument of the same text, font, width
+// and spacing printed to a QPdfWriter of the same page and margins. Both
+// times run from handing the text to the printer (the control's layout for
+// the printer's device, Qt's layout for its writer) to the finished file;
+// each side's pages per second and the ratio of the two are printed.
 #include <QApplication>
 #include <QFile>
 #include <QKeyEvent>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextBlockFormat>
@@ -32,6 +43,7 @@
 #include <vector>
 
 #include "platform/host/HostApp.h"
+#include "platform/win32/gdi/printer.h"
 #include "platform/win32/kernel/drives.h"
 #include "platform/win32/windows.h"
 #include "textengine/textcontrol.h"
@@ -133,6 +145,93 @@ class Control {
  private:
   HWND m_hwnd = nullptr;
 };
+
+// The pages of a PDF file (pdfinfo), -1 when it cannot be read.
+int PdfPages(const std::string& path) {
+  FILE* p = popen(("pdfinfo '" + path + "' 2>/dev/null").c_str(), "r");
+  if (!p) return -1;
+  char line[512];
+  int pages = -1;
+  while (std::fgets(line, sizeof line, p))
+    if (std::sscanf(line, "Pages: %d", &pages) == 1) break;
+  pclose(p);
+  return pages;
+}
+
+// The draft printed whole on the platform's PDF printer: the seconds taken
+// and the pages printed.
+struct PrintResult {
+  double ms = 0;
+  int pages = 0;
+};
+
+PrintResult PrintControl(const std::string& text, const std::string& pdfPath) {
+  RegisterTextControlClass(nullptr, "Times New Roman", nullptr);
+  HWND hwnd = ::CreateWindowA(TEXT_CONTROL_CLASS, "", WS_POPUP | WS_VISIBLE | WS_VSCROLL | 0x1C4, 0, 0, kTextWidth + 40, kViewHeight,
+                              nullptr, nullptr, nullptr, nullptr);
+  LOGFONTA lf{};
+  ::SendMessageA(hwnd, RTM_GET_FONT, 0, reinterpret_cast<LPARAM>(&lf));
+  std::strcpy(lf.lfFaceName, "Arial");
+  lf.lfHeight = -16;
+  ::SendMessageA(hwnd, RTM_SET_FONT, 0, reinterpret_cast<LPARAM>(&lf));
+  ::SendMessageA(hwnd, RTM_SET_CONTROL_FLAGS, 0, ::SendMessageA(hwnd, RTM_GET_CONTROL_FLAGS, 0, 0) & ~0x8012);
+  std::vector<char> rec(4 + text.size());
+  const int32_t n = static_cast<int32_t>(text.size());
+  std::memcpy(rec.data(), &n, 4);
+  std::memcpy(rec.data() + 4, text.data(), text.size());
+  ::SendMessageA(hwnd, RTM_SELECT_ALL, 0, 0);
+  ::SendMessageA(hwnd, RTM_SET_LINE_SPACING, 0, 0x20000);
+  ::SendMessageA(hwnd, RTM_INSERT_TEXT, 0, reinterpret_cast<LPARAM>(rec.data()));
+  ::UpdateWindow(hwnd);
+
+  HDC printer = ::CreateDCA(nullptr, kGdiPdfPrinterName, nullptr, nullptr);
+  PrintResult out;
+  const auto t0 = Clock::now();
+  ::SendMessageA(hwnd, RTM_SET_LAYOUT_DC, 0, reinterpret_cast<LPARAM>(printer));
+  int32_t margins[4] = {96, 96, 96, 96};
+  ::SendMessageA(hwnd, RTM_SET_MARGINS, 0, reinterpret_cast<LPARAM>(margins));
+  ::SendMessageA(hwnd, RTM_SET_PAGE_FROM_DC, 0, reinterpret_cast<LPARAM>(printer));
+  PrintPageInfo info{};
+  info.dc = printer;
+  ::SendMessageA(hwnd, RTM_INIT_PRINT_INFO, 0, reinterpret_cast<LPARAM>(&info));
+  DOCINFOA di{sizeof(DOCINFOA), "Draft", pdfPath.c_str(), nullptr, 0};
+  ::StartDocA(printer, &di);
+  for (int guard = 0; guard < 10000; guard++) {
+    ::StartPage(printer);
+    const LRESULT more = ::SendMessageA(hwnd, RTM_PRINT_PAGE, 0, reinterpret_cast<LPARAM>(&info));
+    ::EndPage(printer);
+    out.pages++;
+    if (!more) break;
+  }
+  ::EndDoc(printer);
+  out.ms = Ms(Clock::now() - t0);
+  ::SendMessageA(hwnd, RTM_SET_LAYOUT_DC, 0, 0);
+  ::DeleteDC(printer);
+  ::DestroyWindow(hwnd);
+  return out;
+}
+
+PrintResult PrintPeer(const std::string& text, const std::string& pdfPath) {
+  QString q = QString::fromLatin1(text.c_str());
+  q.replace('\r', '\n');
+  QTextDocument doc;
+  doc.setDefaultFont(QFont("Arial", 12));
+  doc.setPlainText(q);
+  QTextCursor all(&doc);
+  all.select(QTextCursor::Document);
+  QTextBlockFormat f;
+  f.setLineHeight(200, QTextBlockFormat::ProportionalHeight);
+  all.mergeBlockFormat(f);
+  PrintResult out;
+  const auto t0 = Clock::now();
+  QPdfWriter writer(QString::fromStdString(pdfPath));
+  writer.setResolution(300);
+  writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(72, 72, 72, 72), QPageLayout::Point));
+  doc.print(&writer);
+  out.ms = Ms(Clock::now() - t0);
+  out.pages = PdfPages(pdfPath);
+  return out;
+}
 
 // ---- The peer --------------------------------------------------------------
 
@@ -241,6 +340,12 @@ int main() {
   }
   std::printf("%-34s %12.1f %12.1f %8.2f\n", "open the draft", a.open, b.open, a.open / b.open);
   std::printf("%-34s %12.1f %12.1f %8.2f\n", "save the draft", a.save, b.save, a.save / b.save);
+  const PrintResult pa = PrintControl(text, (dir / "control.pdf").string());
+  const PrintResult pb = PrintPeer(text, (dir / "peer.pdf").string());
+  const double rateA = pa.pages / (pa.ms / 1000), rateB = pb.pages / (pb.ms / 1000);
+  std::printf("print the draft to PDF: control %d pages in %.1f ms, QTextDocument %d pages in %.1f ms\n", pa.pages, pa.ms, pb.pages,
+              pb.ms);
+  std::printf("%-34s %12.1f %12.1f %8.2f\n", "pages per second (higher is better)", rateA, rateB, rateA / rateB);
   std::filesystem::remove_all(dir);
   return 0;
 }

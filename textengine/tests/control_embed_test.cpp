@@ -5,11 +5,13 @@
 // through a save and a read.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 
 #include "textengine/control.h"
+#include "textengine/docprocs.h"
 #include "textengine/embed.h"
 #include "textengine/tests/ControlFixture.h"
 
@@ -242,6 +244,115 @@ TEST_F(ControlEmbedTest, ClicksGoToTheParentOnlyWhenItAsks) {
   EXPECT_EQ(clicks[0].trackHit & 0x200, 0x200);
   EXPECT_EQ(clicks[0].window, c);
   EXPECT_EQ(Sel(c).start, 0) << "the parent's answer stands: no selection by the control";
+}
+
+// A press an object takes (the default selects a box and takes it) hands
+// the moves and the release of its drag to the object's owner as mouse down
+// and up (verbs 9 and 10), and the drag never stretches the selection. A
+// press the object does not take (a data object's default answers 0), a
+// Shift press, and a drag begun on the text leave the mouse to the
+// selection and call no mouse verbs.
+TEST_F(ControlEmbedTest, AnObjectTakesTheDragItsPressStarted) {
+  struct Case {
+    const char* name;
+    int16_t kind;
+    enum { kDrag, kShiftClick, kDragFromText, kDoubleClick } gesture;
+    std::vector<int> verbs;
+    int32_t selStart, selEnd;
+  } cases[] = {
+      {"a box dragged", EMBED_INFO_RECT, Case::kDrag, {8, 9, 9, 10}, 9, 11},
+      {"a data object dragged", EMBED_INFO_DATA, Case::kDrag, {8}, 9, 29},
+      {"a Shift click on a box", EMBED_INFO_RECT, Case::kShiftClick, {}, 0, 9},
+      {"a drag from the text over a box", EMBED_INFO_RECT, Case::kDragFromText, {}, 2, 11},
+      {"a box double-clicked", EMBED_INFO_RECT, Case::kDoubleClick, {8, 10, 11, 10}, 9, 11},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    HWND c = NewControl(1, 10, 10, 400, 200);
+    SendMessageA(c, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Drag the box along the line"));
+    EmbedInfo info = Info(k.kind, 30, 20, 9);
+    SendMessageA(c, RTM_INSERT_EMBED, 1, reinterpret_cast<LPARAM>(&info));
+    SetFocus(c);
+    RunUntilIdle();
+    const EngineRect r = Geometry(c, 1);
+    const POINT on{r.left + 10, r.top + 10}, further{r.left + 20, r.top + 12};
+    const POINT end{390, r.top + 10}, textStart{r.left - 50, r.top + 10};
+    Select(c, 0, 0);
+    SendMessageA(c, RTM_SET_NOTIFY_FLAGS, 0, NOTIFY_EMBED);
+    std::vector<int> verbs;
+    answer = [&](HWND, UINT msg, WPARAM, LPARAM lParam) -> LRESULT {
+      const EmbedNotice* n = reinterpret_cast<const EmbedNotice*>(lParam);
+      if (msg == RTM_NOTIFY_EMBED && n->verb >= 8 && n->verb <= 11) verbs.push_back(n->verb);
+      return 0;  // the default handling
+    };
+    switch (k.gesture) {
+      case Case::kDrag:
+        MouseDown(c, on);
+        MouseMove(c, further);
+        MouseMove(c, end);
+        MouseUp(c, end);
+        break;
+      case Case::kShiftClick: Click(c, on, 1, kestrane_testing::kShift); break;
+      case Case::kDragFromText:
+        MouseDown(c, textStart);
+        MouseMove(c, on);
+        MouseMove(c, POINT{r.right - 2, r.top + 10});
+        MouseUp(c, POINT{r.right - 2, r.top + 10});
+        break;
+      case Case::kDoubleClick: DoubleClick(c, on); break;
+    }
+    answer = nullptr;
+    EXPECT_EQ(verbs, k.verbs);
+    if (k.gesture == Case::kDragFromText) {
+      EXPECT_LE(Sel(c).start, 2);
+      EXPECT_EQ(Sel(c).end, k.selEnd) << "the selection reaches over the object";
+    } else {
+      EXPECT_EQ(Sel(c).start, k.selStart);
+      EXPECT_EQ(Sel(c).end, k.selEnd);
+    }
+    DestroyWindow(c);
+  }
+}
+
+// Range notices reach the owner of an object that asked for them (flag
+// 0x2000000) with the part of the range its characters hold: verb 6, or 7
+// while the text area is inactive or hides its selection; an object that
+// did not ask hears nothing.
+std::vector<std::array<intptr_t, 3>> g_rangeNotices;
+int32_t RecordRangeNotices(TextDocRecord* doc, EmbedRecord* r, int32_t kind, int32_t verb, uint32_t owner, intptr_t param, intptr_t extra) {
+  if (verb == EMBED_VERB_RANGE || verb == EMBED_VERB_RANGE_ATTRIBUTES) g_rangeNotices.push_back({verb, param, extra});
+  return DefaultEmbedCallback(doc, r, kind, verb, owner, param, extra);
+}
+
+TEST_F(ControlEmbedTest, RangeNoticesGoToObjectsThatAskForThem) {
+  HWND c = NewControl(1, 10, 10, 400, 200);
+  SendMessageA(c, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("one two three four"));
+  const EngineRect size{0, 0, 10, 12};
+  MemRef asking = NewEmbedRecord(ControlMemoryGlobals(), static_cast<uint32_t>(EMBED_RECT) | EMBED_RANGE_NOTICES, nullptr, 0, 0, 0, false, &size);
+  MemRef silent = NewEmbedRecord(ControlMemoryGlobals(), static_cast<uint32_t>(EMBED_RECT), nullptr, 0, 0, 0, false, &size);
+  ASSERT_EQ(InsertEmbed(Doc(c), asking, 4, 0, RecordRangeNotices, 0, 0), 4);    // characters 4 and 5
+  ASSERT_EQ(InsertEmbed(Doc(c), silent, 10, 0, RecordRangeNotices, 0, 0), 10);  // characters 10 and 11
+  struct Case {
+    int32_t start, length;
+    uint32_t attributes;
+    std::vector<std::array<intptr_t, 3>> want;
+  } cases[] = {
+      {0, 20, 0, {{EMBED_VERB_RANGE, 4, 6}}},
+      {5, 10, 0, {{EMBED_VERB_RANGE, 5, 6}}},
+      {0, 4, 0, {}},
+      {6, 14, 0, {}},
+      {0, 20, DOC_ATTR_INACTIVE, {{EMBED_VERB_RANGE_ATTRIBUTES, 4, 6}}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.start << "+" << k.length << " attributes " << k.attributes);
+    g_rangeNotices.clear();
+    DocLock doc(Doc(c));
+    const uint32_t kept = doc->attributes;
+    doc->attributes = (kept & ~0x30000u) | k.attributes;
+    VisitStyleRuns(doc.get(), 0, 0, k.start, k.length, 2, 0, 0, 0);
+    doc->attributes = kept;
+    EXPECT_EQ(g_rangeNotices, k.want);
+  }
 }
 
 // An object flagged to copy its data gives a copy in another document its
@@ -563,13 +674,13 @@ TEST_F(ControlEmbedTest, AnObjectsFileRecordHasItsExactBytes) {
     return z;
   }();
   const std::string zeros14 = zeros44.substr(0, 14 * 3);
-  // Header: key 20, 101 data bytes, value 2 (the object's number). Data: the
+  // Header: key 20, 99 data bytes, value 2 (the object's number). Data: the
   // number, version, kind 12, width 9, height 7, descent 0 and aux 0 (a
   // repeat), value 3, creation value 0x21, data marker 1, four margins 0
   // (one and a run of three repeats), inline and border bytes, "xyz", no
-  // owner data, six extra values 0 (a run of repeats), the end mark.
-  EXPECT_EQ(shown, "00140000006500000002<2>2<1>3<2>C<2>9<2>7<2>0<130><2>3<2>21<2>1<1>0<193><3><0>2C," + zeros44 + "<0>E," + zeros14 +
-                       "<0>3,xyz<0>0,<194><6><3>");
+  // owner data and, for a data object, no extra values; the end mark.
+  EXPECT_EQ(shown, "00140000006300000002<2>2<1>3<2>C<2>9<2>7<2>0<130><2>3<2>21<2>1<1>0<193><3><0>2C," + zeros44 + "<0>E," + zeros14 +
+                       "<0>3,xyz<0>0,<3>");
 }
 
 // Selected characters become an object; undo gives the plain text back, and

@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <fstream>
 
+#include "textengine/embed.h"
 #include "textengine/tests/FileFixture.h"
+#include "platform/win32/windows.h"
 
 using namespace testfix;
 
@@ -62,6 +64,7 @@ struct StyleSpec {
   int32_t pointSize;
   bool bold;
   uint16_t red;
+  int32_t object = 0;  // the number of the object the style stands for (L21)
 };
 struct ParaSpec {
   int16_t justification;
@@ -98,7 +101,7 @@ class OldVersionTest : public FileTest {
       if (v > 0x1000F) it.n2(0);   // L12
       it.n2OrBytes(v, 0);          // L22
       it.n2(1);                    // use count
-      it.zeros2(8);                // L14 to L21
+      it.zeros2(7).n2(s.object);   // L14 to L21
       const int items = v < 257 ? 16 : 32;
       for (int i = 0; i < items; i++) it.n1(i == ITEM_BOLD && s.bold ? 1 : 0);
       if (v > 0xFFFF) it.n2(0);
@@ -172,6 +175,23 @@ class OldVersionTest : public FileTest {
     Items it(&mg);
     it.rect(0, 0, 1000, width);
     return Record(key, 1, it.Finish());
+  }
+  // A picture object's key-20 record as the version lays it out: no version
+  // number and no border bytes before 0x1000C.
+  std::string PictureRecord(int32_t v, int32_t number, const std::vector<uint8_t>& dib, const int32_t (&extra)[6]) {
+    Items it(&mg);
+    it.n2(number);
+    if (v >= 0x1000C) it.n1(3);
+    it.n2(5).n2(8).n2(8).n2(2).n2(0x77).n2(static_cast<int32_t>(dib.size())).n2(0x21).n2(1);
+    it.n1(1).n1(1).n1(2).n1(2);
+    uint8_t inlineBytes[44] = {'p', 'i', 'c'};
+    it.bytes(inlineBytes, 44);
+    const uint8_t border[14] = {1, 4, 2, 0};
+    if (v >= 0x1000C) it.bytes(border, 14);
+    it.bytes(dib.data(), static_cast<int32_t>(dib.size()));
+    it.bytes(nullptr, 0);  // no owner data
+    it.n1(extra[0]).n1(extra[1]).n2(extra[2]).n2(extra[3]).n2(extra[4]).n2(extra[5]);
+    return Record(FILE_KEY_EMBED_DATA, static_cast<uint32_t>(number), it.Finish());
   }
   // The whole file of the given version.
   std::string OldFile(int32_t v) {
@@ -264,6 +284,84 @@ TEST_F(OldVersionTest, EveryOlderVersionReadsItsFieldsAndSavesAsTheCurrentVersio
     while (same < saved.size() && same < savedAgain.size() && saved[same] == savedAgain[same]) same++;
     EXPECT_EQ(same, saved.size()) << "the second save differs from byte " << same << " of " << saved.size() << ": "
                                   << s.substr(same > 40 ? same - 40 : 0, 60);
+  }
+}
+
+// An 8 x 8 bitmap in one grey, as a packed device-independent bitmap.
+std::vector<uint8_t> GreyDib() {
+  BITMAPINFOHEADER h{};
+  h.biSize = sizeof(h);
+  h.biWidth = 8;
+  h.biHeight = 8;
+  h.biPlanes = 1;
+  h.biBitCount = 24;
+  h.biCompression = BI_RGB;
+  std::vector<uint8_t> out(sizeof(h) + 8 * 24, 0x80);
+  std::memcpy(out.data(), &h, sizeof(h));
+  return out;
+}
+
+// A picture in a file of any version reads whole (not as a damaged object):
+// files before 0x1000C carry neither the object's version nor its border
+// bytes. The picture's extra values come back, are written again (16-bit
+// ones as 16-bit items), and a second read and save give the same bytes.
+TEST_F(OldVersionTest, PicturesOfEveryVersionReadWholeWithTheirExtraValues) {
+  RegisterEmbedHandler(&g, nullptr, nullptr);
+  const std::vector<uint8_t> dib = GreyDib();
+  const int32_t extra[6] = {-3, 7, 70000, -5, 11, 120000};
+  auto save = [&](MemRef d) {
+    MemRef file = AllocMemRef(&mg, 1, 0, 256, false);
+    int32_t pos = 0;
+    EngineErr e = SaveDocumentFile(d, &pos, nullptr, 0, MemoryFileWrite, file, 0);
+    if (!e) e = WriteEmbeds(d, &pos, MemoryFileWrite, file);
+    if (!e) e = WriteEndRecord(d, &pos, MemoryFileWrite, file);
+    EXPECT_EQ(e, 0);
+    std::vector<uint8_t> out(static_cast<size_t>(GetMemRefSize(file)));
+    std::memcpy(out.data(), LockMemRef(file), out.size());
+    UnlockMemRef(file);
+    DisposeMemRef(file);
+    return out;
+  };
+  auto expectPicture = [&](MemRef d, bool border) {
+    DocLock doc(d);
+    std::vector<EmbedPlace> objects = ListEmbeds(doc.get(), 0, doc->textLength);
+    ASSERT_EQ(objects.size(), 1u);
+    EXPECT_EQ(objects[0].offset, 15);
+    const EmbedRecord* r = MemRefAt<EmbedRecord>(objects[0].record, 0);
+    EXPECT_EQ(r->embedSpare, 0) << "read as damaged";
+    EXPECT_EQ(r->embedKind, 5u);
+    EXPECT_EQ(r->embedHeight, 8);
+    EXPECT_EQ(r->embedAux, 0x77);
+    EXPECT_EQ(r->embedCreateValue, 0x21);
+    EXPECT_EQ(r->embedMargins[3], 2);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(r->embedInline)), "pic");
+    EXPECT_EQ(r->embedBorder[0], border ? 1 : 0);
+    EXPECT_EQ(r->embedBorder[1], border ? 4 : 0);
+    for (int i = 0; i < 6; i++) EXPECT_EQ(r->embedExtra[i], extra[i]) << "extra value " << i;
+    ASSERT_NE(r->embedData, nullptr);
+    EXPECT_EQ(GetMemRefByteSize(r->embedData), static_cast<int32_t>(dib.size()));
+  };
+  for (int32_t v : {0x10000, 0x1000B, 0x1000C, 0x10013}) {
+    SCOPED_TRACE(testing::Message() << "version 0x" << std::hex << v);
+    std::string file = OldFile(v);
+    // The characters "co" (15 and 16) stand for object 3, the third style.
+    const std::string styles = Styles(v, {{0, 12 << 16, false, 0}, {1, 14 << 16, true, 0xFFFF}});
+    const std::string runs = Runs(FILE_KEY_STYLE_RUNS, {{0, 0}, {4, 1}, {8, 0}, {kTextLength + 2, 0}});
+    const std::string end = file.substr(file.size() - 26);
+    file = file.substr(0, file.size() - 26);
+    file.replace(file.find(styles), styles.size(),
+                 Styles(v, {{0, 12 << 16, false, 0}, {1, 14 << 16, true, 0xFFFF}, {0, 12 << 16, false, 0, 3}}));
+    file.replace(file.find(runs), runs.size(),
+                 Runs(FILE_KEY_STYLE_RUNS, {{0, 0}, {4, 1}, {8, 0}, {15, 2}, {17, 0}, {kTextLength + 2, 0}}));
+    file += PictureRecord(v, 3, dib, extra) + end;
+    MemRef d = NewDoc();
+    ASSERT_EQ(Read(d, Bytes(file)), 0);
+    expectPicture(d, v >= 0x1000C);
+    std::vector<uint8_t> saved = save(d);
+    MemRef again = NewDoc();
+    ASSERT_EQ(Read(again, saved), 0);
+    expectPicture(again, v >= 0x1000C);
+    EXPECT_EQ(save(again), saved);
   }
 }
 

@@ -29,6 +29,9 @@ struct PrinterJob {
   bool implicitPage = false;  // opened by StartDoc; the first StartPage keeps it
   HostPrintJob* host = nullptr;
   HostSurface* page = nullptr;
+  // The last page's surface, made white again for the next page: a fresh
+  // page-sized surface costs its memory's first touch on every page.
+  HostSurface* spare = nullptr;
   ABORTPROC abortProc = nullptr;
   long recordIndex = -1;
 };
@@ -86,7 +89,15 @@ bool CallAbortProc(HDC hdc, PrinterJob& job) { return job.abortProc == nullptr |
 
 bool OpenPage(Dc& dc) {
   PrinterJob& job = *dc.printer;
-  job.page = HostSurfaceCreate(job.info.printableWidth, job.info.printableHeight);
+  if (job.spare && HostSurfaceWidth(job.spare) == job.info.printableWidth && HostSurfaceHeight(job.spare) == job.info.printableHeight) {
+    job.page = job.spare;
+    job.spare = nullptr;
+    const int w = HostSurfaceWidth(job.page), h = HostSurfaceHeight(job.page);
+    uint32_t* bits = HostSurfaceBits(job.page);
+    for (int y = 0; y < h; ++y) std::memset(bits + static_cast<size_t>(y) * HostSurfaceStride(job.page), 0xFF, static_cast<size_t>(w) * 4);
+  } else {
+    job.page = HostSurfaceCreate(job.info.printableWidth, job.info.printableHeight);
+  }
   if (!job.page) return false;
   job.inPage = true;
   dc.surface = job.page;
@@ -101,7 +112,8 @@ bool ClosePage(Dc& dc) {
   if (job.host) ok = HostPrintJobAddPage(job.host, job.page);
   if (PrintedDocument* r = RecordOf(job))
     if (HostSurface* copy = CopySurface(job.page)) r->pages.push_back(copy);
-  HostSurfaceDestroy(job.page);
+  HostSurfaceDestroy(job.spare);
+  job.spare = job.page;
   job.page = nullptr;
   job.inPage = false;
   job.implicitPage = false;
@@ -120,7 +132,8 @@ void EndJob(PrinterJob& job, bool abort) {
     r->aborted = abort;
   }
   if (job.page) HostSurfaceDestroy(job.page);
-  job.page = nullptr;
+  HostSurfaceDestroy(job.spare);
+  job.page = job.spare = nullptr;
   job.inDoc = job.inPage = job.implicitPage = false;
   job.recordIndex = -1;
 }
