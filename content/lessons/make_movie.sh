@@ -5,6 +5,8 @@
 #
 #   make_movie.sh TEXTFILE PATTERN OUT.MOV
 set -euo pipefail
+# sox seeds its noise and dither the same way every time: same sources, same file.
+export SOX_OPTS=-R
 in=$1
 pattern=$2
 out=$3
@@ -19,4 +21,7 @@ gst-launch-1.0 -q videotestsrc num-buffers="$frames" pattern="$pattern" \
   ! video/x-raw,width=200,height=150,framerate=10/1 ! jpegenc ! queue ! qtmux name=mux \
   ! filesink location="$tmp/movie.mov" \
   filesrc location="$tmp/narration.wav" ! wavparse ! audioconvert ! audio/x-raw,format=S16LE ! queue ! mux.
+# The muxer stamps the time of making into the headers: cleared, so the
+# same narration always makes the same file.
+python3 "$(dirname "$0")/../clear_movie_times.py" "$tmp/movie.mov"
 mv "$tmp/movie.mov" "$out"

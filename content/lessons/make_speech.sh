@@ -4,6 +4,8 @@
 #
 #   make_speech.sh TEXTFILE OUT.WAV
 set -euo pipefail
+# sox seeds its noise and dither the same way every time: same sources, same file.
+export SOX_OPTS=-R
 in=$1
 out=$2
 mkdir -p "$(dirname "$out")"
