@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws the pictures of the report's Try It Out exercise (1RI-TO01 ...
-1RI-TO06.BMP): each shows one of the sources or notes a student meets while
-researching a report, which the step's question asks about. 256-colour
+1RI-TO06.BMP): scenes of a honeybee colony, the report the exercise is
+about, one for each question step. 256-colour
 bitmaps of 255 x 212 pixels, the room the exercise screen gives them.
 
     make_report_picture.py STEP OUT.BMP
@@ -14,19 +14,29 @@ import sys
 WIDTH, HEIGHT = 255, 212
 PALETTE = [
     (255, 255, 255),  # 0 white
-    (248, 244, 232),  # 1 paper
-    (40, 40, 48),     # 2 ink
-    (160, 160, 170),  # 3 grey text line
-    (70, 110, 170),   # 4 blue
-    (200, 80, 60),    # 5 red
-    (90, 150, 80),    # 6 green
-    (230, 190, 70),   # 7 yellow
-    (150, 100, 60),   # 8 brown
-    (220, 236, 248),  # 9 sky
-    (236, 228, 208),  # 10 card
-    (120, 120, 130),  # 11 dark grey
+    (250, 244, 226),  # 1 paper
+    (30, 26, 20),     # 2 ink
+    (200, 206, 214),  # 3 wing
+    (240, 190, 40),   # 4 bee yellow
+    (200, 60, 50),    # 5 red
+    (120, 180, 90),   # 6 green
+    (60, 120, 60),    # 7 dark green
+    (130, 84, 40),    # 8 brown
+    (200, 228, 248),  # 9 sky
+    (232, 196, 120),  # 10 wax
+    (180, 140, 70),   # 11 wax edge
     (250, 220, 190),  # 12 skin
+    (214, 140, 20),   # 13 honey
+    (240, 150, 30),   # 14 orange (pollen, flower centre)
+    (246, 246, 250),  # 15 petal
+    (196, 150, 96),   # 16 wood
+    (244, 244, 236),  # 17 beekeeper's suit
+    (90, 90, 90),     # 18 veil
+    (250, 250, 240),  # 19 egg
+    (230, 220, 170),  # 20 glove
 ]
+(WHITE, PAPER, INK, WING, YELLOW, RED, GREEN, DARK_GREEN, BROWN, SKY, WAX, WAX_EDGE, SKIN, HONEY, ORANGE, PETAL,
+ WOOD, SUIT, VEIL, EGG, GLOVE) = range(21)
 
 
 class Canvas:
@@ -58,108 +68,151 @@ class Canvas:
             x, y = xa + (xb - xa) * i // n, ya + (yb - ya) * i // n
             self.rect(x - t // 2, y - t // 2, x + (t + 1) // 2, y + (t + 1) // 2, c)
 
-    def text_lines(self, x0, y0, x1, count, gap=9, c=3):
-        for i in range(count):
-            end = x1 - (i * 23 % 37 if i % 3 == 2 else 0)
-            self.rect(x0, y0 + i * gap, end, y0 + i * gap + 3, c)
+
+def ellipse(cv, cx, cy, rx, ry, c):
+    for y in range(cy - ry, cy + ry + 1):
+        d = 1.0 - ((y - cy) / float(ry)) ** 2
+        if d >= 0:
+            w = int(rx * math.sqrt(d))
+            cv.rect(cx - w, y, cx + w + 1, y + 1, c)
 
 
-def encyclopedia(cv):
-    # An open reference book: a heading, a small picture, columns of text.
-    cv.rect(14, 20, 241, 196, 8)
-    cv.rect(18, 24, 126, 190, 1)
-    cv.rect(130, 24, 237, 190, 1)
-    cv.rect(125, 22, 131, 194, 11)
-    cv.rect(26, 32, 100, 38, 2)
-    cv.text_lines(26, 48, 118, 15)
-    cv.rect(138, 32, 229, 92, 9)
-    cv.disc(184, 78, 20, 6)
-    cv.rect(180, 80, 188, 92, 8)
-    cv.text_lines(138, 102, 229, 10)
+def hexagon(cv, cx, cy, r, c):
+    # A hexagon with flat top and bottom, r from the centre to a corner.
+    h = int(r * 0.866)
+    for y in range(cy - h, cy + h + 1):
+        w = int(r - abs(y - cy) / 1.732)
+        cv.rect(cx - w, y, cx + w + 1, y + 1, c)
 
 
-def note_cards(cv):
-    # Three note cards, each with a heading and a source line.
-    for k, (x, y) in enumerate([(20, 24), (70, 70), (120, 116)]):
-        cv.rect(x + 3, y + 3, x + 118, y + 78, 11)
-        cv.rect(x, y, x + 115, y + 75, 10)
-        cv.frame(x, y, x + 115, y + 75, 8)
-        cv.rect(x + 8, y + 8, x + 70, y + 13, 5)
-        cv.rect(x, y + 18, x + 115, y + 19, 4)
-        cv.text_lines(x + 8, y + 26, x + 105, 4)
-        cv.rect(x + 8, y + 64, x + 50, y + 67, 4 + k)
+def comb(cv, x0, y0, x1, y1, r, fill_of):
+    # Wax cells in rows; fill_of(col, row) gives the inside colour.
+    col = 0
+    x = x0
+    while x < x1 + r:
+        row = 0
+        y = y0 + (int(r * 0.866) if col % 2 else 0)
+        while y < y1 + r:
+            hexagon(cv, x, y, r, WAX_EDGE)
+            hexagon(cv, x, y, r - 3, fill_of(col, row))
+            y += int(r * 1.732)
+            row += 1
+        x += int(r * 1.5)
+        col += 1
 
 
-def bar_chart(cv):
-    # A chart of numbers from a survey.
-    cv.rect(18, 18, 237, 194, 0)
-    cv.frame(18, 18, 237, 194, 11)
-    cv.rect(40, 30, 150, 36, 2)
-    cv.line(40, 176, 222, 176, 2)
-    cv.line(40, 50, 40, 176, 2)
-    for i, (h, c) in enumerate([(60, 4), (100, 6), (80, 7), (120, 5), (40, 4)]):
-        x = 52 + i * 34
-        cv.rect(x, 176 - h, x + 22, 176, c)
-    for y in range(56, 176, 24):
-        cv.rect(36, y, 40, y + 1, 2)
+def bee(cv, cx, cy, size, pollen=False, long=False):
+    # A bee seen from above, head to the right: wings, striped body, head.
+    body = size * (3 if long else 2)
+    ellipse(cv, cx - size // 2, cy - size, size, size // 2 + 1, WING)
+    ellipse(cv, cx - size // 2, cy + size, size, size // 2 + 1, WING)
+    ellipse(cv, cx - body // 2, cy, body, size, YELLOW)
+    for k in range(1, 4 if long else 3):
+        x = cx - body // 2 - body + k * (2 * body) // (5 if long else 4)
+        cv.rect(x, cy - size, x + max(size // 3, 2), cy + size + 1, INK)
+        ellipse(cv, cx - body // 2, cy - size - 1, body, 1, YELLOW)
+    ellipse(cv, cx + body // 2 + size // 2, cy, size // 2 + 2, size // 2 + 2, INK)
+    if pollen:
+        cv.disc(cx - body // 4, cy + size + 2, max(size // 3, 2), ORANGE)
+        cv.disc(cx + body // 4, cy + size + 2, max(size // 3, 2), ORANGE)
 
 
-def magazine(cv):
-    # A magazine article with a large photograph and a headline.
-    cv.rect(40, 10, 215, 202, 0)
-    cv.frame(40, 10, 215, 202, 11)
-    cv.rect(50, 20, 205, 32, 5)
-    cv.rect(50, 40, 205, 120, 9)
-    cv.rect(50, 100, 205, 120, 6)
-    cv.disc(170, 62, 12, 7)
-    for k in range(3):
-        cv.line(70 + k * 30, 100, 85 + k * 30, 70, 8, 3)
-        cv.line(85 + k * 30, 70, 100 + k * 30, 100, 8, 3)
-    cv.rect(50, 128, 160, 134, 2)
-    cv.text_lines(50, 142, 125, 6)
-    cv.text_lines(132, 142, 205, 6)
+def bee_on_flower(cv):
+    # Step 1: one honeybee on a flower, close up.
+    cv.rect(0, 150, WIDTH, HEIGHT, GREEN)
+    cv.rect(124, 120, 132, 212, DARK_GREEN)
+    ellipse(cv, 100, 170, 26, 9, DARK_GREEN)
+    for k in range(8):
+        a = k * math.pi / 4
+        cv.disc(int(128 + 46 * math.cos(a)), int(100 + 46 * math.sin(a)), 26, PETAL)
+    cv.disc(128, 100, 30, ORANGE)
+    for k in range(12):
+        a = k * math.pi / 6
+        cv.disc(int(128 + 18 * math.cos(a)), int(100 + 18 * math.sin(a)), 3, BROWN)
+    bee(cv, 136, 92, 14)
 
 
-def map_page(cv):
-    # A map with a river, a road and a marked place.
-    cv.rect(14, 14, 241, 198, 9)
-    cv.frame(14, 14, 241, 198, 8, 3)
-    cv.disc(70, 70, 36, 6)
-    cv.disc(180, 150, 30, 6)
-    for x in range(17, 239):
-        y = int(106 + 30 * math.sin(x / 25.0))
-        cv.rect(x, y, x + 1, y + 7, 4)
-    cv.line(30, 180, 220, 40, 11, 4)
-    cv.disc(150, 88, 7, 5)
-    cv.rect(148, 95, 152, 112, 5)
-    cv.rect(200, 26, 230, 30, 2)
-    cv.line(215, 20, 215, 44, 2)
+def honeycomb(cv):
+    # Step 2: a piece of honeycomb, six-sided wax cells, some full of honey.
+    comb(cv, 10, 10, WIDTH - 10, HEIGHT - 10, 20,
+         lambda col, row: HONEY if (col * 3 + row * 5) % 7 < 4 else WAX)
 
 
-def interview(cv):
-    # Two people talking at a table, one taking notes.
-    cv.rect(0, 0, WIDTH, 140, 9)
-    cv.rect(0, 140, WIDTH, HEIGHT, 10)
-    cv.rect(30, 140, 225, 152, 8)
-    cv.rect(40, 152, 48, 200, 8)
-    cv.rect(207, 152, 215, 200, 8)
-    for (cx, shirt) in [(70, 4), (185, 5)]:
-        cv.rect(cx - 26, 94, cx + 27, 140, shirt)
-        cv.disc(cx, 64, 21, 8)
-        cv.disc(cx, 74, 17, 12)
-        cv.rect(cx - 7, 70, cx - 4, 73, 2)
-        cv.rect(cx + 4, 70, cx + 7, 73, 2)
-        cv.rect(cx - 5, 82, cx + 6, 84, 5)
-    cv.rect(110, 126, 150, 139, 0)
-    cv.text_lines(114, 129, 146, 2, 5)
-    cv.rect(92, 30, 162, 56, 0)
-    cv.frame(92, 30, 162, 56, 2)
-    cv.text_lines(98, 37, 156, 2, 8, 2)
-    cv.line(100, 56, 90, 66, 2)
+def hive_entrance(cv):
+    # Step 3: workers at the hive's entrance, one guarding, others landing
+    # with pollen on their legs.
+    cv.rect(30, 40, 225, 200, WOOD)
+    for y in range(60, 200, 30):
+        cv.rect(30, y, 225, y + 2, BROWN)
+    cv.rect(20, 28, 235, 42, BROWN)
+    cv.rect(30, 168, 225, 182, INK)
+    cv.rect(10, 182, 245, 190, BROWN)
+    bee(cv, 120, 160, 7)
+    for (x, y) in [(60, 60), (170, 40), (200, 110), (80, 120)]:
+        bee(cv, x, y, 8, pollen=True)
+    for (x, y) in [(60, 60), (170, 40), (200, 110), (80, 120)]:
+        cv.line(x - 30, y - 14, x - 18, y - 6, WING, 1)
 
 
-SCENES = [encyclopedia, note_cards, bar_chart, magazine, map_page, interview]
-BACKGROUNDS = [1, 9, 1, 10, 1, 9]
+def queen(cv):
+    # Step 4: the queen, longer than the workers, on the comb among workers,
+    # eggs in the empty cells.
+    comb(cv, 10, 10, WIDTH - 10, HEIGHT - 10, 16, lambda col, row: WAX)
+    for x in range(10, WIDTH, 24):
+        for y in range(20, HEIGHT, 28):
+            if (x + y) % 3 == 0:
+                cv.rect(x, y, x + 2, y + 5, EGG)
+    for (x, y) in [(50, 40), (200, 50), (60, 170), (190, 170), (120, 40)]:
+        bee(cv, x, y, 8)
+    bee(cv, 118, 110, 12, long=True)
+
+
+def waggle_dance(cv):
+    # Step 5: a bee dancing on the comb, and the way from the hive to the
+    # flowers the dance points to.
+    comb(cv, 10, 10, 150, HEIGHT - 10, 14, lambda col, row: WAX)
+    for k in range(40):
+        t = k / 39.0
+        x = int(76 + 40 * math.cos(t * 2 * math.pi))
+        y = int(106 + 60 * math.sin(t * 2 * math.pi) * math.cos(t * 2 * math.pi))
+        cv.rect(x - 1, y - 1, x + 2, y + 2, RED)
+    bee(cv, 76, 106, 9)
+    cv.rect(150, 0, WIDTH, HEIGHT, SKY)
+    cv.rect(150, 160, WIDTH, HEIGHT, GREEN)
+    cv.rect(160, 140, 186, 170, WOOD)
+    cv.rect(160, 136, 190, 142, BROWN)
+    for (x, y) in [(222, 44), (236, 56), (212, 60), (240, 36)]:
+        cv.disc(x, y, 6, PETAL)
+        cv.disc(x, y, 2, ORANGE)
+    cv.line(180, 130, 220, 70, RED, 3)
+    cv.line(220, 70, 206, 74, RED, 3)
+    cv.line(220, 70, 218, 84, RED, 3)
+
+
+def beekeeper(cv):
+    # Step 6: a beekeeper in veil and gloves holding up a frame of bees.
+    cv.rect(0, 0, WIDTH, HEIGHT, SKY)
+    cv.rect(0, 170, WIDTH, HEIGHT, GREEN)
+    cv.rect(70, 110, 150, 212, SUIT)
+    ellipse(cv, 110, 52, 40, 8, SUIT)
+    cv.rect(92, 24, 128, 48, SUIT)
+    cv.disc(110, 72, 22, SKIN)
+    for y in range(52, 100, 4):
+        cv.rect(84, y, 137, y + 1, VEIL)
+    for x in range(86, 136, 4):
+        cv.rect(x, 52, x + 1, 100, VEIL)
+    cv.rect(150, 60, 236, 150, WOOD)
+    cv.rect(156, 66, 230, 144, WAX)
+    for (x, y) in [(168, 80), (200, 76), (184, 100), (214, 110), (170, 126), (204, 132)]:
+        bee(cv, x, y, 5)
+    cv.line(140, 120, 156, 100, SUIT, 8)
+    cv.disc(156, 100, 7, GLOVE)
+    cv.line(140, 140, 156, 136, SUIT, 8)
+    cv.disc(156, 136, 7, GLOVE)
+
+
+SCENES = [bee_on_flower, honeycomb, hive_entrance, queen, waggle_dance, beekeeper]
+BACKGROUNDS = [9, 1, 9, 1, 1, 9]
 
 
 def write_bmp(out, pixels):
@@ -183,7 +236,7 @@ def main():
     step, out = int(sys.argv[1]), sys.argv[2]
     cv = Canvas(BACKGROUNDS[step - 1])
     SCENES[step - 1](cv)
-    cv.frame(0, 0, WIDTH, HEIGHT, 11)
+    cv.frame(0, 0, WIDTH, HEIGHT, BROWN)
     write_bmp(out, cv.px)
 
 
