@@ -99,9 +99,18 @@ def picture(assignment):
             y = ya + (yb - ya) * i // steps
             fill(x - thick // 2, y - thick // 2, x + (thick + 1) // 2, y + (thick + 1) // 2, c)
 
-    def arrow_head(x, y, c):
+    def arrow_head(x, y, c, direction):
+        # A small triangle whose point is at (x, y).
         for k in range(8):
-            fill(x - k, y - 8 + k, x + k + 1, y - 7 + k, c)
+            if direction == "down":
+                fill(x - k, y - 8 + k, x + k + 1, y - 7 + k, c)
+            elif direction == "right":
+                fill(x - 8 + k, y - k, x - 7 + k, y + k + 1, c)
+            else:
+                fill(x + 7 - k, y - k, x + 8 - k, y + k + 1, c)
+
+    def under_label(x, y):
+        return any(l - 8 <= x <= r + 8 and t - 6 <= y <= b + 14 for (l, t, r, b) in labels)
 
     # The page with a frame and a quiet band of dots down each side.
     fill(0, 0, width, height, PAGE)
@@ -114,25 +123,31 @@ def picture(assignment):
         fill(8, y, 11, y + 3, TAB)
         fill(width - 11, y, width - 8, y + 3, TAB)
 
-    def centre_bottom(f):
-        x, y, w, h = f
-        return x + w // 2, y + h + 4
-
-    def centre_top(f):
-        x, y, w, h = f
-        return x + w // 2, y - 4
-
     for (a, b) in LINKS[assignment]:
-        xa, ya = centre_bottom(fields[a])
-        xb, yb = centre_top(fields[b])
-        # Down from the first box, across, and down into the second one, so
-        # no line runs under a label.
-        mid = (ya + yb) // 2
-        line(xa, ya, xa, mid, LINK, 3)
-        line(xa, mid, xb, mid, LINK, 3)
-        line(xb, mid, xb, yb, LINK, 3)
-        if assignment in ARROWS:
-            arrow_head(xb, yb, LINK)
+        (xa, ya, wa, ha), (xb, yb, wb, hb) = fields[a], fields[b]
+        if xa < xb + wb and xb < xa + wa:
+            # One box above the other: down from the middle of the first.
+            x0, y0 = xa + wa // 2, ya + ha + 4
+            x1, y1 = xb + wb // 2, yb - 4
+            mid = (y0 + y1) // 2
+            line(x0, y0, x0, mid, LINK, 3)
+            line(x0, mid, x1, mid, LINK, 3)
+            line(x1, mid, x1, y1, LINK, 3)
+            if assignment in ARROWS and not under_label(x1, y1):
+                arrow_head(x1, y1, LINK, "down")
+        else:
+            # Side by side: out of the first box's side, across to the
+            # second one's side at its middle.
+            right = xb > xa
+            x0 = xa + wa + 4 if right else xa - 4
+            x1 = xb - 4 if right else xb + wb + 4
+            y0, y1 = ya + ha // 2, yb + hb // 2
+            mid = (x0 + x1) // 2
+            line(x0, y0, mid, y0, LINK, 3)
+            line(mid, y0, mid, y1, LINK, 3)
+            line(mid, y1, x1, y1, LINK, 3)
+            if assignment in ARROWS:
+                arrow_head(x1, y1, LINK, "right" if right else "left")
     for (l, t, r, b) in labels:
         if r > l:
             rounded(l - 6, t - 4, r + 6, b + 4, 6, TAB_EDGE)
