@@ -1,6 +1,6 @@
 // Pictures of what a user meets in the demo, for the README: the opening
 // screen, the desk, a lesson stage beside the navigator, the word processor,
-// the media center and the bibliography window, each
+// the media center, the bibliography window and the messages window, each
 // opened as the program opens it, on the demo course. They are saved under
 // readme-pictures/ in the test's folder; with KESTRANE_README_PICTURES set
 // (scripts/screenshots does) also into that folder.
@@ -12,6 +12,8 @@
 #include <iterator>
 #include <string>
 
+#include "classnet/MessageStore.h"
+#include "classnet/windows/MailList.h"
 #include "lessons/Guidbmp.h"
 #include "lessons/tests/LessonTestSupport.h"
 #include "shell/AssignmentContext.h"
@@ -94,6 +96,39 @@ TEST_F(ReadmePictures, TheDemoAsAUserMeetsIt) {
   ASSERT_NE(pMedia, nullptr);
   EXPECT_TRUE(Save("media-center"));
   Close(pMedia);
+
+  // The messages window of the student's class, with a few letters.
+  Main()->m_strClassFolder = "ENG101";
+  WriteFile("N:\\CLASSES\\ENG101\\MAIL\\MAIN.IDX", "");
+  {
+    CMsgIndexFile store;
+    store.SetFolder("N:\\CLASSES\\ENG101\\MAIL\\");
+    store.OpenIndex("MAIN.IDX");
+    store.SetFilePrefix("MAIL");
+    struct tm when {};
+    when.tm_year = 126;
+    when.tm_mon = 11;
+    when.tm_mday = 14;
+    when.tm_hour = 9;
+    const struct {
+      const char *fromFirst, *fromLast, *toFirst, *toLast, *subject, *body;
+    } letters[] = {{"Demo", "Teacher", "", "Everyone", "Welcome", "Welcome to the class messages."},
+                   {"Ann", "Lee", "Sam", "Student", "Project partners", "Shall we write the biography together?"},
+                   {"Sam", "Student", "", "Everyone", "Field trip", "Does anyone know when the museum trip is?"}};
+    int number = 1;
+    for (const auto& l : letters) {
+      store.AppendMessage(l.body, MessageHeader(number++, FALSE, l.fromLast, l.fromFirst, l.toLast, l.toFirst, when,
+                                                l.subject));
+      when.tm_hour += 1;
+    }
+  }
+  SetupAssignmentContext(0, app->Roots(), user);
+  app->m_pNextViewClass = RUNTIME_CLASS(CMailList);
+  app->m_pMailTemplate->OpenDocumentFile(nullptr);
+  fx.RunApp();
+  EXPECT_TRUE(ActiveIs(RUNTIME_CLASS(CMailList)));
+  EXPECT_TRUE(Save("messages"));
+  for (CDocument* pMail : Documents(app->m_pMailTemplate)) Close(pMail);
 
   // A stage of the first assignment beside the navigator (last: opening
   // the assignment starts the program again).
