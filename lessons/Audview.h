@@ -11,11 +11,10 @@
 #pragma once
 
 #include "lessons/Guidbmp.h"
+#include "shell/ShellWindowMessages.h"
 
 constexpr UINT WM_PLAY_GUIDE_SOUND = 0x04C9;
 constexpr UINT WM_PLAY_STEP_SOUND = 0x0464;
-constexpr UINT WM_NEXT_STEP = 0x0405;
-constexpr UINT WM_PREVIOUS_STEP = 0x0406;
 
 class CTryDoc;
 

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr UINT WM_NEXT_STEP = 0x0405;
-constexpr UINT WM_PREVIOUS_STEP = 0x0406;
 // The question font: 11.9 points as a cell height.
 constexpr double kQuestionFontScale = 0.16527777777777777;
 

@@ -64,6 +64,9 @@ class CExplanationDlg : public CDialog {
   DECLARE_MESSAGE_MAP()
 };
 
+// The Peer Editing start dialog (template 404): New answers IDOK, Continue
+// kPeerEditContinue, Cancel IDCANCEL.
+constexpr UINT kPeerEditContinue = IDC_PEER_CONTINUE;
 class CPeerEditStartDlg : public CDialog {
  public:
   explicit CPeerEditStartDlg(CWnd* pParent = nullptr) : CDialog(IDD_PEER_EDIT_START, pParent) {}

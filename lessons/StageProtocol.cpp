@@ -18,7 +18,8 @@ BOOL NavigatorIsOpen() {
 
 void ReportStageActivated(CView* pView, int nStageGroup, int nStage) {
   if (!NavigatorIsOpen()) return;
-  g_pWriteAss->StageActivated(pView->GetParentFrame(), nStageGroup, nStage);
+  if (auto* pFrame = DYNAMIC_DOWNCAST(CMDIChildWnd, pView->GetParentFrame()))
+    g_pWriteAss->StageActivated(pFrame, nStageGroup, nStage);
 }
 
 void AskFrameForHint(CView* pView) {
@@ -31,7 +32,9 @@ void SendNavigatorCommand(UINT nID) {
   g_pWriteAss->SendMessage(WM_COMMAND, nID, 0);
 }
 
-void OpenIntroGuide() { SendNavigatorCommand(ID_STAGE_INTRO_GUIDE); }
+void OpenIntroGuide() {
+  if (NavigatorIsOpen()) g_pWriteAss->OpenIntroGuide();
+}
 
 int CurrentAssignment() {
   CClassroomApp* pApp = GetClassroomApp();
@@ -69,5 +72,6 @@ void ShowHelpContext(UINT nTopic) {
 }
 
 void ReportStageFrameClosed(CFrameWnd* pFrame) {
-  if (NavigatorIsOpen()) g_pWriteAss->StageFrameClosed(pFrame);
+  if (!NavigatorIsOpen()) return;
+  if (auto* pChild = DYNAMIC_DOWNCAST(CMDIChildWnd, pFrame)) g_pWriteAss->StageFrameClosed(pChild);
 }

@@ -23,7 +23,7 @@ constexpr char kVideoLoading[] = "Please wait while video loads...";
 void ReportStageFrameClosed(CFrameWnd* pFrame) {
   CMainFrame* pMain = GetMainFrame();
   if (pMain == nullptr || pMain->FindAssignmentPalette() == nullptr || g_pWriteAss == nullptr) return;
-  g_pWriteAss->StageFrameClosed(pFrame);
+  g_pWriteAss->StageFrameClosed(DYNAMIC_DOWNCAST(CMDIChildWnd, pFrame));
 }
 
 }  // namespace

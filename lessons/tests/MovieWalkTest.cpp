@@ -6,6 +6,7 @@
 // not stop. Decoding runs for real on the fixture's clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "lessons/tests/LessonTestSupport.h"
 #include "platform/win32/media/recorder.h"
 #include "shell/AssignmentContext.h"
+#include "shell/WriteAss.h"
 
 // The movie decoder's threads outlive the test; the leak checker cannot
 // stop them cleanly, so it is off for this program (address checks stay).
@@ -45,9 +47,9 @@ class MovieWalkTest : public LessonTest {
 
 TEST_F(MovieWalkTest, HelloSendsItsStringsInOrderAndAClickBesideItOpensTheGuide) {
   InstallDemoLessons();
-  OpenAssignment(1);
   MediaRecorderClear();
-  auto* pView = static_cast<CVidView*>(OpenStage(app->m_pStageTemplate, RUNTIME_CLASS(CHookVid), 1, 1));
+  OpenAssignment(1);  // the navigator opens Hello itself
+  auto* pView = DYNAMIC_DOWNCAST(CVidView, ActiveView());
   ASSERT_NE(pView, nullptr);
   ASSERT_TRUE(pView->IsKindOf(RUNTIME_CLASS(CHookVid)));
   fx.AdvanceApp(300);
@@ -64,7 +66,12 @@ TEST_F(MovieWalkTest, HelloSendsItsStringsInOrderAndAClickBesideItOpensTheGuide)
       "window hook state show",
       "play hook notify",
   };
+  // From the movie's opening on (the navigator opened its sound device
+  // before).
   std::vector<std::string> got = Commands();
+  got.erase(got.begin(), std::find_if(got.begin(), got.end(), [](const std::string& c) {
+              return c.rfind("open ", 0) == 0 && c.find(".MOV") != std::string::npos;
+            }));
   ASSERT_GE(got.size(), expected.size());
   got.resize(expected.size());
   EXPECT_EQ(got, expected);
@@ -72,13 +79,17 @@ TEST_F(MovieWalkTest, HelloSendsItsStringsInOrderAndAClickBesideItOpensTheGuide)
   // A click beside the movie: the guide is asked for and Hello closes.
   CRect rc;
   pView->GetClientRect(&rc);
+  MediaRecorderClear();
   fx.Click(pView->GetSafeHwnd(), CPoint(rc.right - 5, rc.bottom - 5));
-  std::vector<UINT> commands = NavigatorCommands();
-  ASSERT_FALSE(commands.empty());
-  EXPECT_EQ(commands.back(), static_cast<UINT>(ID_STAGE_INTRO_GUIDE));
   fx.RunApp();
   got = Commands();
-  EXPECT_EQ(got.back(), "close hook");
+  EXPECT_NE(std::find(got.begin(), got.end(), "close hook"), got.end());
+  // The navigator opened the Introduction guide in Hello's place.
+  EXPECT_EQ(g_nStage, 2);
+  ASSERT_NE(ActiveView(), nullptr);
+  EXPECT_TRUE(ActiveView()->IsKindOf(RUNTIME_CLASS(CGuidVid)));
+  ASSERT_NE(g_pWriteAss, nullptr);
+  EXPECT_EQ(g_pWriteAss->m_listStageFrames.size(), 1u) << "Hello closed";
 }
 
 TEST_F(MovieWalkTest, TheVideoGuideRevealsItsPagesAndDoubleClicksResume) {

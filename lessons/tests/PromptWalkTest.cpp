@@ -6,6 +6,7 @@
 // file and asks.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "lessons/PromptView.h"
@@ -25,6 +26,15 @@ const char kQuestions[] =
 class PromptWalkTest : public LessonTest {
  protected:
   CString ReplyPath() const { return g_strStudentAssignmentDir + g_strDevelopFile; }
+  // The demo course's lesson files on the installation's CD: the navigator
+  // opens Hello with the assignment and Organizing Ideas after the last
+  // question, and both read their files from there.
+  void InstallDemoLessons() {
+    namespace fs = std::filesystem;
+    const fs::path to = fs::path(demo.top()) / "cd/KESTRANE/RESOURCE/LESSONS";
+    fs::create_directories(to);
+    fs::copy(fs::path(KESTRANE_LESSON_CONTENT), to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  }
 
   // As the navigator opens stage 7 the first time.
   CPromptfvDoc* OpenNew() {
@@ -57,6 +67,7 @@ class PromptWalkTest : public LessonTest {
 };
 
 TEST_F(PromptWalkTest, RepliesAreKeptAndSavedWithTheirTextExport) {
+  InstallDemoLessons();
   OpenAssignment(1);
   CPromptfvDoc* pDoc = OpenNew();
   ASSERT_NE(pDoc, nullptr);

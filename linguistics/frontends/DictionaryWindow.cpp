@@ -130,7 +130,15 @@ BEGIN_MESSAGE_MAP(CDsth5View, CFormView)
   ON_BN_CLICKED(1004, OnSynonyms)
   ON_BN_CLICKED(1005, OnAntonyms)
   ON_BN_CLICKED(IDCANCEL, OnCancel)
+  ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
 END_MESSAGE_MAP()
+
+void CDsth5View::OnFilePrint() {
+  CFrameWnd* pParent = GetParentFrame();
+  if (pParent == nullptr || !pParent->IsKindOf(RUNTIME_CLASS(CChildFrame))) return;
+  auto* pFrame = static_cast<CChildFrame*>(pParent);
+  if (CWnd* pPane = pFrame->m_wndSplitter.GetPane(1, 0)) pPane->PostMessage(WM_COMMAND, ID_FILE_PRINT, 0);
+}
 
 CDsth5View::CDsth5View() : CFormView(static_cast<UINT>(IDD)) {}
 

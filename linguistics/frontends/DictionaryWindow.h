@@ -73,6 +73,9 @@ class CDsth5View : public CFormView {
   void OnSynonyms();
   void OnAntonyms();
   void OnCancel();
+  // File > Print prints the result pane, also while the form is the
+  // active view (the frame routes commands to the active view first).
+  void OnFilePrint();
 
   CEdit m_editWord;
   CString m_strWord;

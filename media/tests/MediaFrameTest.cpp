@@ -119,11 +119,10 @@ TEST_F(MediaFrameTest, AsChoosingATopicItShowsTheAssignmentsTextAndReportsFromEv
   Picture("stage-assignment5-pictures");
 
   // Closing tells the navigator.
-  g_pWriteAss->m_closedFrames.clear();
+  ASSERT_EQ(g_pWriteAss->FindStageFrame(6), static_cast<CMDIChildWnd*>(pFrame));
   pFrame->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
   fx.RunApp();
-  ASSERT_EQ(g_pWriteAss->m_closedFrames.size(), 1u);
-  EXPECT_EQ(g_pWriteAss->m_closedFrames[0], static_cast<CFrameWnd*>(pFrame));
+  EXPECT_EQ(g_pWriteAss->FindStageFrame(6), nullptr);
 }
 
 TEST_F(MediaFrameTest, BarsStayUnderARealDragAndTheFrameStaysRightOfTheNavigator) {

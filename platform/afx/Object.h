@@ -94,6 +94,14 @@ class CObject {
 };
 
 #define RUNTIME_CLASS(class_name) (&class_name::class##class_name)
+// The object as a pointer to the class when it is one (by its runtime
+// class), else null; null stays null.
+#define DYNAMIC_DOWNCAST(class_name, object)                                                   \
+  ([](CObject* pObject_) -> class_name* {                                                       \
+    return pObject_ != nullptr && pObject_->IsKindOf(RUNTIME_CLASS(class_name))                 \
+               ? static_cast<class_name*>(pObject_)                                              \
+               : nullptr;                                                                        \
+  }(object))
 
 // The declaration macros do not mark GetRuntimeClass "override"; the pragma
 // keeps clang quiet when the rest of the class does use "override".

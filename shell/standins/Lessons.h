@@ -1,6 +1,11 @@
-// Stand-in: the guidelines classes the templates name and the media center's
-// example form, until the guidelines and example screens are built. The other lesson documents, frames and views are the lesson
-// screens' own (lessons/).
+// Stand-in: the guidelines, example, tips, publishing and reflection classes
+// and the media center's example form
+// the templates name and the stage commands open, until those screens are
+// built. The other lesson documents, frames and views are the lesson screens'
+// own (lessons/). The views are stage screens (ShellScreens.h): they record
+// their stage pair and report it; the guidelines screen has two steps. The
+// guidelines document writes a marker line to the student file it is bound
+// to when it closes.
 #pragma once
 
 #include "lessons/Audview.h"
@@ -13,14 +18,37 @@
 #include "lessons/VidView.h"
 #include "shell/standins/ShellScreens.h"
 
-class CGuidDoc : public CDocument {
+class CStartInv : public CStageScreen {
+  DECLARE_DYNCREATE(CStartInv)
+};
+class CGuidDoc : public CMarkerDoc {
   DECLARE_DYNCREATE(CGuidDoc)
+ public:
+  void SetGuidelinesFile(const CString& strName) { m_strGuidelinesFile = strName; }
+  void ActivateGuidelineView();
+  CString m_strGuidelinesFile;
 };
 class CGuidLFrm : public CMDIChildWnd {
   DECLARE_DYNCREATE(CGuidLFrm)
+ protected:
+  DECLARE_MESSAGE_MAP()
 };
-class CGuidLine : public CPlainScreen {
+class CGuidLine : public CStageScreen {
   DECLARE_DYNCREATE(CGuidLine)
+ public:
+  BOOL HasSteps() const override { return TRUE; }
+};
+class CExampleView : public CStageScreen {
+  DECLARE_DYNCREATE(CExampleView)
+};
+class CWordPTip : public CStageScreen {
+  DECLARE_DYNCREATE(CWordPTip)
+};
+class CPubbmp : public CStageScreen {
+  DECLARE_DYNCREATE(CPubbmp)
+};
+class CReflect : public CStageScreen {
+  DECLARE_DYNCREATE(CReflect)
 };
 // The media center's "Writing Example" form, until the example screens are
 // built: it takes the example type and folder the media center set, titles

@@ -1,4 +1,4 @@
-// Stand-in: the shell's navigator (see ShellScreens.h).
+// Stand-in bases (see ShellScreens.h).
 #include "shell/standins/ShellScreens.h"
 
 #include "resources/resource.h"
@@ -7,23 +7,9 @@
 #include "shell/MainFrame.h"
 #include "shell/ShellWindowMessages.h"
 
-CWriteAss* g_pWriteAss = nullptr;
-int g_nStandinCommitSequence = 0;
-
-IMPLEMENT_DYNCREATE(CLeftPal, CPalWnd)
 IMPLEMENT_DYNAMIC(CPlainScreen, CView)
-IMPLEMENT_DYNCREATE(CWriteAss, CPlainScreen)
-
-BOOL CLeftPal::s_bRefuseClose = FALSE;
-
-BEGIN_MESSAGE_MAP(CLeftPal, CPalWnd)
-  ON_WM_SYSCOMMAND()
-END_MESSAGE_MAP()
-
-void CLeftPal::OnSysCommand(UINT nID, LPARAM lParam) {
-  if ((nID & 0xFFF0) == SC_CLOSE && s_bRefuseClose) return;
-  CPalWnd::OnSysCommand(nID, lParam);
-}
+IMPLEMENT_DYNAMIC(CStageScreen, CPlainScreen)
+IMPLEMENT_DYNAMIC(CMarkerDoc, CDocument)
 
 // ---- Plain screens ----
 
@@ -38,7 +24,9 @@ void CPlainScreen::OnDraw(CDC* pDC) {
   const CString caption = Caption();
   if (caption.IsEmpty()) return;
   pDC->SetBkMode(TRANSPARENT);
-  pDC->SetTextColor(RGB(255, 255, 255));
+  const COLORREF back = ScreenColor();
+  const bool bLight = GetRValue(back) + GetGValue(back) + GetBValue(back) > 384;
+  pDC->SetTextColor(bLight ? RGB(0, 0, 0) : RGB(255, 255, 255));
   pDC->DrawText(caption, &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
 }
 
@@ -47,43 +35,109 @@ LRESULT CPlainScreen::OnGetStatusHint(WPARAM, LPARAM lParam) {
   return 0;
 }
 
-CWriteAss::CWriteAss() { g_pWriteAss = this; }
-CWriteAss::~CWriteAss() {
-  if (g_pWriteAss == this) g_pWriteAss = nullptr;
-}
+// ---- Stage screens ----
 
-void CWriteAss::RequestChoosingTopicReport() {
-  CMainFrame* pMain = GetMainFrame();
-  if (pMain == nullptr || pMain->m_hWndMDIClient == nullptr) return;
-  for (HWND h = ::GetWindow(pMain->m_hWndMDIClient, GW_CHILD); h != nullptr; h = ::GetWindow(h, GW_HWNDNEXT))
-    ::SendMessageA(h, WM_REPORT_STAGE, 0, 0);
-}
-
-void CWriteAss::OnInitialUpdate() {
-  CPlainScreen::OnInitialUpdate();
-  CClassroomApp* pApp = GetClassroomApp();
-  CMainFrame* pMain = GetMainFrame();
-  if (pApp == nullptr || pMain == nullptr) return;
-  m_nAssignment = pApp->m_nCurrentAssignment;
-  SetupAssignmentContext(m_nAssignment, pApp->Roots(), pMain->GetUserFolder());
-}
-
-// The commands the lesson frames forward and the stage commands.
-BEGIN_MESSAGE_MAP(CWriteAss, CPlainScreen)
-  ON_COMMAND_RANGE(ID_STAGE_HELLO, ID_STAGE_REFLECTION, OnNavigatorCommand)
-  ON_COMMAND_RANGE(ID_START_OVER, ID_START_OVER, OnNavigatorCommand)
-  ON_COMMAND_RANGE(ID_FILE_OPEN, ID_FILE_OPEN, OnNavigatorCommand)
-  ON_COMMAND_RANGE(ID_DICTIONARY, ID_DICTIONARY, OnNavigatorCommand)
-  ON_COMMAND_RANGE(ID_GUIDED_TOUR, ID_GUIDED_TOUR, OnNavigatorCommand)
-  ON_COMMAND_RANGE(ID_TURN_IN_DOCUMENT, ID_TURN_IN_DOCUMENT, OnNavigatorCommand)
-  ON_COMMAND_RANGE(ID_JOURNAL, ID_JOURNAL, OnNavigatorCommand)
-  ON_COMMAND_RANGE(ID_READ_DOCUMENT, ID_READ_DOCUMENT, OnNavigatorCommand)
-  ON_COMMAND_RANGE(ID_ANNOUNCEMENTS, ID_ANNOUNCEMENTS, OnNavigatorCommand)
-  ON_COMMAND_RANGE(ID_MESSAGES, ID_MESSAGES, OnNavigatorCommand)
-  ON_COMMAND_RANGE(ID_CONFERENCING, ID_CONFERENCING, OnNavigatorCommand)
-  ON_COMMAND_RANGE(ID_WRITING_ASSIGNMENTS, ID_WRITING_ASSIGNMENTS, OnNavigatorCommand)
-  ON_COMMAND_RANGE(ID_WORD_PROCESSOR, ID_WORD_PROCESSOR, OnNavigatorCommand)
-  ON_COMMAND_RANGE(ID_MEDIA_CENTER, ID_MEDIA_CENTER, OnNavigatorCommand)
-  ON_COMMAND_RANGE(ID_POST_ANNOUNCEMENTS, ID_POST_ANNOUNCEMENTS, OnNavigatorCommand)
-  ON_COMMAND_RANGE(ID_CONFERENCE_TRANSCRIPT, ID_CONFERENCE_TRANSCRIPT, OnNavigatorCommand)
+BEGIN_MESSAGE_MAP(CStageScreen, CPlainScreen)
+  ON_WM_DESTROY()
+  ON_MESSAGE(WM_NEXT_STEP, OnNextStep)
+  ON_MESSAGE(WM_PREVIOUS_STEP, OnPreviousStep)
 END_MESSAGE_MAP()
+
+CStageScreen::CStageScreen() {
+  const CClassroomApp* pApp = GetClassroomApp();
+  const bool bTool = pApp != nullptr && pApp->m_bOpeningTool;
+  m_nStageGroup = bTool ? 0 : g_nStageGroup;
+  m_nStage = bTool ? 0 : g_nStage;
+}
+
+void CStageScreen::ReportedPair(int& nGroup, int& nStage) const {
+  nGroup = m_nStageGroup;
+  nStage = m_nStage;
+}
+
+void CStageScreen::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) {
+  CPlainScreen::OnActivateView(bActivate, pActivateView, pDeactiveView);
+  if (!bActivate) return;
+  CMainFrame* pMain = GetMainFrame();
+  if (pMain == nullptr || pMain->FindAssignmentPalette() == nullptr || g_pWriteAss == nullptr) return;
+  int nGroup = 0, nStage = 0;
+  ReportedPair(nGroup, nStage);
+  // A tool window (made while a tool was being opened) is no stage window.
+  if (nStage == 0) return;
+  g_pWriteAss->StageActivated(DYNAMIC_DOWNCAST(CMDIChildWnd, GetParentFrame()), nGroup, nStage);
+}
+
+CString CStageScreen::Caption() const {
+  CString caption = GetRuntimeClass()->m_lpszClassName;
+  if (m_nStage >= 1 && m_nStage <= 18) {
+    caption += CString(": ") + STAGE_GROUP_TABLE[STAGE_TABLE[m_nStage - 1].nGroup - 1].pszName + ", " +
+               STAGE_TABLE[m_nStage - 1].pszMenuText;
+  }
+  if (HasSteps()) {
+    CString step;
+    step.Format(" (step %d of %d)", m_nStep, kSteps);
+    caption += step;
+  }
+  return caption;
+}
+
+void CStageScreen::OnDestroy() {
+  // The stand-in frames do not report their closing themselves.
+  CMainFrame* pMain = GetMainFrame();
+  CFrameWnd* pFrame = GetParentFrame();
+  if (pMain != nullptr && pFrame != nullptr && pMain->FindAssignmentPalette() != nullptr && g_pWriteAss != nullptr)
+    g_pWriteAss->StageFrameClosed(DYNAMIC_DOWNCAST(CMDIChildWnd, pFrame));
+  CPlainScreen::OnDestroy();
+}
+
+void CStageScreen::LeaveStage(int nDelta) {
+  const int nNext = m_nStage + nDelta;
+  if (nNext >= 1 && nNext <= 18) {
+    if (CWnd* pMain = AfxGetMainWnd()) pMain->SendMessage(WM_COMMAND, ID_STAGE_HELLO + nNext - 1, 0);
+  }
+  // Posted: this view goes with its frame, after its handler has returned.
+  if (CFrameWnd* pFrame = GetParentFrame()) pFrame->PostMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+LRESULT CStageScreen::OnNextStep(WPARAM, LPARAM) {
+  if (!HasSteps()) return 0;
+  if (m_nStep < kSteps) {
+    ++m_nStep;
+    Invalidate();
+  } else {
+    LeaveStage(+1);
+  }
+  return 0;
+}
+
+LRESULT CStageScreen::OnPreviousStep(WPARAM, LPARAM) {
+  if (!HasSteps()) return 0;
+  if (m_nStep > 1) {
+    --m_nStep;
+    Invalidate();
+  } else {
+    LeaveStage(-1);
+  }
+  return 0;
+}
+
+// ---- Marker documents ----
+
+BOOL CMarkerDoc::OnOpenDocument(LPCTSTR) {
+  DeleteContents();
+  SetModifiedFlag(FALSE);
+  return TRUE;
+}
+
+void CMarkerDoc::OnCloseDocument() {
+  const CString path = GetPathName();
+  if (!path.IsEmpty()) {
+    CFile file;
+    if (file.Open(path, CFile::modeCreate | CFile::modeWrite)) {
+      const CString line = CString(GetRuntimeClass()->m_lpszClassName) + " closed\r\n";
+      file.Write(static_cast<LPCTSTR>(line), static_cast<UINT>(line.GetLength()));
+      file.Close();
+    }
+  }
+  CDocument::OnCloseDocument();
+}

@@ -1,10 +1,18 @@
-// Stand-in: the shell's navigator (its frame and view), until the navigator is built.
+// Stand-in bases the stand-ins of every subsystem share, until their real
+// classes are built:
 //
-// CPlainScreen is the plain view the stand-ins of every subsystem use: it
-// draws one colour and a caption and answers its idle hint.
+// - CPlainScreen: a plain view that draws one colour and a caption and
+//   answers its idle hint.
+// - CStageScreen: a plain view made for a stage. It records the stage pair
+//   when it is constructed (0 and 0 while a tool is being opened), reports
+//   it to the navigator whenever it is activated and, as its frame goes,
+//   tells the navigator the frame closed. A stepped screen has two steps:
+//   past the last (before the first) it sends the next (previous) stage
+//   command to the main frame and closes its own frame.
+// - CMarkerDoc: a document that reads nothing, never asks to save, and when
+//   it closes writes one marker line to the path it is bound to, so a test
+//   sees which student files the stages made.
 #pragma once
-
-#include <vector>
 
 #include "platform/afx/afxwin.h"
 #include "shell/DeskView.h"
@@ -13,21 +21,9 @@
 #include "shell/PanelFrames.h"
 #include "shell/PickAss.h"
 #include "shell/SwitchView.h"
-
-// The navigator's frame. While s_bRefuseClose is set it stays open when
-// asked to close, as the navigator does when a stage window refuses.
-class CLeftPal : public CPalWnd {
-  DECLARE_DYNCREATE(CLeftPal)
- public:
-  void OnSysCommand(UINT nID, LPARAM lParam);
-  static BOOL s_bRefuseClose;
-
- protected:
-  DECLARE_MESSAGE_MAP()
-};
+#include "shell/WriteAss.h"
 
 // ---- Views ----
-// A plain screen that draws one colour and a caption and answers a hint.
 class CPlainScreen : public CView {
   DECLARE_DYNAMIC(CPlainScreen)
  public:
@@ -41,34 +37,38 @@ class CPlainScreen : public CView {
   DECLARE_MESSAGE_MAP()
 };
 
-// The navigator view.
-class CWriteAss : public CPlainScreen {
-  DECLARE_DYNCREATE(CWriteAss)
+class CStageScreen : public CPlainScreen {
+  DECLARE_DYNAMIC(CStageScreen)
  public:
-  CWriteAss();
-  ~CWriteAss() override;
-  void RefreshButtons() {}
-  // Records the current assignment and sets the assignment context up.
-  void OnInitialUpdate() override;
-  int m_nAssignment = 0;
-  void StageActivated(CFrameWnd*, int, int) {}
-  void StageFrameClosed(CFrameWnd* pFrame) { m_closedFrames.push_back(pFrame); }
-  // Asks the open Choosing A Topic window to report its stage (every MDI
-  // child is asked; only the media center's frame answers).
-  void RequestChoosingTopicReport();
-  CString Caption() const override { return "Writing Assignments"; }
+  CStageScreen();
+  void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
+  // The class name, the stage's name and, for stepped screens, the step.
+  CString Caption() const override;
+  COLORREF ScreenColor() const override { return RGB(40, 72, 40); }
+  virtual BOOL HasSteps() const { return FALSE; }
+  // The pair this screen reports when it is activated.
+  virtual void ReportedPair(int& nGroup, int& nStage) const;
+  void OnDestroy();
+  LRESULT OnNextStep(WPARAM wParam, LPARAM lParam);
+  LRESULT OnPreviousStep(WPARAM wParam, LPARAM lParam);
+
+  int m_nStageGroup = 0;
+  int m_nStage = 0;
+  int m_nStep = 1;
+  static constexpr int kSteps = 2;
 
  protected:
+  // Sends the stage command next to this one (nDelta +1 or -1) to the main
+  // frame and closes this screen's frame after it.
+  void LeaveStage(int nDelta);
   DECLARE_MESSAGE_MAP()
- public:
-  // Keeps the tool, stage and Start Over commands that reach the navigator.
-  void OnNavigatorCommand(UINT nID) { m_commands.push_back(nID); }
-  std::vector<UINT> m_commands;
-  std::vector<CFrameWnd*> m_closedFrames;
 };
-// The open navigator view (null when none is open).
-extern CWriteAss* g_pWriteAss;
 
-// Counts the ID_COMMIT_EDITS commands the stand-in documents handled; each
-// document keeps the count at its last commit, so the order shows.
-extern int g_nStandinCommitSequence;
+// ---- Documents ----
+class CMarkerDoc : public CDocument {
+  DECLARE_DYNAMIC(CMarkerDoc)
+ public:
+  BOOL OnOpenDocument(LPCTSTR lpszPathName) override;
+  BOOL SaveModified() override { return TRUE; }
+  void OnCloseDocument() override;
+};

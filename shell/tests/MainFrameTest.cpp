@@ -233,7 +233,9 @@ TEST_F(MainFrameTest, RunCommandOpensOneNavigatorAndClosesTheDeskScreens) {
     CFrameWnd* pNavigator = Main()->FindAssignmentPalette();
     ASSERT_NE(pNavigator, nullptr);
     EXPECT_TRUE(pNavigator->IsKindOf(RUNTIME_CLASS(CLeftPal)));
+    EXPECT_EQ(Documents(app->m_pMediaTemplate).size(), 1u) << "the command ran, and the second time found its window";
   }
+  for (CDocument* pDoc : Documents(app->m_pMediaTemplate)) pDoc->OnCloseDocument();
   // Closing the navigator leaves no window: the opening screen comes back.
   Main()->CloseAssignmentPalette();
   fx.RunApp();

@@ -26,6 +26,15 @@ constexpr char kNoLesson[] = "There is no lesson currently open.";
 
 class RoutingTest : public ScreenTest {
  protected:
+  // The table looks at what reaches the navigator, not at what it does.
+  void SetUp() override {
+    ScreenTest::SetUp();
+    CWriteAss::s_bOnlyRecordCommands = TRUE;
+  }
+  void TearDown() override {
+    CWriteAss::s_bOnlyRecordCommands = FALSE;
+    ScreenTest::TearDown();
+  }
   // Opens the window as the active one; with bNavigator the navigator is
   // open (with assignment nAssignment) beside it.
   CMDIChildWnd* Open(Window w, bool bNavigator, int nAssignment) {
@@ -106,17 +115,16 @@ void RoutingTest::RoutesAsItsKindDoes(const TestUser* user) {
       if (instructor) expected.push_back(WM_CHANGE_USERS_INFO);
       EXPECT_EQ(App()->m_requests, expected);
 
-      // Tool commands (all sent before the posted requests run).
+      // Tool commands (all sent before the posted requests run), to the
+      // window still open from above (the class tools were only noted).
       const std::vector<UINT> all(std::begin(tools), std::end(tools));
       if (IsBitmapScreen(w)) {
-        Open(w, false, 0);
         App()->m_requests.clear();
         for (UINT nID : tools) Main()->SendMessage(WM_COMMAND, nID, 0);
         fx.RunApp();
         EXPECT_EQ(App()->m_requests, all) << "WM_RUN_COMMAND";
       } else {
         // Without a navigator: dropped, with no word.
-        Open(w, false, 0);
         const size_t nBoxes = fx.ShownBoxes().size();
         for (UINT nID : tools) Main()->SendMessage(WM_COMMAND, nID, 0);
         fx.RunApp();
@@ -128,11 +136,15 @@ void RoutingTest::RoutesAsItsKindDoes(const TestUser* user) {
         EXPECT_EQ(NavigatorCommands(), all);
       }
 
-      // Stage commands and Start Over.
-      for (UINT nID : {static_cast<UINT>(ID_STAGE_HELLO), static_cast<UINT>(ID_START_OVER)}) {
+      // Stage commands and Start Over. The navigator only notes what
+      // reaches it, so one window set-up serves both commands.
+      const UINT stageCommands[] = {ID_STAGE_HELLO, ID_START_OVER};
+      // No assignment, though the navigator is open: the message. (The
+      // lesson windows still have the navigator of the tools above.)
+      if (IsBitmapScreen(w)) Open(w, true, 0);
+      for (UINT nID : stageCommands) {
         SCOPED_TRACE(nID);
-        // No assignment, though the navigator is open: the message.
-        Open(w, true, 0);
+        if (g_pWriteAss != nullptr) g_pWriteAss->m_commands.clear();
         const size_t nBoxes = fx.ShownBoxes().size();
         Main()->SendMessage(WM_COMMAND, nID, 0);
         fx.RunApp();
@@ -142,12 +154,17 @@ void RoutingTest::RoutesAsItsKindDoes(const TestUser* user) {
           ASSERT_EQ(fx.ShownBoxes().size(), nBoxes + 1);
           EXPECT_EQ(fx.ShownBoxes().back().text, kNoLesson);
           EXPECT_TRUE(NavigatorCommands().empty());
-          // With an assignment: forwarded.
-          Open(w, true, 3);
-          Main()->SendMessage(WM_COMMAND, nID, 0);
-          fx.RunApp();
-          EXPECT_EQ(NavigatorCommands(), std::vector<UINT>{nID});
         }
+      }
+      if (IsBitmapScreen(w)) continue;
+      // With an assignment: forwarded.
+      Open(w, true, 3);
+      for (UINT nID : stageCommands) {
+        SCOPED_TRACE(nID);
+        g_pWriteAss->m_commands.clear();
+        Main()->SendMessage(WM_COMMAND, nID, 0);
+        fx.RunApp();
+        EXPECT_EQ(NavigatorCommands(), std::vector<UINT>{nID});
       }
     }
   }

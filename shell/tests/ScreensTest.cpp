@@ -3,6 +3,7 @@
 // the tooltips after their delay, the picture buttons between the screens,
 // help, and the choice of an assignment with exactly one navigator.
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -107,6 +108,10 @@ class ScreensTest : public ScreenTest {
       dialog.steps = {[&](HWND) { bibAsked = true; }};
       scripting.ExpectDialog(dialog);
     }
+    // The commands that ask for a file now run their file dialog: cancelled.
+    if (spot.effect == Effect::kRun && (spot.nCommand == ID_FILE_OPEN || spot.nCommand == ID_READ_DOCUMENT ||
+                                        spot.nCommand == ID_TURN_IN_DOCUMENT))
+      scripting.CancelCommonDialog();
     fx.Click(pView->m_hWnd, spot.point);
     EXPECT_TRUE(scripting.unexpected().empty());
     const std::vector<UINT> requests = App()->m_requests;
@@ -149,9 +154,15 @@ class ScreensTest : public ScreenTest {
         EXPECT_TRUE(requests.empty()) << "called directly, not posted";
         break;
     }
-    // Back to a clean state: only the opening screen.
+    // Back to a clean state: only the opening screen (the tools the
+    // commands opened close too).
     Main()->CloseDeskScreens();
     Main()->CloseAssignmentPalette();
+    for (CDocTemplate* pTemplate :
+         {app->m_pMediaTemplate, app->m_pWordProcessorTemplate, app->m_pAdjunctDocTemplate, app->m_pMailTemplate,
+          app->m_pConferenceTemplate, app->m_pDictionaryTemplate, app->m_pBibTemplate}) {
+      for (CDocument* pDoc : Documents(pTemplate)) pDoc->OnCloseDocument();
+    }
     fx.RunApp();
   }
 
@@ -317,18 +328,32 @@ TEST_F(ScreensTest, ThePickerKeepsTheAssignmentWhenTheOldNavigatorStaysOpen) {
   fx.Click(pPicker->GetDlgItem(1106)->m_hWnd, CPoint(30, 10));
   ASSERT_EQ(app->m_nCurrentAssignment, 1);
   CDocument* pNavigator = Documents(app->m_pAssignmentTemplate)[0];
-  // A stage window refuses to close, so the navigator stays.
-  CLeftPal::s_bRefuseClose = TRUE;
+  // The typed draft cannot be written (a folder is where its file goes) and
+  // the student keeps its window open, so the navigator stays.
+  ASSERT_NE(g_pWriteAss, nullptr);
+  g_pWriteAss->SendMessage(WM_COMMAND, ID_STAGE_WORD_PROCESSOR, 0);
+  fx.RunApp();
+  ASSERT_EQ(Documents(app->m_pLessonPageTemplate).size(), 1u);
+  ASSERT_STREQ(Documents(app->m_pLessonPageTemplate)[0]->GetPathName(), "N:\\USERS\\STUDE002\\FIRSTBIO\\1DRAFT.PGF");
+  ActiveView()->SetFocus();
+  fx.TypeText("A draft");
+  demo.MakeHostFolder("net/USERS/STUDE002/FIRSTBIO/1DRAFT.PGF/in-the-way");
   Main()->HideAllChildren();
+  const size_t nBoxes = fx.ShownBoxes().size();
+  fx.AnswerMessageBoxes({IDNO});
   pPicker = OpenScreen(RUNTIME_CLASS(CPickAss));
   fx.AdvanceApp(1000);
   fx.Click(pPicker->GetDlgItem(1113)->m_hWnd, CPoint(30, 10));
-  CLeftPal::s_bRefuseClose = FALSE;
+  ASSERT_EQ(fx.ShownBoxes().size(), nBoxes + 1);
+  EXPECT_EQ(fx.ShownBoxes().back().text.rfind("Can not save your current work", 0), 0u);
+  EXPECT_EQ(Documents(app->m_pLessonPageTemplate).size(), 1u) << "the draft stays open";
   EXPECT_EQ(app->m_nCurrentAssignment, 1) << "the assignment stays";
   ASSERT_EQ(Documents(app->m_pAssignmentTemplate).size(), 1u);
   EXPECT_EQ(Documents(app->m_pAssignmentTemplate)[0], pNavigator);
   EXPECT_TRUE(Main()->FindAssignmentPalette()->IsWindowVisible()) << "the hidden windows show again";
   EXPECT_EQ(Documents(app->m_pDeskTemplate).size(), 0u) << "the picker closed";
+  // The draft can be written again, so the program can close.
+  std::filesystem::remove_all(demo.top() + "/net/USERS/STUDE002/FIRSTBIO/1DRAFT.PGF");
 }
 
 TEST_F(ScreensTest, TheDemoHelpFileOpensAtItsContents) {

@@ -5,10 +5,14 @@
 // own answers, and a picture of each display mode saved.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "linguistics/frontends/DictionaryWindow.h"
+#include "platform/host/Surface.h"
+#include "platform/testing/Scripting.h"
+#include "platform/win32/gdi/printer_recorder.h"
 #include "shell/tests/AppTestSupport.h"
 
 namespace {
@@ -24,6 +28,14 @@ class DictionaryWindowTest : public ShellAppTest {
       if (entry.path().filename() == skipFile) continue;
       std::filesystem::copy_file(entry.path(), proof / entry.path().filename(),
                                  std::filesystem::copy_options::overwrite_existing);
+    }
+    if (!damageFile.empty()) {
+      // The file's first bytes overwritten: same size, no longer the format.
+      std::FILE* f = std::fopen((proof / damageFile).string().c_str(), "r+b");
+      ASSERT_NE(f, nullptr);
+      const std::string junk(512, '\x5A');
+      std::fwrite(junk.data(), 1, junk.size(), f);
+      std::fclose(f);
     }
     Start();
     LogIn(kStudent);
@@ -69,7 +81,7 @@ class DictionaryWindowTest : public ShellAppTest {
   }
   void Picture(const char* name) { fx.SavePicture(frame->m_hWnd, std::string("linguistics/dictionary-") + name + ".png"); }
 
-  std::string skipFile;
+  std::string skipFile, damageFile;
   CChildFrame* frame = nullptr;
   CDsth5View* form = nullptr;
   CContentView* pane = nullptr;
@@ -237,4 +249,52 @@ TEST_F(DictionaryWindowMissingDataTest, AMissingDefinitionsFileIsReportedOnceAnd
   app->m_pDictionaryTemplate->OpenDocumentFile(nullptr);
   fx.RunApp();
   EXPECT_EQ(BoxTexts().size(), 1u);
+}
+
+class DictionaryWindowDamagedThesaurusTest : public DictionaryWindowTest {
+ protected:
+  void SetUp() override {
+    damageFile = "USA91.THS";
+    DictionaryWindowTest::SetUp();
+  }
+};
+
+TEST_F(DictionaryWindowDamagedThesaurusTest, ADamagedThesaurusIsReportedOnceAndItsButtonsDisabled) {
+  ASSERT_EQ(BoxTexts().size(), 1u);
+  EXPECT_EQ(BoxTexts()[0], "Error opening thesaurus: D:\\KESTRANE\\RESOURCE\\PROOF\\USA91.THS");
+  EXPECT_TRUE(form->GetDlgItem(1000)->IsWindowEnabled());
+  EXPECT_FALSE(form->GetDlgItem(1004)->IsWindowEnabled());
+  EXPECT_FALSE(form->GetDlgItem(1005)->IsWindowEnabled());
+  EXPECT_EQ(Ask("happy", 1000), Senses("happy"));
+}
+
+// File > Print prints the result pane: every line of it, on the chosen printer.
+TEST_F(DictionaryWindowTest, TheResultPanePrints) {
+  const std::string text = Ask("happy", 1004);
+  ASSERT_FALSE(text.empty());
+  int lines = 0;
+  for (size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
+  GdiPrintRecorderEnable(true);
+  kestrane_testing::Scripting script(fx);
+  script.AnswerPrintDialog("");
+  frame->PostMessage(WM_COMMAND, ID_FILE_PRINT, 0);
+  fx.RunApp();
+  const auto& docs = GdiPrintRecorderDocuments();
+  ASSERT_EQ(docs.size(), 1u);
+  ASSERT_FALSE(docs[0].pages.empty());
+  int bands = 0;
+  for (const HostSurface* page : docs[0].pages) {
+    bool inBand = false;
+    for (int y = 0; y < HostSurfaceHeight(page); ++y) {
+      bool ink = false;
+      for (int x = 0; x < HostSurfaceWidth(page) && !ink; x += 3) ink = (HostSurfacePixel(page, x, y) & 0xFF) < 0x80;
+      if (ink && !inBand) ++bands;
+      inBand = ink;
+    }
+  }
+  EXPECT_GE(bands, lines);  // a long line may wrap onto two
+  std::filesystem::create_directories("linguistics");
+  HostSurfaceSavePng(docs[0].pages[0], "linguistics/dictionary-printed.png");
+  GdiPrintRecorderEnable(false);
+  EXPECT_TRUE(script.unexpected().empty());
 }

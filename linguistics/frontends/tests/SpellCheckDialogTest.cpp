@@ -13,8 +13,11 @@
 
 #include "linguistics/frontends/SpellCheckDlg.h"
 #include "platform/testing/Scripting.h"
+#include "platform/win32/kernel/drives.h"
+#include "resources/resource.h"
 #include "shell/tests/AppTestSupport.h"
 #include "textengine/textcontrol.h"
+#include "wordprocessor/VskPgView.h"
 
 namespace {
 
@@ -305,3 +308,92 @@ INSTANTIATE_TEST_SUITE_P(Lexicon, SpellCheckDataTest,
                          ::testing::Values(DamagedData{"USA19.LEX", ""}, DamagedData{"", "USA19.LEX"}));
 
 }  // namespace
+
+// The word processor's Spell Checker over a document made for practice: the
+// dialog stops at each unknown word in order, every kind of answer is used
+// once, and the saved document holds the corrections.
+std::string ControlText(CWnd* pControl) {
+  const auto n = static_cast<int32_t>(pControl->SendMessage(RTM_GET_TEXT_LENGTH, 0, 0));
+  std::string out(static_cast<size_t>(n), '\0');
+  TextRangeRequest r{0, n, out.data()};
+  pControl->SendMessage(RTM_GET_TEXT_RANGE, 0, reinterpret_cast<LPARAM>(&r));
+  return out;
+}
+
+TEST_F(SpellCheckDialogTest, AStudentChecksAWordProcessorDocument) {
+  const std::string path = std::string(static_cast<LPCTSTR>(Main()->GetUserFolder())) + "SPELLING.PGF";
+  char host[1024] = {};
+  ASSERT_NE(KernelWindowsPathToHost(path.c_str(), host, sizeof host), 0u);
+  std::filesystem::create_directories(std::filesystem::path(host).parent_path());
+  std::filesystem::copy_file(KESTRANE_SPELLING_DOCUMENT, host, std::filesystem::copy_options::overwrite_existing);
+  auto open = [this, &path]() -> CView* {
+    app->m_pNextViewClass = nullptr;
+    CDocument* pDoc = app->m_pWordProcessorTemplate->OpenDocumentFile(path.c_str());
+    fx.RunApp();
+    if (pDoc == nullptr) return nullptr;
+    POSITION pos = pDoc->GetFirstViewPosition();
+    return pDoc->GetNextView(pos);
+  };
+  CView* pView = open();
+  ASSERT_NE(pView, nullptr);
+  ASSERT_TRUE(pView->IsKindOf(RUNTIME_CLASS(CVskPgView)));
+  std::string expected = ControlText(pView);
+  ASSERT_NE(expected.find("recieve"), std::string::npos);
+
+  Scripting scripting(fx);
+  auto stops = std::make_shared<std::vector<Stop>>();
+  auto record = [stops](std::function<void(HWND)> action) {
+    return [stops, action](HWND dlg) {
+      stops->push_back(Read(dlg));
+      action(dlg);
+    };
+  };
+  auto chooseThe = [](HWND dlg) {
+    HWND list = ::GetDlgItem(dlg, 1350);
+    const auto at = ::SendMessageA(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("The"));
+    ::SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(at), 0);
+    ::SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(1350, LBN_DBLCLK), reinterpret_cast<LPARAM>(list));
+    ClickButton(dlg, 1347);
+  };
+  Scripting::Dialog d;
+  d.caption = "Check Spelling";
+  d.button = 0;
+  d.stepMs = 40;
+  d.steps = {record(chooseThe), record(Press(1347)), record(TypeAndReplace("A-one")), record(Press(1345)),
+             record(TypeAndReplace("Q")), record(Press(1348))};
+  scripting.ExpectDialog(d);
+  pView->GetParentFrame()->SendMessage(WM_COMMAND, ID_SPELL_CHECK, 0);
+  fx.RunApp();
+
+  const std::vector<std::string> unknown = {"Teh", "recieve", "A1", "caf\xe9", std::string(99, 'q'), "teh"};
+  ASSERT_EQ(stops->size(), unknown.size());
+  for (size_t i = 0; i < unknown.size(); ++i) EXPECT_EQ((*stops)[i].unknown, unknown[i]) << i;
+  EXPECT_EQ((*stops)[1].changeTo, "receive");
+  // "the" is offered at once; the engine's ranking puts a word of equal
+  // overlap that also sounds closer ("heth") beside it.
+  const auto& teh = (*stops)[5].suggestions;
+  ASSERT_GE(teh.size(), 2u);
+  EXPECT_TRUE(teh[0] == "the" || teh[1] == "the") << ::testing::PrintToString(teh);
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"The spell check is complete."});
+  auto replace = [&expected](const std::string& from, const std::string& to) {
+    const size_t at = expected.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    expected.replace(at, from.size(), to);
+  };
+  replace("Teh", "The");
+  replace("recieve", "receive");
+  replace("A1", "A-one");
+  replace(std::string(120, 'q'), "Q");
+  EXPECT_EQ(ControlText(pView), expected);
+  EXPECT_TRUE(scripting.unexpected().empty());
+
+  // Saved and opened again: the corrections are in the file.
+  pView->GetParentFrame()->SendMessage(WM_COMMAND, ID_FILE_SAVE, 0);
+  fx.RunApp();
+  pView->GetParentFrame()->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+  fx.RunApp();
+  CView* pAgain = open();
+  ASSERT_NE(pAgain, nullptr);
+  EXPECT_EQ(ControlText(pAgain), expected);
+  EXPECT_EQ(BoxTexts().size(), 1u);
+}

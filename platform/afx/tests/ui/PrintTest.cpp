@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/afx/EditView.h"
 #include "platform/afx/testing/AfxFixture.h"
 #include "platform/afx/tests/ui/SampleApp.h"
 #include "platform/host/Surface.h"
@@ -161,6 +162,64 @@ TEST_F(PrintTest, DirectPrintUsesTheApplicationsPrinterWithoutAsking) {
   EXPECT_EQ(docs[0].printer, std::string(GdiDefaultPrinterName()));
   EXPECT_EQ(docs[0].pages.size(), 2u);
   EXPECT_NE(app.m_hDevNames, nullptr);  // the application now knows its printer
+}
+
+// An edit view prints its own text: lines wrapped to the page, as many pages
+// as they fill, every line once. Lines are counted as bands of ink rows.
+int InkBands(const HostSurface* page) {
+  int bands = 0;
+  bool inBand = false;
+  for (int y = 0; y < HostSurfaceHeight(page); ++y) {
+    bool ink = false;
+    for (int x = 0; x < HostSurfaceWidth(page) && !ink; x += 2) ink = InkAt(page, x, y);
+    if (ink && !inBand) ++bands;
+    inBand = ink;
+  }
+  return bands;
+}
+
+TEST(EditViewPrintTest, TextIsWrappedAndPagedWithEveryLine) {
+  struct Case {
+    const char* name;
+    std::string text;
+    int bands;      // lines printed in all
+    size_t pages;   // 0: more than one
+  } cases[] = {
+      {"three lines", "one\r\ntwo\r\nthree", 3, 1},
+      {"empty text, one blank page", "", 0, 1},
+      {"a long line wraps at blanks", std::string(), 0, 1},
+      {"ninety lines fill several pages", std::string(), 90, 0},
+  };
+  for (int i = 0; i < 60; ++i) cases[2].text += "word" + std::to_string(i) + " ";
+  for (int i = 0; i < 90; ++i) cases[3].text += "Line " + std::to_string(i) + "\r\n";
+  CSampleApp app;
+  kestrane_testing::AfxFixture fx;
+  ASSERT_TRUE(fx.Start(&app));
+  CView* pView = app.OpenWithNewTemplate(131, RUNTIME_CLASS(CEditView));
+  ASSERT_NE(pView, nullptr);
+  fx.RunApp();
+  GdiPrintRecorderEnable(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pView->SetWindowText(c.text.c_str());
+    Scripting script(fx);
+    GdiPrintRecorderClear();
+    script.AnswerPrintDialog("");
+    pView->PostMessage(WM_COMMAND, ID_FILE_PRINT, 0);
+    fx.RunApp();
+    const auto& docs = GdiPrintRecorderDocuments();
+    ASSERT_EQ(docs.size(), 1u);
+    const auto& pages = docs[0].pages;
+    if (c.pages != 0) EXPECT_EQ(pages.size(), c.pages);
+    else EXPECT_GT(pages.size(), 1u);
+    int bands = 0;
+    for (const HostSurface* page : pages) bands += InkBands(page);
+    if (std::string(c.name).find("wraps") != std::string::npos) EXPECT_GE(bands, 2);
+    else EXPECT_EQ(bands, c.bands);
+    EXPECT_TRUE(script.unexpected().empty());
+  }
+  GdiPrintRecorderEnable(false);
+  fx.CloseAll();
 }
 
 }  // namespace
