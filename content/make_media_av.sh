@@ -10,6 +10,8 @@
 #                 line, Motion-JPEG and PCM in a QuickTime container, made
 #                 with gst-launch-1.0 (the container the movie device plays)
 set -euo pipefail
+# sox seeds its noise and dither the same way every time: same sources, same file.
+export SOX_OPTS=-R
 media=$1
 audio="$media/AUDIO"
 video="$media/VIDEO"
@@ -97,6 +99,7 @@ for name in "${!lines[@]}"; do
     filesrc location="$tmp/$name.wav" ! wavparse ! audioconvert ! audioresample \
     ! audio/x-raw,format=S16LE,rate=22050,channels=1 ! queue ! mux. \
     qtmux name=mux ! filesink location="$tmp/$name.MOV"
+  python3 "$(dirname "$0")/clear_movie_times.py" "$tmp/$name.MOV"
   mv "$tmp/$name.MOV" "$video/$name.MOV"
   rm -f "$video/$name.png"
 done

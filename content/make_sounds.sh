@@ -8,6 +8,8 @@
 #
 # 16-bit mono PCM at 22050 Hz, small and made afresh on every build.
 set -euo pipefail
+# sox seeds its noise and dither the same way every time: same sources, same file.
+export SOX_OPTS=-R
 out=$1
 mkdir -p "$out"
 tmp=$(mktemp -d)

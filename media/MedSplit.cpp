@@ -187,5 +187,9 @@ void CMedSplit::OnAssignmentHelp() {
     if (CWnd* pMain = AfxGetMainWnd()) pMain->SendMessage(WM_COMMAND, ID_DEFAULT_HELP, 0);
     return;
   }
-  pApp->WinHelp(kHelpTopicBase + kHelpTopicStep * static_cast<DWORD>(n - 1), HELP_CONTEXT);
+  pApp->WinHelp(StageHelpTopic(n), HELP_CONTEXT);
+}
+
+DWORD CMedSplit::StageHelpTopic(int nAssignment) {
+  return kHelpTopicBase + kHelpTopicStep * static_cast<DWORD>(nAssignment - 1);
 }

@@ -26,6 +26,8 @@ class CMedSplit : public CMDIChildWnd {
   // Replaces the content pane by a pane of the kind; FALSE when it could not
   // be made (the content pane is then empty).
   BOOL ShowMediaKind(int nKind, CCreateContext* pContext);
+  // The help context of the stage for an assignment (1 to 8).
+  static DWORD StageHelpTopic(int nAssignment);
 
   // The hint line and the content pane (null when there is none).
   CTextView* GetHintView() const;

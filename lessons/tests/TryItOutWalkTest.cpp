@@ -114,7 +114,7 @@ TEST_F(TryItOutWalkTest, AssignmentOneStepByStep) {
     pView->SendMessage(WM_COMMAND, ID_CONTEXT_HELP, 0);
     ASSERT_FALSE(HelpRecorderRequests().empty());
     EXPECT_EQ(HelpRecorderRequests().back().data, 11160u);
-    EXPECT_EQ(HelpRecorderRequests().back().topic, "try-it-out") << HelpRecorderRequests().back().file << " "
+    EXPECT_EQ(HelpRecorderRequests().back().topic, "try-1-2") << HelpRecorderRequests().back().file << " "
                                                                   << HelpRecorderRequests().back().result;
   }
 
