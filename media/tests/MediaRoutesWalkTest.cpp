@@ -11,6 +11,8 @@
 #include "resources/resource.h"
 #include "shell/AssignmentContext.h"
 #include "shell/ShellWindowMessages.h"
+#include "shell/DeskView.h"
+#include "shell/PickAss.h"
 #include "shell/WriteAss.h"
 
 namespace {
@@ -54,11 +56,19 @@ TEST_F(MediaRoutesWalkTest, FromTheMenuAPictureOpensFullSizeAndInTheStageTheNote
   pAlone->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
   fx.RunApp();
 
-  // Choosing A Topic of the autobiographical incident, from the navigator.
+  // Choosing A Topic of the autobiographical incident: the navigator's
+  // Desktop button, the assignment picker, the assignment, its stage.
   demo.MakeHostFolder("net/USERS/STUDE002/AUTOBIO");
-  Main()->CloseAssignmentPalette();
-  fx.RunApp();
-  OpenNavigator(3);
+  ASSERT_NE(g_pWriteAss, nullptr);
+  fx.AdvanceApp(1000);
+  fx.Click(g_pWriteAss->GetDlgItem(ID_NAV_DESK)->m_hWnd, CPoint(10, 10));
+  ASSERT_TRUE(Shows(RUNTIME_CLASS(CDeskView)));
+  fx.AdvanceApp(1000);
+  fx.Click(ActiveView()->m_hWnd, CPoint(360, 350));
+  ASSERT_TRUE(Shows(RUNTIME_CLASS(CPickAss)));
+  fx.AdvanceApp(1000);
+  fx.Click(ActiveView()->GetDlgItem(1110)->m_hWnd, CPoint(30, 10));
+  ASSERT_EQ(app->m_nCurrentAssignment, 3);
   ASSERT_NE(g_pWriteAss, nullptr);
   g_pWriteAss->SendMessage(WM_COMMAND, ID_STAGE_CHOOSING_TOPIC, 0);
   fx.RunApp();
