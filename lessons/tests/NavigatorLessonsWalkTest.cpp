@@ -1,6 +1,6 @@
 // The lesson screens as a student meets them through the navigator: on the
 // first assignment with the demo course's lesson files, Next from Hello to
-// Revising Tips (stage 11), answering Try It Out and the Developing a Topic
+// the Revising guide (stage 11), answering Try It Out and the Developing a Topic
 // questions on the way; every screen opens with its content, one stage
 // window at a time, and no message box.
 #include <gtest/gtest.h>
@@ -44,7 +44,7 @@ class NavigatorLessonsWalkTest : public NavigatorTest {
   }
 };
 
-TEST_F(NavigatorLessonsWalkTest, NextFromHelloToRevisingTipsOnTheFirstAssignment) {
+TEST_F(NavigatorLessonsWalkTest, NextFromHelloToTheRevisingGuideOnTheFirstAssignment) {
   StartAndLogIn(kStudent);
   InstallDemoLessons();
   OpenNavigator(1);
