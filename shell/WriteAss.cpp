@@ -407,6 +407,7 @@ IMPLEMENT_DYNCREATE(CLeftPal, CPalWnd)
 
 BEGIN_MESSAGE_MAP(CLeftPal, CPalWnd)
   ON_WM_SYSCOMMAND()
+  ON_WM_DESTROY()
   ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
 END_MESSAGE_MAP()
 
@@ -444,4 +445,11 @@ LRESULT CLeftPal::OnSetMessageString(WPARAM wParam, LPARAM lParam) {
   AfxLoadString(pApp != nullptr && pApp->m_nCurrentAssignment != 0 ? IDS_HINT_NAVIGATOR : IDS_HINT_NAVIGATOR_EMPTY,
                 hint);
   return CFrameWnd::OnSetMessageString(0, reinterpret_cast<LPARAM>(static_cast<LPCTSTR>(hint)));
+}
+
+void CLeftPal::OnDestroy() {
+  CPalWnd::OnDestroy();
+  // Otherwise the hint bar keeps this navigator's hint: the screen left
+  // active gives its own once the navigator is gone.
+  if (CWnd* pMain = AfxGetMainWnd()) pMain->PostMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE, 0);
 }

@@ -191,6 +191,7 @@ class CLeftPal : public CPalWnd {
   void PositionFrame() override;
   void OnSysCommand(UINT nID, LPARAM lParam);
   LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
+  void OnDestroy();
 
  protected:
   DECLARE_MESSAGE_MAP()

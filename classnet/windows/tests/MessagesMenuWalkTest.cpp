@@ -1,0 +1,98 @@
+// The messages and conference windows reached as a student reaches them:
+// the class-tool commands run through the main frame (the desk's and the
+// menus' route, which opens the navigator first), with a classmate's
+// station on the same network folder sending to this one and reading what
+// this one sent.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "classnet/windows/tests/MessagesTestSupport.h"
+#include "resources/resource.h"
+#include "shell/ShellWindowMessages.h"
+#include "shell/WriteAss.h"
+
+namespace {
+
+enum : int {
+  kListSend = 1059, kListRead = 1060, kTo = 1008, kSubject = 1010, kSend = 1363, kBody = 1360,
+  kReadFrom = 1370, kReadSubject = 1372, kReadBody = 1367, kReturn = 1365,
+  kConfSend = 1374, kTranscript = 1353, kConfInput = 1008,
+};
+
+class MessagesMenuWalkTest : public MessagesWindowTest {
+ protected:
+  // A class tool as the desk and the menus run it.
+  void RunTool(UINT nID) {
+    Main()->PostMessage(WM_RUN_COMMAND, nID, 0);
+    fx.RunApp();
+  }
+};
+
+TEST_F(MessagesMenuWalkTest, AClassmatesMessageIsReadAndAnsweredAndTheConferenceCarriesBothWays) {
+  // Ann's station writes to Ben before he starts.
+  ASSERT_EQ(StationSend(false, "Ann", "Lee", "Ben", "Ode", "Notes", "Chapter two is due.", true), 0);
+  LogInAs("Ben", "Ode", "benpass");
+
+  RunTool(ID_MESSAGES);
+  ASSERT_NE(g_pWriteAss, nullptr) << "the tool opens beside a navigator";
+  ASSERT_NE(List(), nullptr);
+  std::vector<std::string> rows = ListRows();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_NE(rows[0].find("A. Lee"), std::string::npos) << rows[0];
+  EXPECT_NE(rows[0].find("Notes"), std::string::npos) << rows[0];
+  Picture(List(), "menu-walk-list");
+  RunTool(ID_MESSAGES);
+  EXPECT_EQ(Documents(app->m_pMailTemplate).size(), 1u) << "found again, never two";
+
+  // Read it.
+  SelectRow(0);
+  ClickControl(List(), kListRead);
+  ASSERT_NE(ReadView(), nullptr);
+  EXPECT_EQ(ControlText(ReadView(), kReadFrom), "Ann Lee");
+  EXPECT_EQ(ControlText(ReadView(), kReadSubject), "Notes");
+  EXPECT_EQ(ControlText(ReadView(), kReadBody), "Chapter two is due.");
+  Picture(ReadView(), "menu-walk-read");
+  ClickControl(ReadView(), kReturn);
+  ASSERT_EQ(ReadView(), nullptr);
+
+  // A message to everybody, written in the compose window.
+  ClickControl(List(), kListSend);
+  ASSERT_NE(SendView(), nullptr);
+  EXPECT_EQ(ControlText(SendView(), kTo), "Everyone");
+  TypeInto(SendView(), kSubject, "Thanks");
+  TypeInto(SendView(), kBody, "Got it.");
+  Picture(SendView(), "menu-walk-compose");
+  ClickControl(SendView(), kSend);
+  EXPECT_EQ(SendView(), nullptr);
+  const std::string index = MailFile("MAIN.IDX");
+  ASSERT_EQ(index.size(), 2u * 181);
+  EXPECT_EQ(MailFile("MAIL0002.MSG"), index.substr(181) + "Got it.");
+
+  // Ann's station reads what Ben sent.
+  std::string out;
+  ASSERT_EQ(Station({"read-index", "--class", code}, "", &out), 0) << out;
+  const size_t at = out.find("\n2\t");
+  ASSERT_NE(at, std::string::npos) << out;
+  const std::string record = out.substr(at + 1);
+  for (const char* piece : {"Ben", "Ode", "Everyone", "Thanks", "Got it."})
+    EXPECT_NE(record.find(piece), std::string::npos) << piece << " in " << record;
+
+  // The conference: Ann's line arrives with a poll, Ben's goes to the store.
+  RunTool(ID_CONFERENCING);
+  ASSERT_NE(Conference(), nullptr);
+  ASSERT_EQ(StationSend(true, "Ann", "Lee", "", "", "", "Anyone here?"), 0);
+  fx.AdvanceApp(5000);
+  EXPECT_NE(ControlText(Conference(), kTranscript).find("Ann Lee:\r\nAnyone here?"), std::string::npos)
+      << ControlText(Conference(), kTranscript);
+  TypeInto(Conference(), kConfInput, "Yes, Ben here.");
+  ClickControl(Conference(), kConfSend);
+  fx.AdvanceApp(5000);
+  EXPECT_NE(ControlText(Conference(), kTranscript).find("Ben Ode:\r\nYes, Ben here."), std::string::npos);
+  EXPECT_NE(ChatFile("CHAT0002.MSG").find("Yes, Ben here."), std::string::npos);
+  Picture(Conference(), "menu-walk-conference");
+  EXPECT_TRUE(AllBoxTexts().empty()) << AllBoxTexts().front();
+}
+
+}  // namespace
