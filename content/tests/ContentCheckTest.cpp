@@ -8,10 +8,7 @@
 // the movie device opens with a length, pictures that load as packed
 // bitmaps, strings present, and every help context on a topic of its own.
 //
-// Each check notes what is missing or wrong in one list, printed whole. The
-// test CourseFilesOfTheFinishedKinds checks the kinds the course already
-// has in full; DISABLED_EveryCourseFileTheProgramAsksFor checks them all
-// (run it with --gtest_also_run_disabled_tests).
+// Each check notes what is missing or wrong in one list, printed whole.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -339,17 +336,8 @@ TEST(ContentHelp, EveryContextTheScreensAskOpensATopicOfItsAssignment) {
 
 const std::vector<int> kAllAssignments = {1, 2, 3, 4, 5, 6, 7, 8};
 
-// What the course holds in full today: the pictures of every assignment,
-// and the pages, sounds, movies and strings of the first one.
-TEST_F(ContentCheck, CourseFilesOfTheFinishedKinds) {
-  std::vector<std::string> faults = CheckCourse({kPicture}, kAllAssignments);
-  const std::vector<std::string> first = CheckCourse({kPage, kSound, kMovie, kString}, {1});
-  faults.insert(faults.end(), first.begin(), first.end());
-  EXPECT_TRUE(faults.empty()) << Listed(faults);
-}
-
-// Everything, for every assignment: on once the course's texts are all in.
-TEST_F(ContentCheck, DISABLED_EveryCourseFileTheProgramAsksFor) {
+// Everything, for every assignment.
+TEST_F(ContentCheck, EveryCourseFileTheProgramAsksFor) {
   const std::vector<std::string> faults =
       CheckCourse({kPage, kQuestions, kSound, kMovie, kPicture, kString}, kAllAssignments);
   EXPECT_TRUE(faults.empty()) << Listed(faults);

@@ -20,6 +20,15 @@ of tools/rc/make_bitmaps.py:
         (149 x 18), the label over the ideas (81 x 18) and the two faces of
         the turn-in buttons (161 x 16; the caption is drawn over them)
 
+  286, 287
+        the guidelines screens' pictures: a draft being revised with a
+        pencil (104 x 84) and a page under a magnifying glass for
+        proofreading (137 x 80)
+  231, 232, 325, 324
+        the explanation button of the question and revising screens
+        (140 x 22) and the handbook button of proofreading (121 x 22), up
+        and down
+
 Each is saved 8-bit with its own colour table, as the placeholders are.
 Needs Pillow (Debian: python3-pil).
 """
@@ -144,6 +153,64 @@ def publishing_picture():
     return img
 
 
+def button(w, h, text, down):
+    """A raised (or pressed) rounded button with its caption."""
+    img = Image.new("RGB", (w, h), (255, 255, 255))
+    d = ImageDraw.Draw(img)
+    top, bottom = ((70, 130, 210), (30, 80, 170)) if not down else ((25, 65, 140), (45, 100, 190))
+    face = Image.new("RGB", (w, h))
+    fd = ImageDraw.Draw(face)
+    for y in range(h):
+        fd.line([(0, y), (w, y)], fill=mix(top, bottom, y / max(1, h - 1)))
+    mask = Image.new("L", (w, h), 0)
+    ImageDraw.Draw(mask).rounded_rectangle([0, 0, w - 1, h - 1], radius=6, fill=255)
+    img.paste(face, (0, 0), mask)
+    d.rounded_rectangle([0, 0, w - 1, h - 1], radius=6, outline=(20, 45, 100))
+    f = font(11)
+    left, t, r, b = d.textbbox((0, 0), text, font=f)
+    shift = 1 if down else 0
+    d.text(((w - (r - left)) // 2 - left + shift, (h - (b - t)) // 2 - t + shift), text, font=f, fill=(255, 255, 255))
+    return img
+
+
+def revising_picture():
+    """A draft with a line struck out, a word put in, and a pencil."""
+    w, h = 104, 84
+    img = Image.new("RGB", (w, h), (255, 255, 255))
+    d = ImageDraw.Draw(img)
+    d.ellipse([2, 2, 102, 82], fill=(236, 244, 232))
+    d.polygon([(20, 10), (72, 6), (78, 74), (26, 78)], fill=(255, 255, 250), outline=(140, 140, 150))
+    for k in range(7):
+        y = 18 + k * 8
+        x0, x1 = 27 + k // 3, 68 + k // 3 - (12 if k == 6 else 0)
+        d.line([(x0, y), (x1, y - 2)], fill=(150, 155, 170), width=2)
+    d.line([(30, 33), (64, 30)], fill=(210, 50, 50), width=2)
+    d.line([(36, 48), (40, 42), (44, 48)], fill=(40, 90, 210), width=2)
+    d.polygon([(88, 14), (96, 20), (66, 64), (58, 58)], fill=(245, 190, 50), outline=(150, 110, 20))
+    d.polygon([(58, 58), (66, 64), (56, 70)], fill=(240, 215, 170))
+    d.polygon([(57, 67), (56, 70), (59, 68)], fill=(40, 40, 40))
+    d.polygon([(88, 14), (96, 20), (99, 15), (91, 9)], fill=(235, 130, 150))
+    return img
+
+
+def proofreading_picture():
+    """A page with a magnifying glass over a corrected word."""
+    w, h = 137, 80
+    img = Image.new("RGB", (w, h), (255, 255, 255))
+    d = ImageDraw.Draw(img)
+    d.ellipse([6, 2, 131, 78], fill=(246, 238, 226))
+    d.rectangle([24, 8, 92, 74], fill=(255, 255, 252), outline=(140, 140, 150))
+    for k in range(7):
+        y = 16 + k * 8
+        d.line([(30, y), (86 - (14 if k == 6 else 0), y)], fill=(150, 155, 170), width=2)
+    d.ellipse([62, 18, 104, 60], fill=(225, 240, 252), outline=(60, 70, 90), width=3)
+    d.line([(72, 34), (94, 34)], fill=(150, 155, 170), width=2)
+    d.line([(70, 44), (96, 44)], fill=(150, 155, 170), width=2)
+    d.text((76, 24), "the", font=font(11), fill=(30, 90, 200))
+    d.line([(98, 56), (120, 74)], fill=(90, 60, 30), width=6)
+    return img
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit("usage: make_lesson_bitmaps.py OUTDIR")
@@ -161,6 +228,9 @@ def main():
         255: label(149, 18, "Turn in your work", (120, 180, 240), (40, 100, 190), (255, 255, 255), 11),
         256: label(81, 18, "Share it", (250, 200, 110), (225, 140, 40), (40, 25, 10), 11),
         6003: turn_in_face(False), 250: turn_in_face(True),
+        286: revising_picture(), 287: proofreading_picture(),
+        231: button(140, 22, "Show Explanation", False), 232: button(140, 22, "Show Explanation", True),
+        325: button(121, 22, "Open Handbook", False), 324: button(121, 22, "Open Handbook", True),
     }
     os.makedirs(out, exist_ok=True)
     for ident, picture in pictures.items():
