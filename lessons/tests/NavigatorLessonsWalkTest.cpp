@@ -16,7 +16,6 @@
 #include "platform/testing/Scripting.h"
 #include "resources/resource.h"
 #include "shell/AssignmentContext.h"
-#include "shell/standins/Lessons.h"
 #include "shell/tests/NavigatorTestSupport.h"
 
 namespace fs = std::filesystem;
@@ -65,8 +64,7 @@ TEST_F(NavigatorLessonsWalkTest, NextFromHelloToTheRevisingGuideOnTheFirstAssign
     CView* pView = ActiveView();
     ASSERT_NE(pView, nullptr) << "stage " << g_nStage;
     EXPECT_TRUE(pView->IsWindowVisible()) << "stage " << g_nStage;
-    // Screens still standing in for later ones carry no caption of their own.
-    if (!pView->IsKindOf(RUNTIME_CLASS(CStageScreen))) {
+    {
       CString title;
       pView->GetParentFrame()->GetWindowText(title);
       EXPECT_FALSE(title.IsEmpty()) << "stage " << g_nStage << " " << pView->GetRuntimeClass()->m_lpszClassName;
