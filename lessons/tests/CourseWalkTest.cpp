@@ -197,7 +197,7 @@ TEST_P(CourseWalkTest, OrganiserLabelsFitTheirRectangles) {
   ::DeleteObject(font);
   static const int kLabels[] = {0, 0, 5, 5, 7, 7};
   EXPECT_EQ(labels, kLabels[nAssignment]);
-  EXPECT_TRUE(fx.ShownBoxes().empty());
+  for (const auto& box : fx.ShownBoxes()) ADD_FAILURE() << box.text;
   auto* pPage = static_cast<COrgView*>(pFrame->m_wndSplitter.GetPane(0, 0));
   EXPECT_TRUE(HasWords(pPage->m_paneText.GetText()));
   Picture("course-organiser-" + std::to_string(nAssignment));

@@ -16,17 +16,6 @@
 #include "shell/AssignmentContext.h"
 #include "shell/ShellWindowMessages.h"
 
-// The leak check at exit of this program: the sound output's client
-// library (PulseAudio, loaded by Qt's audio back end when a guide speaks)
-// leaves thread storage the checker's thread-storage walk crashes on.
-// Thread storage is not taken as a root here; every other root is, so
-// memory reachable only from thread storage is reported, never hidden,
-// apart from the system libraries' own blocks the suppression list names
-// (also when the program only lists its tests).
-extern "C" __attribute__((visibility("default"))) const char* __lsan_default_options() {
-  return "use_tls=0:suppressions=" KESTRANE_LSAN_SUPPRESSIONS;
-}
-
 namespace {
 
 class GuideScreensWalkTest : public LessonTest {

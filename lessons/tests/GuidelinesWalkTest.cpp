@@ -255,9 +255,17 @@ TEST_F(GuidelinesWalkTest, RevisingStepsThroughEveryGuidelineAndSavesTheEditedDr
   }
   Picture("revising-guidelines-last");
 
-  // Past the last: Peer Editing is asked for and the window closes, saving.
-  ActiveView()->PostMessage(0x0405, 0, 0);
-  fx.RunApp();
+  // Past the last: Peer Editing is asked for (the navigator's start dialog
+  // for it is cancelled) and the window closes, saving.
+  {
+    Scripting scripting(fx);
+    Scripting::Dialog start;
+    start.templateId = 404;
+    start.button = IDCANCEL;
+    scripting.ExpectDialog(start);
+    ActiveView()->PostMessage(0x0405, 0, 0);
+    fx.RunApp();
+  }
   for (const auto& box : fx.ShownBoxes()) ADD_FAILURE() << box.text;
   std::vector<UINT> commands = NavigatorCommands();
   ASSERT_FALSE(commands.empty());

@@ -1,6 +1,9 @@
 // The lesson walks' fixture (see LessonTestSupport.h).
 #include "lessons/tests/LessonTestSupport.h"
 
+#include <filesystem>
+#include <string>
+
 #include "platform/afx/File.h"
 #include "shell/AssignmentContext.h"
 #include "shell/DeskView.h"
@@ -11,7 +14,35 @@
 #include "shell/SwitchView.h"
 #include "shell/WriteAss.h"
 
+#ifdef KESTRANE_LSAN_SUPPRESSIONS
+// The leak check at exit of this program: the sound output's client
+// library (PulseAudio, loaded by Qt's audio back end when a guide speaks)
+// leaves thread storage the checker's thread-storage walk crashes on.
+// Thread storage is not taken as a root here; every other root is, so
+// memory reachable only from thread storage is reported, never hidden,
+// apart from the system libraries' own blocks the suppression list names
+// (also when the program only lists its tests).
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_options() {
+  return "use_tls=0:suppressions=" KESTRANE_LSAN_SUPPRESSIONS;
+}
+#endif
+
 void LessonTest::OpenAssignment(int nAssignment) {
+#ifdef KESTRANE_LESSON_CONTENT
+  // The navigator greets with the assignment's Hello movie: the course's
+  // Hello movies go on the installation's CD.
+  namespace fs = std::filesystem;
+  const fs::path videos = fs::path(KESTRANE_LESSON_CONTENT) / "VIDEO";
+  const fs::path to = fs::path(demo.top()) / "cd/KESTRANE/RESOURCE/LESSONS/VIDEO";
+  std::error_code error;
+  for (const auto& folder : fs::directory_iterator(videos, error))
+    for (const auto& movie : fs::directory_iterator(folder.path(), error)) {
+      const std::string name = movie.path().filename().string();
+      if (name.size() < 6 || name.compare(name.size() - 6, 6, "HK.MOV") != 0) continue;
+      fs::create_directories(to / folder.path().filename(), error);
+      fs::copy_file(movie.path(), to / folder.path().filename() / name, fs::copy_options::overwrite_existing, error);
+    }
+#endif
   StartAndLogIn(kStudent);
   Main()->CloseDeskScreens();
   fx.RunApp();
