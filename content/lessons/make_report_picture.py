@@ -8,8 +8,10 @@ bitmaps of 255 x 212 pixels, the room the exercise screen gives them.
 """
 import math
 import os
-import struct
 import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from make_organiser_picture import write_bmp  # noqa: E402  (the packed 8-bit picture writer)
 
 WIDTH, HEIGHT = 255, 212
 PALETTE = [
@@ -215,29 +217,12 @@ SCENES = [bee_on_flower, honeycomb, hive_entrance, queen, waggle_dance, beekeepe
 BACKGROUNDS = [9, 1, 9, 1, 1, 9]
 
 
-def write_bmp(out, pixels):
-    row_bytes = (WIDTH + 3) & ~3
-    bits = bytearray()
-    for y in range(HEIGHT - 1, -1, -1):
-        bits += bytes(pixels[y]) + b"\0" * (row_bytes - WIDTH)
-    table = b"".join(struct.pack("<BBBB", b, g, r, 0) for (r, g, b) in PALETTE)
-    table += b"\0" * 4 * (256 - len(PALETTE))
-    header = struct.pack("<IiiHHIIiiII", 40, WIDTH, HEIGHT, 1, 8, 0, len(bits), 2835, 2835, 256, 0)
-    offset = 14 + len(header) + len(table)
-    data = struct.pack("<2sIHHI", b"BM", offset + len(bits), 0, 0, offset) + header + table + bits
-    os.makedirs(os.path.dirname(out) or ".", exist_ok=True)
-    tmp = out + ".tmp"
-    with open(tmp, "wb") as f:
-        f.write(data)
-    os.replace(tmp, out)
-
-
 def main():
     step, out = int(sys.argv[1]), sys.argv[2]
     cv = Canvas(BACKGROUNDS[step - 1])
     SCENES[step - 1](cv)
     cv.frame(0, 0, WIDTH, HEIGHT, BROWN)
-    write_bmp(out, cv.px)
+    write_bmp(out, WIDTH, HEIGHT, PALETTE, cv.px)
 
 
 if __name__ == "__main__":
