@@ -28,6 +28,13 @@ of tools/rc/make_bitmaps.py:
         the explanation button of the question and revising screens
         (140 x 22) and the handbook button of proofreading (121 x 22), up
         and down
+  105, 236, 238, 239, 103, 299, 5999, 101, 104, 315
+        the lesson screens' backgrounds: soft ruled paper in the stage
+        group's colour
+  107, 108, 242, 113, 6009, 111, 112, 314, 421
+        the banners over the lesson panes (the titles are drawn over them)
+  240, 257-260, 306, 307, 310, 322, 323, 241, 311, 312, 313
+        the guide screens' pictures: an open notebook with a pencil
 
 Each is saved 8-bit with its own colour table, as the placeholders are.
 Needs Pillow (Debian: python3-pil).
@@ -211,6 +218,54 @@ def proofreading_picture():
     return img
 
 
+def paper(w, h, tint):
+    """Ruled paper fading from the tint at the top to near white."""
+    img = Image.new("RGB", (w, h))
+    d = ImageDraw.Draw(img)
+    for y in range(h):
+        d.line([(0, y), (w, y)], fill=mix(tint, (252, 251, 246), min(1.0, y / max(1, h * 0.6))))
+    for y in range(28, h - 8, 22):
+        d.line([(10, y), (w - 10, y)], fill=mix(tint, (214, 222, 236), 0.7))
+    d.line([(34, 6), (34, h - 6)], fill=(236, 190, 190))
+    d.rectangle([0, 0, w - 1, h - 1], outline=mix(tint, (120, 120, 130), 0.5))
+    return img
+
+
+def banner(w, h, top, bottom):
+    img = Image.new("RGB", (w, h), (255, 255, 255))
+    bar = Image.new("RGB", (w, h))
+    d = ImageDraw.Draw(bar)
+    for y in range(h):
+        d.line([(0, y), (w, y)], fill=mix(top, bottom, y / max(1, h - 1)))
+    mask = Image.new("L", (w, h), 0)
+    ImageDraw.Draw(mask).rounded_rectangle([0, 0, w - 1, h - 1], radius=min(6, h // 3), fill=255)
+    img.paste(bar, (0, 0), mask)
+    return img
+
+
+def notebook(w, h, tint):
+    """An open notebook with a pencil on a soft round backdrop."""
+    img = Image.new("RGB", (w, h), (255, 255, 255))
+    d = ImageDraw.Draw(img)
+    d.ellipse([w * 0.04, h * 0.04, w * 0.96, h * 0.96], fill=mix(tint, (255, 255, 255), 0.75))
+    cx, cy = w / 2, h / 2
+    pw, ph = w * 0.32, h * 0.52
+    d.polygon([(cx - pw, cy - ph / 2 + 6), (cx, cy - ph / 2), (cx, cy + ph / 2), (cx - pw, cy + ph / 2 + 6)],
+              fill=(255, 255, 250), outline=(140, 140, 150))
+    d.polygon([(cx, cy - ph / 2), (cx + pw, cy - ph / 2 + 6), (cx + pw, cy + ph / 2 + 6), (cx, cy + ph / 2)],
+              fill=(255, 255, 250), outline=(140, 140, 150))
+    for k in range(1, 6):
+        y = cy - ph / 2 + k * ph / 6
+        d.line([(cx - pw + 6, y + 4), (cx - 6, y)], fill=(160, 170, 195), width=2)
+        d.line([(cx + 6, y), (cx + pw - 6 - (pw / 3 if k == 5 else 0), y + 4)], fill=(160, 170, 195), width=2)
+    px, py = cx + pw * 0.6, cy - ph * 0.55
+    d.polygon([(px, py), (px + 8, py + 6), (px - pw * 0.5 + 8, py + ph * 0.8 + 6), (px - pw * 0.5, py + ph * 0.8)],
+              fill=(245, 190, 50), outline=(150, 110, 20))
+    tip = (px - pw * 0.5 - 4, py + ph * 0.8 + 12)
+    d.polygon([(px - pw * 0.5, py + ph * 0.8), (px - pw * 0.5 + 8, py + ph * 0.8 + 6), tip], fill=(240, 215, 170))
+    return img
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit("usage: make_lesson_bitmaps.py OUTDIR")
@@ -232,6 +287,21 @@ def main():
         231: button(140, 22, "Show Explanation", False), 232: button(140, 22, "Show Explanation", True),
         325: button(121, 22, "Open Handbook", False), 324: button(121, 22, "Open Handbook", True),
     }
+    blue, green, gold = (206, 222, 244), (214, 236, 214), (246, 232, 200)
+    for ident, (w, h), tint in [((105), (463, 380), blue), ((236), (463, 380), green), ((238), (463, 380), gold),
+                                ((239), (463, 380), blue), ((103), (463, 380), green), ((299), (618, 424), blue),
+                                ((5999), (618, 424), gold), ((101), (360, 300), blue), ((104), (300, 240), green),
+                                ((315), (250, 300), gold)]:
+        pictures[ident] = paper(w, h, tint)
+    for ident, (w, h) in [(107, (300, 24)), (108, (160, 21)), (242, (160, 21)), (113, (160, 21)), (6009, (160, 21)),
+                          (111, (200, 18)), (112, (200, 18)), (314, (200, 18)), (421, (200, 18))]:
+        pictures[ident] = banner(w, h, (120, 180, 240), (40, 100, 190))
+    for ident, (w, h), tint in [(240, (220, 160), blue), (257, (220, 160), green), (258, (220, 160), gold),
+                                (259, (220, 160), blue), (260, (220, 160), green), (306, (220, 160), gold),
+                                (307, (280, 200), blue), (310, (220, 160), green), (322, (220, 190), gold),
+                                (323, (220, 190), blue), (241, (140, 140), green), (311, (190, 180), gold),
+                                (312, (220, 140), blue), (313, (200, 150), green)]:
+        pictures[ident] = notebook(w, h, tint)
     os.makedirs(out, exist_ok=True)
     for ident, picture in pictures.items():
         picture = picture.convert("P", palette=Image.ADAPTIVE, colors=256)
