@@ -232,15 +232,8 @@ def paper(w, h, tint):
 
 
 def banner(w, h, top, bottom):
-    img = Image.new("RGB", (w, h), (255, 255, 255))
-    bar = Image.new("RGB", (w, h))
-    d = ImageDraw.Draw(bar)
-    for y in range(h):
-        d.line([(0, y), (w, y)], fill=mix(top, bottom, y / max(1, h - 1)))
-    mask = Image.new("L", (w, h), 0)
-    ImageDraw.Draw(mask).rounded_rectangle([0, 0, w - 1, h - 1], radius=min(6, h // 3), fill=255)
-    img.paste(bar, (0, 0), mask)
-    return img
+    """A label's bar without a caption (the program draws the title)."""
+    return label(w, h, "", top, bottom, (255, 255, 255), 11)
 
 
 def notebook(w, h, tint):
