@@ -34,6 +34,7 @@ struct PrinterJob {
   HostSurface* spare = nullptr;
   ABORTPROC abortProc = nullptr;
   long recordIndex = -1;
+  std::vector<HostPrintedText> pageText;  // the text drawn on the page being printed
 };
 
 namespace {
@@ -99,6 +100,7 @@ bool OpenPage(Dc& dc) {
     job.page = HostSurfaceCreate(job.info.printableWidth, job.info.printableHeight);
   }
   if (!job.page) return false;
+  job.pageText.clear();
   job.inPage = true;
   dc.surface = job.page;
   dc.origin = POINT{0, 0};
@@ -109,7 +111,8 @@ bool OpenPage(Dc& dc) {
 bool ClosePage(Dc& dc) {
   PrinterJob& job = *dc.printer;
   bool ok = true;
-  if (job.host) ok = HostPrintJobAddPage(job.host, job.page);
+  if (job.host) ok = HostPrintJobAddPage(job.host, job.page, job.pageText);
+  job.pageText.clear();
   if (PrintedDocument* r = RecordOf(job))
     if (HostSurface* copy = CopySurface(job.page)) r->pages.push_back(copy);
   HostSurfaceDestroy(job.spare);
@@ -166,6 +169,10 @@ HDC createPrinterDc(LPCSTR driver, LPCSTR device, LPCSTR output, const DEVMODEA*
   dc->dpiY = job->info.dpiY;
   dc->printer = std::move(job);
   return static_cast<HDC>(addObject(dc));
+}
+
+void printerNoteText(Dc& dc, const HostPrintedText& run) {
+  if (dc.printer && dc.printer->inPage && dc.surface == dc.printer->page) dc.printer->pageText.push_back(run);
 }
 
 bool printerDeviceCaps(const Dc& dc, int index, int* value) {
