@@ -23,6 +23,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -104,20 +105,22 @@ namespace {
 // it holds nothing but black and white; a null image otherwise.
 QImage MonochromeOf(const QImage& image) {
   const int w = image.width(), h = image.height();
-  for (int y = 0; y < h; ++y) {
-    const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-    for (int x = 0; x < w; ++x)
-      if ((row[x] & 0xFFFFFF) != 0 && (row[x] & 0xFFFFFF) != 0xFFFFFF) return QImage();
-  }
   QImage mono(w, h, QImage::Format_Mono);
   if (mono.isNull()) return mono;
   mono.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
   for (int y = 0; y < h; ++y) {
     const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
     uchar* out = mono.scanLine(y);
-    std::memset(out, 0xFF, static_cast<size_t>(mono.bytesPerLine()));
-    for (int x = 0; x < w; ++x)
-      if ((row[x] & 0xFFFFFF) == 0) out[x >> 3] &= static_cast<uchar>(~(0x80 >> (x & 7)));
+    for (int x0 = 0; x0 < w; x0 += 8) {
+      uchar bits = 0xFF;  // white unless the pixel is black
+      const int n = std::min(8, w - x0);
+      for (int i = 0; i < n; ++i) {
+        const QRgb c = row[x0 + i] & 0xFFFFFF;
+        if (c == 0) bits &= static_cast<uchar>(~(0x80 >> i));
+        else if (c != 0xFFFFFF) return QImage();
+      }
+      out[x0 >> 3] = bits;
+    }
   }
   return mono;
 }
