@@ -26,7 +26,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 
 #include "platform/host/Fonts.h"
@@ -101,8 +100,8 @@ HostPrintJob* HostPrintJobBegin(const std::string& printerName, const std::strin
 
 namespace {
 
-// The page as a one-bit picture (index 1 black, painted with the pen) when
-// it holds nothing but black and white; a null image otherwise.
+// The page as a one-bit picture (a clear bit is black, painted with the
+// pen) when it holds nothing but black and white; a null image otherwise.
 QImage MonochromeOf(const QImage& image) {
   const int w = image.width(), h = image.height();
   QImage mono(w, h, QImage::Format_Mono);
