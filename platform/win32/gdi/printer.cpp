@@ -2,6 +2,9 @@
 // surface DC whose surface is the page being drawn (none between pages, so
 // drawing there goes nowhere) at the printer's resolution; EndPage hands the
 // page to the host (a desktop printer or a PDF file) and to the recorder.
+// The text drawn on the printer DC (TextOut, ExtTextOut, DrawText and the
+// like; not text drawn elsewhere and copied on) goes with the page, so a PDF
+// page carries it as text over its picture.
 #include "platform/win32/gdi/printer.h"
 
 #include <strings.h>

@@ -12,10 +12,6 @@
 // - The printer named kGdiPdfPrinterName always exists (US Letter, 300 dots
 //   per inch, quarter-inch unprintable margins) and needs an output file;
 //   it is what CreateDC's device names when the desktop has no printer.
-// A PDF page is the page's picture with the text drawn on the printer DC
-// (TextOut, ExtTextOut, DrawText and the like; not text drawn elsewhere and
-// copied on) laid over it as invisible text, so the file's words can be
-// found, copied and extracted.
 // In tests the print recorder (printer_recorder.h) keeps each page as a
 // picture and never sends anything to a desktop printer.
 #pragma once
