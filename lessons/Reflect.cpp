@@ -1,19 +1,17 @@
 // The reflection screen (see Reflect.h).
 #include "lessons/Reflect.h"
 
-#include <cstring>
 #include <string>
-#include <vector>
 
 #include "lessons/Guidbmp.h"
 #include "lessons/ReplaceFile.h"
 #include "lessons/StageProtocol.h"
 #include "platform/afx/DataExchange.h"
 #include "platform/afx/File.h"
-#include "platform/afx/PrintDialog.h"
 #include "resources/resource.h"
 #include "shell/AssignmentContext.h"
 #include "shell/ClassroomApp.h"
+#include "shell/EditPrinting.h"
 #include "shell/Folders.h"
 #include "shell/ShellMessage.h"
 #include "shell/ShellWindowMessages.h"
@@ -30,10 +28,6 @@ constexpr char kKeptUnread[] =
 constexpr char kNotSavedOverUnread[] =
     "Your answers were not saved, because the reflection file could not be read and is kept as it is:\r\n";
 constexpr UINT kReflectionHint = 2029;
-constexpr char kPrintDocName[] = "Vesk Login";
-constexpr int kMaxPrintedLine = 999;
-constexpr int kPrintMargin = 100;
-constexpr int kPrintLineStep = 100;
 
 }  // namespace
 
@@ -230,54 +224,9 @@ void CReflect::OnUpdateSelectAll(CCmdUI* pCmdUI) {
 
 CWnd* CReflect::GetPrintEdit() { return m_editReflection.GetSafeHwnd() != nullptr ? &m_editReflection : nullptr; }
 
-void CReflect::OnUpdateFilePrint(CCmdUI* pCmdUI) {
-  CWnd* pEdit = GetPrintEdit();
-  pCmdUI->Enable(pEdit != nullptr && pEdit->IsWindowVisible() && pEdit->GetWindowTextLength() > 0);
-}
+void CReflect::OnUpdateFilePrint(CCmdUI* pCmdUI) { pCmdUI->Enable(CanPrintEditLines(GetPrintEdit())); }
 
-void CReflect::OnFilePrint() {
-  CWnd* pEdit = GetPrintEdit();
-  if (pEdit == nullptr) return;
-  CPrintDialog dlg(FALSE, PD_ALLPAGES | PD_NOPAGENUMS | PD_NOSELECTION | PD_HIDEPRINTTOFILE | PD_USEDEVMODECOPIES);
-  if (dlg.DoModal() != IDOK) return;
-  HDC hPrinter = dlg.GetPrinterDC();
-  if (hPrinter == nullptr) return;
-  CDC dc;
-  dc.Attach(hPrinter);
-  DOCINFOA info{};
-  info.cbSize = sizeof info;
-  info.lpszDocName = kPrintDocName;
-  if (::StartDocA(dc.m_hDC, &info) <= 0) {
-    dc.DeleteDC();
-    return;
-  }
-  // Lines 100 units apart from the top; a line that would pass the page's
-  // printable height starts the next page, so no answer is lost off the
-  // paper. The first page is laid out as before.
-  const int nPageHeight = dc.GetDeviceCaps(VERTRES);
-  TEXTMETRICA tm{};
-  ::GetTextMetricsA(dc.m_hDC, &tm);
-  const int nCount = static_cast<int>(pEdit->SendMessage(EM_GETLINECOUNT));
-  std::vector<char> buffer(kMaxPrintedLine + 1);
-  ::StartPage(dc.m_hDC);
-  int y = kPrintMargin;
-  for (int i = 0; i < nCount; ++i) {
-    if (i > 0 && y + tm.tmHeight > nPageHeight) {
-      ::EndPage(dc.m_hDC);
-      ::StartPage(dc.m_hDC);
-      y = kPrintMargin;
-    }
-    const WORD nMax = kMaxPrintedLine;
-    std::memcpy(buffer.data(), &nMax, sizeof nMax);
-    const LRESULT nLength = pEdit->SendMessage(EM_GETLINE, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buffer.data()));
-    const int nKept = nLength < 0 ? 0 : (nLength > kMaxPrintedLine ? kMaxPrintedLine : static_cast<int>(nLength));
-    dc.TextOut(kPrintMargin, y, buffer.data(), nKept);
-    y += kPrintLineStep;
-  }
-  ::EndPage(dc.m_hDC);
-  ::EndDoc(dc.m_hDC);
-  dc.DeleteDC();
-}
+void CReflect::OnFilePrint() { PrintEditLines(GetPrintEdit()); }
 
 LRESULT CReflect::OnGetStatusHint(WPARAM, LPARAM lParam) {
   LoadHint(lParam, kReflectionHint);

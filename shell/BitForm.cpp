@@ -4,23 +4,16 @@
 #include "shell/BitForm.h"
 
 #include <cstring>
-#include <vector>
 
 #include "platform/win32/kernel/resources.h"
 #include "resources/resource.h"
+#include "shell/EditPrinting.h"
 #include "shell/PackedDib.h"
 #include "shell/ShellWindowMessages.h"
 
 namespace {
 
 constexpr char kNoResourceMessage[] = "Could not open bitmap resource.";
-constexpr char kPrintDocName[] = "Vesk Login";
-// An edit line is printed with at most this many characters.
-constexpr int kMaxPrintedLine = 999;
-// Printed lines start 100 device units from the page's top-left corner and
-// follow each other 100 units apart.
-constexpr int kPrintMargin = 100;
-constexpr int kPrintLineStep = 100;
 
 // The window with the keyboard focus when it is a visible edit control.
 CWnd* FocusEdit() {
@@ -278,53 +271,6 @@ void CBitForm::UpdateEditSelectAll(CCmdUI* pCmdUI) {
 
 // ---- Printing ----------------------------------------------------------------------
 
-void CBitForm::OnUpdateFilePrint(CCmdUI* pCmdUI) {
-  CWnd* pEdit = GetPrintEdit();
-  pCmdUI->Enable(pEdit != nullptr && pEdit->IsWindowVisible() && pEdit->GetWindowTextLength() != 0);
-}
+void CBitForm::OnUpdateFilePrint(CCmdUI* pCmdUI) { pCmdUI->Enable(CanPrintEditLines(GetPrintEdit())); }
 
-void CBitForm::OnFilePrint() {
-  CWnd* pEdit = GetPrintEdit();
-  if (pEdit == nullptr) return;
-  CPrintDialog dlg(FALSE, PD_NOSELECTION | PD_NOPAGENUMS | PD_USEDEVMODECOPIES | PD_HIDEPRINTTOFILE);
-  if (dlg.DoModal() != IDOK) return;
-  HDC hPrinter = dlg.GetPrinterDC();
-  if (hPrinter == nullptr) return;
-  CDC dc;
-  dc.Attach(hPrinter);
-  DOCINFOA info{};
-  info.cbSize = 20;
-  info.lpszDocName = kPrintDocName;
-  if (::StartDocA(dc.m_hDC, &info) <= 0) {
-    dc.DeleteDC();
-    return;
-  }
-  // Each line keeps its place below the one before, 100 units apart; a line
-  // that would pass the page's printable height starts a new page at the
-  // top margin, so no line is drawn off the paper.
-  const int nPageHeight = dc.GetDeviceCaps(VERTRES);
-  TEXTMETRICA tm{};
-  ::GetTextMetricsA(dc.m_hDC, &tm);
-  const int nCount = static_cast<int>(pEdit->SendMessage(EM_GETLINECOUNT));
-  std::vector<char> buffer(kMaxPrintedLine + 1);
-  ::StartPage(dc.m_hDC);
-  int y = kPrintMargin;
-  for (int i = 0; i < nCount; ++i) {
-    if (i > 0 && y + tm.tmHeight > nPageHeight) {
-      ::EndPage(dc.m_hDC);
-      ::StartPage(dc.m_hDC);
-      y = kPrintMargin;
-    }
-    const WORD nMax = kMaxPrintedLine;
-    std::memcpy(buffer.data(), &nMax, sizeof nMax);
-    const int nLength =
-        static_cast<int>(pEdit->SendMessage(EM_GETLINE, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buffer.data())));
-    const int nKept = nLength < 0 ? 0 : (nLength > kMaxPrintedLine ? kMaxPrintedLine : nLength);
-    buffer[static_cast<size_t>(nKept)] = '\0';
-    dc.TextOut(kPrintMargin, y, buffer.data(), nKept);
-    y += kPrintLineStep;
-  }
-  ::EndPage(dc.m_hDC);
-  ::EndDoc(dc.m_hDC);
-  dc.DeleteDC();
-}
+void CBitForm::OnFilePrint() { PrintEditLines(GetPrintEdit()); }

@@ -1,9 +1,9 @@
 // The Reflect stage and the Word Processing Tips: the reflection typed is
 // kept as exactly its bytes (CR LF, no terminator) and comes back with the
 // caret at its end; a file that could not be read is never written over; a
-// failed save offers Retry; printing puts a line every 100 units and starts
-// new pages rather than losing lines; the tips screen shows its pages and
-// pictures.
+// failed save offers Retry; printing puts a line every 100 units, in the
+// page's picture and in the PDF's text, and starts new pages rather than
+// losing lines; the tips screen shows its pages and pictures.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +18,7 @@
 #include "lessons/WordPTip.h"
 #include "lessons/tests/LessonTestSupport.h"
 #include "platform/host/Surface.h"
+#include "platform/testing/PdfText.h"
 #include "platform/testing/Scripting.h"
 #include "platform/win32/gdi/printer.h"
 #include "platform/win32/gdi/printer_recorder.h"
@@ -56,10 +57,11 @@ class ReflectionWalkTest : public LessonTest {
     ActiveChild()->SendMessage(WM_CLOSE);
     fx.RunApp();
   }
+  // The host path of a PDF printed to the classroom drive's top.
+  fs::path PdfPath(const std::string& name) const { return fs::path(demo.top()) / "net" / name; }
   // Prints the reflection to a PDF file through the print dialog (the PDF
   // printer, then the file's name); the number of pages pdfinfo counts in
-  // the file (the pages are pictures of the printed page, so the text is
-  // read from the recorder's copies).
+  // the file.
   int PrintToPdf(const std::string& name) {
     Scripting scripting(fx);
     scripting.WorkCommonDialog({[](HWND dlg) {
@@ -77,7 +79,7 @@ class ReflectionWalkTest : public LessonTest {
     ActiveView()->SendMessage(WM_COMMAND, ID_FILE_PRINT, 0);
     fx.RunApp();
     EXPECT_TRUE(scripting.unexpected().empty());
-    const fs::path pdf = fs::path(demo.top()) / "net" / name;
+    const fs::path pdf = PdfPath(name);
     if (!fs::exists(pdf)) return 0;
     FILE* p = ::popen(("pdfinfo '" + pdf.string() + "' | grep '^Pages:'").c_str(), "r");
     if (p == nullptr) return 0;
@@ -207,6 +209,23 @@ TEST_F(ReflectionWalkTest, PrintingPutsALineEveryHundredUnitsAndLosesNoneOverPag
       EXPECT_LT(lines[i].top, 100 * (i + 1) + 50) << "line " << i + 1;
     }
   }
+  {
+    // The file carries the lines as text: each line's words on one row, the
+    // rows' tops at 100, 200 and 300 device units (300 to the inch, a point
+    // 1/72 inch) below the printable area's corner, a quarter inch into the
+    // paper, and at 100 units from its left.
+    const auto pages = kestrane_testing::PdfWordsByPage(PdfPath("SHORT.PDF").string());
+    ASSERT_EQ(pages.size(), 1u);
+    const char* words[] = {"first", "line", "second", "line", "third", "line"};
+    ASSERT_EQ(pages[0].size(), 6u);
+    for (size_t i = 0; i < 6; ++i) {
+      const kestrane_testing::PdfWord& w = pages[0][i];
+      EXPECT_EQ(w.text, words[i]);
+      const int nLine = static_cast<int>(i / 2) + 1;
+      EXPECT_NEAR(w.yMin, (75 + 100 * nLine) * 72.0 / 300, 1.5) << w.text << " of line " << nLine;
+      if (i % 2 == 0) EXPECT_NEAR(w.xMin, (75 + 100) * 72.0 / 300, 1.0) << w.text;
+    }
+  }
 
   // Sixty lines: several pages, every line once, in order. Line i has
   // i % 5 + 1 letters, so the order shows in the widths.
@@ -228,6 +247,18 @@ TEST_F(ReflectionWalkTest, PrintingPutsALineEveryHundredUnitsAndLosesNoneOverPag
     for (const InkLine& line : lines) widths.push_back(line.right);
   }
   GdiPrintRecorderEnable(false);
+  // The file's text holds every line, in order, each page's first line at
+  // the top margin.
+  const auto pages = kestrane_testing::PdfWordsByPage(PdfPath("LONG.PDF").string());
+  ASSERT_EQ(static_cast<int>(pages.size()), nPdfPages);
+  std::vector<std::string> printed;
+  for (const auto& page : pages) {
+    ASSERT_FALSE(page.empty());
+    EXPECT_NEAR(page[0].yMin, (75 + 100) * 72.0 / 300, 1.5);
+    for (const auto& w : page) printed.push_back(w.text);
+  }
+  ASSERT_EQ(printed.size(), 60u);
+  for (size_t i = 0; i < 60; ++i) EXPECT_EQ(printed[i], std::string(i % 5 + 1, 'W')) << "line " << i;
   ASSERT_EQ(widths.size(), 60u);
   for (int i = 0; i + 1 < 60; ++i) {
     if (i % 5 != 4) EXPECT_LT(widths[i], widths[i + 1]) << "line " << i;

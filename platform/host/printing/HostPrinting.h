@@ -27,8 +27,20 @@ bool HostPrinterGetInfo(const std::string& name, HostPrinterInfo* info);
 // (pdfPath a host path; the printer name is then ignored). NULL on failure.
 HostPrintJob* HostPrintJobBegin(const std::string& printer, const std::string& pdfPath, const std::string& docName,
                                 const HostPrinterInfo& info);
+// Characters of one text run as the layer drew them on a page: Windows-1252
+// codes, each one's pen position and advance, the baseline and the em size,
+// in device pixels of the printable area.
+struct HostPrintedText {
+  std::string text;
+  std::vector<int> x, width;
+  int baseline = 0;
+  double em = 0;
+};
+
 // Adds one page showing the surface (printable area) at the info's offsets.
-bool HostPrintJobAddPage(HostPrintJob* job, const HostSurface* page);
+// A PDF page also carries the page's text runs as text at their places
+// (invisible, over the picture), so the file's words can be found and copied.
+bool HostPrintJobAddPage(HostPrintJob* job, const HostSurface* page, const std::vector<HostPrintedText>& text = {});
 // Finishes (true when the output was written) or abandons the job; both free it.
 bool HostPrintJobEnd(HostPrintJob* job);
 void HostPrintJobAbort(HostPrintJob* job);

@@ -179,6 +179,9 @@ struct Dc : Object {
 HDC createPrinterDc(LPCSTR driver, LPCSTR device, LPCSTR output, const DEVMODEA* init, bool infoOnly);
 // The printer's answer to GetDeviceCaps; false for indexes the display's answer serves.
 bool printerDeviceCaps(const Dc& dc, int index, int* value);
+// The characters a text call put on the page being printed (nothing between
+// pages), kept for the page's text layer.
+void printerNoteText(Dc& dc, const struct HostPrintedText& run);
 
 // Any kind of DC (OBJ_DC, OBJ_MEMDC, OBJ_METADC).
 std::shared_ptr<Dc> findDc(HDC h);

@@ -2,6 +2,9 @@
 // surface DC whose surface is the page being drawn (none between pages, so
 // drawing there goes nowhere) at the printer's resolution; EndPage hands the
 // page to the host (a desktop printer or a PDF file) and to the recorder.
+// The text drawn on the printer DC (TextOut, ExtTextOut, DrawText and the
+// like; not text drawn elsewhere and copied on) goes with the page, so a PDF
+// page carries it as text over its picture.
 #include "platform/win32/gdi/printer.h"
 
 #include <strings.h>
@@ -34,6 +37,7 @@ struct PrinterJob {
   HostSurface* spare = nullptr;
   ABORTPROC abortProc = nullptr;
   long recordIndex = -1;
+  std::vector<HostPrintedText> pageText;  // the text drawn on the page being printed
 };
 
 namespace {
@@ -99,6 +103,7 @@ bool OpenPage(Dc& dc) {
     job.page = HostSurfaceCreate(job.info.printableWidth, job.info.printableHeight);
   }
   if (!job.page) return false;
+  job.pageText.clear();
   job.inPage = true;
   dc.surface = job.page;
   dc.origin = POINT{0, 0};
@@ -109,7 +114,8 @@ bool OpenPage(Dc& dc) {
 bool ClosePage(Dc& dc) {
   PrinterJob& job = *dc.printer;
   bool ok = true;
-  if (job.host) ok = HostPrintJobAddPage(job.host, job.page);
+  if (job.host) ok = HostPrintJobAddPage(job.host, job.page, job.pageText);
+  job.pageText.clear();
   if (PrintedDocument* r = RecordOf(job))
     if (HostSurface* copy = CopySurface(job.page)) r->pages.push_back(copy);
   HostSurfaceDestroy(job.spare);
@@ -166,6 +172,10 @@ HDC createPrinterDc(LPCSTR driver, LPCSTR device, LPCSTR output, const DEVMODEA*
   dc->dpiY = job->info.dpiY;
   dc->printer = std::move(job);
   return static_cast<HDC>(addObject(dc));
+}
+
+void printerNoteText(Dc& dc, const HostPrintedText& run) {
+  if (dc.printer && dc.printer->inPage && dc.surface == dc.printer->page) dc.printer->pageText.push_back(run);
 }
 
 bool printerDeviceCaps(const Dc& dc, int index, int* value) {

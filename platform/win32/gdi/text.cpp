@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/host/printing/HostPrinting.h"
 #include "platform/win32/gdi/font.h"
 #include "platform/win32/gdi/raster.h"
 
@@ -107,9 +108,18 @@ void drawRun(Dc& dc, Target& t, RealFont& rf, int x, int y, UINT options, const 
   const RECT& cb = clip.box();
   const int reach = static_cast<int>(rf.em * std::max(1.0, rf.xScale) * 2) + 2;
   const bool nothingShows = clip.empty() || baseY + reach < cb.top || baseY - reach >= cb.bottom;
+  // On a printer's page the characters that show are also noted as text, so
+  // a PDF of the page carries the words as well as their picture.
+  HostPrintedText printed;
+  const bool notePrinted = dc.printer != nullptr && !nothingShows && baseY >= cb.top && baseY < cb.bottom;
   for (int i = 0; i < n && !nothingShows; ++i) {
     const int penX = lpToDpX(s, left + pos);
     pos += adv[size_t(i)];
+    if (notePrinted && penX >= cb.left && penX < cb.right) {
+      printed.text.push_back(static_cast<char>(text[i]));
+      printed.x.push_back(penX);
+      printed.width.push_back(lpToDpX(s, left + pos) - penX);
+    }
     if (penX + reach < cb.left || penX - reach >= cb.right) continue;
     const HostGlyphMask& g = rf.glyph(text[i]);
     for (int my = 0; my < g.height; ++my) {
@@ -121,6 +131,11 @@ void drawRun(Dc& dc, Target& t, RealFont& rf, int x, int y, UINT options, const 
         if (clip.contains(px, py)) t.at(px, py) = ink;
       }
     }
+  }
+  if (!printed.text.empty()) {
+    printed.baseline = baseY;
+    printed.em = rf.em;
+    printerNoteText(dc, printed);
   }
   const int x0 = lpToDpX(s, left), x1 = lpToDpX(s, left + width);
   const Paint inkPaint = paintSolid(ink, false);

@@ -1,5 +1,6 @@
 // Printer DCs: device capabilities, the implicit first page, pages kept by the
-// recorder with the text drawn on them, and a two-page PDF file.
+// recorder with the text drawn on them, a two-page PDF file, and the PDF's
+// text layer and picture checked with poppler's tools.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "platform/host/Surface.h"
+#include "platform/testing/PdfText.h"
 #include "platform/win32/gdi/gdi.h"
 #include "platform/win32/gdi/printer_recorder.h"
 
@@ -47,6 +49,26 @@ int PdfPages(const std::string& path) {
     if (std::sscanf(line, "Pages: %d", &pages) == 1) break;
   pclose(p);
   return pages;
+}
+
+// The first page of a PDF rendered at 300 dots per inch, in grey levels
+// (empty when it could not be rendered).
+struct Rendered {
+  int width = 0, height = 0;
+  std::vector<unsigned char> grey;
+  bool Dark(int x, int y) const { return grey[size_t(y) * size_t(width) + size_t(x)] < 0x80; }
+};
+Rendered RenderFirstPage(const std::string& path) {
+  Rendered r;
+  FILE* p = popen(("pdftoppm -r 300 -gray -f 1 -l 1 '" + path + "' 2>/dev/null").c_str(), "r");
+  if (!p) return r;
+  int maxval = 0;
+  if (std::fscanf(p, "P5 %d %d %d", &r.width, &r.height, &maxval) == 3 && std::fgetc(p) != EOF) {
+    r.grey.resize(size_t(r.width) * size_t(r.height));
+    if (std::fread(r.grey.data(), 1, r.grey.size(), p) != r.grey.size()) r = Rendered{};
+  }
+  pclose(p);
+  return r;
 }
 
 TEST_F(PrinterTest, DeviceCapsDescribeALetterPageAtPrinterResolution) {
@@ -121,6 +143,101 @@ TEST_F(PrinterTest, TwoPagesOfTextGiveATwoPagePdfAndTwoPictures) {
   EXPECT_EQ(0, Ink(docs[0].pages[0], 600, 300, 900, 360));
   EXPECT_GT(Ink(docs[0].pages[1], 600, 300, 900, 360), 100);
   EXPECT_EQ(0, Ink(docs[0].pages[1], 300, 300, 590, 360));
+}
+
+// The PDF carries each word drawn as text, where it shows on the page (a
+// point is 300 / 72 device pixels; the page's printable area starts a
+// quarter inch in), clipped-away text not at all; and the file still looks
+// exactly like the page the layer drew.
+TEST_F(PrinterTest, PdfCarriesTheWordsAtTheirPlacesAndLooksLikeThePage) {
+  const std::string pdf = (dir_ / "WORDS.PDF").string();
+  HDC dc = CreateDC(nullptr, kGdiPdfPrinterName, nullptr, nullptr);
+  ASSERT_NE(nullptr, dc);
+  DOCINFO di{sizeof(DOCINFO), "Words", pdf.c_str(), nullptr, 0};
+  ASSERT_GT(StartDoc(dc, &di), 0);
+  const struct {
+    const char* text;  // Windows-1252
+    const char* utf8;
+    int x, y, points;
+    const char* face;
+  } words[] = {{"Thesis", "Thesis", 100, 100, 12, "Arial"},
+               {"statement", "statement", 1200, 400, 24, "Times New Roman"},
+               {"caf\xE9", "caf\xC3\xA9", 300, 2000, 10, "Courier New"},
+               {"end", "end", 2200, 3000, 8, "Arial"}};
+  int extents[4] = {};
+  for (int i = 0; i < 4; ++i) {
+    HFONT font = CreateFont(-words[i].points * 300 / 72, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, words[i].face);
+    HGDIOBJ old = SelectObject(dc, font);
+    TextOut(dc, words[i].x, words[i].y, words[i].text, static_cast<int>(std::strlen(words[i].text)));
+    SIZE size{};
+    GetTextExtentPoint32(dc, words[i].text, static_cast<int>(std::strlen(words[i].text)), &size);
+    extents[i] = size.cx;
+    SelectObject(dc, old);
+    DeleteObject(font);
+  }
+  // Two words in one call come out as two words; clipped text not at all.
+  TextOut(dc, 100, 1000, "two words", 9);
+  const RECT clipRect{0, 0, 40, 40};
+  ExtTextOut(dc, 600, 1500, ETO_CLIPPED, &clipRect, "hidden", 6, nullptr);
+  ASSERT_GT(EndPage(dc), 0);
+  ASSERT_GT(StartPage(dc), 0);
+  TextOut(dc, 100, 100, "Second", 6);
+  ASSERT_GT(EndDoc(dc), 0);
+  DeleteDC(dc);
+
+  EXPECT_EQ(2, PdfPages(pdf));
+  const auto pages = kestrane_testing::PdfWordsByPage(pdf);
+  ASSERT_EQ(2u, pages.size());
+  auto find = [&](size_t page, const std::string& text) -> const kestrane_testing::PdfWord* {
+    for (const auto& w : pages[page])
+      if (w.text == text) return &w;
+    return nullptr;
+  };
+  auto pt = [](int device) { return (75 + device) * 72.0 / 300.0; };
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(words[i].utf8);
+    const kestrane_testing::PdfWord* w = find(0, words[i].utf8);
+    ASSERT_NE(nullptr, w);
+    EXPECT_NEAR(pt(words[i].x), w->xMin, 2.0);
+    EXPECT_NEAR(pt(words[i].x + extents[i]), w->xMax, 2.0);
+    EXPECT_NEAR(pt(words[i].y), w->yMin, 2.5);  // the cell's top
+    EXPECT_NEAR(words[i].points * 1.15, w->yMax - w->yMin, words[i].points * 0.2);
+  }
+  ASSERT_NE(nullptr, find(0, "two"));
+  ASSERT_NE(nullptr, find(0, "words"));
+  EXPECT_LT(find(0, "two")->xMax, find(0, "words")->xMin);
+  EXPECT_EQ(nullptr, find(0, "hidden"));
+  EXPECT_EQ(6u, pages[0].size());
+  ASSERT_EQ(1u, pages[1].size());
+  EXPECT_EQ("Second", pages[1][0].text);
+
+  // The rendered file shows the page's ink and nothing else: every pixel
+  // dark in one is dark in the other (a pixel of slack for rounding).
+  const Rendered r = RenderFirstPage(pdf);
+  ASSERT_EQ(2550, r.width);
+  ASSERT_EQ(3300, r.height);
+  const HostSurface* page = GdiPrintRecorderDocuments().at(0).pages.at(0);
+  int ink = 0, missing = 0, extra = 0;
+  auto pageDark = [&](int x, int y) {
+    return x >= 0 && y >= 0 && x < 2400 && y < 3150 && (HostSurfacePixel(page, x, y) & 0xFF) < 0x80;
+  };
+  auto near = [&](auto dark, int x, int y) {
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (dark(x + dx, y + dy)) return true;
+    return false;
+  };
+  auto pdfDark = [&](int x, int y) { return x >= 0 && y >= 0 && x < r.width && y < r.height && r.Dark(x, y); };
+  for (int y = 0; y < r.height; ++y)
+    for (int x = 0; x < r.width; ++x) {
+      const bool inPage = pageDark(x - 75, y - 75);
+      ink += inPage;
+      if (inPage && !near(pdfDark, x, y)) ++missing;
+      if (r.Dark(x, y) && !near(pageDark, x - 75, y - 75)) ++extra;
+    }
+  EXPECT_GT(ink, 2000);
+  EXPECT_EQ(0, missing);
+  EXPECT_EQ(0, extra);
 }
 
 TEST_F(PrinterTest, AbortLeavesNoPdfAndAnAbortProcCanStopTheJob) {
