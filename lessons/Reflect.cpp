@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "lessons/Guidbmp.h"
-#include "lessons/ReplaceFile.h"
 #include "lessons/StageProtocol.h"
 #include "platform/afx/DataExchange.h"
 #include "platform/afx/File.h"
@@ -18,6 +17,7 @@
 #include "shell/ShellMessage.h"
 #include "shell/ShellWindowMessages.h"
 #include "shell/WaitCursor.h"
+#include "wordprocessor/SafeSave.h"
 
 namespace {
 
