@@ -424,22 +424,5 @@ void CGuidLine::SaveDraftText(const CString& strPath) {
     if (chars[static_cast<size_t>(i)] == '\r' && (i + 1 >= nLength || chars[static_cast<size_t>(i) + 1] != '\n'))
       bytes += '\n';
   }
-  const CString strTemp = strPath + ".~tmp";
-  CFile file;
-  CFileException fe;
-  if (!file.Open(strTemp, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive, &fe))
-    AfxThrowFileException(fe.m_cause, fe.m_lOsError, strPath);
-  try {
-    file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
-    file.Flush();
-    file.Close();
-  } catch (CException*) {
-    file.Abort();
-    ::DeleteFileA(strTemp);
-    throw;
-  }
-  if (!::MoveFileExA(strTemp, strPath, MOVEFILE_REPLACE_EXISTING)) {
-    ::DeleteFileA(strTemp);
-    AfxThrowFileException(CFileException::accessDenied, -1, strPath);
-  }
+  WriteFileSafely(strPath, [&](CFile& file) { file.Write(bytes.data(), static_cast<UINT>(bytes.size())); });
 }

@@ -2,7 +2,6 @@
 #include "lessons/Organiser.h"
 
 #include "lessons/StageProtocol.h"
-#include "lessons/ReplaceFile.h"
 #include "platform/afx/AfxRes.h"
 #include "platform/afx/Archive.h"
 #include "platform/afx/File.h"
@@ -14,6 +13,7 @@
 #include "shell/PackedDib.h"
 #include "shell/ShellWindowMessages.h"
 #include "shell/WaitCursor.h"
+#include "wordprocessor/SafeSave.h"
 
 namespace {
 

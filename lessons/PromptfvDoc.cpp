@@ -3,7 +3,6 @@
 
 #include "lessons/PromptFile.h"
 #include "lessons/PromptView.h"
-#include "lessons/ReplaceFile.h"
 #include "platform/afx/AfxRes.h"
 #include "platform/afx/Archive.h"
 #include "platform/afx/File.h"
@@ -12,6 +11,7 @@
 #include "shell/ClassroomApp.h"
 #include "shell/MainFrame.h"
 #include "shell/WaitCursor.h"
+#include "wordprocessor/SafeSave.h"
 
 IMPLEMENT_DYNCREATE(CPromptfvDoc, CDocument)
 

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "lessons/Guidbmp.h"
-#include "lessons/ReplaceFile.h"
 #include "lessons/StageProtocol.h"
 #include "platform/afx/DataExchange.h"
 #include "platform/afx/File.h"
@@ -16,6 +15,7 @@
 #include "shell/ShellMessage.h"
 #include "shell/ShellWindowMessages.h"
 #include "shell/WaitCursor.h"
+#include "wordprocessor/SafeSave.h"
 
 namespace {
 

@@ -4,7 +4,6 @@
 #include "media/MCBigPict.h"
 #include "media/MedDoc.h"
 #include "shell/ClassroomApp.h"
-#include "shell/WaitCursor.h"
 
 namespace {
 constexpr UINT IDD_MEDIA_PICTURES = 304;
@@ -151,37 +150,26 @@ END_MESSAGE_MAP()
 
 CMedRPict::CMedRPict() : CMediaRight(IDD_MEDIA_PICTURES) {}
 
-void CMedRPict::OnInitialUpdate() {
-  CMediaRight::OnInitialUpdate();
-  PostMessage(WM_BUILD_MEDIA_PANE, 0, 0);
-}
-
 LRESULT CMedRPict::OnBuildPane(WPARAM, LPARAM) {
-  const HCURSOR hOld = ShowWaitCursor();
   const CString folder = MediaFolder() + "GRAPHICS\\WIN\\";
-  const CMedDoc* pDoc = GetMediaDoc();
-  CPalette* pPalette = pDoc != nullptr ? pDoc->m_hPalette : nullptr;
-  for (int i = 0; i < kMediaPictures; ++i) {
-    const MediaPictureRow& row = MEDIA_PICTURE_TABLE[i];
-    m_aItems[i].CreateFromFiles(row.nID, this, pPalette, folder + row.pszStem + ".THP", CString(), CString());
-    // Placed whether or not its thumbnail loaded.
-    if (CWnd* pItem = GetDlgItem(static_cast<int>(row.nID))) {
-      pItem->ShowWindow(SW_SHOW);
-      pItem->SetWindowPos(nullptr, row.pt.x, row.pt.y - GetScrollY(), 0, 0,
-                          SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
-    }
-  }
-  for (UINT nID : PICTURE_SPARE_IDS)
-    if (CWnd* pSpare = GetDlgItem(static_cast<int>(nID))) pSpare->ShowWindow(SW_HIDE);
-  // In the stage the assignment's own pictures come first.
-  if (pDoc != nullptr && pDoc->m_nStageGroup != 0) {
-    const CClassroomApp* pApp = GetClassroomApp();
-    const int n = pApp != nullptr ? pApp->m_nCurrentAssignment : 0;
-    ScrollToY(n >= 1 && n <= 8 ? MEDIA_PICTURE_SCROLL[n - 1] : 0);
-  }
-  Invalidate(TRUE);
-  RestoreCursor(hOld);
-  return 1;
+  return BuildItemButtons(
+      kMediaPictures,
+      [&](int i, CPalette* pPalette) {
+        const MediaPictureRow& row = MEDIA_PICTURE_TABLE[i];
+        m_aItems[i].CreateFromFiles(row.nID, this, pPalette, folder + row.pszStem + ".THP", CString(), CString());
+        return MediaItemPlace{row.nID, row.pt};
+      },
+      [&] {
+        for (UINT nID : PICTURE_SPARE_IDS)
+          if (CWnd* pSpare = GetDlgItem(static_cast<int>(nID))) pSpare->ShowWindow(SW_HIDE);
+        // In the stage the assignment's own pictures come first.
+        const CMedDoc* pDoc = GetMediaDoc();
+        if (pDoc != nullptr && pDoc->m_nStageGroup != 0) {
+          const CClassroomApp* pApp = GetClassroomApp();
+          const int n = pApp != nullptr ? pApp->m_nCurrentAssignment : 0;
+          ScrollToY(n >= 1 && n <= 8 ? MEDIA_PICTURE_SCROLL[n - 1] : 0);
+        }
+      });
 }
 
 CMCBigPict* CMedRPict::GetOpenPicture() const {

@@ -30,7 +30,6 @@ class CMedRPict : public CMediaRight {
   CMedRPict();
   ~CMedRPict() override = default;
 
-  void OnInitialUpdate() override;
   LRESULT OnBuildPane(WPARAM wParam, LPARAM lParam);
   LRESULT OnOpenItem(WPARAM wParam, LPARAM lParam);
   void OnDestroy();

@@ -61,11 +61,6 @@ CMedRInterview::~CMedRInterview() {
   if (m_hMovieWnd != nullptr) SendMovieCommand(kCloseFormat);
 }
 
-void CMedRInterview::OnInitialUpdate() {
-  CMediaRight::OnInitialUpdate();
-  PostMessage(WM_BUILD_MEDIA_PANE, 0, 0);
-}
-
 MCIERROR CMedRInterview::SendMovieCommand(const char* pszFormat, LPSTR pszReturn, UINT nReturn) {
   char command[kCommandLength] = {};
   wsprintf(command, pszFormat, static_cast<LPCSTR>(m_strAlias));
@@ -73,22 +68,12 @@ MCIERROR CMedRInterview::SendMovieCommand(const char* pszFormat, LPSTR pszReturn
 }
 
 LRESULT CMedRInterview::OnBuildPane(WPARAM, LPARAM) {
-  const HCURSOR hOld = ShowWaitCursor();
   const CString folder = MediaFolder() + "VIDEO\\";
-  const CMedDoc* pDoc = GetMediaDoc();
-  CPalette* pPalette = pDoc != nullptr ? pDoc->m_hPalette : nullptr;
-  for (int i = 0; i < kMediaInterviews; ++i) {
+  return BuildItemButtons(kMediaInterviews, [&](int i, CPalette* pPalette) {
     const MediaInterviewRow& row = MEDIA_INTERVIEW_TABLE[i];
     m_aItems[i].CreateFromFiles(row.nID, this, pPalette, folder + row.pszThumb, CString(), CString());
-    if (CWnd* pItem = GetDlgItem(static_cast<int>(row.nID))) {
-      pItem->SetWindowPos(nullptr, row.pt.x, row.pt.y - GetScrollY(), 0, 0,
-                          SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
-      pItem->ShowWindow(SW_SHOW);
-    }
-  }
-  Invalidate(TRUE);
-  RestoreCursor(hOld);
-  return 1;
+    return MediaItemPlace{row.nID, row.pt};
+  });
 }
 
 LRESULT CMedRInterview::OnOpenItem(WPARAM, LPARAM lParam) {
@@ -172,28 +157,13 @@ END_MESSAGE_MAP()
 
 CMedRExam::CMedRExam() : CMediaRight(IDD_MEDIA_EXAMPLES) {}
 
-void CMedRExam::OnInitialUpdate() {
-  CMediaRight::OnInitialUpdate();
-  PostMessage(WM_BUILD_MEDIA_PANE, 0, 0);
-}
-
 LRESULT CMedRExam::OnBuildPane(WPARAM, LPARAM) {
-  const HCURSOR hOld = ShowWaitCursor();
   const CString thumb = MediaFolder() + "TEXT\\TEXT.BMP";
-  const CMedDoc* pDoc = GetMediaDoc();
-  CPalette* pPalette = pDoc != nullptr ? pDoc->m_hPalette : nullptr;
-  for (int i = 0; i < kMediaExamples; ++i) {
+  return BuildItemButtons(kMediaExamples, [&](int i, CPalette* pPalette) {
     const MediaExampleRow& row = MEDIA_EXAMPLE_TABLE[i];
     m_aItems[i].CreateFromFiles(row.nID, this, pPalette, thumb, CString(), CString());
-    if (CWnd* pItem = GetDlgItem(static_cast<int>(row.nID))) {
-      pItem->SetWindowPos(nullptr, row.pt.x, row.pt.y - GetScrollY(), 0, 0,
-                          SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
-      pItem->ShowWindow(SW_SHOW);
-    }
-  }
-  Invalidate(TRUE);
-  RestoreCursor(hOld);
-  return 1;
+    return MediaItemPlace{row.nID, row.pt};
+  });
 }
 
 LRESULT CMedRExam::OnOpenItem(WPARAM, LPARAM lParam) {
@@ -257,27 +227,12 @@ END_MESSAGE_MAP()
 
 CMedRAud::CMedRAud() : CMediaRight(IDD_MEDIA_SOUNDS) {}
 
-void CMedRAud::OnInitialUpdate() {
-  CMediaRight::OnInitialUpdate();
-  PostMessage(WM_BUILD_MEDIA_PANE, 0, 0);
-}
-
 LRESULT CMedRAud::OnBuildPane(WPARAM, LPARAM) {
-  const HCURSOR hOld = ShowWaitCursor();
-  const CMedDoc* pDoc = GetMediaDoc();
-  CPalette* pPalette = pDoc != nullptr ? pDoc->m_hPalette : nullptr;
-  for (int i = 0; i < kMediaSounds; ++i) {
+  return BuildItemButtons(kMediaSounds, [&](int i, CPalette* pPalette) {
     const MediaSoundRow& row = MEDIA_SOUND_TABLE[i];
     m_aItems[i].CreateFromResources(row.nID, this, pPalette, IDB_MEDIA_SOUND_ITEM, 0, 0);
-    if (CWnd* pItem = GetDlgItem(static_cast<int>(row.nID))) {
-      pItem->SetWindowPos(nullptr, row.pt.x, row.pt.y - GetScrollY(), 0, 0,
-                          SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
-      pItem->ShowWindow(SW_SHOW);
-    }
-  }
-  Invalidate(TRUE);
-  RestoreCursor(hOld);
-  return 1;
+    return MediaItemPlace{row.nID, row.pt};
+  });
 }
 
 LRESULT CMedRAud::OnOpenItem(WPARAM, LPARAM lParam) {

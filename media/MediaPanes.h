@@ -15,7 +15,6 @@ class CMedRInterview : public CMediaRight {
   CMedRInterview();
   ~CMedRInterview() override;
 
-  void OnInitialUpdate() override;
   void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
   LRESULT OnBuildPane(WPARAM wParam, LPARAM lParam);
   LRESULT OnOpenItem(WPARAM wParam, LPARAM lParam);
@@ -43,7 +42,6 @@ class CMedRExam : public CMediaRight {
   CMedRExam();
   ~CMedRExam() override = default;
 
-  void OnInitialUpdate() override;
   LRESULT OnBuildPane(WPARAM wParam, LPARAM lParam);
   LRESULT OnOpenItem(WPARAM wParam, LPARAM lParam);
   void OnDestroy();
@@ -64,7 +62,6 @@ class CMedRAud : public CMediaRight {
   CMedRAud();
   ~CMedRAud() override = default;
 
-  void OnInitialUpdate() override;
   void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
   LRESULT OnBuildPane(WPARAM wParam, LPARAM lParam);
   LRESULT OnOpenItem(WPARAM wParam, LPARAM lParam);

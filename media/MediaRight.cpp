@@ -5,6 +5,7 @@
 
 #include "media/MedDoc.h"
 #include "shell/MainFrame.h"
+#include "shell/WaitCursor.h"
 
 namespace {
 
@@ -24,6 +25,25 @@ BEGIN_MESSAGE_MAP(CMediaRight, CFormView)
 END_MESSAGE_MAP()
 
 CMedDoc* CMediaRight::GetMediaDoc() const { return dynamic_cast<CMedDoc*>(GetDocument()); }
+
+LRESULT CMediaRight::BuildItemButtons(int nCount, const std::function<MediaItemPlace(int, CPalette*)>& create,
+                                      const std::function<void()>& afterPlacing) {
+  const HCURSOR hOld = ShowWaitCursor();
+  const CMedDoc* pDoc = GetMediaDoc();
+  CPalette* pPalette = pDoc != nullptr ? pDoc->m_hPalette : nullptr;
+  for (int i = 0; i < nCount; ++i) {
+    const MediaItemPlace place = create(i, pPalette);
+    if (CWnd* pItem = GetDlgItem(static_cast<int>(place.nID))) {
+      pItem->SetWindowPos(nullptr, place.pt.x, place.pt.y - GetScrollY(), 0, 0,
+                          SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
+      pItem->ShowWindow(SW_SHOW);
+    }
+  }
+  if (afterPlacing) afterPlacing();
+  Invalidate(TRUE);
+  RestoreCursor(hOld);
+  return 1;
+}
 
 void CMediaRight::SetPaneScrollSize() {
   CRect client;
@@ -102,6 +122,8 @@ void CMediaRight::OnInitialUpdate() {
   m_crWindowText = ::GetSysColor(COLOR_WINDOWTEXT);
   m_brWindow.DeleteObject();
   m_brWindow.CreateSolidBrush(m_crWindow);
+  // Each pane fills itself with its items once it stands in its frame.
+  PostMessage(WM_BUILD_MEDIA_PANE, 0, 0);
 }
 
 void CMediaRight::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) {

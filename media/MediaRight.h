@@ -2,15 +2,26 @@
 // form on its own template that scrolls vertically over the extent of its
 // kind, reports the media center's stage when it is activated in the stage,
 // scrolls a page on Page Up and Page Down while the media center is the
-// active window, and paints its background in the window colour.
+// active window, and paints its background in the window colour. Once
+// set up it posts itself WM_BUILD_MEDIA_PANE, on which each kind of pane
+// fills itself with its item buttons (BuildItemButtons).
 //
 // IsWindowStillOpen: whether a window a pane opened earlier (which deletes
 // itself when closed) is still one of the main window's MDI children.
 #pragma once
 
+#include <functional>
+
 #include "media/MediaCommon.h"
 
 class CMedDoc;
+
+// One item button a pane has made: its control id and its place in the
+// pane, unscrolled.
+struct MediaItemPlace {
+  UINT nID;
+  POINT pt;
+};
 
 class CMediaRight : public CFormView {
   DECLARE_DYNAMIC(CMediaRight)
@@ -37,6 +48,14 @@ class CMediaRight : public CFormView {
   void OnUpdateFilePrint(CCmdUI* pCmdUI);
 
   CMedDoc* GetMediaDoc() const;
+
+  // Fills the pane with its item buttons, the hourglass up: `create` makes
+  // button i (with the document's palette) and answers where it goes; each
+  // button is placed there less the scroll position and shown, whether or
+  // not its picture loaded. `afterPlacing`, when given, runs once all are
+  // placed; then the pane repaints. Answers 1 (WM_BUILD_MEDIA_PANE done).
+  LRESULT BuildItemButtons(int nCount, const std::function<MediaItemPlace(int, CPalette*)>& create,
+                           const std::function<void()>& afterPlacing = {});
 
   COLORREF m_crWindow = 0;
   COLORREF m_crWindowText = 0;

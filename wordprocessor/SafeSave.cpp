@@ -1,26 +1,13 @@
-// Saving a control's text through a temporary file (see SafeSave.h).
+// Saving a student's file through a temporary file (see SafeSave.h).
 #include "wordprocessor/SafeSave.h"
 
 #include <cstdio>
 
+#include "platform/afx/AfxRes.h"
+#include "shell/WaitCursor.h"
 #include "textengine/textcontrol.h"
 
 namespace {
-// Closes a file handle on every way out, unless closed already.
-class FileCloser {
- public:
-  explicit FileCloser(HFILE h) : m_h(h) {}
-  ~FileCloser() { Close(); }
-  FileCloser(const FileCloser&) = delete;
-  FileCloser& operator=(const FileCloser&) = delete;
-  void Close() {
-    if (m_h != HFILE_ERROR) _lclose(m_h);
-    m_h = HFILE_ERROR;
-  }
-
- private:
-  HFILE m_h;
-};
 
 CString FolderOf(const CString& path) {
   int slash = path.ReverseFind('\\');
@@ -51,38 +38,86 @@ bool FolderExists(const CString& folder) {
   const DWORD attrs = ::GetFileAttributesA(folder);
   return attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
+
+// The rename could replace a file the user may not write; such a target is
+// refused as writing it in place would be.
+void RefuseUnwritableTarget(const CString& path) {
+  const DWORD attrs = ::GetFileAttributesA(path);
+  if (attrs == INVALID_FILE_ATTRIBUTES) return;
+  if ((attrs & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0)
+    AfxThrowFileException(CFileException::accessDenied, -1, path);
+  HFILE probe = HFILE_ERROR;
+  TryWhileBusy([&] { return (probe = _lopen(path, OF_WRITE | OF_SHARE_DENY_NONE)) != HFILE_ERROR; });
+  if (probe == HFILE_ERROR) AfxThrowFileException(CFileException::accessDenied, -1, path);
+  _lclose(probe);
+}
+
 }  // namespace
 
-LRESULT SaveControlToFile(HWND hControl, LPCTSTR lpszPath, bool bNative) {
-  const CString path = lpszPath != nullptr ? lpszPath : "";
-  if (hControl == nullptr || path.IsEmpty()) AfxThrowFileException(CFileException::badPath, -1, path);
-  // The rename below could replace a file the user may not write; such a
-  // target is refused as writing it in place would be.
-  const DWORD attrs = ::GetFileAttributesA(path);
-  if (attrs != INVALID_FILE_ATTRIBUTES) {
-    if ((attrs & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0)
-      AfxThrowFileException(CFileException::accessDenied, -1, path);
-    HFILE probe = HFILE_ERROR;
-    TryWhileBusy([&] { return (probe = _lopen(path, OF_WRITE | OF_SHARE_DENY_NONE)) != HFILE_ERROR; });
-    if (probe == HFILE_ERROR) AfxThrowFileException(CFileException::accessDenied, -1, path);
-    _lclose(probe);
-  }
-  // One temporary name per process, so two stations posting to one shared
-  // file never write into each other's temporary file.
+CString SafeSaveTempPath(LPCTSTR lpszPath) {
   char suffix[32];
   std::snprintf(suffix, sizeof suffix, ".~%lu", static_cast<unsigned long>(::GetCurrentProcessId()));
-  const CString temp = path + suffix;
-  HFILE h = _lcreat(temp, 0);
-  if (h == HFILE_ERROR)
+  return CString(lpszPath != nullptr ? lpszPath : "") + suffix;
+}
+
+void WriteFileSafely(LPCTSTR lpszPath, const std::function<void(CFile&)>& write) {
+  const CString path = lpszPath != nullptr ? lpszPath : "";
+  if (path.IsEmpty()) AfxThrowFileException(CFileException::badPath, -1, path);
+  RefuseUnwritableTarget(path);
+  const CString temp = SafeSaveTempPath(path);
+  CFile file;
+  if (!file.Open(temp, CFile::modeCreate | CFile::modeReadWrite | CFile::shareExclusive))
     AfxThrowFileException(FolderExists(FolderOf(path)) ? CFileException::accessDenied : CFileException::badPath, -1, path);
-  FileCloser closer(h);
-  const LRESULT result = ::SendMessageA(hControl, bNative ? RTM_SAVE_DOCUMENT : RTM_SAVE_TEXT, static_cast<WPARAM>(h), 0);
-  const bool bFlushed = result >= 0 && ::FlushFileBuffers(reinterpret_cast<HANDLE>(static_cast<intptr_t>(h)));
-  closer.Close();
-  if (!bFlushed || !TryWhileBusy([&] { return ::MoveFileExA(temp, path, MOVEFILE_REPLACE_EXISTING) != FALSE; })) {
+  try {
+    write(file);
+    file.Flush();
+    file.Close();
+  } catch (CException* e) {
+    file.Abort();
+    ::DeleteFileA(temp);
+    // The user knows the file by its own name, not the temporary one.
+    if (auto* pFileError = dynamic_cast<CFileException*>(e); pFileError != nullptr && pFileError->m_strFileName == temp)
+      pFileError->m_strFileName = path;
+    throw;
+  }
+  if (!TryWhileBusy([&] { return ::MoveFileExA(temp, path, MOVEFILE_REPLACE_EXISTING) != FALSE; })) {
     ::DeleteFileA(temp);
     AfxThrowFileException(CFileException::generic, -1, path);
   }
   ::KernelFlushFolder(path);
+}
+
+LRESULT SaveControlToFile(HWND hControl, LPCTSTR lpszPath, bool bNative) {
+  const CString path = lpszPath != nullptr ? lpszPath : "";
+  if (hControl == nullptr) AfxThrowFileException(CFileException::badPath, -1, path);
+  LRESULT result = 0;
+  WriteFileSafely(path, [&](CFile& file) {
+    result = ::SendMessageA(hControl, bNative ? RTM_SAVE_DOCUMENT : RTM_SAVE_TEXT,
+                            static_cast<WPARAM>(static_cast<HFILE>(file)), 0);
+    if (result < 0) AfxThrowFileException(CFileException::generic, -1, path);
+  });
   return result;
+}
+
+BOOL WriteReplacingFile(const CString& strTarget, const std::function<void(CArchive&)>& write,
+                        const std::function<void(CException*, UINT)>& report) {
+  // Whether the temporary file was open: failures before that are the
+  // file's name or place, after it the writing.
+  bool bWriting = false;
+  const HCURSOR hOld = ShowWaitCursor();
+  try {
+    WriteFileSafely(strTarget, [&](CFile& file) {
+      bWriting = true;
+      CArchive ar(&file, CArchive::store, 4096);
+      write(ar);
+      ar.Close();
+    });
+  } catch (CException* e) {
+    RestoreCursor(hOld);
+    report(e, bWriting ? AFX_IDP_FAILED_TO_SAVE_DOC : AFX_IDP_INVALID_FILENAME);
+    e->Delete();
+    return FALSE;
+  }
+  RestoreCursor(hOld);
+  return TRUE;
 }

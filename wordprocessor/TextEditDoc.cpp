@@ -23,20 +23,6 @@ constexpr char kCannotSaveFirst[] = "Can not save your current work at the defau
 constexpr char kCannotSaveLast[] = "Do you want to close this document without saving?";
 constexpr char kUntitled[] = "Untitled";
 constexpr char kFileFilter[] = "Word Processing (*.pgf)|*.pgf|Text files (*.txt)|*.txt||";
-
-// Closes a file handle on every way out.
-class FileCloser {
- public:
-  explicit FileCloser(HFILE h) : m_h(h) {}
-  ~FileCloser() {
-    if (m_h != HFILE_ERROR) _lclose(m_h);
-  }
-  FileCloser(const FileCloser&) = delete;
-  FileCloser& operator=(const FileCloser&) = delete;
-
- private:
-  HFILE m_h;
-};
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CTextEditDoc, CDocument)
@@ -72,10 +58,10 @@ CTextEditView* CTextEditDoc::GetEditView() const {
 LRESULT CTextEditDoc::ReadFile(CTextEditView* pView, LPCTSTR lpszPath, LPCTSTR, ReadKind* pKind) {
   if (pKind != nullptr) *pKind = kReadFailed;
   if (pView == nullptr) return -1;
-  HFILE h = _lopen(lpszPath, OF_READ | OF_SHARE_DENY_NONE);
-  if (h == HFILE_ERROR) return -1;
-  FileCloser closer(h);
-  const WPARAM wFile = static_cast<WPARAM>(h);
+  // Closed on every way out.
+  CFile file;
+  if (!file.Open(lpszPath, CFile::modeRead | CFile::shareDenyNone)) return -1;
+  const WPARAM wFile = static_cast<WPARAM>(static_cast<HFILE>(file));
   // The file's contents decide, whatever its extension says.
   const bool bNative = pView->SendMessage(RTM_CHECK_DOCUMENT, wFile, 0) == 0;
   const LRESULT result = pView->SendMessage(bNative ? RTM_READ_DOCUMENT : RTM_READ_TEXT, wFile, 0);

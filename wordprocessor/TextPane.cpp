@@ -25,20 +25,6 @@ constexpr LONG kNormalWeight = 400;
 // Control flags an editable pane clears, one after the other.
 constexpr LRESULT kClearFirst = 0x10;
 constexpr LRESULT kClearSecond = 0x8000;
-
-// Closes a file handle on every way out.
-class HandleCloser {
- public:
-  explicit HandleCloser(HFILE h) : m_h(h) {}
-  ~HandleCloser() {
-    if (m_h != HFILE_ERROR) _lclose(m_h);
-  }
-  HandleCloser(const HandleCloser&) = delete;
-  HandleCloser& operator=(const HandleCloser&) = delete;
-
- private:
-  HFILE m_h;
-};
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CTextPane, CRichText)
@@ -87,10 +73,10 @@ CTextPane::LoadResult CTextPane::LoadFile(LPCTSTR lpszPath, BOOL bReadOnly) {
     return kNoFile;
   }
 
-  HFILE hFile = _lopen(lpszPath, OF_READ | OF_SHARE_DENY_NONE);
-  if (hFile == HFILE_ERROR) return kUnreadable;
-  HandleCloser closer(hFile);
-  const WPARAM wFile = static_cast<WPARAM>(hFile);
+  // Closed on every way out.
+  CFile file;
+  if (!file.Open(lpszPath, CFile::modeRead | CFile::shareDenyNone)) return kUnreadable;
+  const WPARAM wFile = static_cast<WPARAM>(static_cast<HFILE>(file));
   if (SendMessage(RTM_CHECK_DOCUMENT, wFile, 0) != 0) return kUnreadable;
   // The control's answer to the read itself is not reported: a document that
   // passed the check and then failed part-way shows what was read.

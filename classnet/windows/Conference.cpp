@@ -12,7 +12,6 @@
 #include "shell/ClassroomApp.h"
 #include "shell/LessonRouting.h"
 #include "shell/MainFrame.h"
-#include "shell/PickAss.h"
 
 const char* const kConferenceNotSentYet =
     "Your message could not be sent yet: another station is writing to the conference.\n\n"
@@ -29,6 +28,8 @@ enum : UINT {
 };
 constexpr UINT kPollTimer = 1;
 constexpr UINT kPollMs = 5000;
+// How long a send waits for a busy index before the message is queued.
+constexpr int kFlushLimitMs = 3000;
 // Records one poll reads at most.
 constexpr int kRecordsPerPoll = 5;
 // Scrolled up by more than this many lines, the user is reading back.
@@ -87,16 +88,7 @@ void CConfDoc::OnFileSaveCopy() {
 
 void CConfDoc::OnUpdateDisabled(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
 
-void CConfDoc::OnWritingAssignments() {
-  CClassroomApp* pApp = GetClassroomApp();
-  CMainFrame* pMain = GetMainFrame();
-  if (pApp == nullptr || pMain == nullptr || pApp->m_pDeskTemplate == nullptr) return;
-  pMain->LockWindowUpdate();
-  pMain->HideAllChildren();
-  pApp->m_pNextViewClass = RUNTIME_CLASS(CPickAss);
-  pApp->m_pDeskTemplate->OpenDocumentFile(nullptr);
-  pMain->UnlockWindowUpdate();
-}
+void CConfDoc::OnWritingAssignments() { OpenAssignmentPicker(); }
 
 // ---- CConfFrm ----
 
@@ -166,18 +158,7 @@ BOOL CConference::OpenConferenceStore() {
   CConfDoc* pDoc = GetDocument();
   CMainFrame* pMain = GetMainFrame();
   if (pDoc == nullptr || pMain == nullptr) return FALSE;
-  const CString folder = pMain->GetClassChatFolder();
-  if (folder.IsEmpty()) return FALSE;
-  try {
-    pDoc->m_store.SetFolder(folder);
-    pDoc->m_store.OpenIndex("MAIN.IDX");
-  } catch (CException* e) {
-    e->Delete();
-    return FALSE;
-  }
-  pDoc->m_store.SetFilePrefix("CHAT");
-  pDoc->m_store.SetFlushTimeLimit(3000);
-  return TRUE;
+  return OpenClassStore(pDoc->m_store, pMain->GetClassChatFolder(), "CHAT", kFlushLimitMs);
 }
 
 void CConference::StartPollTimer() {
@@ -220,9 +201,7 @@ void CConference::OnInitialUpdate() {
 
 void CConference::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) {
   CBitForm::OnActivateView(bActivate, pActivateView, pDeactiveView);
-  if (bActivate && pActivateView == this) {
-    if (CFrameWnd* pFrame = GetParentFrame()) pFrame->SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE, 0);
-  }
+  ShowIdlePromptOnActivate(this, bActivate, pActivateView);
 }
 
 void CConference::OnUpdate(CView*, LPARAM, CObject*) {
@@ -246,11 +225,9 @@ BOOL CConference::LiveRecordsWaiting(int count) {
 
 void CConference::ReadNewMessages() {
   CConfDoc* pDoc = GetDocument();
-  // Polls never overlap: a message box of the store runs its own loop,
-  // where the timer, posted polls and updates keep coming.
-  if (pDoc == nullptr || m_bPolling || m_editTranscript.m_hWnd == nullptr) return;
-  m_bPolling = TRUE;
-  BeginWaitCursor();
+  if (pDoc == nullptr || m_editTranscript.m_hWnd == nullptr) return;
+  const StorePoll poll(this, m_bPolling, kPollTimer, kPollMs, m_nTimer);
+  if (!poll.Started()) return;
   try {
     pDoc->m_store.FlushPending();
   } catch (CException* e) {
@@ -263,33 +240,21 @@ void CConference::ReadNewMessages() {
   if (lines - kReadingBackLines > first) {
     // The user is reading back: nothing is added until the end is in view.
     if (pLabel != nullptr) pLabel->ShowWindow(LiveRecordsWaiting(count) ? SW_SHOW : SW_HIDE);
-  } else {
-    KillTimer(kPollTimer);
-    const int last = pDoc->m_nLastRecordRead;
-    if (count > last) {
-      const int to = std::min(count, last + kRecordsPerPoll);
-      const size_t before = pDoc->m_headers.size();
-      int n = 0;
-      try {
-        n = pDoc->m_store.ReadHeaders(last + 1, to, pDoc->m_headers);
-        pDoc->m_nLastRecordRead = to;
-      } catch (int) {
-        // Being appended to: the next poll reads the same records.
-        n = 0;
-      }
-      if (pLabel != nullptr) pLabel->ShowWindow(SW_HIDE);
-      for (size_t i = before; i < pDoc->m_headers.size(); ++i) {
-        const MessageHeader header = pDoc->m_headers[i];
-        std::string text;
-        pDoc->m_store.ReadBody(header.GetRecordNumber(), text);
-        AppendToTranscript(FormatConferenceEntry(header, text));
-      }
-      m_nShown += n;
-    }
+    return;
   }
-  StartPollTimer();
-  EndWaitCursor();
-  m_bPolling = FALSE;
+  const int last = pDoc->m_nLastRecordRead;
+  if (count <= last) return;
+  const size_t before = pDoc->m_headers.size();
+  const int n =
+      ReadHeadersAfter(pDoc->m_store, pDoc->m_nLastRecordRead, std::min(count, last + kRecordsPerPoll), pDoc->m_headers);
+  if (pLabel != nullptr) pLabel->ShowWindow(SW_HIDE);
+  for (size_t i = before; i < pDoc->m_headers.size(); ++i) {
+    const MessageHeader header = pDoc->m_headers[i];
+    std::string text;
+    pDoc->m_store.ReadBody(header.GetRecordNumber(), text);
+    AppendToTranscript(FormatConferenceEntry(header, text));
+  }
+  m_nShown += n;
 }
 
 void CConference::AppendToTranscript(const CString& text) {
@@ -370,12 +335,7 @@ void CConference::OnDestroy() {
 }
 
 HBRUSH CConference::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
-  if (nCtlColor == CTLCOLOR_DLG) return static_cast<HBRUSH>(m_colours.brush.GetSafeHandle());
-  if (nCtlColor == CTLCOLOR_STATIC) {
-    pDC->SetBkColor(m_colours.window);
-    pDC->SetTextColor(m_colours.text);
-    return static_cast<HBRUSH>(m_colours.brush.GetSafeHandle());
-  }
+  if (HBRUSH hBrush = m_colours.ForControl(pDC, nCtlColor)) return hBrush;
   return CBitForm::OnCtlColor(pDC, pWnd, nCtlColor);
 }
 

@@ -5,7 +5,9 @@
 #include "classnet/MessageStore.h"
 #include "classnet/windows/ClassNetWindows.h"
 #include "shell/BitForm.h"
+#include "shell/ClassroomApp.h"
 #include "shell/MainFrame.h"
+#include "shell/PickAss.h"
 
 MailUser CurrentMailUser() {
   MailUser user;
@@ -36,6 +38,32 @@ void FormColours::Load() {
   text = ::GetSysColor(COLOR_WINDOWTEXT);
   brush.DeleteObject();
   brush.CreateSolidBrush(window);
+}
+
+HBRUSH FormColours::ForControl(CDC* pDC, UINT nCtlColor) {
+  if (nCtlColor == CTLCOLOR_STATIC) {
+    pDC->SetBkColor(window);
+    pDC->SetTextColor(text);
+    return static_cast<HBRUSH>(brush.GetSafeHandle());
+  }
+  if (nCtlColor == CTLCOLOR_DLG) return static_cast<HBRUSH>(brush.GetSafeHandle());
+  return nullptr;
+}
+
+void ShowIdlePromptOnActivate(CView* pView, BOOL bActivate, CView* pActivateView) {
+  if (!bActivate || pActivateView != pView) return;
+  if (CFrameWnd* pFrame = pView->GetParentFrame()) pFrame->SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE, 0);
+}
+
+void OpenAssignmentPicker() {
+  CClassroomApp* pApp = GetClassroomApp();
+  CMainFrame* pMain = GetMainFrame();
+  if (pApp == nullptr || pMain == nullptr || pApp->m_pDeskTemplate == nullptr) return;
+  pMain->LockWindowUpdate();
+  pMain->HideAllChildren();
+  pApp->m_pNextViewClass = RUNTIME_CLASS(CPickAss);
+  pApp->m_pDeskTemplate->OpenDocumentFile(nullptr);
+  pMain->UnlockWindowUpdate();
 }
 
 namespace {
@@ -126,4 +154,50 @@ BOOL SendToStore(CMessageStore& store, const std::string& text, const MessageHea
     return FALSE;
   }
   return TRUE;
+}
+
+BOOL OpenClassStore(CMsgIndexFile& store, const CString& folder, LPCSTR pszFilePrefix, int nFlushLimitMs) {
+  // Empty, after the main frame's message, when no class was joined.
+  if (folder.IsEmpty()) return FALSE;
+  try {
+    store.SetFolder(folder);
+    store.OpenIndex("MAIN.IDX");
+  } catch (CException* e) {
+    // The store has shown which file could not be opened.
+    e->Delete();
+    return FALSE;
+  }
+  store.SetFilePrefix(pszFilePrefix);
+  store.SetFlushTimeLimit(nFlushLimitMs);
+  return TRUE;
+}
+
+int ReadHeadersAfter(CMessageStore& store, int& nLastRead, int to, MessageHeaderList& headers) {
+  if (to <= nLastRead) return 0;
+  try {
+    const int n = store.ReadHeaders(nLastRead + 1, to, headers);
+    nLastRead = to;
+    return n;
+  } catch (int) {
+    // The index is being appended to.
+  } catch (CException* e) {
+    e->Delete();
+  }
+  return 0;
+}
+
+StorePoll::StorePoll(CWnd* pWnd, BOOL& bPolling, UINT_PTR nTimer, UINT nElapseMs, UINT_PTR& nTimerId)
+    : m_pWnd(pWnd), m_bPolling(bPolling), m_nTimer(nTimer), m_nElapseMs(nElapseMs), m_nTimerId(nTimerId),
+      m_bStarted(!bPolling) {
+  if (!m_bStarted) return;
+  m_bPolling = TRUE;
+  m_pWnd->BeginWaitCursor();
+  m_pWnd->KillTimer(m_nTimer);
+}
+
+StorePoll::~StorePoll() {
+  if (!m_bStarted) return;
+  if (m_pWnd->m_hWnd != nullptr) m_nTimerId = m_pWnd->SetTimer(m_nTimer, m_nElapseMs, nullptr);
+  m_pWnd->EndWaitCursor();
+  m_bPolling = FALSE;
 }

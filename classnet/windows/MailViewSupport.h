@@ -1,12 +1,14 @@
 // What the messages windows and the conference share: the logged-in user
 // as the mail rules see it, the refusal beep, the fonts made from the main
-// frame's text font, the window-colour painting of their forms, and the
-// Edit commands of the compose and read forms, which send them to the edit
-// control that has the focus.
+// frame's text font, the window-colour painting of their forms, the Edit
+// commands of the compose and read forms, which send them to the edit
+// control that has the focus, and the opening and timed polling of the
+// class's stores.
 #pragma once
 
 #include <string>
 
+#include "classnet/MessageHeader.h"
 #include "classnet/windows/MailRules.h"
 #include "platform/afx/afxwin.h"
 
@@ -24,7 +26,16 @@ struct FormColours {
   COLORREF text = 0;
   CBrush brush;
   void Load();
+  // WM_CTLCOLOR of the forms: the form itself and its static texts in the
+  // window colours; null for anything else (the default then).
+  HBRUSH ForControl(CDC* pDC, UINT nCtlColor);
 };
+
+// The frame shows the idle prompt when the view itself is activated.
+void ShowIdlePromptOnActivate(CView* pView, BOOL bActivate, CView* pActivateView);
+// Writing Assignments from the messages and conference windows: every
+// window hidden, the assignment picker opened over them.
+void OpenAssignmentPicker();
 
 // The Edit commands of a form without the bitmap forms' handling: each goes
 // to the focus window when it is an edit control.
@@ -55,7 +66,42 @@ void PlaceFrameAt(CWnd* pFrame, const RECT& rc);
 RECT RectBelowMainClientTop(CWnd* pWnd, BOOL bClientArea);
 
 class CMessageStore;
-class MessageHeader;
+class CMsgIndexFile;
+
+// Opens a class store (the mail or the conference): its folder, MAIN.IDX,
+// the prefix of its message files and how long a send waits for a busy
+// index. FALSE when no class was joined or the index cannot be opened (the
+// store has said which file).
+BOOL OpenClassStore(CMsgIndexFile& store, const CString& folder, LPCSTR pszFilePrefix, int nFlushLimitMs);
+
+// Reads the headers of the records after nLastRead up to `to` into headers
+// and moves nLastRead on to `to`, deleted records included, so that a run
+// of them never stops the reading; answers how many live headers came.
+// While another station appends (the index is locked) it answers 0 and
+// moves nothing: the next poll reads the same records.
+int ReadHeadersAfter(CMessageStore& store, int& nLastRead, int to, MessageHeaderList& headers);
+
+// One timed poll of a store by a window, for its lifetime: the hourglass up
+// and the window's timer stopped, started again at the end. A poll never
+// starts inside another one of the same window (a message box of the store
+// runs its own loop, where timers and updates keep coming): Started() is
+// FALSE then and the poll does nothing.
+class StorePoll {
+ public:
+  StorePoll(CWnd* pWnd, BOOL& bPolling, UINT_PTR nTimer, UINT nElapseMs, UINT_PTR& nTimerId);
+  ~StorePoll();
+  StorePoll(const StorePoll&) = delete;
+  StorePoll& operator=(const StorePoll&) = delete;
+  BOOL Started() const { return m_bStarted; }
+
+ private:
+  CWnd* m_pWnd;
+  BOOL& m_bPolling;
+  UINT_PTR m_nTimer;
+  UINT m_nElapseMs;
+  UINT_PTR& m_nTimerId;
+  BOOL m_bStarted;
+};
 // Appends a message and waits for it to be written. When it is only
 // queued (the index stayed busy for the store's whole flush time) or
 // cannot be written, it is taken back out of the queue, the user is told,

@@ -11,6 +11,7 @@
 #include "shell/AssignmentContext.h"
 #include "shell/ClassroomApp.h"
 #include "shell/tests/BmpFiles.h"
+#include "wordprocessor/SafeSave.h"
 
 namespace {
 
@@ -80,12 +81,12 @@ TEST_F(OrganiserWalkTest, TypeCloseAndReopen) {
   CString text;
   pForm->GetDlgItem(1090)->GetWindowText(text);
   EXPECT_EQ(std::string(text), "Tall, with a red scarf");
-  ::CreateDirectoryA(OrgPath() + ".~tmp", nullptr);
+  ::CreateDirectoryA(SafeSaveTempPath(OrgPath()), nullptr);
   const size_t boxes = fx.ShownBoxes().size();
   Close();
   EXPECT_EQ(fx.ShownBoxes().size(), boxes);
   EXPECT_TRUE(Documents(app->m_pOrganizerTemplate).empty());
-  ::RemoveDirectoryA(OrgPath() + ".~tmp");
+  ::RemoveDirectoryA(SafeSaveTempPath(OrgPath()));
 }
 
 TEST_F(OrganiserWalkTest, ExitingWithTheOrganiserOpenSavesIt) {
@@ -105,7 +106,7 @@ TEST_F(OrganiserWalkTest, AFailedSaveKeepsTheOldFileAndTheWindow) {
   COrgEd* pForm = Open();
   ASSERT_NE(pForm, nullptr);
   Type(pForm, 1091, "new words");
-  ::CreateDirectoryA(OrgPath() + ".~tmp", nullptr);
+  ::CreateDirectoryA(SafeSaveTempPath(OrgPath()), nullptr);
   fx.AnswerMessageBoxes({IDOK, IDNO});
   const size_t boxes = fx.ShownBoxes().size();
   Close();
@@ -116,7 +117,7 @@ TEST_F(OrganiserWalkTest, AFailedSaveKeepsTheOldFileAndTheWindow) {
   CString text;
   pForm->GetDlgItem(1091)->GetWindowText(text);
   EXPECT_EQ(std::string(text), "new words");
-  ::RemoveDirectoryA(OrgPath() + ".~tmp");
+  ::RemoveDirectoryA(SafeSaveTempPath(OrgPath()));
 }
 
 TEST_F(OrganiserWalkTest, AFileThatCannotBeReadIsNeverWrittenOver) {

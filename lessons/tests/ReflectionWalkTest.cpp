@@ -26,6 +26,7 @@
 #include "shell/AssignmentContext.h"
 #include "shell/PackedDib.h"
 #include "shell/ShellWindowMessages.h"
+#include "wordprocessor/SafeSave.h"
 
 namespace {
 
@@ -125,7 +126,7 @@ TEST_F(ReflectionWalkTest, TypedAnswersAreKeptAsTheirBytesAndComeBackWithTheCare
   Picture("reflection");
   Close();
   EXPECT_EQ(ReadFile(ReflectionFile()), "The interview.\r\nNext time: more quotes.");
-  EXPECT_FALSE(Exists(ReflectionFile() + ".~tmp"));
+  EXPECT_FALSE(Exists(SafeSaveTempPath(ReflectionFile())));
 
   // Reopened: the saved text, the caret at its end; closed unchanged, the
   // file is not written again.

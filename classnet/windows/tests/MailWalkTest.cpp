@@ -256,6 +256,62 @@ TEST_F(MailWalkTest, DeleteTakesOwnMessagesSelectsTheNewLastRowAndBeepsOnAnEmpty
   EXPECT_EQ(ListRows().size(), 1u);
 }
 
+// Where text is drawn in a band of a window's client area: the screen x of
+// the left edge of each run of ink, runs apart by at least minGap pixels
+// (so that the words of one field stay one run).
+std::vector<int> InkRunStarts(kestrane_testing::AppFixture& fx, HWND hwnd, int top, int bottom, int minGap) {
+  RECT rc{};
+  ::GetClientRect(hwnd, &rc);
+  POINT origin{0, 0};
+  ::ClientToScreen(hwnd, &origin);
+  const COLORREF paper = ::GetSysColor(COLOR_WINDOW);
+  std::vector<int> starts;
+  int lastInk = -minGap - 1;
+  // The outermost pixels are left out: a focus rectangle stands there.
+  for (int x = 1; x < rc.right - 1; ++x) {
+    bool ink = false;
+    for (int y = top; y < bottom && !ink; ++y) ink = (fx.Pixel(hwnd, x, y) & 0xFFFFFF) != paper;
+    if (!ink) continue;
+    if (x - lastInk > minGap) starts.push_back(origin.x + x);
+    lastInk = x;
+  }
+  return starts;
+}
+
+// Names of different widths (a proportional font) under the headings: each
+// heading stands over the start of its column in every row.
+TEST_F(MailWalkTest, EachColumnHeadingStandsOverItsColumn) {
+  ASSERT_EQ(StationSend(false, "Ivan", "Ink", "", "Everyone", "Field trip", "x"), 0);
+  ASSERT_EQ(StationSend(false, "Maximilian", "Worthington", "", "Everyone", "Wide names", "y"), 0);
+  ASSERT_EQ(StationSend(false, "Ben", "Ode", "Ann", "Lee", "Which gate?", "z", true), 0);
+  ASSERT_EQ(StationSend(false, "Ann", "Lee", "Maximilian", "Worthington", "Thanks", "w"), 0);
+  LogInAs("Ann", "Lee", "annpass");
+  CMailList* pList = OpenMessages();
+  ASSERT_NE(pList, nullptr);
+  ASSERT_EQ(ListRows().size(), 4u);
+  pList->m_listMessages.SetCurSel(-1);
+  ::SetFocus(pList->GetParentFrame()->m_hWnd);
+  Picture(pList, "mail-list-columns");
+
+  constexpr int kColumnGapPixels = 8;
+  HWND hHeader = ::GetDlgItem(pList->m_hWnd, 1352);
+  RECT rcHeader{};
+  ::GetClientRect(hHeader, &rcHeader);
+  const std::vector<int> headings = InkRunStarts(fx, hHeader, 0, rcHeader.bottom, kColumnGapPixels);
+  ASSERT_EQ(headings.size(), 4u) << "From, To, Date and Subject";
+  for (int row = 0; row < 4; ++row) {
+    SCOPED_TRACE(ListRows()[static_cast<size_t>(row)]);
+    RECT rcRow{};
+    pList->m_listMessages.SendMessage(LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&rcRow));
+    const std::vector<int> fields =
+        InkRunStarts(fx, pList->m_listMessages.m_hWnd, rcRow.top + 1, rcRow.bottom - 1, kColumnGapPixels);
+    ASSERT_EQ(fields.size(), 4u);
+    // Capital letters and figures start within a pixel or two of their
+    // place; a column one tab stop off is 30 pixels away.
+    for (size_t column = 0; column < 4; ++column) EXPECT_NEAR(fields[column], headings[column], 2) << "column " << column;
+  }
+}
+
 TEST_F(MailWalkTest, PrintingALongMessageStartsNewPagesAndPrintsEveryLine) {
   std::string text;
   for (int i = 1; i <= 120; ++i) text += "Line " + std::to_string(i) + " of a long message.\r\n";

@@ -1,0 +1,134 @@
+// Saving through a temporary file: whatever goes wrong (the writer fails
+// half-way, the temporary name is taken, the target is read-only, its
+// folder is gone), the old file stays byte for byte, no temporary file is
+// left behind, and the caller learns which kind of failure it was.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/afx/AfxRes.h"
+#include "platform/win32/kernel/drives.h"
+#include "wordprocessor/SafeSave.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SafeSaveTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("wp-safesave-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    host = (dir / "REPLY.DXT").string();
+    target = Windows(host);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::permissions(host, fs::perms::owner_all, ec);
+    fs::remove_all(dir, ec);
+  }
+  static CString Windows(const std::string& hostPath) {
+    char buffer[1024] = "";
+    EXPECT_NE(KernelHostPathToWindows(hostPath.c_str(), buffer, sizeof buffer), 0u);
+    return buffer;
+  }
+  static std::string Read(const std::string& hostPath) {
+    std::ifstream in(hostPath, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+  }
+  void WriteOld() { std::ofstream(host, std::ios::binary) << "old answers"; }
+  // Files in the folder besides the target.
+  int Strays() const {
+    int n = 0;
+    for (const auto& entry : fs::directory_iterator(dir))
+      if (entry.path().filename() != "REPLY.DXT") ++n;
+    return n;
+  }
+
+  fs::path dir;
+  std::string host;
+  CString target;
+};
+
+TEST_F(SafeSaveTest, AWholeWriteReplacesTheFileAndLeavesNoTemporaryFile) {
+  WriteOld();
+  UINT prompt = 0;
+  const BOOL saved = WriteReplacingFile(
+      target, [](CArchive& ar) { ar.Write("new answers", 11); }, [&](CException*, UINT nPrompt) { prompt = nPrompt; });
+  EXPECT_TRUE(saved);
+  EXPECT_EQ(prompt, 0u);
+  EXPECT_EQ(Read(host), "new answers");
+  EXPECT_EQ(Strays(), 0);
+}
+
+// Each way a save can fail, with the prompt the caller is given.
+TEST_F(SafeSaveTest, EveryFailureKeepsTheOldFileAndSaysWhichKind) {
+  enum Setup { kWriterThrows, kDiskFullMidWrite, kTemporaryNameTaken, kReadOnlyTarget, kFolderGone };
+  struct Case {
+    const char* name;
+    Setup setup;
+    UINT prompt;
+  };
+  const Case cases[] = {
+      {"the writer fails half-way", kWriterThrows, AFX_IDP_FAILED_TO_SAVE_DOC},
+      {"the file refuses a write", kDiskFullMidWrite, AFX_IDP_FAILED_TO_SAVE_DOC},
+      {"the temporary name is a folder", kTemporaryNameTaken, AFX_IDP_INVALID_FILENAME},
+      {"the target is read-only", kReadOnlyTarget, AFX_IDP_INVALID_FILENAME},
+      {"the folder is gone", kFolderGone, AFX_IDP_INVALID_FILENAME},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    WriteOld();
+    CString save = target;
+    if (c.setup == kTemporaryNameTaken) fs::create_directory(dir / fs::path(std::string(SafeSaveTempPath(host.c_str()))).filename());
+    if (c.setup == kReadOnlyTarget) fs::permissions(host, fs::perms::owner_read);
+    if (c.setup == kFolderGone) save = Windows((dir / "GONE" / "REPLY.DXT").string());
+    UINT prompt = 0;
+    CString named;
+    const BOOL saved = WriteReplacingFile(
+        save,
+        [&](CArchive& ar) {
+          ar.Write("half of the new", 15);
+          if (c.setup == kWriterThrows) AfxThrowArchiveException(CArchiveException::generic);
+          if (c.setup == kDiskFullMidWrite) AfxThrowFileException(CFileException::diskFull, -1, SafeSaveTempPath(save));
+        },
+        [&](CException* e, UINT nPrompt) {
+          prompt = nPrompt;
+          if (auto* fe = dynamic_cast<CFileException*>(e)) named = fe->m_strFileName;
+        });
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(prompt, c.prompt);
+    EXPECT_EQ(Read(host), "old answers");
+    if (c.setup != kWriterThrows) EXPECT_STREQ(named, save) << "the error names the user's file";
+    if (c.setup == kTemporaryNameTaken) fs::remove(dir / fs::path(std::string(SafeSaveTempPath(host.c_str()))).filename());
+    if (c.setup == kReadOnlyTarget) fs::permissions(host, fs::perms::owner_all);
+    EXPECT_EQ(Strays(), 0) << "no temporary file left behind";
+  }
+}
+
+TEST_F(SafeSaveTest, TheRawRoutineThrowsAndTheOldFileStays) {
+  WriteOld();
+  bool thrown = false;
+  try {
+    WriteFileSafely(target, [](CFile& file) {
+      file.Write("partial", 7);
+      AfxThrowFileException(CFileException::diskFull, -1, nullptr);
+    });
+  } catch (CFileException* e) {
+    thrown = true;
+    e->Delete();
+  }
+  EXPECT_TRUE(thrown);
+  EXPECT_EQ(Read(host), "old answers");
+  EXPECT_EQ(Strays(), 0);
+}
+
+}  // namespace
