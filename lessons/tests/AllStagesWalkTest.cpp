@@ -1,8 +1,8 @@
 // Every stage of every assignment as a student meets it on the demo
 // course: the student logged in, the assignment opened in the navigator,
 // each of the 18 stages chosen from its group button's menu, and the steps
-// inside a stage taken with Next. On the way every Try It Out question is
-// answered wrong and right, every example statement chosen, every question
+// inside a stage taken with Next. On the way every answer of every Try It
+// Out question is given, every example statement chosen, every question
 // of Developing a Topic and Peer Editing answered, every guideline shown,
 // the media center's items opened (the eight walks share them out, so each
 // item is opened once in all), and every movie must open with a length.
@@ -29,6 +29,7 @@
 #include "lessons/Organiser.h"
 #include "lessons/PromptView.h"
 #include "lessons/PromptfvDoc.h"
+#include "lessons/Reflect.h"
 #include "lessons/TryDoc.h"
 #include "lessons/TryScript.h"
 #include "lessons/TryView.h"
@@ -262,23 +263,22 @@ class AllStagesWalkTest : public LessonTest, public ::testing::WithParamInterfac
         auto* pView = DYNAMIC_DOWNCAST(CTryView, ActiveView());
         ASSERT_NE(pView, nullptr);
         const std::string key = s->pszKey;
-        // A wrong answer first, where there is one, then the first right one.
-        int nWrong = 0, nRight = 0;
-        for (int a = s->nAnswers; a >= 1; --a)
-          (key.find(static_cast<char>('0' + a)) == std::string::npos ? nWrong : nRight) = a;
-        // The story's answers are sentences of the passage.
+        // Every answer in turn: the keyed ones are right, the others wrong,
+        // each with its explanation and its sound.
         static const int kRangeStarts[2][4] = {{0, 30, 93, 176}, {0, 95, 221, 290}};
-        auto offset = [&](int a) { return nAssignment == 4 ? kRangeStarts[step - 1][a - 1] + 5 : -1; };
-        if (nWrong != 0) EXPECT_EQ(Answer(pView, nWrong, offset(nWrong)), "Try Again") << "answer " << nWrong;
-        ASSERT_NE(nRight, 0);
-        EXPECT_EQ(Answer(pView, nRight, offset(nRight)), "Right!") << "answer " << nRight;
+        for (int a = 1; a <= s->nAnswers; ++a) {
+          // The story's answers are sentences of its passage.
+          const int nOffset = nAssignment == 4 ? kRangeStarts[step - 1][a - 1] + 5 : -1;
+          const bool bRight = key.find(static_cast<char>('0' + a)) != std::string::npos;
+          EXPECT_EQ(Answer(pView, a, nOffset), bRight ? "Right!" : "Try Again") << "answer " << a;
+        }
       } else if (s->view == kTryQuestion) {
         // Notes in the reply box.
         auto* pView = DYNAMIC_DOWNCAST(CTryView, ActiveView());
         ASSERT_NE(pView, nullptr);
         if (pView->m_editReply.GetSafeHwnd() != nullptr && pView->m_editReply.IsWindowVisible()) {
           pView->m_editReply.SetFocus();
-          fx.TypeText("The river flooded the road.");
+          fx.TypeText("Problem: litter by the bike racks.");
         }
       }
       ExpectMediaFound("Try It Out step " + std::to_string(step));
@@ -310,6 +310,15 @@ class AllStagesWalkTest : public LessonTest, public ::testing::WithParamInterfac
   void WalkMediaCenter(int nAssignment) {
     auto* pFrame = dynamic_cast<CMedSplit*>(ActiveChild());
     ASSERT_NE(pFrame, nullptr);
+    // The student's topic notes first.
+    {
+      auto* pLeft = dynamic_cast<CMediaLeft*>(pFrame->m_wndColumns.GetPane(0, 0));
+      ASSERT_NE(pLeft, nullptr);
+      CWnd* pNotes = pLeft->GetDlgItem(1351);
+      ASSERT_NE(pNotes, nullptr);
+      fx.Click(pNotes->m_hWnd, POINT{20, 10});
+      fx.TypeText("A topic worth writing about");
+    }
     auto mine = [&](int i) { return i % 8 == nAssignment - 1; };
     auto kind = [&](int nKind) {
       auto* pLeft = dynamic_cast<CMediaLeft*>(pFrame->m_wndColumns.GetPane(0, 0));
@@ -331,7 +340,7 @@ class AllStagesWalkTest : public LessonTest, public ::testing::WithParamInterfac
         if (rc.top < 0 || rc.bottom > client.bottom) pRight->ScrollToY(pRight->GetScrollY() + rc.top - 6);
         fx.RunApp();
       }
-      fx.AdvanceApp(1000);
+      fx.AdvanceApp(600);  // past the double-click time since the last click
       fx.DoubleClick(pItem->m_hWnd, POINT{20, 20});
       fx.AdvanceApp(100);
     };
@@ -344,9 +353,11 @@ class AllStagesWalkTest : public LessonTest, public ::testing::WithParamInterfac
       CMCBigPict* pBig = pPictures->GetOpenPicture();
       EXPECT_NE(pBig, nullptr) << "picture " << MEDIA_PICTURE_TABLE[i].pszStem;
       if (pBig != nullptr && m_nPictures++ == 0) Picture("06-picture");
-      if (pBig != nullptr) pBig->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
-      fx.RunApp();
     }
+    // The picture window stays open from one picture to the next, as a
+    // student leaves it; closed at the end.
+    if (CMCBigPict* pBig = pPictures->GetOpenPicture()) pBig->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+    fx.RunApp();
     ExpectMediaFound("media pictures");
     kind(MEDIA_INTERVIEWS);
     for (int i = 0; i < kMediaInterviews; ++i) {
@@ -507,6 +518,14 @@ TEST_P(AllStagesWalkTest, EveryStageOpensWithItsContentFromTheNavigator) {
         fx.TypeText("My draft begins here.");
         fx.RunApp();
         break;
+      case 18: {
+        auto* pReflect = DYNAMIC_DOWNCAST(CReflect, pView);
+        ASSERT_NE(pReflect, nullptr);
+        pReflect->m_editReflection.SetFocus();
+        fx.TypeText("I am proudest of my ending.");
+        fx.RunApp();
+        break;
+      }
       case 12:
       case 16:
         WalkGuidelines(nStage);
