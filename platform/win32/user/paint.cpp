@@ -217,14 +217,19 @@ HRGN VisibleRegion(Wnd* w, bool client) {
       CombineRgn(parentArea, parentArea, c, RGN_AND);
       DeleteObject(c);
     }
-    if (w->style & WS_CLIPSIBLINGS)
-      for (Wnd* s : w->parent->children) {
-        if (s == w) break;
+    // Its own siblings when it clips them, and, as for any window, the
+    // windows stacked above each clipping ancestor (a frame covered by
+    // another frame must not show its control drawing through it).
+    for (Wnd* x = w; x && x != top; x = x->parent) {
+      if (!(x->style & WS_CLIPSIBLINGS)) continue;
+      for (Wnd* s : x->parent->children) {
+        if (s == x) break;
         if (!(s->style & WS_VISIBLE)) continue;
         HRGN c = RectRgn(WindowRectInTop(s));
         CombineRgn(parentArea, parentArea, c, RGN_DIFF);
         DeleteObject(c);
       }
+    }
     DeleteObject(rgn);
     rgn = parentArea;
   }

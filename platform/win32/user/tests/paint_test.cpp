@@ -248,6 +248,38 @@ TEST_F(Paint, AParentDcClassDrawsOnItsParentOutsidePaintButPaintsOnlyWhatIsInval
   EXPECT_EQ(app.Pixel(top, 20, 20), kGreen);
 }
 
+// A parent-DC control inside a frame that another frame covers (two stacked
+// document windows): its drawing stays under the covering frame, whichever
+// way it gets its DC.
+TEST_F(Paint, AParentDcControlDoesNotDrawThroughAFrameStackedAboveItsOwn) {
+  WNDCLASSA wc{};
+  wc.style = CS_PARENTDC;
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.lpszClassName = "ParentDcCovered";
+  RegisterClassA(&wc);
+  HWND top = test::MakeTop("top", 10, 10, 220, 180, WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN);
+  const DWORD frameStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+  HWND lower = test::MakeChild(top, "lower", 1, 10, 10, 150, 120, frameStyle);
+  HWND v = CreateWindowA("ParentDcCovered", "", WS_CHILD | WS_VISIBLE, 5, 5, 140, 110, lower, nullptr, nullptr,
+                         nullptr);
+  HWND upper = test::MakeChild(top, "upper", 2, 10, 10, 150, 120, frameStyle);
+  SetWindowPos(upper, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  test::SetHandler(upper, Solid(kRed));
+  app.RunUntilIdle();
+  ASSERT_EQ(app.Pixel(top, 50, 50), kRed);
+  FillWithDC(v, kGreen);
+  EXPECT_EQ(app.Pixel(top, 50, 50), kRed) << "GetDC";
+  InvalidateRect(v, nullptr, FALSE);
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(v, &ps);
+  RECT all{0, 0, 140, 110};
+  HBRUSH b = CreateSolidBrush(kBlue);
+  FillRect(dc, &all, b);
+  DeleteObject(b);
+  EndPaint(v, &ps);
+  EXPECT_EQ(app.Pixel(top, 50, 50), kRed) << "BeginPaint";
+}
+
 }  // namespace
 
 namespace {
