@@ -98,10 +98,11 @@ class AllStagesWalkTest : public LessonTest, public ::testing::WithParamInterfac
     fs::create_directories(resource / "LESSONS");
     fs::copy(fs::path(KESTRANE_LESSON_CONTENT), resource / "LESSONS",
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    // The rest of the CD as built (the media center's folder and the others).
+    // The rest of the CD as built (the media center's folder and the
+    // others), where the installation has not its own already.
     const fs::path built = fs::path(KESTRANE_LESSON_CONTENT).parent_path();
     for (const auto& entry : fs::directory_iterator(built))
-      if (entry.path().filename() != "LESSONS")
+      if (!fs::exists(resource / entry.path().filename()))
         fs::create_directory_symlink(entry.path(), resource / entry.path().filename());
     for (const AssignmentRow& row : ASSIGNMENT_TABLE) {
       std::string folder = row.pszFolder;
