@@ -84,21 +84,15 @@ double CDbDataStream::ReadExtended(DbTag tag) { return ReadDouble(tag); }
 SHORT CDbDataStream::ReadShort(DbTag tag) { return ReadMachine<SHORT>(this, tag); }
 
 void CDbDataStream::ReadPString(char* buffer, int capacity, DbTag tag) {
-  // The whole field is read; only the copy is cut to the caller's buffer.
+  // The whole field is read, straight into the caller's buffer (which is
+  // the field's size: `capacity`, or 256 without one); the characters then
+  // move down over the length byte.
   int field = capacity > 0 ? capacity : DB_PSTRING_DEFAULT;
-  BYTE raw[DB_PSTRING_DEFAULT + 1];
-  BYTE* p = field <= DB_PSTRING_DEFAULT ? raw : new BYTE[size_t(field)];
-  try {
-    ReadChunk(p, DWORD(field), tag);
-  } catch (...) {
-    if (p != raw) delete[] p;
-    throw;
-  }
+  BYTE* p = reinterpret_cast<BYTE*>(buffer);
+  ReadChunk(p, DWORD(field), tag);
   int k = std::min<int>(p[0], field - 1);
-  int copy = std::min(k, (capacity > 0 ? capacity : DB_PSTRING_DEFAULT) - 1);
-  memcpy(buffer, p + 1, size_t(copy));
-  buffer[copy] = 0;
-  if (p != raw) delete[] p;
+  memmove(p, p + 1, size_t(k));
+  p[k] = 0;
 }
 
 void CDbDataStream::WritePString(const char* text, int capacity, DbTag tag) {
@@ -968,7 +962,7 @@ void CDbDiskFileStream::RawWriteAt(DWORD pos, const void* data, DWORD n) {
     DWORD off = p - c * kCacheChunk;
     DWORD k = std::min<DWORD>(end - p, kCacheChunk - off);
     if (c < m_cache.size() && m_cache[c]) {
-      std::vector<BYTE>& bytes = m_cache[c]->bytes;
+      auto& bytes = m_cache[c]->bytes;
       if (off + k <= bytes.size()) memcpy(bytes.data() + off, in + (p - pos), k);
       else m_cache[c].reset();  // read again from the copy when needed
     }

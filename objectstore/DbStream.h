@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 #include "objectstore/DbBase.h"
 #include "objectstore/DbFileLayer.h"
@@ -219,8 +220,28 @@ class CDbDiskFileStream : public CDbBufferedStream {
   // writes in the chunks ("write-back") and writes the whole new copy in
   // large sequential writes before flushing it; a commit that fails drops
   // the chunks, since the old file stays.
+  // A chunk's bytes are always written (read from the file, copied or
+  // zeroed) before they are read, so growing one does not clear it first.
+  template <class T>
+  struct UninitAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+      using other = UninitAllocator<U>;
+    };
+    UninitAllocator() = default;
+    template <class U>
+    UninitAllocator(const UninitAllocator<U>&) {}
+    template <class U>
+    void construct(U* p) noexcept {
+      ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... A>
+    void construct(U* p, A&&... a) {
+      ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+  };
   struct CacheChunk {
-    std::vector<BYTE> bytes;  // min(chunk size, valid length - chunk start) bytes
+    std::vector<BYTE, UninitAllocator<BYTE>> bytes;  // min(chunk size, valid length - chunk start) bytes
     bool dirty = false;       // written by the running commit, not yet in the copy
     uint64_t pages = 0;       // journal: the 1 KB pages the running commit wrote
   };

@@ -183,6 +183,7 @@ CDbTreeNode* CDbTreeNode::GetPreviousLeaf() {
 
 void CDbTreeNode::MoveEntries(CDbTreeNode* from, int fromPosition, CDbTreeNode* to, int toPosition, int n, int) {
   if (n <= 0) return;
+  ++g_dbTreeChanges;
   int size = from->GetEntrySize();
   memmove(to->Entry(toPosition), from->Entry(fromPosition), size_t(n) * size_t(size));
   DbCursorsMoved(from, fromPosition, to, toPosition, n);
@@ -222,6 +223,7 @@ void CDbTreeNode::TellHolder(CDbTreeNode* newRoot) {
 }
 
 void CDbTreeNode::InsertHere(int a, const void* entry) {
+  ++g_dbTreeChanges;
   DbBusy busy(this);
   MoveEntries(this, a, this, a + 1, m_nCount - a, 1);
   m_nCount++;
@@ -232,6 +234,7 @@ void CDbTreeNode::InsertHere(int a, const void* entry) {
 }
 
 CDbTreeNode* CDbTreeNode::InsertEntry(int a, const void* entry) {
+  ++g_dbTreeChanges;
   if (a < 0 || a > m_nCount) DbThrowDamaged();
   DbHold hold(this);
   CDbTreeNode* newRoot = nullptr;
@@ -307,6 +310,7 @@ CDbTreeNode* CDbTreeNode::InsertEntry(int a, const void* entry) {
 }
 
 CDbTreeNode* CDbTreeNode::RemoveEntry(int a) {
+  ++g_dbTreeChanges;
   if (a < 0 || a >= m_nCount) DbThrowDamaged();
   DbHold hold(this);
   DbNoPurgeScope noPurge;
@@ -370,6 +374,7 @@ CDbTreeNode* CDbTreeNode::RemoveEntry(int a) {
 }
 
 void CDbTreeNode::MergeChild(int d) {
+  ++g_dbTreeChanges;
   // Called on the parent.
   CDbInode* self = static_cast<CDbInode*>(this);
   if (d < 0 || d >= m_nCount) return;

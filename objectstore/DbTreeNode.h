@@ -129,6 +129,14 @@ class CDbInode : public CDbTreeNode {
   EntryData* E(int i) { return reinterpret_cast<EntryData*>(Entry(i)); }
   CDbTreeNode* Child(int i) { return static_cast<CDbTreeNode*>(GetEntryObject(i)); }
 
+  // ID index: the highest ID below each child, noted as look-ups find them
+  // (0: not known yet), so that a look-up descends one path instead of
+  // probing down to a leaf for every step of its search. Dropped whenever
+  // any tree changed (g_dbTreeChanges); only numbers are kept, never
+  // pointers, and a look-up checks the leaf it reaches.
+  std::vector<DWORD> m_lastIds;
+  uint64_t m_lastIdsChanges = 0;
+
  protected:
   CDbTreeNode* MakeSibling() override { return new CDbInode; }
 };

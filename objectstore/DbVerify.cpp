@@ -218,8 +218,13 @@ void CDbStore::VerifyStructure() {
   // opens read-only, so that no space is ever handed out twice.
   bool blobDamaged = false;
   if (!c.blobs.extents.empty()) {
+    // The other extents are in order already: only the blobs are sorted,
+    // then merged in.
+    auto byMark = [](const Extent& a, const Extent& b) { return a.mark < b.mark; };
+    size_t others = c.used.size();
     for (const auto& b : c.blobs.extents) c.used.push_back({b.first, b.second});
-    std::sort(c.used.begin(), c.used.end(), [](const Extent& a, const Extent& b) { return a.mark < b.mark; });
+    std::sort(c.used.begin() + ptrdiff_t(others), c.used.end(), byMark);
+    std::inplace_merge(c.used.begin(), c.used.begin() + ptrdiff_t(others), c.used.end(), byMark);
     uint64_t end = 0;
     for (const Extent& e : c.used) {
       if (e.mark < DB_FIRST_RECORD || (e.mark & 7) || uint64_t(e.mark) + e.length > length || e.mark < end)
