@@ -508,7 +508,7 @@ CDbPersist* CDbStore::FindObject(DWORD classId, CDbKey* key, BOOL includeSubclas
   bool ok = Frame([&] {
     // The common look-up of one object by its ID goes straight to the ID
     // index of each class of the walk.
-    auto* idKey = dynamic_cast<CDbUnsignedKey*>(key);
+    CDbUnsignedKey* idKey = key ? key->AsUnsigned() : nullptr;
     if (idKey && key->m_tag == DB_PROP_ID && key->m_dwFlags == DB_MATCH && !visitor && !results &&
         idKey->m_dwValue != 0 && classId) {
       const std::vector<DWORD>& walk = ClassWalk(classId, includeSubclasses);

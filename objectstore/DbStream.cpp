@@ -923,6 +923,24 @@ void CDbDiskFileStream::RawReadAt(DWORD pos, void* data, DWORD n) {
   if (got != n) DbThrowFile(DB_FILE_ERR_SHORT);
 }
 
+void CDbDiskFileStream::ReadChunk(void* buffer, DWORD n, DbTag tag) {
+  // The same bytes RawReadAt would copy from a held chunk, without the
+  // buffered stream's and the chunk cache's general steps.
+  if (!m_pReadBuf && Target() && Cacheable()) {
+    DWORD pos = m_dwMark, valid = ValidLength();
+    DWORD c = pos / kCacheChunk, off = pos - c * kCacheChunk;
+    if (uint64_t(pos) + n <= valid && c < m_cache.size() && m_cache[c]) {
+      const auto& bytes = m_cache[c]->bytes;
+      if (bytes.size() == std::min(kCacheChunk, valid - c * kCacheChunk) && off + n <= bytes.size()) {
+        memcpy(buffer, bytes.data() + off, n);
+        m_dwMark += n;
+        return;
+      }
+    }
+  }
+  CDbBufferedStream::ReadChunk(buffer, n, tag);
+}
+
 void CDbDiskFileStream::ReadRaw(void* buffer, DWORD n) { RawReadAt(m_dwMark, buffer, n); }
 
 void CDbDiskFileStream::RawWriteAt(DWORD pos, const void* data, DWORD n) {

@@ -155,6 +155,9 @@ class CDbDiskFileStream : public CDbBufferedStream {
   BOOL IsOpen() override { return m_pFile != nullptr; }
   void SetLength(DWORD length, BOOL truncate) override;
 
+  // Bytes inside a chunk already held are copied straight from it.
+  void ReadChunk(void* buffer, DWORD n, DbTag tag = 0) override;
+
   // Big-endian typed values.
   void ReadFlagBytes(BYTE* buffer, int n, DbTag tag = 0) override;
   BYTE* ReadBlockAtMark(DWORD mark, DWORD& length, BOOL keep, DbTag tag = 0) override;

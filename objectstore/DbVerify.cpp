@@ -32,6 +32,7 @@ struct Checker {
   std::vector<Extent> used;
   std::map<DWORD, DWORD> recordLength;  // class id -> record length
   std::map<DWORD, bool> hasBlobs;       // class id -> its records hold blob fields
+  DWORD blobClass = 0;                  // the last class found to hold blob fields
   DbBlobReferences blobs;
   bool unknown = false;
   bool recordDamaged = false;
@@ -94,8 +95,10 @@ struct Checker {
   // not read further. A record that cannot be read is damage of that record:
   // the file opens read-only.
   void ReadBlobReferences(CDbIDIndex* leaf, int i, DWORD cls) {
-    auto known = hasBlobs.find(cls);
-    if (known != hasBlobs.end() && !known->second) return;
+    if (cls != blobClass) {
+      auto known = hasBlobs.find(cls);
+      if (known != hasBlobs.end() && !known->second) return;
+    }
     // A record already in memory may differ from its bytes in the file; only
     // what the file holds is checked here.
     if (leaf->LoadedObject(i)) return;
@@ -116,7 +119,8 @@ struct Checker {
     // The record stays loaded (it is clean, so it may be purged like any
     // other): the first walk after opening does not read it again.
     hasBlobs[cls] = blobs.fieldsRead != before;
-    if (!hasBlobs[cls]) leaf->ForgetEntryObject(i);
+    if (hasBlobs[cls]) blobClass = cls;
+    else leaf->ForgetEntryObject(i);
   }
 
   void WalkTree(CDbClass* leaf, int entry, int slot, DWORD treeClass, DWORD cls, bool objects) {
