@@ -17,6 +17,7 @@ int64_t g_dbPurgePassStart = 0;
 int g_dbPurgePass = 0;
 CDbFormatInfo* g_dbSizeFormat = nullptr;
 int g_dbPurgeBlocked = 0;
+uint64_t g_dbTreeChanges = 0;
 int g_dbPurgeRecordsOnly = 0;
 long g_dbObjectWrites = 0;
 

@@ -164,6 +164,9 @@ extern int64_t g_dbPurgePassStart;
 extern int g_dbPurgePass;
 extern CDbFormatInfo* g_dbSizeFormat;  // format used while GetFileLength is computed
 extern int g_dbPurgeBlocked;
+// Counts changes to the entries of any tree node (inserts, removals, moves,
+// merges); in-memory summaries of a tree are valid while it stands still.
+extern uint64_t g_dbTreeChanges;
 extern int g_dbPurgeRecordsOnly;       // >0 while the allocator purges: nodes stay, records go
 extern long g_dbObjectWrites;           // records written so far (commit loops on it)           // >0 while purging would be unsafe (commits, tree changes)
 

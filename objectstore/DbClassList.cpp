@@ -290,11 +290,58 @@ LONG CDbSubclass::GetEntryValue(int position, DbTag property, DbTag valueType, v
 
 // ----------------------------------------------------------------- operations
 
+// The class list's entries are in class ID order: a look-up descends by
+// number (as the ID index does), each interior node noting the highest class
+// ID under each child as it finds them. Answers 0 when that way does not
+// reach the entry (also when a node is not of the kind it should be); the
+// keyed search then decides.
+static BOOL FindClassEntryByNumber(CDbTreeNode* root, DWORD classId, CDbClass** leaf, int* position) {
+  CDbTreeNode* n = root;
+  for (int depth = 0; !n->IsLeaf(); ++depth) {
+    if (depth > DB_MAX_TREE_DEPTH || n->GetClassID() != DB_CLASS_INODE || n->m_nCount <= 0) return 0;
+    CDbInode* in = static_cast<CDbInode*>(n);
+    std::vector<DWORD>& noted = in->m_lastIds;
+    if (in->m_lastIdsChanges != g_dbTreeChanges || noted.size() != size_t(in->m_nCount)) {
+      noted.assign(size_t(in->m_nCount), 0);
+      in->m_lastIdsChanges = g_dbTreeChanges;
+    }
+    int low = 0, high = in->m_nCount - 1;
+    while (low < high) {
+      int probe = low + (high - low) / 2;
+      DWORD last = noted[size_t(probe)];
+      if (!last) {
+        CDbTreeNode* l = in->Child(probe)->GetLastLeaf();
+        if (!l->IsLeaf() || l->GetClassID() != DB_CLASS_CLASSLIST || l->m_nCount <= 0) return 0;
+        noted[size_t(probe)] = last = static_cast<CDbClass*>(l)->E(l->m_nCount - 1)->classId;
+      }
+      if (last < classId) low = probe + 1;
+      else high = probe;
+    }
+    n = in->Child(low);
+  }
+  if (n->GetClassID() != DB_CLASS_CLASSLIST) return 0;
+  CDbClass* l = static_cast<CDbClass*>(n);
+  int low = 0, high = l->m_nCount - 1;
+  while (low <= high) {
+    int mid = low + (high - low) / 2;
+    DWORD v = l->E(mid)->classId;
+    if (v == classId) {
+      *leaf = l;
+      *position = mid;
+      return 1;
+    }
+    if (v < classId) low = mid + 1;
+    else high = mid - 1;
+  }
+  return 0;
+}
+
 BOOL FindClassEntry(DWORD classId, CDbClass** leaf, int* position) {
   if (!g_currentStore) return 0;
   CDbTreeNode* root = g_currentStore->GetClassListRoot(0);
   if (!root) return 0;
   DbClassIdScope scope(DB_CLASS_CLASSLIST);
+  if (FindClassEntryByNumber(root, classId, leaf, position)) return 1;
   CDbUnsignedKey key(DB_PROP_ID, classId);
   int pos = 0, outcome = 0, m = 0;
   CDbTreeNode* l = root->Search(&key, &pos, &outcome, &m);

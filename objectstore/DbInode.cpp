@@ -30,7 +30,10 @@ static void DropLoaded(CDbPersist* holder, T*& loaded) {
 
 // ------------------------------------------------------------------- CDbInode
 
-CDbInode::CDbInode() { m_dwFlags &= ~DWORD(DB_FLAG_LEAF); }
+CDbInode::CDbInode() {
+  m_dwFlags &= ~DWORD(DB_FLAG_LEAF);
+  UseInlineEntries(reinterpret_cast<BYTE*>(m_inlineEntries), sizeof(EntryData));
+}
 
 CDbInode::~CDbInode() {
   if (!m_pEntries) return;

@@ -21,6 +21,9 @@ class CDbKey {
   // Returns the match code of the entry (1 below, 2 match, 4 above, 0 neither);
   // *outcome receives the code that tells whether the walk may go on.
   virtual int Compare(CDbPersist* objectOrNode, int position, int* outcome) = 0;
+  // The key as an unsigned-number key, or null (cheaper than a dynamic cast
+  // on every look-up).
+  virtual class CDbUnsignedKey* AsUnsigned() { return nullptr; }
   // Maps a raw relation through the match flags.
   int Map(int raw) const;
   DbTag m_tag;
@@ -78,6 +81,7 @@ class CDbUnsignedKey : public CDbValueKey {
  public:
   CDbUnsignedKey(DbTag property, DWORD value) : CDbValueKey(property), m_dwValue(value) {}
   int Compare(CDbPersist* objectOrNode, int position, int* outcome) override;
+  CDbUnsignedKey* AsUnsigned() override { return this; }
   DWORD m_dwValue;
 };
 

@@ -427,36 +427,53 @@ CDbIDIndex* CDbStore::SearchIdIndex(CDbTreeNode* root, DWORD id, int* position) 
       DbThrowDamaged();
     }
   };
-  CDbTreeNode* n = root;
-  for (int depth = 0;; ++depth) {
-    kindCheck(n);
-    if (n->IsLeaf()) break;
-    if (depth > DB_MAX_TREE_DEPTH) DbThrowDamaged();
-    CDbInode* in = static_cast<CDbInode*>(n);
-    if (in->m_nCount <= 0) DbThrowDamaged();
-    int low = 0, high = in->m_nCount - 1;
-    while (low < high) {
-      int probe = low + (high - low) / 2;
-      CDbTreeNode* last = in->Child(probe)->GetLastLeaf();
-      kindCheck(last);
-      if (!last->IsLeaf()) DbThrowDamaged();
-      auto* ll = static_cast<CDbIDIndex*>(last);
-      if (ll->m_nCount <= 0 || ll->E(ll->m_nCount - 1)->id < id) low = probe + 1;
-      else high = probe;
+  // The highest ID under a child: its last leaf's last entry.
+  auto lastIdUnder = [&](CDbInode* in, int i) -> DWORD {
+    CDbTreeNode* last = in->Child(i)->GetLastLeaf();
+    kindCheck(last);
+    if (!last->IsLeaf()) DbThrowDamaged();
+    auto* ll = static_cast<CDbIDIndex*>(last);
+    return ll->m_nCount > 0 ? ll->E(ll->m_nCount - 1)->id : 0;
+  };
+  // First with the noted highest IDs; when the leaf reached does not hold
+  // the ID, once more finding each step's highest ID afresh (so a wrong
+  // note can cost time, never a wrong answer).
+  for (int pass = 0; pass < 2; ++pass) {
+    CDbTreeNode* n = root;
+    for (int depth = 0;; ++depth) {
+      kindCheck(n);
+      if (n->IsLeaf()) break;
+      if (depth > DB_MAX_TREE_DEPTH) DbThrowDamaged();
+      CDbInode* in = static_cast<CDbInode*>(n);
+      if (in->m_nCount <= 0) DbThrowDamaged();
+      std::vector<DWORD>& noted = in->m_lastIds;
+      if (pass || in->m_lastIdsChanges != g_dbTreeChanges || noted.size() != size_t(in->m_nCount)) {
+        noted.assign(size_t(in->m_nCount), 0);
+        in->m_lastIdsChanges = g_dbTreeChanges;
+      }
+      int low = 0, high = in->m_nCount - 1;
+      while (low < high) {
+        int probe = low + (high - low) / 2;
+        DWORD last = noted[size_t(probe)];
+        if (!last) noted[size_t(probe)] = last = lastIdUnder(in, probe);
+        if (last < id) low = probe + 1;
+        else high = probe;
+      }
+      n = in->Child(low);
     }
-    n = in->Child(low);
-  }
-  auto* leaf = static_cast<CDbIDIndex*>(n);
-  int low = 0, high = leaf->m_nCount - 1;
-  while (low <= high) {
-    int mid = low + (high - low) / 2;
-    DWORD v = leaf->E(mid)->id;
-    if (v == id) {
-      *position = mid;
-      return leaf;
+    auto* leaf = static_cast<CDbIDIndex*>(n);
+    int low = 0, high = leaf->m_nCount - 1;
+    while (low <= high) {
+      int mid = low + (high - low) / 2;
+      DWORD v = leaf->E(mid)->id;
+      if (v == id) {
+        *position = mid;
+        return leaf;
+      }
+      if (v < id) low = mid + 1;
+      else high = mid - 1;
     }
-    if (v < id) low = mid + 1;
-    else high = mid - 1;
+    if (root->IsLeaf()) break;
   }
   return nullptr;
 }
@@ -491,7 +508,7 @@ CDbPersist* CDbStore::FindObject(DWORD classId, CDbKey* key, BOOL includeSubclas
   bool ok = Frame([&] {
     // The common look-up of one object by its ID goes straight to the ID
     // index of each class of the walk.
-    auto* idKey = dynamic_cast<CDbUnsignedKey*>(key);
+    CDbUnsignedKey* idKey = key ? key->AsUnsigned() : nullptr;
     if (idKey && key->m_tag == DB_PROP_ID && key->m_dwFlags == DB_MATCH && !visitor && !results &&
         idKey->m_dwValue != 0 && classId) {
       const std::vector<DWORD>& walk = ClassWalk(classId, includeSubclasses);

@@ -84,21 +84,15 @@ double CDbDataStream::ReadExtended(DbTag tag) { return ReadDouble(tag); }
 SHORT CDbDataStream::ReadShort(DbTag tag) { return ReadMachine<SHORT>(this, tag); }
 
 void CDbDataStream::ReadPString(char* buffer, int capacity, DbTag tag) {
-  // The whole field is read; only the copy is cut to the caller's buffer.
+  // The whole field is read, straight into the caller's buffer (which is
+  // the field's size: `capacity`, or 256 without one); the characters then
+  // move down over the length byte.
   int field = capacity > 0 ? capacity : DB_PSTRING_DEFAULT;
-  BYTE raw[DB_PSTRING_DEFAULT + 1];
-  BYTE* p = field <= DB_PSTRING_DEFAULT ? raw : new BYTE[size_t(field)];
-  try {
-    ReadChunk(p, DWORD(field), tag);
-  } catch (...) {
-    if (p != raw) delete[] p;
-    throw;
-  }
+  BYTE* p = reinterpret_cast<BYTE*>(buffer);
+  ReadChunk(p, DWORD(field), tag);
   int k = std::min<int>(p[0], field - 1);
-  int copy = std::min(k, (capacity > 0 ? capacity : DB_PSTRING_DEFAULT) - 1);
-  memcpy(buffer, p + 1, size_t(copy));
-  buffer[copy] = 0;
-  if (p != raw) delete[] p;
+  memmove(p, p + 1, size_t(k));
+  p[k] = 0;
 }
 
 void CDbDataStream::WritePString(const char* text, int capacity, DbTag tag) {
@@ -929,6 +923,24 @@ void CDbDiskFileStream::RawReadAt(DWORD pos, void* data, DWORD n) {
   if (got != n) DbThrowFile(DB_FILE_ERR_SHORT);
 }
 
+void CDbDiskFileStream::ReadChunk(void* buffer, DWORD n, DbTag tag) {
+  // The same bytes RawReadAt would copy from a held chunk, without the
+  // buffered stream's and the chunk cache's general steps.
+  if (!m_pReadBuf && Target() && Cacheable()) {
+    DWORD pos = m_dwMark, valid = ValidLength();
+    DWORD c = pos / kCacheChunk, off = pos - c * kCacheChunk;
+    if (uint64_t(pos) + n <= valid && c < m_cache.size() && m_cache[c]) {
+      const auto& bytes = m_cache[c]->bytes;
+      if (bytes.size() == std::min(kCacheChunk, valid - c * kCacheChunk) && off + n <= bytes.size()) {
+        memcpy(buffer, bytes.data() + off, n);
+        m_dwMark += n;
+        return;
+      }
+    }
+  }
+  CDbBufferedStream::ReadChunk(buffer, n, tag);
+}
+
 void CDbDiskFileStream::ReadRaw(void* buffer, DWORD n) { RawReadAt(m_dwMark, buffer, n); }
 
 void CDbDiskFileStream::RawWriteAt(DWORD pos, const void* data, DWORD n) {
@@ -968,7 +980,7 @@ void CDbDiskFileStream::RawWriteAt(DWORD pos, const void* data, DWORD n) {
     DWORD off = p - c * kCacheChunk;
     DWORD k = std::min<DWORD>(end - p, kCacheChunk - off);
     if (c < m_cache.size() && m_cache[c]) {
-      std::vector<BYTE>& bytes = m_cache[c]->bytes;
+      auto& bytes = m_cache[c]->bytes;
       if (off + k <= bytes.size()) memcpy(bytes.data() + off, in + (p - pos), k);
       else m_cache[c].reset();  // read again from the copy when needed
     }

@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 #include "objectstore/DbBase.h"
 #include "objectstore/DbFileLayer.h"
@@ -154,6 +155,9 @@ class CDbDiskFileStream : public CDbBufferedStream {
   BOOL IsOpen() override { return m_pFile != nullptr; }
   void SetLength(DWORD length, BOOL truncate) override;
 
+  // Bytes inside a chunk already held are copied straight from it.
+  void ReadChunk(void* buffer, DWORD n, DbTag tag = 0) override;
+
   // Big-endian typed values.
   void ReadFlagBytes(BYTE* buffer, int n, DbTag tag = 0) override;
   BYTE* ReadBlockAtMark(DWORD mark, DWORD& length, BOOL keep, DbTag tag = 0) override;
@@ -219,8 +223,28 @@ class CDbDiskFileStream : public CDbBufferedStream {
   // writes in the chunks ("write-back") and writes the whole new copy in
   // large sequential writes before flushing it; a commit that fails drops
   // the chunks, since the old file stays.
+  // A chunk's bytes are always written (read from the file, copied or
+  // zeroed) before they are read, so growing one does not clear it first.
+  template <class T>
+  struct UninitAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+      using other = UninitAllocator<U>;
+    };
+    UninitAllocator() = default;
+    template <class U>
+    UninitAllocator(const UninitAllocator<U>&) {}
+    template <class U>
+    void construct(U* p) noexcept {
+      ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... A>
+    void construct(U* p, A&&... a) {
+      ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+  };
   struct CacheChunk {
-    std::vector<BYTE> bytes;  // min(chunk size, valid length - chunk start) bytes
+    std::vector<BYTE, UninitAllocator<BYTE>> bytes;  // min(chunk size, valid length - chunk start) bytes
     bool dirty = false;       // written by the running commit, not yet in the copy
     uint64_t pages = 0;       // journal: the 1 KB pages the running commit wrote
   };

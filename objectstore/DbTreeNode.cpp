@@ -17,19 +17,27 @@ CDbTreeNode::CDbTreeNode() { m_dwFlags |= DB_FLAG_NODE; }
 
 CDbTreeNode::~CDbTreeNode() {
   DbCursorsDetachAll(this);
-  std::free(m_pEntries);
+  if (!m_bInlineEntries) std::free(m_pEntries);
 }
 
-BYTE* CDbTreeNode::Entry(int i) {
-  if (!m_pEntries) {
-    // The entry array is part of the node; only the node object itself is
-    // counted against the budget, so loading a node never fails on the
-    // budget while records could still be dropped.
-    size_t n = size_t(GetCapacity()) * size_t(GetEntrySize());
-    m_pEntries = static_cast<BYTE*>(std::calloc(n ? n : 1, 1));
-    if (!m_pEntries) DbThrowMemory();
-  }
-  return m_pEntries + size_t(i) * size_t(GetEntrySize());
+// Entries of the kit's own trees hold pointers to loaded children.
+static bool IsKitNodeClass(DWORD cls) {
+  return cls == DB_CLASS_PERSIST || cls == DB_CLASS_CLASSLIST || cls == DB_CLASS_SUBCLASS ||
+         cls == DB_CLASS_FREELIST || cls == DB_CLASS_INODE || cls == DB_CLASS_IDINDEX;
+}
+
+void CDbTreeNode::AllocateEntries() {
+  // The entry array is part of the node; only the node object itself is
+  // counted against the budget, so loading a node never fails on the
+  // budget while records could still be dropped. The kit's own nodes start
+  // zeroed. The entries of an index class (keys and IDs, no pointers) are
+  // read or written before they are used, or zeroed when a count is set
+  // (SetValue): nothing reads an entry beyond the count, and a large node
+  // with few entries is not cleared whole.
+  m_nEntrySize = size_t(GetEntrySize());
+  size_t n = size_t(GetCapacity()) * m_nEntrySize;
+  m_pEntries = static_cast<BYTE*>(IsKitNodeClass(GetClassID()) ? std::calloc(n ? n : 1, 1) : std::malloc(n ? n : 1));
+  if (!m_pEntries) DbThrowMemory();
 }
 
 DWORD CDbTreeNode::NodeBaseLength() { return DbSizeFormat()->m_bStamps ? 8 : 4; }
@@ -39,6 +47,9 @@ void CDbTreeNode::ReadObject(CDbDataStream* stream, DbTag tag) {
   CDbPersist::ReadObject(stream, tag);
   SHORT n = stream->ReadShort(tag);
   if (!IsNode() || n < 0 || n > GetCapacity()) DbThrowDamaged();
+  // The entries of the kit's nodes the count now covers start zeroed: a read
+  // cut short leaves no stale child pointers in them for the destructor.
+  if (n && IsKitNodeClass(GetClassID())) memset(Entry(0), 0, size_t(n) * m_nEntrySize);
   m_nCount = n;
 }
 
@@ -77,6 +88,7 @@ LONG CDbTreeNode::SetValue(DbTag property, DbTag valueType, const void* in) {
     LONG n = 0;
     if (LONG r = ConvertTaggedValue(in, valueType, &n, DB_TYPE_LONG)) return r;
     if (n < 0 || n > GetCapacity()) return DB_ERR_BAD_CONVERSION;
+    if (n > m_nCount) memset(Entry(m_nCount), 0, size_t(n - m_nCount) * m_nEntrySize);
     m_nCount = n;
     return DB_OK;
   }
@@ -183,6 +195,7 @@ CDbTreeNode* CDbTreeNode::GetPreviousLeaf() {
 
 void CDbTreeNode::MoveEntries(CDbTreeNode* from, int fromPosition, CDbTreeNode* to, int toPosition, int n, int) {
   if (n <= 0) return;
+  ++g_dbTreeChanges;
   int size = from->GetEntrySize();
   memmove(to->Entry(toPosition), from->Entry(fromPosition), size_t(n) * size_t(size));
   DbCursorsMoved(from, fromPosition, to, toPosition, n);
@@ -222,6 +235,7 @@ void CDbTreeNode::TellHolder(CDbTreeNode* newRoot) {
 }
 
 void CDbTreeNode::InsertHere(int a, const void* entry) {
+  ++g_dbTreeChanges;
   DbBusy busy(this);
   MoveEntries(this, a, this, a + 1, m_nCount - a, 1);
   m_nCount++;
@@ -232,6 +246,7 @@ void CDbTreeNode::InsertHere(int a, const void* entry) {
 }
 
 CDbTreeNode* CDbTreeNode::InsertEntry(int a, const void* entry) {
+  ++g_dbTreeChanges;
   if (a < 0 || a > m_nCount) DbThrowDamaged();
   DbHold hold(this);
   CDbTreeNode* newRoot = nullptr;
@@ -307,6 +322,7 @@ CDbTreeNode* CDbTreeNode::InsertEntry(int a, const void* entry) {
 }
 
 CDbTreeNode* CDbTreeNode::RemoveEntry(int a) {
+  ++g_dbTreeChanges;
   if (a < 0 || a >= m_nCount) DbThrowDamaged();
   DbHold hold(this);
   DbNoPurgeScope noPurge;
@@ -370,6 +386,7 @@ CDbTreeNode* CDbTreeNode::RemoveEntry(int a) {
 }
 
 void CDbTreeNode::MergeChild(int d) {
+  ++g_dbTreeChanges;
   // Called on the parent.
   CDbInode* self = static_cast<CDbInode*>(this);
   if (d < 0 || d >= m_nCount) return;

@@ -69,7 +69,10 @@ class CDbTreeNode : public CDbPersist {
                               CDbObjectArray* results, void* data);
   static CDbPersist* ScanAll(CDbTreeNode* root, DbEntryVisitor visitor, void* data);
 
-  BYTE* Entry(int i);
+  BYTE* Entry(int i) {
+    if (!m_pEntries) AllocateEntries();
+    return m_pEntries + size_t(i) * m_nEntrySize;
+  }
   int GetCount() const { return m_nCount; }
   // Depth of this node below its tree's root (0 for the root).
   int Depth();
@@ -80,6 +83,18 @@ class CDbTreeNode : public CDbPersist {
   BYTE* m_pEntries = nullptr;
 
  protected:
+  // Nodes of the kit's own trees keep their entries inside the node object
+  // (zeroed, as a fresh entry array is): a search touches one allocation,
+  // not two.
+  void UseInlineEntries(BYTE* storage, size_t entrySize) {
+    m_pEntries = storage;
+    m_nEntrySize = entrySize;
+    m_bInlineEntries = true;
+  }
+  bool m_bInlineEntries = false;
+  size_t m_nEntrySize = 0;
+  void AllocateEntries();
+
   // Makes an empty node of the same kind (a leaf of the tree's class or an
   // interior node).
   virtual CDbTreeNode* MakeSibling();
@@ -129,8 +144,19 @@ class CDbInode : public CDbTreeNode {
   EntryData* E(int i) { return reinterpret_cast<EntryData*>(Entry(i)); }
   CDbTreeNode* Child(int i) { return static_cast<CDbTreeNode*>(GetEntryObject(i)); }
 
+  // ID index: the highest ID below each child, noted as look-ups find them
+  // (0: not known yet), so that a look-up descends one path instead of
+  // probing down to a leaf for every step of its search. Dropped whenever
+  // any tree changed (g_dbTreeChanges); only numbers are kept, never
+  // pointers, and a look-up checks the leaf it reaches.
+  std::vector<DWORD> m_lastIds;
+  uint64_t m_lastIdsChanges = 0;
+
  protected:
   CDbTreeNode* MakeSibling() override { return new CDbInode; }
+
+ private:
+  EntryData m_inlineEntries[32] = {};
 };
 
 // Leaf of the index on object ID.
@@ -165,6 +191,10 @@ class CDbIDIndex : public CDbTreeNode {
   EntryData* E(int i) { return reinterpret_cast<EntryData*>(Entry(i)); }
   // The object of an entry when it is loaded, without loading it.
   CDbPersist* LoadedObject(int i) { return E(i)->object; }
+  CDbIDIndex() { UseInlineEntries(reinterpret_cast<BYTE*>(m_inlineEntries), sizeof(EntryData)); }
+
+ private:
+  EntryData m_inlineEntries[32] = {};
 };
 
 void* IDIndexKeyProc(DWORD request, void* objectOrKey, LONG extra);

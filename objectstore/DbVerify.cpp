@@ -32,6 +32,7 @@ struct Checker {
   std::vector<Extent> used;
   std::map<DWORD, DWORD> recordLength;  // class id -> record length
   std::map<DWORD, bool> hasBlobs;       // class id -> its records hold blob fields
+  DWORD blobClass = 0;                  // the last class found to hold blob fields
   DbBlobReferences blobs;
   bool unknown = false;
   bool recordDamaged = false;
@@ -94,8 +95,10 @@ struct Checker {
   // not read further. A record that cannot be read is damage of that record:
   // the file opens read-only.
   void ReadBlobReferences(CDbIDIndex* leaf, int i, DWORD cls) {
-    auto known = hasBlobs.find(cls);
-    if (known != hasBlobs.end() && !known->second) return;
+    if (cls != blobClass) {
+      auto known = hasBlobs.find(cls);
+      if (known != hasBlobs.end() && !known->second) return;
+    }
     // A record already in memory may differ from its bytes in the file; only
     // what the file holds is checked here.
     if (leaf->LoadedObject(i)) return;
@@ -116,7 +119,8 @@ struct Checker {
     // The record stays loaded (it is clean, so it may be purged like any
     // other): the first walk after opening does not read it again.
     hasBlobs[cls] = blobs.fieldsRead != before;
-    if (!hasBlobs[cls]) leaf->ForgetEntryObject(i);
+    if (hasBlobs[cls]) blobClass = cls;
+    else leaf->ForgetEntryObject(i);
   }
 
   void WalkTree(CDbClass* leaf, int entry, int slot, DWORD treeClass, DWORD cls, bool objects) {
@@ -218,8 +222,13 @@ void CDbStore::VerifyStructure() {
   // opens read-only, so that no space is ever handed out twice.
   bool blobDamaged = false;
   if (!c.blobs.extents.empty()) {
+    // The other extents are in order already: only the blobs are sorted,
+    // then merged in.
+    auto byMark = [](const Extent& a, const Extent& b) { return a.mark < b.mark; };
+    size_t others = c.used.size();
     for (const auto& b : c.blobs.extents) c.used.push_back({b.first, b.second});
-    std::sort(c.used.begin(), c.used.end(), [](const Extent& a, const Extent& b) { return a.mark < b.mark; });
+    std::sort(c.used.begin() + ptrdiff_t(others), c.used.end(), byMark);
+    std::inplace_merge(c.used.begin(), c.used.begin() + ptrdiff_t(others), c.used.end(), byMark);
     uint64_t end = 0;
     for (const Extent& e : c.used) {
       if (e.mark < DB_FIRST_RECORD || (e.mark & 7) || uint64_t(e.mark) + e.length > length || e.mark < end)

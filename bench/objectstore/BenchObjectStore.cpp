@@ -22,6 +22,10 @@
 // - Each size runs kit, SQLite, SQLite, kit, and each side's time is the
 //   mean of its two runs, so neither side always runs first or last (warm
 //   page cache, a folder just flushed by the other).
+// - Before the three timed runs, one untimed round runs both sides at every
+//   size in the same order: both start from a process, heap and page cache
+//   that have done the work once (the first timed run no longer pays for
+//   the program's first use of its memory on whichever side runs first).
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -205,23 +209,31 @@ const char* const kRows[] = {"bulk insert + commit", "reopen + sorted walk", "on
 double Field(const Times& t, int row) { return row == 0 ? t.insert : row == 1 ? t.walk : row == 2 ? t.edit : t.lookup; }
 }  // namespace
 
-// bench_objectstore [kit|sqlite N]: the full comparison, or one side alone
-// at one size (for profiling).
+// bench_objectstore [kit|sqlite N [R]]: the full comparison, or one side
+// alone at one size, R times (for profiling).
 int main(int argc, char** argv) {
   DbKitStartup(1);
   RegisterTestClasses();
   std::string dir = "/tmp/kestrane-bench-" + std::to_string(getpid());
   std::string mk = "mkdir -p " + dir;
   if (system(mk.c_str()) != 0) return 1;
-  if (argc == 3) {
+  if (argc == 3 || argc == 4) {
     bool kit = std::string(argv[1]) == "kit";
-    Times t = kit ? RunKit(dir + "/kit.bib", atoi(argv[2])) : RunSqlite(dir + "/peer.sqlite", atoi(argv[2]));
-    printf("%s: insert %.2f walk %.2f edit %.2f lookup %.2f ms\n", argv[1], t.insert, t.walk, t.edit, t.lookup);
+    for (int r = 0, runs = argc == 4 ? atoi(argv[3]) : 1; r < runs; ++r) {
+      Times t = kit ? RunKit(dir + "/kit.bib", atoi(argv[2])) : RunSqlite(dir + "/peer.sqlite", atoi(argv[2]));
+      printf("%s: insert %.2f walk %.2f edit %.2f lookup %.2f ms\n", argv[1], t.insert, t.walk, t.edit, t.lookup);
+    }
     if (getenv("BENCH_KEEP")) return system(("ls -l " + dir).c_str()) != 0;
     std::string rm = "rm -rf " + dir;
     return system(rm.c_str()) != 0;
   }
   const int sizes[] = {100, 1000, 10000};
+  for (int n : sizes) {
+    RunKit(dir + "/kit.bib", n);
+    RunSqlite(dir + "/peer.sqlite", n);
+    RunSqlite(dir + "/peer.sqlite", n);
+    RunKit(dir + "/kit.bib", n);
+  }
   constexpr int kRuns = 3;
   double ratios[kRuns][3][4] = {};
   for (int run = 0; run < kRuns; ++run) {

@@ -1,6 +1,9 @@
 // The database store: the layout of a new file, reopening, finding,
 // counting, removing, read-only stores and Save As.
+#include <algorithm>
 #include <cstring>
+#include <map>
+#include <random>
 #include "objectstore/DbClassList.h"
 #include "objectstore/DbCursor.h"
 #include "objectstore/DbKey.h"
@@ -380,4 +383,68 @@ TEST_F(StoreTest, FilesBeyondTheMemoryCacheCommitAndReadBackAlike) {
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(a->m_author, "edited while large");
   a->Release();
+}
+
+TEST_F(StoreTest, LookUpsByIdStayRightWhileTheIdIndexChangesBetweenThem) {
+  // Interior nodes of the ID index note the highest ID under each child as
+  // look-ups find them. Removals (merges), additions (splits) and commits
+  // between look-ups must never leave one on a stale note; a class that
+  // lacks an ID answers nothing, also through its subclasses' walk.
+  auto s = NewStore("C:\\L.DB");
+  std::map<DWORD, std::string> books, journals;
+  std::vector<DWORD> gone;
+  int next = 0;
+  auto addBook = [&] {
+    TestRecord* r = Add(s.get(), "book " + std::to_string(next++));
+    books[r->m_dwID] = r->m_title;
+  };
+  for (int i = 0; i < 1200; ++i) addBook();
+  for (int i = 0; i < 40; ++i) {
+    TestRecord* r = Add(s.get(), "journal " + std::to_string(i), TEST_CLASS_JOURNAL);
+    journals[r->m_dwID] = r->m_title;
+  }
+  auto find = [&](DWORD cls, DWORD id, BOOL subclasses) {
+    CDbObjectIdKey key(id);
+    CDbPersist* o = s->FindObject(cls, &key, subclasses, nullptr, nullptr, nullptr);
+    std::string title = o ? static_cast<TestRecord*>(o)->m_title : "";
+    if (o) {
+      EXPECT_EQ(o->m_dwID, id);
+      o->Release();
+    }
+    return title;
+  };
+  auto check = [&](const char* when) {
+    int wrong = 0;
+    for (const auto& [id, title] : books) wrong += find(TEST_CLASS_BASE, id, 1) != title || find(TEST_CLASS_JOURNAL, id, 1) != "";
+    for (const auto& [id, title] : journals) wrong += find(TEST_CLASS_BASE, id, 1) != title || find(TEST_CLASS_BOOK, id, 0) != "";
+    for (DWORD id : gone) wrong += find(TEST_CLASS_BASE, id, 1) != "";
+    EXPECT_EQ(wrong, 0) << when;
+  };
+  check("after adding");
+  std::mt19937 rng(7);
+  for (int round = 0; round < 4; ++round) {
+    std::vector<DWORD> ids;
+    for (const auto& b : books) ids.push_back(b.first);
+    std::shuffle(ids.begin(), ids.end(), rng);
+    for (size_t k = 0; k < ids.size() / 3; ++k) {
+      CDbObjectIdKey key(ids[k]);
+      CDbPersist* o = s->FindObject(TEST_CLASS_BOOK, &key, 0, nullptr, nullptr, nullptr);
+      ASSERT_NE(o, nullptr);
+      s->RemoveObject(o);
+      o->Release();
+      books.erase(ids[k]);
+      gone.push_back(ids[k]);
+      // Look-ups in the middle of the changes, too.
+      if (k % 97 == 0) check("while removing");
+    }
+    check("after removing");
+    for (int i = 0; i < 300; ++i) addBook();
+    check("after adding again");
+    s->Commit(round % 2);
+    ASSERT_EQ(s->GetStatus(), DB_STATUS_OK);
+    check("after the commit");
+  }
+  s->Close(0);
+  s = OpenStore("C:\\L.DB");
+  check("after reopening");
 }
