@@ -16,9 +16,13 @@
 #include "classnet/windows/MailList.h"
 #include "lessons/Guidbmp.h"
 #include "lessons/tests/LessonTestSupport.h"
+#include "platform/testing/Scripting.h"
+#include "resources/resource.h"
 #include "shell/AssignmentContext.h"
 #include "shell/DeskView.h"
 #include "shell/IntroView.h"
+#include "shell/PickAss.h"
+#include "shell/WriteAss.h"
 
 namespace {
 
@@ -130,13 +134,33 @@ TEST_F(ReadmePictures, TheDemoAsAUserMeetsIt) {
   EXPECT_TRUE(Save("messages"));
   for (CDocument* pMail : Documents(app->m_pMailTemplate)) Close(pMail);
 
-  // A stage of the first assignment beside the navigator (last: opening
-  // the assignment starts the program again).
-  OpenAssignment(1);
-  CView* pStage = OpenStage(app->m_pStageTemplate, RUNTIME_CLASS(CGuidbmp), 2, 5);
+  // A stage beside the navigator, reached as a student reaches it: Go to
+  // Assignments on the desk, the first assignment in the picker (the
+  // navigator comes, greeting with the Hello movie), then Prewriting: Guide
+  // from the navigator's Prewriting menu.
+  auto* pDesk = DYNAMIC_DOWNCAST(CDeskView, OpenScreen(RUNTIME_CLASS(CDeskView)));
+  ASSERT_NE(pDesk, nullptr);
+  fx.Click(pDesk->m_btnAssignments.m_hWnd, CPoint(8, 8));
+  fx.RunApp();
+  auto* pPicker = DYNAMIC_DOWNCAST(CPickAss, ActiveView());
+  ASSERT_NE(pPicker, nullptr);
+  fx.Click(pPicker->m_buttons[0].m_hWnd, CPoint(8, 8));
+  fx.AdvanceApp(500);
+  fx.RunApp();
+  ASSERT_NE(g_pWriteAss, nullptr);
+  EXPECT_EQ(g_pWriteAss->GetParentFrame()->IsWindowVisible(), TRUE);
+  {
+    kestrane_testing::Scripting scripting(fx);
+    scripting.AnswerPopupMenu(ID_STAGE_HELLO + 4);
+    fx.Click(g_pWriteAss->m_btnPrewrite.m_hWnd, CPoint(8, 8));
+    fx.RunApp();
+    EXPECT_TRUE(scripting.unexpected().empty());
+  }
   ASSERT_TRUE(ActiveIs(RUNTIME_CLASS(CGuidbmp)));
+  EXPECT_EQ(g_nStage, 5);
   EXPECT_TRUE(Save("stage"));
-  Close(pStage->GetDocument());
+  g_pWriteAss->CloseAllStageFrames();
+  fx.RunApp();
 
 }
 

@@ -1,0 +1,115 @@
+#!/usr/bin/env python3
+"""Checks the program's drawn pictures against the striped placeholders of
+tools/rc/make_bitmaps.py (standard library only):
+
+    check_pictures.py PICTURES_DIR
+
+- every bitmap a screen shows has been drawn over its placeholder, 8-bit
+  with its own colour table, and the lesson pictures the screens lay out
+  around at the placeholder's size;
+- the Try It Out answer buttons suit the way their captions are drawn: the
+  caption is black on the up face and white on the pressed face, so the up
+  face must be light and the pressed face dark;
+- the guide screens and the Try It Out question screens each have a picture
+  of their own.
+
+The document templates' icons stay placeholders: the program draws no
+resource icon (window captions show the platform's own small picture).
+"""
+import os
+import struct
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "rc"))
+import make_bitmaps  # noqa: E402
+
+ANSWER_FACES = [(6004, 6005), (309, 6006), (244, 6000), (6007, 6008)]
+GUIDE_PICTURES = [259, 258, 260, 257, 240]
+TRY_PICTURES = [306, 307, 310, 323, 322, 241, 311, 313, 312]
+# The lesson pictures whose size the screens lay out around (a button is
+# as large as its face; the panes stand beside the pictures).
+LAID_OUT = set(GUIDE_PICTURES + TRY_PICTURES + [i for pair in ANSWER_FACES for i in pair])
+
+
+def read_bmp(path):
+    """(width, height, bit count, colour count, pixels as rows of RGB)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:2] != b"BM":
+        raise ValueError("%s: not a BMP file" % path)
+    offset = struct.unpack_from("<I", data, 10)[0]
+    size, width, height, _, bits, compression, _, _, _, used = struct.unpack_from("<IiiHHIIiiI", data, 14)
+    if bits != 8 or compression != 0:
+        return width, height, bits, used, None
+    colours = used or 256
+    table = [struct.unpack_from("BBB", data, 14 + size + 4 * i)[::-1] for i in range(colours)]
+    stride = (width + 3) & ~3
+    rows = []
+    for y in range(abs(height)):
+        start = offset + y * stride
+        rows.append([table[i] for i in data[start:start + width]])
+    if height > 0:
+        rows.reverse()
+    return width, abs(height), bits, colours, rows
+
+
+def luminance(rows):
+    total = count = 0
+    for row in rows:
+        for r, g, b in row:
+            total += 0.299 * r + 0.587 * g + 0.114 * b
+            count += 1
+    return total / max(1, count)
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.stderr.write("usage: check_pictures.py PICTURES_DIR\n")
+        return 2
+    built = sys.argv[1]
+    faults = []
+    with tempfile.TemporaryDirectory() as placeholders:
+        for ident, width, height, kind in make_bitmaps.BITMAPS:
+            name = "b%d.bmp" % ident
+            stub = os.path.join(placeholders, name)
+            make_bitmaps.write_bmp(stub, ident, width, height, kind)
+            path = os.path.join(built, name)
+            if not os.path.exists(path):
+                faults.append("%s: missing" % name)
+                continue
+            with open(stub, "rb") as a, open(path, "rb") as b:
+                if a.read() == b.read():
+                    faults.append("%s: still the striped placeholder" % name)
+                    continue
+            w, h, bits, colours, _ = read_bmp(path)
+            if ident in LAID_OUT and (w, h) != (width, height):
+                faults.append("%s: %d x %d, the screens lay out %d x %d" % (name, w, h, width, height))
+            if bits != 8 or not colours:
+                faults.append("%s: %d bits per pixel, %d colours; 8-bit with a colour table expected"
+                              % (name, bits, colours))
+
+    def pixels(ident):
+        return read_bmp(os.path.join(built, "b%d.bmp" % ident))[4]
+
+    for up, down in ANSWER_FACES:
+        light, dark = luminance(pixels(up)), luminance(pixels(down))
+        if light < 200:
+            faults.append("b%d.bmp: the up face (luminance %.0f) is too dark for its black caption" % (up, light))
+        if dark > 90:
+            faults.append("b%d.bmp: the pressed face (luminance %.0f) is too light for its white caption"
+                          % (down, dark))
+    for group in (GUIDE_PICTURES, TRY_PICTURES):
+        seen = {}
+        for ident in group:
+            key = repr(pixels(ident))
+            if key in seen:
+                faults.append("b%d.bmp shows the same picture as b%d.bmp" % (ident, seen[key]))
+            seen[key] = ident
+    for fault in faults:
+        sys.stderr.write(fault + "\n")
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
