@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -40,6 +41,7 @@
 #include "shell/tests/NavigatorTestSupport.h"
 #include "textengine/textcontrol.h"
 #include "wordprocessor/ADJPageDoc.h"
+#include "wordprocessor/SafeSave.h"
 #include "wordprocessor/TextPane.h"
 
 // The movie decoder's threads outlive the test; the leak checker cannot
@@ -438,6 +440,42 @@ TEST_F(EndToEndWalkTest, TheFirsthandBiographyFromHelloToTurnInAndTheTeacherRead
   EXPECT_EQ(EngineText(*views[0]), draft);
   Shot("teacher-reads-draft");
   NoNewBoxes("the teacher's reading");
+}
+
+// A draft written by the word processor (left margin a quarter inch) and
+// read into the guidelines' pane (a narrower margin) shows shifted left by
+// the difference: the first letters of every line are cut off, as in the
+// revising and proofreading pictures and the teacher's Read Document
+// window. Left disabled until the text pane's reading is mended.
+class DraftMarginTest : public NavigatorTest {};
+
+TEST_F(DraftMarginTest, DISABLED_ADraftWrittenWithAWiderMarginShowsFromItsFirstLetter) {
+  StartAndLogIn(kStudent);
+  demo.MakeHostFolder("net/USERS/STUDE002/FIRSTBIO");
+  const char* path = "N:\\USERS\\STUDE002\\FIRSTBIO\\1DRAFT.PGF";
+  {
+    CTextPane writer;
+    ASSERT_TRUE(writer.Create(WS_CHILD | 0x1C4, CRect(0, 0, 400, 200), Main(), 4001));
+    writer.LoadFile(nullptr, FALSE);
+    int32_t margins[4] = {24, 48, 177, 96};
+    writer.SendMessage(RTM_SET_MARGINS, TRUE, reinterpret_cast<LPARAM>(margins));
+    const std::string text = "Mary fixes bicycles.";
+    std::vector<char> record(sizeof(int32_t) + text.size());
+    const auto n = static_cast<int32_t>(text.size());
+    std::memcpy(record.data(), &n, sizeof n);
+    std::memcpy(record.data() + sizeof n, text.data(), text.size());
+    writer.SendMessage(RTM_INSERT_TEXT, 1, reinterpret_cast<LPARAM>(record.data()));
+    ASSERT_EQ(writer.SendMessage(RTM_OFFSET_FROM_POINT, 0, MAKELPARAM(60, 2)), 0) << "left of the first letter";
+    SaveControlToFile(writer.m_hWnd, path, true);
+  }
+  CTextPane reader;
+  ASSERT_TRUE(reader.Create(WS_CHILD | 0x1C4, CRect(0, 0, 400, 200), Main(), 4002));
+  ASSERT_EQ(reader.LoadFile(path, FALSE), CTextPane::kLoaded);
+  int32_t margins[4] = {};
+  reader.SendMessage(RTM_GET_MARGINS, 0, reinterpret_cast<LPARAM>(margins));
+  ASSERT_GT(margins[0], 2);
+  // A point inside the reader's own left margin lies before the first letter.
+  EXPECT_EQ(reader.SendMessage(RTM_OFFSET_FROM_POINT, 0, MAKELPARAM(60, 2)), 0);
 }
 
 }  // namespace
