@@ -115,6 +115,17 @@ void Invalidate(Wnd* w, HRGN rgnClient, UINT flags) {
   DeleteObject(area);
 }
 
+void InvalidateChildArea(Wnd* c, const RECT& rcInParent) {
+  RECT inClient = rcInParent;
+  RECT clientInParent = c->rcClient;
+  RECT inner;
+  bool touchesFrame = !IntersectRect(&inner, &inClient, &clientInParent) || !EqualRect(&inner, &inClient);
+  OffsetRect(&inClient, -c->rcClient.left, -c->rcClient.top);
+  HRGN r = RectRgn(inClient);
+  Invalidate(c, r, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | (touchesFrame ? RDW_FRAME : 0));
+  DeleteObject(r);
+}
+
 void InvalidateParentArea(Wnd* w, const RECT& rc) {
   Wnd* p = w->parent;
   if (!p || p == Desktop()) return;
@@ -217,14 +228,19 @@ HRGN VisibleRegion(Wnd* w, bool client) {
       CombineRgn(parentArea, parentArea, c, RGN_AND);
       DeleteObject(c);
     }
-    if (w->style & WS_CLIPSIBLINGS)
-      for (Wnd* s : w->parent->children) {
-        if (s == w) break;
+    // Siblings above the parent and above its ancestors hide their parts of
+    // it, as they hide the parent's own drawing; so do the child's siblings
+    // when it clips them.
+    for (Wnd* x = (w->style & WS_CLIPSIBLINGS) ? w : w->parent; x && x != top; x = x->parent) {
+      if (x != w && !(x->style & WS_CLIPSIBLINGS)) continue;
+      for (Wnd* s : x->parent->children) {
+        if (s == x) break;
         if (!(s->style & WS_VISIBLE)) continue;
         HRGN c = RectRgn(WindowRectInTop(s));
         CombineRgn(parentArea, parentArea, c, RGN_DIFF);
         DeleteObject(c);
       }
+    }
     DeleteObject(rgn);
     rgn = parentArea;
   }
