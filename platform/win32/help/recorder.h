@@ -25,6 +25,7 @@ struct HelpViewerState {
   std::string file;       // Windows path of the help file shown
   std::string topic;      // id of the topic shown
   std::string title;      // its title
+  std::string caption;    // the viewer window's caption
   std::string html;       // its text
   bool canBack = false, canForward = false;
 };

@@ -46,12 +46,20 @@ std::string TopicHtml(const std::string& id) {
   return id == kHelpOnHelpId ? kHelpOnHelpHtml : std::string();
 }
 
+// The file's title and the topic's, once when they are the same (a file's
+// contents topic usually carries the file's own title).
+std::string Caption(const std::string& id) {
+  const Viewer& v = V();
+  const std::string file = v.help.title.empty() ? std::string("Help") : v.help.title;
+  const std::string topic = TopicTitle(id);
+  return topic.empty() || topic == file ? file : file + " - " + topic;
+}
+
 void ShowCurrent() {
   Viewer& v = V();
   if (!v.open || v.history.empty()) return;
   const std::string& id = v.history[v.at];
-  const std::string title = (v.help.title.empty() ? std::string("Help") : v.help.title) + " - " + TopicTitle(id);
-  HostHelpShow(title.c_str(), TopicHtml(id).c_str(), v.at > 0, v.at + 1 < v.history.size());
+  HostHelpShow(Caption(id).c_str(), TopicHtml(id).c_str(), v.at > 0, v.at + 1 < v.history.size());
 }
 
 void Go(const std::string& id) {
@@ -223,6 +231,7 @@ HelpViewerState HelpViewerGetState() {
   s.file = v.file;
   s.topic = v.history[v.at];
   s.title = TopicTitle(s.topic);
+  s.caption = Caption(s.topic);
   s.html = TopicHtml(s.topic);
   s.canBack = v.at > 0;
   s.canForward = v.at + 1 < v.history.size();

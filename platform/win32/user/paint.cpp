@@ -228,11 +228,11 @@ HRGN VisibleRegion(Wnd* w, bool client) {
       CombineRgn(parentArea, parentArea, c, RGN_AND);
       DeleteObject(c);
     }
-    // Siblings above the parent and above its ancestors hide their parts of
-    // it, as they hide the parent's own drawing; so do the child's siblings
-    // when it clips them.
-    for (Wnd* x = (w->style & WS_CLIPSIBLINGS) ? w : w->parent; x && x != top; x = x->parent) {
-      if (x != w && !(x->style & WS_CLIPSIBLINGS)) continue;
+    // Its own siblings when it clips them, and, as for any window, the
+    // windows stacked above each clipping ancestor (a frame covered by
+    // another frame must not show its control drawing through it).
+    for (Wnd* x = w; x && x != top; x = x->parent) {
+      if (!(x->style & WS_CLIPSIBLINGS)) continue;
       for (Wnd* s : x->parent->children) {
         if (s == x) break;
         if (!(s->style & WS_VISIBLE)) continue;

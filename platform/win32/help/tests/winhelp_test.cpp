@@ -25,10 +25,12 @@ class WinHelpTest : public ::testing::Test {
         "contents contents\n"
         "context 11150 hello\n"
         "context 13700 revising\n"
+        "context 100 about\n"
         "keyword revising Revising\n"
         "topic contents Contents\n<a href=\"hello\">Hello</a> <a href=\"revising\">Revising</a>\nendtopic\n"
         "topic hello Introduction: Hello\n<p>Watch the movie.</p>\nendtopic\n"
-        "topic revising Revising: Guide\n<p>Read your draft aloud.</p>\nendtopic\n",
+        "topic revising Revising: Guide\n<p>Read your draft aloud.</p>\nendtopic\n"
+        "topic about Kestrane Help\n<p>About this help.</p>\nendtopic\n",
         f);
     std::fclose(f);
     HelpRecorderEnable(true);
@@ -64,6 +66,10 @@ TEST_F(WinHelpTest, ContextOpensItsTopicAndAnUnknownContextTheContents) {
   }
   EXPECT_EQ("Revising: Guide", (WinHelp(nullptr, file_.c_str(), HELP_CONTEXT, 13700), HelpViewerGetState().title));
   EXPECT_NE(std::string::npos, HelpViewerGetState().html.find("Read your draft aloud."));
+  // The viewer's caption names the file and the topic, the same title once.
+  EXPECT_EQ("Kestrane Help - Revising: Guide", HelpViewerGetState().caption);
+  ASSERT_TRUE(WinHelp(nullptr, file_.c_str(), HELP_CONTEXT, 100));
+  EXPECT_EQ("Kestrane Help", HelpViewerGetState().caption);
 }
 
 TEST_F(WinHelpTest, BackAndForwardWalkTheHistoryAndQuitClosesTheViewer) {

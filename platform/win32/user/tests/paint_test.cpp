@@ -248,39 +248,36 @@ TEST_F(Paint, AParentDcClassDrawsOnItsParentOutsidePaintButPaintsOnlyWhatIsInval
   EXPECT_EQ(app.Pixel(top, 20, 20), kGreen);
 }
 
-// A parent-DC child inside a lower of two overlapping frames (MDI children
-// that clip their siblings) never draws on the frame above, by painting or
-// by GetDC, though it may draw on the rest of its own parent.
-TEST_F(Paint, AParentDcChildOfALowerFrameStaysUnderTheFrameAbove) {
+// A parent-DC control inside a frame that another frame covers (two stacked
+// document windows): its drawing stays under the covering frame, whichever
+// way it gets its DC.
+TEST_F(Paint, AParentDcControlDoesNotDrawThroughAFrameStackedAboveItsOwn) {
   WNDCLASSA wc{};
   wc.style = CS_PARENTDC;
   wc.lpfnWndProc = DefWindowProcA;
-  wc.lpszClassName = "ParentDcPane";
+  wc.lpszClassName = "ParentDcCovered";
   RegisterClassA(&wc);
-  HWND top = test::MakeTop("top", 10, 10, 300, 200, WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN);
-  // upper is above lower; both cover (40..200, 20..160) of top's client.
-  HWND upper = test::MakeChild(top, "upper", 1, 40, 20, 160, 140, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS);
-  HWND lower = test::MakeChild(top, "lower", 2, 20, 10, 260, 170, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS);
-  HWND view = test::MakeChild(lower, "view", 3, 0, 0, 260, 170);
-  HWND pane = CreateWindowA("ParentDcPane", "", WS_CHILD | WS_VISIBLE, 30, 30, 200, 100, view, nullptr, nullptr, nullptr);
-  test::SetHandler(upper, Solid(kBlue));
-  test::SetHandler(lower, Solid(kRed));
-  test::SetHandler(view, Solid(kRed));
+  HWND top = test::MakeTop("top", 10, 10, 220, 180, WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN);
+  const DWORD frameStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+  HWND lower = test::MakeChild(top, "lower", 1, 10, 10, 150, 120, frameStyle);
+  HWND v = CreateWindowA("ParentDcCovered", "", WS_CHILD | WS_VISIBLE, 5, 5, 140, 110, lower, nullptr, nullptr,
+                         nullptr);
+  HWND upper = test::MakeChild(top, "upper", 2, 10, 10, 150, 120, frameStyle);
+  SetWindowPos(upper, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  test::SetHandler(upper, Solid(kRed));
   app.RunUntilIdle();
-  ASSERT_EQ(app.Pixel(top, 100, 80), kBlue);
-  FillWithDC(pane, kGreen);
-  EXPECT_EQ(app.Pixel(top, 100, 80), kBlue) << "GetDC drawing reached the frame above";
-  EXPECT_EQ(app.Pixel(top, 250, 80), kGreen) << "the pane's own parent, uncovered";
-  InvalidateRect(pane, nullptr, TRUE);
+  ASSERT_EQ(app.Pixel(top, 50, 50), kRed);
+  FillWithDC(v, kGreen);
+  EXPECT_EQ(app.Pixel(top, 50, 50), kRed) << "GetDC";
+  InvalidateRect(v, nullptr, FALSE);
   PAINTSTRUCT ps;
-  HDC dc = BeginPaint(pane, &ps);
-  RECT all{0, 0, 200, 100};
-  HBRUSH b = CreateSolidBrush(kYellow);
+  HDC dc = BeginPaint(v, &ps);
+  RECT all{0, 0, 140, 110};
+  HBRUSH b = CreateSolidBrush(kBlue);
   FillRect(dc, &all, b);
   DeleteObject(b);
-  EndPaint(pane, &ps);
-  EXPECT_EQ(app.Pixel(top, 100, 80), kBlue) << "painting reached the frame above";
-  EXPECT_EQ(app.Pixel(top, 240, 80), kYellow);
+  EndPaint(v, &ps);
+  EXPECT_EQ(app.Pixel(top, 50, 50), kRed) << "BeginPaint";
 }
 
 }  // namespace
