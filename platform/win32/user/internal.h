@@ -136,6 +136,9 @@ int NonClientHitTest(Wnd* w, POINT screenPt);
 // Invalidation in the window's client coordinates (NULL region: everything).
 void Invalidate(Wnd* w, HRGN rgnClient, UINT flags);
 void InvalidateParentArea(Wnd* w, const RECT& rcInParentClient);
+// Invalidates the part of child window `c` within a rectangle of its
+// parent's client area (its frame too where the rectangle reaches it).
+void InvalidateChildArea(Wnd* c, const RECT& rcInParent);
 bool NeedsPaint(const Wnd* w);
 Wnd* FindWindowToPaint(Wnd* filter);
 HRGN VisibleRegion(Wnd* w, bool client);  // in DC coordinates; caller deletes

@@ -115,6 +115,17 @@ void Invalidate(Wnd* w, HRGN rgnClient, UINT flags) {
   DeleteObject(area);
 }
 
+void InvalidateChildArea(Wnd* c, const RECT& rcInParent) {
+  RECT inClient = rcInParent;
+  RECT clientInParent = c->rcClient;
+  RECT inner;
+  bool touchesFrame = !IntersectRect(&inner, &inClient, &clientInParent) || !EqualRect(&inner, &inClient);
+  OffsetRect(&inClient, -c->rcClient.left, -c->rcClient.top);
+  HRGN r = RectRgn(inClient);
+  Invalidate(c, r, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | (touchesFrame ? RDW_FRAME : 0));
+  DeleteObject(r);
+}
+
 void InvalidateParentArea(Wnd* w, const RECT& rc) {
   Wnd* p = w->parent;
   if (!p || p == Desktop()) return;

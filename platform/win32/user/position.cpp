@@ -175,6 +175,23 @@ static void UpdateHostGeometry(Wnd* w) {
   HostTopWindowSetGeometry(w->host, w->surface, r.left + f, r.top + f + cap, width, height, f, f + cap);
 }
 
+// After a z-order change: the parts of siblings that were below the window
+// (`before` is the old order, top-most first) and are now above it, where
+// the window covered them, are invalidated.
+static void ExposeSiblingsUncovered(Wnd* w, const std::vector<Wnd*>& before, const RECT& oldWindow) {
+  auto oldAt = std::find(before.begin(), before.end(), w);
+  if (oldAt == before.end()) return;
+  std::vector<Wnd*> now = w->parent->children;
+  auto newAt = std::find(now.begin(), now.end(), w);
+  for (auto it = now.begin(); it != newAt; ++it) {
+    Wnd* s = *it;
+    if (!(s->style & WS_VISIBLE)) continue;
+    if (std::find(oldAt + 1, before.end(), s) == before.end()) continue;  // it was above already
+    RECT shown;
+    if (IntersectRect(&shown, &s->rcWindow, &oldWindow)) InvalidateChildArea(s, shown);
+  }
+}
+
 bool SetPos(Wnd* w, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
   if (w == Desktop()) return false;
   WndRef keep(w);
@@ -232,7 +249,15 @@ bool SetPos(Wnd* w, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) 
 
   w->rcWindow = newWindow;
   w->rcClient = newClient;
-  if (!(wp.flags & SWP_NOZORDER) && w->parent) LinkAt(w->parent, w, wp.hwndInsertAfter);
+  if (!(wp.flags & SWP_NOZORDER) && w->parent) {
+    std::vector<Wnd*> before = w->parent->children;
+    LinkAt(w->parent, w, wp.hwndInsertAfter);
+    // Siblings the window no longer covers show more of themselves: those
+    // parts are drawn again even when the window itself is not redrawn
+    // (SWP_NOREDRAW spares only the window and its parent), or the screen
+    // would keep the old pixels.
+    if (wasVisible) ExposeSiblingsUncovered(w, before, oldWindow);
+  }
   if (wp.flags & SWP_SHOWWINDOW) w->style |= WS_VISIBLE;
   if (wp.flags & SWP_HIDEWINDOW) w->style &= ~WS_VISIBLE;
   bool visible = (w->style & WS_VISIBLE) != 0;

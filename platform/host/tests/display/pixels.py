@@ -13,6 +13,8 @@ library only.
       Prints "differing=N at X Y" for the best offset.
   pixels.py png DUMP OUT
       writes the dump as a PNG picture (for people to look at)
+  pixels.py crop PNG X Y W H OUT
+      writes the W x H rectangle at (X, Y) of a PNG picture as a PNG
 """
 import struct
 import sys
@@ -95,6 +97,16 @@ def read_png(path):
     return width, height, rows
 
 
+def write_png(path, w, h, rows):
+    raw = b''.join(b'\0' + bytes(c for p in r for c in p) for r in rows)
+
+    def chunk(kind, body):
+        return struct.pack('>I', len(body)) + kind + body + struct.pack('>I', zlib.crc32(kind + body))
+    with open(path, 'wb') as out:
+        out.write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 2, 0, 0, 0)) +
+                  chunk(b'IDAT', zlib.compress(raw)) + chunk(b'IEND', b''))
+
+
 def main(argv):
     verb = argv[1]
     if verb in ('stats', 'rows'):
@@ -108,13 +120,13 @@ def main(argv):
                                                sum(1 for p in area if p == (0, 0, 0))))
     elif verb == 'png':
         w, h, rows = read_xwd(argv[2])
-        raw = b''.join(b'\0' + bytes(c for p in r for c in p) for r in rows)
-
-        def chunk(kind, body):
-            return struct.pack('>I', len(body)) + kind + body + struct.pack('>I', zlib.crc32(kind + body))
-        with open(argv[3], 'wb') as out:
-            out.write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 2, 0, 0, 0)) +
-                      chunk(b'IDAT', zlib.compress(raw)) + chunk(b'IEND', b''))
+        write_png(argv[3], w, h, rows)
+    elif verb == 'crop':
+        pw, ph, pic = read_png(argv[2])
+        x, y, w, h = map(int, argv[3:7])
+        if x < 0 or y < 0 or x + w > pw or y + h > ph:
+            raise SystemExit('the rectangle is not inside the picture')
+        write_png(argv[7], w, h, [r[x:x + w] for r in pic[y:y + h]])
     elif verb == 'compare':
         dw, dh, dump = read_xwd(argv[2])
         pw, ph, pic = read_png(argv[3])
@@ -126,18 +138,21 @@ def main(argv):
             return ex <= x < ex + ew and ey <= y < ey + eh
         w, h = min(w, pw), min(h, ph)
         best = None
-        for oy in range(dy - search, dy + search + 1):
-            for ox in range(dx - search, dx + search + 1):
-                if ox < 0 or oy < 0 or ox + w > dw or oy + h > dh:
-                    continue
-                diff = 0
-                for j in range(h):
-                    a, b = dump[oy + j], pic[j]
-                    diff += sum(1 for i in range(w) if a[ox + i] != b[i] and not hidden(ox + i, oy + j))
-                    if best is not None and diff >= best[0]:
-                        break
-                if best is None or diff < best[0]:
-                    best = (diff, ox, oy)
+        # The expected place first: a match there makes the others end early.
+        offsets = sorted(((ox, oy) for oy in range(dy - search, dy + search + 1)
+                          for ox in range(dx - search, dx + search + 1)),
+                         key=lambda o: (o != (dx, dy), abs(o[0] - dx) + abs(o[1] - dy)))
+        for ox, oy in offsets:
+            if ox < 0 or oy < 0 or ox + w > dw or oy + h > dh:
+                continue
+            diff = 0
+            for j in range(h):
+                a, b = dump[oy + j], pic[j]
+                diff += sum(1 for i in range(w) if a[ox + i] != b[i] and not hidden(ox + i, oy + j))
+                if best is not None and diff >= best[0]:
+                    break
+            if best is None or diff < best[0]:
+                best = (diff, ox, oy)
         if best is None:
             raise SystemExit('the picture does not fit in the dump')
         print('differing=%d at %d %d' % best)

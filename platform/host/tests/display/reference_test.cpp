@@ -1,15 +1,23 @@
 // Headless pictures of the states the display suite also shows on a real X
 // display, for its pixel-for-pixel comparisons: the opening screen (the main
 // window's client area before anybody logs in) and the login dialog's client
-// area as it opens. Run by display_test.sh with KESTRANE_REFERENCE_DIR set
-// to the folder that receives opening.png and login.png; without it there is
-// nothing to do.
+// area as it opens; then, for the student logged in, the desk, the common
+// dialogs the desk and the word processor open (Print Setup, Open, Font,
+// Print) and the menu bar with the word processor's window maximised and
+// restored. Run by display_test.sh with KESTRANE_REFERENCE_DIR set to the
+// folder that receives the pictures; without it there is nothing to do.
+//
+// Besides the pictures it writes places.txt: where the display suite's
+// walk clicks (the word processor's caption, in the main window's client
+// coordinates) and where the menu bar lies in the main window's picture.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "classnet/windows/LoginView.h"
+#include "shell/ClassroomApp.h"
 #include "platform/testing/Scripting.h"
 #include "resources/resource.h"
 #include "shell/tests/AppTestSupport.h"
@@ -44,6 +52,62 @@ TEST_F(DisplayReference, OpeningScreenAndLoginDialog) {
   CLoginView::EnableLoginDialogs(FALSE);
   EXPECT_TRUE(scripting.unexpected().empty());
   EXPECT_TRUE(Main()->IsUserLoggedIn());
+}
+
+// The desk, the common dialogs (each cancelled once its picture is taken)
+// and the maximised word processor's menu bar.
+TEST_F(DisplayReference, DeskCommonDialogsAndMaximisedMenuBar) {
+  const char* dir = std::getenv("KESTRANE_REFERENCE_DIR");
+  if (dir == nullptr) GTEST_SKIP() << "run by the display suite only";
+  const std::string folder = dir;
+  WriteClassroom();
+  Start();
+  LogIn(kStudent);
+  HWND hMain = Main()->m_hWnd;
+  fx.SavePicture(hMain, folder + "/desk.png", true);
+
+  kestrane_testing::Scripting scripting(fx);
+  // A menu command; its common dialog's client area is saved, then cancelled.
+  auto dialogPicture = [&](UINT nCommand, const std::string& name) {
+    bool seen = false;
+    scripting.WorkCommonDialog({[&](HWND dlg) {
+      seen = true;
+      RedrawWindow(dlg, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+      fx.SavePicture(dlg, folder + "/" + name + ".png", true);
+      PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
+    }});
+    ::PostMessageA(hMain, WM_COMMAND, nCommand, 0);
+    fx.RunApp();
+    EXPECT_TRUE(seen) << name;
+  };
+  dialogPicture(ID_FILE_PRINT_SETUP, "print_setup");
+  dialogPicture(ID_FILE_OPEN, "open");
+
+  ::PostMessageA(hMain, WM_COMMAND, ID_WORD_PROCESSOR, 0);
+  fx.RunApp();
+  CMDIChildWnd* pChild = ActiveChild();
+  ASSERT_NE(pChild, nullptr);
+  ASSERT_NE(pChild->GetStyle() & WS_MAXIMIZEBOX, 0u) << "the word processor's window can be maximised";
+  CRect child;
+  pChild->GetWindowRect(&child);
+  CPoint caption(child.CenterPoint().x, child.top + 10);
+  ::ScreenToClient(hMain, &caption);
+  CRect frame;
+  ::GetWindowRect(hMain, &frame);
+  CPoint clientCorner(0, 0);
+  ::ClientToScreen(hMain, &clientCorner);
+  const int kMenuBar = 18;
+  std::ofstream(folder + "/places.txt") << "caption " << caption.x << " " << caption.y << "\n"
+                                        << "menubar " << clientCorner.x - frame.left << " "
+                                        << clientCorner.y - frame.top - kMenuBar << "\n";
+  fx.SavePicture(hMain, folder + "/restored.png");
+  Main()->MDIMaximize(pChild);
+  fx.RunApp();
+  ASSERT_TRUE(pChild->IsZoomed());
+  fx.SavePicture(hMain, folder + "/maximised.png");
+  dialogPicture(ID_FORMAT_FONT, "font");
+  dialogPicture(ID_FILE_PRINT, "print");
+  EXPECT_TRUE(scripting.unexpected().empty());
 }
 
 }  // namespace

@@ -303,6 +303,41 @@ TEST_F(Paint, HidingOrMovingAChildRepaintsWhatItUncovers) {
   EXPECT_EQ(app.Pixel(top, 110, 30), kBlue);
 }
 
+// A window sent to the bottom without redrawing (SWP_NOREDRAW) leaves its
+// own pixels alone, but the siblings it covered and now lies below are
+// drawn again where it covered them; siblings it never covered, and a
+// window raised without redrawing, are not.
+TEST_F(Paint, ZOrderChangeWithoutRedrawStillPaintsTheSiblingsItUncovers) {
+  HWND top = test::MakeTop("top", 10, 10, 300, 200, WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN);
+  // a above b above c; a overlaps b only.
+  HWND a = test::MakeChild(top, "a", 1, 20, 20, 100, 80, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS);
+  HWND b = test::MakeChild(top, "b", 2, 80, 60, 120, 100, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS);
+  HWND c = test::MakeChild(top, "c", 3, 220, 10, 60, 60, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS);
+  test::SetHandler(top, Solid(kRed));
+  test::SetHandler(a, Solid(kBlue));
+  test::SetHandler(b, Solid(kGreen));
+  test::SetHandler(c, Solid(kYellow));
+  app.RunUntilIdle();
+  ASSERT_EQ(app.Pixel(top, 100, 70), kBlue) << "a over b";
+  Log().clear();
+  SetWindowPos(a, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOREDRAW | SWP_NOACTIVATE);
+  app.RunUntilIdle();
+  EXPECT_EQ(app.Pixel(top, 100, 70), kGreen) << "b is now over a";
+  EXPECT_EQ(app.Pixel(top, 30, 30), kBlue) << "a alone";
+  auto paints = [&](HWND h) { return std::count(Log().begin(), Log().end(), test::NameOf(h) + ":WM_PAINT"); };
+  EXPECT_EQ(paints(b), 1);
+  EXPECT_EQ(paints(a), 0) << "the window itself is not redrawn";
+  EXPECT_EQ(paints(c), 0) << "a never covered c";
+  EXPECT_EQ(paints(top), 0) << "nor its parent";
+  // Raising it again without redrawing leaves every pixel as it was (the
+  // program asked not to be redrawn and draws when it wants).
+  Log().clear();
+  SetWindowPos(a, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOREDRAW | SWP_NOACTIVATE);
+  app.RunUntilIdle();
+  EXPECT_EQ(paints(b), 0);
+  EXPECT_EQ(app.Pixel(top, 100, 70), kGreen);
+}
+
 TEST_F(Paint, RedrawWindowErasesNowOrPaintsNowAsAsked) {
   HWND top = test::MakeTop("top", 10, 10, 200, 150);
   app.RunUntilIdle();
