@@ -38,6 +38,7 @@
 #include "shell/AssignmentContext.h"
 #include "shell/IntroView.h"
 #include "shell/PickAss.h"
+#include "lessons/tests/LessonTestSupport.h"
 #include "shell/tests/NavigatorTestSupport.h"
 #include "textengine/textcontrol.h"
 #include "wordprocessor/ADJPageDoc.h"
@@ -54,14 +55,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using kestrane_testing::Scripting;
-
-std::string EngineText(CWnd& control) {
-  const auto n = static_cast<int32_t>(control.SendMessage(RTM_GET_TEXT_LENGTH, 0, 0));
-  std::string out(static_cast<size_t>(n), '\0');
-  TextRangeRequest r{0, n, out.data()};
-  if (n > 0) control.SendMessage(RTM_GET_TEXT_RANGE, 0, reinterpret_cast<LPARAM>(&r));
-  return out;
-}
 
 void CaretToEnd(CWnd& control) {
   const auto n = static_cast<int32_t>(control.SendMessage(RTM_GET_TEXT_LENGTH, 0, 0));

@@ -13,6 +13,7 @@
 #include "shell/PickAss.h"
 #include "shell/SwitchView.h"
 #include "shell/WriteAss.h"
+#include "textengine/textcontrol.h"
 
 #ifdef KESTRANE_LSAN_SUPPRESSIONS
 // The leak check at exit of this program: the sound output's client
@@ -88,4 +89,12 @@ void LessonTest::Picture(const std::string& name) {
 
 std::vector<UINT> LessonTest::NavigatorCommands() const {
   return g_pWriteAss != nullptr ? g_pWriteAss->m_commands : std::vector<UINT>();
+}
+
+std::string EngineText(CWnd& control) {
+  const auto n = static_cast<int32_t>(control.SendMessage(RTM_GET_TEXT_LENGTH, 0, 0));
+  std::string out(static_cast<size_t>(n), '\0');
+  TextRangeRequest r{0, n, out.data()};
+  if (n > 0) control.SendMessage(RTM_GET_TEXT_RANGE, 0, reinterpret_cast<LPARAM>(&r));
+  return out;
 }

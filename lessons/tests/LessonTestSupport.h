@@ -8,6 +8,9 @@
 
 #include "shell/tests/ScreenTestSupport.h"
 
+// The whole text of a text control, as its engine holds it.
+std::string EngineText(CWnd& control);
+
 class LessonTest : public ScreenTest {
  protected:
   // Logs the student in and opens the navigator on the assignment.
