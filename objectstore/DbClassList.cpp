@@ -296,29 +296,14 @@ LONG CDbSubclass::GetEntryValue(int position, DbTag property, DbTag valueType, v
 // reach the entry (also when a node is not of the kind it should be); the
 // keyed search then decides.
 static BOOL FindClassEntryByNumber(CDbTreeNode* root, DWORD classId, CDbClass** leaf, int* position) {
-  CDbTreeNode* n = root;
-  for (int depth = 0; !n->IsLeaf(); ++depth) {
-    if (depth > DB_MAX_TREE_DEPTH || n->GetClassID() != DB_CLASS_INODE || n->m_nCount <= 0) return 0;
-    CDbInode* in = static_cast<CDbInode*>(n);
-    std::vector<DWORD>& noted = in->m_lastIds;
-    if (in->m_lastIdsChanges != g_dbTreeChanges || noted.size() != size_t(in->m_nCount)) {
-      noted.assign(size_t(in->m_nCount), 0);
-      in->m_lastIdsChanges = g_dbTreeChanges;
-    }
-    int low = 0, high = in->m_nCount - 1;
-    while (low < high) {
-      int probe = low + (high - low) / 2;
-      DWORD last = noted[size_t(probe)];
-      if (!last) {
-        CDbTreeNode* l = in->Child(probe)->GetLastLeaf();
-        if (!l->IsLeaf() || l->GetClassID() != DB_CLASS_CLASSLIST || l->m_nCount <= 0) return 0;
-        noted[size_t(probe)] = last = static_cast<CDbClass*>(l)->E(l->m_nCount - 1)->classId;
-      }
-      if (last < classId) low = probe + 1;
-      else high = probe;
-    }
-    n = in->Child(low);
-  }
+  CDbTreeNode* n = nullptr;
+  auto lastClassUnder = [](CDbTreeNode* child, DWORD* last) {
+    CDbTreeNode* l = child->GetLastLeaf();
+    if (!l->IsLeaf() || l->GetClassID() != DB_CLASS_CLASSLIST || l->m_nCount <= 0) return DB_DESCENT_DAMAGED;
+    *last = static_cast<CDbClass*>(l)->E(l->m_nCount - 1)->classId;
+    return DB_DESCENT_OK;
+  };
+  if (DbDescendByNumber(root, DB_CLASS_CLASSLIST, classId, false, lastClassUnder, &n) != DB_DESCENT_OK) return 0;
   if (n->GetClassID() != DB_CLASS_CLASSLIST) return 0;
   CDbClass* l = static_cast<CDbClass*>(n);
   int low = 0, high = l->m_nCount - 1;

@@ -4,6 +4,9 @@
 // list and are recorded as soon as the outer change is complete.
 #include "objectstore/DbFreeList.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "objectstore/DbKey.h"
 #include "objectstore/DbStore.h"
 #include "objectstore/DbStream.h"
@@ -79,6 +82,7 @@ DWORD FindFreeSpace(DWORD size, DWORD limit) {
         if (limit && e->mark > limit) return 0;
         if (limit && e->mark + d > limit) continue;
         if (e->length < d) continue;
+        ++store->m_freeListChanges;
         if (e->length == d) {
           // Removing an entry may reshape the tree; never while the tree is
           // already being changed further up, nor from a busy leaf.
@@ -97,6 +101,51 @@ DWORD FindFreeSpace(DWORD size, DWORD limit) {
   }
   DrainPending(store);
   return result;
+}
+
+static BOOL g_passOver = 1;
+
+BOOL DbSetCompactionPassOver(BOOL on) {
+  BOOL old = g_passOver;
+  g_passOver = on;
+  return old;
+}
+
+BOOL LowestFreeMarkHolding(DWORD size, DWORD* mark) {
+  CDbStore* store = g_currentStore;
+  // Releases still waiting are recorded by FindFreeSpace itself: let it run.
+  if (!g_passOver || !store || !size || !store->m_pending.empty()) return 0;
+  std::vector<std::pair<DWORD, DWORD>>& summary = store->m_freeSummary;
+  if (store->m_freeSummaryAt != store->m_freeListChanges) {
+    summary.clear();
+    if (CDbTreeNode* root = store->GetFreeListRoot()) {
+      DbClassIdScope scope(DB_CLASS_FREELIST);
+      DbHold hr(root);
+      DWORD longest = 0;
+      for (CDbTreeNode* n = root->GetFirstLeaf(); n; n = n->GetNextLeaf()) {
+        CDbFreeList* leaf = static_cast<CDbFreeList*>(n);
+        DbHold hl(leaf);
+        for (int i = 0; i < leaf->m_nCount; ++i) {
+          longest = std::max(longest, leaf->E(i)->length);
+          summary.push_back({leaf->E(i)->mark, longest});
+        }
+      }
+    }
+    store->m_freeSummaryAt = store->m_freeListChanges;
+  }
+  // The longest extent so far never shrinks along the list: the first
+  // entry whose longest holds the size is the lowest extent that does.
+  DWORD d = DbRoundUp(size);
+  auto it = std::lower_bound(summary.begin(), summary.end(), d,
+                             [](const std::pair<DWORD, DWORD>& e, DWORD v) { return e.second < v; });
+  *mark = it == summary.end() ? 0 : it->first;
+  return 1;
+}
+
+BOOL FreeSpaceCouldHold(DWORD size, DWORD limit) {
+  DWORD lowest = 0;
+  if (!LowestFreeMarkHolding(size, &lowest)) return 1;
+  return lowest && uint64_t(lowest) + DbRoundUp(size) <= limit;
 }
 
 DWORD LowestFreeMark() {
@@ -138,6 +187,7 @@ void ReleaseFileSpace(DWORD mark, DWORD size) {
     store->m_pending.push_back({mark, d});
     return;
   }
+  ++store->m_freeListChanges;
   {
     FreeListChange change(store);
     DbClassIdScope scope(DB_CLASS_FREELIST);

@@ -37,4 +37,15 @@ DWORD FindFreeSpace(DWORD size, DWORD limit);
 // The mark of the lowest free extent, 0 when nothing is free: a record at or
 // below it has no hole beneath it to move into.
 DWORD LowestFreeMark();
+// FALSE when no free extent wholly below `limit` is `size` bytes long, so
+// that FindFreeSpace(size, limit) cannot find space: a compacting commit
+// passes over records that cannot move without searching the list for each.
+BOOL FreeSpaceCouldHold(DWORD size, DWORD limit);
+// The lowest mark of a free extent at least `size` bytes long (0: none).
+// FALSE when releases are still waiting to be recorded: only FindFreeSpace
+// knows then.
+BOOL LowestFreeMarkHolding(DWORD size, DWORD* mark);
+// Tests: with FALSE, compacting commits offer every record the free list
+// (the bytes written must not differ). Answers the setting before.
+BOOL DbSetCompactionPassOver(BOOL on);
 void ReleaseFileSpace(DWORD mark, DWORD size);

@@ -269,8 +269,23 @@ int CDbIDIndex::Commit(CDbDataStream* stream, BOOL force, BOOL relocate, BOOL de
   if (IsBusy()) return 0;
   DbHold hold(this);
   int moved = 0;
+  // Compacting: a clean record moves only into a free extent below it that
+  // holds it; records that cannot are passed over here, without a visit.
+  bool passOver = relocate && !force && g_currentStore;
+  CDbFormatInfo* format = passOver ? g_currentStore->GetWriteFormat() : nullptr;
+  DWORD knownLength = 0, lowestHolding = 0;
+  uint64_t knownAt = 0;
   for (int i = 0; i < m_nCount; ++i) {
     CDbPersist* o = E(i)->object;
+    if (o && passOver && o->GetState() == DB_STATE_CLEAN && !o->IsBusy() && o->m_dwMark) {
+      // The records of one ID-index leaf are of one class, so of one length.
+      if (!knownLength) knownLength = DbRoundUp(o->LengthIn(format));
+      if (!knownAt || knownAt != g_currentStore->m_freeListChanges) {
+        if (!LowestFreeMarkHolding(knownLength, &lowestHolding)) passOver = false;
+        knownAt = g_currentStore->m_freeListChanges;
+      }
+      if (passOver && (!lowestHolding || uint64_t(lowestHolding) + knownLength > o->m_dwMark)) continue;
+    }
     if (!o && (force || (relocate && CouldMoveDown(E(i)->mark)))) o = GetEntryObject(i);
     DWORD mark;
     if (o && CommitChild(o, stream, force, relocate, deep, &mark)) {

@@ -189,6 +189,12 @@ int CDbPersist::Commit(CDbDataStream* stream, BOOL force, BOOL relocate, BOOL de
     SetState(DB_STATE_CLEAN);
     return 0;
   }
+  // A clean record that no free extent below it can hold stays where it is
+  // (the search below would find nothing): a compacting commit costs what
+  // it moves and writes, not a search of the free list for every record.
+  if (GetState() == DB_STATE_CLEAN && !force &&
+      (!g_currentStore || !FreeSpaceCouldHold(LengthIn(g_currentStore->GetWriteFormat()), m_dwMark)))
+    return 0;
   PushBusy(this);
   BOOL moved = 0;
   if (relocate && g_currentStore) {

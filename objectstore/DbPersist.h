@@ -76,7 +76,6 @@ class CDbPersist : public CObject {
   CDbPersist* m_pOwner = nullptr;
   int m_nRefs = 1;
 
- protected:
   // The record size under a given format.
   DWORD LengthIn(CDbFormatInfo* format);
 };

@@ -166,6 +166,7 @@ void CDbStore::ResetFields() {
   m_lStampMode = 0;
   m_pending.clear();
   m_nFreeListDepth = 0;
+  ++m_freeListChanges;
   m_nStatus = DB_STATUS_OK;
   m_bForceNext = m_bNoPurge = m_bReadOnlyDamaged = 0;
   m_bLookupLoop = 0;
@@ -218,6 +219,7 @@ void CDbStore::ReadHeader() {
   m_dwVersion = v;
   m_walkCache.clear();
   m_pFreeListRoot = m_pClassListRoot = nullptr;
+  ++m_freeListChanges;
   m_bModified = 0;
   DWORD length = s->GetPhysicalLength();
   for (DWORD mark : {m_dwFreeListMark, m_dwClassListMark})
@@ -339,6 +341,7 @@ void CDbStore::CommitCore(BOOL compact) {
   CDbDiskFileStream* s = m_pFileStream;
   BOOL relocate = compact && (m_dwFreeListMark != 0 || m_pFreeListRoot);
   BOOL force = m_bForceNext;
+  ++m_freeListChanges;  // the free list is summed up afresh for this commit
   s->BeginShadow();
   s->SetLength(GetLength(), 1);
   for (int round = 0;; ++round) {
@@ -421,45 +424,29 @@ void CDbStore::RemoveObject(CDbPersist* object) {
 // through the wrong entries could lead back into themselves). Answers the
 // leaf and position of the ID, or null.
 CDbIDIndex* CDbStore::SearchIdIndex(CDbTreeNode* root, DWORD id, int* position) {
-  auto kindCheck = [&](CDbTreeNode* n) {
-    if (n->IsLeaf() ? n->GetClassID() != DB_CLASS_IDINDEX : n->GetClassID() != DB_CLASS_INODE) {
-      NoteDamagedRecord();
-      DbThrowDamaged();
-    }
-  };
   // The highest ID under a child: its last leaf's last entry.
-  auto lastIdUnder = [&](CDbInode* in, int i) -> DWORD {
-    CDbTreeNode* last = in->Child(i)->GetLastLeaf();
-    kindCheck(last);
-    if (!last->IsLeaf()) DbThrowDamaged();
-    auto* ll = static_cast<CDbIDIndex*>(last);
-    return ll->m_nCount > 0 ? ll->E(ll->m_nCount - 1)->id : 0;
+  auto lastIdUnder = [](CDbTreeNode* child, DWORD* last) {
+    CDbTreeNode* l = child->GetLastLeaf();
+    if (l->IsLeaf() ? l->GetClassID() != DB_CLASS_IDINDEX : l->GetClassID() != DB_CLASS_INODE)
+      return DB_DESCENT_WRONG_KIND;
+    if (!l->IsLeaf()) return DB_DESCENT_DAMAGED;
+    auto* ll = static_cast<CDbIDIndex*>(l);
+    *last = ll->m_nCount > 0 ? ll->E(ll->m_nCount - 1)->id : 0;
+    return DB_DESCENT_OK;
   };
   // First with the noted highest IDs; when the leaf reached does not hold
   // the ID, once more finding each step's highest ID afresh (so a wrong
   // note can cost time, never a wrong answer).
   for (int pass = 0; pass < 2; ++pass) {
-    CDbTreeNode* n = root;
-    for (int depth = 0;; ++depth) {
-      kindCheck(n);
-      if (n->IsLeaf()) break;
-      if (depth > DB_MAX_TREE_DEPTH) DbThrowDamaged();
-      CDbInode* in = static_cast<CDbInode*>(n);
-      if (in->m_nCount <= 0) DbThrowDamaged();
-      std::vector<DWORD>& noted = in->m_lastIds;
-      if (pass || in->m_lastIdsChanges != g_dbTreeChanges || noted.size() != size_t(in->m_nCount)) {
-        noted.assign(size_t(in->m_nCount), 0);
-        in->m_lastIdsChanges = g_dbTreeChanges;
-      }
-      int low = 0, high = in->m_nCount - 1;
-      while (low < high) {
-        int probe = low + (high - low) / 2;
-        DWORD last = noted[size_t(probe)];
-        if (!last) noted[size_t(probe)] = last = lastIdUnder(in, probe);
-        if (last < id) low = probe + 1;
-        else high = probe;
-      }
-      n = in->Child(low);
+    CDbTreeNode* n = nullptr;
+    switch (DbDescendByNumber(root, DB_CLASS_IDINDEX, id, pass != 0, lastIdUnder, &n)) {
+      case DB_DESCENT_OK:
+        break;
+      case DB_DESCENT_WRONG_KIND:
+        NoteDamagedRecord();
+        DbThrowDamaged();
+      case DB_DESCENT_DAMAGED:
+        DbThrowDamaged();
     }
     auto* leaf = static_cast<CDbIDIndex*>(n);
     int low = 0, high = leaf->m_nCount - 1;
@@ -646,6 +633,7 @@ CDbTreeNode* CDbStore::LoadHeaderRoot(CDbTreeNode*& root, DWORD mark, DWORD tree
 
 void CDbStore::SetHeaderRoot(CDbTreeNode*& root, DWORD& mark, DWORD treeClass, CDbTreeNode* node, BOOL keepEmpty) {
   if (!node) return;
+  ++m_freeListChanges;
   if (node->m_nCount > 0 || keepEmpty) {
     if (root && root != node) root->Release();
     root = node;
@@ -709,6 +697,7 @@ void CDbStore::ReplaceTreeRoot(CDbTreeNode* oldRoot, CDbTreeNode* newRoot) {
   } else {
     return;
   }
+  ++m_freeListChanges;
   *slot = newRoot;
   if (newRoot) {
     newRoot->m_dwFlags |= DB_FLAG_ROOT;

@@ -131,6 +131,12 @@ class CDbStore {
   // Free-list bookkeeping (DbFreeList.cpp).
   int m_nFreeListDepth = 0;
   std::vector<std::pair<DWORD, DWORD>> m_pending;
+  // Counts the changes of the free list (and of its root); the summary of
+  // its extents (mark, longest extent up to that mark) is rebuilt when the
+  // count moved on since it was made (FreeSpaceCouldHold).
+  uint64_t m_freeListChanges = 0;
+  uint64_t m_freeSummaryAt = ~uint64_t(0);
+  std::vector<std::pair<DWORD, DWORD>> m_freeSummary;
 
   // Class walks (a class and its subclasses, depth first), kept until the
   // class list gains a class or a subclass (DbClassList.cpp).

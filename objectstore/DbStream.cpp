@@ -10,7 +10,8 @@
 // The disk stream's chunk cache (see DbStream.h): 64 KB chunks, files up
 // to 64 MB.
 constexpr DWORD kCacheChunk = 65536;
-constexpr DWORD kMaxCachedLength = 64u << 20;
+// Files up to this length are held in memory (and saved through a journal).
+DWORD g_maxCachedLength = 64u << 20;
 // A journal records the pages a commit changed, 1 KB each (64 per chunk).
 constexpr DWORD kJournalPage = 1024;
 
@@ -460,8 +461,9 @@ void CDbDiskFileStream::Open(DWORD access) {
   }
   if (m_strPath.empty()) DbThrowFile(2);
   LONG err = 0;
-  // A save interrupted after its journal was durable is completed first.
-  if (DbGetFileSystem()->Exists(m_strPath)) RecoverJournal();
+  // A save interrupted after its journal was durable is completed first
+  // (RecoverJournal looks for the journal before it looks at the file).
+  RecoverJournal();
   m_pFile = DbGetFileSystem()->Open(m_strPath, write, 0, &err);
   if (!m_pFile) DbThrowFile(err);
   if (write) {
@@ -522,7 +524,7 @@ void CDbDiskFileStream::BeginShadow() {
     ClearCache();
     fs->Delete(JournalPath());
   }
-  if (m_strTarget.empty() && !m_bReplace && m_dwBaseLength >= DB_HEADER_SIZE && m_dwBaseLength <= kMaxCachedLength) {
+  if (m_strTarget.empty() && !m_bReplace && m_dwBaseLength >= DB_HEADER_SIZE && m_dwBaseLength <= g_maxCachedLength) {
     std::unique_ptr<CDbFile> journal = fs->Open(JournalPath(), 1, 1, &err);
     if (!journal) DbThrowFile(err);
     m_pShadow = std::move(journal);
@@ -538,7 +540,7 @@ void CDbDiskFileStream::BeginShadow() {
   if (!shadow) DbThrowFile(err);
   m_dwSourceLength = m_dwBaseLength;
   if (m_bJournal) return;
-  if (m_dwBaseLength <= kMaxCachedLength) {
+  if (m_dwBaseLength <= g_maxCachedLength) {
     // The new copy is assembled in the chunks and written out whole, in
     // order, when the commit flushes it (WriteOutCache).
     m_pShadow = std::move(shadow);
@@ -686,7 +688,9 @@ void CDbDiskFileStream::BuildJournal(std::vector<BYTE>& out) {
   DWORD pages = (length + kJournalPage - 1) / kJournalPage;
   DWORD perChunk = kCacheChunk / kJournalPage;
   auto dirty = [&](DWORD p) {
-    if (uint64_t(p + 1) * kJournalPage > m_dwLowestLength) return true;
+    // Bytes from the shortest length on are new (or zeros) when the file
+    // grows again past it; below it, the pages written say what changed.
+    if (uint64_t(p + 1) * kJournalPage > m_dwLowestLength && m_dwLowestLength < length) return true;
     DWORD c = p / perChunk;
     return c < m_cache.size() && m_cache[c] && (m_cache[c]->pages >> (p % perChunk) & 1) != 0;
   };
@@ -762,7 +766,9 @@ void CDbDiskFileStream::EndJournal() {
 
 void CDbDiskFileStream::RecoverJournal() {
   CDbFileSystem* fs = DbGetFileSystem();
-  if (!fs->Exists(JournalPath())) return;
+  // A journal beside no database is left alone: opening the missing file
+  // fails as it would without it.
+  if (!fs->Exists(JournalPath()) || !fs->Exists(m_strPath)) return;
   LONG err = 0;
   std::vector<BYTE> journal;
   {
@@ -801,7 +807,13 @@ void CDbDiskFileStream::ClearCache() {
 }
 
 // A journal commit keeps every page it writes until it ends.
-BOOL CDbDiskFileStream::Cacheable() const { return m_bJournal || ValidLength() <= kMaxCachedLength; }
+DWORD DbSetMaxCachedLength(DWORD length) {
+  DWORD old = g_maxCachedLength;
+  g_maxCachedLength = length;
+  return old;
+}
+
+BOOL CDbDiskFileStream::Cacheable() const { return m_bJournal || ValidLength() <= g_maxCachedLength; }
 
 void CDbDiskFileStream::ReadSource(DWORD start, BYTE* out, DWORD n) {
   // Where bytes not yet in a chunk come from: the file; during a commit
@@ -965,9 +977,24 @@ void CDbDiskFileStream::RawWriteAt(DWORD pos, const void* data, DWORD n) {
       CacheChunk* chunk = LoadChunk(c);
       DWORD off = p - c * kCacheChunk;
       DWORD k = std::min<DWORD>(end - p, DWORD(chunk->bytes.size()) - off);
-      memcpy(chunk->bytes.data() + off, in + (p - pos), k);
+      BYTE* at = chunk->bytes.data() + off;
+      const BYTE* from = in + (p - pos);
+      if (m_bJournal) {
+        // A journal holds the pages whose bytes change: a page rewritten
+        // with the bytes it already has (a node written whole for one
+        // changed entry) stays out of the journal and out of the writes.
+        for (DWORD q = off; q < off + k;) {
+          DWORD g = q / kJournalPage;
+          DWORD e = std::min<DWORD>(off + k, (g + 1) * kJournalPage);
+          if (!(chunk->pages >> g & 1) && memcmp(at + (q - off), from + (q - off), e - q) != 0)
+            chunk->pages |= uint64_t(1) << g;
+          q = e;
+        }
+      } else {
+        for (DWORD g = off / kJournalPage; g <= (off + k - 1) / kJournalPage; ++g) chunk->pages |= uint64_t(1) << g;
+      }
+      memcpy(at, from, k);
       chunk->dirty = true;
-      for (DWORD g = off / kJournalPage; g <= (off + k - 1) / kJournalPage; ++g) chunk->pages |= uint64_t(1) << g;
       p += k;
     }
     return;

@@ -281,6 +281,11 @@ class CDbDiskFileStream : public CDbBufferedStream {
   DWORD m_dwLowestLength = 0;   // the shortest the file was during the commit
 };
 
+// The length up to which a file is held in memory and saved through a
+// journal (64 MB); tests set a smaller one to reach larger files cheaply.
+// Answers the length before.
+DWORD DbSetMaxCachedLength(DWORD length);
+
 // Checks a journal's frame and checksum; answers the new file length.
 BOOL DbJournalIsWhole(const std::vector<BYTE>& journal, DWORD* newLength);
 

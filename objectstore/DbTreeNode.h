@@ -198,3 +198,42 @@ class CDbIDIndex : public CDbTreeNode {
 };
 
 void* IDIndexKeyProc(DWORD request, void* objectOrKey, LONG extra);
+
+// Descent by number through a tree whose leaves are in key order (the ID
+// index, the class list): at each interior node, the first child whose
+// highest key is not below the one wanted. The highest key under each child
+// is noted on the node as it is found (CDbInode::m_lastIds) and dropped when
+// any tree changes; `fresh` finds every one afresh. `lastKeyOf(child, &key)`
+// answers the highest key under a child. Every node reached must be an
+// interior node or a leaf of `leafClass`.
+enum DbDescent { DB_DESCENT_OK = 0, DB_DESCENT_WRONG_KIND, DB_DESCENT_DAMAGED };
+template <class LastKeyOf>
+DbDescent DbDescendByNumber(CDbTreeNode* root, DWORD leafClass, DWORD key, bool fresh, LastKeyOf&& lastKeyOf,
+                            CDbTreeNode** leaf) {
+  CDbTreeNode* n = root;
+  for (int depth = 0;; ++depth) {
+    if (n->IsLeaf() ? n->GetClassID() != leafClass : n->GetClassID() != DB_CLASS_INODE) return DB_DESCENT_WRONG_KIND;
+    if (n->IsLeaf()) break;
+    if (depth > DB_MAX_TREE_DEPTH || n->m_nCount <= 0) return DB_DESCENT_DAMAGED;
+    CDbInode* in = static_cast<CDbInode*>(n);
+    std::vector<DWORD>& noted = in->m_lastIds;
+    if (fresh || in->m_lastIdsChanges != g_dbTreeChanges || noted.size() != size_t(in->m_nCount)) {
+      noted.assign(size_t(in->m_nCount), 0);
+      in->m_lastIdsChanges = g_dbTreeChanges;
+    }
+    int low = 0, high = in->m_nCount - 1;
+    while (low < high) {
+      int probe = low + (high - low) / 2;
+      DWORD last = noted[size_t(probe)];
+      if (!last) {
+        if (DbDescent d = lastKeyOf(in->Child(probe), &last)) return d;
+        noted[size_t(probe)] = last;
+      }
+      if (last < key) low = probe + 1;
+      else high = probe;
+    }
+    n = in->Child(low);
+  }
+  *leaf = n;
+  return DB_DESCENT_OK;
+}

@@ -30,6 +30,9 @@ struct Checker {
   CDbStore* store;
   CDbFormatInfo* format;
   std::vector<Extent> used;
+  // Records, apart from the nodes: in ID order they mostly lie in file
+  // order already, so they are sorted only when they do not, then merged.
+  std::vector<Extent> records;
   std::map<DWORD, DWORD> recordLength;  // class id -> record length
   std::map<DWORD, bool> hasBlobs;       // class id -> its records hold blob fields
   DWORD blobClass = 0;                  // the last class found to hold blob fields
@@ -84,7 +87,7 @@ struct Checker {
         const auto* e = leaf->E(i);
         if (e->id == 0 || (*lastId && e->id <= *lastId) || e->id >= store->m_dwNextObjectID) DbThrowDamaged();
         *lastId = e->id;
-        if (len) used.push_back({e->mark, len});
+        if (len) records.push_back({e->mark, len});
         if (len) ReadBlobReferences(leaf, i, ownerClass);
       }
     }
@@ -211,7 +214,17 @@ void CDbStore::VerifyStructure() {
     }
   }
   // No two live extents overlap, and each lies inside the file.
-  std::sort(c.used.begin(), c.used.end(), [](const Extent& a, const Extent& b) { return a.mark < b.mark; });
+  {
+    auto byMark = [](const Extent& a, const Extent& b) { return a.mark < b.mark; };
+    std::sort(c.used.begin(), c.used.end(), byMark);
+    if (!std::is_sorted(c.records.begin(), c.records.end(), byMark))
+      std::sort(c.records.begin(), c.records.end(), byMark);
+    size_t nodes = c.used.size();
+    c.used.insert(c.used.end(), c.records.begin(), c.records.end());
+    std::inplace_merge(c.used.begin(), c.used.begin() + ptrdiff_t(nodes), c.used.end(), byMark);
+    c.records.clear();
+    c.records.shrink_to_fit();
+  }
   for (size_t i = 0; i < c.used.size(); ++i) {
     const Extent& e = c.used[i];
     if (e.mark < DB_FIRST_RECORD || (e.mark & 7) || uint64_t(e.mark) + e.length > length) DbThrowDamaged();
@@ -227,7 +240,8 @@ void CDbStore::VerifyStructure() {
     auto byMark = [](const Extent& a, const Extent& b) { return a.mark < b.mark; };
     size_t others = c.used.size();
     for (const auto& b : c.blobs.extents) c.used.push_back({b.first, b.second});
-    std::sort(c.used.begin() + ptrdiff_t(others), c.used.end(), byMark);
+    if (!std::is_sorted(c.used.begin() + ptrdiff_t(others), c.used.end(), byMark))
+      std::sort(c.used.begin() + ptrdiff_t(others), c.used.end(), byMark);
     std::inplace_merge(c.used.begin(), c.used.begin() + ptrdiff_t(others), c.used.end(), byMark);
     uint64_t end = 0;
     for (const Extent& e : c.used) {

@@ -76,8 +76,10 @@ class CWin32FileSystem : public CDbFileSystem {
     return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
   }
   LONG Delete(const std::string& path) override { return DeleteFileA(path.c_str()) ? 0 : LONG(GetLastError()); }
+  // The caller flushes the folder once the rename is done (FlushFolderOf);
+  // a write-through rename would flush it a second time.
   LONG Replace(const std::string& from, const std::string& to) override {
-    return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+    return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)
                ? 0
                : LONG(GetLastError());
   }

@@ -3,6 +3,7 @@
 // (or cutting the power) at each step k. Reopening must show exactly the old
 // content or exactly the new, every time; after a plain failure the store
 // keeps its edits and the next commit succeeds.
+#include <set>
 #include <tuple>
 #include "objectstore/DbCursor.h"
 #include "objectstore/tests/TestRecords.h"
@@ -146,4 +147,79 @@ TEST_F(CrashTest, EveryInterruptedSaveLeavesTheOldOrTheNewFile) {
       EXPECT_EQ(CheckFreeList(t.get()), "");
     }
   }
+}
+
+TEST_F(CrashTest, ASaveJournalsExactlyThePagesWhoseBytesChange) {
+  // One field edited in place: the journal beside the file (caught as the
+  // power goes off once it is durable) holds the pages that differ between
+  // the old and the new file, and no page rewritten with the bytes it had
+  // (the header, the rest of the record's node).
+  {
+    auto s = std::make_unique<CDbStore>();
+    s->SetPathName("C:\\BIB.DB");
+    s->Create();
+    s->Open(RW);
+    for (int i = 0; i < 40; ++i) {
+      auto* r = new TestBook;
+      r->m_title = "title " + std::to_string(100 + i);
+      r->m_author = std::string(size_t(30 + i), 'a');
+      s->AddObject(r);
+      r->Release();
+    }
+    s->Commit(0);
+    ASSERT_EQ(s->GetStatus(), DB_STATUS_OK);
+  }
+  const std::vector<BYTE> oldFile = fs.GetFile("C:\\BIB.DB");
+  auto edit = [&](CDbStore* s) {
+    CDbObjectIdKey key(30);
+    auto* r = static_cast<TestRecord*>(s->FindObject(TEST_CLASS_BASE, &key, 1, nullptr, nullptr, nullptr));
+    ASSERT_NE(r, nullptr);
+    r->m_author = std::string(r->m_author.size(), 'e');
+    r->SetState(DB_STATE_DIRTY);
+    r->Release();
+  };
+  long steps = 0;
+  {
+    auto s = Open();
+    edit(s.get());
+    long before = fs.m_nSteps;
+    s->Commit(1);
+    steps = fs.m_nSteps - before;
+    ASSERT_EQ(s->GetStatus(), DB_STATUS_OK);
+  }
+  const std::vector<BYTE> newFile = fs.GetFile("C:\\BIB.DB");
+  ASSERT_EQ(newFile.size(), oldFile.size());
+  std::set<size_t> changed;
+  for (size_t i = 0; i < newFile.size(); ++i)
+    if (newFile[i] != oldFile[i]) changed.insert(i / 1024);
+  ASSERT_FALSE(changed.empty());
+  std::vector<BYTE> journal;
+  for (long k = 1; k <= steps && journal.empty(); ++k) {
+    fs.m_names.clear();
+    fs.m_durableNames.clear();
+    fs.PutFile("C:\\BIB.DB", oldFile);
+    auto s = Open();
+    edit(s.get());
+    fs.m_nFailAt = fs.m_nSteps + k;
+    fs.m_bCutPower = true;
+    s->Commit(1);
+    s.reset();
+    fs.RestoreAfterPowerCut();
+    std::vector<BYTE> j = fs.GetFile("C:\\BIB.DB.jnl");
+    if (DbJournalIsWhole(j, nullptr)) journal = j;
+  }
+  ASSERT_FALSE(journal.empty());
+  // "KJNL", version, new length, extent count; extents of position, length
+  // and bytes (big-endian numbers).
+  auto number = [&](size_t at) {
+    return size_t(journal[at]) << 24 | size_t(journal[at + 1]) << 16 | size_t(journal[at + 2]) << 8 | journal[at + 3];
+  };
+  std::set<size_t> journaled;
+  size_t at = 16;
+  for (size_t e = 0, count = number(12); e < count; ++e) {
+    size_t pos = number(at), n = number(at + 4);
+    for (size_t p = pos / 1024; p * 1024 < pos + n; ++p) journaled.insert(p);
+    at += 8 + n;
+  }
+  EXPECT_EQ(journaled, changed);
 }

@@ -6,6 +6,7 @@
 #include <random>
 #include "objectstore/DbClassList.h"
 #include "objectstore/DbCursor.h"
+#include "objectstore/DbFreeList.h"
 #include "objectstore/DbKey.h"
 #include "objectstore/tests/TestRecords.h"
 #include "objectstore/tests/TestSupport.h"
@@ -326,11 +327,16 @@ TEST_F(StoreTest, RecordsReadAgainAfterACommitShowWhatItWrote) {
 }
 
 TEST_F(StoreTest, FilesBeyondTheMemoryCacheCommitAndReadBackAlike) {
-  // The stream holds files up to 64 MB in memory and assembles a commit's
-  // copy there; a commit that grows the file past that writes the copy out
-  // and goes on writing through, and a file beyond it is copied first and
-  // then written in place in the copy. Records read back alike either way.
-  const size_t big = (size_t(66) << 20) + 123;
+  // The stream holds files up to a limit (64 MB; 1 MB here, so that the
+  // file stays small) in memory and assembles a commit's copy there; a
+  // commit that grows the file past that writes the copy out and goes on
+  // writing through, and a file beyond it is copied first and then written
+  // in place in the copy. Records read back alike either way.
+  struct CacheLimit {
+    DWORD old = DbSetMaxCachedLength(1u << 20);
+    ~CacheLimit() { DbSetMaxCachedLength(old); }
+  } limit;
+  const size_t big = (size_t(1) << 20) + (size_t(1) << 17) + 123;
   auto s = NewStore("C:\\BIG.DB");
   Add(s.get(), "a");
   Add(s.get(), "b");
@@ -447,4 +453,80 @@ TEST_F(StoreTest, LookUpsByIdStayRightWhileTheIdIndexChangesBetweenThem) {
   s->Close(0);
   s = OpenStore("C:\\L.DB");
   check("after reopening");
+}
+
+TEST_F(StoreTest, CompactingCommitsPassingOverRecordsThatCannotMoveWriteTheSameBytes) {
+  // A compacting commit passes over clean records that no free extent below
+  // them can hold, instead of searching the free list for each. Records of
+  // two lengths (plain objects and titled records), loaded and not, holes
+  // low and high: every commit writes the bytes it writes when every record
+  // is offered the free list.
+  auto run = [&](const char* path, BOOL passOver) -> std::vector<std::vector<BYTE>> {
+    struct Setting {
+      BOOL old;
+      ~Setting() { DbSetCompactionPassOver(old); }
+    } setting{DbSetCompactionPassOver(passOver)};
+    std::vector<std::vector<BYTE>> files;
+    std::vector<std::pair<DWORD, DWORD>> objects;  // class, ID
+    auto s = NewStore(path);
+    for (int i = 0; i < 240; ++i) {
+      if (i % 3 == 2) {
+        CDbPersist* o = new CDbPersist;
+        s->AddObject(o);
+        objects.push_back({DB_CLASS_PERSIST, o->m_dwID});
+        o->Release();
+      } else {
+        DWORD cls = i % 5 ? TEST_CLASS_BOOK : TEST_CLASS_JOURNAL;
+        objects.push_back({TEST_CLASS_BASE, Add(s.get(), "t" + std::to_string(i * 7919 % 240), cls)->m_dwID});
+      }
+    }
+    s->Commit(1);
+    files.push_back(fs.GetFile(path));
+    auto find = [&](size_t k) {
+      CDbObjectIdKey key(objects[k].second);
+      return s->FindObject(objects[k].first, &key, objects[k].first == TEST_CLASS_BASE, nullptr, nullptr, nullptr);
+    };
+    auto remove = [&](size_t k) {
+      if (CDbPersist* o = find(k)) {
+        s->RemoveObject(o);
+        o->Release();
+      }
+    };
+    // Holes in the middle, and records edited (moved in the sort index).
+    for (size_t k = 40; k < objects.size(); k += 4) remove(k);
+    for (size_t k = 1; k < objects.size(); k += 9) {
+      if (objects[k].first != TEST_CLASS_BASE || (k >= 40 && k % 4 == 0)) continue;
+      auto* r = static_cast<TestRecord*>(find(k));
+      if (!r) {
+        ADD_FAILURE() << "record " << k;
+        continue;
+      }
+      s->RemoveObject(r);
+      r->SetTitle("edited " + std::to_string(k));
+      s->AddObject(r);
+      r->Release();
+    }
+    s->Commit(1);
+    files.push_back(fs.GetFile(path));
+    // Reopened, so that most records are not loaded; holes near the start.
+    s.reset();
+    s = OpenStore(path);
+    for (size_t k = 100; k < 130; ++k)
+      if (CDbPersist* o = find(k)) o->Release();
+    for (size_t k = 3; k < 30; k += 5) remove(k);
+    s->Commit(1);
+    files.push_back(fs.GetFile(path));
+    for (size_t k = 200; k < objects.size(); ++k) remove(k);
+    s->Commit(1);
+    files.push_back(fs.GetFile(path));
+    EXPECT_EQ(s->GetStatus(), DB_STATUS_OK);
+    EXPECT_EQ(CheckFreeList(s.get()), "");
+    return files;
+  };
+  std::vector<std::vector<BYTE>> searched = run("C:\\SEARCHED.DB", 0);
+  std::vector<std::vector<BYTE>> passed = run("C:\\PASSED.DB", 1);
+  ASSERT_EQ(searched.size(), passed.size());
+  for (size_t i = 0; i < searched.size(); ++i) EXPECT_TRUE(searched[i] == passed[i]) << "commit " << i;
+  // The compaction did move records: the last file is shorter than the first.
+  EXPECT_LT(passed.back().size(), passed.front().size());
 }
