@@ -498,7 +498,10 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
   }
   DWORD oldState = w->style & (WS_MAXIMIZE | WS_MINIMIZE);
   int x = 0, y = 0, cx = 0, cy = 0;
-  if (show && newState != oldState) {
+  // Maximising a window that is maximised already fits it to its parent's
+  // client area again (the MDI client does so when it is resized).
+  bool refit = show && newState == WS_MAXIMIZE && oldState == WS_MAXIMIZE;
+  if (show && (newState != oldState || refit)) {
     if (!oldState) w->rcNormal = w->rcWindow;
     w->style = (w->style & ~(WS_MAXIMIZE | WS_MINIMIZE)) | newState;
     RECT r = newState == WS_MAXIMIZE ? MaximisedRect(w) : newState == WS_MINIMIZE ? MinimisedRect(w) : w->rcNormal;

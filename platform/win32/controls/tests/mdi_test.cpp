@@ -177,6 +177,32 @@ TEST_F(Mdi, MaximisedStateReportedAndPassedToTheNextActiveChild) {
   EXPECT_EQ(SendMessageA(g_client, WM_MDITILE, MDITILE_VERTICAL, 0), 2);
 }
 
+TEST_F(Mdi, AMaximisedChildFollowsTheClientAreaWhenItIsResized) {
+  HWND a = NewChild("A");
+  SendMessageA(g_client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(a), 0);
+  app.RunUntilIdle();
+  RECT before;
+  GetWindowRect(a, &before);
+  for (int height : {300, 380}) {
+    SetWindowPos(g_client, nullptr, 0, 0, 560, height, SWP_NOMOVE | SWP_NOZORDER);
+    app.RunUntilIdle();
+    RECT area, child;
+    GetClientRect(g_client, &area);
+    GetClientRect(a, &child);
+    MapWindowPoints(a, g_client, reinterpret_cast<POINT*>(&child), 2);
+    EXPECT_EQ(child.left, area.left) << height;
+    EXPECT_EQ(child.top, area.top) << height;
+    EXPECT_EQ(child.right, area.right) << height;
+    EXPECT_EQ(child.bottom, area.bottom) << height;
+  }
+  SendMessageA(g_client, WM_MDIRESTORE, reinterpret_cast<WPARAM>(a), 0);
+  app.RunUntilIdle();
+  EXPECT_FALSE(IsZoomed(a));
+  RECT restored;
+  GetWindowRect(a, &restored);
+  EXPECT_NE(restored.right - restored.left, before.right - before.left) << "the size from before maximising";
+}
+
 TEST_F(Mdi, WindowMenuListsTheChildrenAndMdiSetMenuSwitchesTheFrameMenu) {
   HMENU bar = CreateMenu();
   HMENU window = CreatePopupMenu();
