@@ -478,8 +478,8 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
       activate = true;
       break;
     case SW_SHOW: activate = true; break;
-    case SW_SHOWNA:
-    case SW_SHOWNOACTIVATE: break;
+    case SW_SHOWNA: break;
+    case SW_SHOWNOACTIVATE: newState = 0; break;  // the most recent size and position, like SW_SHOWNORMAL
     case SW_SHOWMAXIMIZED:
       newState = WS_MAXIMIZE;
       activate = true;
