@@ -129,6 +129,19 @@ TEST_F(DesktopFaultsTest, AMaximisedWordProcessorFillsTheClientAreaBesideTheNavi
     SCOPED_TRACE(i == 0 ? "hint bar hidden" : "hint bar shown");
     expectFits();
   }
+  // A click on the navigator makes it the active window: it keeps its
+  // strip, and the word processor stays maximised beside it.
+  CFrameWnd* pNavigator = g_pWriteAss->GetParentFrame();
+  ASSERT_NE(pNavigator, nullptr);
+  const CRect strip = InClient(pNavigator->m_hWnd);
+  fx.Click(g_pWriteAss->m_hWnd, CPoint(80, 320));
+  fx.RunApp();
+  EXPECT_EQ(ActiveChild(), pNavigator);
+  EXPECT_FALSE(pNavigator->IsZoomed());
+  EXPECT_EQ(InClient(pNavigator->m_hWnd), strip);
+  EXPECT_TRUE(pFrame->IsZoomed());
+  expectFits();
+  fx.SavePicture(Main()->m_hWnd, "shell/desktop-navigator-beside-maximised-word-processor.png");
   ::SendMessageA(Main()->m_hWndMDIClient, WM_MDIRESTORE, reinterpret_cast<WPARAM>(pFrame->m_hWnd), 0);
   fx.RunApp();
   EXPECT_FALSE(pFrame->IsZoomed());
