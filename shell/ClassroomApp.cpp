@@ -233,6 +233,7 @@ BOOL CClassroomApp::OnIdle(LONG lCount) {
   if (g_nDbMemoryBudget < int64_t(kOneMegabyte)) RaiseBudgetToAvailableMemory();
   const BOOL bMore = CDbBudgetApp::OnIdle(lCount);
   CMainFrame* pMain = GetMainFrame();
+  if (lCount == 0 && pMain != nullptr && ::IsWindow(pMain->m_hWnd)) pMain->FollowActiveScreen();
   if (!bMore && pMain != nullptr && ::IsWindow(pMain->m_hWnd) && pMain->MDIGetActive() == nullptr) {
     // The last window has closed: the opening screen comes back, or the
     // login screen while nobody has logged in.

@@ -200,7 +200,9 @@ void CMainFrame::OnPaletteChanged(CWnd* pFocusWnd) {
 
 LRESULT CMainFrame::OnSetMessageString(WPARAM wParam, LPARAM lParam) {
   if (wParam == AFX_IDS_IDLEMESSAGE && !m_bAskingChildForHint) {
-    if (CMDIChildWnd* pChild = MDIGetActive()) {
+    CMDIChildWnd* pChild = MDIGetActive();
+    m_hWndHintChild = pChild != nullptr ? pChild->m_hWnd : nullptr;
+    if (pChild != nullptr) {
       // The active screen answers with its own hint; a frame that has none
       // hands the request back up and gets the framework's idle text.
       m_bAskingChildForHint = TRUE;
@@ -220,6 +222,14 @@ LRESULT CMainFrame::OnUpdateMainWindow(WPARAM, LPARAM) {
 void CMainFrame::RedrawNow() {
   Invalidate(TRUE);
   UpdateWindow();
+}
+
+void CMainFrame::FollowActiveScreen() {
+  if (m_hWnd == nullptr || !m_wndStatusBar.IsWindowVisible()) return;
+  CMDIChildWnd* pChild = MDIGetActive();
+  const HWND hActive = pChild != nullptr ? pChild->m_hWnd : nullptr;
+  if (hActive == m_hWndHintChild) return;
+  SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE, 0);
 }
 
 void CMainFrame::ToggleStatusBar() { m_wndStatusBar.SendMessage(WM_COMMAND, ID_VIEW_STATUS_BAR, 0); }

@@ -53,6 +53,11 @@ class CMainFrame : public CMDIFrameWnd {
   BOOL RunBibliographyMaker();
   void RedrawNow();
   void ToggleStatusBar();
+  // Idle time: when another screen has become the active one since the hint
+  // was last asked for, the hint bar asks the new screen for its hint (or
+  // shows the framework's idle text when no screen is active), so no screen
+  // keeps the hint of the one shown before it.
+  void FollowActiveScreen();
 
   // ---- The logged-in user ----
   // TRUE once a login has written the user's folder.
@@ -140,6 +145,9 @@ class CMainFrame : public CMDIFrameWnd {
   // Set while the idle request is with the active child, so a child frame
   // that hands it back up shows the framework's text instead of looping.
   BOOL m_bAskingChildForHint = FALSE;
+  // The child whose hint the bar was last asked for (a handle: the window
+  // may be gone by the next look).
+  HWND m_hWndHintChild = nullptr;
   DECLARE_MESSAGE_MAP()
 };
 

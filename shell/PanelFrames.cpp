@@ -1,6 +1,8 @@
 // The panel frames (see PanelFrames.h).
 #include "shell/PanelFrames.h"
 
+#include <algorithm>
+
 #include "resources/resource.h"
 #include "shell/ClassroomApp.h"
 #include "shell/LessonRouting.h"
@@ -60,7 +62,13 @@ LRESULT ShowActiveViewHint(CFrameWnd* pFrame, WPARAM wParam, LPARAM lParam) {
 }
 
 void KeepRightOfNavigator(WINDOWPOS* pPos) {
-  if ((pPos->flags & SWP_NOMOVE) == 0 && pPos->x < kLeftmostLessonFrame) pPos->x = kLeftmostLessonFrame;
+  if ((pPos->flags & SWP_NOMOVE) != 0 || pPos->x >= kLeftmostLessonFrame) return;
+  // A maximised frame fills the client area beside the navigator strip: its
+  // left edge moves to the strip while its right edge stays at the client
+  // area's, so its scroll bar stays in sight. Any other frame keeps its size.
+  if (pPos->hwnd != nullptr && ::IsZoomed(pPos->hwnd) && (pPos->flags & SWP_NOSIZE) == 0)
+    pPos->cx = std::max(0, pPos->cx - (kLeftmostLessonFrame - pPos->x));
+  pPos->x = kLeftmostLessonFrame;
 }
 
 // ---- CPalWnd ----

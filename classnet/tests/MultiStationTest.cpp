@@ -39,7 +39,7 @@ TEST(MultiStation, EightStationsRegisterFiftyUsersEach) {
   std::vector<pid_t> pids;
   for (int s = 0; s < kStations; ++s)
     pids.push_back(SpawnStation(room, {"register", "--first", "Kid", "--last", "S" + std::to_string(s), "--class",
-                                       code, "--repeat", std::to_string(kEach), "--lock-pause", "40"}));
+                                       code, "--repeat", std::to_string(kEach), "--lock-pause", "10"}));
   for (pid_t pid : pids)
     EXPECT_EQ(WaitStation(pid), 0);  // no station refused, none ended fatally
 

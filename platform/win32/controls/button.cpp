@@ -261,6 +261,10 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (k == BS_GROUPBOX) return DLGC_STATIC;
       return DLGC_BUTTON;
     case WM_ERASEBKGND: return 1;
+    case WM_NCHITTEST:
+      // A group box lets the mouse through to the buttons it frames.
+      if (k == BS_GROUPBOX) return HTTRANSPARENT;
+      break;
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(h, &ps);

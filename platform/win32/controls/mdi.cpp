@@ -72,6 +72,11 @@ void RefreshWindowMenu(HWND client, MdiClient* c, HWND gone = nullptr) {
   }
 }
 
+// Whether a child takes on the maximised state of the child before it: only
+// one with a maximise box (a dialog-like child or a captionless panel keeps
+// its own size and the maximised child stays so).
+bool Maximisable(DWORD style) { return (style & WS_SYSMENU) && (style & WS_MAXIMIZEBOX); }
+
 void Activate(HWND client, MdiClient* c, HWND child) {
   HWND old = c->active;
   if (old == child || c->busy) return;
@@ -83,8 +88,8 @@ void Activate(HWND client, MdiClient* c, HWND child) {
   if (child) {
     SetWindowPos(child, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     // A maximised child hands the maximised state on to the one activated.
-    if (wasMax && !IsZoomed(child)) {
-      ShowWindow(child, SW_SHOWMAXIMIZED);
+    if (wasMax && Maximisable(static_cast<DWORD>(GetWindowLongA(child, GWL_STYLE)))) {
+      if (!IsZoomed(child)) ShowWindow(child, SW_SHOWMAXIMIZED);
       if (IsWindow(old) && IsZoomed(old)) ShowWindow(old, SW_SHOWNOACTIVATE);
     }
     SendMessageA(child, WM_NCACTIVATE, TRUE, 0);
@@ -153,7 +158,7 @@ HWND Create(HWND client, MdiClient* c, const MDICREATESTRUCTA* mcs) {
   DWORD style = mcs->style | WS_CHILD | WS_CLIPSIBLINGS;
   if (!(GetWindowLongA(client, GWL_STYLE) & MDIS_ALLCHILDSTYLES))
     style |= WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
-  bool maximise = (style & WS_MAXIMIZE) || (c->active && IsZoomed(c->active));
+  bool maximise = (style & WS_MAXIMIZE) || (c->active && IsZoomed(c->active) && Maximisable(style));
   style &= ~static_cast<DWORD>(WS_VISIBLE | WS_MAXIMIZE | WS_MINIMIZE);
   int x = mcs->x, y = mcs->y, cx = mcs->cx, cy = mcs->cy;
   RECT rc;

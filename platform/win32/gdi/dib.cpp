@@ -3,6 +3,7 @@
 #include "platform/win32/gdi/dib.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
@@ -233,11 +234,21 @@ bool decodeRle(const DibInfo& d, const uint8_t* src, size_t size, std::vector<ui
 
 bool decodeDib(const DibInfo& d, const void* bitsPtr, size_t bitsSize, UINT startScan, UINT scanCount,
                std::vector<uint32_t>& out) {
-  out.assign(size_t(d.width) * d.height, 0xFFFFFFFFu);
-  if (bitsPtr == nullptr) return false;
+  // Only the rows no scan line reaches are whitened (with memset): the others
+  // are all written below, and a caller that reuses `out` pays for no fill.
+  out.resize(size_t(d.width) * d.height);
+  auto whiten = [&](int fromRow, int toRow) {
+    if (toRow > fromRow)
+      std::memset(out.data() + size_t(fromRow) * d.width, 0xFF, size_t(toRow - fromRow) * d.width * sizeof(uint32_t));
+  };
+  if (bitsPtr == nullptr) {
+    whiten(0, d.height);
+    return false;
+  }
   const uint8_t* bits = static_cast<const uint8_t*>(bitsPtr);
   auto colorAt = [&](size_t i) { return i < d.colors.size() ? d.colors[i] : 0xFF000000u; };
   if (d.compression == BI_RLE8 || d.compression == BI_RLE4) {
+    whiten(0, d.height);
     if (d.imageSize > bitsSize) return false;
     std::vector<uint8_t> idx;
     if (!decodeRle(d, bits, d.imageSize, idx)) return false;
@@ -246,9 +257,20 @@ bool decodeDib(const DibInfo& d, const void* bitsPtr, size_t bitsSize, UINT star
         out[size_t(d.height - 1 - y) * d.width + x] = colorAt(idx[size_t(y) * d.width + x]);
     return true;
   }
-  if (startScan >= UINT(d.height)) return scanCount == 0;
+  if (startScan >= UINT(d.height)) {
+    whiten(0, d.height);
+    return scanCount == 0;
+  }
   const UINT scans = std::min<UINT>(scanCount, UINT(d.height) - startScan);
-  if (bitsSize != kUnknownSize && uint64_t(scans) * d.stride > bitsSize) return false;
+  if (bitsSize != kUnknownSize && uint64_t(scans) * d.stride > bitsSize) {
+    whiten(0, d.height);
+    return false;
+  }
+  // The scans decoded are rows [top, top + scans) in top-down order.
+  const int top = d.topDown ? int(startScan) : d.height - int(startScan + scans);
+  const bool known = d.bpp == 1 || d.bpp == 4 || d.bpp == 8 || d.bpp == 16 || d.bpp == 24 || d.bpp == 32;
+  whiten(0, known ? top : d.height);
+  whiten(top + int(scans), d.height);
   const Channel r(d.masks[0]), g(d.masks[1]), b(d.masks[2]);
   for (UINT s = 0; s < scans; ++s) {
     const uint8_t* row = bits + size_t(s) * d.stride;
@@ -409,7 +431,22 @@ int drawDib(HDC hdc, int xd, int yd, int wd, int hd, int xs, int ys, int ws, int
     metaRecordWords(*dc, META_STRETCHDIB, w);
     return d.height;
   }
-  std::vector<uint32_t> pixels;
+  // The decoded picture's buffer is kept between draws: pictures are drawn
+  // over and over (backgrounds tiled at every paint), and a fresh buffer of a
+  // full-screen picture each time costs more than the decoding. Another
+  // thread drawing meanwhile, or a picture too big to keep, decodes into a
+  // buffer of its own.
+  static std::atomic<bool> reusedBusy{false};
+  static std::vector<uint32_t>* const reused = new std::vector<uint32_t>;  // kept for the program's life
+  const bool reuse = uint64_t(d.width) * d.height <= (uint64_t(1) << 22) && !reusedBusy.exchange(true);
+  struct Release {
+    bool held;
+    ~Release() {
+      if (held) reusedBusy = false;
+    }
+  } release{reuse};
+  std::vector<uint32_t> own;
+  std::vector<uint32_t>& pixels = reuse ? *reused : own;
   if (!decodeDib(d, bits, kUnknownSize, startScan, scanLines, pixels)) return 0;
   Source src;
   src.bits = pixels.data();

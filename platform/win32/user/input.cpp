@@ -120,7 +120,9 @@ void ConvertRawMouse(QueuedMsg& q, bool* drop) {
         return;
       }
       if (hit != HTTRANSPARENT || !(w->style & WS_CHILD) || !w->parent) break;
-      w = w->parent;  // a transparent child lets its parent have the point
+      // A transparent child lets the sibling below it, or else its parent,
+      // have the point.
+      w = NextBelowTransparent(w, pt, false);
       h = w->hwnd;
     }
     Wnd* top = TopLevelOf(w);

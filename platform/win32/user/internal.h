@@ -126,6 +126,7 @@ void Unlink(Wnd* w);
 void LinkAt(Wnd* parent, Wnd* w, HWND insertAfter);
 Wnd* ChildFromPoint(Wnd* parent, POINT clientPt, UINT flags);
 Wnd* DeepestFromScreenPoint(POINT screenPt, bool includeDisabled);
+Wnd* NextBelowTransparent(Wnd* transparent, POINT screenPt, bool includeDisabled);
 // Recomputes the client rectangle by WM_NCCALCSIZE.
 void RecalcClient(Wnd* w, bool sendNcCalc);
 bool SetPos(Wnd* w, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);

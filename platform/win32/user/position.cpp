@@ -124,9 +124,38 @@ Wnd* ChildFromPoint(Wnd* parent, POINT pt, UINT flags) {
   return nullptr;
 }
 
+// The deepest visible child under the screen point, descending from `found`;
+// at the first level only the children after `after` (in Z order) count when
+// it is given. A disabled child stops the search at its parent unless
+// disabled windows are included, as mouse input does.
+static Wnd* DeepestBelow(Wnd* found, POINT pt, bool includeDisabled, const Wnd* after) {
+  for (;;) {
+    RECT client = ClientRectScreen(found);
+    if (!PtInRect(&client, pt)) break;
+    POINT local{pt.x - client.left, pt.y - client.top};
+    Wnd* next = nullptr;
+    bool skipping = after != nullptr;
+    for (Wnd* c : found->children) {
+      if (skipping) {
+        skipping = c != after;
+        continue;
+      }
+      if (!(c->style & WS_VISIBLE)) continue;
+      if (PtInRect(&c->rcWindow, local)) {
+        next = c;
+        break;
+      }
+    }
+    after = nullptr;
+    if (!next) break;
+    if (!includeDisabled && (next->style & WS_DISABLED)) break;
+    found = next;
+  }
+  return found;
+}
+
 // The window a user would point at: the topmost visible top-level window under
-// the point, then the deepest visible child (a disabled child stops the
-// search at its parent, as mouse input does).
+// the point, then the deepest visible child.
 Wnd* DeepestFromScreenPoint(POINT pt, bool includeDisabled) {
   Wnd* found = nullptr;
   for (Wnd* t : Desktop()->children) {
@@ -137,23 +166,15 @@ Wnd* DeepestFromScreenPoint(POINT pt, bool includeDisabled) {
     }
   }
   if (!found) return nullptr;
-  for (;;) {
-    RECT client = ClientRectScreen(found);
-    if (!PtInRect(&client, pt)) break;
-    POINT local{pt.x - client.left, pt.y - client.top};
-    Wnd* next = nullptr;
-    for (Wnd* c : found->children) {
-      if (!(c->style & WS_VISIBLE)) continue;
-      if (PtInRect(&c->rcWindow, local)) {
-        next = c;
-        break;
-      }
-    }
-    if (!next) break;
-    if (!includeDisabled && (next->style & WS_DISABLED)) break;
-    found = next;
-  }
-  return found;
+  return DeepestBelow(found, pt, includeDisabled, nullptr);
+}
+
+// Where the point goes when `transparent` (a child) answers HTTRANSPARENT: to
+// the deepest window under it among the siblings below it in Z order, else to
+// its parent. A group box drawn around radio buttons so hands the click on to
+// the button inside it.
+Wnd* NextBelowTransparent(Wnd* transparent, POINT pt, bool includeDisabled) {
+  return DeepestBelow(transparent->parent, pt, includeDisabled, transparent);
 }
 
 // Windows with a caption get the desktop's decoration; the others (popup
@@ -478,8 +499,8 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
       activate = true;
       break;
     case SW_SHOW: activate = true; break;
-    case SW_SHOWNA:
-    case SW_SHOWNOACTIVATE: break;
+    case SW_SHOWNA: break;
+    case SW_SHOWNOACTIVATE: newState = 0; break;  // the most recent size and position, like SW_SHOWNORMAL
     case SW_SHOWMAXIMIZED:
       newState = WS_MAXIMIZE;
       activate = true;
@@ -498,7 +519,10 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
   }
   DWORD oldState = w->style & (WS_MAXIMIZE | WS_MINIMIZE);
   int x = 0, y = 0, cx = 0, cy = 0;
-  if (show && newState != oldState) {
+  // Maximising a window that is maximised already fits it to its parent's
+  // client area again (the MDI client does so when it is resized).
+  bool refit = show && newState == WS_MAXIMIZE && oldState == WS_MAXIMIZE;
+  if (show && (newState != oldState || refit)) {
     if (!oldState) w->rcNormal = w->rcWindow;
     w->style = (w->style & ~(WS_MAXIMIZE | WS_MINIMIZE)) | newState;
     RECT r = newState == WS_MAXIMIZE ? MaximisedRect(w) : newState == WS_MINIMIZE ? MinimisedRect(w) : w->rcNormal;

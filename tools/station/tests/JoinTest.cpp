@@ -64,12 +64,15 @@ TEST(StationJoin, Cases) {
       {"user roster lock held elsewhere does not matter", "Kid", "Pupil", SECOND, "users", 0, {FIRST, SECOND}},
       {"class roster lock held elsewhere does not matter", "Kid", "Pupil", SECOND, "classes", 0, {FIRST, SECOND}},
   };
+  // The classroom is made once; each case starts from a copy of it.
+  StationRoom made;
+  const Classroom classes = MakeClassroom(made);
+  ASSERT_FALSE(classes.first.empty());
+  ASSERT_FALSE(classes.second.empty());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     StationRoom room;
-    Classroom classes = MakeClassroom(room);
-    ASSERT_FALSE(classes.first.empty());
-    ASSERT_FALSE(classes.second.empty());
+    room.CopyNetFrom(made);
     auto codeOf = [&](Target t) {
       return t == FIRST ? classes.first : t == SECOND ? classes.second : std::string("NOCLAS00");
     };

@@ -66,12 +66,15 @@ TEST(StationRewrite, EachTableKeepsItsContent) {
       {"classes", "classes", kRefused},
       {"registrations", "registrations", kRefused},
   };
+  // The classroom is made once; each case starts from a copy of it.
+  StationRoom made;
+  MakeClassroom(made);
+  if (HasFatalFailure())
+    return;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.table) + " with lock held: " + (c.heldTable ? c.heldTable : "none"));
     StationRoom room;
-    MakeClassroom(room);
-    if (HasFatalFailure())
-      return;
+    room.CopyNetFrom(made);
     const std::string base = room.Host(std::string("RECORDS/") + BaseName(c.table));
     const std::string before = ReadHostFile(base + ".dat");
     const bool hadBackup = HostExists(base + ".bak");

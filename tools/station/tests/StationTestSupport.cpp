@@ -67,6 +67,11 @@ StationRoom::~StationRoom() {
   std::filesystem::remove_all(base, ignored);
 }
 
+void StationRoom::CopyNetFrom(const StationRoom& other) const {
+  namespace fs = std::filesystem;
+  fs::copy(other.net, net, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+}
+
 StationResult RunStation(const StationRoom& room, const std::vector<std::string>& args,
                          const std::string& password) {
   // Files rather than pipes: nothing to drain while the station runs.

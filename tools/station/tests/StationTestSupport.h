@@ -26,6 +26,9 @@ public:
 
   // Host path of a file under the network folder ("RECORDS/allusers.dat").
   std::string Host(const std::string& relative) const { return net + "/" + relative; }
+  // Makes this room's network folder a copy of another's (a classroom built
+  // once by station commands, then given to each case as it was).
+  void CopyNetFrom(const StationRoom& other) const;
 };
 
 struct StationResult {

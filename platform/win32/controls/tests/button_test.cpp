@@ -51,6 +51,27 @@ TEST(Button, AutoRadioButtonsUncheckOnlyTheRestOfTheirGroup) {
   EXPECT_EQ(SendMessageA(b[0], WM_GETDLGCODE, 0, 0), DLGC_BUTTON | DLGC_RADIOBUTTON);
 }
 
+TEST(Button, AClickInsideAGroupBoxReachesTheButtonItFrames) {
+  // A dialog template lists the group box before its buttons, so the box is
+  // above them in Z order; it must let the mouse through.
+  Harness h;
+  HWND box = h.Add("Button", "Justification", BS_GROUPBOX, 10, 5, 5, 150, 90);
+  std::vector<HWND> b = {
+      h.Add("Button", "Left", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 11, 15, 20, 100, 20),
+      h.Add("Button", "Center", BS_AUTORADIOBUTTON, 12, 15, 45, 100, 20),
+  };
+  SendMessageA(b[0], BM_SETCHECK, BST_CHECKED, 0);
+  h.app.Click(b[1], Middle(b[1]));
+  EXPECT_EQ(Checks(b), (std::vector<int>{0, 1}));
+  // The box's own frame, away from any button, clicks nothing.
+  h.app.Click(box, POINT{140, 80});
+  EXPECT_EQ(Checks(b), (std::vector<int>{0, 1}));
+  std::vector<int> clicked;
+  for (const Notice& n : h.notices)
+    if (n.code == BN_CLICKED) clicked.push_back(n.id);
+  EXPECT_EQ(clicked, (std::vector<int>{12}));
+}
+
 TEST(Button, ClickNeedsPressAndReleaseInsideAndChecksCycleByStyle) {
   Harness h;
   HWND check = h.Add("Button", "Check", BS_AUTOCHECKBOX, 1, 10, 10, 100, 20);

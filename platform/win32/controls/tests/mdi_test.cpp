@@ -177,6 +177,59 @@ TEST_F(Mdi, MaximisedStateReportedAndPassedToTheNextActiveChild) {
   EXPECT_EQ(SendMessageA(g_client, WM_MDITILE, MDITILE_VERTICAL, 0), 2);
 }
 
+TEST_F(Mdi, AMaximisedChildFollowsTheClientAreaWhenItIsResized) {
+  HWND a = NewChild("A");
+  SendMessageA(g_client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(a), 0);
+  app.RunUntilIdle();
+  RECT before;
+  GetWindowRect(a, &before);
+  for (int height : {300, 380}) {
+    SetWindowPos(g_client, nullptr, 0, 0, 560, height, SWP_NOMOVE | SWP_NOZORDER);
+    app.RunUntilIdle();
+    RECT area, child;
+    GetClientRect(g_client, &area);
+    GetClientRect(a, &child);
+    MapWindowPoints(a, g_client, reinterpret_cast<POINT*>(&child), 2);
+    EXPECT_EQ(child.left, area.left) << height;
+    EXPECT_EQ(child.top, area.top) << height;
+    EXPECT_EQ(child.right, area.right) << height;
+    EXPECT_EQ(child.bottom, area.bottom) << height;
+  }
+  SendMessageA(g_client, WM_MDIRESTORE, reinterpret_cast<WPARAM>(a), 0);
+  app.RunUntilIdle();
+  EXPECT_FALSE(IsZoomed(a));
+  RECT restored;
+  GetWindowRect(a, &restored);
+  EXPECT_NE(restored.right - restored.left, before.right - before.left) << "the size from before maximising";
+}
+
+TEST_F(Mdi, OnlyAChildWithAMaximiseBoxTakesOverTheMaximisedState) {
+  HWND a = NewChild("A");
+  SendMessageA(g_client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(a), 0);
+  app.RunUntilIdle();
+  HWND b = NewChild("B");
+  EXPECT_TRUE(IsZoomed(b));
+  EXPECT_FALSE(IsZoomed(a)) << "the one before is restored";
+  // A child with a caption and system menu only, made and then activated
+  // while B is maximised.
+  SetWindowLongA(g_client, GWL_STYLE, GetWindowLongA(g_client, GWL_STYLE) | MDIS_ALLCHILDSTYLES);
+  MDICREATESTRUCTA mcs{"MdiTestChild", "C", nullptr, 40, 40, 200, 150, WS_CAPTION | WS_SYSMENU, 0};
+  HWND c = reinterpret_cast<HWND>(SendMessageA(g_client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)));
+  app.RunUntilIdle();
+  ASSERT_NE(c, nullptr);
+  EXPECT_FALSE(IsZoomed(c));
+  EXPECT_TRUE(IsZoomed(b));
+  SendMessageA(g_client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(b), 0);
+  SendMessageA(g_client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(c), 0);
+  app.RunUntilIdle();
+  EXPECT_EQ(Active(), "C");
+  EXPECT_FALSE(IsZoomed(c));
+  RECT rc;
+  GetWindowRect(c, &rc);
+  EXPECT_EQ(rc.right - rc.left, 200) << "its own size";
+  EXPECT_TRUE(IsZoomed(b));
+}
+
 TEST_F(Mdi, WindowMenuListsTheChildrenAndMdiSetMenuSwitchesTheFrameMenu) {
   HMENU bar = CreateMenu();
   HMENU window = CreatePopupMenu();

@@ -187,6 +187,30 @@ TEST(Dib, SourceRectanglesCountFromTheLowerLeftOfBottomUpDibs) {
   EXPECT_EQ(band.at(0, kH - 1), inkAt(0, kH - 1) ? kInk : kPaper);
 }
 
+// Drawing keeps its decoding buffer from one picture to the next: a band of
+// a small picture drawn right after a bigger, all-ink picture shows only the
+// band's own rows, none of the bigger picture's pixels.
+TEST(Dib, ABandAfterABiggerPictureShowsOnlyItsOwnRows) {
+  std::vector<uint8_t> big;
+  for (uint32_t v : {40u, 32u, 20u}) put32(big, v);  // header size, width (rows need no padding), height
+  put16(big, 1);
+  put16(big, 24);
+  for (int i = 0; i < 6; ++i) put32(big, 0);
+  for (int i = 0; i < 32 * 20; ++i)
+    for (BYTE c : {GetBValue(kInk), GetGValue(kInk), GetRValue(kInk)}) big.push_back(c);
+  const std::vector<uint8_t> small = makeDib({"24-bit", 40, 24, BI_RGB, false});
+  auto bitsOf = [](const std::vector<uint8_t>& d) { return d.data() + GdiPackedDibBitsOffset(d.data()); };
+  auto infoOf = [](const std::vector<uint8_t>& d) { return reinterpret_cast<const BITMAPINFO*>(d.data()); };
+  MemoryCanvas c(40, 30);
+  ASSERT_EQ(SetDIBitsToDevice(c.dc, 0, 0, 32, 20, 0, 0, 0, 20, bitsOf(big), infoOf(big), DIB_RGB_COLORS), 20);
+  ASSERT_EQ(c.at(0, 0), kInk);
+  MemoryCanvas band(40, 30);
+  SetDIBitsToDevice(band.dc, 0, 0, kW, kH, 0, 0, 0, 3, bitsOf(small), infoOf(small), DIB_RGB_COLORS);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x)
+      ASSERT_EQ(band.at(x, y), y < kH - 3 ? RGB(255, 255, 255) : inkAt(x, y) ? kInk : kPaper) << x << "," << y;
+}
+
 TEST(Dib, DamagedHeadersAreRefused) {
   const std::vector<uint8_t> good = makeDib({"8-bit", 40, 8, BI_RGB, false});
   struct Damage {
