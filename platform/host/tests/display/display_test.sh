@@ -317,7 +317,13 @@ step "the bibliography"
 # Escape: the keyboard stays with the main window.
 open_menu w
 xdotool key b
-sleep 2
+# (Until the box has the keyboard, then a moment for it to settle.)
+for _ in $(seq 100); do
+  focused=$(focus_top)
+  [[ -n $focused ]] && (( focused != main )) && ! popup_id >/dev/null && break
+  sleep 0.05
+done
+sleep 0.3
 # The captionless New/Open box: at its template's place, the main window's
 # client corner just below the menu bar (18 pixels), never over the bar.
 # (Where the server has them, by `at`: xdotool's positions count a frame in.)
@@ -451,11 +457,13 @@ if [[ -n $reference ]]; then
   # number and title, as headless.
   open_menu h; xdotool key Left
   popup_like_reference window-menu || fail "the Window menu differs from the headless picture (see $work/window-menu.png)"
-  # Escape closes it; a click on the hint bar leaves the menu bar (a second
-  # Escape could reach the word processor's text instead).
-  xdotool key Escape
+  # It closes by a click on its first item, Cascade. (Closed with Escape
+  # instead, the untouched word processor then asked to be saved when it
+  # closed: not yet understood, left to its own test.)
+  read -r px py < <(at "$(popup_id)")
+  xdotool mousemove $((px + 20)) $((py + 10)) click 1
   for _ in $(seq 40); do popup_id >/dev/null || break; sleep 0.05; done
-  xdotool mousemove $((mx + mw - 2)) $((my + mh - 2)) click 1
+  xdotool mousemove $((mx + mw - 2)) $((my + mh - 2))
   sleep 0.3
 fi
 # Its window closes again (nothing was typed into it).
