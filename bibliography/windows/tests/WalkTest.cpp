@@ -138,11 +138,21 @@ TEST_F(BibliographyWalk, AStudentEntersEveryKindExportsSavesAndReopens) {
     Scripting::Dialog start;
     start.templateId = IDD_NEW_OR_OPEN;
     start.button = 3;  // New
-    start.steps.push_back([this](HWND dlg) { fx.SavePicture(dlg, "bibliography-windows/dialog-new-or-open.png"); });
+    HWND startDialog = nullptr;
+    start.steps.push_back([this, &startDialog](HWND dlg) {
+      startDialog = dlg;
+      fx.SavePicture(dlg, "bibliography-windows/dialog-new-or-open.png");
+    });
     scripting.ExpectDialog(start);
     Scripting::Dialog kind;
     kind.templateId = IDD_SOURCE_TYPE;  // Book is preset
-    kind.steps.push_back([this](HWND dlg) { fx.SavePicture(dlg, "bibliography-windows/dialog-source-type.png"); });
+    kind.steps.push_back([this, &startDialog](HWND dlg) {
+      // New closed the start dialog: it is not left on the screen above
+      // the source-type dialog.
+      EXPECT_FALSE(::IsWindowVisible(startDialog));
+      fx.SavePicture(Main()->m_hWnd, "bibliography-windows/dialog-source-type-after-new.png");
+      fx.SavePicture(dlg, "bibliography-windows/dialog-source-type.png");
+    });
     scripting.ExpectDialog(kind);
     EXPECT_TRUE(Main()->RunBibliographyMaker());
     fx.RunApp();
