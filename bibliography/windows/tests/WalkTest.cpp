@@ -363,3 +363,33 @@ TEST_F(BibliographyWalk, ASecondWindowOnTheSameFileIsRefusedByName) {
   EXPECT_NE(texts.back().find("sample.bib"), std::string::npos) << texts.back();
   EXPECT_NE(texts.back().find("open in another window"), std::string::npos) << texts.back();
 }
+
+TEST_F(BibliographyWalk, AfterNewTheTitleIsTypedWithoutAClick) {
+  WriteClassroom();
+  demo.MakeHostFolder(kHostUser);
+  Start();
+  LogIn(kStudent);
+  {
+    Scripting scripting(fx);
+    Scripting::Dialog start;
+    start.templateId = IDD_NEW_OR_OPEN;
+    start.button = 3;  // New
+    scripting.ExpectDialog(start);
+    Scripting::Dialog kind;
+    kind.templateId = IDD_SOURCE_TYPE;  // Book
+    scripting.ExpectDialog(kind);
+    EXPECT_TRUE(Main()->RunBibliographyMaker());
+    fx.RunApp();
+    EXPECT_TRUE(scripting.unexpected().empty());
+  }
+  ASSERT_NE(Form(), nullptr);
+  char cls[64] = {};
+  ::GetClassNameA(::GetFocus(), cls, sizeof cls);
+  EXPECT_TRUE(::GetFocus() != nullptr && ::IsChild(Form()->m_hWnd, ::GetFocus()))
+      << "the focus is in a window of class " << cls;
+  fx.TypeText("Harbors of the North");
+  CString title;
+  Form()->GetDlgItemText(1073, title);
+  EXPECT_STREQ(title, "Harbors of the North");
+  Picture("typed-after-new");
+}
