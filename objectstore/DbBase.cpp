@@ -18,6 +18,7 @@ int g_dbPurgePass = 0;
 CDbFormatInfo* g_dbSizeFormat = nullptr;
 int g_dbPurgeBlocked = 0;
 uint64_t g_dbTreeChanges = 0;
+uint64_t g_dbIndexRootChanges = 0;
 int g_dbPurgeRecordsOnly = 0;
 long g_dbObjectWrites = 0;
 

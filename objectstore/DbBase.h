@@ -167,6 +167,10 @@ extern int g_dbPurgeBlocked;
 // Counts changes to the entries of any tree node (inserts, removals, moves,
 // merges); in-memory summaries of a tree are valid while it stands still.
 extern uint64_t g_dbTreeChanges;
+// Counts changes of which index roots and class-list leaves are in memory
+// (loaded, made, replaced, released or purged); notes that keep pointers to
+// them are valid while it and g_dbTreeChanges stand still.
+extern uint64_t g_dbIndexRootChanges;
 extern int g_dbPurgeRecordsOnly;       // >0 while the allocator purges: nodes stay, records go
 extern long g_dbObjectWrites;           // records written so far (commit loops on it)           // >0 while purging would be unsafe (commits, tree changes)
 

@@ -15,6 +15,7 @@
 // ------------------------------------------------------------------- CDbClass
 
 CDbClass::~CDbClass() {
+  ++g_dbIndexRootChanges;
   if (!m_pEntries) return;
   for (int i = 0; i < m_nCount; ++i) ForgetEntryObject(i);
 }
@@ -144,6 +145,7 @@ int CDbClass::Commit(CDbDataStream* stream, BOOL force, BOOL relocate, BOOL deep
 }
 
 void CDbClass::ChildReleased(CDbPersist* child) {
+  ++g_dbIndexRootChanges;
   for (int i = 0; i < m_nCount; ++i) {
     DbClassEntry* e = E(i);
     if (e->subclassRoot == child) e->subclassRoot = nullptr;
@@ -157,6 +159,7 @@ void CDbClass::ChildReleased(CDbPersist* child) {
 }
 
 void CDbClass::ForgetEntryObject(int index) {
+  ++g_dbIndexRootChanges;
   DbClassEntry* e = E(index);
   CDbTreeNode* roots[1 + DB_MAX_INDEX_SLOTS] = {e->subclassRoot};
   e->subclassRoot = nullptr;
@@ -172,6 +175,7 @@ void CDbClass::ForgetEntryObject(int index) {
 }
 
 void CDbClass::ReplaceChild(CDbPersist* oldChild, CDbPersist* newChild) {
+  ++g_dbIndexRootChanges;
   CDbTreeNode* n = static_cast<CDbTreeNode*>(newChild);
   for (int i = 0; i < m_nCount; ++i) {
     DbClassEntry* e = E(i);
@@ -353,6 +357,7 @@ CDbTreeNode* GetIndexRoot(CDbClass* leaf, int entry, int slot, BOOL create) {
     CDbTreeNode* r = CDbTreeNode::LoadNode(treeClass, mark, leaf, idField);
     e = leaf->E(i);
     (sub ? e->subclassRoot : e->slots[slot].root) = r;
+    ++g_dbIndexRootChanges;
     r->m_dwFlags |= DB_FLAG_ROOT;
     return r;
   }
@@ -378,6 +383,7 @@ CDbTreeNode* GetIndexRoot(CDbClass* leaf, int entry, int slot, BOOL create) {
   }
   r->SetState(DB_STATE_NEW);
   e = leaf->E(i);
+  ++g_dbIndexRootChanges;
   if (sub) {
     e->subclassRoot = r;
     e->subclassMark = r->m_dwMark;
@@ -766,6 +772,7 @@ BOOL RebuildAllIndexes() {
         }
       }
       leaf->E(pos)->slots[s] = DbIndexSlot{};
+      ++g_dbIndexRootChanges;
     }
     leaf->E(pos)->indexCount = BYTE(info->m_nIndexCount);
     for (int s = 1; s < info->m_nIndexCount; ++s) {

@@ -171,10 +171,14 @@ void CDbStore::ResetFields() {
   m_bForceNext = m_bNoPurge = m_bReadOnlyDamaged = 0;
   m_bLookupLoop = 0;
   m_walkCache.clear();
+  m_idIndexNotes.clear();
+  m_idIndexNotesTree = m_idIndexNotesRoots = ~uint64_t(0);
 }
 
 void CDbStore::ReleaseRoots() {
   if (m_bKeepRoots) return;
+  ++g_dbIndexRootChanges;
+  m_idIndexNotes.clear();
   CDbTreeNode* c = m_pClassListRoot;
   CDbTreeNode* f = m_pFreeListRoot;
   CDbTreeNode* i = m_pIndexUnderConstruction;
@@ -499,15 +503,45 @@ CDbPersist* CDbStore::FindObject(DWORD classId, CDbKey* key, BOOL includeSubclas
     if (idKey && key->m_tag == DB_PROP_ID && key->m_dwFlags == DB_MATCH && !visitor && !results &&
         idKey->m_dwValue != 0 && classId) {
       const std::vector<DWORD>& walk = ClassWalk(classId, includeSubclasses);
+      auto notesValid = [&] {
+        return m_idIndexNotesTree == g_dbTreeChanges && m_idIndexNotesRoots == g_dbIndexRootChanges;
+      };
       for (size_t w = 0; w < walk.size(); ++w) {
         DWORD cls = walk[w];
-        CDbClass* leaf;
-        int pos, os;
-        if (!LocateIndexSlot(cls, 0, &leaf, &pos, &os)) continue;
+        if (!notesValid()) {
+          m_idIndexNotes.clear();
+          m_idIndexNotesTree = g_dbTreeChanges;
+          m_idIndexNotesRoots = g_dbIndexRootChanges;
+        }
+        const IdIndexNote* note = nullptr;
+        for (const IdIndexNote& n : m_idIndexNotes)
+          if (n.classId == cls) {
+            note = &n;
+            break;
+          }
+        CDbClass* leaf = note ? note->leaf : nullptr;
+        CDbTreeNode* root = note ? note->root : nullptr;
+        if (!note) {
+          int pos, os;
+          if (LocateIndexSlot(cls, 0, &leaf, &pos, &os)) {
+            DbHold hl(leaf);
+            DbClassIdScope scope(DB_CLASS_IDINDEX, cls);
+            root = GetIndexRoot(leaf, pos, os, 0);
+          } else {
+            leaf = nullptr;
+          }
+          // Loading the root may have changed what is in memory: noted
+          // afresh from here.
+          if (!notesValid()) {
+            m_idIndexNotes.clear();
+            m_idIndexNotesTree = g_dbTreeChanges;
+            m_idIndexNotesRoots = g_dbIndexRootChanges;
+          }
+          m_idIndexNotes.push_back({cls, leaf, root});
+        }
+        if (!root) continue;
         DbHold hl(leaf);
         DbClassIdScope scope(DB_CLASS_IDINDEX, cls);
-        CDbTreeNode* root = GetIndexRoot(leaf, pos, os, 0);
-        if (!root) continue;
         DbHold hr(root);
         int p = 0;
         CDbIDIndex* l = SearchIdIndex(root, idKey->m_dwValue, &p);
@@ -599,6 +633,7 @@ void CDbStore::ReleaseSpace(DWORD mark, DWORD length) {
 }
 
 BOOL CDbStore::Purge(int64_t& bytes) {
+  ++g_dbIndexRootChanges;
   int64_t target = std::max<int64_t>(bytes, 65536);
   if (m_bNoPurge || m_bCommitting || m_bConverting || g_dbPurgeBlocked) return 0;
   int64_t start = g_dbMemoryUsed;

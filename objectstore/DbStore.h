@@ -18,6 +18,7 @@
 #include "objectstore/DbPersist.h"
 #include "objectstore/DbTreeNode.h"
 
+class CDbClass;
 class CDbClassInfo;
 class CDbClassCursor;
 class CDbDataStream;
@@ -141,6 +142,19 @@ class CDbStore {
   // Class walks (a class and its subclasses, depth first), kept until the
   // class list gains a class or a subclass (DbClassList.cpp).
   std::map<std::pair<DWORD, BOOL>, std::vector<DWORD>> m_walkCache;
+
+  // The ID index of each class of a look-up, noted with its class-list leaf
+  // (root null: the class has none) while no tree and no index root changed
+  // (g_dbTreeChanges, g_dbIndexRootChanges): look-ups by ID do not search
+  // the class list for every record.
+  struct IdIndexNote {
+    DWORD classId;
+    CDbClass* leaf;
+    CDbTreeNode* root;
+  };
+  std::vector<IdIndexNote> m_idIndexNotes;
+  uint64_t m_idIndexNotesTree = ~uint64_t(0);
+  uint64_t m_idIndexNotesRoots = ~uint64_t(0);
 
   // Set by the document binding: the document that owns the store.
   void* m_pDocument = nullptr;

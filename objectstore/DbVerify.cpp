@@ -121,8 +121,9 @@ struct Checker {
     }
     // The record stays loaded (it is clean, so it may be purged like any
     // other): the first walk after opening does not read it again.
-    hasBlobs[cls] = blobs.fieldsRead != before;
-    if (hasBlobs[cls]) blobClass = cls;
+    bool readBlobs = blobs.fieldsRead != before;
+    if (cls != blobClass || !readBlobs) hasBlobs[cls] = readBlobs;
+    if (readBlobs) blobClass = cls;
     else leaf->ForgetEntryObject(i);
   }
 

@@ -26,7 +26,7 @@
 // coordinate plus the scaled drawing offset, as DisplayDocument does), so it
 // stands at the scaled insertion point, as tall as the scaled line.
 static EngineRect CaretDeviceRect(TextDocRecord* doc, int32_t h, int32_t v, int32_t height) {
-  const EngineScale* scale = ViewScale(doc);
+  const EngineScale* scale = ShownScale(doc);
   const EngineRect r{v, h, v + height, h + 1};
   const EnginePoint offset{doc->port.portOrigin.v - doc->drawOrigin.v, doc->port.portOrigin.h - doc->drawOrigin.h};
   EngineRect out;

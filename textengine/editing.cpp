@@ -327,9 +327,14 @@ int32_t StoreTextAt(TextDocRecord* doc, const uint8_t* chars, int32_t count, int
   // Text led by the engine's null character is stored only when the host gives it.
   if (insertMode != INSERT_HOST && chars[0] == static_cast<uint8_t>(doc->globals->spareChar)) return at;
   at = ClampTextOffset(doc, at);
+  const bool atChosenFormat = doc->insertStyleChosen && doc->selectionCount == 0 && at == GetCaretOffset(doc);
   BlockBefore before = TakeBlockBefore(doc, FindTextBlockIndex(doc, at));
   InsertTextChars(doc, at, chars, count, true);
   doc->changeCount--;  // the editing operations count their own changes
+  // Text stored at a caret where a format was chosen takes that format
+  // unless the text before it already carries it.
+  if (atChosenFormat && RunIndexAt(doc->styleRuns, at > 0 ? at - 1 : 0) != doc->insertStyleIndex)
+    ApplyStyleToRange(doc, at, at + count, doc->insertStyleIndex);
   int32_t result = at;
   if (range) {
     FillChangedRange(doc, before, at, range);

@@ -295,6 +295,10 @@ struct TextDocRecord {
   // Run time only: the object a mouse drag started on (its first offset + 1),
   // 0 while no object holds the drag.
   int32_t embedDragStart;
+  // Run time only: set when a format was chosen at the caret itself (a font
+  // picked before typing); the insertion style then holds it until the caret
+  // moves, and text stored at the caret takes it.
+  int32_t insertStyleChosen;
 };
 
 // ---------------------------------------------------------------------------

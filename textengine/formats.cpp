@@ -242,7 +242,9 @@ int32_t GetSelectionStyle(MemRef docRef, const int32_t* range, StyleRecord* styl
     if (range) {
       *style = GetStyleRecord(d, RunIndexAt(d->styleRuns, at > 0 && at == d->textLength ? at - 1 : at));
     } else {
-      UpdateInsertionStyle(d);
+      // A format just chosen at the caret stands; otherwise the insertion
+      // style is brought up to the text at the caret first.
+      if (!d->insertStyleChosen) UpdateInsertionStyle(d);
       *style = GetStyleRecord(d, d->insertStyleIndex);
     }
     return at;
@@ -266,8 +268,9 @@ int32_t ChangeSelectionStyles(MemRef docRef, const int32_t* range, const std::fu
   RangeList ranges = GetSelectionRanges(d, range, false, true);
   int32_t changed = 0, lo = d->textLength, hi = 0;
   if (ranges.empty()) {
-    // The insertion point: the style of what is typed next.
-    UpdateInsertionStyle(d);
+    // The insertion point: the style of what is typed next, changed on top
+    // of any change made there before (a face, then a size, then bold).
+    if (!d->insertStyleChosen) UpdateInsertionStyle(d);
     StyleRecord copy = GetStyleRecord(d, d->insertStyleIndex);
     if (!change(&copy)) return 0;
     copy.useCount = 0;
@@ -275,6 +278,7 @@ int32_t ChangeSelectionStyles(MemRef docRef, const int32_t* range, const std::fu
     if (copy.styleHooks.InsertStyleProc) copy.styleHooks.InsertStyleProc(d, &copy, GetCaretOffset(d));
     int32_t index = AddStyleRecord(d, d, ATTACH_FORMAT, &copy);
     d->insertStyleIndex = static_cast<uint16_t>(index);
+    d->insertStyleChosen = 1;
     if (d->textLength == 0 && copy.embedType == 0 && copy.extraCharBytes == 0) {
       int32_t n = GetMemRefSize(d->styleRuns);
       for (int32_t i = 0; i < n; i++) {

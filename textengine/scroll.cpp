@@ -38,6 +38,24 @@ EngineRect VisibleDocBounds(TextDocRecord* doc) {
   return vis;
 }
 
+// The same bounds seen through the display scale (kept in the port once
+// set): a view drawn at 9/10 shows 10/9 as much document as its size in
+// pixels, so a caret near the right edge of the text is still inside it.
+EngineRect VisibleDocBoundsThroughScale(TextDocRecord* doc) {
+  const EngineScale* scale = ShownScale(doc);
+  if (!scale) return VisibleDocBounds(doc);
+  EngineRect vis;
+  GetShapeBounds(doc->visArea, &vis);
+  auto back = [&](int32_t w, int32_t origin, int32_t portOrigin, int32_t scroll) {
+    return ClampCoordinate(static_cast<int64_t>(ScaleCoordinate(-scale->scaleWord, origin, w - portOrigin)) + scroll);
+  };
+  const EnginePoint& port = doc->port.portOrigin;
+  return EngineRect{back(vis.top, scale->vOrigin, port.v, doc->scrollPos.v),
+                    back(vis.left, scale->hOrigin, port.h, doc->scrollPos.h),
+                    back(vis.bottom, scale->vOrigin, port.v, doc->scrollPos.v),
+                    back(vis.right, scale->hOrigin, port.h, doc->scrollPos.h)};
+}
+
 void BoundsUpToDate(TextDocRecord* doc) {
   EnsureLaidOut(doc);
   UpdateDocTextBounds(doc, false);
@@ -543,7 +561,7 @@ int32_t ScrollSelectionIntoView(MemRef docRef, int32_t offset, int32_t hSlack, i
   EngineRect r;
   GetCaretRect(d, offset, &r);
   InsetEngineRect(&r, 0, -1);
-  EngineRect vis = VisibleDocBounds(d);
+  EngineRect vis = VisibleDocBoundsThroughScale(d);
   int32_t dh = 0, dv = 0;
   if (r.bottom - r.top < vis.bottom - vis.top) {
     if (!(d->stateFlags & DOC_STATE_LOCK_V)) {
@@ -583,9 +601,11 @@ void ScrollDisplay(TextDocRecord* doc, bool notify, int32_t drawMode) {
   UpdateDocRegions(doc, true, true, true, false);
   int32_t dv = doc->prevScrollPos.v - doc->scrollPos.v;
   int32_t dh = doc->prevScrollPos.h - doc->scrollPos.h;
-  if ((dv || dh) && drawMode && ViewScale(doc)) {
-    // A scaled view moves by scaled amounts that need not be whole pixels:
-    // it is drawn again whole instead of moved. The whole view counts as
+  const bool scaled = ShownScale(doc) != nullptr;
+  if ((dv || dh) && drawMode && scaled) {
+    // A scaled view (its scale in the display or, once set, in the port)
+    // moves by scaled amounts that need not be whole pixels: it is drawn
+    // again whole instead of moved. The whole view counts as
     // uncovered, so it is cleared as a move clears its strip first: rows
     // that no line covers any more would otherwise keep the old ink.
     const int32_t mode = drawMode == 1 ? 3 : drawMode;

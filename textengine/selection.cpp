@@ -388,6 +388,14 @@ const EngineScale* ViewScale(const TextDocRecord* doc) {
   return ((doc->attributes & DOC_ATTR_SCALED) && !ScaleWordIsIdentity(doc->displayScale.scaleWord)) ? &doc->displayScale : nullptr;
 }
 
+// Setting a display scale moves it into the port, whose mapping mode then
+// draws the text scaled: the caret, clicks and the visible bounds go through
+// that scale as well, or they would stand where the text would be at 1:1.
+const EngineScale* ShownScale(const TextDocRecord* doc) {
+  if (const EngineScale* s = ViewScale(doc)) return s;
+  return ScaleWordIsIdentity(doc->port.scale.scaleWord) ? nullptr : &doc->port.scale;
+}
+
 // A scaled document shows d where the drawing code puts it: d scaled, plus
 // the scaled drawing offset (portOrigin - drawOrigin), through the same
 // ScaleEnginePoint / CopyScaledRect the text and the highlight are placed
@@ -418,7 +426,7 @@ int32_t InverseOnAxis(int32_t scaleWord, int32_t origin, int32_t scaledOffset, i
 void PointToDocCoords(TextDocRecord* doc, const EnginePoint* window, const EnginePoint* extra, EnginePoint* out) {
   const EnginePoint offset{doc->port.portOrigin.v - doc->drawOrigin.v, doc->port.portOrigin.h - doc->drawOrigin.h};
   int64_t v, h;
-  if (const EngineScale* s = ViewScale(doc)) {
+  if (const EngineScale* s = ShownScale(doc)) {
     v = InverseOnAxis(s->scaleWord, s->vOrigin, ScaleCoordinate(s->scaleWord, 0, offset.v), window->v);
     h = InverseOnAxis(s->scaleWord, s->hOrigin, ScaleCoordinate(s->scaleWord, 0, offset.h), window->h);
   } else {
@@ -432,7 +440,7 @@ void PointToDocCoords(TextDocRecord* doc, const EnginePoint* window, const Engin
 
 void DocToWindowCoords(TextDocRecord* doc, const EnginePoint* docPoint, EnginePoint* out) {
   const EnginePoint offset{doc->port.portOrigin.v - doc->drawOrigin.v, doc->port.portOrigin.h - doc->drawOrigin.h};
-  if (const EngineScale* s = ViewScale(doc)) {
+  if (const EngineScale* s = ShownScale(doc)) {
     EngineRect r{docPoint->v, docPoint->h, docPoint->v, docPoint->h}, shown;
     CopyScaledRect(s, &r, &shown, &offset);
     *out = EnginePoint{shown.top, shown.left};

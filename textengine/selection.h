@@ -83,6 +83,9 @@ int32_t GetCaretRect(TextDocRecord* doc, int32_t offset, EngineRect* out);
 int32_t GetCharRect(TextDocRecord* doc, int32_t offset, bool unscroll, EngineRect* out);
 // The display scale of a scaled document, else null.
 const EngineScale* ViewScale(const TextDocRecord* doc);
+// The scale the text is shown at: the display scale, or the port's once the
+// display scale has been moved into it; null at 1:1.
+const EngineScale* ShownScale(const TextDocRecord* doc);
 // Window point (+ extra offset) to document point, and back (through the
 // display scale of a scaled document).
 void PointToDocCoords(TextDocRecord* doc, const EnginePoint* window, const EnginePoint* extra, EnginePoint* out);

@@ -363,6 +363,7 @@ int32_t DefaultInsertionFilter(TextDocRecord* doc, StyleRecord* copy, int32_t) {
 
 void UpdateInsertionStyle(TextDocRecord* doc) {
   if (doc->selectionCount != 0) return;
+  doc->insertStyleChosen = 0;
   SelectionPoint caret;
   GetMemRefElement(doc->selection, 0, &caret);
   int32_t at = caret.offset;

@@ -119,7 +119,10 @@ BOOL CTextEditDoc::PromptSaveName(CString& path, BOOL bPathMustExist, LPCTSTR lp
 
 void CTextEditDoc::OnFileSaveCopy() {
   CString path, ext, title;
-  if (!PromptSaveName(path, TRUE, nullptr, ext, title)) return;
+  // The dialog adds ".PGF" to a name typed without an extension, as Save does:
+  // with no extension at all the copy would be written as plain text (every
+  // format lost) under a name the Open dialog's filters never list.
+  if (!PromptSaveName(path, TRUE, m_strDefaultExt, ext, title)) return;
   m_strSaveType = ext;
   m_bSaveTypeChosen = 1;
   // A document that already has a name keeps it: the copy is only a copy.

@@ -187,7 +187,15 @@ void CBibSplit::ShowPanesForDocument() {
 
 LRESULT CBibSplit::OnRefreshMenu(WPARAM, LPARAM) {
   CMDIFrameWnd* pFrame = GetMDIFrame();
-  if (pFrame != nullptr && pFrame->MDIGetActive() == this) pFrame->OnUpdateFrameMenu(nullptr);
+  if (pFrame != nullptr && pFrame->MDIGetActive() == this) {
+    pFrame->OnUpdateFrameMenu(nullptr);
+    // The closing dialogs took the keyboard focus with them: it goes back to
+    // the active pane (the entry form), so the first field takes typing.
+    const HWND hFocus = ::GetFocus();
+    if (hFocus == nullptr || hFocus == pFrame->m_hWnd) {
+      if (CView* pView = GetActiveView()) pView->SetFocus();
+    }
+  }
   return 0;
 }
 

@@ -24,6 +24,10 @@ BOOL CNewOrOpenDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   const UINT nID = LOWORD(wParam);
   if (nID == kOpenButton || nID == kNewButton) {
     EndDialog(IDOK);
+    // The command below runs the next dialog (the source type, or the file
+    // dialog) before this one's loop returns: the window goes at once so it
+    // does not stay on the screen above the next one.
+    ShowWindow(SW_HIDE);
     if (CWnd* pMain = AfxGetMainWnd()) pMain->SendMessage(WM_COMMAND, nID == kNewButton ? ID_BIB_NEW : ID_BIB_OPEN, 0);
     return TRUE;
   }

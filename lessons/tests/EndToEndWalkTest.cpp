@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -435,40 +436,58 @@ TEST_F(EndToEndWalkTest, TheFirsthandBiographyFromHelloToTurnInAndTheTeacherRead
   NoNewBoxes("the teacher's reading");
 }
 
-// A draft written by the word processor (left margin a quarter inch) and
-// read into the guidelines' pane (a narrower margin) shows shifted left by
-// the difference: the first letters of every line are cut off, as in the
-// revising and proofreading pictures and the teacher's Read Document
-// window. Left disabled until the text pane's reading is mended.
-class DraftMarginTest : public NavigatorTest {};
+// A draft reopened in the guidelines' pane shows from its first letter. The
+// student types a paragraph into the pane (the caret at the end of lines
+// that reach the pane's right edge, where a view drawn at 9/10 used to
+// scroll sideways), the draft is saved and read back into the same pane:
+// nothing is scrolled sideways and every line starts at the left margin.
+class DraftMarginTest : public NavigatorTest {
+ protected:
+  static std::array<int32_t, 2> ScrollPos(CWnd& pane) {
+    std::array<int32_t, 2> vh{-1, -1};
+    pane.SendMessage(RTM_GET_SCROLL_POS, 0, reinterpret_cast<LPARAM>(vh.data()));
+    return vh;
+  }
+};
 
-TEST_F(DraftMarginTest, DISABLED_ADraftWrittenWithAWiderMarginShowsFromItsFirstLetter) {
+TEST_F(DraftMarginTest, ADraftTypedToTheRightEdgeReopensFromItsFirstLetter) {
   StartAndLogIn(kStudent);
   demo.MakeHostFolder("net/USERS/STUDE002/FIRSTBIO");
   const char* path = "N:\\USERS\\STUDE002\\FIRSTBIO\\1DRAFT.PGF";
+  std::string text = "Mary fixes bicycles.";
+  for (int i = 0; i < 4; ++i) text += " Every Saturday she opened the shop early and worked until the sun went down.";
+  // The guidelines' draft pane: x 12 to the view's width less 12, y 104 to 347.
+  const CRect rcPane(CPoint(12, 104), CSize(427, 243));
+  constexpr DWORD kStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | 0x1C4;
   {
     CTextPane writer;
-    ASSERT_TRUE(writer.Create(WS_CHILD | 0x1C4, CRect(0, 0, 400, 200), Main(), 4001));
+    ASSERT_TRUE(writer.Create(kStyle, rcPane, Main(), 4001));
     writer.LoadFile(nullptr, FALSE);
-    int32_t margins[4] = {24, 48, 177, 96};
-    writer.SendMessage(RTM_SET_MARGINS, TRUE, reinterpret_cast<LPARAM>(margins));
-    const std::string text = "Mary fixes bicycles.";
-    std::vector<char> record(sizeof(int32_t) + text.size());
-    const auto n = static_cast<int32_t>(text.size());
-    std::memcpy(record.data(), &n, sizeof n);
-    std::memcpy(record.data() + sizeof n, text.data(), text.size());
-    writer.SendMessage(RTM_INSERT_TEXT, 1, reinterpret_cast<LPARAM>(record.data()));
-    ASSERT_EQ(writer.SendMessage(RTM_OFFSET_FROM_POINT, 0, MAKELPARAM(60, 2)), 0) << "left of the first letter";
-    SaveControlToFile(writer.m_hWnd, path, true);
+    writer.SetFocus();
+    fx.TypeText(text);
+    EXPECT_EQ(EngineText(writer), text);
+    EXPECT_EQ(ScrollPos(writer)[1], 0) << "typing scrolled the draft sideways";
+    ASSERT_GT(SaveControlToFile(writer.m_hWnd, path, true), 0);
   }
   CTextPane reader;
-  ASSERT_TRUE(reader.Create(WS_CHILD | 0x1C4, CRect(0, 0, 400, 200), Main(), 4002));
+  ASSERT_TRUE(reader.Create(kStyle, rcPane, Main(), 4002));
   ASSERT_EQ(reader.LoadFile(path, FALSE), CTextPane::kLoaded);
-  int32_t margins[4] = {};
-  reader.SendMessage(RTM_GET_MARGINS, 0, reinterpret_cast<LPARAM>(margins));
-  ASSERT_GT(margins[0], 2);
-  // A point inside the reader's own left margin lies before the first letter.
-  EXPECT_EQ(reader.SendMessage(RTM_OFFSET_FROM_POINT, 0, MAKELPARAM(60, 2)), 0);
+  fx.RunApp();
+  fx.SavePicture(Main()->m_hWnd, "lessons-pictures/draft-margin-reopened.png");
+  EXPECT_EQ(ScrollPos(reader)[1], 0) << "reopened scrolled sideways";
+  // The text under a point just inside the pane's left edge (the point is
+  // given as y, x) is the start of a line: no letter is hidden left of it.
+  CRect client;
+  reader.GetClientRect(&client);
+  for (int y = 10; y < client.bottom - 10; y += 7) {
+    const auto offset = static_cast<int32_t>(reader.SendMessage(RTM_OFFSET_FROM_POINT, 0, MAKELPARAM(y, 1)));
+    ASSERT_GE(offset, 0);
+    ASSERT_LE(static_cast<size_t>(offset), text.size());
+    // Below the last line the point gives the text's end.
+    if (static_cast<size_t>(offset) == text.size()) continue;
+    EXPECT_TRUE(offset == 0 || text[static_cast<size_t>(offset) - 1] == ' ')
+        << "at y " << y << " the line starts inside a word: " << text.substr(static_cast<size_t>(offset), 12);
+  }
 }
 
 }  // namespace

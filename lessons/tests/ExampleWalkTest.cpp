@@ -14,6 +14,8 @@
 #include "lessons/tests/LessonTestSupport.h"
 #include "platform/win32/help/recorder.h"
 #include "shell/AssignmentContext.h"
+#include "shell/DibButton.h"
+#include "shell/MainFrame.h"
 #include "shell/ShellWindowMessages.h"
 #include "textengine/textcontrol.h"
 
@@ -119,6 +121,51 @@ TEST_F(ExampleWalkTest, StatementButtonsStandByAssignmentAndByKindOfExample) {
     ActiveChild()->SendMessage(WM_CLOSE);
     fx.RunApp();
   }
+}
+
+// Every statement caption of every assignment shows whole on its face: the
+// font it is drawn with wraps it within the face's height (the longest ones
+// a little smaller than the usual 11.9 points, never unreadably so), and one
+// that fits at the usual height keeps it.
+TEST_F(ExampleWalkTest, EveryStatementCaptionShowsWholeOnItsFace) {
+  OpenAssignment(1);
+  std::vector<std::string> shrunk;
+  for (int nAssignment = 1; nAssignment <= 8; ++nAssignment) {
+    SCOPED_TRACE("assignment " + std::to_string(nAssignment));
+    app->m_nCurrentAssignment = nAssignment;
+    SetupAssignmentContext(nAssignment, app->Roots(), Main()->GetUserFolder());
+    auto* pView = dynamic_cast<CExampleView*>(OpenStage(app->m_pStageTemplate, RUNTIME_CLASS(CExampleView), 1, 4));
+    ASSERT_NE(pView, nullptr);
+    if (nAssignment == 1) fx.SavePicture(Main()->m_hWnd, "lessons-pictures/example-statements.png");
+    for (int i = 0; i < kMaxStatements; ++i) {
+      CCheckBitmapButton& button = pView->m_abtnStatement[i];
+      if (button.GetSafeHwnd() == nullptr || !button.IsWindowVisible()) continue;
+      const CString caption = button.m_strCaption;
+      CClientDC dc(&button);
+      LOGFONTA lf = Main()->m_lfText;
+      const LONG nUsual = static_cast<LONG>(dc.GetDeviceCaps(LOGPIXELSY) * 11.9 / 72);
+      lf.lfHeight = nUsual;
+      lf.lfWidth = 0;
+      CRect client;
+      button.GetClientRect(&client);
+      const CRect text(18, 0, client.right, client.bottom);
+      const LONG nHeight = CCheckBitmapButton::CaptionFontHeight(&dc, lf, caption, text);
+      lf.lfHeight = nHeight;
+      CFont font;
+      font.CreateFontIndirect(&lf);
+      CFont* pOld = dc.SelectObject(&font);
+      CRect needed = text;
+      dc.DrawText(caption, &needed, DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT);
+      dc.SelectObject(pOld);
+      EXPECT_LE(needed.Height(), client.Height()) << caption;
+      EXPECT_GE(nHeight, nUsual - 4) << caption;
+      if (nHeight != nUsual) shrunk.push_back(std::string(caption));
+      if (caption == "uses accurate language") EXPECT_EQ(nHeight, nUsual);
+    }
+    ActiveChild()->SendMessage(WM_CLOSE);
+    fx.RunApp();
+  }
+  EXPECT_LE(shrunk.size(), 8U) << "most captions keep the usual height";
 }
 
 TEST_F(ExampleWalkTest, ChoosingAStatementShowsItsPassageAndABlueNote) {

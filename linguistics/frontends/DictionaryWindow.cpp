@@ -323,6 +323,9 @@ BOOL CChildFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext) {
   if (!m_wndSplitter.CreateStatic(this, 2, 1)) return FALSE;
   if (!m_wndSplitter.CreateView(0, 0, RUNTIME_CLASS(CDsth5View), CSize(200, 100), pContext)) return FALSE;
   if (!m_wndSplitter.CreateView(1, 0, RUNTIME_CLASS(CContentView), CSize(0, 0), pContext)) return FALSE;
+  // The word form is the frame's active view, so the window opens with the
+  // caret in the word box, ready for the word to be typed.
+  SetActiveView(static_cast<CView*>(m_wndSplitter.GetPane(0, 0)), FALSE);
   if (CClassroomApp* pApp = GetClassroomApp())
     ::SetWindowPos(m_hWnd, nullptr, pApp->m_nStdFrameX, pApp->m_nStdFrameY + 15, pApp->m_nStdFrameWidth - 20,
                    pApp->m_nStdFrameHeight - 30, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);

@@ -530,3 +530,60 @@ TEST_F(StoreTest, CompactingCommitsPassingOverRecordsThatCannotMoveWriteTheSameB
   // The compaction did move records: the last file is shorter than the first.
   EXPECT_LT(passed.back().size(), passed.front().size());
 }
+
+TEST_F(StoreTest, LookUpsByIdStayRightWhileIndexRootsComeAndGo) {
+  // A look-up by ID notes each class's ID index (its root and class-list
+  // leaf) for the next one. Purges, a class's last record leaving (its root
+  // goes), a first record arriving, rebuilt indexes, commits and reopening
+  // between look-ups must never leave one on a stale note (under the
+  // address checker a freed root would be reported).
+  auto s = NewStore("C:\\R.DB");
+  std::map<DWORD, std::string> live;
+  auto add = [&](const std::string& title, DWORD cls) {
+    TestRecord* r = Add(s.get(), title, cls);
+    live[r->m_dwID] = title;
+    return r->m_dwID;
+  };
+  for (int i = 0; i < 300; ++i) add("book " + std::to_string(i), TEST_CLASS_BOOK);
+  DWORD journal = add("the only journal", TEST_CLASS_JOURNAL);
+  auto find = [&](DWORD id) {
+    CDbObjectIdKey key(id);
+    CDbPersist* o = s->FindObject(TEST_CLASS_BASE, &key, 1, nullptr, nullptr, nullptr);
+    std::string title = o ? static_cast<TestRecord*>(o)->m_title : "";
+    if (o) o->Release();
+    return title;
+  };
+  auto check = [&](const char* when) {
+    int wrong = 0;
+    for (const auto& [id, title] : live) wrong += find(id) != title;
+    EXPECT_EQ(wrong, 0) << when;
+  };
+  auto purgeAll = [&] {
+    int64_t everything = int64_t(1) << 40;
+    s->Purge(everything);
+  };
+  check("after adding");
+  s->Commit(1);
+  purgeAll();
+  check("after a commit and a purge");
+  CDbObjectIdKey key(journal);
+  CDbPersist* j = s->FindObject(TEST_CLASS_BASE, &key, 1, nullptr, nullptr, nullptr);
+  ASSERT_NE(j, nullptr);
+  s->RemoveObject(j);
+  j->Release();
+  live.erase(journal);
+  EXPECT_EQ(find(journal), "") << "the journals' ID index is empty";
+  check("after the last journal left");
+  DWORD again = add("a new journal", TEST_CLASS_JOURNAL);
+  EXPECT_EQ(find(again), "a new journal");
+  s->RewriteAll();
+  check("after the indexes were rebuilt");
+  purgeAll();
+  s->Commit(1);
+  check("after a purge and a commit");
+  s.reset();
+  s = OpenStore("C:\\R.DB");
+  check("after reopening");
+  purgeAll();
+  check("after a purge of the reopened file");
+}

@@ -42,6 +42,30 @@ class DesktopFaultsTest : public ShellAppTest {
     return rc;
   }
 
+  // The rows and columns of the edge round the area behind the screens (the
+  // MDI client's sunken edge, two pixels wide) that are not straight lines
+  // of one colour: a screen's picture left there.
+  std::vector<std::string> BrokenEdgeLines() {
+    CRect rc;
+    ::GetWindowRect(Main()->m_hWndMDIClient, &rc);
+    Main()->ScreenToClient(&rc);
+    std::vector<std::string> broken;
+    auto line = [&](const char* name, int x0, int y0, int dx, int dy, int n) {
+      const COLORREF first = fx.Pixel(Main()->m_hWnd, x0, y0);
+      for (int i = 1; i < n; ++i)
+        if (fx.Pixel(Main()->m_hWnd, x0 + i * dx, y0 + i * dy) != first) {
+          broken.push_back(name);
+          return;
+        }
+    };
+    // Corners excepted: the edge's lines meet there in other colours.
+    line("bottom row", rc.left + 2, rc.bottom - 1, 1, 0, rc.Width() - 4);
+    line("row above the bottom row", rc.left + 2, rc.bottom - 2, 1, 0, rc.Width() - 4);
+    line("right column", rc.right - 1, rc.top + 2, 0, 1, rc.Height() - 4);
+    line("column left of the right column", rc.right - 2, rc.top + 2, 0, 1, rc.Height() - 4);
+    return broken;
+  }
+
   // The main window's client area, pixel by pixel.
   std::vector<COLORREF> Picture() {
     CRect client;
@@ -90,8 +114,21 @@ TEST_F(DesktopFaultsTest, TheHintBarAppearingAtLoginLeavesNoRowsOfTheOpeningScre
   }
   fx.SavePicture(Main()->m_hWnd, "shell/desktop-after-login.png");
   ASSERT_TRUE(Main()->m_wndStatusBar.IsWindowVisible());
-  const std::vector<int> rows = StaleRows();
-  EXPECT_TRUE(rows.empty()) << rows.size() << " rows differ from a full repaint, the first at y = " << rows.front();
+  EXPECT_EQ(BrokenEdgeLines(), std::vector<std::string>{}) << "the opening screen's picture shows in the edge";
+  std::vector<int> rows = StaleRows();
+  EXPECT_TRUE(rows.empty()) << rows.size() << " rows differ from a full repaint, the first at y = " << (rows.empty() ? -1 : rows.front());
+  // The pointer resting on the screen a while, then Quick Help off and on.
+  fx.MouseMove(Main()->m_hWndMDIClient, CPoint(300, 300));
+  fx.Advance(3000);
+  fx.RunApp();
+  for (int i = 0; i < 2; ++i) {
+    Main()->SendMessage(WM_COMMAND, ID_VIEW_STATUS_BAR, 0);
+    fx.RunApp();
+    EXPECT_EQ(BrokenEdgeLines(), std::vector<std::string>{}) << i;
+    rows = StaleRows();
+    EXPECT_TRUE(rows.empty()) << (i == 0 ? "hint bar hidden: " : "hint bar shown: ") << rows.size()
+                              << " rows differ from a full repaint, the first at y = " << (rows.empty() ? -1 : rows.front());
+  }
 }
 
 TEST_F(DesktopFaultsTest, AMaximisedWordProcessorFillsTheClientAreaBesideTheNavigator) {

@@ -267,6 +267,38 @@ TEST_F(ControlFormatTest, ReadingAndSettingFollowTheMaskRules) {
   EXPECT_EQ(SendMessageA(c, RTM_GET_TEXT_SIZE, 0, 0), 16);
 }
 
+TEST_F(ControlFormatTest, FormatsChosenOneByOneAtTheCaretAllReachWhatIsTypedNext) {
+  HWND c = Make();
+  // A font dialog's answer arrives as several messages at one caret: each
+  // must add to the ones before, and reading the format in between must
+  // not put back the format of the text beside the caret.
+  Select(c, 4, 4);
+  LOGFONTA face{};
+  std::strcpy(face.lfFaceName, "Courier New");
+  SendMessageA(c, RTM_SET_FONT_FACE, 0, reinterpret_cast<LPARAM>(&face));
+  SendMessageA(c, RTM_SET_TEXT_SIZE, 0, 20);
+  uint32_t agree = 0;
+  SendMessageA(c, RTM_GET_STYLES, 0, reinterpret_cast<LPARAM>(&agree));
+  SendMessageA(c, RTM_TOGGLE_STYLES, 0, STYLE_BOLD);
+  SendMessageA(c, RTM_SET_TEXT_COLOR, 0, RGB(0, 0, 160));
+  EXPECT_EQ(SendMessageA(c, RTM_GET_TEXT_SIZE, 0, 0), 20);
+  TypeText("new ");
+  ASSERT_EQ(Text(c).substr(0, 12), "The new quic");
+  Select(c, 4, 8);
+  EXPECT_EQ(SendMessageA(c, RTM_GET_STYLES, 0, reinterpret_cast<LPARAM>(&agree)) & STYLE_BOLD, STYLE_BOLD);
+  EXPECT_EQ(SendMessageA(c, RTM_GET_TEXT_SIZE, 0, 0), 20);
+  EXPECT_EQ(static_cast<COLORREF>(SendMessageA(c, RTM_GET_TEXT_COLOR, 0, 0)), RGB(0, 0, 160));
+  char name[64] = {};
+  SendMessageA(c, RTM_GET_FONT_NAME, 0, reinterpret_cast<LPARAM>(name));
+  EXPECT_STREQ(name, "Courier New");
+  // The caret moved elsewhere takes the format of the text there again.
+  Select(c, 14, 14);
+  TypeText("x");
+  Select(c, 14, 15);
+  EXPECT_EQ(SendMessageA(c, RTM_GET_STYLES, 0, 0) & STYLE_BOLD, 0);
+  EXPECT_NE(SendMessageA(c, RTM_GET_TEXT_SIZE, 0, 0), 20);
+}
+
 TEST_F(ControlFormatTest, FontsFromLogFontsAndNamedStyles) {
   HWND c = Make();
   Select(c, 0, 3);

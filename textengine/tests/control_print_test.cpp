@@ -3,6 +3,7 @@
 // page queries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -29,22 +30,37 @@ int PdfPages(const std::string& path) {
   return pages;
 }
 
-// Dark pixels in a rectangle of a page picture.
+// Dark pixels (red below half) in a rectangle of a page picture; the part
+// of the rectangle outside the page has none. Read row by row from the
+// pixel memory (0xAARRGGBB): a page at 300 dpi has millions of pixels.
 int Ink(const HostSurface* page, int left, int top, int right, int bottom) {
+  left = std::max(left, 0);
+  top = std::max(top, 0);
+  right = std::min(right, HostSurfaceWidth(page));
+  bottom = std::min(bottom, HostSurfaceHeight(page));
+  const uint32_t* bits = HostSurfaceConstBits(page);
+  const int stride = HostSurfaceStride(page);
   int n = 0;
-  for (int y = top; y < bottom; ++y)
-    for (int x = left; x < right; ++x) {
-      uint32_t c = HostSurfacePixel(page, x, y);
-      if (c != 0xFFFFFFFFu && (c & 0xFF) < 0x80) ++n;
-    }
+  for (int y = top; y < bottom; ++y) {
+    const uint32_t* row = bits + static_cast<ptrdiff_t>(y) * stride;
+    for (int x = left; x < right; ++x)
+      if (((row[x] >> 16) & 0xFF) < 0x80) ++n;
+  }
   return n;
 }
 
+// The same colour at every pixel (alpha aside).
 bool SamePixels(const HostSurface* a, const HostSurface* b) {
   if (HostSurfaceWidth(a) != HostSurfaceWidth(b) || HostSurfaceHeight(a) != HostSurfaceHeight(b)) return false;
-  for (int y = 0; y < HostSurfaceHeight(a); ++y)
+  const uint32_t* bitsA = HostSurfaceConstBits(a);
+  const uint32_t* bitsB = HostSurfaceConstBits(b);
+  const int strideA = HostSurfaceStride(a), strideB = HostSurfaceStride(b);
+  for (int y = 0; y < HostSurfaceHeight(a); ++y) {
+    const uint32_t* rowA = bitsA + static_cast<ptrdiff_t>(y) * strideA;
+    const uint32_t* rowB = bitsB + static_cast<ptrdiff_t>(y) * strideB;
     for (int x = 0; x < HostSurfaceWidth(a); ++x)
-      if (HostSurfacePixel(a, x, y) != HostSurfacePixel(b, x, y)) return false;
+      if ((rowA[x] & 0xFFFFFF) != (rowB[x] & 0xFFFFFF)) return false;
+  }
   return true;
 }
 

@@ -227,6 +227,67 @@ TEST_F(ScrollTest, TheCaretIsBroughtIntoViewWithTheSlackAsked) {
   EXPECT_EQ(Pos(d).v, before.v);
 }
 
+// A view drawn at 9/10 shows 10/9 as much of the document as its size in
+// pixels: a caret inside that part is already in view (typing at the end of
+// a line near the right edge never moves the text sideways), and a caret
+// past it is brought in by document units. The same view at 1:1 shows less.
+TEST_F(ScrollTest, AScaledViewScrollsOnlyForACaretItDoesNotShow) {
+  const std::string wide(19, 'x');  // 190 pixels in a page 200 wide
+  std::string text = wide;
+  for (int i = 0; i < 30; i++) text += "\rx";
+  struct Case {
+    int32_t scaleWord;  // numerator high, denominator low; 0 is 1:1
+    int32_t offset;
+    EnginePoint pos;
+  } cases[] = {
+      {0x9000A, 19, {0, 0}},       // end of the wide line: 191 of the 200 shown
+      {0x9000A, 19 + 2 * 9, {0, 0}},  // line 9 (90..100): within the 111 shown
+      {0x9000A, 19 + 2 * 14, {40, 0}},  // line 14 (140..150) plus one pixel: bottom at 111
+      {0, 19, {0, 11}},            // at 1:1 only 180 show: the text moves 11 left
+      {0, 19 + 2 * 9, {1, 0}},      // and 100 down: line 9's extra pixel scrolls one
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.offset);
+    MemRef d = NewDoc(200, DOC_ATTR_SCALED);
+    Insert(d, 0, text);
+    EngineScale scale{0, 0, c.scaleWord};
+    SetDisplayScale(d, &scale, 0);
+    SetVisible(d, EngineRect{0, 0, 100, 180});
+    Framed([&] { ScrollSelectionIntoView(d, c.offset, 0, 0, false, 0); });
+    EXPECT_EQ(Pos(d).v, c.pos.v);
+    EXPECT_EQ(Pos(d).h, c.pos.h);
+  }
+}
+
+// Once set, a display scale lives in the port (its mapping mode draws the
+// text scaled): a click and the caret go through it too, so a click lands
+// on the character drawn under it, not on the one at the 1:1 place.
+TEST_F(ScrollTest, ClicksAndTheCaretFollowTheScaleKeptInThePort) {
+  MemRef d = NewDoc(200, DOC_ATTR_SCALED);
+  Insert(d, 0, std::string(19, 'x') + "\rx\rx\rx\rx\rx\rx\rx\rx\rx\rx\rx");
+  EngineScale scale{0, 0, 0x9000A};
+  SetDisplayScale(d, &scale, 0);
+  SetVisible(d, EngineRect{0, 0, 100, 180});
+  DocLock doc(d);
+  ASSERT_NE(ShownScale(doc.get()), nullptr);
+  const struct {
+    EnginePoint document, window;
+  } cases[] = {{{0, 0}, {0, 0}}, {{100, 100}, {90, 90}}, {{50, 190}, {45, 171}}};
+  for (const auto& c : cases) {
+    // Scaled coordinates round: a pixel either way.
+    EnginePoint w, back;
+    DocToWindowCoords(doc.get(), &c.document, &w);
+    EXPECT_NEAR(w.v, c.window.v, 1);
+    EXPECT_NEAR(w.h, c.window.h, 1);
+    PointToDocCoords(doc.get(), &c.window, nullptr, &back);
+    EXPECT_NEAR(back.v, c.document.v, 1);
+    EXPECT_NEAR(back.h, c.document.h, 1);
+  }
+  // The eleventh character of the first line is drawn from x 90.
+  const EnginePoint click{5, 91};
+  EXPECT_EQ(OffsetAtWindowPoint(doc.get(), &click, nullptr), 10);
+}
+
 TEST_F(ScrollTest, DefaultScrollProcScrollsByTheKindsItIsGiven) {
   MemRef d = NewLinesDoc(50, 100);
   {

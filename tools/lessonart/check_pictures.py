@@ -11,7 +11,9 @@ tools/rc/make_bitmaps.py (standard library only):
   caption is black on the up face and white on the pressed face, so the up
   face must be light and the pressed face dark;
 - the guide screens and the Try It Out question screens each have a picture
-  of their own.
+  of their own;
+- every picture drawn at a fixed spot of a lesson view shows whole there:
+  inside the view and above the pane below it.
 
 The document templates' icons stay placeholders: the program draws no
 resource icon (window captions show the platform's own small picture).
@@ -30,6 +32,33 @@ TRY_PICTURES = [306, 307, 310, 323, 322, 241, 311, 313, 312]
 # The lesson pictures whose size the screens lay out around (a button is
 # as large as its face; the panes stand beside the pictures).
 LAID_OUT = set(GUIDE_PICTURES + TRY_PICTURES + [i for pair in ANSWER_FACES for i in pair])
+
+# The client area of a lesson view inside the standard lesson frame (463 x
+# 404 with its caption and frame, the view's own border inside it).
+VIEW_WIDTH, VIEW_HEIGHT = 455, 378
+# Pictures drawn at a fixed spot of a lesson view: (id, x, y, bottom limit)
+# where the bottom limit is the top of a pane below the picture, or the
+# view's bottom. Every one must show whole.
+PLACED = [
+    # Guide, audio and video-guide screens: background, banner, stage picture.
+    (105, 12, 12, VIEW_HEIGHT), (236, 12, 12, VIEW_HEIGHT), (238, 12, 12, VIEW_HEIGHT),
+    (239, 12, 12, VIEW_HEIGHT), (103, 12, 12, VIEW_HEIGHT), (107, 12, 229, VIEW_HEIGHT),
+    (259, 163, 12, VIEW_HEIGHT), (258, 163, 12, VIEW_HEIGHT), (260, 239, 12, VIEW_HEIGHT),
+    (257, 239, 12, VIEW_HEIGHT), (240, 239, 12, VIEW_HEIGHT),
+    # Movie screens' frames.
+    (101, 58, 25, VIEW_HEIGHT), (104, 79, 103, VIEW_HEIGHT), (315, 6, 12, VIEW_HEIGHT),
+    # Try It Out question screens: pictures, headings and labels by layout.
+    (306, 12, 12, VIEW_HEIGHT), (307, 12, 12, VIEW_HEIGHT), (310, 12, 12, VIEW_HEIGHT),
+    (323, 12, 12, VIEW_HEIGHT), (322, 12, 12, VIEW_HEIGHT), (241, 12, 15, VIEW_HEIGHT),
+    (311, 258, 190, VIEW_HEIGHT), (313, 244, 219, VIEW_HEIGHT), (312, 12, 15, VIEW_HEIGHT),
+    (108, 304, 12, VIEW_HEIGHT), (108, 239, 12, VIEW_HEIGHT), (242, 163, 12, VIEW_HEIGHT),
+    (113, 163, 12, VIEW_HEIGHT), (6009, 239, 12, VIEW_HEIGHT), (111, 12, 185, VIEW_HEIGHT),
+    (112, 239, 185, VIEW_HEIGHT), (112, 236, 250, VIEW_HEIGHT), (314, 12, 87, VIEW_HEIGHT),
+    (421, 239, 87, VIEW_HEIGHT),
+    # Guidelines (the draft pane starts at y 104), tips and examples.
+    (286, 362, 30, 104), (287, 362, 2, 104), (411, 312, 4, VIEW_HEIGHT), (412, 12, 12, VIEW_HEIGHT),
+    (263, 12, 50, VIEW_HEIGHT), (262, 273, 50, VIEW_HEIGHT),
+]
 
 
 def read_bmp(path):
@@ -88,6 +117,15 @@ def main():
             if bits != 8 or not colours:
                 faults.append("%s: %d bits per pixel, %d colours; 8-bit with a colour table expected"
                               % (name, bits, colours))
+
+    for ident, x, y, bottom in PLACED:
+        path = os.path.join(built, "b%d.bmp" % ident)
+        if not os.path.exists(path):
+            continue
+        w, h = read_bmp(path)[:2]
+        if x + w > VIEW_WIDTH or y + h > bottom:
+            faults.append("b%d.bmp: %d x %d drawn at %d, %d passes the view's edge (%d) or the pane below (%d)"
+                          % (ident, w, h, x, y, VIEW_WIDTH, bottom))
 
     def pixels(ident):
         return read_bmp(os.path.join(built, "b%d.bmp" % ident))[4]

@@ -7,7 +7,8 @@ of tools/rc/make_bitmaps.py:
   263   the label over the model paper, "Example" (59 x 18)
   262   the label over the statements, "Features" (66 x 18)
   411   the Word Processing Tips picture: a monitor with a page being
-        revised, a pencil and a keyboard (152 x 104)
+        revised, a pencil and a keyboard (drawn 152 x 104, shown at x 312
+        of a view 455 wide, so scaled down to 140 x 96)
   412   the Word Processing Tips title (172 x 21)
   280, 282, 6010-6013, 281
         the statement buttons' faces: up and down of the normal (33), tall
@@ -23,14 +24,16 @@ of tools/rc/make_bitmaps.py:
   286, 287
         the guidelines screens' pictures: a draft being revised with a
         pencil (104 x 84) and a page under a magnifying glass for
-        proofreading (137 x 80)
+        proofreading (137 x 80), scaled down to show whole at x 362 of a
+        view 455 wide (90 x 73 and 90 x 53)
   231, 232, 325, 324
         the explanation button of the question and revising screens
         (140 x 22) and the handbook button of proofreading (121 x 22), up
         and down
   105, 236, 238, 239, 103, 299, 5999, 101, 104, 315
         the lesson screens' backgrounds: soft ruled paper in the stage
-        group's colour
+        group's colour; those drawn at 12, 12 are 431 x 354, the lesson
+        view (455 x 378) less 12 on every side
   107, 108, 242, 113, 6009, 111, 112, 314, 421
         the banners over the lesson panes (the titles are drawn over them)
   259, 258, 260, 257, 240
@@ -699,13 +702,24 @@ def main():
         231: button(140, 22, "Show Explanation", False), 232: button(140, 22, "Show Explanation", True),
         325: button(121, 22, "Open Handbook", False), 324: button(121, 22, "Open Handbook", True),
     }
+    # The pictures drawn at a fixed spot near a lesson view's right edge are
+    # made small enough to show whole there: the guidelines' pictures at
+    # x 362 (y 30 above the draft pane at y 104, and y 2) and the tips
+    # picture at x 312, in a view 455 wide.
+    for ident, box in [(286, (90, 73)), (287, (90, 80)), (411, (140, 104))]:
+        pictures[ident].thumbnail(box, Image.LANCZOS)
     blue, green, gold = (206, 222, 244), (214, 236, 214), (246, 232, 200)
-    for ident, (w, h), tint in [((105), (463, 380), blue), ((236), (463, 380), green), ((238), (463, 380), gold),
-                                ((239), (463, 380), blue), ((103), (463, 380), green), ((299), (618, 424), blue),
+    # The lesson views are 455 x 378 inside the standard lesson frame; the
+    # backgrounds drawn at 12, 12 leave the same 12 pixels on every side.
+    view_paper = (431, 354)
+    for ident, (w, h), tint in [((105), view_paper, blue), ((236), view_paper, green), ((238), view_paper, gold),
+                                ((239), view_paper, blue), ((103), view_paper, green), ((299), (618, 424), blue),
                                 ((5999), (618, 424), gold), ((101), (360, 300), blue), ((104), (300, 240), green),
                                 ((315), (250, 300), gold)]:
         pictures[ident] = paper(w, h, tint)
-    for ident, (w, h) in [(107, (300, 24)), (108, (160, 21)), (242, (160, 21)), (113, (160, 21)), (6009, (160, 21)),
+    # The Try It Out heading 108 stands over the question pane, at x 304 in
+    # the observation's layout: it is no wider than that pane (455 - 3 - 304).
+    for ident, (w, h) in [(107, (300, 24)), (108, (148, 21)), (242, (160, 21)), (113, (160, 21)), (6009, (160, 21)),
                           (111, (200, 18)), (112, (200, 18)), (314, (200, 18)), (421, (200, 18))]:
         pictures[ident] = banner(w, h, (120, 180, 240), (40, 100, 190))
     # The guide screens' pictures, each showing what its screen is about.

@@ -50,10 +50,16 @@ std::string GetText(HWND c) {
   return s;
 }
 
-// Reads the file into a fresh control; true when it is one whole version.
+// Reads the file into an empty control; true when it is one whole version.
+// The reading control is made once and emptied before each read (an unread
+// or half-read file then leaves no earlier version's text behind).
 bool ReadWhole(const char* windowsPath) {
-  HWND c = ::CreateWindowA(TEXT_CONTROL_CLASS, "", WS_POPUP | 0x4, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
+  static HWND c = nullptr;
+  if (c == nullptr)
+    c = ::CreateWindowA(TEXT_CONTROL_CLASS, "", WS_POPUP | 0x4, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
   if (c == nullptr) return false;
+  SetText(c, "");
+  if (!GetText(c).empty()) return false;
   bool whole = false;
   HFILE h = _lopen(windowsPath, OF_READ | OF_SHARE_DENY_NONE);
   if (h != HFILE_ERROR) {
@@ -65,7 +71,6 @@ bool ReadWhole(const char* windowsPath) {
     }
     _lclose(h);
   }
-  ::DestroyWindow(c);
   return whole;
 }
 

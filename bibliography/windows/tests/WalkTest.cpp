@@ -138,11 +138,21 @@ TEST_F(BibliographyWalk, AStudentEntersEveryKindExportsSavesAndReopens) {
     Scripting::Dialog start;
     start.templateId = IDD_NEW_OR_OPEN;
     start.button = 3;  // New
-    start.steps.push_back([this](HWND dlg) { fx.SavePicture(dlg, "bibliography-windows/dialog-new-or-open.png"); });
+    HWND startDialog = nullptr;
+    start.steps.push_back([this, &startDialog](HWND dlg) {
+      startDialog = dlg;
+      fx.SavePicture(dlg, "bibliography-windows/dialog-new-or-open.png");
+    });
     scripting.ExpectDialog(start);
     Scripting::Dialog kind;
     kind.templateId = IDD_SOURCE_TYPE;  // Book is preset
-    kind.steps.push_back([this](HWND dlg) { fx.SavePicture(dlg, "bibliography-windows/dialog-source-type.png"); });
+    kind.steps.push_back([this, &startDialog](HWND dlg) {
+      // New closed the start dialog: it is not left on the screen above
+      // the source-type dialog.
+      EXPECT_FALSE(::IsWindowVisible(startDialog));
+      fx.SavePicture(Main()->m_hWnd, "bibliography-windows/dialog-source-type-after-new.png");
+      fx.SavePicture(dlg, "bibliography-windows/dialog-source-type.png");
+    });
     scripting.ExpectDialog(kind);
     EXPECT_TRUE(Main()->RunBibliographyMaker());
     fx.RunApp();
@@ -352,4 +362,34 @@ TEST_F(BibliographyWalk, ASecondWindowOnTheSameFileIsRefusedByName) {
   ASSERT_GT(texts.size(), boxes);
   EXPECT_NE(texts.back().find("sample.bib"), std::string::npos) << texts.back();
   EXPECT_NE(texts.back().find("open in another window"), std::string::npos) << texts.back();
+}
+
+TEST_F(BibliographyWalk, AfterNewTheTitleIsTypedWithoutAClick) {
+  WriteClassroom();
+  demo.MakeHostFolder(kHostUser);
+  Start();
+  LogIn(kStudent);
+  {
+    Scripting scripting(fx);
+    Scripting::Dialog start;
+    start.templateId = IDD_NEW_OR_OPEN;
+    start.button = 3;  // New
+    scripting.ExpectDialog(start);
+    Scripting::Dialog kind;
+    kind.templateId = IDD_SOURCE_TYPE;  // Book
+    scripting.ExpectDialog(kind);
+    EXPECT_TRUE(Main()->RunBibliographyMaker());
+    fx.RunApp();
+    EXPECT_TRUE(scripting.unexpected().empty());
+  }
+  ASSERT_NE(Form(), nullptr);
+  char cls[64] = {};
+  ::GetClassNameA(::GetFocus(), cls, sizeof cls);
+  EXPECT_TRUE(::GetFocus() != nullptr && ::IsChild(Form()->m_hWnd, ::GetFocus()))
+      << "the focus is in a window of class " << cls;
+  fx.TypeText("Harbors of the North");
+  CString title;
+  Form()->GetDlgItemText(1073, title);
+  EXPECT_STREQ(title, "Harbors of the North");
+  Picture("typed-after-new");
 }

@@ -170,6 +170,44 @@ TEST_F(ClassToolsWalkTest, CancelQuitAndContinueSaveNothing) {
   EXPECT_EQ(Tables(), before);
 }
 
+// The column headings over a class list stand where the list's tab stops put
+// the title and the meeting time of each line.
+void ExpectHeadingsOverColumns(HWND dlg, int list, std::initializer_list<std::pair<const char*, int>> columns) {
+  RECT listRect{};
+  ::GetWindowRect(::GetDlgItem(dlg, list), &listRect);
+  for (auto [heading, stop] : columns) {
+    HWND label = nullptr;
+    for (HWND c = ::GetWindow(dlg, GW_CHILD); c != nullptr; c = ::GetWindow(c, GW_HWNDNEXT)) {
+      char text[64] = {};
+      ::GetWindowTextA(c, text, sizeof text);
+      if (std::string(text) == heading) label = c;
+    }
+    ASSERT_NE(label, nullptr) << heading;
+    RECT labelRect{}, units{stop, 0, 0, 0};
+    ::GetWindowRect(label, &labelRect);
+    ::MapDialogRect(dlg, &units);
+    EXPECT_NEAR(labelRect.left, listRect.left + units.left, 4) << heading;
+  }
+}
+
+TEST_F(ClassToolsWalkTest, TheClassListsHeadingsStandOverTheirColumns) {
+  std::string code;
+  AddIvanClass(&code);
+  const std::string before = Tables();
+  StartAs("ada", "admin", kAdminPassword);
+  Expect(156, {}, IDOK);
+  Expect(157,
+         {[](HWND dlg) {
+            ExpectHeadingsOverColumns(dlg, 1089, {{"Class # and Name", 95}, {"Meeting Time", 230}});
+          },
+          Picture("modify-class-information-columns"),
+          [](HWND dlg) { SelectLine(1089, FindLine(dlg, 1089, "Ink, Ivan"))(dlg); }, TypeInto(1024, "Period 9"),
+          Click(1092), Press(IDCANCEL)},
+         0);
+  RunTool(WM_MODIFY_CLASS_INFO);
+  EXPECT_EQ(Tables(), before);
+}
+
 TEST_F(ClassToolsWalkTest, ModifyClassInfoChangesAMeetingTime) {
   std::string code;
   AddIvanClass(&code);

@@ -141,6 +141,19 @@ TEST_F(DictionaryWindowTest, HappyGivesItsSensesSynonymsAndAntonyms) {
   Picture("antonyms");
 }
 
+TEST_F(DictionaryWindowTest, AWordTypedAsSoonAsTheWindowOpensGoesIntoTheWordBox) {
+  // No click first: the window opens ready for its word, and Enter is not
+  // needed to find the Definition button either.
+  char cls[64] = {};
+  ::GetClassNameA(::GetFocus(), cls, sizeof cls);
+  EXPECT_EQ(::GetFocus(), form->GetDlgItem(1002)->m_hWnd) << "the focus is in a window of class " << cls;
+  fx.TypeText("happy");
+  EXPECT_EQ(WordBox(), "happy");
+  Press(1000);
+  EXPECT_EQ(PaneText(), Senses("happy"));
+  Picture("typed-at-once");
+}
+
 TEST_F(DictionaryWindowTest, WordsNotFoundGiveSuggestionsOrSaySo) {
   const std::string head = "The following is a list of suggestions for the word :\r\n\r\n";
   std::string text = Ask("hapy", 1004);

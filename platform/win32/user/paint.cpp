@@ -245,9 +245,14 @@ HRGN VisibleRegion(Wnd* w, bool client) {
     rgn = parentArea;
   }
   if (w->style & WS_CLIPCHILDREN) {
+    // Children show only inside the client area: one reaching past it
+    // leaves the window's frame (its borders, edges, scroll bars) alone.
+    RECT inside = ClientRectInTop(w);
     for (Wnd* s : w->children) {
       if (!(s->style & WS_VISIBLE)) continue;
-      HRGN c = RectRgn(WindowRectInTop(s));
+      RECT shown, childRect = WindowRectInTop(s);
+      if (!IntersectRect(&shown, &childRect, &inside)) continue;
+      HRGN c = RectRgn(shown);
       CombineRgn(rgn, rgn, c, RGN_DIFF);
       DeleteObject(c);
     }

@@ -290,7 +290,12 @@ bool SetPos(Wnd* w, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) 
   if (IsTopLevel(w)) {
     UpdateHostGeometry(w);
     if (w->host) {
-      if (wp.flags & SWP_SHOWWINDOW) HostTopWindowShow(w->host, true, !(wp.flags & SWP_NOACTIVATE));
+      // A window that became the active one while still hidden (a message
+      // box whose WM_INITDIALOG set the focus) takes the desktop's keyboard
+      // as it appears: activating it again later changes nothing in the
+      // layer, so nothing else would tell the desktop.
+      if (wp.flags & SWP_SHOWWINDOW)
+        HostTopWindowShow(w->host, true, !(wp.flags & SWP_NOACTIVATE) || w == ActiveWnd());
       if (wp.flags & SWP_HIDEWINDOW) HostTopWindowShow(w->host, false, false);
       if (!(wp.flags & SWP_NOZORDER) && visible) RaiseHostWindow(w);
     }

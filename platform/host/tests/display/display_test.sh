@@ -26,16 +26,30 @@
 #     reference program, when one is given);
 #   - the Open dialog refuses host paths typed into it.
 #
-#   display_test.sh none|openbox <kestrane> <station tool> <course CD folder> <work folder> [<reference program>]
+#   display_test.sh none|openbox <kestrane> <station tool> <course CD folder> <work folder> [<prepared folder>]
+#
+# The prepared folder (made once per run by prepare.sh) holds the headless
+# pictures (reference/) and the installed demo (demo/); without it the demo
+# is installed here and nothing is compared with headless pictures.
 set -uo pipefail
-manager=$1 program=$2 station=$3 cd_content=$4 work=$5 reference=${6:-}
+manager=$1 program=$2 station=$3 cd_content=$4 work=$5 prepared=${6:-}
+reference=
+[[ -n $prepared && -d $prepared/reference ]] && reference=$prepared/reference
 pixels="$(cd "$(dirname "$0")" && pwd)/pixels.py"
 
 skip() { echo "SKIPPED: $*"; exit 77; }
+# Where the time goes: each step with the seconds since the start.
+step() { echo "[$(( ($(date +%s%N) - began) / 1000000 )) ms] $*"; }
+began=$(date +%s%N)
 fail() { echo "FAILED: $*"; exit 1; }
-for tool in Xvfb xdotool xwininfo xprop xwd python3; do
+for tool in Xvfb xdotool xwininfo xprop xwd python3 xwdtopnm pngtopnm pnmtopng; do
   command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/setup installs it)"
 done
+# The system's Python when there is one: a version manager's wrapper in
+# front of it can take seconds to start, and the pictures are compared
+# often.
+py=python3
+[[ -x /usr/bin/python3 ]] && py=/usr/bin/python3
 [[ $manager == openbox ]] && ! command -v openbox >/dev/null && skip "openbox is not installed"
 
 # A free display number and a virtual X server on it.
@@ -59,9 +73,10 @@ xwininfo -root >/dev/null 2>&1 || skip "Xvfb could not start on $display"
 if [[ $manager == openbox ]]; then
   openbox >/dev/null 2>&1 &
   pids+=($!)
-  sleep 1
+  for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.05; done
 fi
 
+step "installing the demo"
 # A demo installation with one class and the student Sam Student.
 rm -rf "$work"
 mkdir -p "$work/program" "$work/cd" "$work/class"
@@ -70,11 +85,18 @@ cp "$program" "$work/program/kestrane"
 printf '[Drives]\r\nC=%s,fixed,KESTRANE\r\nD=%s,cdrom,VRANK1_WIN\r\nN=%s,remote,CLASSROOM\r\n' \
   "$work/program" "$work/cd" "$work/class" > "$work/program/DRIVES.INI"
 printf '[PATH]\r\nCD=D:\\\r\nNET=N:\\\r\n' > "$work/program/VRANK.INI"
-export STATION_PASSWORD=demo
-"$station" --program "$work/program" install --admin-first Demo --admin-last Teacher >/dev/null || fail "station install"
-code=$("$station" --program "$work/program" add-class --first Demo --last Teacher --title "Demo Class" --time "9:00")
-"$station" --program "$work/program" register --first Sam --last Student --class "$code" >/dev/null || fail "register"
-unset STATION_PASSWORD
+if [[ -n $prepared && -d $prepared/demo ]]; then
+  # Installed once for the run; only the drive table names this folder.
+  cp -r "$prepared/demo/program/." "$work/program/" && cp -r "$prepared/demo/class/." "$work/class/" || fail "copying the demo"
+  printf '[Drives]\r\nC=%s,fixed,KESTRANE\r\nD=%s,cdrom,VRANK1_WIN\r\nN=%s,remote,CLASSROOM\r\n' \
+    "$work/program" "$work/cd" "$work/class" > "$work/program/DRIVES.INI"
+else
+  export STATION_PASSWORD=demo
+  "$station" --program "$work/program" install --admin-first Demo --admin-last Teacher >/dev/null || fail "station install"
+  code=$("$station" --program "$work/program" add-class --first Demo --last Teacher --title "Demo Class" --time "9:00")
+  "$station" --program "$work/program" register --first Sam --last Student --class "$code" >/dev/null || fail "register"
+  unset STATION_PASSWORD
+fi
 
 # Windows of the program by their title: prints the X id.
 window() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
@@ -86,45 +108,83 @@ wait_gone() {
   for _ in $(seq 300); do [[ -z $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null) ]] && return 0; sleep 0.1; done
   return 1
 }
-# The X window that has the keyboard, and its top-level (below the root, or
-# the window manager's frame around it).
+# The program's open popup menu (an unmanaged window without a title), if any.
+popup_id() {
+  local w
+  for w in $(xwininfo -root -children | awk '/"kestrane": \("kestrane" "kestrane"\)/{print $1}'); do
+    xwininfo -id "$w" 2>/dev/null | grep -q IsViewable && { echo "$w"; return 0; }
+  done
+  return 1
+}
+# Alt+<letter>: waits until its menu is open.
+open_menu() {
+  xdotool key "alt+$1"
+  for _ in $(seq 60); do popup_id >/dev/null && return 0; sleep 0.05; done
+  xwininfo -root -children | grep -v "has no name"
+  snap no-menu
+  fail "alt+$1 opened no menu (see $work/no-menu.png)"
+}
+# Escape twice (the popup, then the menu bar), until no menu is open.
+close_menus() {
+  xdotool key Escape
+  sleep 0.2
+  xdotool key Escape
+  for _ in $(seq 40); do popup_id >/dev/null || break; sleep 0.05; done
+  sleep 0.2
+}
+# The X window that has the keyboard.
 focus_top() {
   local w=$(xdotool getwindowfocus 2>/dev/null)
   echo "$w"
 }
+# Waits until window $1 has the keyboard (the X input focus, or under a
+# window manager its active window).
+wait_keyboard() {
+  for _ in $(seq 100); do
+    (( $(focus_top) == $1 )) && return 0
+    [[ $manager != none && $(( $(xdotool getactivewindow 2>/dev/null || echo 0) )) -eq $(($1)) ]] && return 0
+    sleep 0.05
+  done
+  return 1
+}
+# Waits until the window with X id $1 is no longer shown.
+wait_gone_id() {
+  for _ in $(seq 100); do
+    xwininfo -id "$1" 2>/dev/null | grep -q IsViewable || return 0
+    sleep 0.05
+  done
+  return 1
+}
 
+step "starting the program"
 cd "$work/program"
 ASAN_OPTIONS=detect_leaks=0 ./kestrane >"$work/kestrane.log" 2>&1 &
 app=$!
 pids+=($app)
 main=$(wait_window Kestrane) || fail "the main window never appeared"
-sleep 1.5
+# The login dialog opens by itself once the opening screen is up.
+wait_window Login >/dev/null
 geometry=$(xdotool getwindowgeometry "$main" | sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p')
 read -r mx my <<<"$geometry"
 
-# The headless pictures of the same states, drawn by the layer alone.
-if [[ -n $reference ]]; then
-  mkdir -p "$work/reference"
-  (cd "$work" && KESTRANE_REFERENCE_DIR="$work/reference" QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \
-    "$reference" >"$work/reference.log" 2>&1) || fail "the reference program failed (see $work/reference.log)"
-fi
 # Compares a window's dump with a reference picture placed at (x, y) of it,
 # allowing `allowed` differing pixels (a blinking caret).
 same_as_reference() {
   local dump=$1 picture=$2 x=$3 y=$4 allowed=$5 result
   shift 5  # the rest: a rectangle of the dump to leave out
   [[ -n $reference ]] || return 0
-  result=$(python3 "$pixels" compare "$dump" "$work/reference/$picture" 10000 10000 "$x" "$y" 2 "$@")
+  result=$("$py" "$pixels" compare "$dump" "$reference/$picture" 10000 10000 "$x" "$y" 2 "$@")
   echo "$picture: $result (expected at $x $y)"
   [[ $result =~ ^differing=([0-9]+)\ at\ ([0-9-]+)\ ([0-9-]+)$ ]] || return 1
   (( BASH_REMATCH[1] <= allowed )) && [[ ${BASH_REMATCH[2]} == "$x" && ${BASH_REMATCH[3]} == "$y" ]]
 }
 
+step "the opening screen"
 # The opening screen: the main window's client area, below the 18-pixel
 # menu bar, is the headless picture (where the login dialog, which opens by
 # itself, does not cover it).
 at() { xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} END{print x, y}'; }
-xwd -silent -id "$main" >"$work/opening.xwd" && python3 "$pixels" png "$work/opening.xwd" "$work/opening.png"
+xwd -silent -id "$main" >"$work/opening.xwd" && "$py" "$pixels" png "$work/opening.xwd" "$work/opening.png"
 cover=()
 if early=$(window Login) && [[ -n $early ]]; then
   read -r lx ly < <(at "$early")
@@ -140,7 +200,7 @@ same_as_reference "$work/opening.xwd" opening.png 0 18 0 "${cover[@]}" ||
 xdotool mousemove $((mx + 320)) $((my + 230)) click 1
 login=$(wait_window Login) || fail "the login dialog did not open"
 sleep 0.5
-xwd -silent -id "$login" >"$work/login.xwd" && python3 "$pixels" png "$work/login.xwd" "$work/login.png"
+xwd -silent -id "$login" >"$work/login.xwd" && "$py" "$pixels" png "$work/login.xwd" "$work/login.png"
 same_as_reference "$work/login.xwd" login.png 0 0 40 ||
   fail "the login dialog differs from the headless picture (see $work/login.png)"
 transient=$(xprop -id "$login" WM_TRANSIENT_FOR | sed -n 's/.*# //p')
@@ -164,6 +224,7 @@ if [[ $manager != none ]]; then
   fi
 fi
 
+step "logging in"
 # Log in by keyboard; when the dialog ends the main window has the keyboard.
 xdotool type --delay 20 "Sam"; xdotool key Tab; xdotool type --delay 20 "Student"; xdotool key Tab
 xdotool type --delay 20 "demo"; xdotool key Return
@@ -178,35 +239,48 @@ for _ in $(seq 100); do has_keyboard && break; sleep 0.1; done
 has_keyboard || fail "after the dialog the keyboard is with window $(focus_top), not the main window $main"
 sleep 1
 
+step "the desk"
 # Pictures of the main window (an xwd dump and a PNG beside it).
-snap() { xwd -silent -id "$main" >"$work/$1.xwd" && python3 "$pixels" png "$work/$1.xwd" "$work/$1.png"; }
+snap() { xwd -silent -id "$main" >"$work/$1.xwd" && "$py" "$pixels" png "$work/$1.xwd" "$work/$1.png"; }
 read -r mw mh < <(xwininfo -id "$main" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w, h}')
 # Away from the desk's hot spots, so no hint or tooltip shows.
 xdotool mousemove $((mx + mw - 2)) $((my + mh - 2))
-sleep 0.5
-snap desk
 # (Left out: the two rows above the hint bar, where the opening screen's
 # pixels stay after logging in through the login dialog; a known fault, to
-# be mended in the layer.)
+# be mended in the layer.) Polled until the desk has settled.
+for _ in $(seq 30); do
+  snap desk
+  same_as_reference "$work/desk.xwd" desk.png 0 18 0 0 $((18 + 413)) "$mw" 2 >/dev/null && break
+  sleep 0.1
+done
 same_as_reference "$work/desk.xwd" desk.png 0 18 0 0 $((18 + 413)) "$mw" 2 ||
   fail "the desk differs from the headless picture (see $work/desk.png)"
+# The desk's hint needs two lines: the hint bar (its bottom 21 rows) shows
+# text on both.
+read -r -a rows < <("$py" "$pixels" rows "$work/desk.xwd" 0 $((mh - 21)) "$mw" 21)
+upper=0 lower=0
+for j in "${!rows[@]}"; do if (( j < 11 )); then (( upper += rows[j] )); else (( lower += rows[j] )); fi; done
+(( upper > 100 && lower > 30 )) || fail "the desk's two-line hint does not show both lines (rows: ${rows[*]})"
 
 
+step "the menu prompt"
 # The hint bar (the bottom 21 rows) while the File menu is open: its first
 # item's prompt, one line, is shown, and the rows of a second line are
 # black, with nothing left of the previous hint.
-xdotool key alt+f
-sleep 1
-snap menu-prompt
-read -r -a rows < <(python3 "$pixels" rows "$work/menu-prompt.xwd" 0 $((mh - 21)) "$mw" 21)
-upper=0 lower=0
-for j in "${!rows[@]}"; do if (( j < 11 )); then (( upper += rows[j] )); else (( lower += rows[j] )); fi; done
+open_menu f
+for _ in $(seq 40); do
+  snap menu-prompt
+  read -r -a rows < <("$py" "$pixels" rows "$work/menu-prompt.xwd" 0 $((mh - 21)) "$mw" 21)
+  upper=0 lower=0
+  for j in "${!rows[@]}"; do if (( j < 11 )); then (( upper += rows[j] )); else (( lower += rows[j] )); fi; done
+  (( upper > 100 && lower == 0 )) && break
+  sleep 0.1
+done
 (( upper > 100 )) || fail "no menu prompt on the hint bar while the File menu is open (rows: ${rows[*]})"
 (( lower == 0 )) || fail "below the one-line menu prompt the hint bar keeps old text (rows: ${rows[*]})"
-xdotool key Escape
-sleep 0.3
-xdotool key Escape
-sleep 0.5
+same_as_reference "$work/menu-prompt.xwd" hint-prompt.png 0 $((mh - 21)) 0 ||
+  fail "the hint bar with the File menu open differs from the headless picture (see $work/menu-prompt.png)"
+close_menus
 
 # Is window $1 above window $2? (Without a window manager the server's order,
 # top-most first; with one, its stacking list, bottom-most first.)
@@ -223,10 +297,10 @@ above() {
   [[ -n $a && -n $b ]] && (( a < b ))
 }
 
+step "About"
 # Help > About, then a click on the main window's menu bar: the About box,
 # which disables the main window, stays above it.
-xdotool key alt+h
-sleep 0.5
+open_menu h
 xdotool key a
 about=$(wait_window "About Kestrane") || fail "Help > About did not open"
 sleep 0.5
@@ -238,12 +312,18 @@ wait_gone "About Kestrane" || fail "the About box did not close"
 for _ in $(seq 100); do has_keyboard && break; sleep 0.1; done
 has_keyboard || fail "after the About box the keyboard is with window $(focus_top), not the main window $main"
 
+step "the bibliography"
 # Writing > Bibliography Maker > New > Book > OK, then Ctrl+F4, Ctrl+S and
 # Escape: the keyboard stays with the main window.
-xdotool key alt+w
-sleep 0.5
+open_menu w
 xdotool key b
-sleep 2
+# (Until the box has the keyboard, then a moment for it to settle.)
+for _ in $(seq 100); do
+  focused=$(focus_top)
+  [[ -n $focused ]] && (( focused != main )) && ! popup_id >/dev/null && break
+  sleep 0.05
+done
+sleep 0.3
 # The captionless New/Open box: at its template's place, the main window's
 # client corner just below the menu bar (18 pixels), never over the bar.
 # (Where the server has them, by `at`: xdotool's positions count a frame in.)
@@ -272,55 +352,84 @@ has_keyboard || fail "after the bibliography's boxes the keyboard is with window
 dialog_like_reference() {  # <title> <picture name> [<rectangle to leave out>]
   local id
   id=$(wait_window "$1") || fail "the $1 dialog did not open"
-  sleep 0.7
-  xwd -silent -id "$id" >"$work/$2.xwd" && python3 "$pixels" png "$work/$2.xwd" "$work/$2.png"
+  for _ in $(seq 30); do
+    xwd -silent -id "$id" >"$work/$2.xwd" && "$py" "$pixels" png "$work/$2.xwd" "$work/$2.png"
+    same_as_reference "$work/$2.xwd" "$2.png" 0 0 40 "${@:3}" >/dev/null && break
+    sleep 0.1
+  done
   same_as_reference "$work/$2.xwd" "$2.png" 0 0 40 "${@:3}" || fail "the $1 dialog differs from the headless picture (see $work/$2.png)"
   transient=$(xprop -id "$id" WM_TRANSIENT_FOR | sed -n 's/.*# //p')
   [[ $((transient)) -eq $((main)) ]] || fail "the $1 dialog is transient for $transient, not the main window $main"
+  dialog_id=$id
 }
+# The open popup menu (an unmanaged window of the program without a title)
+# is the headless picture; polled, as a first showing may take a moment to
+# be drawn on a loaded machine.
+popup_like_reference() {  # <picture name>
+  [[ -n $reference ]] || return 0
+  local popup
+  for _ in $(seq 50); do
+    popup=$(popup_id)
+    if [[ -n $popup ]]; then
+      xwd -silent -id "$popup" >"$work/$1.xwd" && "$py" "$pixels" png "$work/$1.xwd" "$work/$1.png"
+      same_as_reference "$work/$1.xwd" "$1.png" 0 0 0 >/dev/null && { same_as_reference "$work/$1.xwd" "$1.png" 0 0 0; return 0; }
+    fi
+    sleep 0.1
+  done
+  [[ -n $popup ]] && same_as_reference "$work/$1.xwd" "$1.png" 0 0 0
+  return 1
+}
+step "Print Setup"
 # File > Page setup... is the print set-up dialog.
-xdotool key alt+f; sleep 0.5; xdotool key u
+open_menu f; xdotool key u
 dialog_like_reference "Print Setup" print_setup
 xdotool key Escape
 wait_gone "Print Setup" || fail "the Print Setup dialog did not close"
+step "Open"
 # File > Open...: a host path typed into it is refused with a message, and
 # the dialog stays.
-xdotool key alt+f; sleep 0.5; xdotool key o
+open_menu f; xdotool key o
 # (Its folder line, folder list and drive differ with the installation: the
 # headless one has no folder for the student; they are left out.)
 dialog_like_reference Open open 160 28 144 190
+open_dialog=$dialog_id
 for typed in '/etc/passwd' '..\..\..\etc\passwd'; do
   xdotool type --delay 20 "$typed"; xdotool key Return
-  # The refusal is a message box captioned as the dialog.
-  boxes=0
+  # The refusal is a message box captioned as the dialog; it has the
+  # keyboard (also without a window manager), so Return closes it and the
+  # dialog has the keyboard again.
+  refusal=
   for _ in $(seq 50); do
-    boxes=$(xdotool search --onlyvisible --name '^Open$' 2>/dev/null | wc -l)
-    (( boxes == 2 )) && break
+    refusal=$(xdotool search --onlyvisible --name '^Open$' 2>/dev/null | grep -v -x "$open_dialog" | head -1)
+    [[ -n $refusal ]] && break
     sleep 0.1
   done
-  (( boxes == 2 )) || fail "$typed was not refused with a message"
+  [[ -n $refusal ]] || fail "$typed was not refused with a message"
+  wait_keyboard "$refusal" || fail "the message refusing $typed does not have the keyboard (it is with $(focus_top))"
   xdotool key Return
-  sleep 0.7
+  wait_gone_id "$refusal" || fail "Return did not close the message refusing $typed"
   [[ $(xdotool search --onlyvisible --name '^Open$' 2>/dev/null | wc -l) -eq 1 ]] ||
     fail "the Open dialog did not stay alone after refusing $typed"
+  wait_keyboard "$open_dialog" || fail "after the message the Open dialog does not have the keyboard (it is with $(focus_top))"
   xdotool key ctrl+a BackSpace
 done
 xdotool key Escape
 wait_gone Open || fail "the Open dialog did not close"
 
+step "the word processor"
 # Writing > Word Processor, maximised by a double click on its caption: the
 # menu bar carries the window's icon and buttons, as headless.
-read -r _ caption_x caption_y < <(grep '^caption ' "$work/reference/places.txt" 2>/dev/null)
-read -r _ bar_x bar_y < <(grep '^menubar ' "$work/reference/places.txt" 2>/dev/null)
+read -r _ caption_x caption_y < <(grep '^caption ' "$reference/places.txt" 2>/dev/null)
+read -r _ bar_x bar_y < <(grep '^menubar ' "$reference/places.txt" 2>/dev/null)
 menu_bar_like_reference() {  # <state>
   snap "menubar-$1"
   [[ -n $reference ]] || return 0
-  python3 "$pixels" crop "$work/reference/$1.png" "$bar_x" "$bar_y" "$mw" 18 "$work/reference/menubar-$1.png" ||
+  "$py" "$pixels" crop "$reference/$1.png" "$bar_x" "$bar_y" "$mw" 18 "$reference/menubar-$1.png" ||
     fail "no menu bar in the headless picture $1.png"
   same_as_reference "$work/menubar-$1.xwd" "menubar-$1.png" 0 0 0 ||
     fail "the menu bar ($1) differs from the headless picture (see $work/menubar-$1.png)"
 }
-xdotool key alt+w; sleep 0.5; xdotool key w
+open_menu w; xdotool key w
 sleep 2
 if [[ -n $reference ]]; then
   read -r ax ay < <(at "$main")
@@ -330,11 +439,11 @@ if [[ -n $reference ]]; then
   sleep 0.5
   menu_bar_like_reference maximised
   # Format > Font... and File > Print... of the word processor.
-  xdotool key alt+o; sleep 0.5; xdotool key f
+  open_menu o; xdotool key f
   dialog_like_reference Font font
   xdotool key Escape
   wait_gone Font || fail "the Font dialog did not close"
-  xdotool key alt+f; sleep 0.5; xdotool key p
+  open_menu f; xdotool key p
   dialog_like_reference Print print
   xdotool key Escape
   wait_gone Print || fail "the Print dialog did not close"
@@ -344,23 +453,41 @@ if [[ -n $reference ]]; then
   xdotool mousemove $((mx + mw - 2)) $((my + mh - 2))
   sleep 0.5
   menu_bar_like_reference restored
+  # The Window menu, reached from Help with Left: the open windows by
+  # number and title, as headless.
+  open_menu h; xdotool key Left
+  popup_like_reference window-menu || fail "the Window menu differs from the headless picture (see $work/window-menu.png)"
+  # It closes by a click on its first item, Cascade. (Closed with Escape
+  # instead, the untouched word processor then asked to be saved when it
+  # closed: not yet understood, left to its own test.)
+  read -r px py < <(at "$(popup_id)")
+  xdotool mousemove $((px + 20)) $((py + 10)) click 1
+  for _ in $(seq 40); do popup_id >/dev/null || break; sleep 0.05; done
+  xdotool mousemove $((mx + mw - 2)) $((my + mh - 2))
+  sleep 0.3
 fi
 # Its window closes again (nothing was typed into it).
 xdotool key ctrl+F4
 sleep 1
 
+step "File > Exit"
 # File > Exit by keyboard: the time until the process has ended.
-xdotool key alt+f
-sleep 0.8
+open_menu f
+# (What starting xdotool alone takes is in the figure; it is printed too.)
+before=$(date +%s%N); xdotool getwindowfocus >/dev/null; tool=$(( ($(date +%s%N) - before) / 1000000 ))
+( sleep 10; kill "$app" 2>/dev/null ) &
+watchdog=$!
 start=$(date +%s%N)
 xdotool key x
-while kill -0 "$app" 2>/dev/null && [[ $(awk '{print $3}' /proc/$app/stat 2>/dev/null) != Z ]]; do
-  (( ($(date +%s%N) - start) > 10000000000 )) && fail "the program did not end within 10 s of File > Exit"
-  sleep 0.005
-done
+wait "$app"
 elapsed=$(( ($(date +%s%N) - start) / 1000000 ))
-echo "File > Exit to process end: ${elapsed} ms (window manager: $manager; includes starting xdotool)"
-# The goal is well under 0.3 s for the optimised program; the bound here
-# leaves room for the sanitizer build on a loaded machine.
-(( elapsed < 5000 )) || fail "exit took ${elapsed} ms"
+kill "$watchdog" 2>/dev/null
+(( elapsed < 10000 )) || fail "the program did not end within 10 s of File > Exit"
+echo "File > Exit to process end: ${elapsed} ms (window manager: $manager; starting xdotool takes about ${tool} ms of it)"
+# The optimised program takes well under 0.3 s (about 60-80 ms from the key
+# to the process gone, see exit_time.sh); this build runs under the
+# sanitizers, whose teardown takes some hundreds of milliseconds more on a
+# loaded machine: the bound catches a regression (a wait, a teardown of
+# every window and cache) without failing on load.
+(( elapsed < 2500 )) || fail "exit took ${elapsed} ms"
 echo "PASSED ($manager)"

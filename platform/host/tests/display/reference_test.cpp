@@ -12,17 +12,61 @@
 // coordinates) and where the menu bar lies in the main window's picture.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "classnet/windows/LoginView.h"
 #include "shell/ClassroomApp.h"
 #include "platform/testing/Scripting.h"
+#include "platform/win32/user/simulate.h"
 #include "resources/resource.h"
 #include "shell/tests/AppTestSupport.h"
 
 namespace {
+
+// A picture taken while a menu is open: the menu loop is modal, so a timer
+// takes it from inside the loop and then closes the menus.
+struct MenuPicture {
+  kestrane_testing::AfxFixture* fx = nullptr;
+  HWND window = nullptr;  // null: the open popup menu itself
+  std::string path;
+  bool taken = false;
+};
+MenuPicture* g_menuPicture = nullptr;
+
+void CALLBACK TakeMenuPicture(HWND hwnd, UINT, UINT_PTR id, DWORD) {
+  ::KillTimer(hwnd, id);
+  MenuPicture& p = *g_menuPicture;
+  HWND target = p.window;
+  bool clientOnly = true;
+  if (target == nullptr) {
+    target = ::FindWindowA("#32768", nullptr);
+    clientOnly = false;  // a popup menu shows whole, its border included
+  }
+  if (target != nullptr) p.taken = !p.fx->SavePicture(target, p.path, clientOnly).empty();
+  kestrane_testing::Scripting::Key(VK_ESCAPE);
+  kestrane_testing::Scripting::Key(VK_ESCAPE);
+}
+
+// Alt+`letter`, then the keys, as the display suite types them; the
+// picture of `window` (null: the popup menu) is saved while the menu is open.
+bool PictureWithMenuOpen(kestrane_testing::AfxFixture& fx, HWND hMain, char letter, const std::vector<int>& keys,
+                         HWND window, const std::string& path) {
+  MenuPicture picture{&fx, window, path};
+  g_menuPicture = &picture;
+  ::SetTimer(hMain, 0x7E57, 500, TakeMenuPicture);
+  UserInputKey(VK_MENU, true);
+  UserInputKey(std::toupper(letter), true, std::string(1, letter));
+  UserInputKey(std::toupper(letter), false);
+  UserInputKey(VK_MENU, false);
+  for (int vk : keys) kestrane_testing::Scripting::Key(vk);
+  fx.RunApp();
+  g_menuPicture = nullptr;
+  return picture.taken;
+}
 
 class DisplayReference : public ShellAppTest {};
 
@@ -65,6 +109,8 @@ TEST_F(DisplayReference, DeskCommonDialogsAndMaximisedMenuBar) {
   LogIn(kStudent);
   HWND hMain = Main()->m_hWnd;
   fx.SavePicture(hMain, folder + "/desk.png", true);
+  // The hint bar while the File menu is open (its first item chosen).
+  EXPECT_TRUE(PictureWithMenuOpen(fx, hMain, 'f', {}, Main()->m_wndStatusBar.m_hWnd, folder + "/hint-prompt.png"));
 
   kestrane_testing::Scripting scripting(fx);
   // A menu command; its common dialog's client area is saved, then cancelled.
@@ -107,6 +153,11 @@ TEST_F(DisplayReference, DeskCommonDialogsAndMaximisedMenuBar) {
   fx.SavePicture(hMain, folder + "/maximised.png");
   dialogPicture(ID_FORMAT_FONT, "font");
   dialogPicture(ID_FILE_PRINT, "print");
+  // Restored again: the Window menu (reached from Help with Left) lists
+  // the open windows by number and title.
+  Main()->MDIRestore(pChild);
+  fx.RunApp();
+  EXPECT_TRUE(PictureWithMenuOpen(fx, hMain, 'h', {VK_LEFT}, nullptr, folder + "/window-menu.png"));
   EXPECT_TRUE(scripting.unexpected().empty());
 }
 

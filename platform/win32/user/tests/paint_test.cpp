@@ -97,6 +97,31 @@ TEST_F(Paint, ChildWindowsAreClippedAgainstEachOtherAndTheirParent) {
   EXPECT_EQ(app.Pixel(top, 100, 70), kYellow);
 }
 
+TEST_F(Paint, AChildReachingPastItsParentsClientAreaLeavesTheParentsBorderDrawn) {
+  HWND top = test::MakeTop("top", 10, 10, 300, 200, WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN);
+  // mid has a border and clips its children; inner runs past mid's client
+  // area on the right and bottom, over where mid's border lies.
+  HWND mid = test::MakeChild(top, "mid", 1, 10, 10, 200, 120, WS_CHILD | WS_VISIBLE | WS_BORDER | WS_CLIPCHILDREN);
+  HWND inner = test::MakeChild(mid, "inner", 2, 0, 0, 260, 180, WS_CHILD | WS_VISIBLE);
+  test::SetHandler(top, Solid(kRed));
+  test::SetHandler(mid, Solid(kBlue));
+  test::SetHandler(inner, Solid(kGreen));
+  app.RunUntilIdle();
+  // The old picture under mid's bottom and right border: yellow.
+  FillWithDC(top, kYellow);
+  SetWindowLongA(top, GWL_STYLE, GetWindowLongA(top, GWL_STYLE) & ~WS_CLIPCHILDREN);
+  FillWithDC(top, kYellow);
+  RedrawWindow(mid, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  // mid's window is (10,10)-(210,130) in top's client area: its border is the
+  // outermost row and column.
+  struct Probe {
+    int x, y;
+    const char* what;
+  } probes[] = {{100, 129, "bottom border"}, {209, 60, "right border"}, {10, 60, "left border"}, {100, 10, "top border"}};
+  for (auto& p : probes) EXPECT_EQ(app.Pixel(top, p.x, p.y), RGB(0, 0, 0)) << p.what;
+  EXPECT_EQ(app.Pixel(top, 100, 60), kGreen) << "inner inside mid's client area";
+}
+
 TEST_F(Paint, AParentWithoutClipChildrenRepaintsChildrenItCovers) {
   HWND top = test::MakeTop("top", 10, 10, 300, 200);
   HWND a = test::MakeChild(top, "a", 1, 20, 20, 100, 80);

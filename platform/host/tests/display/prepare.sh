@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Made once per run of the display suite, before its tests: the headless
+# pictures the tests compare with (reference/, drawn by the reference
+# program) and the demo installation they start from (demo/: the program
+# folder and the class folder; each test writes its own drive table).
+#
+#   prepare.sh <reference program> <station tool> <folder>
+set -uo pipefail
+reference=$1 station=$2 out=$3
+rm -rf "$out"
+mkdir -p "$out/reference" "$out/demo/program" "$out/demo/class" "$out/demo/cd"
+(cd "$out" && KESTRANE_REFERENCE_DIR="$out/reference" QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \
+  "$reference" >"$out/reference.log" 2>&1) || { cat "$out/reference.log"; echo "FAILED: the reference program"; exit 1; }
+printf '[Drives]\r\nC=%s,fixed,KESTRANE\r\nD=%s,cdrom,VRANK1_WIN\r\nN=%s,remote,CLASSROOM\r\n' \
+  "$out/demo/program" "$out/demo/cd" "$out/demo/class" >"$out/demo/program/DRIVES.INI"
+printf '[PATH]\r\nCD=D:\\\r\nNET=N:\\\r\n' >"$out/demo/program/VRANK.INI"
+export STATION_PASSWORD=demo
+"$station" --program "$out/demo/program" install --admin-first Demo --admin-last Teacher >/dev/null &&
+  code=$("$station" --program "$out/demo/program" add-class --first Demo --last Teacher --title "Demo Class" --time "9:00") &&
+  "$station" --program "$out/demo/program" register --first Sam --last Student --class "$code" >/dev/null ||
+  { echo "FAILED: installing the demo"; exit 1; }
+rmdir "$out/demo/cd"
+echo "prepared $out"
