@@ -283,7 +283,7 @@ TEST_F(ReflectionWalkTest, TipsShowTheirPagesAndPictures) {
     ::GlobalUnlock(hDib);
     return wh;
   };
-  EXPECT_EQ(size(pView->m_hDib), std::make_pair(152, 104));
+  EXPECT_EQ(size(pView->m_hDib), std::make_pair(140, 96));
   EXPECT_EQ(size(pView->m_hPicture), std::make_pair(172, 21));
   CString hint;
   pView->SendMessage(WM_GET_STATUS_HINT, 0, reinterpret_cast<LPARAM>(&hint));

@@ -3,6 +3,7 @@
 #include "platform/afx/FormView.h"
 
 #include "platform/afx/Document.h"
+#include "platform/afx/MDIFrameWnd.h"
 #include "platform/afx/WinApp.h"
 
 IMPLEMENT_DYNAMIC(CFormView, CView)
@@ -39,7 +40,17 @@ void CFormView::OnInitialUpdate() {
 
 BOOL CFormView::PreTranslateMessage(MSG* pMsg) {
   if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST && m_hWnd != nullptr &&
-      (pMsg->hwnd == m_hWnd || ::IsChild(m_hWnd, pMsg->hwnd)))
+      (pMsg->hwnd == m_hWnd || ::IsChild(m_hWnd, pMsg->hwnd))) {
+    // The MDI window keys (Ctrl+F4 closes the child, Ctrl+F6 moves to the
+    // next) come before the form's dialog keys, which would take them as
+    // keys for the control that has the focus.
+    if (auto* pChild = dynamic_cast<CMDIChildWnd*>(GetParentFrame())) {
+      CMDIFrameWnd* pFrame = pChild->GetMDIFrame();
+      if (pFrame != nullptr && pFrame->m_hWndMDIClient != nullptr &&
+          ::TranslateMDISysAccel(pFrame->m_hWndMDIClient, pMsg))
+        return TRUE;
+    }
     return ::IsDialogMessageA(m_hWnd, pMsg);
+  }
   return FALSE;
 }
