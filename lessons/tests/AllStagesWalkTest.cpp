@@ -95,9 +95,7 @@ class AllStagesWalkTest : public LessonTest, public ::testing::WithParamInterfac
   // turn-in folder as the administrator's tools make them.
   void InstallCourse() {
     const fs::path resource = fs::path(demo.top()) / "cd/KESTRANE/RESOURCE";
-    fs::create_directories(resource / "LESSONS");
-    fs::copy(fs::path(KESTRANE_LESSON_CONTENT), resource / "LESSONS",
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    InstallDemoLessons();
     // The rest of the CD as built (the media center's folder and the
     // others), where the installation has not its own already.
     const fs::path built = fs::path(KESTRANE_LESSON_CONTENT).parent_path();

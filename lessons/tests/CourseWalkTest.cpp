@@ -49,15 +49,7 @@ class CourseWalkTest : public LessonTest, public ::testing::WithParamInterface<i
  protected:
   // The course's pages and sounds on the installation's CD (no movies: the
   // movie step shows the driver's message and the walk goes on).
-  void InstallCourse() {
-    namespace fs = std::filesystem;
-    const fs::path to = fs::path(demo.top()) / "cd/KESTRANE/RESOURCE/LESSONS";
-    for (const char* folder : {"TEXT", "AUDIO"}) {
-      fs::create_directories(to / folder);
-      fs::copy(fs::path(KESTRANE_LESSON_CONTENT) / folder, to / folder,
-               fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    }
-  }
+  void InstallCourse() { InstallDemoLessons({"TEXT", "AUDIO"}); }
   CTryDoc* Start(int nAssignment) {
     InstallCourse();
     OpenAssignment(nAssignment);

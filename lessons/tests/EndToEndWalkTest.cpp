@@ -71,9 +71,7 @@ class EndToEndWalkTest : public NavigatorTest {
     // The demo course's lessons over the fixture's stand-in question files,
     // and the media center's content, as the installation has them.
     const fs::path resource = fs::path(demo.top()) / "cd/KESTRANE/RESOURCE";
-    fs::create_directories(resource / "LESSONS");
-    fs::copy(KESTRANE_LESSON_CONTENT, resource / "LESSONS",
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    InstallDemoLessons(demo.top());
     fs::create_directory_symlink(KESTRANE_MEDIA_CONTENT, resource / "MEDIAC");
     demo.MakeHostFolder("net/USERS/TEACH001");
   }

@@ -25,12 +25,6 @@ namespace fs = std::filesystem;
 
 class ExampleWalkTest : public LessonTest {
  protected:
-  void InstallDemoLessons() {
-    const fs::path from = fs::path(KESTRANE_LESSON_CONTENT);
-    const fs::path to = fs::path(demo.top()) / "cd/KESTRANE/RESOURCE/LESSONS";
-    fs::create_directories(to);
-    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-  }
   fs::path LessonPage(const std::string& name) const {
     return fs::path(demo.top()) / "cd/KESTRANE/RESOURCE/LESSONS/TEXT/FIRSTBIO" / name;
   }

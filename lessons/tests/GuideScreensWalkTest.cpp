@@ -20,14 +20,6 @@ namespace {
 
 class GuideScreensWalkTest : public LessonTest {
  protected:
-  // Copies the demo course's lesson files into the installation's CD.
-  void InstallDemoLessons() {
-    namespace fs = std::filesystem;
-    const fs::path from = fs::path(KESTRANE_LESSON_CONTENT);
-    const fs::path to = fs::path(demo.top()) / "cd/KESTRANE/RESOURCE/LESSONS";
-    fs::create_directories(to);
-    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-  }
   CGuidbmp* OpenGuide(CRuntimeClass* pClass, int nGroup, int nStage) {
     CView* pView = OpenStage(app->m_pStageTemplate, pClass, nGroup, nStage);
     return pView != nullptr && pView->IsKindOf(pClass) ? static_cast<CGuidbmp*>(pView) : nullptr;

@@ -47,18 +47,6 @@ const std::set<int> kHandbookTopics = {100, 110, 120, 130, 140, 150, 160, 170,
 
 class LaterCourseContentTest : public LessonTest {
  protected:
-  // Copies the demo course's lesson folders a test reads (TEXT, AUDIO,
-  // VIDEO, PROMPTS, GRAPHICS) into the installation's CD.
-  std::filesystem::path InstallDemoLessons(std::initializer_list<const char*> folders) {
-    namespace fs = std::filesystem;
-    const fs::path to = fs::path(demo.top()) / "cd/KESTRANE/RESOURCE/LESSONS";
-    for (const char* folder : folders) {
-      fs::create_directories(to / folder);
-      fs::copy(fs::path(KESTRANE_LESSON_CONTENT) / folder, to / folder,
-               fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    }
-    return to;
-  }
   // The page names of an assignment: the stage pages, the model paper's
   // passages and notes, and what its Try It Out script loads.
   static std::vector<CString> PageNames(const Course& c) {

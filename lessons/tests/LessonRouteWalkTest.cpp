@@ -44,9 +44,7 @@ class LessonRouteWalkTest : public NavigatorTest {
   // program's help files; the navigator's Hello closed.
   void Begin() {
     MediaSetHostSoundOutput(false);
-    const fs::path lessons = fs::path(demo.top()) / "cd/KESTRANE/RESOURCE/LESSONS";
-    fs::create_directories(lessons);
-    fs::copy(KESTRANE_LESSON_CONTENT, lessons, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    InstallDemoLessons(demo.top());
     StartAndLogIn(kStudent);
     char help[1024] = {};
     KernelWindowsPathToHost(GetHelpFolder(app->Roots()), help, sizeof help);

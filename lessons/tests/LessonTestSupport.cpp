@@ -28,6 +28,22 @@ extern "C" __attribute__((visibility("default"))) const char* __lsan_default_opt
 }
 #endif
 
+#ifdef KESTRANE_LESSON_CONTENT
+std::filesystem::path InstallDemoLessons(const std::string& top, std::initializer_list<const char*> folders) {
+  namespace fs = std::filesystem;
+  const fs::path to = fs::path(top) / "cd/KESTRANE/RESOURCE/LESSONS";
+  const fs::path from(KESTRANE_LESSON_CONTENT);
+  const auto options = fs::copy_options::recursive | fs::copy_options::overwrite_existing;
+  fs::create_directories(to);
+  if (folders.size() == 0) fs::copy(from, to, options);
+  for (const char* folder : folders) {
+    fs::create_directories(to / folder);
+    fs::copy(from / folder, to / folder, options);
+  }
+  return to;
+}
+#endif
+
 void LessonTest::OpenAssignment(int nAssignment) {
 #ifdef KESTRANE_LESSON_CONTENT
   // The navigator greets with the assignment's Hello movie: the course's

@@ -4,15 +4,26 @@
 // pictures of the screens saved under lessons-pictures/.
 #pragma once
 
+#include <filesystem>
+#include <initializer_list>
 #include <string>
 
 #include "shell/tests/ScreenTestSupport.h"
+
+// Copies the built demo course's lesson folders into the CD of the
+// installation under `top`: all of them, or only the folders named (TEXT,
+// AUDIO, VIDEO, PROMPTS, GRAPHICS). Returns the CD's lessons folder.
+std::filesystem::path InstallDemoLessons(const std::string& top, std::initializer_list<const char*> folders = {});
 
 // The whole text of a text control, as its engine holds it.
 std::string EngineText(CWnd& control);
 
 class LessonTest : public ScreenTest {
  protected:
+  // The demo course's lessons on the fixture's installation.
+  std::filesystem::path InstallDemoLessons(std::initializer_list<const char*> folders = {}) {
+    return ::InstallDemoLessons(demo.top(), folders);
+  }
   // Logs the student in and opens the navigator on the assignment.
   void OpenAssignment(int nAssignment);
   // Opens a stage screen of a template with the next view class given.

@@ -32,12 +32,6 @@ class MovieWalkTest : public LessonTest {
     LessonTest::SetUp();
     MediaSetHostSoundOutput(false);
   }
-  void InstallDemoLessons() {
-    namespace fs = std::filesystem;
-    const fs::path to = fs::path(demo.top()) / "cd/KESTRANE/RESOURCE/LESSONS";
-    fs::create_directories(to);
-    fs::copy(fs::path(KESTRANE_LESSON_CONTENT), to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-  }
   std::vector<std::string> Commands() const {
     std::vector<std::string> out;
     for (const MciRecord& r : MediaRecorderGet().commands) out.push_back(r.command);

@@ -16,6 +16,7 @@
 #include "platform/testing/Scripting.h"
 #include "resources/resource.h"
 #include "shell/AssignmentContext.h"
+#include "lessons/tests/LessonTestSupport.h"
 #include "shell/tests/NavigatorTestSupport.h"
 
 namespace fs = std::filesystem;
@@ -25,12 +26,6 @@ namespace {
 
 class NavigatorLessonsWalkTest : public NavigatorTest {
  protected:
-  void InstallDemoLessons() {
-    const fs::path to = fs::path(demo.top()) / "cd/KESTRANE/RESOURCE/LESSONS";
-    fs::create_directories(to);
-    fs::copy(fs::path(KESTRANE_LESSON_CONTENT), to,
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-  }
   void PressNext() {
     fx.AdvanceApp(500);
     fx.Click(g_pWriteAss->GetDlgItem(ID_ASSIGNMENT_NEXT)->m_hWnd, CPoint(8, 8));
@@ -45,7 +40,7 @@ class NavigatorLessonsWalkTest : public NavigatorTest {
 
 TEST_F(NavigatorLessonsWalkTest, NextFromHelloToTheRevisingGuideOnTheFirstAssignment) {
   StartAndLogIn(kStudent);
-  InstallDemoLessons();
+  InstallDemoLessons(demo.top());
   OpenNavigator(1);
   ASSERT_NE(g_pWriteAss, nullptr);
   ASSERT_EQ(OpenStages(), std::vector<int>{1});

@@ -26,15 +26,6 @@ const char kQuestions[] =
 class PromptWalkTest : public LessonTest {
  protected:
   CString ReplyPath() const { return g_strStudentAssignmentDir + g_strDevelopFile; }
-  // The demo course's lesson files on the installation's CD: the navigator
-  // opens Hello with the assignment and Organizing Ideas after the last
-  // question, and both read their files from there.
-  void InstallDemoLessons() {
-    namespace fs = std::filesystem;
-    const fs::path to = fs::path(demo.top()) / "cd/KESTRANE/RESOURCE/LESSONS";
-    fs::create_directories(to);
-    fs::copy(fs::path(KESTRANE_LESSON_CONTENT), to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-  }
 
   // As the navigator opens stage 7 the first time.
   CPromptfvDoc* OpenNew() {

@@ -24,12 +24,6 @@ using kestrane_testing::Scripting;
 
 class PublishingWalkTest : public LessonTest {
  protected:
-  void InstallDemoLessons() {
-    const fs::path from = fs::path(KESTRANE_LESSON_CONTENT);
-    const fs::path to = fs::path(demo.top()) / "cd/KESTRANE/RESOURCE/LESSONS";
-    fs::create_directories(to);
-    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-  }
   CPubbmp* OpenPublishing() {
     InstallDemoLessons();
     OpenAssignment(1);

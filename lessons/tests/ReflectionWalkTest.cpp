@@ -35,12 +35,6 @@ using kestrane_testing::Scripting;
 
 class ReflectionWalkTest : public LessonTest {
  protected:
-  void InstallDemoLessons() {
-    const fs::path from = fs::path(KESTRANE_LESSON_CONTENT);
-    const fs::path to = fs::path(demo.top()) / "cd/KESTRANE/RESOURCE/LESSONS";
-    fs::create_directories(to);
-    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-  }
   // The student's folder of the assignment, as the navigator makes it.
   static void MakeAssignmentFolder() { WriteFile(g_strStudentAssignmentDir + "KEEP.TXT", ""); }
   CReflect* OpenReflect() {

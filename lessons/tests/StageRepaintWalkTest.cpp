@@ -20,12 +20,6 @@ namespace fs = std::filesystem;
 
 class StageRepaintWalkTest : public LessonTest {
  protected:
-  void InstallDemoLessons() {
-    const fs::path from = fs::path(KESTRANE_LESSON_CONTENT);
-    const fs::path to = fs::path(demo.top()) / "cd/KESTRANE/RESOURCE/LESSONS";
-    fs::create_directories(to);
-    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-  }
   void MenuCommand(UINT nID) {
     ::PostMessageA(Main()->m_hWnd, WM_COMMAND, nID, 0);
     fx.RunApp();
