@@ -69,8 +69,11 @@ class CWin32FileSystem : public CDbFileSystem {
     // No read or write sharing: no other window or station can open the
     // file. Delete sharing only, so a commit can rename its new copy over the
     // file it holds.
+    // The access hint only where the file is read in random order: a file
+    // created here (a journal, a commit's new copy) is written from its
+    // start and read again only through a later open.
     HANDLE h = CreateFileA(path.c_str(), access, FILE_SHARE_DELETE, nullptr, create ? CREATE_ALWAYS : OPEN_EXISTING,
-                           FILE_FLAG_RANDOM_ACCESS, nullptr);
+                           create ? FILE_ATTRIBUTE_NORMAL : FILE_FLAG_RANDOM_ACCESS, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
       *err = LONG(GetLastError());
       if (!*err) *err = 5;

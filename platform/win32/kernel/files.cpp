@@ -221,8 +221,9 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
   bool mayWrite = wantWrite || dwCreationDisposition != OPEN_EXISTING;
   struct stat st;
   bool exists = p.exists && (mayWrite ? lstat(p.host.c_str(), &st) : stat(p.host.c_str(), &st)) == 0;
-  // (exists may change below: a race with another creator.)
-  if (mayWrite && !exists && lstat(p.host.c_str(), &st) == 0) exists = true;  // a dangling link
+  // (A dangling link counts as existing: the path lookup uses lstat. exists
+  // may still change below: a race with another creator, or a link planted
+  // meanwhile, which the exclusive create and O_NOFOLLOW then meet.)
   if (exists && mayWrite && dwCreationDisposition != CREATE_NEW && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
     SetLastError(ERROR_ACCESS_DENIED);
     return INVALID_HANDLE_VALUE;
