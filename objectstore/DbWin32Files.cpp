@@ -18,16 +18,24 @@ class CWin32File : public CDbFile {
       return LONG(GetLastError());
     return 0;
   }
+  // Each transfer names its place through an OVERLAPPED offset (on a
+  // synchronous handle the call completes at once, at that offset), so it
+  // is one read or write, with no separate move of the file pointer first.
+  static OVERLAPPED At(DWORD pos) {
+    OVERLAPPED o{};
+    o.Offset = pos;
+    return o;
+  }
   LONG Read(DWORD pos, void* buffer, DWORD n, DWORD* got) override {
     *got = 0;
-    if (LONG e = Seek(pos)) return e;
-    if (!ReadFile(m_h, buffer, n, got, nullptr)) return LONG(GetLastError());
+    OVERLAPPED o = At(pos);
+    if (!ReadFile(m_h, buffer, n, got, &o)) return LONG(GetLastError());
     return 0;
   }
   LONG Write(DWORD pos, const void* data, DWORD n) override {
-    if (LONG e = Seek(pos)) return e;
     DWORD done = 0;
-    if (!WriteFile(m_h, data, n, &done, nullptr)) return LONG(GetLastError());
+    OVERLAPPED o = At(pos);
+    if (!WriteFile(m_h, data, n, &done, &o)) return LONG(GetLastError());
     return done == n ? 0 : 112;
   }
   LONG SetSize(DWORD size) override {
@@ -61,8 +69,11 @@ class CWin32FileSystem : public CDbFileSystem {
     // No read or write sharing: no other window or station can open the
     // file. Delete sharing only, so a commit can rename its new copy over the
     // file it holds.
+    // The access hint only where the file is read in random order: a file
+    // created here (a journal, a commit's new copy) is written from its
+    // start and read again only through a later open.
     HANDLE h = CreateFileA(path.c_str(), access, FILE_SHARE_DELETE, nullptr, create ? CREATE_ALWAYS : OPEN_EXISTING,
-                           FILE_FLAG_RANDOM_ACCESS, nullptr);
+                           create ? FILE_ATTRIBUTE_NORMAL : FILE_FLAG_RANDOM_ACCESS, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
       *err = LONG(GetLastError());
       if (!*err) *err = 5;

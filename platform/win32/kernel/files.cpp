@@ -50,18 +50,38 @@ bool OfdLock(int fd, short type, off_t start, off_t len, bool wait) {
   }
 }
 
-// True when another open file description holds a lock on the byte.
-// (Errors count as "not held": a file system without these locks cannot
-// enforce sharing at all.)
-bool HeldByOther(int fd, off_t byte) {
+// True when another open file description holds a lock on some of the
+// `count` bytes from `byte`. (Errors count as "not held": a file system
+// without these locks cannot enforce sharing at all.)
+bool HeldByOther(int fd, off_t byte, off_t count = 1) {
   struct flock fl;
   memset(&fl, 0, sizeof(fl));
   fl.l_type = F_WRLCK;
   fl.l_whence = SEEK_SET;
   fl.l_start = byte;
-  fl.l_len = 1;
+  fl.l_len = count;
   if (fcntl(fd, F_OFD_GETLK, &fl) != 0) return false;
   return fl.l_type != F_UNLCK;
+}
+
+// Share-mode bytes as a mask, bit i for the byte at kShareBase + i. Each run
+// of neighbouring bytes is checked, or locked, with one call: an open asks
+// about and takes up to five bytes, mostly side by side.
+constexpr unsigned Bit(off_t byte) { return 1u << (byte - kShareBase); }
+
+template <typename Fn>
+bool ForEachRun(unsigned mask, Fn fn) {
+  for (off_t i = 1; i <= kDenyDelete - kShareBase;) {
+    if (!(mask >> i & 1u)) {
+      ++i;
+      continue;
+    }
+    off_t j = i;
+    while (j + 1 <= kDenyDelete - kShareBase && (mask >> (j + 1) & 1u)) ++j;
+    if (fn(kShareBase + i, j - i + 1)) return true;
+    i = j + 1;
+  }
+  return false;
 }
 
 bool LocksUnsupported(int err) { return err == EINVAL || err == ENOLCK || err == EOPNOTSUPP || err == ENOSYS; }
@@ -86,6 +106,29 @@ bool RangeLockedByOther(int fd, off_t start, size_t length) {
   return fl.l_type != F_UNLCK;
 }
 
+// True when this handle itself holds an exclusive lock over every byte of
+// the range that RangeLockedByOther would ask about. No other handle can
+// then hold a lock there (the host refuses it while ours stands), so the
+// question needs no system call. A read-only descriptor's locks are shared
+// and prove nothing.
+bool OwnLockCovers(KFile& f, off_t start, size_t length) {
+  if (length == 0 || start < 0 || static_cast<uint64_t>(start) >= kLockLimit || !f.writableFd) return false;
+  uint64_t qs = static_cast<uint64_t>(start);
+  uint64_t qe = length > kLockLimit - qs ? kLockLimit : qs + length;
+  std::lock_guard<std::mutex> lock(f.mu);
+  for (const KFile::Range& r : f.locks) {
+    uint64_t re = r.length > UINT64_MAX - r.offset ? UINT64_MAX : r.offset + r.length;
+    if (re > kLockLimit) re = kLockLimit;
+    if (r.offset <= qs && qe <= re) return true;
+  }
+  return false;
+}
+
+// Whether a transfer of `length` bytes at `start` meets another handle's lock.
+bool TransferBlocked(KFile& f, off_t start, size_t length) {
+  return !OwnLockCovers(f, start, length) && RangeLockedByOther(f.fd, start, length);
+}
+
 HandleTable<KFile>& Files() {
   static HandleTable<KFile>* t = new HandleTable<KFile>(HandleKind::File);
   return *t;
@@ -104,17 +147,21 @@ bool AcquireShareLocks(int fd, bool writable, bool wantRead, bool wantWrite, DWO
       gate = true;
     }
   }
-  bool ok = true;
-  if (wantRead && HeldByOther(fd, kDenyRead)) ok = false;
-  if (wantWrite && HeldByOther(fd, kDenyWrite)) ok = false;
-  if (!(share & FILE_SHARE_READ) && HeldByOther(fd, kAccessRead)) ok = false;
-  if (!(share & FILE_SHARE_WRITE) && HeldByOther(fd, kAccessWrite)) ok = false;
+  // Refused when another handle denies what this one asks for, or holds a
+  // right this one denies.
+  unsigned check = (wantRead ? Bit(kDenyRead) : 0u) | (wantWrite ? Bit(kDenyWrite) : 0u) |
+                   (share & FILE_SHARE_READ ? 0u : Bit(kAccessRead)) |
+                   (share & FILE_SHARE_WRITE ? 0u : Bit(kAccessWrite));
+  bool ok = !ForEachRun(check, [fd](off_t start, off_t count) { return HeldByOther(fd, start, count); });
   if (ok) {
-    if (wantRead) OfdLock(fd, F_RDLCK, kAccessRead, 1, false);
-    if (wantWrite) OfdLock(fd, F_RDLCK, kAccessWrite, 1, false);
-    if (!(share & FILE_SHARE_READ)) OfdLock(fd, F_RDLCK, kDenyRead, 1, false);
-    if (!(share & FILE_SHARE_WRITE)) OfdLock(fd, F_RDLCK, kDenyWrite, 1, false);
-    if (!(share & FILE_SHARE_DELETE)) OfdLock(fd, F_RDLCK, kDenyDelete, 1, false);
+    unsigned take = (wantRead ? Bit(kAccessRead) : 0u) | (wantWrite ? Bit(kAccessWrite) : 0u) |
+                    (share & FILE_SHARE_READ ? 0u : Bit(kDenyRead)) |
+                    (share & FILE_SHARE_WRITE ? 0u : Bit(kDenyWrite)) |
+                    (share & FILE_SHARE_DELETE ? 0u : Bit(kDenyDelete));
+    ForEachRun(take, [fd](off_t start, off_t count) {
+      OfdLock(fd, F_RDLCK, start, count, false);
+      return false;
+    });
   }
   if (gate) OfdLock(fd, F_UNLCK, kGateByte, 1, false);
   if (!ok) SetLastError(ERROR_SHARING_VIOLATION);
@@ -174,8 +221,9 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
   bool mayWrite = wantWrite || dwCreationDisposition != OPEN_EXISTING;
   struct stat st;
   bool exists = p.exists && (mayWrite ? lstat(p.host.c_str(), &st) : stat(p.host.c_str(), &st)) == 0;
-  // (exists may change below: a race with another creator.)
-  if (mayWrite && !exists && lstat(p.host.c_str(), &st) == 0) exists = true;  // a dangling link
+  // (A dangling link counts as existing: the path lookup uses lstat. exists
+  // may still change below: a race with another creator, or a link planted
+  // meanwhile, which the exclusive create and O_NOFOLLOW then meet.)
   if (exists && mayWrite && dwCreationDisposition != CREATE_NEW && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
     SetLastError(ERROR_ACCESS_DENIED);
     return INVALID_HANDLE_VALUE;
@@ -261,7 +309,9 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
       SetLastError(ERROR_ACCESS_DENIED);
       return INVALID_HANDLE_VALUE;
     }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // O_NONBLOCK has no effect on a regular file; anything else (a folder
+    // or device opened for reading) gets ordinary blocking reads back.
+    if (!S_ISREG(opened.st_mode)) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   }
   if (!AcquireShareLocks(fd, writable, wantRead, wantWrite, dwShareMode)) {
     close(fd);
@@ -318,17 +368,17 @@ BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD
   size_t done = 0;
   off_t at = lpOverlapped ? static_cast<off_t>((static_cast<uint64_t>(lpOverlapped->OffsetHigh) << 32) |
                                               lpOverlapped->Offset)
-                          : -1;
-  if (RangeLockedByOther(f->fd, at >= 0 ? at : lseek(f->fd, 0, SEEK_CUR), nNumberOfBytesToRead)) {
+                          : static_cast<off_t>(f->pos.load());
+  if (TransferBlocked(*f, at, nNumberOfBytesToRead)) {
     SetLastError(ERROR_LOCK_VIOLATION);
     return FALSE;
   }
   while (done < nNumberOfBytesToRead) {
-    ssize_t n = at >= 0 ? pread(f->fd, out + done, nNumberOfBytesToRead - done, at + static_cast<off_t>(done))
-                        : read(f->fd, out + done, nNumberOfBytesToRead - done);
+    ssize_t n = pread(f->fd, out + done, nNumberOfBytesToRead - done, at + static_cast<off_t>(done));
     if (n < 0) {
       if (errno == EINTR) continue;
       SetErrorFromErrno(errno);
+      f->pos.store(at + static_cast<off_t>(done));
       if (lpNumberOfBytesRead) *lpNumberOfBytesRead = static_cast<DWORD>(done);
       return FALSE;
     }
@@ -337,7 +387,7 @@ BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD
   }
   // As on a synchronous Win32 handle, an explicit offset also moves the
   // file pointer past the bytes transferred.
-  if (at >= 0) lseek(f->fd, at + static_cast<off_t>(done), SEEK_SET);
+  f->pos.store(at + static_cast<off_t>(done));
   if (lpNumberOfBytesRead) *lpNumberOfBytesRead = static_cast<DWORD>(done);
   SetLastError(ERROR_SUCCESS);
   return TRUE;
@@ -360,28 +410,29 @@ BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite, LPDW
   size_t done = 0;
   off_t at = lpOverlapped ? static_cast<off_t>((static_cast<uint64_t>(lpOverlapped->OffsetHigh) << 32) |
                                               lpOverlapped->Offset)
-                          : -1;
-  if (RangeLockedByOther(f->fd, at >= 0 ? at : lseek(f->fd, 0, SEEK_CUR), nNumberOfBytesToWrite)) {
+                          : static_cast<off_t>(f->pos.load());
+  if (TransferBlocked(*f, at, nNumberOfBytesToWrite)) {
     SetLastError(ERROR_LOCK_VIOLATION);
     return FALSE;
   }
   while (done < nNumberOfBytesToWrite) {
-    ssize_t n = at >= 0 ? pwrite(f->fd, in + done, nNumberOfBytesToWrite - done, at + static_cast<off_t>(done))
-                        : write(f->fd, in + done, nNumberOfBytesToWrite - done);
+    ssize_t n = pwrite(f->fd, in + done, nNumberOfBytesToWrite - done, at + static_cast<off_t>(done));
     if (n < 0) {
       if (errno == EINTR) continue;
       SetErrorFromErrno(errno);
+      f->pos.store(at + static_cast<off_t>(done));
       if (lpNumberOfBytesWritten) *lpNumberOfBytesWritten = static_cast<DWORD>(done);
       return FALSE;
     }
     if (n == 0) {
       SetLastError(ERROR_DISK_FULL);
+      f->pos.store(at + static_cast<off_t>(done));
       if (lpNumberOfBytesWritten) *lpNumberOfBytesWritten = static_cast<DWORD>(done);
       return FALSE;
     }
     done += static_cast<size_t>(n);
   }
-  if (at >= 0) lseek(f->fd, at + static_cast<off_t>(done), SEEK_SET);
+  f->pos.store(at + static_cast<off_t>(done));
   if (f->writeThrough) fdatasync(f->fd);
   if (lpNumberOfBytesWritten) *lpNumberOfBytesWritten = static_cast<DWORD>(done);
   SetLastError(ERROR_SUCCESS);
@@ -406,9 +457,16 @@ DWORD SetFilePointer(HANDLE hFile, LONG lDistanceToMove, PLONG lpDistanceToMoveH
       return INVALID_SET_FILE_POINTER;
   }
   // A move before the start fails and leaves the position alone.
-  off_t cur = lseek(f->fd, 0, SEEK_CUR);
-  off_t end = whence == SEEK_END ? lseek(f->fd, 0, SEEK_END) : 0;
-  if (whence == SEEK_END) lseek(f->fd, cur, SEEK_SET);
+  int64_t cur = f->pos.load();
+  int64_t end = 0;
+  if (whence == SEEK_END) {
+    struct stat st;
+    if (fstat(f->fd, &st) != 0) {
+      SetErrorFromErrno(errno);
+      return INVALID_SET_FILE_POINTER;
+    }
+    end = static_cast<int64_t>(st.st_size);
+  }
   int64_t origin = whence == SEEK_SET ? 0 : (whence == SEEK_CUR ? cur : end);
   int64_t target = origin + distance;
   if (target < 0) {
@@ -420,16 +478,15 @@ DWORD SetFilePointer(HANDLE hFile, LONG lDistanceToMove, PLONG lpDistanceToMoveH
     SetLastError(ERROR_INVALID_PARAMETER);
     return INVALID_SET_FILE_POINTER;
   }
-  off_t r = lseek(f->fd, static_cast<off_t>(target), SEEK_SET);
-  if (r < 0) {
-    SetErrorFromErrno(errno);
-    return INVALID_SET_FILE_POINTER;
-  }
-  if (lpDistanceToMoveHigh) *lpDistanceToMoveHigh = static_cast<LONG>(static_cast<uint64_t>(r) >> 32);
+  // Any position from zero on is valid, as on Windows (a later write there
+  // fills the gap); the host is asked only when data moves.
+  uint64_t r = static_cast<uint64_t>(target);
+  f->pos.store(target);
+  if (lpDistanceToMoveHigh) *lpDistanceToMoveHigh = static_cast<LONG>(r >> 32);
   // A low part of 0xFFFFFFFF is a valid position when the high part is used;
   // callers tell it apart through GetLastError, as on Windows.
   SetLastError(ERROR_SUCCESS);
-  return static_cast<DWORD>(static_cast<uint64_t>(r) & 0xFFFFFFFFu);
+  return static_cast<DWORD>(r & 0xFFFFFFFFu);
 }
 
 BOOL SetEndOfFile(HANDLE hFile) {
@@ -439,8 +496,7 @@ BOOL SetEndOfFile(HANDLE hFile) {
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }
-  off_t cur = lseek(f->fd, 0, SEEK_CUR);
-  if (cur < 0 || ftruncate(f->fd, cur) != 0) {
+  if (ftruncate(f->fd, static_cast<off_t>(f->pos.load())) != 0) {
     SetErrorFromErrno(errno);
     return FALSE;
   }
@@ -464,7 +520,12 @@ DWORD GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh) {
 BOOL FlushFileBuffers(HANDLE hFile) {
   std::shared_ptr<KFile> f = GetFile(hFile);
   if (!f) return FALSE;
-  if (fsync(f->fd) != 0 && errno != EINVAL) {
+  // fdatasync: the data and whatever is needed to read it back (the size,
+  // the blocks' places) reach the disk; only times may stay behind. That is
+  // all a save needs: a file written, flushed and renamed in place, or a
+  // database with its journal, reads back whole after a power cut. The
+  // folder entry is made durable separately (KernelFlushFolder).
+  if (fdatasync(f->fd) != 0 && errno != EINVAL) {
     SetErrorFromErrno(errno);
     return FALSE;
   }

@@ -2,6 +2,7 @@
 // the file, old-style file and folder sources.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -25,6 +26,10 @@ struct KFile {
   bool writeThrough = false;
   std::string host;
   std::string windows;
+  // The handle's file pointer. Kept here rather than in the descriptor, so
+  // every transfer is one pread or pwrite at a known place and moving the
+  // pointer costs no system call.
+  std::atomic<int64_t> pos{0};
   std::mutex mu;             // guards locks
   std::vector<Range> locks;  // ranges locked through this handle
 

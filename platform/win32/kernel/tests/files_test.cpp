@@ -181,6 +181,54 @@ TEST_F(Files, ReadWriteSeekAndTruncate) {
   EXPECT_FALSE(CloseHandle(h));
 }
 
+// Each handle has its own file pointer: transfers through one never move
+// another's, a transfer at an explicit offset leaves the pointer just past
+// it, FILE_END sees a size another handle changed, and a write past the end
+// fills the gap with zeros.
+TEST_F(Files, FilePointerBelongsToTheHandle) {
+  HANDLE a = Open("T:\\p.bin", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, CREATE_ALWAYS);
+  HANDLE b = Open("T:\\p.bin", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
+  ASSERT_NE(a, INVALID_HANDLE_VALUE);
+  ASSERT_NE(b, INVALID_HANDLE_VALUE);
+  DWORD n = 0;
+  ASSERT_TRUE(WriteFile(a, "abcdef", 6, &n, nullptr));
+  EXPECT_EQ(SetFilePointer(a, 0, nullptr, FILE_CURRENT), 6u);
+  EXPECT_EQ(SetFilePointer(b, 0, nullptr, FILE_CURRENT), 0u);
+  char buf[16] = {};
+  ASSERT_TRUE(ReadFile(b, buf, 2, &n, nullptr));
+  EXPECT_EQ(std::string(buf, n), "ab");
+  OVERLAPPED o{};
+  o.Offset = 1;
+  ASSERT_TRUE(ReadFile(a, buf, 3, &n, &o));
+  EXPECT_EQ(std::string(buf, n), "bcd");
+  EXPECT_EQ(SetFilePointer(a, 0, nullptr, FILE_CURRENT), 4u);
+  EXPECT_EQ(SetFilePointer(b, 0, nullptr, FILE_CURRENT), 2u);
+  // A short read at an offset stops the pointer at the end of the file.
+  o.Offset = 4;
+  ASSERT_TRUE(ReadFile(a, buf, 10, &n, &o));
+  EXPECT_EQ(std::string(buf, n), "ef");
+  EXPECT_EQ(SetFilePointer(a, 0, nullptr, FILE_CURRENT), 6u);
+  o.Offset = 8;
+  ASSERT_TRUE(WriteFile(b, "XY", 2, &n, &o));
+  EXPECT_EQ(SetFilePointer(b, 0, nullptr, FILE_CURRENT), 10u);
+  EXPECT_EQ(SetFilePointer(a, 0, nullptr, FILE_END), 10u);
+  ASSERT_TRUE(ReadFile(a, buf, 4, &n, nullptr));
+  EXPECT_EQ(n, 0u);
+  EXPECT_EQ(SetFilePointer(a, 12, nullptr, FILE_BEGIN), 12u);
+  ASSERT_TRUE(WriteFile(a, "Z", 1, &n, nullptr));
+  EXPECT_EQ(tree_.Read("p.bin"), std::string("abcdef\0\0XY\0\0Z", 13));
+  // SetEndOfFile cuts (or grows) the file at this handle's pointer only.
+  SetFilePointer(b, 3, nullptr, FILE_BEGIN);
+  ASSERT_TRUE(SetEndOfFile(b));
+  EXPECT_EQ(GetFileSize(a, nullptr), 3u);
+  EXPECT_EQ(SetFilePointer(a, 0, nullptr, FILE_CURRENT), 13u);
+  ASSERT_TRUE(SetEndOfFile(a));
+  EXPECT_EQ(GetFileSize(b, nullptr), 13u);
+  EXPECT_EQ(tree_.Read("p.bin"), std::string("abc") + std::string(10, '\0'));
+  CloseHandle(a);
+  CloseHandle(b);
+}
+
 TEST_F(Files, RightsAskedForAreEnforced) {
   tree_.Write("r.txt", "abc");
   HANDLE h = Open("T:\\r.txt", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
@@ -233,6 +281,37 @@ TEST_F(Files, ShareModesBetweenHandlesOfOneProcess) {
   EXPECT_FALSE(MoveFileA("T:\\s.txt", "T:\\t.txt"));
   CloseHandle(a);
   EXPECT_TRUE(DeleteFileA("T:\\s.txt"));
+}
+
+// Every pair of rights and sharings for two handles, against the rule: the
+// second open succeeds only when each handle shares every right the other
+// asks for; deleting while a handle is open needs its FILE_SHARE_DELETE.
+TEST_F(Files, ShareModesFollowTheRuleForEveryPair) {
+  tree_.Write("m.txt", "abc");
+  const DWORD accesses[] = {GENERIC_READ, GENERIC_WRITE, GENERIC_READ | GENERIC_WRITE};
+  auto shares = [](DWORD access, DWORD share) {
+    return (!(access & GENERIC_READ) || (share & FILE_SHARE_READ)) &&
+           (!(access & GENERIC_WRITE) || (share & FILE_SHARE_WRITE));
+  };
+  for (DWORD access1 : accesses) {
+    for (DWORD share1 = 0; share1 < 8; ++share1) {
+      HANDLE a = Open("T:\\m.txt", access1, share1, OPEN_EXISTING);
+      ASSERT_NE(a, INVALID_HANDLE_VALUE);
+      for (DWORD access2 : accesses) {
+        for (DWORD share2 = 0; share2 < 8; ++share2) {
+          bool expected = shares(access2, share1) && shares(access1, share2);
+          HANDLE b = Open("T:\\m.txt", access2, share2, OPEN_EXISTING);
+          EXPECT_EQ(b != INVALID_HANDLE_VALUE, expected)
+              << std::hex << access1 << "/" << share1 << " then " << access2 << "/" << share2;
+          if (b != INVALID_HANDLE_VALUE) CloseHandle(b);
+        }
+      }
+      bool deleted = DeleteFileA("T:\\m.txt");
+      EXPECT_EQ(deleted, (share1 & FILE_SHARE_DELETE) != 0) << std::hex << access1 << "/" << share1;
+      CloseHandle(a);
+      if (deleted) tree_.Write("m.txt", "abc");
+    }
+  }
 }
 
 TEST_F(Files, MoveCopyAndDeleteRules) {

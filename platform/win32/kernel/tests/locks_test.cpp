@@ -227,6 +227,46 @@ TEST_F(Locks, LockedRangeRefusesReadsAndWritesThroughOtherHandles) {
   CloseHandle(reader);
 }
 
+// A handle's own lock opens a transfer only when it covers all of it: where
+// the transfer reaches a range another handle locked, it is refused.
+TEST_F(Locks, OwnLockOpensOnlyWhatItCovers) {
+  HANDLE mine = Open(), other = Open();
+  ASSERT_TRUE(LockFile(mine, 0, 0, 5, 0));   // bytes 0 to 4
+  ASSERT_TRUE(LockFile(other, 5, 0, 3, 0));  // bytes 5 to 7
+  const struct {
+    DWORD at, n;
+    bool refused;
+  } cases[] = {{0, 5, false}, {1, 3, false}, {3, 3, true}, {4, 6, true}, {0, 10, true}, {8, 2, false}, {7, 1, true}};
+  for (const auto& c : cases) {
+    char buf[16];
+    DWORD done = 0;
+    OVERLAPPED o{};
+    o.Offset = c.at;
+    BOOL read = ReadFile(mine, buf, c.n, &done, &o);
+    EXPECT_EQ(!read, c.refused) << "read " << c.at << "+" << c.n;
+    o.Offset = c.at;
+    BOOL written = WriteFile(mine, "0123456789", c.n, &done, &o);
+    EXPECT_EQ(!written, c.refused) << "write " << c.at << "+" << c.n;
+    if (c.refused) EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_LOCK_VIOLATION));
+  }
+  // Once the other handle lets go, the same transfer goes through.
+  ASSERT_TRUE(UnlockFile(other, 5, 0, 3, 0));
+  DWORD done = 0;
+  OVERLAPPED o{};
+  o.Offset = 3;
+  EXPECT_TRUE(WriteFile(mine, "abc", 3, &done, &o));
+  EXPECT_EQ(tree_.Read("shared.dat").substr(3, 3), "abc");
+  // A lock over the whole file (as a database holds its file) opens every
+  // byte to its holder and closes them all to everyone else.
+  ASSERT_TRUE(UnlockFile(mine, 0, 0, 5, 0));
+  ASSERT_TRUE(LockFile(mine, 0, 0, 0xFFFFFFFFu, 0));
+  o.Offset = 9;
+  EXPECT_TRUE(WriteFile(mine, "!", 1, &done, &o));
+  EXPECT_FALSE(WriteFile(other, "?", 1, &done, &o));
+  CloseHandle(mine);
+  CloseHandle(other);
+}
+
 TEST_F(Locks, RangeLockedByAnotherProcessRefusesReadsAndWrites) {
   Helper helper("lock", path_, 2, 4);
   ASSERT_EQ(helper.answer(), "locked");
