@@ -406,6 +406,18 @@ BYTE* CDbDiskFileStream::ReadBlockAtMark(DWORD mark, DWORD& length, BOOL keep, D
   return block;
 }
 
+const BYTE* CDbDiskFileStream::PeekBlockAtMark(DWORD mark, DWORD length) {
+  if (!mark || !length) return nullptr;
+  DWORD valid = m_pShadow ? m_dwShadowLength : m_dwBaseLength;
+  if (mark < DB_FIRST_RECORD || (mark & 7) || uint64_t(mark) + length > valid) DbThrowDamaged();
+  if ((m_pWriteBuf && m_pWriteBuf->pos) || !Target() || !Cacheable()) return nullptr;
+  DWORD c = mark / kCacheChunk, off = mark - c * kCacheChunk;
+  if (uint64_t(off) + length > kCacheChunk) return nullptr;
+  CacheChunk* chunk = LoadChunk(c);
+  if (uint64_t(off) + length > chunk->bytes.size()) return nullptr;
+  return chunk->bytes.data() + off;
+}
+
 void CDbDiskFileStream::WriteBlockAtMark(const void* data, DWORD mark, DWORD length, DbTag tag) {
   if (!data || !length) return;
   DWORD saved = m_dwMark;
@@ -702,6 +714,14 @@ void CDbDiskFileStream::BuildJournal(std::vector<BYTE>& out) {
   DWORD count = 0;
   for (DWORD p = 0; p < pages;) {
     if (!dirty(p)) {
+      // A whole chunk below the shortest length with no page written is
+      // passed at once.
+      DWORD c = p / perChunk;
+      if (p % perChunk == 0 && uint64_t(p + perChunk) * kJournalPage <= m_dwLowestLength &&
+          (c >= m_cache.size() || !m_cache[c] || m_cache[c]->pages == 0)) {
+        p += perChunk;
+        continue;
+      }
       ++p;
       continue;
     }
