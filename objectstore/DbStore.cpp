@@ -501,6 +501,24 @@ CDbPersist* CDbStore::FindObject(DWORD classId, CDbKey* key, BOOL includeSubclas
     m_lLastError = DB_FILE_ERR_DAMAGED;
     return nullptr;
   }
+  // A record in memory where its ID was last found (a walk of a sort index
+  // after opening meets every record this way) is answered at once: nothing
+  // is read, searched or changed on the way.
+  CDbUnsignedKey* quickKey = key ? key->AsUnsigned() : nullptr;
+  if (quickKey && key->m_tag == DB_PROP_ID && key->m_dwFlags == DB_MATCH && !visitor && !results && classId &&
+      quickKey->m_dwValue != 0 && quickKey->m_dwValue < m_idPlaces.size()) {
+    const IdPlace& pl = m_idPlaces[quickKey->m_dwValue];
+    if (pl.leaf && pl.stamp == IdPlaceStamp() && pl.position < pl.leaf->m_nCount &&
+        pl.leaf->E(pl.position)->id == quickKey->m_dwValue) {
+      CDbPersist* o = pl.leaf->LoadedObject(pl.position);
+      auto walk = m_walkCache.find(std::make_pair(classId, includeSubclasses ? 1 : 0));
+      if (o && walk != m_walkCache.end() &&
+          std::find(walk->second.begin(), walk->second.end(), pl.classId) != walk->second.end()) {
+        o->AddReference();
+        return o;
+      }
+    }
+  }
   struct Nesting {
     int& depth;
     explicit Nesting(int& d) : depth(d) { ++depth; }

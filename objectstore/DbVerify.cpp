@@ -174,6 +174,11 @@ struct Checker {
 void CDbStore::VerifyStructure() {
   Checker c{this, m_pFileStream->m_pReadFormat};
   DWORD length = m_pFileStream->GetPhysicalLength();
+  // Room for the records' extents (and with them, the blobs') from the
+  // start, instead of growing step by step.
+  size_t expected = std::min<size_t>(m_dwNextObjectID, length / 16);
+  c.records.reserve(expected);
+  c.used.reserve(2 * expected + 64);
   if (m_dwClassListMark) {
     CDbTreeNode* root = GetClassListRoot(0);
     DbHold h(root);
