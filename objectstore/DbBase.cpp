@@ -19,6 +19,7 @@ CDbFormatInfo* g_dbSizeFormat = nullptr;
 int g_dbPurgeBlocked = 0;
 uint64_t g_dbTreeChanges = 0;
 uint64_t g_dbIndexRootChanges = 0;
+uint64_t g_dbNodesFreed = 0;
 int g_dbPurgeRecordsOnly = 0;
 long g_dbObjectWrites = 0;
 

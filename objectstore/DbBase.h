@@ -171,6 +171,9 @@ extern uint64_t g_dbTreeChanges;
 // (loaded, made, replaced, released or purged); notes that keep pointers to
 // them are valid while it and g_dbTreeChanges stand still.
 extern uint64_t g_dbIndexRootChanges;
+// Counts tree nodes freed; a note that keeps a pointer to a node is valid
+// while it (and g_dbTreeChanges) stand still.
+extern uint64_t g_dbNodesFreed;
 extern int g_dbPurgeRecordsOnly;       // >0 while the allocator purges: nodes stay, records go
 extern long g_dbObjectWrites;           // records written so far (commit loops on it)           // >0 while purging would be unsafe (commits, tree changes)
 

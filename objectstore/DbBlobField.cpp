@@ -80,6 +80,24 @@ BYTE* CDbBlobField::GetData() {
   return m_pData;
 }
 
+const BYTE* CDbBlobField::PeekData() {
+  if (m_pData || !m_dwMark || !m_dwLength) return m_pData;
+  CDbStore* store = m_pStore ? m_pStore : g_currentStore;
+  CDbDiskFileStream* s = store ? store->GetFileStream(0) : nullptr;
+  if (!s) DbThrowFile(6);
+  const BYTE* view = nullptr;
+  try {
+    view = s->PeekBlockAtMark(m_dwMark, m_dwLength);
+  } catch (const CDbException& e) {
+    if (e.m_kind == CDbException::file) {
+      m_bDamaged = 1;
+      store->NoteDamagedRecord();
+    }
+    throw;
+  }
+  return view ? view : GetData();
+}
+
 void CDbBlobField::SetData(BYTE* data, DWORD length) {
   if (m_pData && m_pData != data) {
     FreeHeapWithinBudget(m_pData, m_dwLength);

@@ -32,6 +32,11 @@ class CDbBlobField {
   // a blob whose extent cannot be read raises the file failure (and marks
   // the blob damaged), so a damaged record is never taken for an empty one.
   BYTE* GetData();
+  // The data for reading once: where the file's bytes are held in memory, a
+  // pointer straight to them (valid until the store is used again; nothing
+  // is kept), else what GetData answers (kept until Purge). Null when the
+  // blob is empty. Failures as GetData.
+  const BYTE* PeekData();
   // Takes a block from the budgeted heap (AllocateHeapWithinBudget).
   void SetData(BYTE* data, DWORD length);
   void ReleaseSpace();

@@ -146,6 +146,7 @@ int CDbClass::Commit(CDbDataStream* stream, BOOL force, BOOL relocate, BOOL deep
 
 void CDbClass::ChildReleased(CDbPersist* child) {
   ++g_dbIndexRootChanges;
+  ++g_dbNodesFreed;  // a root leaves its class
   for (int i = 0; i < m_nCount; ++i) {
     DbClassEntry* e = E(i);
     if (e->subclassRoot == child) e->subclassRoot = nullptr;
@@ -160,6 +161,7 @@ void CDbClass::ChildReleased(CDbPersist* child) {
 
 void CDbClass::ForgetEntryObject(int index) {
   ++g_dbIndexRootChanges;
+  ++g_dbNodesFreed;  // a root leaves its class
   DbClassEntry* e = E(index);
   CDbTreeNode* roots[1 + DB_MAX_INDEX_SLOTS] = {e->subclassRoot};
   e->subclassRoot = nullptr;
@@ -176,6 +178,7 @@ void CDbClass::ForgetEntryObject(int index) {
 
 void CDbClass::ReplaceChild(CDbPersist* oldChild, CDbPersist* newChild) {
   ++g_dbIndexRootChanges;
+  ++g_dbNodesFreed;  // a root leaves its class
   CDbTreeNode* n = static_cast<CDbTreeNode*>(newChild);
   for (int i = 0; i < m_nCount; ++i) {
     DbClassEntry* e = E(i);
@@ -773,6 +776,7 @@ BOOL RebuildAllIndexes() {
       }
       leaf->E(pos)->slots[s] = DbIndexSlot{};
       ++g_dbIndexRootChanges;
+      ++g_dbNodesFreed;  // a root leaves its class
     }
     leaf->E(pos)->indexCount = BYTE(info->m_nIndexCount);
     for (int s = 1; s < info->m_nIndexCount; ++s) {

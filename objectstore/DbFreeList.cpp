@@ -105,6 +105,8 @@ DWORD FindFreeSpace(DWORD size, DWORD limit) {
 
 static BOOL g_passOver = 1;
 
+BOOL DbCompactionPassOver() { return g_passOver; }
+
 BOOL DbSetCompactionPassOver(BOOL on) {
   BOOL old = g_passOver;
   g_passOver = on;

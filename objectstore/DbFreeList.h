@@ -48,4 +48,5 @@ BOOL LowestFreeMarkHolding(DWORD size, DWORD* mark);
 // Tests: with FALSE, compacting commits offer every record the free list
 // (the bytes written must not differ). Answers the setting before.
 BOOL DbSetCompactionPassOver(BOOL on);
+BOOL DbCompactionPassOver();
 void ReleaseFileSpace(DWORD mark, DWORD size);

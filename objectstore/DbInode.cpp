@@ -1,5 +1,6 @@
 // The interior node shared by every tree and the ID-index leaf that owns a
 // class's loaded objects.
+#include <algorithm>
 #include <cstring>
 #include <cstdio>
 #include <cstdlib>
@@ -67,20 +68,69 @@ void CDbInode::WriteObject(CDbDataStream* stream, DbTag tag) {
   }
 }
 
+// A commit passes over a loaded child whose subtree was wholly clean at the
+// last commit and has not changed since, when nothing in it could move
+// (compacting: no free extent below its highest mark holds its shortest
+// object). Visiting it would write nothing and move nothing; the commit
+// then costs what changed, not what the file holds. Off with the
+// compaction pass-over (tests compare the bytes both ways).
+static bool CanPassOver(CDbTreeNode* c, BOOL force, BOOL relocate) {
+  if (force || !c->m_bSubtreeClean || c->IsBusy() || !DbCompactionPassOver()) return false;
+  return !relocate || !FreeSpaceCouldHold(c->m_dwShortestBelow, c->m_dwHighestMarkBelow);
+}
+
+// After a commit visited a node: the summary of a leaf that holds no
+// objects of its own (its own mark and length), or of an interior node
+// from its children's summaries (every child loaded and wholly clean).
+static void SumUpLeaf(CDbTreeNode* n) {
+  n->m_bSubtreeClean = false;
+  if (n->GetState() != DB_STATE_CLEAN || !n->m_dwMark || !g_currentStore) return;
+  n->m_dwHighestMarkBelow = n->m_dwMark;
+  n->m_dwShortestBelow = DbRoundUp(n->LengthIn(g_currentStore->GetWriteFormat()));
+  n->m_bSubtreeClean = true;
+}
+
 int CDbInode::Commit(CDbDataStream* stream, BOOL force, BOOL relocate, BOOL deep) {
   if (IsBusy()) return 0;
   DbHold hold(this);
   int moved = 0;
   for (int i = 0; i < m_nCount; ++i) {
-    CDbTreeNode* c = (force || relocate) ? Child(i) : E(i)->child;
+    CDbTreeNode* loaded = E(i)->child;
+    if (loaded && CanPassOver(loaded, force, relocate)) continue;
+    CDbTreeNode* c = (force || relocate) ? Child(i) : loaded;
     DWORD mark;
     if (c && CommitChild(c, stream, force, relocate, deep, &mark)) {
       moved = 1;
       E(i)->mark = mark;
       SetState(DB_STATE_DIRTY);
     }
+    // Leaves of trees whose entries hold no objects (the sort indexes, the
+    // free list) are summed up here; ID-index leaves and interior nodes sum
+    // themselves up.
+    if (c && c->IsLeaf() && c->GetClassID() != DB_CLASS_IDINDEX && c->GetClassID() != DB_CLASS_CLASSLIST)
+      SumUpLeaf(c);
   }
-  return CDbPersist::Commit(stream, force, relocate, deep) | moved;
+  int r = CDbPersist::Commit(stream, force, relocate, deep) | moved;
+  m_bSubtreeClean = false;
+  if (GetState() == DB_STATE_CLEAN && m_dwMark && g_currentStore) {
+    DWORD highest = m_dwMark, shortest = DbRoundUp(LengthIn(g_currentStore->GetWriteFormat()));
+    bool clean = true;
+    for (int i = 0; i < m_nCount && clean; ++i) {
+      CDbTreeNode* c = E(i)->child;
+      if (!c || !c->m_bSubtreeClean) {
+        clean = false;
+      } else {
+        highest = std::max(highest, c->m_dwHighestMarkBelow);
+        shortest = std::min(shortest, c->m_dwShortestBelow);
+      }
+    }
+    if (clean) {
+      m_dwHighestMarkBelow = highest;
+      m_dwShortestBelow = shortest;
+      m_bSubtreeClean = true;
+    }
+  }
+  return r;
 }
 
 void CDbInode::ForgetEntryObject(int index) { DropLoaded(this, E(index)->child); }
@@ -294,7 +344,34 @@ int CDbIDIndex::Commit(CDbDataStream* stream, BOOL force, BOOL relocate, BOOL de
       SetState(DB_STATE_DIRTY);
     }
   }
-  return CDbPersist::Commit(stream, force, relocate, deep) | moved;
+  int r = CDbPersist::Commit(stream, force, relocate, deep) | moved;
+  // The leaf's summary: its records' highest mark and shortest length (a
+  // record not in memory counts as the shortest possible one).
+  m_bSubtreeClean = false;
+  if (GetState() == DB_STATE_CLEAN && m_dwMark && g_currentStore) {
+    CDbFormatInfo* wf = g_currentStore->GetWriteFormat();
+    DWORD highest = m_dwMark, shortest = DbRoundUp(LengthIn(wf)), recordLength = 0;
+    bool clean = true;
+    for (int i = 0; i < m_nCount && clean; ++i) {
+      CDbPersist* o = E(i)->object;
+      highest = std::max(highest, E(i)->mark);
+      if (!o) {
+        shortest = std::min<DWORD>(shortest, DB_ALIGN);
+      } else if (o->GetState() != DB_STATE_CLEAN || o->IsBusy() || o->m_dwMark != E(i)->mark) {
+        clean = false;
+      } else {
+        // The records of one ID-index leaf are of one class, so of one length.
+        if (!recordLength) recordLength = DbRoundUp(o->LengthIn(wf));
+        shortest = std::min(shortest, recordLength);
+      }
+    }
+    if (clean) {
+      m_dwHighestMarkBelow = highest;
+      m_dwShortestBelow = shortest;
+      m_bSubtreeClean = true;
+    }
+  }
+  return r;
 }
 
 void CDbIDIndex::ForgetEntryObject(int index) { DropLoaded(this, E(index)->object); }

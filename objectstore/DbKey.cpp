@@ -125,7 +125,10 @@ void CDbTextKey::SetText(const char* text) {
 int CDbTextKey::Compare(CDbPersist* o, int position, int* outcome) {
   int raw = DB_MATCH;
   if (m_szText[0]) {
-    char buffer[DB_KEY_MAX_TEXT + 1 + 64] = {};
+    // The value fetched is a terminated text; the buffer is not cleared
+    // whole for every comparison.
+    char buffer[DB_KEY_MAX_TEXT + 1 + 64];
+    buffer[0] = 0;
     if (Fetch(o, position, DB_TYPE_STRING, buffer) != DB_OK) raw = 0;
     else {
       buffer[DB_KEY_MAX_TEXT] = 0;

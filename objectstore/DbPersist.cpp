@@ -377,6 +377,7 @@ DWORD CDbPersist::GetStackMark() { return (DWORD(s_busyStack.size()) << 16) | DW
 
 void CDbPersist::UnwindStacks(DWORD mark) {
   size_t busy = mark >> 16, refs = mark & 0xFFFF;
+  if (s_busyStack.size() == busy && s_refStack.size() == refs) return;
   while (s_busyStack.size() > busy) PopBusy();
   while (s_refStack.size() > refs) PopReference();
 }

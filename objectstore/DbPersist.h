@@ -42,7 +42,16 @@ class CDbPersist : public CObject {
   // Non-virtual bookkeeping.
   void AddReference() { ++m_nRefs; }
   void Release();
-  void SetState(int state) { m_wState = WORD(state & 3); }
+  // An object that is no longer clean also makes every node above it no
+  // longer wholly clean (m_bSubtreeClean).
+  void SetState(int state) {
+    m_wState = WORD(state & 3);
+    if (state & 3) NoteSubtreeChanged();
+  }
+  void NoteSubtreeChanged() {
+    int guard = 0;
+    for (CDbPersist* p = this; p && guard < 64; p = p->m_pOwner, ++guard) p->m_bSubtreeClean = false;
+  }
   int GetState() const { return m_wState & 3; }
   BOOL IsBusy() const { return (m_dwFlags & DB_FLAG_BUSY) != 0; }
   BOOL IsNode() const { return (m_dwFlags & (DB_FLAG_NODE | DB_FLAG_NODE_CLEAR)) == DB_FLAG_NODE; }
@@ -75,6 +84,11 @@ class CDbPersist : public CObject {
   DWORD m_dwMark = 0;
   CDbPersist* m_pOwner = nullptr;
   int m_nRefs = 1;
+  // Nodes: the last commit found this node and everything below it in
+  // memory clean, and nothing below it has changed since (a change walks up
+  // the owners clearing it). A compacting commit passes over such a node
+  // when nothing below it could move (CDbTreeNode's summary).
+  bool m_bSubtreeClean = false;
 
   // The record size under a given format.
   DWORD LengthIn(CDbFormatInfo* format);

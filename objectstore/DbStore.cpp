@@ -173,6 +173,16 @@ void CDbStore::ResetFields() {
   m_walkCache.clear();
   m_idIndexNotes.clear();
   m_idIndexNotesTree = m_idIndexNotesRoots = ~uint64_t(0);
+  std::vector<IdPlace>().swap(m_idPlaces);
+}
+
+void CDbStore::NoteIdPlace(DWORD id, CDbIDIndex* leaf, int position, DWORD classId) {
+  if (id == 0 || id >= DB_MAX_NOTED_ID) return;
+  if (id >= m_idPlaces.size()) {
+    size_t want = std::max<size_t>(size_t(id) + 1, std::min<size_t>(m_dwNextObjectID, DB_MAX_NOTED_ID));
+    m_idPlaces.resize(want, IdPlace{nullptr, 0, 0, 0});
+  }
+  m_idPlaces[id] = IdPlace{leaf, IdPlaceStamp(), classId, position};
 }
 
 void CDbStore::ReleaseRoots() {
@@ -491,6 +501,24 @@ CDbPersist* CDbStore::FindObject(DWORD classId, CDbKey* key, BOOL includeSubclas
     m_lLastError = DB_FILE_ERR_DAMAGED;
     return nullptr;
   }
+  // A record in memory where its ID was last found (a walk of a sort index
+  // after opening meets every record this way) is answered at once: nothing
+  // is read, searched or changed on the way.
+  CDbUnsignedKey* quickKey = key ? key->AsUnsigned() : nullptr;
+  if (quickKey && key->m_tag == DB_PROP_ID && key->m_dwFlags == DB_MATCH && !visitor && !results && classId &&
+      quickKey->m_dwValue != 0 && quickKey->m_dwValue < m_idPlaces.size()) {
+    const IdPlace& pl = m_idPlaces[quickKey->m_dwValue];
+    if (pl.leaf && pl.stamp == IdPlaceStamp() && pl.position < pl.leaf->m_nCount &&
+        pl.leaf->E(pl.position)->id == quickKey->m_dwValue) {
+      CDbPersist* o = pl.leaf->LoadedObject(pl.position);
+      auto walk = m_walkCache.find(std::make_pair(classId, includeSubclasses ? 1 : 0));
+      if (o && walk != m_walkCache.end() &&
+          std::find(walk->second.begin(), walk->second.end(), pl.classId) != walk->second.end()) {
+        o->AddReference();
+        return o;
+      }
+    }
+  }
   struct Nesting {
     int& depth;
     explicit Nesting(int& d) : depth(d) { ++depth; }
@@ -503,6 +531,20 @@ CDbPersist* CDbStore::FindObject(DWORD classId, CDbKey* key, BOOL includeSubclas
     if (idKey && key->m_tag == DB_PROP_ID && key->m_dwFlags == DB_MATCH && !visitor && !results &&
         idKey->m_dwValue != 0 && classId) {
       const std::vector<DWORD>& walk = ClassWalk(classId, includeSubclasses);
+      DWORD id = idKey->m_dwValue;
+      if (id < m_idPlaces.size()) {
+        const IdPlace pl = m_idPlaces[id];
+        if (pl.leaf && pl.stamp == IdPlaceStamp() && pl.position < pl.leaf->m_nCount &&
+            pl.leaf->E(pl.position)->id == id && std::find(walk.begin(), walk.end(), pl.classId) != walk.end()) {
+          DbHold hleaf(pl.leaf);
+          DbClassIdScope scope(DB_CLASS_IDINDEX, pl.classId);
+          found = pl.leaf->GetEntryObject(pl.position);
+          if (found) {
+            found->AddReference();
+            return;
+          }
+        }
+      }
       auto notesValid = [&] {
         return m_idIndexNotesTree == g_dbTreeChanges && m_idIndexNotesRoots == g_dbIndexRootChanges;
       };
@@ -546,6 +588,7 @@ CDbPersist* CDbStore::FindObject(DWORD classId, CDbKey* key, BOOL includeSubclas
         int p = 0;
         CDbIDIndex* l = SearchIdIndex(root, idKey->m_dwValue, &p);
         if (!l) continue;
+        NoteIdPlace(id, l, p, cls);
         DbHold hleaf(l);
         found = l->GetEntryObject(p);
         if (found) {

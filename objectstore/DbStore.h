@@ -156,6 +156,24 @@ class CDbStore {
   uint64_t m_idIndexNotesTree = ~uint64_t(0);
   uint64_t m_idIndexNotesRoots = ~uint64_t(0);
 
+  // Where each record was last found in its class's ID index (leaf and
+  // position), by ID: noted by look-ups and by the check on opening, which
+  // reads every ID-index leaf, so that a walk of a sort index after opening
+  // reaches each record without a search. A note is used only while no tree
+  // changed and no node was freed since it was made (so its leaf is alive),
+  // and only when that leaf still holds the ID at that position; otherwise
+  // the look-up searches as before. IDs up to DB_MAX_NOTED_ID are noted.
+  struct IdPlace {
+    CDbIDIndex* leaf;
+    uint64_t stamp;
+    DWORD classId;
+    int position;
+  };
+  static constexpr DWORD DB_MAX_NOTED_ID = 1u << 20;
+  std::vector<IdPlace> m_idPlaces;
+  static uint64_t IdPlaceStamp() { return g_dbTreeChanges + g_dbNodesFreed; }
+  void NoteIdPlace(DWORD id, CDbIDIndex* leaf, int position, DWORD classId);
+
   // Set by the document binding: the document that owns the store.
   void* m_pDocument = nullptr;
 

@@ -342,7 +342,7 @@ static uint64_t Get(const BYTE* p, int n) {
 }
 
 void CDbDiskFileStream::ReadFlagBytes(BYTE* buffer, int n, DbTag tag) {
-  ReadChunk(buffer, DWORD(n), tag);
+  CDbDiskFileStream::ReadChunk(buffer, DWORD(n), tag);
   for (int i = 0; i < n; ++i) buffer[i] = DbReverseBits(buffer[i]);
 }
 void CDbDiskFileStream::WriteFlagBytes(const BYTE* buffer, int n, DbTag tag) {
@@ -373,8 +373,18 @@ static F BitsAs(U bits) {
   return f;
 }
 
-SHORT CDbDiskFileStream::ReadShort(DbTag tag) { return SHORT(ReadBig(this, 2, tag)); }
-LONG CDbDiskFileStream::ReadLong(DbTag tag) { return LONG(uint32_t(ReadBig(this, 4, tag))); }
+// The disk stream's own typed reads take its ReadChunk directly (no class
+// derives from it).
+SHORT CDbDiskFileStream::ReadShort(DbTag tag) {
+  BYTE b[2];
+  CDbDiskFileStream::ReadChunk(b, 2, tag);
+  return SHORT(Get(b, 2));
+}
+LONG CDbDiskFileStream::ReadLong(DbTag tag) {
+  BYTE b[4];
+  CDbDiskFileStream::ReadChunk(b, 4, tag);
+  return LONG(uint32_t(Get(b, 4)));
+}
 float CDbDiskFileStream::ReadFloat(DbTag tag) { return BitsAs<float>(uint32_t(ReadBig(this, 4, tag))); }
 double CDbDiskFileStream::ReadDouble(DbTag tag) { return BitsAs<double>(ReadBig(this, 8, tag)); }
 double CDbDiskFileStream::ReadExtended(DbTag tag) { return ReadDouble(tag); }
@@ -404,6 +414,18 @@ BYTE* CDbDiskFileStream::ReadBlockAtMark(DWORD mark, DWORD& length, BOOL keep, D
   }
   m_dwMark = saved;
   return block;
+}
+
+const BYTE* CDbDiskFileStream::PeekBlockAtMark(DWORD mark, DWORD length) {
+  if (!mark || !length) return nullptr;
+  DWORD valid = m_pShadow ? m_dwShadowLength : m_dwBaseLength;
+  if (mark < DB_FIRST_RECORD || (mark & 7) || uint64_t(mark) + length > valid) DbThrowDamaged();
+  if ((m_pWriteBuf && m_pWriteBuf->pos) || !Target() || !Cacheable()) return nullptr;
+  DWORD c = mark / kCacheChunk, off = mark - c * kCacheChunk;
+  if (uint64_t(off) + length > kCacheChunk) return nullptr;
+  CacheChunk* chunk = LoadChunk(c);
+  if (uint64_t(off) + length > chunk->bytes.size()) return nullptr;
+  return chunk->bytes.data() + off;
 }
 
 void CDbDiskFileStream::WriteBlockAtMark(const void* data, DWORD mark, DWORD length, DbTag tag) {
@@ -702,6 +724,14 @@ void CDbDiskFileStream::BuildJournal(std::vector<BYTE>& out) {
   DWORD count = 0;
   for (DWORD p = 0; p < pages;) {
     if (!dirty(p)) {
+      // A whole chunk below the shortest length with no page written is
+      // passed at once.
+      DWORD c = p / perChunk;
+      if (p % perChunk == 0 && uint64_t(p + perChunk) * kJournalPage <= m_dwLowestLength &&
+          (c >= m_cache.size() || !m_cache[c] || m_cache[c]->pages == 0)) {
+        p += perChunk;
+        continue;
+      }
       ++p;
       continue;
     }
@@ -936,6 +966,20 @@ void CDbDiskFileStream::RawReadAt(DWORD pos, void* data, DWORD n) {
 }
 
 void CDbDiskFileStream::ReadChunk(void* buffer, DWORD n, DbTag tag) {
+  // A field inside the record's read buffer (not its last byte, which
+  // gives the buffer back): copied straight from it.
+  if (m_pReadBuf && m_pReadBuf->pos + n < DB_BUFFER_SIZE) {
+    BYTE* out = static_cast<BYTE*>(buffer);
+    const BYTE* in = m_pReadBuf->data + m_pReadBuf->pos;
+    if (n <= 8) {
+      for (DWORD i = 0; i < n; ++i) out[i] = in[i];
+    } else {
+      memcpy(out, in, n);
+    }
+    m_pReadBuf->pos += n;
+    m_dwMark += n;
+    return;
+  }
   // The same bytes RawReadAt would copy from a held chunk, without the
   // buffered stream's and the chunk cache's general steps.
   if (!m_pReadBuf && Target() && Cacheable()) {

@@ -161,6 +161,12 @@ class CDbDiskFileStream : public CDbBufferedStream {
   // Big-endian typed values.
   void ReadFlagBytes(BYTE* buffer, int n, DbTag tag = 0) override;
   BYTE* ReadBlockAtMark(DWORD mark, DWORD& length, BOOL keep, DbTag tag = 0) override;
+  // The block's bytes where they are held, without a copy: a pointer into
+  // the chunk that holds the whole block, valid until the stream is used
+  // again. Null when the block is not held that way (a file too large to
+  // hold, a block across two chunks, bytes still in the write buffer): the
+  // caller reads a copy instead. Checks the block as ReadBlockAtMark does.
+  const BYTE* PeekBlockAtMark(DWORD mark, DWORD length);
   double ReadDouble(DbTag tag = 0) override;
   float ReadFloat(DbTag tag = 0) override;
   LONG ReadLong(DbTag tag = 0) override;

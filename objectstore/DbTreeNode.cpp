@@ -16,6 +16,7 @@
 CDbTreeNode::CDbTreeNode() { m_dwFlags |= DB_FLAG_NODE; }
 
 CDbTreeNode::~CDbTreeNode() {
+  ++g_dbNodesFreed;
   DbCursorsDetachAll(this);
   if (!m_bInlineEntries) std::free(m_pEntries);
 }

@@ -79,6 +79,12 @@ class CDbTreeNode : public CDbPersist {
 
   int m_nCurrentEntry = 0;
   int m_nCount = 0;
+  // While m_bSubtreeClean: the highest mark and the shortest rounded length
+  // of anything the node's subtree holds in the file (the node included).
+  // Nothing there can move unless a free extent below that mark holds that
+  // length.
+  DWORD m_dwHighestMarkBelow = 0;
+  DWORD m_dwShortestBelow = 0;
   CDbTreeCursor* m_pCursors = nullptr;
   BYTE* m_pEntries = nullptr;
 

@@ -67,30 +67,58 @@ struct Checker {
     if (depth > DB_MAX_TREE_DEPTH) DbThrowDamaged();
     if (node->IsLeaf() ? node->GetClassID() != g_currentClassId : node->GetClassID() != DB_CLASS_INODE)
       DbThrowDamaged();
-    used.push_back({node->m_dwMark, LengthOf(node)});
+    DWORD nodeLength = LengthOf(node);
+    used.push_back({node->m_dwMark, nodeLength});
+    node->m_bSubtreeClean = false;
     if (!node->IsLeaf()) {
       CDbInode* in = static_cast<CDbInode*>(node);
+      bool clean = true;
+      DWORD highest = node->m_dwMark, shortest = DbRoundUp(nodeLength);
       for (int i = 0; i < in->m_nCount; ++i) {
         CDbTreeNode* c = in->Child(i);
         DbHold h(c);
         Walk(c, depth + 1, leafDepth, ownerClass, objects, lastId);
+        clean = clean && c->m_bSubtreeClean && in->E(i)->child == c;
+        highest = std::max(highest, c->m_dwHighestMarkBelow);
+        shortest = std::min(shortest, c->m_dwShortestBelow);
       }
+      NoteClean(node, clean, highest, shortest);
       return;
     }
     if (*leafDepth < 0) *leafDepth = depth;
     else if (*leafDepth != depth) DbThrowDamaged();
+    DWORD highest = node->m_dwMark, shortest = DbRoundUp(nodeLength);
+    // Class-list leaves hold the index roots: never summed up.
+    bool clean = node->GetClassID() != DB_CLASS_CLASSLIST;
     if (objects) {
       CDbIDIndex* leaf = static_cast<CDbIDIndex*>(node);
       DWORD len = RecordLength(ownerClass);
       if (!len) unknown = true;
+      if (!len) clean = false;
+      else shortest = std::min(shortest, DbRoundUp(len));
       for (int i = 0; i < leaf->m_nCount; ++i) {
         const auto* e = leaf->E(i);
         if (e->id == 0 || (*lastId && e->id <= *lastId) || e->id >= store->m_dwNextObjectID) DbThrowDamaged();
         *lastId = e->id;
+        store->NoteIdPlace(e->id, leaf, i, ownerClass);
+        highest = std::max(highest, e->mark);
         if (len) records.push_back({e->mark, len});
         if (len) ReadBlobReferences(leaf, i, ownerClass);
+        CDbPersist* o = leaf->LoadedObject(i);
+        if (o && (o->GetState() != DB_STATE_CLEAN || o->m_dwMark != e->mark)) clean = false;
       }
     }
+    NoteClean(node, clean, highest, shortest);
+  }
+
+  // What the file holds is clean: each node read here is summed up for the
+  // compacting commits that pass over unchanged subtrees (CDbInode::Commit).
+  // Only while the file is read in the format it is written in.
+  void NoteClean(CDbTreeNode* node, bool clean, DWORD highest, DWORD shortest) {
+    node->m_dwHighestMarkBelow = highest;
+    node->m_dwShortestBelow = shortest;
+    node->m_bSubtreeClean = clean && node->GetState() == DB_STATE_CLEAN && node->m_dwMark &&
+                            store->GetWriteFormat() == format;
   }
 
   // Reads a record to note its blob references. Every record of a class has
@@ -146,6 +174,11 @@ struct Checker {
 void CDbStore::VerifyStructure() {
   Checker c{this, m_pFileStream->m_pReadFormat};
   DWORD length = m_pFileStream->GetPhysicalLength();
+  // Room for the records' extents (and with them, the blobs') from the
+  // start, instead of growing step by step.
+  size_t expected = std::min<size_t>(m_dwNextObjectID, length / 16);
+  c.records.reserve(expected);
+  c.used.reserve(2 * expected + 64);
   if (m_dwClassListMark) {
     CDbTreeNode* root = GetClassListRoot(0);
     DbHold h(root);

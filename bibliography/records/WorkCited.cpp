@@ -43,7 +43,9 @@ void DBibWorkCited::WriteObject(CDbDataStream* stream, DbTag tag) {
 void DBibWorkCited::ReadObject(CDbDataStream* stream, DbTag tag) {
   CDbPersist::ReadObject(stream, tag);
   m_fieldBlock.ReadObject(stream);
-  BYTE* data = m_fieldBlock.GetData();
+  // Read once, straight from the file's bytes where they are held (the
+  // cursor only reads here).
+  BYTE* data = const_cast<BYTE*>(m_fieldBlock.PeekData());
   if (data) {
     CBibCursor cursor(data, data + m_fieldBlock.GetLength());
     ReadFields(cursor);

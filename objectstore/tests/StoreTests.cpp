@@ -587,3 +587,161 @@ TEST_F(StoreTest, LookUpsByIdStayRightWhileIndexRootsComeAndGo) {
   purgeAll();
   check("after a purge of the reopened file");
 }
+
+TEST_F(StoreTest, RecordsReadAfterReopeningMatchWhatWasWrittenAcrossChunksAndAfterChanges) {
+  // Blob fields are read straight from the file's held bytes when one chunk
+  // holds them, and copied when they cross into the next; the check on
+  // opening notes where each ID lies, and look-ups must not trust a note
+  // once records are removed (leaves merge and entries shift) or purged.
+  auto s = NewStore("C:\\P.DB");
+  std::map<DWORD, std::string> authors;
+  for (int i = 0; i < 160; ++i) {
+    auto* r = new TestBook;
+    r->m_title = "title " + std::to_string(1000 + (i * 37) % 160);
+    r->m_author = std::string(size_t(1500 + (i * 131) % 1700), char('a' + i % 26)) + std::to_string(i);
+    s->AddObject(r);
+    authors[r->m_dwID] = r->m_author;
+    r->Release();
+  }
+  s->Commit(1);
+  ASSERT_EQ(s->GetStatus(), DB_STATUS_OK);
+  s->Close(0);
+  s = OpenStore("C:\\P.DB");
+  ASSERT_EQ(s->GetStatus(), DB_STATUS_OK);
+  int across = 0, inside = 0;
+  auto find = [&](DWORD id) -> TestRecord* {
+    CDbObjectIdKey key(id);
+    CDbPersist* o = s->FindObject(TEST_CLASS_BASE, &key, 1, nullptr, nullptr, nullptr);
+    if (o) o->Release();
+    return static_cast<TestRecord*>(o);
+  };
+  {
+    CDbTextKey key(TEST_SORT_TAG, "");
+    std::unique_ptr<CDbClassCursor> c(s->NewCursor(TEST_CLASS_BASE, &key, 1, 1));
+    std::string last;
+    size_t walked = 0;
+    for (CDbPersist* o = c->CurrentObject(); o; o = c->Next(), ++walked) {
+      auto* r = static_cast<TestRecord*>(o);
+      EXPECT_EQ(r->m_author, authors[r->m_dwID]) << r->m_dwID;
+      EXPECT_LE(last, r->m_title);
+      last = r->m_title;
+      DWORD m = r->m_blob.GetMark(), n = r->m_blob.GetLength();
+      ((m / 65536) != ((m + n - 1) / 65536) ? across : inside)++;
+    }
+    EXPECT_EQ(walked, authors.size());
+  }
+  EXPECT_GT(across, 0);
+  EXPECT_GT(inside, 0);
+  // Remove every third record, looking up the rest in between.
+  int k = 0;
+  for (auto it = authors.begin(); it != authors.end(); ++k) {
+    if (k % 3) {
+      ++it;
+      continue;
+    }
+    TestRecord* r = find(it->first);
+    ASSERT_NE(r, nullptr);
+    s->RemoveObject(r);
+    EXPECT_EQ(find(it->first), nullptr);
+    it = authors.erase(it);
+    if (k % 9 == 0)
+      for (const auto& [id, author] : authors) {
+        TestRecord* f = find(id);
+        ASSERT_NE(f, nullptr) << id;
+        EXPECT_EQ(f->m_dwID, id);
+        EXPECT_EQ(f->m_author, author);
+      }
+  }
+  int64_t all = int64_t(1) << 40;
+  s->Purge(all);
+  for (const auto& [id, author] : authors) {
+    TestRecord* f = find(id);
+    ASSERT_NE(f, nullptr) << id;
+    EXPECT_EQ(f->m_author, author);
+  }
+  s->Commit(1);
+  ASSERT_EQ(s->GetStatus(), DB_STATUS_OK);
+  s->Close(0);
+  s = OpenStore("C:\\P.DB");
+  for (const auto& [id, author] : authors) {
+    TestRecord* f = find(id);
+    ASSERT_NE(f, nullptr) << id;
+    EXPECT_EQ(f->m_author, author);
+  }
+}
+
+TEST_F(StoreTest, CommitsPassingOverUnchangedSubtreesWriteTheSameBytes) {
+  // Commits pass over subtrees that were wholly clean at the last commit or
+  // when the file was opened, and have not changed since, when nothing in
+  // them could move. Deep trees (three levels of the ID index), edits right
+  // after opening, holes that let only some subtrees move, commits with and
+  // without compacting, records purged from memory in between: every commit
+  // writes the bytes it writes when every node is visited.
+  auto run = [&](const char* path, BOOL passOver) -> std::vector<std::vector<BYTE>> {
+    struct Setting {
+      BOOL old;
+      ~Setting() { DbSetCompactionPassOver(old); }
+    } setting{DbSetCompactionPassOver(passOver)};
+    std::vector<std::vector<BYTE>> files;
+    std::vector<DWORD> ids;
+    auto s = NewStore(path);
+    for (int i = 0; i < 1500; ++i) ids.push_back(Add(s.get(), "t" + std::to_string(i * 7919 % 1500))->m_dwID);
+    s->Commit(1);
+    files.push_back(fs.GetFile(path));
+    auto find = [&](size_t k) {
+      CDbObjectIdKey key(ids[k]);
+      return static_cast<TestRecord*>(s->FindObject(TEST_CLASS_BASE, &key, 1, nullptr, nullptr, nullptr));
+    };
+    auto edit = [&](size_t k, const std::string& title) {
+      if (TestRecord* r = find(k)) {
+        s->RemoveObject(r);
+        r->SetTitle(title);
+        s->AddObject(r);
+        r->Release();
+      }
+    };
+    auto remove = [&](size_t k) {
+      if (CDbPersist* o = find(k)) {
+        s->RemoveObject(o);
+        o->Release();
+      }
+    };
+    auto commit = [&](BOOL compact) {
+      s->Commit(compact);
+      EXPECT_EQ(s->GetStatus(), DB_STATUS_OK);
+      files.push_back(fs.GetFile(path));
+    };
+    // Opened afresh: the first commit relies on what the check on opening
+    // found clean.
+    s.reset();
+    s = OpenStore(path);
+    edit(700, "an edited title");
+    commit(1);
+    edit(20, "zz moved to the end");
+    commit(0);
+    // A hole near the end: only the last subtrees could move into it.
+    remove(1400);
+    commit(1);
+    edit(5, "a first title");
+    commit(1);
+    // Holes near the start: everything above them may move.
+    remove(3);
+    remove(40);
+    commit(1);
+    int64_t all = int64_t(1) << 40;
+    s->Purge(all);
+    edit(900, "edited after a purge");
+    commit(1);
+    for (size_t k = 1000; k < 1100; ++k) remove(k);
+    commit(1);
+    EXPECT_EQ(CheckFreeList(s.get()), "");
+    s.reset();
+    s = OpenStore(path);
+    EXPECT_EQ(Titles(s.get()).size(), ids.size() - 103);
+    return files;
+  };
+  std::vector<std::vector<BYTE>> visited = run("C:\\VISITED.DB", 0);
+  std::vector<std::vector<BYTE>> passed = run("C:\\PASSED.DB", 1);
+  ASSERT_EQ(visited.size(), passed.size());
+  for (size_t i = 0; i < visited.size(); ++i) EXPECT_TRUE(visited[i] == passed[i]) << "commit " << i;
+}

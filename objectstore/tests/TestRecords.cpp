@@ -12,7 +12,7 @@ TestRecord::~TestRecord() {}
 void TestRecord::ReadObject(CDbDataStream* stream, DbTag tag) {
   CDbPersist::ReadObject(stream, tag);
   m_blob.ReadObject(stream);
-  BYTE* d = m_blob.GetData();
+  const BYTE* d = m_blob.PeekData();
   DWORD n = m_blob.GetLength();
   m_title.clear();
   m_author.clear();
