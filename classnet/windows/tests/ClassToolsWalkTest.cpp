@@ -65,12 +65,41 @@ class ClassToolsWalkTest : public ClassNetWindowTest {
         ::SetDlgItemTextA(dlg, id, text);
     };
   }
+  // The dialog's text is one paragraph in two statics: the second piece
+  // starts on the line after the first piece's last line, not after a gap.
+  static Step ParagraphReadsOn() {
+    return [](HWND dlg) {
+      std::vector<HWND> statics;
+      for (HWND w = ::GetWindow(dlg, GW_CHILD); w != nullptr; w = ::GetWindow(w, GW_HWNDNEXT)) {
+        char cls[16] = "";
+        ::GetClassNameA(w, cls, sizeof cls);
+        if (::lstrcmpiA(cls, "static") == 0) statics.push_back(w);
+      }
+      ASSERT_GE(statics.size(), 2u);
+      char text[512] = "";
+      ::GetWindowTextA(statics[0], text, sizeof text);
+      RECT first{}, second{};
+      ::GetWindowRect(statics[0], &first);
+      ::GetWindowRect(statics[1], &second);
+      HDC dc = ::GetDC(statics[0]);
+      HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageA(statics[0], WM_GETFONT, 0, 0)));
+      RECT need{0, 0, first.right - first.left, 0};
+      ::DrawTextA(dc, text, -1, &need, DT_CALCRECT | DT_WORDBREAK);
+      TEXTMETRICA tm{};
+      ::GetTextMetricsA(dc, &tm);
+      ::SelectObject(dc, old);
+      ::ReleaseDC(statics[0], dc);
+      const LONG gap = second.top - (first.top + need.bottom);
+      EXPECT_GE(gap, 0) << "the pieces overlap";
+      EXPECT_LE(gap, tm.tmHeight / 2) << "a gap of " << gap << " pixels inside the paragraph";
+    };
+  }
 };
 
 TEST_F(ClassToolsWalkTest, TheAdministratorSetsUpTwoClassesForOneNewInstructor) {
   const std::string admin = NetFile("RECORDS/allusers.dat");
   StartAs("ada", "admin", kAdminPassword);
-  Expect(393, {CaptionsFit(), Picture("new-class-setup")}, IDOK);
+  Expect(393, {CaptionsFit(), ParagraphReadsOn(), Picture("new-class-setup")}, IDOK);
   Expect(383,
          {TypeInto(1001, "INK"), TypeInto(1021, "ivan"), TypeInto(1027, "English 3"), TypeInto(1024, "Period 3"),
           TypeInto(1000, "ivanpw"), Click(1086),
@@ -85,7 +114,7 @@ TEST_F(ClassToolsWalkTest, TheAdministratorSetsUpTwoClassesForOneNewInstructor) 
           [](HWND dlg) { EXPECT_GE(FindLine(dlg, 1089, "Ink, Ivan\tHistory of Rome\tFourth\t"), 0); },
           CaptionsFit(), Picture("set-up-new-classes"), Press(1090)},
          0);
-  Expect(155, {CaptionsFit(), Picture("exiting-class-setup")}, 1090);
+  Expect(155, {CaptionsFit(), ParagraphReadsOn(), Picture("exiting-class-setup")}, 1090);
   RunTool(WM_ADD_NEW_CLASSES);
 
   // One instructor line of type "I" with the first class's password; both

@@ -115,4 +115,21 @@ TEST_F(MessagesMenuWalkTest, AClassmatesMessageIsReadAndAnsweredAndTheConference
   EXPECT_TRUE(AllBoxTexts().empty()) << AllBoxTexts().front();
 }
 
+// The longest subject the compose window takes, and the list row and the
+// read window's lines with it: nothing of it is cut off.
+TEST_F(MessagesMenuWalkTest, AFullLengthSubjectShowsWholeInTheReadWindow) {
+  const std::string subject = "Questions about the field trip to the WWII museum";
+  ASSERT_EQ(subject.size(), 49u);
+  ASSERT_EQ(StationSend(false, "Ann", "Lee", "Ben", "Ode", subject + "!", "When do we leave?", true), 0);
+  LogInAs("Ben", "Ode", "benpass");
+  RunTool(ID_MESSAGES);
+  ASSERT_EQ(ListRows().size(), 1u);
+  SelectRow(0);
+  ClickControl(List(), kListRead);
+  ASSERT_NE(ReadView(), nullptr);
+  EXPECT_EQ(ControlText(ReadView(), kReadSubject), subject + "!");
+  Picture(ReadView(), "menu-walk-read-long-subject");
+  ExpectWindowMenuAndCaptions(ReadView());
+}
+
 }  // namespace
