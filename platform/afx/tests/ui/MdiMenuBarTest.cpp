@@ -107,6 +107,9 @@ TEST_F(MdiMenuBar, NewChildBringsItsTemplatesMenu) {
   EXPECT_EQ(::GetMenu(Main()->GetSafeHwnd()), own);
   OpenText();
   EXPECT_EQ(::GetMenu(Main()->GetSafeHwnd()), own) << "a second child over the first";
+  // The frame's own bar back, which the frame destroys with itself.
+  ::SendMessageA(Main()->m_hWndMDIClient, WM_MDISETMENU, reinterpret_cast<WPARAM>(bar),
+                 reinterpret_cast<LPARAM>(windowMenu));
 }
 
 // The status bar's item is checked while the bar shows, also when a child
