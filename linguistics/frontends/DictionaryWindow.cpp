@@ -311,6 +311,16 @@ BEGIN_MESSAGE_MAP(CChildFrame, CMDIChildWnd)
   ON_WM_WINDOWPOSCHANGING()
   ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
   ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
+  ON_COMMAND(ID_EDIT_COPY, OnEditCopy)
+  ON_COMMAND(ID_EDIT_CUT, OnEditCut)
+  ON_COMMAND(ID_EDIT_PASTE, OnEditPaste)
+  ON_COMMAND(ID_EDIT_UNDO, OnEditUndo)
+  ON_COMMAND(ID_SELECT_ALL, OnSelectAll)
+  ON_UPDATE_COMMAND_UI(ID_EDIT_COPY, OnUpdateEditCopy)
+  ON_UPDATE_COMMAND_UI(ID_EDIT_CUT, OnUpdateEditCut)
+  ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, OnUpdateEditPaste)
+  ON_UPDATE_COMMAND_UI(ID_EDIT_UNDO, OnUpdateEditUndo)
+  ON_UPDATE_COMMAND_UI(ID_SELECT_ALL, OnUpdateSelectAll)
   ON_LESSON_FRAME_ROUTING()
 END_MESSAGE_MAP()
 
@@ -347,4 +357,77 @@ LRESULT CChildFrame::OnSetMessageString(WPARAM wParam, LPARAM lParam) {
 
 void CChildFrame::OnFilePrint() {
   if (CWnd* pPane = m_wndSplitter.GetPane(1, 0)) pPane->PostMessage(WM_COMMAND, ID_FILE_PRINT, 0);
+}
+
+// ---- Edit menu on the focused box or pane ----
+//
+// The word box takes every edit command; the result pane is read-only and
+// takes Copy and Select All only.
+
+namespace {
+
+bool IsReadOnly(HWND hEdit) { return (::GetWindowLongA(hEdit, GWL_STYLE) & ES_READONLY) != 0; }
+
+bool HasSelection(HWND hEdit) {
+  DWORD nStart = 0, nEnd = 0;
+  ::SendMessageA(hEdit, EM_GETSEL, reinterpret_cast<WPARAM>(&nStart), reinterpret_cast<LPARAM>(&nEnd));
+  return nStart != nEnd;
+}
+
+}  // namespace
+
+HWND CChildFrame::FocusEdit() const {
+  HWND hFocus = ::GetFocus();
+  if (hFocus == nullptr || !::IsChild(m_hWnd, hFocus)) return nullptr;
+  char name[6] = {};
+  ::GetClassNameA(hFocus, name, sizeof name);
+  return lstrcmpiA(name, "edit") == 0 ? hFocus : nullptr;
+}
+
+void CChildFrame::OnEditCopy() {
+  if (HWND hEdit = FocusEdit()) ::SendMessageA(hEdit, WM_COPY, 0, 0);
+}
+
+void CChildFrame::OnEditCut() {
+  HWND hEdit = FocusEdit();
+  if (hEdit != nullptr && !IsReadOnly(hEdit)) ::SendMessageA(hEdit, WM_CUT, 0, 0);
+}
+
+void CChildFrame::OnEditPaste() {
+  HWND hEdit = FocusEdit();
+  if (hEdit != nullptr && !IsReadOnly(hEdit)) ::SendMessageA(hEdit, WM_PASTE, 0, 0);
+}
+
+void CChildFrame::OnEditUndo() {
+  HWND hEdit = FocusEdit();
+  if (hEdit != nullptr && !IsReadOnly(hEdit)) ::SendMessageA(hEdit, EM_UNDO, 0, 0);
+}
+
+void CChildFrame::OnSelectAll() {
+  if (HWND hEdit = FocusEdit()) ::SendMessageA(hEdit, EM_SETSEL, 0, -1);
+}
+
+void CChildFrame::OnUpdateEditCopy(CCmdUI* pCmdUI) {
+  HWND hEdit = FocusEdit();
+  pCmdUI->Enable(hEdit != nullptr && HasSelection(hEdit));
+}
+
+void CChildFrame::OnUpdateEditCut(CCmdUI* pCmdUI) {
+  HWND hEdit = FocusEdit();
+  pCmdUI->Enable(hEdit != nullptr && !IsReadOnly(hEdit) && HasSelection(hEdit));
+}
+
+void CChildFrame::OnUpdateEditPaste(CCmdUI* pCmdUI) {
+  HWND hEdit = FocusEdit();
+  pCmdUI->Enable(hEdit != nullptr && !IsReadOnly(hEdit) && ::IsClipboardFormatAvailable(CF_TEXT));
+}
+
+void CChildFrame::OnUpdateEditUndo(CCmdUI* pCmdUI) {
+  HWND hEdit = FocusEdit();
+  pCmdUI->Enable(hEdit != nullptr && !IsReadOnly(hEdit) && ::SendMessageA(hEdit, EM_CANUNDO, 0, 0) != 0);
+}
+
+void CChildFrame::OnUpdateSelectAll(CCmdUI* pCmdUI) {
+  HWND hEdit = FocusEdit();
+  pCmdUI->Enable(hEdit != nullptr && ::GetWindowTextLengthA(hEdit) > 0);
 }

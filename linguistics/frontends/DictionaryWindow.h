@@ -115,8 +115,25 @@ class CChildFrame : public CMDIChildWnd {
   void OnWindowPosChanging(WINDOWPOS* pPos);
   LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
   void OnFilePrint();
+  // The Edit menu on the box or pane that has the focus, so that a word
+  // found is copied from the word box or the result pane into a document
+  // (and one copied from a document pasted into the word box).
+  void OnEditCopy();
+  void OnEditCut();
+  void OnEditPaste();
+  void OnEditUndo();
+  void OnSelectAll();
+  void OnUpdateEditCopy(CCmdUI* pCmdUI);
+  void OnUpdateEditCut(CCmdUI* pCmdUI);
+  void OnUpdateEditPaste(CCmdUI* pCmdUI);
+  void OnUpdateEditUndo(CCmdUI* pCmdUI);
+  void OnUpdateSelectAll(CCmdUI* pCmdUI);
 
   CSplitterWnd m_wndSplitter;
+
+ private:
+  // The edit control of this window that has the focus, or null.
+  HWND FocusEdit() const;
 
  protected:
   DECLARE_MESSAGE_MAP()

@@ -219,10 +219,13 @@ BOOL CMDIChildWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pPare
   CMDIFrameWnd* pParent = (pParentWnd != nullptr && pParentWnd->IsKindOf(RUNTIME_CLASS(CMDIFrameWnd)))
                               ? static_cast<CMDIFrameWnd*>(pParentWnd)
                               : nullptr;
-  // Children are made hidden; InitialUpdateFrame shows and activates them.
-  if (!Create(nullptr, m_strTitle, dwDefaultStyle & ~WS_VISIBLE, rectDefault, pParent, pContext)) return FALSE;
+  // The template's menu is known before the child is made: the MDI client
+  // activates a new child as it makes it, and that activation puts the
+  // active child's menu in the frame's menu bar.
   if (pContext != nullptr && pContext->m_pNewDocTemplate != nullptr)
     m_hMenuShared = pContext->m_pNewDocTemplate->m_hMenuShared;
+  // Children are made hidden; InitialUpdateFrame shows and activates them.
+  if (!Create(nullptr, m_strTitle, dwDefaultStyle & ~WS_VISIBLE, rectDefault, pParent, pContext)) return FALSE;
   if (pContext == nullptr) SendMessageToDescendants(WM_INITIALUPDATE, 0, 0, TRUE, TRUE);
   return TRUE;
 }

@@ -105,6 +105,61 @@ ClassNetWindowTest::Step ClassNetWindowTest::Picture(const std::string& name) {
   };
 }
 
+std::vector<std::string> ClassNetWindowTest::ClippedCaptions(HWND window) {
+  std::vector<std::string> clipped;
+  for (HWND child = ::GetWindow(window, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    if (!::IsWindowVisible(child)) continue;
+    char cls[32] = "";
+    ::GetClassNameA(child, cls, sizeof cls);
+    char raw[512] = "";
+    ::GetWindowTextA(child, raw, sizeof raw);
+    // The text as drawn: "&&" shows one ampersand, a single "&" underlines.
+    std::string text;
+    for (const char* c = raw; *c != 0; ++c) {
+      if (*c == '&' && c[1] != 0) ++c;
+      text += *c;
+    }
+    if (text.empty()) continue;
+    const LONG style = ::GetWindowLongA(child, GWL_STYLE);
+    RECT rc{};
+    ::GetClientRect(child, &rc);
+    HDC dc = ::GetDC(child);
+    HGDIOBJ oldFont = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageA(child, WM_GETFONT, 0, 0)));
+    SIZE extent{};
+    ::GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    bool bClipped = false;
+    if (::lstrcmpiA(cls, "button") == 0) {
+      const LONG type = style & 0x0F;
+      if (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON)
+        bClipped = extent.cx > rc.right - 6;  // inside the raised borders
+      else if (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_RADIOBUTTON ||
+               type == BS_AUTORADIOBUTTON || type == BS_3STATE || type == BS_AUTO3STATE)
+        bClipped = extent.cx > rc.right - 16;  // beside the box
+    } else if (::lstrcmpiA(cls, "static") == 0) {
+      const LONG type = style & SS_TYPEMASK;
+      if (type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT) {
+        RECT need{0, 0, rc.right, 0};
+        ::DrawTextA(dc, raw, -1, &need, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS);
+        bClipped = need.bottom > rc.bottom || need.right > rc.right;
+      } else if (type == SS_LEFTNOWORDWRAP || type == SS_SIMPLE) {
+        bClipped = extent.cx > rc.right;
+      }
+    }
+    ::SelectObject(dc, oldFont);
+    ::ReleaseDC(child, dc);
+    if (bClipped) clipped.push_back(std::to_string(::GetDlgCtrlID(child)) + ": " + text);
+  }
+  return clipped;
+}
+
+ClassNetWindowTest::Step ClassNetWindowTest::CaptionsFit() {
+  return [](HWND dlg) {
+    char caption[128] = "";
+    ::GetWindowTextA(dlg, caption, sizeof caption);
+    for (const std::string& control : ClippedCaptions(dlg)) ADD_FAILURE() << caption << ": clipped " << control;
+  };
+}
+
 ClassNetWindowTest::Step ClassNetWindowTest::Click(int id) {
   return [id](HWND dlg) { kestrane_testing::Scripting::Click(::GetDlgItem(dlg, id), POINT{4, 4}); };
 }

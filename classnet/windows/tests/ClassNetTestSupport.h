@@ -50,6 +50,15 @@ class ClassNetWindowTest : public ShellAppTest {
   // The line of a list box with that text at its start, or -1.
   static int FindLine(HWND dlg, int listId, const std::string& start);
 
+  // The controls of a window (a dialog or a form) whose caption does not
+  // show whole in the font it is drawn with: a push button's text wider
+  // than the button, a check box's wider than the room beside its box, a
+  // static text whose wrapped lines need more height (or, unwrapped, more
+  // width) than it has. Each as "id: text".
+  static std::vector<std::string> ClippedCaptions(HWND window);
+  // A step that expects no clipped caption in the dialog.
+  static Step CaptionsFit();
+
   // Roster lines as the files hold them.
   static std::string UserLine(const char* last, const char* first, LONG id, const char* password,
                               const char* type, const char* folder);

@@ -65,12 +65,41 @@ class ClassToolsWalkTest : public ClassNetWindowTest {
         ::SetDlgItemTextA(dlg, id, text);
     };
   }
+  // The dialog's text is one paragraph in two statics: the second piece
+  // starts on the line after the first piece's last line, not after a gap.
+  static Step ParagraphReadsOn() {
+    return [](HWND dlg) {
+      std::vector<HWND> statics;
+      for (HWND w = ::GetWindow(dlg, GW_CHILD); w != nullptr; w = ::GetWindow(w, GW_HWNDNEXT)) {
+        char cls[16] = "";
+        ::GetClassNameA(w, cls, sizeof cls);
+        if (::lstrcmpiA(cls, "static") == 0) statics.push_back(w);
+      }
+      ASSERT_GE(statics.size(), 2u);
+      char text[512] = "";
+      ::GetWindowTextA(statics[0], text, sizeof text);
+      RECT first{}, second{};
+      ::GetWindowRect(statics[0], &first);
+      ::GetWindowRect(statics[1], &second);
+      HDC dc = ::GetDC(statics[0]);
+      HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageA(statics[0], WM_GETFONT, 0, 0)));
+      RECT need{0, 0, first.right - first.left, 0};
+      ::DrawTextA(dc, text, -1, &need, DT_CALCRECT | DT_WORDBREAK);
+      TEXTMETRICA tm{};
+      ::GetTextMetricsA(dc, &tm);
+      ::SelectObject(dc, old);
+      ::ReleaseDC(statics[0], dc);
+      const LONG gap = second.top - (first.top + need.bottom);
+      EXPECT_GE(gap, 0) << "the pieces overlap";
+      EXPECT_LE(gap, tm.tmHeight / 2) << "a gap of " << gap << " pixels inside the paragraph";
+    };
+  }
 };
 
 TEST_F(ClassToolsWalkTest, TheAdministratorSetsUpTwoClassesForOneNewInstructor) {
   const std::string admin = NetFile("RECORDS/allusers.dat");
   StartAs("ada", "admin", kAdminPassword);
-  Expect(393, {Picture("new-class-setup")}, IDOK);
+  Expect(393, {CaptionsFit(), ParagraphReadsOn(), Picture("new-class-setup")}, IDOK);
   Expect(383,
          {TypeInto(1001, "INK"), TypeInto(1021, "ivan"), TypeInto(1027, "English 3"), TypeInto(1024, "Period 3"),
           TypeInto(1000, "ivanpw"), Click(1086),
@@ -83,9 +112,9 @@ TEST_F(ClassToolsWalkTest, TheAdministratorSetsUpTwoClassesForOneNewInstructor) 
           },
           TypeClass("Ink", "Ivan", "History of Rome", "Fourth", "otherpw"), Click(1086),
           [](HWND dlg) { EXPECT_GE(FindLine(dlg, 1089, "Ink, Ivan\tHistory of Rome\tFourth\t"), 0); },
-          Picture("set-up-new-classes"), Press(1090)},
+          CaptionsFit(), Picture("set-up-new-classes"), Press(1090)},
          0);
-  Expect(155, {Picture("exiting-class-setup")}, 1090);
+  Expect(155, {CaptionsFit(), ParagraphReadsOn(), Picture("exiting-class-setup")}, 1090);
   RunTool(WM_ADD_NEW_CLASSES);
 
   // One instructor line of type "I" with the first class's password; both
@@ -125,8 +154,8 @@ TEST_F(ClassToolsWalkTest, CancelQuitAndContinueSaveNothing) {
           Press(IDCANCEL), Press(IDCANCEL)},
          0);
   // Add Class with the boxes empty: "Incomplete!", nothing added.
-  Expect(388, {Picture("incomplete")}, IDOK);
-  Expect(384, {Picture("unsaved-classes-warning")}, 1091);
+  Expect(388, {CaptionsFit(), Picture("incomplete")}, IDOK);
+  Expect(384, {CaptionsFit(), Picture("unsaved-classes-warning")}, 1091);
   Expect(384, {}, 1075);
   RunTool(WM_ADD_NEW_CLASSES);
   EXPECT_EQ(Tables(), before);
@@ -145,12 +174,12 @@ TEST_F(ClassToolsWalkTest, CancelQuitAndContinueSaveNothing) {
   // Modify Class Information: a title typed but not applied: All Done
   // warns (dialog 160); Continue stays, Quit ends without saving. Cancel
   // after Change Class saves nothing either.
-  Expect(156, {Picture("change-class-information")}, IDOK);
+  Expect(156, {CaptionsFit(), Picture("change-class-information")}, IDOK);
   Expect(157,
          {[](HWND dlg) { SelectLine(1089, FindLine(dlg, 1089, "Ink, Ivan"))(dlg); }, TypeInto(1027, "English 4"),
           Click(1092), TypeInto(1027, "English 5"), Press(1090), Press(1090)},
          0);
-  Expect(160, {Picture("unsaved-class-changes-warning")}, 1091);
+  Expect(160, {CaptionsFit(), Picture("unsaved-class-changes-warning")}, 1091);
   Expect(160, {}, 1075);
   RunTool(WM_MODIFY_CLASS_INFO);
   Expect(156, {}, IDOK);
@@ -200,7 +229,7 @@ TEST_F(ClassToolsWalkTest, TheClassListsHeadingsStandOverTheirColumns) {
          {[](HWND dlg) {
             ExpectHeadingsOverColumns(dlg, 1089, {{"Class # and Name", 95}, {"Meeting Time", 230}});
           },
-          Picture("modify-class-information-columns"),
+          CaptionsFit(), Picture("modify-class-information-columns"),
           [](HWND dlg) { SelectLine(1089, FindLine(dlg, 1089, "Ink, Ivan"))(dlg); }, TypeInto(1024, "Period 9"),
           Click(1092), Press(IDCANCEL)},
          0);
@@ -230,9 +259,9 @@ TEST_F(ClassToolsWalkTest, ModifyClassInfoChangesAMeetingTime) {
             EXPECT_GE(FindLine(dlg, 1089, "Ink, Ivan\tEnglish 3\tPeriod 6\t"), 0);
             EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(dlg, 1090)));
           },
-          Picture("modify-class-information"), Press(1090)},
+          CaptionsFit(), Picture("modify-class-information"), Press(1090)},
          0);
-  Expect(159, {Picture("exiting-change-class-information")}, 1090);
+  Expect(159, {CaptionsFit(), Picture("exiting-change-class-information")}, 1090);
   RunTool(WM_MODIFY_CLASS_INFO);
   EXPECT_EQ(NetFile("RECORDS/allclass.dat"), ClassLine(code.c_str(), "Ink", "Ivan", "English 3", "Period 6", "ivanpass"));
   EXPECT_EQ(NetFile("RECORDS/allusers.dat"), users);
@@ -267,7 +296,7 @@ TEST_F(ClassToolsWalkTest, AnInstructorRenamesAStudentWhoThenLogsInWithTheNewPas
             EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dlg, IDOK)));
             SelectLine(1000, FindLine(dlg, 1000, "Student, Sam"))(dlg);
           },
-          Picture("select-a-name")},
+          CaptionsFit(), Picture("select-a-name")},
          IDOK);
   Expect(519,
          {[](HWND dlg) {
@@ -275,7 +304,7 @@ TEST_F(ClassToolsWalkTest, AnInstructorRenamesAStudentWhoThenLogsInWithTheNewPas
             EXPECT_TRUE(::GetWindowLongA(box, GWL_STYLE) & ES_PASSWORD);
             EXPECT_EQ(::SendMessageA(box, EM_GETPASSWORDCHAR, 0, 0), '*');
           },
-          TypeInto(1001, "stone"), TypeInto(1003, "new pw"), Picture("modify-users-information")},
+          TypeInto(1001, "stone"), TypeInto(1003, "new pw"), CaptionsFit(), Picture("modify-users-information")},
          IDOK);
   Expect(518, {}, IDCANCEL);
   testing::internal::CaptureStdout();
@@ -327,7 +356,7 @@ TEST_F(ClassToolsWalkTest, AStudentCannotRunTheToolsAndANameTakenIsRefused) {
   StartAs("ada", "admin", kAdminPassword);
   Expect(518, {[](HWND dlg) { SelectLine(1000, FindLine(dlg, 1000, "Student, Sam"))(dlg); }}, IDOK);
   Expect(519, {TypeInto(1021, "olga"), TypeInto(1001, "other")}, IDOK);
-  Expect(389, {Picture("name-already-registered")}, IDOK);
+  Expect(389, {CaptionsFit(), Picture("name-already-registered")}, IDOK);
   Expect(518, {}, IDCANCEL);
   RunTool(WM_CHANGE_USERS_INFO);
   EXPECT_EQ(Tables(), before);

@@ -78,7 +78,7 @@ TEST_F(LoginWalkTest, AKnownStudentOfOneClassLogsInWithNoFurtherDialog) {
 
 TEST_F(LoginWalkTest, TheLoginScreenShowsItsPictureAndTheLoginDialogMasksThePassword) {
   Expect(396,
-         {TypeInto(1019, "sam"), TypeInto(1016, "student"), TypeInto(1119, "sampass"), Picture("login-dialog"),
+         {TypeInto(1019, "sam"), TypeInto(1016, "student"), TypeInto(1119, "sampass"), CaptionsFit(), Picture("login-dialog"),
           [](HWND dlg) {
             HWND box = ::GetDlgItem(dlg, 1119);
             EXPECT_TRUE(::GetWindowLongA(box, GWL_STYLE) & ES_PASSWORD);
@@ -115,10 +115,10 @@ TEST_F(LoginWalkTest, ANewStudentRegistersThroughAPasswordMismatchAndAClassList)
   const std::string users = NetFile("RECORDS/allusers.dat");
   const std::string registrations = NetFile("RECORDS/regtable.dat");
   ExpectLogin("nora", "newman", "nora1", 4);
-  Expect(169, {TypeInto(1020, "other1"), Picture("password-verification")}, IDOK);
-  Expect(139, {TypeInto(1029, "nora2"), TypeInto(1030, "nora2"), Picture("password-mismatch")}, IDOK);
+  Expect(169, {TypeInto(1020, "other1"), CaptionsFit(), Picture("password-verification")}, IDOK);
+  Expect(139, {TypeInto(1029, "nora2"), TypeInto(1030, "nora2"), CaptionsFit(), Picture("password-mismatch")}, IDOK);
   Expect(374,
-         {Picture("select-a-class"),
+         {CaptionsFit(), Picture("select-a-class"),
           [](HWND dlg) {
             // The newest class stands first; a title shorter than 15
             // characters is followed by two TABs.
@@ -154,7 +154,7 @@ TEST_F(LoginWalkTest, ANewStudentRegistersThroughAPasswordMismatchAndAClassList)
 TEST_F(LoginWalkTest, AStudentOfTwoClassesChoosesOneAndCancelKeepsTheEntries) {
   ASSERT_EQ(Station({"join", "--first", "Sam", "--last", "Student", "--class", historyCode}, "sampass"), 0);
   ExpectLogin("sam", "student", "sampass");
-  Expect(375, {Picture("choose-a-class-to-join")}, IDCANCEL);
+  Expect(375, {CaptionsFit(), Picture("choose-a-class-to-join")}, IDCANCEL);
   Expect(396,
          {[](HWND dlg) {
            char first[16] = {}, password[16] = {};
@@ -180,10 +180,10 @@ TEST_F(LoginWalkTest, AStudentOfTwoClassesChoosesOneAndCancelKeepsTheEntries) {
 
 TEST_F(LoginWalkTest, AWrongPasswordAndAnUnknownNameLeadBackToTheLoginDialog) {
   ExpectLogin("sam", "student", "wrong");
-  Expect(392, {Picture("incorrect-password")}, IDOK);
+  Expect(392, {CaptionsFit(), Picture("incorrect-password")}, IDOK);
   Expect(396,
          {[](HWND dlg) { EXPECT_EQ(::GetFocus(), ::GetDlgItem(dlg, 1119)); }, TypeInto(1019, "nobody")}, IDOK);
-  Expect(131, {Picture("name-not-found")}, IDOK);
+  Expect(131, {CaptionsFit(), Picture("name-not-found")}, IDOK);
   ExpectLogin("sam", "student", "sampass");
   Start();
   EXPECT_TRUE(scripting->unexpected().empty());
@@ -210,7 +210,7 @@ TEST_F(LoginWalkTest, ListNamesFillsTheNameBoxes) {
             EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dlg, IDOK)));
             SelectLine(1077, FindLine(dlg, 1077, "Student, Sam"))(dlg);
           },
-          Picture("student-names")},
+          CaptionsFit(), Picture("student-names")},
          IDOK);
   Start();
   EXPECT_TRUE(scripting->unexpected().empty());

@@ -28,6 +28,22 @@ class MessagesMenuWalkTest : public MessagesWindowTest {
     Main()->PostMessage(WM_RUN_COMMAND, nID, 0);
     fx.RunApp();
   }
+  // The titles of the main window's menu bar.
+  std::string MenuBar() {
+    std::string titles;
+    HMENU bar = ::GetMenu(Main()->GetSafeHwnd());
+    for (int i = 0; i < ::GetMenuItemCount(bar); ++i) {
+      char title[64] = "";
+      ::GetMenuStringA(bar, static_cast<UINT>(i), title, sizeof title, MF_BYPOSITION);
+      titles += std::string(titles.empty() ? "" : " ") + title;
+    }
+    return titles;
+  }
+  // The window's menu is the messages menu, and its captions show whole.
+  void ExpectWindowMenuAndCaptions(CWnd* pView) {
+    EXPECT_NE(MenuBar().find("&Message"), std::string::npos) << MenuBar();
+    for (const std::string& control : ClippedCaptions(pView->GetSafeHwnd())) ADD_FAILURE() << "clipped " << control;
+  }
 };
 
 TEST_F(MessagesMenuWalkTest, AClassmatesMessageIsReadAndAnsweredAndTheConferenceCarriesBothWays) {
@@ -43,6 +59,7 @@ TEST_F(MessagesMenuWalkTest, AClassmatesMessageIsReadAndAnsweredAndTheConference
   EXPECT_NE(rows[0].find("A. Lee"), std::string::npos) << rows[0];
   EXPECT_NE(rows[0].find("Notes"), std::string::npos) << rows[0];
   Picture(List(), "menu-walk-list");
+  ExpectWindowMenuAndCaptions(List());
   RunTool(ID_MESSAGES);
   EXPECT_EQ(Documents(app->m_pMailTemplate).size(), 1u) << "found again, never two";
 
@@ -54,6 +71,7 @@ TEST_F(MessagesMenuWalkTest, AClassmatesMessageIsReadAndAnsweredAndTheConference
   EXPECT_EQ(ControlText(ReadView(), kReadSubject), "Notes");
   EXPECT_EQ(ControlText(ReadView(), kReadBody), "Chapter two is due.");
   Picture(ReadView(), "menu-walk-read");
+  ExpectWindowMenuAndCaptions(ReadView());
   ClickControl(ReadView(), kReturn);
   ASSERT_EQ(ReadView(), nullptr);
 
@@ -64,6 +82,7 @@ TEST_F(MessagesMenuWalkTest, AClassmatesMessageIsReadAndAnsweredAndTheConference
   TypeInto(SendView(), kSubject, "Thanks");
   TypeInto(SendView(), kBody, "Got it.");
   Picture(SendView(), "menu-walk-compose");
+  ExpectWindowMenuAndCaptions(SendView());
   ClickControl(SendView(), kSend);
   EXPECT_EQ(SendView(), nullptr);
   const std::string index = MailFile("MAIN.IDX");
@@ -92,7 +111,25 @@ TEST_F(MessagesMenuWalkTest, AClassmatesMessageIsReadAndAnsweredAndTheConference
   EXPECT_NE(ControlText(Conference(), kTranscript).find("Ben Ode:\r\nYes, Ben here."), std::string::npos);
   EXPECT_NE(ChatFile("CHAT0002.MSG").find("Yes, Ben here."), std::string::npos);
   Picture(Conference(), "menu-walk-conference");
+  for (const std::string& control : ClippedCaptions(Conference()->GetSafeHwnd())) ADD_FAILURE() << "clipped " << control;
   EXPECT_TRUE(AllBoxTexts().empty()) << AllBoxTexts().front();
+}
+
+// The longest subject the compose window takes, and the list row and the
+// read window's lines with it: nothing of it is cut off.
+TEST_F(MessagesMenuWalkTest, AFullLengthSubjectShowsWholeInTheReadWindow) {
+  const std::string subject = "Questions about the field trip to the WWII museum";
+  ASSERT_EQ(subject.size(), 49u);
+  ASSERT_EQ(StationSend(false, "Ann", "Lee", "Ben", "Ode", subject + "!", "When do we leave?", true), 0);
+  LogInAs("Ben", "Ode", "benpass");
+  RunTool(ID_MESSAGES);
+  ASSERT_EQ(ListRows().size(), 1u);
+  SelectRow(0);
+  ClickControl(List(), kListRead);
+  ASSERT_NE(ReadView(), nullptr);
+  EXPECT_EQ(ControlText(ReadView(), kReadSubject), subject + "!");
+  Picture(ReadView(), "menu-walk-read-long-subject");
+  ExpectWindowMenuAndCaptions(ReadView());
 }
 
 }  // namespace

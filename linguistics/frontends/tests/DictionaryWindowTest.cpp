@@ -13,6 +13,7 @@
 #include "platform/host/Surface.h"
 #include "platform/testing/Scripting.h"
 #include "platform/win32/gdi/printer_recorder.h"
+#include "resources/resource.h"
 #include "shell/tests/AppTestSupport.h"
 
 namespace {
@@ -235,6 +236,68 @@ TEST_F(DictionaryWindowTest, DoubleClickingAWordFillsTheWordBox) {
   EXPECT_EQ(WordBox(), "dont");
   clickAt(11);  // "thing"
   EXPECT_EQ(WordBox(), "thing");
+}
+
+// A word found goes into a document by the clipboard: copied from the
+// result pane or the word box with Ctrl+C or the Edit menu, which offers
+// only what the focused box allows.
+TEST_F(DictionaryWindowTest, AWordFoundIsCopiedFromThePaneOrTheWordBox) {
+  auto clipboard = [] {
+    std::string text;
+    if (::OpenClipboard(nullptr)) {
+      if (HGLOBAL h = ::GetClipboardData(CF_TEXT)) {
+        text = static_cast<const char*>(::GlobalLock(h));
+        ::GlobalUnlock(h);
+      }
+      ::CloseClipboard();
+    }
+    return text;
+  };
+  // The Edit menu's items as the menu bar offers them now: "1" enabled.
+  auto editMenu = [&] {
+    HMENU bar = ::GetMenu(Main()->m_hWnd);
+    HMENU popup = ::GetSubMenu(bar, 1);
+    char title[16] = "";
+    ::GetMenuStringA(bar, 1, title, sizeof title, MF_BYPOSITION);
+    EXPECT_STREQ(title, "&Edit");
+    Main()->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), 1);
+    std::string states;
+    for (int id : {ID_EDIT_UNDO, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_SELECT_ALL})
+      states += (::GetMenuState(popup, static_cast<UINT>(id), MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)) ? '0' : '1';
+    return states;
+  };
+
+  const std::string text = Ask("happy", 1004);
+  const size_t at = text.find("\tglad");
+  ASSERT_NE(at, std::string::npos) << text;
+  CEdit& result = pane->GetEditCtrl();
+  const LRESULT pos = result.SendMessage(EM_POSFROMCHAR, static_cast<WPARAM>(at + 2), 0);
+  fx.DoubleClick(result.m_hWnd, {static_cast<short>(LOWORD(pos)) + 2, static_cast<short>(HIWORD(pos)) + 4});
+  fx.RunApp();
+  ASSERT_EQ(WordBox(), "glad");
+  // The read-only pane: Copy and Select All only.
+  EXPECT_EQ(editMenu(), "00101");
+  fx.PressKey('C', kestrane_testing::kCtrl);
+  fx.RunApp();
+  EXPECT_EQ(clipboard(), "glad");
+
+  // The word box: everything, through the menu's commands.
+  form->GetDlgItem(1002)->SetFocus();
+  form->GetDlgItem(1002)->SendMessage(EM_SETSEL, 4, 4);
+  EXPECT_EQ(editMenu(), "00011");
+  Main()->SendMessage(WM_COMMAND, ID_SELECT_ALL, 0);
+  fx.PressKey('X', kestrane_testing::kCtrl);
+  fx.RunApp();
+  EXPECT_EQ(WordBox(), "");
+  fx.TypeText("cheerful");
+  Main()->SendMessage(WM_COMMAND, ID_SELECT_ALL, 0);
+  Main()->SendMessage(WM_COMMAND, ID_EDIT_COPY, 0);
+  EXPECT_EQ(clipboard(), "cheerful");
+  fx.PressKey(VK_END);
+  fx.PressKey('V', kestrane_testing::kCtrl);
+  fx.RunApp();
+  EXPECT_EQ(WordBox(), "cheerfulcheerful");
+  EXPECT_EQ(editMenu().substr(0, 1), "1") << "the paste can be undone";
 }
 
 TEST_F(DictionaryWindowTest, CancelClosesTheWindowWithoutAsking) {

@@ -137,8 +137,9 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_SYSKEYUP:
-      // Alt or F10 let go alone enters the menu bar from the keyboard.
-      if (wParam == VK_MENU || wParam == VK_F10) {
+      // Alt or F10 let go alone enters the menu bar from the keyboard; Alt
+      // that served a mnemonic or another key (Alt+S) does not.
+      if ((wParam == VK_MENU && AltLetGoAlone()) || wParam == VK_F10) {
         Wnd* top = TopLevelOf(w);
         if (top) Send(top, WM_SYSCOMMAND, SC_KEYMENU, 0);
       }

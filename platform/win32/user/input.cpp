@@ -93,7 +93,14 @@ void UpdateKeyStateFor(const MSG& m) {
   }
 }
 
+// Alt pressed with no other key struck since (see AltLetGoAlone).
+static bool g_bAltAlone = false;
+static bool g_bAltLetGoAlone = false;
+
+bool AltLetGoAlone() { return g_bAltLetGoAlone; }
+
 void ResetInputState() {
+  g_bAltAlone = g_bAltLetGoAlone = false;
   std::memset(g_syncKeys, 0, sizeof g_syncKeys);
   std::memset(g_asyncKeys, 0, sizeof g_asyncKeys);
   g_lastClick = LastClick{};
@@ -222,7 +229,14 @@ void ConvertRawKey(QueuedMsg& q, bool* drop) {
   bool sys = false;
   int vk = q.rawValue;
   bool alt = q.rawKeys != 0;  // Alt without Ctrl, as the keyboard was when the key was struck
-  if (vk == VK_MENU || vk == VK_LMENU || vk == VK_RMENU || vk == VK_F10) alt = true;
+  const bool bAltKey = vk == VK_MENU || vk == VK_LMENU || vk == VK_RMENU;
+  if (bAltKey || vk == VK_F10) alt = true;
+  if (bAltKey && q.rawDown && !q.rawRepeat) g_bAltAlone = true;
+  else if (!bAltKey && q.rawDown) g_bAltAlone = false;
+  if (bAltKey && !q.rawDown) {
+    g_bAltLetGoAlone = g_bAltAlone;
+    g_bAltAlone = false;
+  }
   if (!target) {
     target = ActiveWnd();
     sys = true;  // keys with no focus go to the active window as system keys

@@ -204,6 +204,9 @@ void SetCurrentMessage(const MSG& m, const std::string& chars);
 // ---- Input ---------------------------------------------------------------------------------
 void ConvertRawMouse(QueuedMsg& q, bool* drop);
 void ConvertRawKey(QueuedMsg& q, bool* drop);
+// Whether the Alt key last converted as let go went down and up with no
+// other key struck between: only then does its release enter the menu bar.
+bool AltLetGoAlone();
 void SetKeyDown(int vk, bool down);
 void UpdateKeyStateFor(const MSG& m);
 void ResetInputState();

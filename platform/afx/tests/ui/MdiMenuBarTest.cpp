@@ -97,6 +97,21 @@ TEST_F(MdiMenuBar, MaximisedChildLendsTheBarItsIconAndButtons) {
   EXPECT_FALSE(::IsWindow(h));
 }
 
+// A child made by a template with a menu shows that menu from the moment it
+// is made, not the frame's own until some other child has been activated.
+TEST_F(MdiMenuBar, NewChildBringsItsTemplatesMenu) {
+  HMENU own = ::CreateMenu();
+  ::AppendMenuA(own, MF_POPUP, reinterpret_cast<UINT_PTR>(::CreatePopupMenu()), "&Text");
+  app.m_pTextTemplate->m_hMenuShared = own;  // the template destroys it
+  OpenText();
+  EXPECT_EQ(::GetMenu(Main()->GetSafeHwnd()), own);
+  OpenText();
+  EXPECT_EQ(::GetMenu(Main()->GetSafeHwnd()), own) << "a second child over the first";
+  // The frame's own bar back, which the frame destroys with itself.
+  ::SendMessageA(Main()->m_hWndMDIClient, WM_MDISETMENU, reinterpret_cast<WPARAM>(bar),
+                 reinterpret_cast<LPARAM>(windowMenu));
+}
+
 // The status bar's item is checked while the bar shows, also when a child
 // frame (which has no bar of its own) is active and is asked first.
 TEST_F(MdiMenuBar, StatusBarItemIsCheckedThroughTheActiveChild) {
