@@ -108,11 +108,13 @@ wait_gone() {
   for _ in $(seq 300); do [[ -z $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null) ]] && return 0; sleep 0.1; done
   return 1
 }
-# The program's open popup menu (an unmanaged window without a title), if any.
+# The program's open popup menu (an unmanaged, override-redirect window
+# without a title), if any; a captionless box of the program is managed.
 popup_id() {
-  local w
+  local w info
   for w in $(xwininfo -root -children | awk '/"kestrane": \("kestrane" "kestrane"\)/{print $1}'); do
-    xwininfo -id "$w" 2>/dev/null | grep -q IsViewable && { echo "$w"; return 0; }
+    info=$(xwininfo -id "$w" 2>/dev/null)
+    [[ $info == *IsViewable* && $info == *"Override Redirect State: yes"* ]] && { echo "$w"; return 0; }
   done
   return 1
 }
@@ -199,8 +201,12 @@ same_as_reference "$work/opening.xwd" opening.png 0 18 0 "${cover[@]}" ||
 # The login dialog: owned by the main window, no minimise or maximise.
 xdotool mousemove $((mx + 320)) $((my + 230)) click 1
 login=$(wait_window Login) || fail "the login dialog did not open"
-sleep 0.5
-xwd -silent -id "$login" >"$work/login.xwd" && "$py" "$pixels" png "$work/login.xwd" "$work/login.png"
+# (Polled until it has been drawn.)
+for _ in $(seq 30); do
+  xwd -silent -id "$login" >"$work/login.xwd" && "$py" "$pixels" png "$work/login.xwd" "$work/login.png"
+  same_as_reference "$work/login.xwd" login.png 0 0 40 >/dev/null && break
+  sleep 0.1
+done
 same_as_reference "$work/login.xwd" login.png 0 0 40 ||
   fail "the login dialog differs from the headless picture (see $work/login.png)"
 transient=$(xprop -id "$login" WM_TRANSIENT_FOR | sed -n 's/.*# //p')
@@ -237,7 +243,6 @@ has_keyboard() {
 }
 for _ in $(seq 100); do has_keyboard && break; sleep 0.1; done
 has_keyboard || fail "after the dialog the keyboard is with window $(focus_top), not the main window $main"
-sleep 1
 
 step "the desk"
 # Pictures of the main window (an xwd dump and a PNG beside it).
@@ -303,10 +308,14 @@ step "About"
 open_menu h
 xdotool key a
 about=$(wait_window "About Kestrane") || fail "Help > About did not open"
-sleep 0.5
+sleep 0.2
 xdotool mousemove $((mx + 60)) $((my + 9)) click 1
-sleep 1
-above "$about" "$main" || fail "after a click on the main window the About box is no longer above it"
+# Watched for a while: a window manager raising the main window does so
+# within a few tenths of a second.
+for _ in $(seq 6); do
+  above "$about" "$main" || fail "after a click on the main window the About box is no longer above it"
+  sleep 0.1
+done
 xdotool key Return
 wait_gone "About Kestrane" || fail "the About box did not close"
 for _ in $(seq 100); do has_keyboard && break; sleep 0.1; done
@@ -332,18 +341,25 @@ read -r bx by < <(at "$box")
 read -r ax ay < <(at "$main")
 [[ $bx == "$ax" && $by == $((ay + 18)) ]] ||
   fail "the New/Open box is at ($bx, $by), not at the main window's client corner ($ax, $((ay + 18)))"
+# Each box polled for (the keyboard moves to it), not waited for.
 xdotool key Tab
-sleep 0.3
+sleep 0.2
 xdotool key space
-sleep 2
+for _ in $(seq 100); do
+  focused=$(focus_top)
+  [[ -n $focused ]] && (( focused != main && focused != box )) && break
+  sleep 0.05
+done
+(( focused != main && focused != box )) || fail "New in the New/Open box opened no box of kinds of source"
+sleep 0.2
 xdotool key Return
-sleep 2.5
+for _ in $(seq 100); do has_keyboard && break; sleep 0.05; done
+sleep 0.3
 xdotool key ctrl+F4
-sleep 1.5
+sleep 0.3
 xdotool key ctrl+s
-sleep 1.5
+sleep 0.3
 xdotool key Escape
-sleep 1
 for _ in $(seq 100); do has_keyboard && break; sleep 0.1; done
 has_keyboard || fail "after the bibliography's boxes the keyboard is with window $(focus_top), not the main window $main"
 
@@ -421,22 +437,30 @@ step "the word processor"
 # menu bar carries the window's icon and buttons, as headless.
 read -r _ caption_x caption_y < <(grep '^caption ' "$reference/places.txt" 2>/dev/null)
 read -r _ bar_x bar_y < <(grep '^menubar ' "$reference/places.txt" 2>/dev/null)
+# (Polled until the bar has settled: it is also how the walk knows the
+# window has opened, been maximised or restored.)
 menu_bar_like_reference() {  # <state>
   snap "menubar-$1"
   [[ -n $reference ]] || return 0
-  "$py" "$pixels" crop "$reference/$1.png" "$bar_x" "$bar_y" "$mw" 18 "$reference/menubar-$1.png" ||
+  [[ -f $reference/menubar-$1.png ]] ||
+    "$py" "$pixels" crop "$reference/$1.png" "$bar_x" "$bar_y" "$mw" 18 "$reference/menubar-$1.png" ||
     fail "no menu bar in the headless picture $1.png"
+  for _ in $(seq 40); do
+    same_as_reference "$work/menubar-$1.xwd" "menubar-$1.png" 0 0 0 >/dev/null && break
+    sleep 0.1
+    snap "menubar-$1"
+  done
   same_as_reference "$work/menubar-$1.xwd" "menubar-$1.png" 0 0 0 ||
     fail "the menu bar ($1) differs from the headless picture (see $work/menubar-$1.png)"
 }
 open_menu w; xdotool key w
-sleep 2
 if [[ -n $reference ]]; then
+  xdotool mousemove $((mx + mw - 2)) $((my + mh - 2))
+  # Open once the bar is the word processor's.
+  menu_bar_like_reference restored
   read -r ax ay < <(at "$main")
   xdotool mousemove $((ax + caption_x)) $((ay + 18 + caption_y)) click --repeat 2 --delay 80 1
-  sleep 1
   xdotool mousemove $((mx + mw - 2)) $((my + mh - 2))
-  sleep 0.5
   menu_bar_like_reference maximised
   # Format > Font... and File > Print... of the word processor.
   open_menu o; xdotool key f
@@ -449,26 +473,24 @@ if [[ -n $reference ]]; then
   wait_gone Print || fail "the Print dialog did not close"
   # The restore button, left of the close button at the bar's right end.
   xdotool mousemove $((ax + mw - 28)) $((ay + 9)) click 1
-  sleep 1
   xdotool mousemove $((mx + mw - 2)) $((my + mh - 2))
-  sleep 0.5
   menu_bar_like_reference restored
   # The Window menu, reached from Help with Left: the open windows by
   # number and title, as headless.
   open_menu h; xdotool key Left
   popup_like_reference window-menu || fail "the Window menu differs from the headless picture (see $work/window-menu.png)"
-  # It closes by a click on its first item, Cascade. (Closed with Escape
-  # instead, the untouched word processor then asked to be saved when it
-  # closed: not yet understood, left to its own test.)
-  read -r px py < <(at "$(popup_id)")
-  xdotool mousemove $((px + 20)) $((py + 10)) click 1
-  for _ in $(seq 40); do popup_id >/dev/null || break; sleep 0.05; done
-  xdotool mousemove $((mx + mw - 2)) $((my + mh - 2))
-  sleep 0.3
+  # Escape closes it again and types nothing into the document.
+  close_menus
+else
+  sleep 2
 fi
-# Its window closes again (nothing was typed into it).
+# Its window closes again without a question: nothing was typed into it.
 xdotool key ctrl+F4
-sleep 1
+for _ in $(seq 6); do
+  (( $(xdotool search --onlyvisible --name '^Kestrane$' 2>/dev/null | wc -l) <= 1 )) ||
+    fail "the untouched word processor asked to be saved when closed with Ctrl+F4"
+  sleep 0.1
+done
 
 step "File > Exit"
 # File > Exit by keyboard: the time until the process has ended.
