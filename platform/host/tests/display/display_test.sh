@@ -41,7 +41,15 @@ skip() { echo "SKIPPED: $*"; exit 77; }
 # Where the time goes: each step with the seconds since the start.
 step() { echo "[$(( ($(date +%s%N) - began) / 1000000 )) ms] $*"; }
 began=$(date +%s%N)
-fail() { echo "FAILED: $*"; exit 1; }
+# The window dumps (xwd) become PNG pictures once, at the end or on a
+# failure, all in one run of the converter: not each time a polled state is
+# dumped again.
+pictures() {
+  local dumps=() d
+  for d in "$work"/*.xwd; do [[ -f $d ]] && dumps+=("$d" "${d%.xwd}.png"); done
+  (( ${#dumps[@]} )) && "$py" "$pixels" png "${dumps[@]}"
+}
+fail() { echo "FAILED: $*"; [[ -d ${work:-} ]] && pictures; exit 1; }
 for tool in Xvfb xdotool xwininfo xprop xwd python3 xwdtopnm pngtopnm pnmtopng; do
   command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/setup installs it)"
 done
@@ -176,9 +184,20 @@ same_as_reference() {
   shift 5  # the rest: a rectangle of the dump to leave out
   [[ -n $reference ]] || return 0
   result=$("$py" "$pixels" compare "$dump" "$reference/$picture" 10000 10000 "$x" "$y" 2 "$@")
-  echo "$picture: $result (expected at $x $y)"
+  last_line="$picture: $result (expected at $x $y)"
+  echo "$last_line"
+  last_ok=1
   [[ $result =~ ^differing=([0-9]+)\ at\ ([0-9-]+)\ ([0-9-]+)$ ]] || return 1
-  (( BASH_REMATCH[1] <= allowed )) && [[ ${BASH_REMATCH[2]} == "$x" && ${BASH_REMATCH[3]} == "$y" ]]
+  (( BASH_REMATCH[1] <= allowed )) && [[ ${BASH_REMATCH[2]} == "$x" && ${BASH_REMATCH[3]} == "$y" ]] && last_ok=0
+  return $last_ok
+}
+# The outcome of the last comparison, printed again: a polled state that
+# matched is not compared twice.
+last_line= last_ok=0
+last_comparison() {
+  [[ -n $reference ]] || return 0
+  echo "$last_line"
+  return $last_ok
 }
 
 step "the opening screen"
@@ -186,7 +205,7 @@ step "the opening screen"
 # menu bar, is the headless picture (where the login dialog, which opens by
 # itself, does not cover it).
 at() { xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} END{print x, y}'; }
-xwd -silent -id "$main" >"$work/opening.xwd" && "$py" "$pixels" png "$work/opening.xwd" "$work/opening.png"
+xwd -silent -id "$main" >"$work/opening.xwd"
 cover=()
 if early=$(window Login) && [[ -n $early ]]; then
   read -r lx ly < <(at "$early")
@@ -203,11 +222,11 @@ xdotool mousemove $((mx + 320)) $((my + 230)) click 1
 login=$(wait_window Login) || fail "the login dialog did not open"
 # (Polled until it has been drawn.)
 for _ in $(seq 30); do
-  xwd -silent -id "$login" >"$work/login.xwd" && "$py" "$pixels" png "$work/login.xwd" "$work/login.png"
+  xwd -silent -id "$login" >"$work/login.xwd"
   same_as_reference "$work/login.xwd" login.png 0 0 40 >/dev/null && break
   sleep 0.1
 done
-same_as_reference "$work/login.xwd" login.png 0 0 40 ||
+last_comparison ||
   fail "the login dialog differs from the headless picture (see $work/login.png)"
 transient=$(xprop -id "$login" WM_TRANSIENT_FOR | sed -n 's/.*# //p')
 [[ $((transient)) -eq $((main)) ]] || fail "the login dialog is transient for $transient, not the main window $main"
@@ -246,7 +265,7 @@ has_keyboard || fail "after the dialog the keyboard is with window $(focus_top),
 
 step "the desk"
 # Pictures of the main window (an xwd dump and a PNG beside it).
-snap() { xwd -silent -id "$main" >"$work/$1.xwd" && "$py" "$pixels" png "$work/$1.xwd" "$work/$1.png"; }
+snap() { xwd -silent -id "$main" >"$work/$1.xwd"; }
 read -r mw mh < <(xwininfo -id "$main" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w, h}')
 # Away from the desk's hot spots, so no hint or tooltip shows.
 xdotool mousemove $((mx + mw - 2)) $((my + mh - 2))
@@ -258,7 +277,7 @@ for _ in $(seq 30); do
   same_as_reference "$work/desk.xwd" desk.png 0 18 0 0 $((18 + 413)) "$mw" 2 >/dev/null && break
   sleep 0.1
 done
-same_as_reference "$work/desk.xwd" desk.png 0 18 0 0 $((18 + 413)) "$mw" 2 ||
+last_comparison ||
   fail "the desk differs from the headless picture (see $work/desk.png)"
 # The desk's hint needs two lines: the hint bar (its bottom 21 rows) shows
 # text on both.
@@ -369,11 +388,11 @@ dialog_like_reference() {  # <title> <picture name> [<rectangle to leave out>]
   local id
   id=$(wait_window "$1") || fail "the $1 dialog did not open"
   for _ in $(seq 30); do
-    xwd -silent -id "$id" >"$work/$2.xwd" && "$py" "$pixels" png "$work/$2.xwd" "$work/$2.png"
+    xwd -silent -id "$id" >"$work/$2.xwd"
     same_as_reference "$work/$2.xwd" "$2.png" 0 0 40 "${@:3}" >/dev/null && break
     sleep 0.1
   done
-  same_as_reference "$work/$2.xwd" "$2.png" 0 0 40 "${@:3}" || fail "the $1 dialog differs from the headless picture (see $work/$2.png)"
+  last_comparison || fail "the $1 dialog differs from the headless picture (see $work/$2.png)"
   transient=$(xprop -id "$id" WM_TRANSIENT_FOR | sed -n 's/.*# //p')
   [[ $((transient)) -eq $((main)) ]] || fail "the $1 dialog is transient for $transient, not the main window $main"
   dialog_id=$id
@@ -387,12 +406,12 @@ popup_like_reference() {  # <picture name>
   for _ in $(seq 50); do
     popup=$(popup_id)
     if [[ -n $popup ]]; then
-      xwd -silent -id "$popup" >"$work/$1.xwd" && "$py" "$pixels" png "$work/$1.xwd" "$work/$1.png"
-      same_as_reference "$work/$1.xwd" "$1.png" 0 0 0 >/dev/null && { same_as_reference "$work/$1.xwd" "$1.png" 0 0 0; return 0; }
+      xwd -silent -id "$popup" >"$work/$1.xwd"
+      same_as_reference "$work/$1.xwd" "$1.png" 0 0 0 >/dev/null && { last_comparison; return 0; }
     fi
     sleep 0.1
   done
-  [[ -n $popup ]] && same_as_reference "$work/$1.xwd" "$1.png" 0 0 0
+  [[ -n $popup ]] && last_comparison
   return 1
 }
 step "Print Setup"
@@ -450,7 +469,7 @@ menu_bar_like_reference() {  # <state>
     sleep 0.1
     snap "menubar-$1"
   done
-  same_as_reference "$work/menubar-$1.xwd" "menubar-$1.png" 0 0 0 ||
+  last_comparison ||
     fail "the menu bar ($1) differs from the headless picture (see $work/menubar-$1.png)"
 }
 open_menu w; xdotool key w
@@ -512,4 +531,5 @@ echo "File > Exit to process end: ${elapsed} ms (window manager: $manager; start
 # loaded machine: the bound catches a regression (a wait, a teardown of
 # every window and cache) without failing on load.
 (( elapsed < 2500 )) || fail "exit took ${elapsed} ms"
+pictures
 echo "PASSED ($manager)"
