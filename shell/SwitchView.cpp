@@ -2,6 +2,8 @@
 // SwitchView.h).
 #include "shell/SwitchView.h"
 
+#include <cstring>
+
 #include "shell/AssignmentContext.h"
 #include "shell/ClassroomApp.h"
 #include "shell/MainFrame.h"
@@ -36,6 +38,23 @@ CSwitchView* FirstPlaceholder(const CDocument* pDoc) {
 // A class the frame can build a view from.
 bool IsCreatableViewClass(const CRuntimeClass* pClass) {
   return pClass != nullptr && pClass->m_pfnCreateObject != nullptr && pClass->IsDerivedFrom(RUNTIME_CLASS(CView));
+}
+
+// The name of a full-width screen, by its view class; null for the views
+// that name their frames themselves. (The login view is the class
+// network's: known here by its class name only.)
+const char* ScreenTitle(const CRuntimeClass* pClass) {
+  struct Row {
+    const char* className;
+    const char* title;
+  };
+  static const Row rows[] = {{"CIntroView", "Opening Screen"},
+                             {"CLoginView", "Login"},
+                             {"CDeskView", "Desktop"},
+                             {"CPickAss", "Writing Assignments"}};
+  for (const Row& row : rows)
+    if (std::strcmp(pClass->m_lpszClassName, row.className) == 0) return row.title;
+  return nullptr;
 }
 
 }  // namespace
@@ -97,6 +116,10 @@ void CSwitchDoc::SwitchView(BOOL bLock) {
     return;
   }
 
+  // The full-width screens have no caption, but their frame carries the
+  // screen's name as its window text for the Window menu's list of open
+  // windows; the stage screens' views title their frames themselves.
+  if (const char* title = ScreenTitle(pViewClass)) pFrame->SetWindowText(title);
   pFrame->ScreenToClient(&rect);
   pNew->MoveWindow(&rect, FALSE);
   pFrame->InitialUpdateFrame(this, TRUE);

@@ -413,6 +413,8 @@ END_MESSAGE_MAP()
 
 BOOL CLeftPal::PreCreateWindow(CREATESTRUCT& cs) {
   cs.style = WS_CHILD;
+  // No caption shows it; the Window menu lists the navigator by this name.
+  cs.lpszName = "Navigator";
   return CPalWnd::PreCreateWindow(cs);
 }
 

@@ -585,6 +585,23 @@ bool IsMouseMsg(UINT msg) {
   return (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST) || (msg >= WM_NCMOUSEMOVE && msg <= WM_NCMBUTTONDBLCLK);
 }
 
+// The keys OnKey handles; they never type a character while a menu is open.
+bool MenuOwnsKey(int vk) {
+  switch (vk) {
+    case VK_MENU:
+    case VK_F10:
+    case VK_ESCAPE:
+    case VK_RETURN:
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // Runs the loop; answers the chosen command (0 none).
 UINT RunTracking(Tracker& t, UINT tpmFlags) {
   MSG m;
@@ -598,7 +615,11 @@ UINT RunTracking(Tracker& t, UINT tpmFlags) {
       OnMouse(t, m);
     } else if (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN || m.message == WM_KEYUP ||
                m.message == WM_SYSKEYUP) {
-      TranslateMessage(&m);
+      // Only keys that may type a mnemonic become characters. The keys the
+      // menu acts on itself do not: the character of the Escape or Return
+      // that ends the menu would otherwise reach the window with the
+      // keyboard after the menu has gone (an Escape typed into a document).
+      if (!MenuOwnsKey(static_cast<int>(m.wParam))) TranslateMessage(&m);
       OnKey(t, m);
     } else if (m.message == WM_CHAR || m.message == WM_SYSCHAR) {
       OnChar(t, static_cast<char>(m.wParam));

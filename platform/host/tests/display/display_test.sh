@@ -41,7 +41,15 @@ skip() { echo "SKIPPED: $*"; exit 77; }
 # Where the time goes: each step with the seconds since the start.
 step() { echo "[$(( ($(date +%s%N) - began) / 1000000 )) ms] $*"; }
 began=$(date +%s%N)
-fail() { echo "FAILED: $*"; exit 1; }
+# The window dumps (xwd) become PNG pictures once, at the end or on a
+# failure, all in one run of the converter: not each time a polled state is
+# dumped again.
+pictures() {
+  local dumps=() d
+  for d in "$work"/*.xwd; do [[ -f $d ]] && dumps+=("$d" "${d%.xwd}.png"); done
+  (( ${#dumps[@]} )) && "$py" "$pixels" png "${dumps[@]}"
+}
+fail() { echo "FAILED: $*"; [[ -d ${work:-} ]] && pictures; exit 1; }
 for tool in Xvfb xdotool xwininfo xprop xwd python3 xwdtopnm pngtopnm pnmtopng; do
   command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/setup installs it)"
 done
@@ -108,11 +116,13 @@ wait_gone() {
   for _ in $(seq 300); do [[ -z $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null) ]] && return 0; sleep 0.1; done
   return 1
 }
-# The program's open popup menu (an unmanaged window without a title), if any.
+# The program's open popup menu (an unmanaged, override-redirect window
+# without a title), if any; a captionless box of the program is managed.
 popup_id() {
-  local w
+  local w info
   for w in $(xwininfo -root -children | awk '/"kestrane": \("kestrane" "kestrane"\)/{print $1}'); do
-    xwininfo -id "$w" 2>/dev/null | grep -q IsViewable && { echo "$w"; return 0; }
+    info=$(xwininfo -id "$w" 2>/dev/null)
+    [[ $info == *IsViewable* && $info == *"Override Redirect State: yes"* ]] && { echo "$w"; return 0; }
   done
   return 1
 }
@@ -174,9 +184,20 @@ same_as_reference() {
   shift 5  # the rest: a rectangle of the dump to leave out
   [[ -n $reference ]] || return 0
   result=$("$py" "$pixels" compare "$dump" "$reference/$picture" 10000 10000 "$x" "$y" 2 "$@")
-  echo "$picture: $result (expected at $x $y)"
+  last_line="$picture: $result (expected at $x $y)"
+  echo "$last_line"
+  last_ok=1
   [[ $result =~ ^differing=([0-9]+)\ at\ ([0-9-]+)\ ([0-9-]+)$ ]] || return 1
-  (( BASH_REMATCH[1] <= allowed )) && [[ ${BASH_REMATCH[2]} == "$x" && ${BASH_REMATCH[3]} == "$y" ]]
+  (( BASH_REMATCH[1] <= allowed )) && [[ ${BASH_REMATCH[2]} == "$x" && ${BASH_REMATCH[3]} == "$y" ]] && last_ok=0
+  return $last_ok
+}
+# The outcome of the last comparison, printed again: a polled state that
+# matched is not compared twice.
+last_line= last_ok=0
+last_comparison() {
+  [[ -n $reference ]] || return 0
+  echo "$last_line"
+  return $last_ok
 }
 
 step "the opening screen"
@@ -184,7 +205,7 @@ step "the opening screen"
 # menu bar, is the headless picture (where the login dialog, which opens by
 # itself, does not cover it).
 at() { xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} END{print x, y}'; }
-xwd -silent -id "$main" >"$work/opening.xwd" && "$py" "$pixels" png "$work/opening.xwd" "$work/opening.png"
+xwd -silent -id "$main" >"$work/opening.xwd"
 cover=()
 if early=$(window Login) && [[ -n $early ]]; then
   read -r lx ly < <(at "$early")
@@ -199,9 +220,13 @@ same_as_reference "$work/opening.xwd" opening.png 0 18 0 "${cover[@]}" ||
 # The login dialog: owned by the main window, no minimise or maximise.
 xdotool mousemove $((mx + 320)) $((my + 230)) click 1
 login=$(wait_window Login) || fail "the login dialog did not open"
-sleep 0.5
-xwd -silent -id "$login" >"$work/login.xwd" && "$py" "$pixels" png "$work/login.xwd" "$work/login.png"
-same_as_reference "$work/login.xwd" login.png 0 0 40 ||
+# (Polled until it has been drawn.)
+for _ in $(seq 30); do
+  xwd -silent -id "$login" >"$work/login.xwd"
+  same_as_reference "$work/login.xwd" login.png 0 0 40 >/dev/null && break
+  sleep 0.1
+done
+last_comparison ||
   fail "the login dialog differs from the headless picture (see $work/login.png)"
 transient=$(xprop -id "$login" WM_TRANSIENT_FOR | sed -n 's/.*# //p')
 [[ $((transient)) -eq $((main)) ]] || fail "the login dialog is transient for $transient, not the main window $main"
@@ -237,11 +262,10 @@ has_keyboard() {
 }
 for _ in $(seq 100); do has_keyboard && break; sleep 0.1; done
 has_keyboard || fail "after the dialog the keyboard is with window $(focus_top), not the main window $main"
-sleep 1
 
 step "the desk"
 # Pictures of the main window (an xwd dump and a PNG beside it).
-snap() { xwd -silent -id "$main" >"$work/$1.xwd" && "$py" "$pixels" png "$work/$1.xwd" "$work/$1.png"; }
+snap() { xwd -silent -id "$main" >"$work/$1.xwd"; }
 read -r mw mh < <(xwininfo -id "$main" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w, h}')
 # Away from the desk's hot spots, so no hint or tooltip shows.
 xdotool mousemove $((mx + mw - 2)) $((my + mh - 2))
@@ -253,7 +277,7 @@ for _ in $(seq 30); do
   same_as_reference "$work/desk.xwd" desk.png 0 18 0 0 $((18 + 413)) "$mw" 2 >/dev/null && break
   sleep 0.1
 done
-same_as_reference "$work/desk.xwd" desk.png 0 18 0 0 $((18 + 413)) "$mw" 2 ||
+last_comparison ||
   fail "the desk differs from the headless picture (see $work/desk.png)"
 # The desk's hint needs two lines: the hint bar (its bottom 21 rows) shows
 # text on both.
@@ -303,10 +327,14 @@ step "About"
 open_menu h
 xdotool key a
 about=$(wait_window "About Kestrane") || fail "Help > About did not open"
-sleep 0.5
+sleep 0.2
 xdotool mousemove $((mx + 60)) $((my + 9)) click 1
-sleep 1
-above "$about" "$main" || fail "after a click on the main window the About box is no longer above it"
+# Watched for a while: a window manager raising the main window does so
+# within a few tenths of a second.
+for _ in $(seq 6); do
+  above "$about" "$main" || fail "after a click on the main window the About box is no longer above it"
+  sleep 0.1
+done
 xdotool key Return
 wait_gone "About Kestrane" || fail "the About box did not close"
 for _ in $(seq 100); do has_keyboard && break; sleep 0.1; done
@@ -332,18 +360,25 @@ read -r bx by < <(at "$box")
 read -r ax ay < <(at "$main")
 [[ $bx == "$ax" && $by == $((ay + 18)) ]] ||
   fail "the New/Open box is at ($bx, $by), not at the main window's client corner ($ax, $((ay + 18)))"
+# Each box polled for (the keyboard moves to it), not waited for.
 xdotool key Tab
-sleep 0.3
+sleep 0.2
 xdotool key space
-sleep 2
+for _ in $(seq 100); do
+  focused=$(focus_top)
+  [[ -n $focused ]] && (( focused != main && focused != box )) && break
+  sleep 0.05
+done
+(( focused != main && focused != box )) || fail "New in the New/Open box opened no box of kinds of source"
+sleep 0.2
 xdotool key Return
-sleep 2.5
+for _ in $(seq 100); do has_keyboard && break; sleep 0.05; done
+sleep 0.3
 xdotool key ctrl+F4
-sleep 1.5
+sleep 0.3
 xdotool key ctrl+s
-sleep 1.5
+sleep 0.3
 xdotool key Escape
-sleep 1
 for _ in $(seq 100); do has_keyboard && break; sleep 0.1; done
 has_keyboard || fail "after the bibliography's boxes the keyboard is with window $(focus_top), not the main window $main"
 
@@ -353,11 +388,11 @@ dialog_like_reference() {  # <title> <picture name> [<rectangle to leave out>]
   local id
   id=$(wait_window "$1") || fail "the $1 dialog did not open"
   for _ in $(seq 30); do
-    xwd -silent -id "$id" >"$work/$2.xwd" && "$py" "$pixels" png "$work/$2.xwd" "$work/$2.png"
+    xwd -silent -id "$id" >"$work/$2.xwd"
     same_as_reference "$work/$2.xwd" "$2.png" 0 0 40 "${@:3}" >/dev/null && break
     sleep 0.1
   done
-  same_as_reference "$work/$2.xwd" "$2.png" 0 0 40 "${@:3}" || fail "the $1 dialog differs from the headless picture (see $work/$2.png)"
+  last_comparison || fail "the $1 dialog differs from the headless picture (see $work/$2.png)"
   transient=$(xprop -id "$id" WM_TRANSIENT_FOR | sed -n 's/.*# //p')
   [[ $((transient)) -eq $((main)) ]] || fail "the $1 dialog is transient for $transient, not the main window $main"
   dialog_id=$id
@@ -371,12 +406,12 @@ popup_like_reference() {  # <picture name>
   for _ in $(seq 50); do
     popup=$(popup_id)
     if [[ -n $popup ]]; then
-      xwd -silent -id "$popup" >"$work/$1.xwd" && "$py" "$pixels" png "$work/$1.xwd" "$work/$1.png"
-      same_as_reference "$work/$1.xwd" "$1.png" 0 0 0 >/dev/null && { same_as_reference "$work/$1.xwd" "$1.png" 0 0 0; return 0; }
+      xwd -silent -id "$popup" >"$work/$1.xwd"
+      same_as_reference "$work/$1.xwd" "$1.png" 0 0 0 >/dev/null && { last_comparison; return 0; }
     fi
     sleep 0.1
   done
-  [[ -n $popup ]] && same_as_reference "$work/$1.xwd" "$1.png" 0 0 0
+  [[ -n $popup ]] && last_comparison
   return 1
 }
 step "Print Setup"
@@ -421,22 +456,30 @@ step "the word processor"
 # menu bar carries the window's icon and buttons, as headless.
 read -r _ caption_x caption_y < <(grep '^caption ' "$reference/places.txt" 2>/dev/null)
 read -r _ bar_x bar_y < <(grep '^menubar ' "$reference/places.txt" 2>/dev/null)
+# (Polled until the bar has settled: it is also how the walk knows the
+# window has opened, been maximised or restored.)
 menu_bar_like_reference() {  # <state>
   snap "menubar-$1"
   [[ -n $reference ]] || return 0
-  "$py" "$pixels" crop "$reference/$1.png" "$bar_x" "$bar_y" "$mw" 18 "$reference/menubar-$1.png" ||
+  [[ -f $reference/menubar-$1.png ]] ||
+    "$py" "$pixels" crop "$reference/$1.png" "$bar_x" "$bar_y" "$mw" 18 "$reference/menubar-$1.png" ||
     fail "no menu bar in the headless picture $1.png"
-  same_as_reference "$work/menubar-$1.xwd" "menubar-$1.png" 0 0 0 ||
+  for _ in $(seq 40); do
+    same_as_reference "$work/menubar-$1.xwd" "menubar-$1.png" 0 0 0 >/dev/null && break
+    sleep 0.1
+    snap "menubar-$1"
+  done
+  last_comparison ||
     fail "the menu bar ($1) differs from the headless picture (see $work/menubar-$1.png)"
 }
 open_menu w; xdotool key w
-sleep 2
 if [[ -n $reference ]]; then
+  xdotool mousemove $((mx + mw - 2)) $((my + mh - 2))
+  # Open once the bar is the word processor's.
+  menu_bar_like_reference restored
   read -r ax ay < <(at "$main")
   xdotool mousemove $((ax + caption_x)) $((ay + 18 + caption_y)) click --repeat 2 --delay 80 1
-  sleep 1
   xdotool mousemove $((mx + mw - 2)) $((my + mh - 2))
-  sleep 0.5
   menu_bar_like_reference maximised
   # Format > Font... and File > Print... of the word processor.
   open_menu o; xdotool key f
@@ -449,26 +492,24 @@ if [[ -n $reference ]]; then
   wait_gone Print || fail "the Print dialog did not close"
   # The restore button, left of the close button at the bar's right end.
   xdotool mousemove $((ax + mw - 28)) $((ay + 9)) click 1
-  sleep 1
   xdotool mousemove $((mx + mw - 2)) $((my + mh - 2))
-  sleep 0.5
   menu_bar_like_reference restored
   # The Window menu, reached from Help with Left: the open windows by
   # number and title, as headless.
   open_menu h; xdotool key Left
   popup_like_reference window-menu || fail "the Window menu differs from the headless picture (see $work/window-menu.png)"
-  # It closes by a click on its first item, Cascade. (Closed with Escape
-  # instead, the untouched word processor then asked to be saved when it
-  # closed: not yet understood, left to its own test.)
-  read -r px py < <(at "$(popup_id)")
-  xdotool mousemove $((px + 20)) $((py + 10)) click 1
-  for _ in $(seq 40); do popup_id >/dev/null || break; sleep 0.05; done
-  xdotool mousemove $((mx + mw - 2)) $((my + mh - 2))
-  sleep 0.3
+  # Escape closes it again and types nothing into the document.
+  close_menus
+else
+  sleep 2
 fi
-# Its window closes again (nothing was typed into it).
+# Its window closes again without a question: nothing was typed into it.
 xdotool key ctrl+F4
-sleep 1
+for _ in $(seq 6); do
+  (( $(xdotool search --onlyvisible --name '^Kestrane$' 2>/dev/null | wc -l) <= 1 )) ||
+    fail "the untouched word processor asked to be saved when closed with Ctrl+F4"
+  sleep 0.1
+done
 
 step "File > Exit"
 # File > Exit by keyboard: the time until the process has ended.
@@ -490,4 +531,5 @@ echo "File > Exit to process end: ${elapsed} ms (window manager: $manager; start
 # loaded machine: the bound catches a regression (a wait, a teardown of
 # every window and cache) without failing on load.
 (( elapsed < 2500 )) || fail "exit took ${elapsed} ms"
+pictures
 echo "PASSED ($manager)"

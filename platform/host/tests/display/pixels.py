@@ -13,8 +13,8 @@ second.
       (DX, DY); with SEARCH, also at offsets up to SEARCH pixels around it;
       the dump's rectangle EX EY EW EH (another window over it) is left out.
       Prints "differing=N at X Y" for the best offset.
-  pixels.py png DUMP OUT
-      writes the dump as a PNG picture (for people to look at)
+  pixels.py png DUMP OUT [DUMP OUT ...]
+      writes each dump as a PNG picture (for people to look at)
   pixels.py crop PNG X Y W H OUT
       writes the W x H rectangle at (X, Y) of a PNG picture as a PNG
 
@@ -93,8 +93,9 @@ def main(argv):
         print('total=%d white=%d black=%d' % (len(area), sum(1 for p in area if p == b'\xff\xff\xff'),
                                                sum(1 for p in area if p == black)))
     elif verb == 'png':
-        w, h, rows = read(argv[2])
-        write_png(argv[3], w, h, rows)
+        for dump, out in zip(argv[2::2], argv[3::2]):
+            w, h, rows = read(dump)
+            write_png(out, w, h, rows)
     elif verb == 'crop':
         pw, ph, pic = read(argv[2])
         x, y, w, h = map(int, argv[3:7])

@@ -174,6 +174,48 @@ TEST(Menu, BarFromTheKeyboardSendsTheChosenItem) {
   }
 }
 
+// The keys that work the menu type nothing: the Escape or Return that ends
+// the menu must not reach the window with the keyboard as a character once
+// the menu is gone (an Escape in a text field, a Return breaking a line),
+// while a mnemonic still chooses its item and plain typing still arrives.
+TEST(Menu, KeysThatEndTheMenuTypeNothingIntoTheFocusWindow) {
+  const unsigned alt = kestrane_testing::kAlt;
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, unsigned>> keys;
+    UINT expected;
+  };
+  const Case cases[] = {
+      {"Esc twice", {{VK_MENU, 0}, {VK_DOWN, 0}, {VK_ESCAPE, 0}, {VK_ESCAPE, 0}}, 0},
+      {"Alt+F then Esc twice", {{'F', alt}, {VK_ESCAPE, 0}, {VK_ESCAPE, 0}}, 0},
+      {"Esc from the bar alone", {{VK_MENU, 0}, {VK_ESCAPE, 0}}, 0},
+      {"Enter chooses", {{VK_MENU, 0}, {VK_DOWN, 0}, {VK_DOWN, 0}, {VK_RETURN, 0}}, kOpen},
+      {"mnemonic chooses", {{'F', alt}, {'X', 0}}, kExit},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AppFixture app;
+    Frame f;
+    HWND field = test::MakeChild(f.hwnd, "field", 1, 10, 10, 100, 20);
+    std::string typed;
+    test::SetHandler(field, [&](HWND, UINT msg, WPARAM wp, LPARAM, LRESULT*) {
+      if (msg == WM_CHAR) typed += static_cast<char>(wp);
+      return false;
+    });
+    SetFocus(field);
+    app.RunUntilIdle();
+    Keys(c.keys);
+    app.RunUntilIdle();
+    EXPECT_EQ(typed, "") << "characters reached the field after the menu";
+    ASSERT_EQ(f.commands.size(), c.expected ? 1u : 0u);
+    if (c.expected) EXPECT_EQ(f.commands[0], MAKEWPARAM(c.expected, 0));
+    // With the menu gone the field takes typing again.
+    Keys({{'A', 0}});
+    app.RunUntilIdle();
+    EXPECT_EQ(typed, "a");
+  }
+}
+
 TEST(Menu, BarWithTheMouseOpensAPopupAndClicksAnItem) {
   AppFixture app;
   Frame f;
