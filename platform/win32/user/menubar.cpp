@@ -598,8 +598,10 @@ UINT RunTracking(Tracker& t, UINT tpmFlags) {
       OnMouse(t, m);
     } else if (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN || m.message == WM_KEYUP ||
                m.message == WM_SYSKEYUP) {
-      TranslateMessage(&m);
+      // The key that ends the menu (Enter, Esc) is the menu's: its character
+      // must not reach the focus window once the menu has gone.
       OnKey(t, m);
+      if (!t.done) TranslateMessage(&m);
     } else if (m.message == WM_CHAR || m.message == WM_SYSCHAR) {
       OnChar(t, static_cast<char>(m.wParam));
     } else {

@@ -35,6 +35,7 @@ struct Frame {
   HWND hwnd = nullptr;
   std::vector<WPARAM> commands;
   int initMenu = 0, initPopup = 0, menuClosed = 0, timers = 0;
+  std::vector<WPARAM> chars;  // WM_CHAR the frame got
   Frame() {
     test::ForgetWindows();
     hwnd = test::MakeTop("frame", 40, 40, 400, 300);
@@ -45,6 +46,7 @@ struct Frame {
       if (msg == WM_INITMENUPOPUP) ++initPopup;
       if (msg == WM_MENUSELECT && HIWORD(wp) == 0xFFFF && lp == 0) ++menuClosed;
       if (msg == WM_TIMER) ++timers;
+      if (msg == WM_CHAR) chars.push_back(wp);
       return false;
     });
   }
@@ -171,6 +173,32 @@ TEST(Menu, BarFromTheKeyboardSendsTheChosenItem) {
     }
     EXPECT_EQ(f.initMenu, 1);
     EXPECT_EQ(f.menuClosed, 1);
+  }
+}
+
+// Enter choosing an item and Esc leaving the menu are the menu's keys:
+// their characters never reach the window with the focus afterwards (a
+// text window would take Enter as a line break over its selection).
+TEST(Menu, TheKeyThatEndsAMenuTypesNothingAfterIt) {
+  const KeyCase cases[] = {
+      {"Alt Down Enter", {{VK_MENU, 0}, {VK_DOWN, 0}, {VK_RETURN, 0}}, kNew},
+      {"Esc twice leaves", {{VK_MENU, 0}, {VK_DOWN, 0}, {VK_ESCAPE, 0}, {VK_ESCAPE, 0}}, 0},
+      {"F10 then mnemonics", {{VK_F10, 0}, {'F', 0}, {'O', 0}}, kOpen},
+  };
+  for (const KeyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    AppFixture app;
+    Frame f;
+    SetFocus(f.hwnd);
+    app.RunUntilIdle();
+    Keys(c.keys);
+    app.RunUntilIdle();
+    EXPECT_EQ(f.commands.size(), c.expected ? 1u : 0u);
+    EXPECT_EQ(f.chars, std::vector<WPARAM>{}) << "a menu key typed into the window";
+    // The keyboard types into the window again once the menu is gone.
+    Keys({{'A', 0}});
+    app.RunUntilIdle();
+    EXPECT_EQ(f.chars, std::vector<WPARAM>{'a'});
   }
 }
 
