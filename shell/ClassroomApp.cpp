@@ -2,11 +2,15 @@
 // help and the program's file dialog (see ClassroomApp.h).
 #include "shell/ClassroomApp.h"
 
+#include <cstring>
+#include <vector>
+
 #include "bibliography/records/SortIndex.h"
 #include "classnet/NetMessages.h"
 #include "linguistics/engine/LinguisticEngine.h"
 #include "objectstore/DbBase.h"
 #include "platform/win32/help/help.h"
+#include "platform/win32/kernel/resources.h"
 #include "platform/win32/user/commdlg.h"
 #include "resources/resource.h"
 #include "shell/MainFrame.h"
@@ -323,10 +327,93 @@ BOOL SendCommandToAllDocuments(UINT nID) {
   return bHandled;
 }
 
-CAboutDlg::CAboutDlg() : CDialog(IDD_ABOUTBOX) {}
+BOOL DrawIconResource(HDC hdc, int x, int y, UINT nID) {
+  HRSRC hGroup = ::FindResource(nullptr, MAKEINTRESOURCE(nID), RT_GROUP_ICON);
+  const BYTE* pGroup = hGroup != nullptr ? static_cast<const BYTE*>(::LockResource(::LoadResource(nullptr, hGroup))) : nullptr;
+  const DWORD nGroupSize = hGroup != nullptr ? ::SizeofResource(nullptr, hGroup) : 0;
+  auto word = [](const BYTE* p) { return static_cast<WORD>(p[0] | (p[1] << 8)); };
+  if (pGroup == nullptr || nGroupSize < 6 || word(pGroup + 2) != 1) return FALSE;
+  const int nCount = word(pGroup + 4);
+  // The image nearest 32 pixels wide (a width byte of 0 means 256).
+  int nBest = -1, nBestDistance = 0;
+  for (int i = 0; i < nCount && 6 + (i + 1) * 14 <= static_cast<int>(nGroupSize); ++i) {
+    const int nWidth = pGroup[6 + i * 14] == 0 ? 256 : pGroup[6 + i * 14];
+    const int nDistance = nWidth > 32 ? nWidth - 32 : 32 - nWidth;
+    if (nBest < 0 || nDistance < nBestDistance) nBest = i, nBestDistance = nDistance;
+  }
+  if (nBest < 0) return FALSE;
+  const WORD nImage = word(pGroup + 6 + nBest * 14 + 12);
+  HRSRC hImage = ::FindResource(nullptr, MAKEINTRESOURCE(nImage), RT_ICON);
+  const BYTE* pImage = hImage != nullptr ? static_cast<const BYTE*>(::LockResource(::LoadResource(nullptr, hImage))) : nullptr;
+  const DWORD nImageSize = hImage != nullptr ? ::SizeofResource(nullptr, hImage) : 0;
+  if (pImage == nullptr || nImageSize < sizeof(BITMAPINFOHEADER)) return FALSE;  // PNG images are not drawn
+  BITMAPINFOHEADER header;
+  memcpy(&header, pImage, sizeof header);
+  const int nWidth = header.biWidth, nHeight = header.biHeight / 2;
+  const int nBits = header.biBitCount;
+  if (header.biSize != sizeof(BITMAPINFOHEADER) || header.biCompression != BI_RGB || nWidth <= 0 || nHeight <= 0 ||
+      nWidth > 256 || nHeight > 256 || (nBits != 1 && nBits != 4 && nBits != 8 && nBits != 24 && nBits != 32))
+    return FALSE;
+  const DWORD nColours = nBits <= 8 ? (header.biClrUsed != 0 ? header.biClrUsed : 1u << nBits) : 0;
+  if (nColours > 256u) return FALSE;
+  const size_t nInfo = sizeof header + nColours * sizeof(RGBQUAD);
+  const size_t nColourStride = ((static_cast<size_t>(nWidth) * nBits + 31) / 32) * 4;
+  const size_t nMaskStride = ((static_cast<size_t>(nWidth) + 31) / 32) * 4;
+  const size_t nNeeded = nInfo + (nColourStride + nMaskStride) * static_cast<size_t>(nHeight);
+  if (nImageSize < nNeeded) return FALSE;
+
+  // The colour part: the image's own header with the icon's real height.
+  std::vector<BYTE> colourInfo(pImage, pImage + nInfo);
+  reinterpret_cast<BITMAPINFOHEADER*>(colourInfo.data())->biHeight = nHeight;
+  reinterpret_cast<BITMAPINFOHEADER*>(colourInfo.data())->biSizeImage = 0;
+  // The mask: one bit a pixel, black keeps the colour, white the background.
+  std::vector<BYTE> maskInfo(sizeof(BITMAPINFOHEADER) + 2 * sizeof(RGBQUAD), 0);
+  auto* pMask = reinterpret_cast<BITMAPINFOHEADER*>(maskInfo.data());
+  *pMask = *reinterpret_cast<BITMAPINFOHEADER*>(colourInfo.data());
+  pMask->biBitCount = 1;
+  pMask->biClrUsed = 2;
+  pMask->biClrImportant = 0;
+  RGBQUAD* pTable = reinterpret_cast<RGBQUAD*>(maskInfo.data() + sizeof(BITMAPINFOHEADER));
+  pTable[1] = RGBQUAD{255, 255, 255, 0};
+  const BYTE* pColourBits = pImage + nInfo;
+  const BYTE* pMaskBits = pColourBits + nColourStride * static_cast<size_t>(nHeight);
+  ::StretchDIBits(hdc, x, y, nWidth, nHeight, 0, 0, nWidth, nHeight, pMaskBits,
+                  reinterpret_cast<const BITMAPINFO*>(maskInfo.data()), DIB_RGB_COLORS, SRCAND);
+  ::StretchDIBits(hdc, x, y, nWidth, nHeight, 0, 0, nWidth, nHeight, pColourBits,
+                  reinterpret_cast<const BITMAPINFO*>(colourInfo.data()), DIB_RGB_COLORS, SRCINVERT);
+  return TRUE;
+}
+
+BEGIN_MESSAGE_MAP(CIconFrame, CWnd)
+  ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+void CIconFrame::OnPaint() {
+  CPaintDC dc(this);
+  CRect rc;
+  GetClientRect(&rc);
+  // The dialog's background, as the parent colours its statics.
+  HBRUSH hBrush = nullptr;
+  if (CWnd* pParent = GetParent())
+    hBrush = reinterpret_cast<HBRUSH>(pParent->SendMessage(WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc.m_hDC),
+                                                            reinterpret_cast<LPARAM>(m_hWnd)));
+  ::FillRect(dc.m_hDC, &rc, hBrush != nullptr ? hBrush : ::GetSysColorBrush(COLOR_BTNFACE));
+  DrawIconResource(dc.m_hDC, 0, 0, m_nIcon);
+}
+
+CAboutDlg::CAboutDlg() : CDialog(IDD_ABOUTBOX), m_wndIcon(IDR_MAINFRAME) {}
 
 BOOL CAboutDlg::OnInitDialog() {
   CDialog::OnInitDialog();
+  // The template's icon frame shows the program's icon.
+  for (HWND hChild = ::GetWindow(m_hWnd, GW_CHILD); hChild != nullptr; hChild = ::GetWindow(hChild, GW_HWNDNEXT)) {
+    char szClass[16] = "";
+    ::GetClassName(hChild, szClass, sizeof szClass);
+    if (::lstrcmpi(szClass, "Static") == 0 && (::GetWindowLong(hChild, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+      m_wndIcon.SubclassWindow(hChild);
+      break;
+    }
+  }
   CenterWindow(AfxGetMainWnd());
   return TRUE;
 }

@@ -99,9 +99,29 @@ CClassroomApp* GetClassroomApp();
 // command routing; TRUE when at least one handled it. Never stops early.
 BOOL SendCommandToAllDocuments(UINT nID);
 
-// The About box (dialog 100): one OK button, centred on the main window.
+// Draws the icon resource nID (the image nearest 32 by 32 pixels of the
+// group) with its top-left corner at (x, y): the AND mask first, then the
+// colours, so transparent pixels keep what is under them. FALSE when the
+// resource is missing or not an icon this program can read.
+BOOL DrawIconResource(HDC hdc, int x, int y, UINT nID);
+
+// The icon frame of a dialog template (an ICON control): shows the icon
+// resource the template names, over the dialog's background.
+class CIconFrame : public CWnd {
+ public:
+  explicit CIconFrame(UINT nIcon) : m_nIcon(nIcon) {}
+  UINT m_nIcon;
+
+ protected:
+  void OnPaint();
+  DECLARE_MESSAGE_MAP()
+};
+
+// The About box (dialog 100): one OK button, centred on the main window,
+// the program's icon (IDR_MAINFRAME) at its top left.
 class CAboutDlg : public CDialog {
  public:
   CAboutDlg();
   BOOL OnInitDialog() override;
+  CIconFrame m_wndIcon;
 };

@@ -146,7 +146,9 @@ void CDibButton::RedrawInParent() {
   CRect rc;
   GetWindowRect(&rc);
   pParent->ScreenToClient(&rc);
-  pParent->InvalidateRect(&rc, TRUE);
+  // The button itself is repainted with its parent, also under a parent
+  // that clips its children.
+  pParent->RedrawWindow(&rc, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
   pParent->UpdateWindow();
 }
 

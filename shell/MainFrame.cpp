@@ -80,6 +80,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
   ON_WM_QUERYNEWPALETTE()
   ON_WM_PALETTECHANGED()
   ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
+  ON_WM_MENUSELECT()
   ON_COMMAND(ID_HANDBOOK, OnHandbook)
   ON_MESSAGE(WM_HANDBOOK_REQUEST, OnHandbookMessage)
   ON_MESSAGE(WM_RUN_COMMAND, OnRunCommand)
@@ -198,7 +199,17 @@ void CMainFrame::OnPaletteChanged(CWnd* pFocusWnd) {
     ::SendMessageA(hChild, WM_PALETTECHANGED, wParam, 0);
 }
 
+void CMainFrame::OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu) {
+  const bool bClosed = nFlags == 0xFFFF && hSysMenu == nullptr;
+  m_nMenuPrompt = !bClosed && nItemID != 0 && (nFlags & (MF_POPUP | MF_SEPARATOR)) == 0 ? nItemID : 0;
+  CMDIFrameWnd::OnMenuSelect(nItemID, nFlags, hSysMenu);
+}
+
 LRESULT CMainFrame::OnSetMessageString(WPARAM wParam, LPARAM lParam) {
+  // While an item of an open menu is highlighted its prompt stays: a screen
+  // that shows its hint meanwhile (a video starting behind a navigator
+  // menu) waits until the menu closes, which asks for the hint again.
+  if (m_nMenuPrompt != 0 && wParam != m_nMenuPrompt) return m_nIDLastMessage;
   if (wParam == AFX_IDS_IDLEMESSAGE && !m_bAskingChildForHint) {
     CMDIChildWnd* pChild = MDIGetActive();
     m_hWndHintChild = pChild != nullptr ? pChild->m_hWnd : nullptr;

@@ -109,6 +109,7 @@ class CMainFrame : public CMDIFrameWnd {
   BOOL OnQueryNewPalette();
   void OnPaletteChanged(CWnd* pFocusWnd);
   LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
+  void OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu);
   void OnHandbook();
   LRESULT OnHandbookMessage(WPARAM wParam, LPARAM lParam);
   LRESULT OnRunCommand(WPARAM wParam, LPARAM lParam);
@@ -148,6 +149,9 @@ class CMainFrame : public CMDIFrameWnd {
   // The child whose hint the bar was last asked for (a handle: the window
   // may be gone by the next look).
   HWND m_hWndHintChild = nullptr;
+  // The command whose prompt the bar shows for the highlighted item of an
+  // open menu (the frame's or a navigator button's); 0 when none.
+  UINT m_nMenuPrompt = 0;
   DECLARE_MESSAGE_MAP()
 };
 

@@ -210,6 +210,11 @@ void CWriteAss::SetupForAssignment() {
 }
 
 void CWriteAss::OnInitialUpdate() {
+  // The background is painted around the buttons, never over them: a
+  // repaint of the navigator that comes after a button's own (a palette
+  // realised on activation while a stage menu is open) would otherwise
+  // leave that button covered by the background picture.
+  ModifyStyle(0, WS_CLIPCHILDREN);
   CClassroomApp* pApp = GetClassroomApp();
   m_nAssignment = pApp != nullptr ? pApp->m_nCurrentAssignment : 0;
   const bool bAssignment = m_nAssignment != 0;

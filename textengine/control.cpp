@@ -50,6 +50,20 @@ bool IsArrowChar(const EngineGlobals* g, uint8_t ch) {
   return ch == g->leftArrowChar || ch == g->rightArrowChar || ch == g->upArrowChar || ch == g->downArrowChar;
 }
 
+// A typed control character the engine gives no meaning (Ctrl+A, Ctrl+E,
+// Escape...) is not text: inserted, it would sit unseen in the document and
+// in its file. Characters the engine acts on (breaks, tab, the editing keys)
+// and every printable one pass.
+bool IsTypedTextChar(const EngineGlobals* g, uint8_t ch) {
+  if (ch >= 32) return true;
+  const uint16_t meaningful[] = {g->paraEndChar,   g->lineBreakChar,   g->tabChar,         g->softHyphenChar,
+                                 g->backspaceChar, g->pageBreakChar,   g->columnBreakChar, g->leftArrowChar,
+                                 g->rightArrowChar, g->upArrowChar,    g->downArrowChar,   g->deleteChar};
+  for (uint16_t c : meaningful)
+    if (c == ch) return true;
+  return false;
+}
+
 int32_t TypedAheadCount(MemRef docRef) {
   DocLock doc(docRef);
   return GetMemRefSize(doc->typedAheadBuffer);
@@ -196,6 +210,7 @@ void OnChar(HWND hwnd, TextControlState* st, WPARAM wParam) {
   uint8_t ch = static_cast<uint8_t>(wParam & 0xFF);
   if ((st->notifyFlags & NOTIFY_KEY) && NotifyParent(st, RTM_NOTIFY_KEY, ch, nullptr)) return;
   if (st->destroyed) return;
+  if (!IsTypedTextChar(g, ch)) return;
   if (st->textLimit && ch != g->backspaceChar && ch != g->deleteChar &&
       (ch >= 32 || ch == g->paraEndChar || ch == g->lineBreakChar || ch == g->tabChar) && GetTextLength(st->doc) >= st->textLimit)
     return;

@@ -67,6 +67,42 @@ TEST_F(ControlMessagesTest, LowerCaseStyleWinsOverUpperCase) {
   EXPECT_EQ(Text(u), "ABC");
 }
 
+// Ctrl+letter keys without a command of their own (Ctrl+A, Ctrl+E...) and
+// Escape arrive as control characters: none of them may land in the text,
+// also when it replaces a selection, while the ones the engine acts on
+// (tab, breaks, backspace) still do.
+TEST_F(ControlMessagesTest, ControlCharactersWithoutAMeaningAreNotTyped) {
+  HWND c = NewControl(3, 10, 10, 200, 60);
+  SendMessageA(c, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("one two"));
+  SetFocus(c);
+  RunUntilIdle();
+  const struct {
+    int from, to;
+    uint8_t ch;
+    const char* after;
+  } cases[] = {
+      {7, 7, 0x01, "one two"},   {0, 3, 0x01, "one two"}, {3, 3, 0x05, "one two"}, {3, 3, 0x1B, "one two"},
+      {3, 3, 0x1A, "one two"},   {3, 3, 0x02, "one two"}, {3, 4, '\t', "one\ttwo"}, {3, 4, '\r', "one\rtwo"},
+      {3, 4, 8, "onetwo"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(static_cast<int>(k.ch));
+    SendMessageA(c, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("one two"));
+    Select(c, k.from, k.to);
+    SendMessageA(c, WM_CHAR, k.ch, 0);
+    EXPECT_EQ(Text(c), k.after);
+  }
+  // Typing over a selection, a stray control key, undo and redo.
+  SendMessageA(c, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("one two"));
+  Select(c, 4, 7);
+  for (uint8_t ch : {uint8_t('s'), uint8_t(0x01), uint8_t('i'), uint8_t(0x1B), uint8_t('x')}) SendMessageA(c, WM_CHAR, ch, 0);
+  EXPECT_EQ(Text(c), "one six");
+  SendMessageA(c, RTM_UNDO, 0, 0);
+  EXPECT_EQ(Text(c), "one two");
+  SendMessageA(c, RTM_UNDO, 0, 0);
+  EXPECT_EQ(Text(c), "one six");
+}
+
 TEST_F(ControlMessagesTest, SizeChangesFollowTheViewUnlessIgnored) {
   HWND c = NewControl(3, 10, 10, 200, 100, WS_CHILD | WS_VISIBLE | 0x4);
   auto view = [&] {
