@@ -32,8 +32,11 @@ constexpr int kEdt1 = 0x480, kEdt2 = 0x481, kEdt3 = 0x482;
 constexpr int kGrp1 = 0x430, kGrp2 = 0x431, kGrp3 = 0x432;
 
 // DS_NOFAILCREATE: a program that registered no standard controls still gets
-// its answer (the test support answers without them).
-constexpr DWORD kBoxStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_NOFAILCREATE;
+// its answer (the test support answers without them). DS_CENTER: each box
+// opens centred on its owner's window (on the screen without an owner), our
+// choice for boxes that have no template position of their own.
+constexpr DWORD kBoxStyle =
+    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_NOFAILCREATE | DS_CENTER;
 
 struct Builder {
   DialogTemplate t;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -261,6 +262,75 @@ TEST_F(CommonDialogBoxes, FontBoxOffersTheFaceTable) {
   EXPECT_EQ(faces, (std::vector<std::string>{"Arial", "Courier New", "Times New Roman"}));
   EXPECT_STREQ(lf.lfFaceName, "Arial");
   EXPECT_TRUE(script.unexpected().empty());
+}
+
+// Each common dialog opens centred on its owner's window (on the screen
+// when it has none), so on a desktop it comes up over the program, not in
+// a corner of the screen.
+TEST_F(CommonDialogBoxes, EachBoxOpensCentredOnItsOwner) {
+  HWND main = AfxGetMainWnd()->GetSafeHwnd();
+  ASSERT_TRUE(main);
+  SetWindowPos(main, nullptr, 140, 90, 600, 440, SWP_NOZORDER | SWP_NOACTIVATE);
+  const struct {
+    const char* name;
+    std::function<void(HWND owner)> open;
+  } boxes[] = {
+      {"Open", [&](HWND owner) {
+         OPENFILENAMEA o = Ofn(OFN_HIDEREADONLY);
+         o.hwndOwner = owner;
+         GetOpenFileNameA(&o);
+       }},
+      {"Save As", [&](HWND owner) {
+         OPENFILENAMEA o = Ofn(OFN_HIDEREADONLY);
+         o.hwndOwner = owner;
+         GetSaveFileNameA(&o);
+       }},
+      {"Print", [](HWND owner) {
+         PRINTDLGA pd{};
+         pd.lStructSize = sizeof pd;
+         pd.hwndOwner = owner;
+         pd.nMinPage = pd.nMaxPage = pd.nCopies = 1;
+         PrintDlgA(&pd);
+       }},
+      {"Print Setup", [](HWND owner) {
+         PRINTDLGA pd{};
+         pd.lStructSize = sizeof pd;
+         pd.hwndOwner = owner;
+         pd.Flags = PD_PRINTSETUP;
+         PrintDlgA(&pd);
+       }},
+      {"Font", [](HWND owner) {
+         LOGFONTA lf{};
+         CHOOSEFONTA cf{};
+         cf.lStructSize = sizeof cf;
+         cf.hwndOwner = owner;
+         cf.lpLogFont = &lf;
+         cf.Flags = CF_SCREENFONTS;
+         ChooseFontA(&cf);
+       }},
+  };
+  RECT area;
+  GetWindowRect(main, &area);
+  const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  for (const auto& box : boxes)
+    for (bool owned : {true, false}) {
+      Scripting script(fx);
+      RECT r{};
+      HWND boxOwner = nullptr;
+      script.WorkCommonDialog({[&](HWND dlg) {
+        GetWindowRect(dlg, &r);
+        boxOwner = GetWindow(dlg, GW_OWNER);
+        PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
+      }});
+      box.open(owned ? main : nullptr);
+      const RECT& on = owned ? area : screen;
+      std::string what = std::string(box.name) + (owned ? " over its owner" : " without an owner");
+      ASSERT_GT(r.right - r.left, 100) << what;
+      EXPECT_EQ(r.left, on.left + ((on.right - on.left) - (r.right - r.left)) / 2) << what;
+      EXPECT_EQ(r.top, on.top + ((on.bottom - on.top) - (r.bottom - r.top)) / 2) << what;
+      EXPECT_EQ(boxOwner, owned ? main : nullptr) << what;
+      EXPECT_TRUE(script.unexpected().empty()) << what;
+    }
 }
 
 }  // namespace

@@ -14,6 +14,11 @@
 #     of the previous, two-line hint stays below it;
 #   - the bibliography's captionless New/Open box opens at its owner's client
 #     corner, where its template puts it, not over the menu bar;
+#   - dialogs stand exactly where the program placed them, also under a
+#     window manager: the login dialog and the common dialogs (Print Setup,
+#     Open, Save As, Font, Print) centred on the main window, the Paragraph
+#     Format dialog at the main window's client corner as its template says;
+#     a picture of the screen with each over the main window is saved;
 #   - File > Exit ends the process quickly; the time is printed.
 # Pictures of the main window in these states are saved beside the work
 # folder's log as PNG files.
@@ -200,6 +205,71 @@ last_comparison() {
   return $last_ok
 }
 
+# --- Placement: dialogs stand exactly where the layer placed them ---
+# The layer's arithmetic, from what the server shows: a decorated window's X
+# window is its client area with the menu bar, inside the layer's frame (the
+# main window's sizing border 4, a dialog's modal frame 3, the caption 18).
+# Positions come from `xwininfo` (absolute, so a window manager's frame is
+# not counted); a window manager that moved a window would show here.
+size_of() { xwininfo -id "$1" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w, h}'; }
+# Where the program asked the desktop to put window $1: the location it
+# gave in the window's size hints (the layer's own rectangle).
+asked_at() { xprop -id "$1" WM_NORMAL_HINTS | sed -n 's/.*user specified location: \(-*[0-9]*\), \(-*[0-9]*\).*/\1 \2/p'; }
+# Polls until window $1 stands exactly where the program asked, and that is
+# ($2, $3) give or take $4 pixels (a centring's rounding); fails naming $5
+# otherwise. It must then stay there: checked again after a moment.
+placed_at() {
+  local id=$1 x=$2 y=$3 slack=$4 what=$5 ux uy qx qy
+  for _ in $(seq 60); do
+    read -r ux uy < <(at "$id")
+    read -r qx qy < <(asked_at "$id")
+    [[ $ux == "$qx" && $uy == "$qy" ]] && (( ${ux:-0} - x <= slack && x - ${ux:-0} <= slack )) &&
+      (( ${uy:-0} - y <= slack && y - ${uy:-0} <= slack )) && break
+    sleep 0.05
+  done
+  [[ -n $qx ]] || fail "$what: no location in its size hints"
+  [[ $ux == "$qx" && $uy == "$qy" ]] || fail "$what is at ($ux, $uy), not at ($qx, $qy) where the program put it"
+  (( ux - x <= slack && x - ux <= slack && uy - y <= slack && y - uy <= slack )) ||
+    fail "$what is at ($ux, $uy), not at ($x, $y) where its template and owner put it"
+  sleep 0.2
+  read -r ux uy < <(at "$id")
+  [[ $ux == "$qx" && $uy == "$qy" ]] || fail "$what moved to ($ux, $uy) after opening at ($qx, $qy)"
+  echo "$what: at ($ux, $uy) as placed"
+}
+# A template dialog at 0, 0: its window corner is the main window's client
+# corner, below the menu bar.
+at_owners_client_corner() {  # <id> <what>
+  local ax ay
+  read -r ax ay < <(at "$main")
+  placed_at "$1" $((ax + 3)) $((ay + 18 + 3 + 18)) 0 "$2"
+}
+# A common dialog or a dialog that centres itself: centred on the main
+# window's whole (layer) rectangle.
+centred_on_main() {  # <id> <what>
+  local ax ay w h dw dh
+  read -r ax ay < <(at "$main")
+  read -r w h < <(size_of "$main")
+  read -r dw dh < <(size_of "$1")
+  local left=$((ax - 4)) top=$((ay - 4 - 18)) width=$((w + 8)) height=$((h + 8 + 18))
+  local outer_w=$((dw + 6)) outer_h=$((dh + 6 + 18))
+  placed_at "$1" $((left + (width - outer_w) / 2 + 3)) $((top + (height - outer_h) / 2 + 3 + 18)) 1 "$2"
+}
+# The whole screen with dialog $2 over the main window (PNG). The dialog's
+# own dump is laid where it stands: on this X server a screen dump shows
+# the program's later windows black, their own dumps show them.
+# (The picture is put together in the background while the walk goes on;
+# screen_pictures_done waits for them.)
+screen_jobs=()
+snap_screen() {  # <name> <dialog id>
+  local x y
+  read -r x y < <(at "$2")
+  xwd -silent -root >"$work/screen-$1.xwd" && xwd -silent -id "$2" >"$work/screen-$1-dialog.xwd" || return 0
+  "$py" "$pixels" paste "$work/screen-$1.xwd" "$x" "$y" "$work/screen-$1-dialog.xwd" "$work/screen-$1.png" &
+  screen_jobs+=($!)
+}
+screen_pictures_done() { for j in "${screen_jobs[@]}"; do wait "$j"; done; screen_jobs=(); }
+# --- end of placement helpers ---
+
 step "the opening screen"
 # The opening screen: the main window's client area, below the 18-pixel
 # menu bar, is the headless picture (where the login dialog, which opens by
@@ -220,6 +290,9 @@ same_as_reference "$work/opening.xwd" opening.png 0 18 0 "${cover[@]}" ||
 # The login dialog: owned by the main window, no minimise or maximise.
 xdotool mousemove $((mx + 320)) $((my + 230)) click 1
 login=$(wait_window Login) || fail "the login dialog did not open"
+# (It centres itself on the main window.)
+centred_on_main "$login" "the login dialog"
+snap_screen login "$login"
 # (Polled until it has been drawn.)
 for _ in $(seq 30); do
   xwd -silent -id "$login" >"$work/login.xwd"
@@ -360,6 +433,7 @@ read -r bx by < <(at "$box")
 read -r ax ay < <(at "$main")
 [[ $bx == "$ax" && $by == $((ay + 18)) ]] ||
   fail "the New/Open box is at ($bx, $by), not at the main window's client corner ($ax, $((ay + 18)))"
+snap_screen new-open "$box"
 # Each box polled for (the keyboard moves to it), not waited for.
 xdotool key Tab
 sleep 0.2
@@ -418,6 +492,8 @@ step "Print Setup"
 # File > Page setup... is the print set-up dialog.
 open_menu f; xdotool key u
 dialog_like_reference "Print Setup" print_setup
+centred_on_main "$dialog_id" "the Print Setup dialog"
+snap_screen print-setup "$dialog_id"
 xdotool key Escape
 wait_gone "Print Setup" || fail "the Print Setup dialog did not close"
 step "Open"
@@ -428,6 +504,8 @@ open_menu f; xdotool key o
 # headless one has no folder for the student; they are left out.)
 dialog_like_reference Open open 160 28 144 190
 open_dialog=$dialog_id
+centred_on_main "$open_dialog" "the Open dialog"
+snap_screen open "$open_dialog"
 for typed in '/etc/passwd' '..\..\..\etc\passwd'; do
   xdotool type --delay 20 "$typed"; xdotool key Return
   # The refusal is a message box captioned as the dialog; it has the
@@ -473,6 +551,23 @@ menu_bar_like_reference() {  # <state>
     fail "the menu bar ($1) differs from the headless picture (see $work/menubar-$1.png)"
 }
 open_menu w; xdotool key w
+sleep 2
+# Format > Paragraph format...: a template dialog at its owner's client corner.
+open_menu o; xdotool key p
+paragraph=$(wait_window "Paragraph Format") || fail "Format > Paragraph format... did not open"
+at_owners_client_corner "$paragraph" "the Paragraph Format dialog"
+snap_screen paragraph "$paragraph"
+xdotool key Escape
+wait_gone "Paragraph Format" || fail "the Paragraph Format dialog did not close"
+for _ in $(seq 100); do has_keyboard && break; sleep 0.05; done
+# Ctrl+S on the untitled document: the Save As dialog, centred on the main window.
+xdotool key ctrl+s
+save_as=$(wait_window "Save As") || fail "Ctrl+S did not open the Save As dialog"
+centred_on_main "$save_as" "the Save As dialog"
+snap_screen save-as "$save_as"
+xdotool key Escape
+wait_gone "Save As" || fail "the Save As dialog did not close"
+for _ in $(seq 100); do has_keyboard && break; sleep 0.05; done
 if [[ -n $reference ]]; then
   xdotool mousemove $((mx + mw - 2)) $((my + mh - 2))
   # Open once the bar is the word processor's.
@@ -484,10 +579,14 @@ if [[ -n $reference ]]; then
   # Format > Font... and File > Print... of the word processor.
   open_menu o; xdotool key f
   dialog_like_reference Font font
+  centred_on_main "$dialog_id" "the Font dialog"
+  snap_screen font "$dialog_id"
   xdotool key Escape
   wait_gone Font || fail "the Font dialog did not close"
   open_menu f; xdotool key p
   dialog_like_reference Print print
+  centred_on_main "$dialog_id" "the Print dialog"
+  snap_screen print "$dialog_id"
   xdotool key Escape
   wait_gone Print || fail "the Print dialog did not close"
   # The restore button, left of the close button at the bar's right end.
@@ -511,6 +610,7 @@ for _ in $(seq 6); do
   sleep 0.1
 done
 
+screen_pictures_done
 step "File > Exit"
 # File > Exit by keyboard: the time until the process has ended.
 open_menu f

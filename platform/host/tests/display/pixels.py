@@ -17,6 +17,9 @@ second.
       writes each dump as a PNG picture (for people to look at)
   pixels.py crop PNG X Y W H OUT
       writes the W x H rectangle at (X, Y) of a PNG picture as a PNG
+  pixels.py paste DUMP X Y OVER OUT
+      writes DUMP with the picture OVER laid on it at (X, Y) as a PNG (a
+      screen picture with a window's own dump laid where it stands)
 
 Pictures are held as one bytes object per row, three bytes (R, G, B) a
 pixel, so rows that are the same compare in one step.
@@ -102,6 +105,18 @@ def main(argv):
         if x < 0 or y < 0 or x + w > pw or y + h > ph:
             raise SystemExit('the rectangle is not inside the picture')
         write_png(argv[7], w, h, [r[3 * x:3 * (x + w)] for r in pic[y:y + h]])
+    elif verb == 'paste':
+        w, h, rows = read(argv[2])
+        x, y = int(argv[3]), int(argv[4])
+        ow, oh, over = read(argv[5])
+        rows = list(rows)
+        for j in range(oh):
+            if 0 <= y + j < h:
+                left, right = max(0, x), min(w, x + ow)
+                if left < right:
+                    r = rows[y + j]
+                    rows[y + j] = r[:3 * left] + over[j][3 * (left - x):3 * (right - x)] + r[3 * right:]
+        write_png(argv[6], w, h, rows)
     elif verb == 'compare':
         dw, dh, dump = read(argv[2])
         pw, ph, pic = read(argv[3])

@@ -406,3 +406,75 @@ TEST(Dialog, TemplatePositionIsTheWindowCornerInTheOwnersClientArea) {
   }
   DestroyWindow(owner);
 }
+
+// Where a top-level dialog opens, by its template's style and owner: the
+// template's x, y count from the owner's client area (from the owner's
+// top-level window when a child is given), DS_CENTER centres the box on a
+// shown owner and on the screen otherwise, and without an owner or with
+// DS_ABSALIGN the x, y are screen coordinates.
+TEST(Dialog, PlacementFollowsTheTemplateAndTheOwner) {
+  test::ForgetWindows();
+  AppFixture app;
+  RegisterTestControls();
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.lpszClassName = "PlacementOwner2";
+  RegisterClassA(&wc);
+  HWND owner = CreateWindowExA(0, "PlacementOwner2", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 120, 70, 480, 360,
+                               nullptr, nullptr, nullptr, nullptr);
+  HWND inner = CreateWindowExA(0, "PlacementOwner2", "", WS_CHILD | WS_VISIBLE, 30, 40, 100, 80, owner, nullptr,
+                               nullptr, nullptr);
+  HWND hidden = CreateWindowExA(0, "PlacementOwner2", "Hidden", WS_OVERLAPPEDWINDOW, 300, 200, 200, 100, nullptr,
+                                nullptr, nullptr, nullptr);
+  ASSERT_TRUE(owner && inner && hidden);
+  POINT client{0, 0};
+  ClientToScreen(owner, &client);
+  RECT ownerRect;
+  GetWindowRect(owner, &ownerRect);
+  const SIZE screen{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  // Where the box's window corner must be.
+  enum Where { kOwnerClient, kScreen, kCentredOnOwner, kCentredOnScreen };
+  const struct {
+    const char* name;
+    DWORD style;
+    HWND parent;
+    Where where;
+  } cases[] = {
+      {"owner's client area", 0, owner, kOwnerClient},
+      {"a child given as owner", 0, inner, kOwnerClient},
+      {"centred on the owner", DS_CENTER, owner, kCentredOnOwner},
+      {"centred, owner given as a child", DS_CENTER, inner, kCentredOnOwner},
+      {"centred, hidden owner", DS_CENTER, hidden, kCentredOnScreen},
+      {"no owner", 0, nullptr, kScreen},
+      {"centred, no owner", DS_CENTER, nullptr, kCentredOnScreen},
+      {"absolute, with an owner", DS_ABSALIGN, owner, kScreen},
+  };
+  constexpr short kX = 10, kY = 16;
+  for (const auto& c : cases) {
+    test::DialogTemplateBuilder b(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | c.style, "Placed", kX, kY,
+                                  120, 60);
+    b.Item(WS_TABSTOP, 4, 4, 40, 14, IDOK, "TestButton", "OK");
+    HWND dlg = CreateDialogIndirectParamA(nullptr, b.get(), c.parent, nullptr, 0);
+    ASSERT_TRUE(dlg) << c.name;
+    RECT r;
+    GetWindowRect(dlg, &r);
+    const LONG w = r.right - r.left, h = r.bottom - r.top;
+    POINT want{};
+    switch (c.where) {
+      case kOwnerClient: want = {client.x + MulDiv(kX, 6, 4), client.y + MulDiv(kY, 13, 8)}; break;
+      case kScreen: want = {MulDiv(kX, 6, 4), MulDiv(kY, 13, 8)}; break;
+      case kCentredOnOwner:
+        want = {ownerRect.left + (ownerRect.right - ownerRect.left - w) / 2,
+                ownerRect.top + (ownerRect.bottom - ownerRect.top - h) / 2};
+        break;
+      case kCentredOnScreen: want = {(screen.cx - w) / 2, (screen.cy - h) / 2}; break;
+    }
+    EXPECT_EQ(r.left, want.x) << c.name;
+    EXPECT_EQ(r.top, want.y) << c.name;
+    // The owner is the owner's top-level window, never a child.
+    EXPECT_EQ(GetWindow(dlg, GW_OWNER), c.parent ? GetAncestor(c.parent, GA_ROOT) : nullptr) << c.name;
+    DestroyWindow(dlg);
+  }
+  DestroyWindow(hidden);
+  DestroyWindow(owner);
+}
