@@ -48,9 +48,8 @@ class WindowMenuTest : public ShellAppTest {
 
 // Each window a menu command opens keeps the ones before it open; after each
 // the Window menu lists all of them, each with its title, the navigator
-// (which has no caption) included. (The dictionary's and the media
-// center's own menus have no Window menu: the word processor, chosen again,
-// brings back one that has.)
+// (which has no caption) included. (The word processor, chosen again,
+// comes forward: no second document opens.)
 TEST_F(WindowMenuTest, ListsEveryOpenWindowByItsTitle) {
   Start();
   LogIn(kStudent);
@@ -68,9 +67,9 @@ TEST_F(WindowMenuTest, ListsEveryOpenWindowByItsTitle) {
   const Case cases[] = {
       {ID_WORD_PROCESSOR, {"&1 Navigator", "&2 Untitled1"}},
       {ID_JOURNAL, first},
-      {ID_DICTIONARY, {}},
+      {ID_DICTIONARY, withDictionary},
       {ID_WORD_PROCESSOR, withDictionary},
-      {ID_MEDIA_CENTER, {}},
+      {ID_MEDIA_CENTER, withMedia},
       {ID_WORD_PROCESSOR, withMedia},
       {ID_ANNOUNCEMENTS, withAnnouncements},
   };
