@@ -455,6 +455,14 @@ TEST_F(StoreTest, LookUpsByIdStayRightWhileTheIdIndexChangesBetweenThem) {
   check("after reopening");
 }
 
+// Whether compacting commits pass over what cannot move, for as long as it
+// lives.
+struct PassOverSetting {
+  explicit PassOverSetting(BOOL on) : old(DbSetCompactionPassOver(on)) {}
+  ~PassOverSetting() { DbSetCompactionPassOver(old); }
+  BOOL old;
+};
+
 TEST_F(StoreTest, CompactingCommitsPassingOverRecordsThatCannotMoveWriteTheSameBytes) {
   // A compacting commit passes over clean records that no free extent below
   // them can hold, instead of searching the free list for each. Records of
@@ -462,10 +470,7 @@ TEST_F(StoreTest, CompactingCommitsPassingOverRecordsThatCannotMoveWriteTheSameB
   // low and high: every commit writes the bytes it writes when every record
   // is offered the free list.
   auto run = [&](const char* path, BOOL passOver) -> std::vector<std::vector<BYTE>> {
-    struct Setting {
-      BOOL old;
-      ~Setting() { DbSetCompactionPassOver(old); }
-    } setting{DbSetCompactionPassOver(passOver)};
+    const PassOverSetting setting(passOver);
     std::vector<std::vector<BYTE>> files;
     std::vector<std::pair<DWORD, DWORD>> objects;  // class, ID
     auto s = NewStore(path);
@@ -678,10 +683,7 @@ TEST_F(StoreTest, CommitsPassingOverUnchangedSubtreesWriteTheSameBytes) {
   // without compacting, records purged from memory in between: every commit
   // writes the bytes it writes when every node is visited.
   auto run = [&](const char* path, BOOL passOver) -> std::vector<std::vector<BYTE>> {
-    struct Setting {
-      BOOL old;
-      ~Setting() { DbSetCompactionPassOver(old); }
-    } setting{DbSetCompactionPassOver(passOver)};
+    const PassOverSetting setting(passOver);
     std::vector<std::vector<BYTE>> files;
     std::vector<DWORD> ids;
     auto s = NewStore(path);
