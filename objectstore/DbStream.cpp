@@ -288,11 +288,13 @@ void CDbDiskFileStream::Close() {
   } catch (...) {
     ReleaseBuffers();
     AbortShadow();
+    DropKeptJournal();
     m_pFile.reset();
     throw;
   }
   ReleaseBuffers();
   AbortShadow();
+  DropKeptJournal();
   m_pFile.reset();
   ClearSaveAsTarget();
   ClearCache();
@@ -539,17 +541,23 @@ void CDbDiskFileStream::BeginShadow() {
     // never replaces the only whole record of that save.
     DWORD length = 0;
     DbJournalIsWhole(m_journal, &length);
-    ApplyJournal(m_pFile.get(), m_journal);
+    ApplyJournal(m_pFile.get(), m_journal, 0, nullptr);
     m_bJournalPending = 0;
     m_journal.clear();
     m_dwBaseLength = length;
     ClearCache();
-    fs->Delete(JournalPath());
+    // Wholly in the database and flushed there: the journal file may now be
+    // written over (a journal torn on the way is dropped on opening).
   }
   if (m_strTarget.empty() && !m_bReplace && m_dwBaseLength >= DB_HEADER_SIZE && m_dwBaseLength <= g_maxCachedLength) {
-    std::unique_ptr<CDbFile> journal = fs->Open(JournalPath(), 1, 1, &err);
-    if (!journal) DbThrowFile(err);
-    m_pShadow = std::move(journal);
+    if (!m_pKeptJournal) {
+      // Made afresh (a journal file left by a failed save, wholly in the
+      // database by now, is emptied).
+      m_pKeptJournal = fs->Open(JournalPath(), 1, 1, &err);
+      if (!m_pKeptJournal) DbThrowFile(err);
+      m_bJournalNameDurable = 0;
+    }
+    m_pShadow = std::move(m_pKeptJournal);
     m_bJournal = 1;
     m_bWriteBack = 1;
     m_dwSourceLength = m_dwShadowLength = m_dwLowestLength = m_dwBaseLength;
@@ -558,6 +566,9 @@ void CDbDiskFileStream::BeginShadow() {
       if (chunk) chunk->pages = 0;
     return;
   }
+  // A whole copy: the kept journal of the file (its last save wholly in the
+  // database) is not needed any more.
+  DropKeptJournal();
   std::unique_ptr<CDbFile> shadow = fs->Open(ShadowPath(), 1, 1, &err);
   if (!shadow) DbThrowFile(err);
   m_dwSourceLength = m_dwBaseLength;
@@ -638,7 +649,8 @@ void CDbDiskFileStream::AbortShadow() {
     m_bJournal = 0;
     // A durable journal stays: it is the only whole record of a save that
     // may have reached the database in part (the next commit, or the next
-    // opening, writes it in). A journal not yet durable never touched it.
+    // opening, writes it in). A journal not yet durable never touched it:
+    // it goes, so that a save reported as failed never turns up later.
     if (!m_bJournalPending) DbGetFileSystem()->Delete(JournalPath());
     return;
   }
@@ -649,7 +661,8 @@ void CDbDiskFileStream::AbortShadow() {
 //
 // Layout: "KJNL", version 1, new file length, extent count; each extent: its
 // position, its length and its bytes; then an FNV-1a 64-bit checksum of all
-// that and "KEND". All numbers big-endian.
+// that and "KEND". All numbers big-endian. The frame ends itself: bytes after
+// "KEND" (left by a longer journal the file held before) are not part of it.
 
 namespace {
 constexpr BYTE kJournalMagic[4] = {'K', 'J', 'N', 'L'};
@@ -672,24 +685,34 @@ uint64_t Read(const std::vector<BYTE>& in, size_t at, int n) {
   return v;
 }
 
-// Walks a journal's extents; false when its frame or checksum is wrong.
+// Walks a journal's extents; false when its frame or checksum is wrong
+// (then no extent was visited). `verify` 0 skips the checksum: only for a
+// journal this program has just built in memory.
 template <class F>
-bool WalkJournal(const std::vector<BYTE>& j, DWORD* newLength, F&& extent) {
+bool WalkJournal(const std::vector<BYTE>& j, DWORD* newLength, bool verify, F&& extent) {
   if (j.size() < 16 + 12 || memcmp(j.data(), kJournalMagic, 4) != 0 || Read(j, 4, 4) != 1) return false;
-  size_t body = j.size() - 12;
-  if (memcmp(j.data() + body + 8, kJournalEnd, 4) != 0 || Read(j, body, 8) != Fnv1a(j.data(), body)) return false;
   DWORD length = DWORD(Read(j, 8, 4));
   uint64_t count = Read(j, 12, 4);
+  // The frame's end first, so nothing is visited before the whole frame is
+  // known to be sound.
   size_t at = 16;
   for (uint64_t i = 0; i < count; ++i) {
-    if (at + 8 > body) return false;
+    if (at + 8 > j.size()) return false;
     DWORD pos = DWORD(Read(j, at, 4)), n = DWORD(Read(j, at + 4, 4));
     at += 8;
-    if (n > body - at || uint64_t(pos) + n > length) return false;
+    if (n > j.size() - at || uint64_t(pos) + n > length) return false;
+    at += n;
+  }
+  size_t body = at;
+  if (body + 12 > j.size() || memcmp(j.data() + body + 8, kJournalEnd, 4) != 0) return false;
+  if (verify && Read(j, body, 8) != Fnv1a(j.data(), body)) return false;
+  at = 16;
+  for (uint64_t i = 0; i < count; ++i) {
+    DWORD pos = DWORD(Read(j, at, 4)), n = DWORD(Read(j, at + 4, 4));
+    at += 8;
     extent(pos, j.data() + at, n);
     at += n;
   }
-  if (at != body) return false;
   *newLength = length;
   return true;
 }
@@ -697,7 +720,7 @@ bool WalkJournal(const std::vector<BYTE>& j, DWORD* newLength, F&& extent) {
 
 BOOL DbJournalIsWhole(const std::vector<BYTE>& journal, DWORD* newLength) {
   DWORD length = 0;
-  bool whole = WalkJournal(journal, &length, [](DWORD, const BYTE*, DWORD) {});
+  bool whole = WalkJournal(journal, &length, true, [](DWORD, const BYTE*, DWORD) {});
   if (whole && newLength) *newLength = length;
   return whole;
 }
@@ -751,16 +774,22 @@ void CDbDiskFileStream::BuildJournal(std::vector<BYTE>& out) {
   out.insert(out.end(), kJournalEnd, kJournalEnd + 4);
 }
 
-void CDbDiskFileStream::ApplyJournal(CDbFile* file, const std::vector<BYTE>& journal) {
+void CDbDiskFileStream::ApplyJournal(CDbFile* file, const std::vector<BYTE>& journal, BOOL verify,
+                                     const DWORD* knownSize) {
   LONG err = 0;
-  DWORD length = 0;
-  if (!WalkJournal(journal, &length, [&](DWORD pos, const BYTE* data, DWORD n) {
+  DWORD length = 0, end = 0;
+  if (!WalkJournal(journal, &length, verify != 0, [&](DWORD pos, const BYTE* data, DWORD n) {
         if (!err) err = file->Write(pos, data, n);
+        end = std::max(end, pos + n);
       }))
     DbThrowDamaged();
   if (err) DbThrowFile(err);
+  // The file's length afterwards: the length it had (asked of the file
+  // unless the caller knows it), or the end of the last write beyond it.
   DWORD size = 0;
-  if (LONG e = file->GetSize(&size)) DbThrowFile(e);
+  if (knownSize) size = *knownSize;
+  else if (LONG e = file->GetSize(&size)) DbThrowFile(e);
+  size = std::max(size, end);
   if (size != length)
     if (LONG e = file->SetSize(length)) DbThrowFile(e);
   if (LONG e = file->Flush()) DbThrowFile(e);
@@ -772,15 +801,28 @@ void CDbDiskFileStream::EndJournal() {
   BuildJournal(journal);
   if (LONG e = m_pShadow->Write(0, journal.data(), DWORD(journal.size()))) DbThrowFile(e);
   if (LONG e = m_pShadow->Flush()) DbThrowFile(e);
-  // The journal's name must be durable before the database changes.
-  if (LONG e = fs->FlushFolderOf(JournalPath())) DbThrowFile(e);
+  // The journal's name must be durable before the database changes (once
+  // for each journal file made).
+  if (!m_bJournalNameDurable) {
+    if (LONG e = fs->FlushFolderOf(JournalPath())) DbThrowFile(e);
+    m_bJournalNameDurable = 1;
+  }
   m_journal = std::move(journal);
   m_bJournalPending = 1;
-  ApplyJournal(m_pFile.get(), m_journal);
+  DWORD size = m_dwBaseLength;
+  ApplyJournal(m_pFile.get(), m_journal, 0, &size);
   m_bJournalPending = 0;
   m_journal.clear();
   m_journal.shrink_to_fit();
-  m_pShadow.reset();
+  // The journal file is kept for the next save (written over in place: no
+  // new file, name or folder flush each time) and deleted on closing.
+  // Its frame is spoiled now, so that it is not played again on opening;
+  // that write need not be durable: a journal found whole after a power cut
+  // holds exactly what the database was flushed with, so playing it again
+  // changes nothing. A failed write leaves the same.
+  static const BYTE spoiled[4] = {0, 0, 0, 0};
+  m_pShadow->Write(0, spoiled, 4);
+  m_pKeptJournal = std::move(m_pShadow);
   m_bJournal = 0;
   m_bWriteBack = 0;
   m_dwBaseLength = m_dwShadowLength;
@@ -789,9 +831,15 @@ void CDbDiskFileStream::EndJournal() {
       chunk->dirty = false;
       chunk->pages = 0;
     }
-  // The save is complete. A journal whose deletion fails is replayed once
-  // more on the next opening, which changes nothing.
-  fs->Delete(JournalPath());
+}
+
+void CDbDiskFileStream::DropKeptJournal() {
+  if (!m_pKeptJournal) return;
+  m_pKeptJournal.reset();
+  // Its save is wholly in the database and flushed: a journal that stays
+  // after a failed deletion is dropped or played once more on the next
+  // opening, which changes nothing.
+  DbGetFileSystem()->Delete(JournalPath());
 }
 
 void CDbDiskFileStream::RecoverJournal() {
@@ -817,7 +865,7 @@ void CDbDiskFileStream::RecoverJournal() {
     std::unique_ptr<CDbFile> db = fs->Open(m_strPath, 1, 0, &err);
     if (!db) DbThrowFile(err);
     if (LONG e = db->LockExclusive()) DbThrowFile(e == 33 ? 32 : e);
-    ApplyJournal(db.get(), journal);
+    ApplyJournal(db.get(), journal, 1, nullptr);
   }
   // Written in, or torn before the database was touched: either way done.
   if (LONG e = fs->Delete(JournalPath())) DbThrowFile(e);

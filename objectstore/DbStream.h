@@ -8,15 +8,18 @@
 // - Journal (the usual save of an existing file of up to 64 MB): the commit
 //   assembles its writes in the chunk cache, noting which 1 KB pages it
 //   changed. EndShadow writes those pages, the new length and a checksum to
-//   a journal beside the database ("<name>.jnl"), flushes it and the
-//   folder, then writes the same pages into the database in place, flushes
-//   it and deletes the journal. Opening a database whose journal is whole
-//   (its checksum holds) first writes the journal's pages into it again;
-//   a torn journal is deleted, since the database was not touched yet. So a
-//   save costs what changed, not what the file holds. Replaying a journal
-//   twice gives the same bytes, and every commit makes its own journal
-//   durable before it changes the database, so a journal found on opening
-//   is always that of the last save.
+//   a journal beside the database ("<name>.jnl"), flushes it and (when the
+//   journal file is new) the folder, then writes the same pages into the
+//   database in place and flushes it. The journal file then stays open for
+//   the next save, which writes over it, and is deleted on closing; its
+//   frame is spoiled after each save (not durably: see EndJournal).
+//   Opening a database whose journal is whole (its checksum holds) first
+//   writes the journal's pages into it again; a torn or spoiled journal is
+//   deleted, since the database was not touched after it. So a save costs
+//   what changed, not what the file holds. Replaying a journal twice gives
+//   the same bytes, and every commit makes its own journal durable before
+//   it changes the database, so a journal found on opening is always that
+//   of the last save.
 // - Shadow copy (a new or replaced file, Save As, files over 64 MB): the
 //   commit writes a complete new copy ("<name>.tmp"), flushes it, renames it
 //   over the database and flushes the folder.
@@ -277,8 +280,15 @@ class CDbDiskFileStream : public CDbBufferedStream {
   std::string JournalPath() const { return m_strPath + ".jnl"; }
   void EndJournal();
   void BuildJournal(std::vector<BYTE>& out);
-  // Writes a whole journal's pages into the database file and flushes it.
-  void ApplyJournal(CDbFile* file, const std::vector<BYTE>& journal);
+  // Writes a whole journal's pages into the database file and flushes it;
+  // `verify` checks the checksum first; `knownSize`, when given, is the
+  // file's length now.
+  void ApplyJournal(CDbFile* file, const std::vector<BYTE>& journal, BOOL verify, const DWORD* knownSize);
+  // The journal file of the last save, kept open for the next one.
+  std::unique_ptr<CDbFile> m_pKeptJournal;
+  BOOL m_bJournalNameDurable = 0;  // the folder was flushed since it was made
+  // Closes and deletes the kept journal (its save is wholly in the file).
+  void DropKeptJournal();
   // Opening: replays a whole journal left beside the file, deletes a torn one.
   void RecoverJournal();
   BOOL m_bJournal = 0;          // the running commit writes through a journal

@@ -214,7 +214,10 @@ double Field(const Times& t, int row) { return row == 0 ? t.insert : row == 1 ? 
 int main(int argc, char** argv) {
   DbKitStartup(1);
   RegisterTestClasses();
-  std::string dir = "/tmp/kestrane-bench-" + std::to_string(getpid());
+  // KESTRANE_BENCH_DIR puts the files elsewhere (a memory file system shows
+  // what the work costs without the disk).
+  const char* base = getenv("KESTRANE_BENCH_DIR");
+  std::string dir = std::string(base && *base ? base : "/tmp") + "/kestrane-bench-" + std::to_string(getpid());
   std::string mk = "mkdir -p " + dir;
   if (system(mk.c_str()) != 0) return 1;
   if (argc == 3 || argc == 4) {

@@ -3,6 +3,8 @@
 // (or cutting the power) at each step k. Reopening must show exactly the old
 // content or exactly the new, every time; after a plain failure the store
 // keeps its edits and the next commit succeeds.
+#include <algorithm>
+#include <cstring>
 #include <set>
 #include <tuple>
 #include "objectstore/DbCursor.h"
@@ -222,4 +224,105 @@ TEST_F(CrashTest, ASaveJournalsExactlyThePagesWhoseBytesChange) {
     at += 8 + n;
   }
   EXPECT_EQ(journaled, changed);
+}
+
+TEST_F(CrashTest, ASecondSaveWritingOverTheKeptJournalLeavesTheFirstOrTheSecond) {
+  // The journal file of a save stays open for the next save, which writes
+  // its own (shorter) journal over it. A failure or a power cut at every
+  // step of that second save must leave exactly what the first save left
+  // or what the second one makes; never the first journal played over the
+  // second save's pages, nor bytes the longer first journal left behind.
+  {
+    auto s = std::make_unique<CDbStore>();
+    s->SetPathName("C:\\BIB.DB");
+    s->Create();
+    s->Open(RW);
+    for (int i = 0; i < 30; ++i) {
+      auto* r = new TestBook;
+      r->m_title = "title " + std::to_string(100 + i);
+      r->m_author = std::string(size_t(40 + i), 'a');
+      s->AddObject(r);
+      r->Release();
+    }
+    s->Commit(0);
+    ASSERT_EQ(s->GetStatus(), DB_STATUS_OK);
+  }
+  const std::vector<BYTE> start = fs.GetFile("C:\\BIB.DB");
+  auto firstSave = [&](CDbStore* s) { Edit(s); };
+  auto secondSave = [&](CDbStore* s) {
+    CDbObjectIdKey key(7);
+    auto* r = static_cast<TestRecord*>(s->FindObject(TEST_CLASS_BASE, &key, 1, nullptr, nullptr, nullptr));
+    ASSERT_NE(r, nullptr);
+    r->m_author = std::string(r->m_author.size(), 's');
+    r->SetState(DB_STATE_DIRTY);
+    r->Release();
+  };
+  Content afterFirst, afterSecond;
+  long steps = 0;
+  size_t firstJournal = 0;
+  std::vector<BYTE> second;  // the second save's journal frame (its first bytes spoiled)
+  {
+    auto s = Open();
+    firstSave(s.get());
+    s->Commit(1);
+    ASSERT_EQ(s->GetStatus(), DB_STATUS_OK);
+    afterFirst = Read(s.get());
+    firstJournal = fs.GetFile("C:\\BIB.DB.jnl").size();
+    secondSave(s.get());
+    long before = fs.m_nSteps;
+    s->Commit(1);
+    steps = fs.m_nSteps - before;
+    ASSERT_EQ(s->GetStatus(), DB_STATUS_OK);
+    afterSecond = Read(s.get());
+    second = fs.GetFile("C:\\BIB.DB.jnl");
+  }
+  ASSERT_NE(afterFirst, afterSecond);
+  // The frame: header, extents (position, length, bytes), checksum, "KEND".
+  auto number = [&](size_t at) {
+    return size_t(second[at]) << 24 | size_t(second[at + 1]) << 16 | size_t(second[at + 2]) << 8 | second[at + 3];
+  };
+  size_t frame = 16;
+  for (size_t e = 0, count = number(12); e < count; ++e) frame += 8 + number(frame + 4);
+  frame += 12;
+  ASSERT_EQ(second.size(), firstJournal);  // written over in place
+  ASSERT_LT(frame, firstJournal);          // and followed by the first one's bytes
+  EXPECT_FALSE(fs.Exists("C:\\BIB.DB.jnl"));  // gone with the store
+  for (int powerCut = 0; powerCut < 2; ++powerCut) {
+    for (long k = 1; k <= steps; ++k) {
+      SCOPED_TRACE(testing::Message() << (powerCut ? "power cut" : "failure") << " at step " << k);
+      fs.m_names.clear();
+      fs.m_durableNames.clear();
+      fs.PutFile("C:\\BIB.DB", start);
+      auto s = Open();
+      firstSave(s.get());
+      s->Commit(1);
+      ASSERT_EQ(s->GetStatus(), DB_STATUS_OK);
+      secondSave(s.get());
+      fs.m_nFailAt = fs.m_nSteps + k;
+      fs.m_bCutPower = powerCut != 0;
+      s->Commit(1);
+      if (!powerCut) {
+        fs.m_nFailAt = 0;
+        if (s->GetStatus() == DB_STATUS_COMMIT_FAILED) s->Commit(1);
+        EXPECT_EQ(s->GetStatus(), DB_STATUS_OK);
+        s.reset();
+        auto t = Open();
+        EXPECT_EQ(Read(t.get()), afterSecond);
+        EXPECT_EQ(CheckFreeList(t.get()), "");
+        continue;
+      }
+      s.reset();
+      fs.RestoreAfterPowerCut();
+      // Once the second journal is durable, the second save is not lost.
+      std::vector<BYTE> j = fs.GetFile("C:\\BIB.DB.jnl");
+      bool secondDurable = j.size() >= frame && memcmp(j.data(), "KJNL", 4) == 0 &&
+                           std::equal(second.begin() + 4, second.begin() + long(frame), j.begin() + 4);
+      auto t = Open();
+      ASSERT_EQ(t->GetStatus(), DB_STATUS_OK);
+      Content got = Read(t.get());
+      if (secondDurable) EXPECT_EQ(got, afterSecond);
+      else EXPECT_TRUE(got == afterFirst || got == afterSecond);
+      EXPECT_EQ(CheckFreeList(t.get()), "");
+    }
+  }
 }

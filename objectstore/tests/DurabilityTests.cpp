@@ -132,15 +132,17 @@ TEST_F(DurabilityTest, CommitFlushesDataThenRenamesThenFlushesTheFolder) {
       } else {
         // Saving an existing file in place goes through its journal: the
         // journal and its name are durable before the database changes,
-        // and the database is flushed before the journal goes.
+        // and the database is flushed before the journal is spoiled (it
+        // stays for the next save and goes when the store closes).
         // (The database's handle is the copy the first save renamed into
         // place, so the log names it by the copy's name.)
         const std::string j = target + ".jnl", db = target + ".tmp";
         EXPECT_EQ(rec.log, (std::vector<std::string>{"write " + j, "flush " + j, "flush folder of " + j,
-                                                     "write " + db, "flush " + db}));
-        EXPECT_FALSE(rec.Exists(j));
+                                                     "write " + db, "flush " + db, "write " + j}));
+        EXPECT_FALSE(DbJournalIsWhole(rec.GetFile(j), nullptr));
       }
     }
+    EXPECT_FALSE(rec.Exists("C:\\BIB.DB.jnl"));
     // Only what was made durable counts: the folder flush kept the rename.
     rec.RestoreAfterPowerCut();
     CDbStore t;
