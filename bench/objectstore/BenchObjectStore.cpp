@@ -19,6 +19,11 @@
 //   and its fields (the kit rewrites the whole record and moves its sort
 //   index entry; SQLite updates both columns and its index).
 // - The bibliography saves with a compacting commit; so does the kit's edit.
+// - The kit keeps the journal file of a save open for the next save and
+//   deletes it when the store closes; SQLite, holding its exclusive lock,
+//   likewise keeps its journal file and zeroes its header after each
+//   commit. Neither side's close is timed (the store closes after the
+//   look-ups; the kit's close then deletes the journal file).
 // - Each size runs kit, SQLite, SQLite, kit, and each side's time is the
 //   mean of its two runs, so neither side always runs first or last (warm
 //   page cache, a folder just flushed by the other).
