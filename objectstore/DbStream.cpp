@@ -740,6 +740,7 @@ void CDbDiskFileStream::BuildJournal(std::vector<BYTE>& out) {
     return c < m_cache.size() && m_cache[c] && (m_cache[c]->pages >> (p % perChunk) & 1) != 0;
   };
   out.clear();
+  out.reserve(kCacheChunk);
   out.insert(out.end(), kJournalMagic, kJournalMagic + 4);
   Append(out, 1, 4);
   Append(out, length, 4);
@@ -795,9 +796,21 @@ void CDbDiskFileStream::ApplyJournal(CDbFile* file, const std::vector<BYTE>& jou
   if (LONG e = file->Flush()) DbThrowFile(e);
 }
 
+// The buffer a journal is built in is kept for the next save (up to 8 MB),
+// like the chunk buffers: fresh memory costs a page fault for every 4 KB
+// touched, which on a virtual machine can cost more than building the
+// journal.
+constexpr size_t kKeptJournalBuffer = 8u << 20;
+static std::vector<BYTE>& JournalBuffer() {
+  static std::vector<BYTE> buffer;
+  return buffer;
+}
+
 void CDbDiskFileStream::EndJournal() {
   CDbFileSystem* fs = DbGetFileSystem();
-  std::vector<BYTE> journal;
+  std::vector<BYTE> journal = std::move(JournalBuffer());
+  JournalBuffer() = std::vector<BYTE>();
+  journal.clear();
   BuildJournal(journal);
   if (LONG e = m_pShadow->Write(0, journal.data(), DWORD(journal.size()))) DbThrowFile(e);
   if (LONG e = m_pShadow->Flush()) DbThrowFile(e);
@@ -813,7 +826,8 @@ void CDbDiskFileStream::EndJournal() {
   ApplyJournal(m_pFile.get(), m_journal, 0, &size);
   m_bJournalPending = 0;
   m_journal.clear();
-  m_journal.shrink_to_fit();
+  if (m_journal.capacity() <= kKeptJournalBuffer) JournalBuffer() = std::move(m_journal);
+  std::vector<BYTE>().swap(m_journal);
   // The journal file is kept for the next save (written over in place: no
   // new file, name or folder flush each time) and deleted on closing.
   // Its frame is spoiled now, so that it is not played again on opening;
