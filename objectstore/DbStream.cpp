@@ -541,7 +541,7 @@ void CDbDiskFileStream::BeginShadow() {
     // never replaces the only whole record of that save.
     DWORD length = 0;
     DbJournalIsWhole(m_journal, &length);
-    ApplyJournal(m_pFile.get(), m_journal, 0, nullptr);
+    ApplyJournal(m_pFile.get(), m_journal, 0);
     m_bJournalPending = 0;
     m_journal.clear();
     m_dwBaseLength = length;
@@ -775,22 +775,16 @@ void CDbDiskFileStream::BuildJournal(std::vector<BYTE>& out) {
   out.insert(out.end(), kJournalEnd, kJournalEnd + 4);
 }
 
-void CDbDiskFileStream::ApplyJournal(CDbFile* file, const std::vector<BYTE>& journal, BOOL verify,
-                                     const DWORD* knownSize) {
+void CDbDiskFileStream::ApplyJournal(CDbFile* file, const std::vector<BYTE>& journal, BOOL verify) {
   LONG err = 0;
-  DWORD length = 0, end = 0;
+  DWORD length = 0;
   if (!WalkJournal(journal, &length, verify != 0, [&](DWORD pos, const BYTE* data, DWORD n) {
         if (!err) err = file->Write(pos, data, n);
-        end = std::max(end, pos + n);
       }))
     DbThrowDamaged();
   if (err) DbThrowFile(err);
-  // The file's length afterwards: the length it had (asked of the file
-  // unless the caller knows it), or the end of the last write beyond it.
   DWORD size = 0;
-  if (knownSize) size = *knownSize;
-  else if (LONG e = file->GetSize(&size)) DbThrowFile(e);
-  size = std::max(size, end);
+  if (LONG e = file->GetSize(&size)) DbThrowFile(e);
   if (size != length)
     if (LONG e = file->SetSize(length)) DbThrowFile(e);
   if (LONG e = file->Flush()) DbThrowFile(e);
@@ -822,8 +816,7 @@ void CDbDiskFileStream::EndJournal() {
   }
   m_journal = std::move(journal);
   m_bJournalPending = 1;
-  DWORD size = m_dwBaseLength;
-  ApplyJournal(m_pFile.get(), m_journal, 0, &size);
+  ApplyJournal(m_pFile.get(), m_journal, 0);
   m_bJournalPending = 0;
   m_journal.clear();
   if (m_journal.capacity() <= kKeptJournalBuffer) JournalBuffer() = std::move(m_journal);
@@ -879,7 +872,7 @@ void CDbDiskFileStream::RecoverJournal() {
     std::unique_ptr<CDbFile> db = fs->Open(m_strPath, 1, 0, &err);
     if (!db) DbThrowFile(err);
     if (LONG e = db->LockExclusive()) DbThrowFile(e == 33 ? 32 : e);
-    ApplyJournal(db.get(), journal, 1, nullptr);
+    ApplyJournal(db.get(), journal, 1);
   }
   // Written in, or torn before the database was touched: either way done.
   if (LONG e = fs->Delete(JournalPath())) DbThrowFile(e);

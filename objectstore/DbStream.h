@@ -281,9 +281,8 @@ class CDbDiskFileStream : public CDbBufferedStream {
   void EndJournal();
   void BuildJournal(std::vector<BYTE>& out);
   // Writes a whole journal's pages into the database file and flushes it;
-  // `verify` checks the checksum first; `knownSize`, when given, is the
-  // file's length now.
-  void ApplyJournal(CDbFile* file, const std::vector<BYTE>& journal, BOOL verify, const DWORD* knownSize);
+  // `verify` checks the checksum first (0 only for a journal just built).
+  void ApplyJournal(CDbFile* file, const std::vector<BYTE>& journal, BOOL verify);
   // The journal file of the last save, kept open for the next one.
   std::unique_ptr<CDbFile> m_pKeptJournal;
   BOOL m_bJournalNameDurable = 0;  // the folder was flushed since it was made
