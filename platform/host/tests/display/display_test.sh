@@ -297,8 +297,13 @@ screen_jobs=()
 snap_screen() {  # <name> <dialog id>
   local x y
   read -r x y < <(at "$2")
-  xwd -silent -root >"$work/screen-$1.xwd" && xwd -silent -id "$2" >"$work/screen-$1-dialog.xwd" || return 0
-  "$py" "$pixels" paste "$work/screen-$1.xwd" "$x" "$y" "$work/screen-$1-dialog.xwd" "$work/screen-$1.png" &
+  xwd -silent -id "$2" >"$work/screen-$1-dialog.xwd" || return 0
+  # (The screen's own dump is kept apart, where the conversion of the
+  # window dumps at the end neither spends time on it nor writes it over
+  # the picture made here.)
+  mkdir -p "$work/screen-dumps"
+  xwd -silent -root >"$work/screen-dumps/screen-$1.xwd" || return 0
+  "$py" "$pixels" paste "$work/screen-dumps/screen-$1.xwd" "$x" "$y" "$work/screen-$1-dialog.xwd" "$work/screen-$1.png" &
   screen_jobs+=($!)
 }
 screen_pictures_done() { for j in "${screen_jobs[@]}"; do wait "$j"; done; screen_jobs=(); }
@@ -613,6 +618,7 @@ xdotool key Escape
 wait_gone "Paragraph Format" || fail "the Paragraph Format dialog did not close"
 for _ in {1..100}; do has_keyboard && break; pause 0.05; done
 caption_active paragraph "after the Paragraph Format dialog"
+step "Save As"
 # Ctrl+S on the untitled document: the Save As dialog, centred on the main window.
 xdotool key ctrl+s
 save_as=$(wait_window "Save As") || fail "Ctrl+S did not open the Save As dialog"
@@ -630,6 +636,7 @@ if [[ -n $reference ]]; then
   xdotool mousemove $((ax + caption_x)) $((ay + 18 + caption_y)) click --repeat 2 --delay 80 1
   xdotool mousemove $((mx + mw - 2)) $((my + mh - 2))
   menu_bar_like_reference maximised
+  step "Font and Print"
   # Format > Font... and File > Print... of the word processor.
   open_menu o; xdotool key f
   dialog_like_reference Font font
@@ -643,6 +650,7 @@ if [[ -n $reference ]]; then
   snap_screen print "$dialog_id"
   xdotool key Escape
   wait_gone Print || fail "the Print dialog did not close"
+  step "restoring the window, the Window menu"
   # The restore button, left of the close button at the bar's right end.
   xdotool mousemove $((ax + mw - 28)) $((ay + 9)) click 1
   xdotool mousemove $((mx + mw - 2)) $((my + mh - 2))
@@ -653,6 +661,7 @@ if [[ -n $reference ]]; then
   popup_like_reference window-menu || fail "the Window menu differs from the headless picture (see $work/window-menu.png)"
   # Escape closes it again and types nothing into the document.
   close_menus
+  step "a tool's box over the word processor"
   # Writing > Bibliography Maker, its New/Open box closed with Escape: the
   # main window showing all its windows for the tool left the word
   # processor's window the active one.
