@@ -503,7 +503,10 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
       newState = 0;
       activate = true;
       break;
-    case SW_SHOW: activate = true; break;
+    // An already visible window stays as it is: SW_SHOW does not activate
+    // it (an MDI frame showing all its children must not make each active
+    // in turn, leaving the bottom one active under the one in front).
+    case SW_SHOW: activate = !wasVisible; break;
     case SW_SHOWNA: break;
     case SW_SHOWNOACTIVATE: newState = 0; break;  // the most recent size and position, like SW_SHOWNORMAL
     case SW_SHOWMAXIMIZED:

@@ -42,17 +42,44 @@ reference=
 [[ -n $prepared && -d $prepared/reference ]] && reference=$prepared/reference
 pixels="$(cd "$(dirname "$0")" && pwd)/pixels.py"
 
-skip() { echo "SKIPPED: $*"; exit 77; }
-# Where the time goes: each step with the seconds since the start.
-step() { echo "[$(( ($(date +%s%N) - began) / 1000000 )) ms] $*"; }
-began=$(date +%s%N)
+skip() { echo "SKIPPED: $*"; rm -f "${waits:-}"; exit 77; }
+# Where the time goes: each step with the time since the start and, of it,
+# the time spent waiting between polls (pause: a sleep that is counted, as
+# long as it really took on a loaded machine; kept in a file, as polls run
+# in command substitutions too).
+# On a loaded machine each program started costs tens of milliseconds, so
+# the shell's own clock, loops and a sleep by `read -t` on a pipe nobody
+# writes to stand in for date, seq and sleep.
+waits=$(mktemp)
+exec {tick}<> <(:)
+now() { echo $(( ${EPOCHREALTIME//[.,]/} / 1000 )); }  # milliseconds
+pause() {
+  local t=${EPOCHREALTIME//[.,]/}
+  read -r -t "$1" -u "$tick"
+  echo $(( (${EPOCHREALTIME//[.,]/} - t) / 1000 )) >>"$waits"
+}
+waited() {
+  local sum=0 ms
+  while read -r ms; do (( sum += ms )); done <"$waits"
+  echo "$sum"
+}
+step() { echo "[$(( $(now) - began )) ms, $(waited) ms of it waiting] $*"; }
+began=$(now)
 # The window dumps (xwd) become PNG pictures once, at the end or on a
 # failure, all in one run of the converter: not each time a polled state is
 # dumped again.
+# (Two converters, each given every other dump, so both processors work.)
 pictures() {
-  local dumps=() d
-  for d in "$work"/*.xwd; do [[ -f $d ]] && dumps+=("$d" "${d%.xwd}.png"); done
-  (( ${#dumps[@]} )) && "$py" "$pixels" png "${dumps[@]}"
+  local odd=() even=() d n=0
+  for d in "$work"/*.xwd; do
+    [[ -f $d ]] || continue
+    if (( n++ % 2 )); then odd+=("$d" "${d%.xwd}.png"); else even+=("$d" "${d%.xwd}.png"); fi
+  done
+  local other=
+  if (( ${#odd[@]} )); then "$py" "$pixels" png "${odd[@]}" & other=$!; fi
+  (( ${#even[@]} )) && "$py" "$pixels" png "${even[@]}"
+  [[ -n $other ]] && wait "$other"
+  return 0
 }
 fail() { echo "FAILED: $*"; [[ -d ${work:-} ]] && pictures; exit 1; }
 for tool in Xvfb xdotool xwininfo xprop xwd python3 xwdtopnm pngtopnm pnmtopng; do
@@ -67,7 +94,7 @@ py=python3
 
 # A free display number and a virtual X server on it.
 display=
-for n in $(seq 70 99); do
+for n in {70..99}; do
   [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
   display=:$n
   break
@@ -76,17 +103,17 @@ done
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 pids=($xvfb)
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; wait 2>/dev/null; }
+cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; wait 2>/dev/null; rm -f "$waits"; }
 trap cleanup EXIT
 export DISPLAY=$display
 # The test command runs everything else headless; this program draws on the X server.
 unset QT_QPA_PLATFORM
-for _ in $(seq 50); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
+for _ in {1..50}; do xwininfo -root >/dev/null 2>&1 && break; pause 0.1; done
 xwininfo -root >/dev/null 2>&1 || skip "Xvfb could not start on $display"
 if [[ $manager == openbox ]]; then
   openbox >/dev/null 2>&1 &
   pids+=($!)
-  for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.05; done
+  for _ in {1..100}; do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; pause 0.05; done
 fi
 
 step "installing the demo"
@@ -94,15 +121,22 @@ step "installing the demo"
 rm -rf "$work"
 mkdir -p "$work/program" "$work/cd" "$work/class"
 cp "$program" "$work/program/kestrane"
-[[ -d $cd_content ]] && cp -r "$cd_content/." "$work/cd/"
+# The course CD: the run's one copy when prepared, else a copy of our own.
+cd_drive=$work/cd
+if [[ -n $prepared && -d $prepared/cd ]]; then
+  cd_drive=$prepared/cd
+  rmdir "$work/cd"
+else
+  [[ -d $cd_content ]] && cp -r "$cd_content/." "$work/cd/"
+fi
 printf '[Drives]\r\nC=%s,fixed,KESTRANE\r\nD=%s,cdrom,VRANK1_WIN\r\nN=%s,remote,CLASSROOM\r\n' \
-  "$work/program" "$work/cd" "$work/class" > "$work/program/DRIVES.INI"
+  "$work/program" "$cd_drive" "$work/class" > "$work/program/DRIVES.INI"
 printf '[PATH]\r\nCD=D:\\\r\nNET=N:\\\r\n' > "$work/program/VRANK.INI"
 if [[ -n $prepared && -d $prepared/demo ]]; then
   # Installed once for the run; only the drive table names this folder.
   cp -r "$prepared/demo/program/." "$work/program/" && cp -r "$prepared/demo/class/." "$work/class/" || fail "copying the demo"
   printf '[Drives]\r\nC=%s,fixed,KESTRANE\r\nD=%s,cdrom,VRANK1_WIN\r\nN=%s,remote,CLASSROOM\r\n' \
-    "$work/program" "$work/cd" "$work/class" > "$work/program/DRIVES.INI"
+    "$work/program" "$cd_drive" "$work/class" > "$work/program/DRIVES.INI"
 else
   export STATION_PASSWORD=demo
   "$station" --program "$work/program" install --admin-first Demo --admin-last Teacher >/dev/null || fail "station install"
@@ -114,11 +148,11 @@ fi
 # Windows of the program by their title: prints the X id.
 window() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
 wait_window() {
-  for _ in $(seq 300); do id=$(window "$1"); [[ -n $id ]] && { echo "$id"; return 0; }; sleep 0.1; done
+  for _ in {1..300}; do id=$(window "$1"); [[ -n $id ]] && { echo "$id"; return 0; }; pause 0.1; done
   return 1
 }
 wait_gone() {
-  for _ in $(seq 300); do [[ -z $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null) ]] && return 0; sleep 0.1; done
+  for _ in {1..300}; do [[ -z $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null) ]] && return 0; pause 0.1; done
   return 1
 }
 # The program's open popup menu (an unmanaged, override-redirect window
@@ -134,7 +168,7 @@ popup_id() {
 # Alt+<letter>: waits until its menu is open.
 open_menu() {
   xdotool key "alt+$1"
-  for _ in $(seq 60); do popup_id >/dev/null && return 0; sleep 0.05; done
+  for _ in {1..60}; do popup_id >/dev/null && return 0; pause 0.05; done
   xwininfo -root -children | grep -v "has no name"
   snap no-menu
   fail "alt+$1 opened no menu (see $work/no-menu.png)"
@@ -142,10 +176,10 @@ open_menu() {
 # Escape twice (the popup, then the menu bar), until no menu is open.
 close_menus() {
   xdotool key Escape
-  sleep 0.2
+  pause 0.2
   xdotool key Escape
-  for _ in $(seq 40); do popup_id >/dev/null || break; sleep 0.05; done
-  sleep 0.2
+  for _ in {1..40}; do popup_id >/dev/null || break; pause 0.05; done
+  pause 0.2
 }
 # The X window that has the keyboard.
 focus_top() {
@@ -155,18 +189,18 @@ focus_top() {
 # Waits until window $1 has the keyboard (the X input focus, or under a
 # window manager its active window).
 wait_keyboard() {
-  for _ in $(seq 100); do
+  for _ in {1..100}; do
     (( $(focus_top) == $1 )) && return 0
     [[ $manager != none && $(( $(xdotool getactivewindow 2>/dev/null || echo 0) )) -eq $(($1)) ]] && return 0
-    sleep 0.05
+    pause 0.05
   done
   return 1
 }
 # Waits until the window with X id $1 is no longer shown.
 wait_gone_id() {
-  for _ in $(seq 100); do
+  for _ in {1..100}; do
     xwininfo -id "$1" 2>/dev/null | grep -q IsViewable || return 0
-    sleep 0.05
+    pause 0.05
   done
   return 1
 }
@@ -220,18 +254,18 @@ asked_at() { xprop -id "$1" WM_NORMAL_HINTS | sed -n 's/.*user specified locatio
 # otherwise. It must then stay there: checked again after a moment.
 placed_at() {
   local id=$1 x=$2 y=$3 slack=$4 what=$5 ux uy qx qy
-  for _ in $(seq 60); do
+  for _ in {1..60}; do
     read -r ux uy < <(at "$id")
     read -r qx qy < <(asked_at "$id")
     [[ $ux == "$qx" && $uy == "$qy" ]] && (( ${ux:-0} - x <= slack && x - ${ux:-0} <= slack )) &&
       (( ${uy:-0} - y <= slack && y - ${uy:-0} <= slack )) && break
-    sleep 0.05
+    pause 0.05
   done
   [[ -n $qx ]] || fail "$what: no location in its size hints"
   [[ $ux == "$qx" && $uy == "$qy" ]] || fail "$what is at ($ux, $uy), not at ($qx, $qy) where the program put it"
   (( ux - x <= slack && x - ux <= slack && uy - y <= slack && y - uy <= slack )) ||
     fail "$what is at ($ux, $uy), not at ($x, $y) where its template and owner put it"
-  sleep 0.2
+  pause 0.2
   read -r ux uy < <(at "$id")
   [[ $ux == "$qx" && $uy == "$qy" ]] || fail "$what moved to ($ux, $uy) after opening at ($qx, $qy)"
   echo "$what: at ($ux, $uy) as placed"
@@ -263,8 +297,13 @@ screen_jobs=()
 snap_screen() {  # <name> <dialog id>
   local x y
   read -r x y < <(at "$2")
-  xwd -silent -root >"$work/screen-$1.xwd" && xwd -silent -id "$2" >"$work/screen-$1-dialog.xwd" || return 0
-  "$py" "$pixels" paste "$work/screen-$1.xwd" "$x" "$y" "$work/screen-$1-dialog.xwd" "$work/screen-$1.png" &
+  xwd -silent -id "$2" >"$work/screen-$1-dialog.xwd" || return 0
+  # (The screen's own dump is kept apart, where the conversion of the
+  # window dumps at the end neither spends time on it nor writes it over
+  # the picture made here.)
+  mkdir -p "$work/screen-dumps"
+  xwd -silent -root >"$work/screen-dumps/screen-$1.xwd" || return 0
+  "$py" "$pixels" paste "$work/screen-dumps/screen-$1.xwd" "$x" "$y" "$work/screen-$1-dialog.xwd" "$work/screen-$1.png" &
   screen_jobs+=($!)
 }
 screen_pictures_done() { for j in "${screen_jobs[@]}"; do wait "$j"; done; screen_jobs=(); }
@@ -294,10 +333,10 @@ login=$(wait_window Login) || fail "the login dialog did not open"
 centred_on_main "$login" "the login dialog"
 snap_screen login "$login"
 # (Polled until it has been drawn.)
-for _ in $(seq 30); do
+for _ in {1..30}; do
   xwd -silent -id "$login" >"$work/login.xwd"
   same_as_reference "$work/login.xwd" login.png 0 0 40 >/dev/null && break
-  sleep 0.1
+  pause 0.1
 done
 last_comparison ||
   fail "the login dialog differs from the headless picture (see $work/login.png)"
@@ -333,7 +372,7 @@ has_keyboard() {
   [[ $((focused)) -eq $((main)) ]] && return 0
   [[ $manager != none && $(( $(xdotool getactivewindow 2>/dev/null || echo 0) )) -eq $((main)) ]]
 }
-for _ in $(seq 100); do has_keyboard && break; sleep 0.1; done
+for _ in {1..100}; do has_keyboard && break; pause 0.1; done
 has_keyboard || fail "after the dialog the keyboard is with window $(focus_top), not the main window $main"
 
 step "the desk"
@@ -345,10 +384,10 @@ xdotool mousemove $((mx + mw - 2)) $((my + mh - 2))
 # (Left out: the two rows above the hint bar, where the opening screen's
 # pixels stay after logging in through the login dialog; a known fault, to
 # be mended in the layer.) Polled until the desk has settled.
-for _ in $(seq 30); do
+for _ in {1..30}; do
   snap desk
   same_as_reference "$work/desk.xwd" desk.png 0 18 0 0 $((18 + 413)) "$mw" 2 >/dev/null && break
-  sleep 0.1
+  pause 0.1
 done
 last_comparison ||
   fail "the desk differs from the headless picture (see $work/desk.png)"
@@ -365,13 +404,13 @@ step "the menu prompt"
 # item's prompt, one line, is shown, and the rows of a second line are
 # black, with nothing left of the previous hint.
 open_menu f
-for _ in $(seq 40); do
+for _ in {1..40}; do
   snap menu-prompt
   read -r -a rows < <("$py" "$pixels" rows "$work/menu-prompt.xwd" 0 $((mh - 21)) "$mw" 21)
   upper=0 lower=0
   for j in "${!rows[@]}"; do if (( j < 11 )); then (( upper += rows[j] )); else (( lower += rows[j] )); fi; done
   (( upper > 100 && lower == 0 )) && break
-  sleep 0.1
+  pause 0.1
 done
 (( upper > 100 )) || fail "no menu prompt on the hint bar while the File menu is open (rows: ${rows[*]})"
 (( lower == 0 )) || fail "below the one-line menu prompt the hint bar keeps old text (rows: ${rows[*]})"
@@ -400,17 +439,17 @@ step "About"
 open_menu h
 xdotool key a
 about=$(wait_window "About Kestrane") || fail "Help > About did not open"
-sleep 0.2
+pause 0.2
 xdotool mousemove $((mx + 60)) $((my + 9)) click 1
 # Watched for a while: a window manager raising the main window does so
 # within a few tenths of a second.
-for _ in $(seq 6); do
+for _ in {1..6}; do
   above "$about" "$main" || fail "after a click on the main window the About box is no longer above it"
-  sleep 0.1
+  pause 0.1
 done
 xdotool key Return
 wait_gone "About Kestrane" || fail "the About box did not close"
-for _ in $(seq 100); do has_keyboard && break; sleep 0.1; done
+for _ in {1..100}; do has_keyboard && break; pause 0.1; done
 has_keyboard || fail "after the About box the keyboard is with window $(focus_top), not the main window $main"
 
 step "the bibliography"
@@ -419,12 +458,12 @@ step "the bibliography"
 open_menu w
 xdotool key b
 # (Until the box has the keyboard, then a moment for it to settle.)
-for _ in $(seq 100); do
+for _ in {1..100}; do
   focused=$(focus_top)
   [[ -n $focused ]] && (( focused != main )) && ! popup_id >/dev/null && break
-  sleep 0.05
+  pause 0.05
 done
-sleep 0.3
+pause 0.3
 # The captionless New/Open box: at its template's place, the main window's
 # client corner just below the menu bar (18 pixels), never over the bar.
 # (Where the server has them, by `at`: xdotool's positions count a frame in.)
@@ -436,24 +475,24 @@ read -r ax ay < <(at "$main")
 snap_screen new-open "$box"
 # Each box polled for (the keyboard moves to it), not waited for.
 xdotool key Tab
-sleep 0.2
+pause 0.2
 xdotool key space
-for _ in $(seq 100); do
+for _ in {1..100}; do
   focused=$(focus_top)
   [[ -n $focused ]] && (( focused != main && focused != box )) && break
-  sleep 0.05
+  pause 0.05
 done
 (( focused != main && focused != box )) || fail "New in the New/Open box opened no box of kinds of source"
-sleep 0.2
+pause 0.2
 xdotool key Return
-for _ in $(seq 100); do has_keyboard && break; sleep 0.05; done
-sleep 0.3
+for _ in {1..100}; do has_keyboard && break; pause 0.05; done
+pause 0.3
 xdotool key ctrl+F4
-sleep 0.3
+pause 0.3
 xdotool key ctrl+s
-sleep 0.3
+pause 0.3
 xdotool key Escape
-for _ in $(seq 100); do has_keyboard && break; sleep 0.1; done
+for _ in {1..100}; do has_keyboard && break; pause 0.1; done
 has_keyboard || fail "after the bibliography's boxes the keyboard is with window $(focus_top), not the main window $main"
 
 # The common dialogs, each the headless picture of the same dialog (its
@@ -461,10 +500,10 @@ has_keyboard || fail "after the bibliography's boxes the keyboard is with window
 dialog_like_reference() {  # <title> <picture name> [<rectangle to leave out>]
   local id
   id=$(wait_window "$1") || fail "the $1 dialog did not open"
-  for _ in $(seq 30); do
+  for _ in {1..30}; do
     xwd -silent -id "$id" >"$work/$2.xwd"
     same_as_reference "$work/$2.xwd" "$2.png" 0 0 40 "${@:3}" >/dev/null && break
-    sleep 0.1
+    pause 0.1
   done
   last_comparison || fail "the $1 dialog differs from the headless picture (see $work/$2.png)"
   transient=$(xprop -id "$id" WM_TRANSIENT_FOR | sed -n 's/.*# //p')
@@ -477,13 +516,13 @@ dialog_like_reference() {  # <title> <picture name> [<rectangle to leave out>]
 popup_like_reference() {  # <picture name>
   [[ -n $reference ]] || return 0
   local popup
-  for _ in $(seq 50); do
+  for _ in {1..50}; do
     popup=$(popup_id)
     if [[ -n $popup ]]; then
       xwd -silent -id "$popup" >"$work/$1.xwd"
       same_as_reference "$work/$1.xwd" "$1.png" 0 0 0 >/dev/null && { last_comparison; return 0; }
     fi
-    sleep 0.1
+    pause 0.1
   done
   [[ -n $popup ]] && last_comparison
   return 1
@@ -512,10 +551,10 @@ for typed in '/etc/passwd' '..\..\..\etc\passwd'; do
   # keyboard (also without a window manager), so Return closes it and the
   # dialog has the keyboard again.
   refusal=
-  for _ in $(seq 50); do
+  for _ in {1..50}; do
     refusal=$(xdotool search --onlyvisible --name '^Open$' 2>/dev/null | grep -v -x "$open_dialog" | head -1)
     [[ -n $refusal ]] && break
-    sleep 0.1
+    pause 0.1
   done
   [[ -n $refusal ]] || fail "$typed was not refused with a message"
   wait_keyboard "$refusal" || fail "the message refusing $typed does not have the keyboard (it is with $(focus_top))"
@@ -542,16 +581,34 @@ menu_bar_like_reference() {  # <state>
   [[ -f $reference/menubar-$1.png ]] ||
     "$py" "$pixels" crop "$reference/$1.png" "$bar_x" "$bar_y" "$mw" 18 "$reference/menubar-$1.png" ||
     fail "no menu bar in the headless picture $1.png"
-  for _ in $(seq 40); do
+  for _ in {1..40}; do
     same_as_reference "$work/menubar-$1.xwd" "menubar-$1.png" 0 0 0 >/dev/null && break
-    sleep 0.1
+    pause 0.1
     snap "menubar-$1"
   done
   last_comparison ||
     fail "the menu bar ($1) differs from the headless picture (see $work/menubar-$1.png)"
 }
+# The word processor's window is the active one whenever the main window
+# is: its caption (where the headless walk found it) is drawn in the active
+# caption colour, also after a dialog over it has closed and after another
+# tool's window has come and gone. Polled until drawn, then the picture is
+# kept as caption-<name>.png.
+caption_active() {  # <name>
+  [[ -n $reference ]] || return 0
+  local colour
+  for _ in {1..50}; do
+    xwd -silent -id "$main" >"$work/caption-$1.xwd"
+    colour=$("$py" "$pixels" pixel "$work/caption-$1.xwd" "$caption_x" $((18 + caption_y)))
+    [[ $colour == "0 0 128" ]] && return 0
+    pause 0.1
+  done
+  fail "the word processor's caption is drawn inactive ($colour) $2 (see $work/caption-$1.png)"
+}
 open_menu w; xdotool key w
-sleep 2
+# (Without the headless places, a moment for it to open.)
+[[ -n $reference ]] || pause 2
+caption_active opened "once it has opened"
 # Format > Paragraph format...: a template dialog at its owner's client corner.
 open_menu o; xdotool key p
 paragraph=$(wait_window "Paragraph Format") || fail "Format > Paragraph format... did not open"
@@ -559,7 +616,9 @@ at_owners_client_corner "$paragraph" "the Paragraph Format dialog"
 snap_screen paragraph "$paragraph"
 xdotool key Escape
 wait_gone "Paragraph Format" || fail "the Paragraph Format dialog did not close"
-for _ in $(seq 100); do has_keyboard && break; sleep 0.05; done
+for _ in {1..100}; do has_keyboard && break; pause 0.05; done
+caption_active paragraph "after the Paragraph Format dialog"
+step "Save As"
 # Ctrl+S on the untitled document: the Save As dialog, centred on the main window.
 xdotool key ctrl+s
 save_as=$(wait_window "Save As") || fail "Ctrl+S did not open the Save As dialog"
@@ -567,7 +626,8 @@ centred_on_main "$save_as" "the Save As dialog"
 snap_screen save-as "$save_as"
 xdotool key Escape
 wait_gone "Save As" || fail "the Save As dialog did not close"
-for _ in $(seq 100); do has_keyboard && break; sleep 0.05; done
+for _ in {1..100}; do has_keyboard && break; pause 0.05; done
+caption_active save-as "after the Save As dialog"
 if [[ -n $reference ]]; then
   xdotool mousemove $((mx + mw - 2)) $((my + mh - 2))
   # Open once the bar is the word processor's.
@@ -576,6 +636,7 @@ if [[ -n $reference ]]; then
   xdotool mousemove $((ax + caption_x)) $((ay + 18 + caption_y)) click --repeat 2 --delay 80 1
   xdotool mousemove $((mx + mw - 2)) $((my + mh - 2))
   menu_bar_like_reference maximised
+  step "Font and Print"
   # Format > Font... and File > Print... of the word processor.
   open_menu o; xdotool key f
   dialog_like_reference Font font
@@ -589,6 +650,7 @@ if [[ -n $reference ]]; then
   snap_screen print "$dialog_id"
   xdotool key Escape
   wait_gone Print || fail "the Print dialog did not close"
+  step "restoring the window, the Window menu"
   # The restore button, left of the close button at the bar's right end.
   xdotool mousemove $((ax + mw - 28)) $((ay + 9)) click 1
   xdotool mousemove $((mx + mw - 2)) $((my + mh - 2))
@@ -599,15 +661,29 @@ if [[ -n $reference ]]; then
   popup_like_reference window-menu || fail "the Window menu differs from the headless picture (see $work/window-menu.png)"
   # Escape closes it again and types nothing into the document.
   close_menus
+  step "a tool's box over the word processor"
+  # Writing > Bibliography Maker, its New/Open box closed with Escape: the
+  # main window showing all its windows for the tool left the word
+  # processor's window the active one.
+  open_menu w; xdotool key b
+  for _ in {1..100}; do
+    focused=$(focus_top)
+    [[ -n $focused ]] && (( focused != main )) && ! popup_id >/dev/null && break
+    pause 0.05
+  done
+  (( focused != main )) || fail "Writing > Bibliography Maker opened no New/Open box"
+  xdotool key Escape
+  for _ in {1..100}; do has_keyboard && break; pause 0.05; done
+  caption_active tool "after the bibliography's New/Open box"
 else
-  sleep 2
+  pause 2
 fi
 # Its window closes again without a question: nothing was typed into it.
 xdotool key ctrl+F4
-for _ in $(seq 6); do
+for _ in {1..6}; do
   (( $(xdotool search --onlyvisible --name '^Kestrane$' 2>/dev/null | wc -l) <= 1 )) ||
     fail "the untouched word processor asked to be saved when closed with Ctrl+F4"
-  sleep 0.1
+  pause 0.1
 done
 
 screen_pictures_done
@@ -615,13 +691,13 @@ step "File > Exit"
 # File > Exit by keyboard: the time until the process has ended.
 open_menu f
 # (What starting xdotool alone takes is in the figure; it is printed too.)
-before=$(date +%s%N); xdotool getwindowfocus >/dev/null; tool=$(( ($(date +%s%N) - before) / 1000000 ))
+before=$(now); xdotool getwindowfocus >/dev/null; tool=$(( $(now) - before ))
 ( sleep 10; kill "$app" 2>/dev/null ) &
 watchdog=$!
-start=$(date +%s%N)
+start=$(now)
 xdotool key x
 wait "$app"
-elapsed=$(( ($(date +%s%N) - start) / 1000000 ))
+elapsed=$(( $(now) - start ))
 kill "$watchdog" 2>/dev/null
 (( elapsed < 10000 )) || fail "the program did not end within 10 s of File > Exit"
 echo "File > Exit to process end: ${elapsed} ms (window manager: $manager; starting xdotool takes about ${tool} ms of it)"
@@ -632,4 +708,5 @@ echo "File > Exit to process end: ${elapsed} ms (window manager: $manager; start
 # every window and cache) without failing on load.
 (( elapsed < 2500 )) || fail "exit took ${elapsed} ms"
 pictures
+step "done (load average: $(cut -d' ' -f1-3 /proc/loadavg))"
 echo "PASSED ($manager)"

@@ -6,6 +6,8 @@ second.
 
   pixels.py stats DUMP X Y W H
       counts in the rectangle: "total=N white=N black=N"
+  pixels.py pixel DUMP X Y
+      the colour of one pixel: "R G B"
   pixels.py rows DUMP X Y W H
       for each row of the rectangle, the number of pixels that are not black
   pixels.py compare DUMP PNG W H DX DY [SEARCH [EX EY EW EH]]
@@ -84,6 +86,13 @@ def pixels_of(row):
 
 def main(argv):
     verb = argv[1]
+    if verb == 'pixel':
+        w, h, rows = read(argv[2])
+        x, y = int(argv[3]), int(argv[4])
+        if not (0 <= x < w and 0 <= y < h):
+            raise SystemExit('the pixel is not inside the picture')
+        print('%d %d %d' % tuple(rows[y][3 * x:3 * x + 3]))
+        return
     if verb in ('stats', 'rows'):
         _, _, rows = read(argv[2])
         x, y, w, h = map(int, argv[3:7])

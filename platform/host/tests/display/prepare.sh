@@ -2,11 +2,13 @@
 # Made once per run of the display suite, before its tests: the headless
 # pictures the tests compare with (reference/, drawn by the reference
 # program) and the demo installation they start from (demo/: the program
-# folder and the class folder; each test writes its own drive table).
+# folder and the class folder; each test writes its own drive table), and
+# one copy of the course CD (cd/) that the tests' drive tables all name, so
+# that no test copies it again.
 #
-#   prepare.sh <reference program> <station tool> <folder>
+#   prepare.sh <reference program> <station tool> <folder> [<course CD folder>]
 set -uo pipefail
-reference=$1 station=$2 out=$3
+reference=$1 station=$2 out=$3 cd_content=${4:-}
 rm -rf "$out"
 mkdir -p "$out/reference" "$out/demo/program" "$out/demo/class" "$out/demo/cd"
 (cd "$out" && KESTRANE_REFERENCE_DIR="$out/reference" QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \
@@ -20,4 +22,7 @@ export STATION_PASSWORD=demo
   "$station" --program "$out/demo/program" register --first Sam --last Student --class "$code" >/dev/null ||
   { echo "FAILED: installing the demo"; exit 1; }
 rmdir "$out/demo/cd"
+if [[ -n $cd_content && -d $cd_content ]]; then
+  cp -r "$cd_content" "$out/cd" || { echo "FAILED: copying the course CD"; exit 1; }
+fi
 echo "prepared $out"
