@@ -132,11 +132,18 @@ TEST_F(DisplayInput, ADoubleClickGivesTwoPressesAndTwoReleases) {
   ASSERT_NE(window, nullptr);
   HostTopWindowSetGeometry(window, surface, 100, 100, 200, 100, 0, 0);
   HostTopWindowShow(window, true, false);
-  Pump(500);
+  // Single clicks until the window is on the screen and answers.
+  const std::string xdotool = "DISPLAY=" + display_ + " xdotool mousemove 150 140 click ";
+  for (int i = 0; i < 50 && g_presses.empty(); ++i) {
+    ASSERT_EQ(std::system((xdotool + "1").c_str()), 0);
+    Pump(100);
+  }
+  ASSERT_FALSE(g_presses.empty()) << "the window never received a click";
+  Pump(1000);  // longer than a double click's interval
   g_presses.clear();
-  const std::string command = "DISPLAY=" + display_ + " xdotool mousemove 150 140 click --repeat 2 --delay 80 1";
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  Pump(700);
+  ASSERT_EQ(std::system((xdotool + "--repeat 2 --delay 80 1").c_str()), 0);
+  for (int i = 0; i < 50 && g_presses.size() < 4; ++i) Pump(100);
+  Pump(300);  // anything more would come now
   std::string seen;
   for (const Press& p : g_presses) seen += std::string(p.down ? "down" : "up") + std::to_string(p.button) + " ";
   EXPECT_EQ(seen, "down1 up1 down1 up1 ");
