@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/afx/AfxRes.h"
+#include "platform/win32/gdi/gdi_types.h"
 #include "platform/afx/String.h"
 #include "resources/ProgramResources.h"
 #include "resources/resource.h"
@@ -258,9 +260,65 @@ TEST_F(ProgramResources, BitmapsArePackedDibsOfTheirSizes) {
     EXPECT_EQ(d.size(), 40u + 1024u + static_cast<size_t>((c.width + 3) & ~3) * c.height);
   }
   // Each template's icon is a group naming images that exist.
+  for (WORD id : {126, 127, 129, 132, 136, 228, 382, 417}) {
+    SCOPED_TRACE(id);
+    std::vector<BYTE> g = Bytes(MAKEINTRESOURCE(id), RT_GROUP_ICON);
+    ASSERT_GE(g.size(), 6u + 14u);
+    ASSERT_EQ(g.size(), 6u + 14u * Word(g, 4));
+    for (size_t e = 6; e < g.size(); e += 14)
+      EXPECT_NE(FindResourceA(nullptr, MAKEINTRESOURCE(Word(g, e + 12)), RT_ICON), nullptr);
+  }
+}
+
+// The program's icon is a picture, not a patch: at 32 and at 16 pixels, in
+// sixteen colours, its corners see through (the mask) and its inside uses
+// several colours of the table.
+TEST_F(ProgramResources, TheProgramsIconIsAPictureAt32And16Pixels) {
   std::vector<BYTE> g = Bytes(MAKEINTRESOURCE(126), RT_GROUP_ICON);
-  ASSERT_EQ(g.size(), 6u + 14u);
-  EXPECT_NE(FindResourceA(nullptr, MAKEINTRESOURCE(Word(g, 18)), RT_ICON), nullptr);
+  ASSERT_GE(g.size(), 6u);
+  std::set<int> sixteenColourSizes;
+  for (size_t e = 6; e + 14 <= g.size(); e += 14) {
+    const int width = g[e], height = g[e + 1], bits = Word(g, e + 6);
+    SCOPED_TRACE(testing::Message() << width << "x" << height << " at " << bits << " bits");
+    std::vector<BYTE> d = Bytes(MAKEINTRESOURCE(Word(g, e + 12)), RT_ICON);
+    ASSERT_GE(d.size(), 40u);
+    BITMAPINFOHEADER h;
+    memcpy(&h, d.data(), sizeof h);
+    ASSERT_EQ(h.biWidth, width);
+    ASSERT_EQ(h.biHeight, 2 * height);  // colour and mask halves
+    ASSERT_EQ(h.biBitCount, bits);
+    if (bits != 4 && bits != 8) continue;
+    const size_t colours = h.biClrUsed != 0 ? h.biClrUsed : (1u << bits);
+    const size_t stride = ((static_cast<size_t>(width) * bits + 31) / 32) * 4;
+    const size_t maskStride = ((static_cast<size_t>(width) + 31) / 32) * 4;
+    const size_t colourBits = 40 + colours * 4, maskBits = colourBits + stride * height;
+    ASSERT_EQ(d.size(), maskBits + maskStride * height);
+    if (bits == 4) sixteenColourSizes.insert(width);
+    // Rows are bottom-up; a set mask bit lets the background through.
+    auto transparent = [&](int x, int y) {
+      return (d[maskBits + maskStride * (height - 1 - y) + x / 8] & (0x80 >> (x % 8))) != 0;
+    };
+    auto index = [&](int x, int y) {
+      BYTE b = d[colourBits + stride * (height - 1 - y) + (bits == 4 ? x / 2 : x)];
+      return bits == 8 ? b : (x % 2 == 0 ? b >> 4 : b & 15);
+    };
+    EXPECT_TRUE(transparent(0, 0) && transparent(width - 1, 0)) << "the top corners are painted";
+    int opaque = 0;
+    std::set<int> used;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        if (transparent(x, y)) {
+          EXPECT_EQ(index(x, y), 0) << "a see-through pixel must be black in the colour part (" << x << "," << y << ")";
+          continue;
+        }
+        ++opaque;
+        used.insert(index(x, y));
+      }
+    EXPECT_GT(opaque, width * height / 3);
+    EXPECT_LT(opaque, width * height * 9 / 10);
+    EXPECT_GE(used.size(), 6u);
+  }
+  EXPECT_EQ(sixteenColourSizes, (std::set<int>{16, 32}));
 }
 
 }  // namespace

@@ -4,12 +4,14 @@ choose, as simple 8-bit BMP and ICO files (standard library only).
 
     make_bitmaps.py OUTDIR
 
-Each picture has the size the program lays out around; the pixels are a
-flat colour chosen from the resource id, a one-pixel frame and a diagonal
-band, with pressed ("down") faces darker than their up faces, so screens
-and buttons are recognisable in pictures of windows. All pictures share
-one 256-colour table (a 6x6x6 colour cube and greys), as the screens build
-their palettes from the pictures' colour tables.
+The program's own icon is drawn pixel by pixel below (MAIN_ICON). The
+template icons and the bitmaps are placeholders: each has the size the
+program lays out around; the pixels are a flat colour chosen from the
+resource id, a one-pixel frame and a diagonal band, with pressed ("down")
+faces darker than their up faces, so screens and buttons are recognisable
+in pictures of windows. All pictures share one 256-colour table (a 6x6x6
+colour cube and greys), as the screens build their palettes from the
+pictures' colour tables.
 """
 import os
 import struct
@@ -81,6 +83,71 @@ BITMAPS = [
 # Icons of the document templates (the resource id names each template's
 # menu, icon and document string).
 ICONS = [126, 127, 129, 132, 136, 228, 382, 417]
+
+
+# The program's own icon (IDR_MAINFRAME): a kestrel perched on an open book,
+# drawn pixel by pixel in the sixteen colours of a classic icon, once at 32 x
+# 32 and once, simplified, at 16 x 16 (a picture scaled down would blur). One
+# letter a pixel: "." is transparent, the others name a colour of ICON_COLOURS.
+MAIN_ICON = 126
+ICON_COLOURS = {
+    "K": (0, 0, 0), "R": (128, 0, 0), "g": (0, 128, 0), "O": (128, 128, 0),
+    "N": (0, 0, 128), "P": (128, 0, 128), "T": (0, 128, 128), "S": (192, 192, 192),
+    "G": (128, 128, 128), "r": (255, 0, 0), "L": (0, 255, 0), "Y": (255, 255, 0),
+    "B": (0, 0, 255), "M": (255, 0, 255), "C": (0, 255, 255), "W": (255, 255, 255),
+}
+KESTREL_32 = [
+    "................................",
+    ".........KKKK...................",
+    ".......KKGGGGKK.................",
+    "......KGGGGGGGGK................",
+    ".....KGGKKGGGGGGK...............",
+    "...KKYGYKKGGGGGGK...............",
+    "..KGKWWWKWGGGGGGK...............",
+    "..KKKWWWKWGGGGGGRK..............",
+    "....KWWWKWWGGGRRRK..............",
+    ".....KWWKWWWWRRRRRK.............",
+    "......KWWWWKRRKRRRK.............",
+    "......KWRWWKRRRRRKRK............",
+    "......KWWWWWKRKRRRRK............",
+    "......KWWWRWKRRRRKRRK...........",
+    "......KWRWWWWKRKRRRRK...........",
+    "......KWWWWRWKRRRRKRK...........",
+    ".......KWRWWWWKRKRRRK...........",
+    ".......KWWWWRWKKRRKRK...........",
+    "........KWWWWWWWKRKKKK..........",
+    ".........KWWWWWWKKGGGGK.........",
+    "..........KYKYKK.KGGGGK.........",
+    "..........KYKYK...KGGGGK........",
+    ".KKKKKKKKKYYYYK...KGGGGKKKKKKK..",
+    ".KWWWWWWWWKKKK.....KGGGGKWWWWK..",
+    ".KWWWSSSSSSSSWKKKKWKKKKKKSSSSK..",
+    "KKWWWWWWWWWWWWWWWWWWKWWWWKWWWKK.",
+    "KKWWWSSSSSSSSWWWWWWWWKKKKKSSSKK.",
+    "KKKKKKKKKKWWWWWWWWWWWKKKKKKKKKK.",
+    "KNNNNNNNNNKKKWWWWWWKKKNNNNNNNNK.",
+    "KKKKKKNNNNNNNKKKKKKNNNNNNNKKKKK.",
+    "......KKKKKKKNNNNNNKKKKKKK......",
+    ".............KKKKKK.............",
+]
+KESTREL_16 = [
+    "....KKKK........",
+    "...KGGGGK.......",
+    ".KKYKGGGGK......",
+    ".KKWWKGGRRK.....",
+    "..KWWKWKRKRK....",
+    "..KWWWWKRRRK....",
+    "..KWWWWWKRKRK...",
+    "...KWWWWKRRRK...",
+    "...KWWWWKKRKK...",
+    "....KKKKKKKGGK..",
+    "....KYKYK.KGGK..",
+    "KKKKYYYYKK.KGGKK",
+    "KWWWWWWWWWKKKKWK",
+    "KWSSSWWWWWSKWWKK",
+    "KKKKKKWWWWKKKKKK",
+    ".NNNNNKKKKNNNNN.",
+]
 
 
 def palette():
@@ -157,6 +224,52 @@ def write_ico(path, ident):
         f.write(image)
 
 
+def art_icon_image(rows, bits):
+    """One image of an icon drawn as letter rows: a DIB of the given depth
+    (4 or 8) with the sixteen-colour table, then the AND mask. Transparent
+    pixels are black in the colour part and set in the mask."""
+    names = list(ICON_COLOURS)
+    height, width = len(rows), len(rows[0])
+    if any(len(row) != width for row in rows):
+        raise ValueError("icon rows differ in length")
+    stride = ((width * bits + 31) // 32) * 4
+    mask_stride = ((width + 31) // 32) * 4
+    bits_out, mask_out = bytearray(), bytearray()
+    for row in reversed(rows):
+        indices = [0 if c == "." else names.index(c) for c in row]
+        line = bytearray()
+        if bits == 4:
+            for x in range(0, width, 2):
+                line.append(indices[x] << 4 | (indices[x + 1] if x + 1 < width else 0))
+        else:
+            line += bytes(indices)
+        bits_out += line + bytes(stride - len(line))
+        mask = bytearray(mask_stride)
+        for x, c in enumerate(row):
+            if c == ".":
+                mask[x // 8] |= 0x80 >> (x % 8)
+        mask_out += mask
+    header = struct.pack("<IiiHHIIiiII", 40, width, height * 2, 1, bits, 0,
+                         len(bits_out) + len(mask_out), 0, 0, len(names), 0)
+    table = b"".join(struct.pack("BBBB", b, g, r, 0) for (r, g, b) in ICON_COLOURS.values())
+    return header + table + bytes(bits_out) + bytes(mask_out)
+
+
+def write_art_ico(path, images):
+    """An icon file of several (rows, bits) images, in the order given: the
+    first 32-pixel image is the one the program draws."""
+    datas = [(rows, bits, art_icon_image(rows, bits)) for rows, bits in images]
+    offset = 6 + 16 * len(datas)
+    with open(path, "wb") as f:
+        f.write(struct.pack("<HHH", 0, 1, len(datas)))
+        for rows, bits, data in datas:
+            f.write(struct.pack("<BBBBHHII", len(rows[0]), len(rows), 16 if bits == 4 else 0, 0, 1, bits,
+                                len(data), offset))
+            offset += len(data)
+        for _, _, data in datas:
+            f.write(data)
+
+
 def main():
     if len(sys.argv) != 2:
         sys.stderr.write("usage: make_bitmaps.py OUTDIR\n")
@@ -171,7 +284,11 @@ def main():
         seen.add(ident)
         write_bmp(os.path.join(out, "b%d.bmp" % ident), ident, width, height, kind)
     for ident in ICONS:
-        write_ico(os.path.join(out, "i%d.ico" % ident), ident)
+        if ident == MAIN_ICON:
+            write_art_ico(os.path.join(out, "i%d.ico" % ident),
+                          [(KESTREL_32, 4), (KESTREL_16, 4), (KESTREL_32, 8), (KESTREL_16, 8)])
+        else:
+            write_ico(os.path.join(out, "i%d.ico" % ident), ident)
     # The list the script's bitmap statements are generated from.
     with open(os.path.join(out, "bitmaps.rc2"), "w") as f:
         f.write("// Generated by make_bitmaps.py: the program's pictures.\n")

@@ -228,6 +228,10 @@ TEST_F(DictionaryWindowTest, DoubleClickingAWordFillsTheWordBox) {
   };
   clickAt(3);   // inside "don't"
   EXPECT_EQ(WordBox(), "dont");
+  int nStart = -1, nEnd = -1;
+  edit.GetSel(nStart, nEnd);
+  EXPECT_EQ(nStart, 2) << "the word clicked stays selected";
+  EXPECT_EQ(nEnd, 7);
   CString stored;
   app->m_strLookupWord.Get(stored);
   EXPECT_STREQ(stored, "dont");

@@ -151,7 +151,11 @@ class TopWindow : public QRasterWindow {
 
   void mousePressEvent(QMouseEvent* e) override { Mouse(e, true); }
   void mouseReleaseEvent(QMouseEvent* e) override { Mouse(e, false); }
-  void mouseDoubleClickEvent(QMouseEvent* e) override { Mouse(e, true); }  // the layer finds double clicks itself
+  // The layer finds double clicks itself from the presses. Qt delivers the
+  // second press of a double click to mousePressEvent and then this event
+  // besides: passing it on too made a third press, which undid what the
+  // double click did (an edit's word selection collapsed to the caret).
+  void mouseDoubleClickEvent(QMouseEvent*) override {}
   void mouseMoveEvent(QMouseEvent* e) override {
     if (!g_hasSink) return;
     QPoint g = e->globalPosition().toPoint();
