@@ -1,6 +1,8 @@
 // The organiser (see Organiser.h).
 #include "lessons/Organiser.h"
 
+#include <algorithm>
+
 #include "lessons/StageProtocol.h"
 #include "platform/afx/AfxRes.h"
 #include "platform/afx/Archive.h"
@@ -258,6 +260,9 @@ IMPLEMENT_DYNCREATE(COrgEd, CBitForm)
 BEGIN_MESSAGE_MAP(COrgEd, CBitForm)
   ON_WM_CTLCOLOR()
   ON_WM_ERASEBKGND()
+  ON_WM_VSCROLL()
+  ON_WM_SIZE()
+  ON_MESSAGE(WM_MOUSEWHEEL, OnMouseWheel)
 END_MESSAGE_MAP()
 
 COrgEd::COrgEd() : CBitForm(IDD_ORGANIZER), m_nStageGroup(g_nStageGroup), m_nStage(g_nStage) {}
@@ -299,6 +304,13 @@ void COrgEd::OnInitialUpdate() {
     if (CFrameWnd* pFrame = GetParentFrame()) pFrame->SendMessage(WM_RECALC_SPLITTERS, 0, 0);
   }
   PlaceFields();
+  UpdateScrollBar();
+  // The form took the focus while its boxes were still hidden, so the
+  // focus stayed on the form itself and typing went nowhere: the student
+  // is told to begin typing in the first box.
+  if (::GetFocus() == m_hWnd) {
+    if (CWnd* pFirst = GetDlgItem(IDC_ORG_FIRST_FIELD)) pFirst->SetFocus();
+  }
   OnQueryNewPalette();
   if (CWnd* pMain = AfxGetMainWnd()) pMain->SendMessage(WM_PALETTECHANGED, reinterpret_cast<WPARAM>(GetSafeHwnd()), 0);
 }
@@ -315,7 +327,68 @@ void COrgEd::ScrollToPosition(CPoint pt) {
   if (pt.x == m_ptScroll.x && pt.y == m_ptScroll.y) return;
   m_ptScroll = pt;
   PlaceFields();
+  SetScrollPos(SB_VERT, m_ptScroll.y);
   Invalidate(TRUE);
+}
+
+void COrgEd::UpdateScrollBar() {
+  if (m_hWnd == nullptr) return;
+  CRect rc;
+  GetClientRect(&rc);
+  SCROLLINFO si{};
+  si.cbSize = sizeof si;
+  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  si.nMin = 0;
+  si.nMax = m_sizeTotal.cy > 0 ? m_sizeTotal.cy - 1 : 0;
+  si.nPage = static_cast<UINT>(std::max(0L, static_cast<long>(rc.Height())));
+  si.nPos = m_ptScroll.y;
+  SetScrollInfo(SB_VERT, &si);
+}
+
+void COrgEd::OnSize(UINT nType, int cx, int cy) {
+  CBitForm::OnSize(nType, cx, cy);
+  UpdateScrollBar();
+  ScrollToPosition(m_ptScroll);  // keeps the position inside the new range
+}
+
+// A page is the form's height (as Page Up and Page Down move), a line a
+// tenth of it.
+void COrgEd::OnVScroll(UINT nSBCode, UINT, CScrollBar*) {
+  CRect rc;
+  GetClientRect(&rc);
+  const int nPage = rc.Height();
+  const int nLine = std::max(1, nPage / 10);
+  int y = m_ptScroll.y;
+  switch (nSBCode) {
+    case SB_LINEUP: y -= nLine; break;
+    case SB_LINEDOWN: y += nLine; break;
+    case SB_PAGEUP: y -= nPage; break;
+    case SB_PAGEDOWN: y += nPage; break;
+    case SB_TOP: y = 0; break;
+    case SB_BOTTOM: y = m_sizeTotal.cy; break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: {
+      SCROLLINFO si{};
+      si.cbSize = sizeof si;
+      si.fMask = SIF_TRACKPOS;
+      if (!GetScrollInfo(SB_VERT, &si)) return;
+      y = si.nTrackPos;
+      break;
+    }
+    default: return;
+  }
+  ScrollToPosition(CPoint(m_ptScroll.x, y));
+}
+
+// Three lines a notch, over the form or one of its boxes (a box passes the
+// wheel on to the form).
+LRESULT COrgEd::OnMouseWheel(WPARAM wParam, LPARAM) {
+  const int nDelta = static_cast<short>(HIWORD(wParam));
+  CRect rc;
+  GetClientRect(&rc);
+  const int nLine = std::max(1, rc.Height() / 10);
+  ScrollToPosition(CPoint(m_ptScroll.x, m_ptScroll.y - nDelta * 3 * nLine / 120));
+  return 0;
 }
 
 void COrgEd::PlaceFields() {

@@ -117,6 +117,12 @@ class COrgEd : public CBitForm {
 
   HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
   BOOL OnEraseBkgnd(CDC* pDC);
+  // The vertical scroll bar beside the boxes: its range is the picture's
+  // height, its page the form's height; the wheel moves it too.
+  void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+  void OnSize(UINT nType, int cx, int cy);
+  LRESULT OnMouseWheel(WPARAM wParam, LPARAM lParam);
+  void UpdateScrollBar();
 
   CEdit m_editFields[kOrgFields];
   COLORREF m_crWindow = 0;

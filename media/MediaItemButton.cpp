@@ -123,22 +123,33 @@ void CMediaItemButton::SetItemFromId(UINT nIDControl, CWnd* pParent) {
 void CMediaItemButton::DrawItem(LPDRAWITEMSTRUCT lpDIS) {
   CDibButton::DrawItem(lpDIS);
   CDC* pDC = CDC::FromHandle(lpDIS->hDC);
+  CRect client;
+  GetClientRect(&client);
+  const CString caption = m_strCaption.IsEmpty() ? CString(kNoCaption) : m_strCaption;
+  const int nOldMap = pDC->SetMapMode(MM_TEXT);
+  // The caption is 10 points, or as much smaller (down to 7 points) as it
+  // takes to fit the button's width: at 10 points a long one ("Learn by
+  // Example") ran past the button and was cut off by its neighbour.
   LOGFONTA lf{};
   if (CMainFrame* pMain = GetMainFrame()) lf = pMain->m_lfSans;
-  lf.lfHeight = pDC->GetDeviceCaps(LOGPIXELSY) * 10 / 72;
   lf.lfWidth = 0;
   lf.lfQuality = DRAFT_QUALITY;
   CFont font;
-  font.CreateFontIndirect(&lf);
+  for (int nPoints = 10; nPoints >= 7; --nPoints) {
+    font.DeleteObject();
+    lf.lfHeight = pDC->GetDeviceCaps(LOGPIXELSY) * nPoints / 72;
+    font.CreateFontIndirect(&lf);
+    CFont* pTried = pDC->SelectObject(&font);
+    const int cx = pDC->GetTextExtent(caption).cx;
+    pDC->SelectObject(pTried);
+    if (cx <= client.Width()) break;
+  }
   CFont* pOldFont = pDC->SelectObject(&font);
   pDC->SetTextColor(::GetSysColor(COLOR_WINDOWTEXT));
   const int nOldBk = pDC->SetBkMode(TRANSPARENT);
-  CRect client;
-  GetClientRect(&client);
   CRect rc(0, m_nHeight + 1, client.right, client.bottom);
-  const int nOldMap = pDC->SetMapMode(MM_TEXT);
-  // Left and top aligned, unwrapped and unclipped: a long caption runs on.
-  pDC->DrawText(m_strCaption.IsEmpty() ? CString(kNoCaption) : m_strCaption, &rc, DT_NOCLIP);
+  // Left and top aligned, unwrapped and unclipped.
+  pDC->DrawText(caption, &rc, DT_NOCLIP);
   pDC->SetMapMode(nOldMap);
   pDC->SetBkMode(nOldBk);
   pDC->SelectObject(pOldFont);

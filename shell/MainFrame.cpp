@@ -332,7 +332,12 @@ void CMainFrame::CloseDeskScreens() {
 }
 
 void CMainFrame::ShowAllChildren() {
-  for (CMDIChildWnd* pChild : AllChildren()) pChild->ShowWindow(SW_SHOW);
+  // Only the hidden ones: showing a window that is already in sight would
+  // make it the active screen, so a tool opened from the menu brought some
+  // older stage window to the front instead of leaving the student's
+  // screen where it was.
+  for (CMDIChildWnd* pChild : AllChildren())
+    if ((pChild->GetStyle() & WS_VISIBLE) == 0) pChild->ShowWindow(SW_SHOW);
 }
 
 void CMainFrame::HideAllChildren() {

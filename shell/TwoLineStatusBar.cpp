@@ -46,14 +46,39 @@ void CTwoLineStatusBar::OnPaint() {
   font.CreateFontIndirect(&lf);
   CFont* pOldFont = dc.SelectObject(&font);
 
-  // Two lines of the hint font are a little taller than the bar: the text is
-  // moved up by the font's internal leading (the room kept above capitals for
-  // accents), so that the second line shows whole.
+  // Two lines of the hint font (a 12-pixel cell at 9 points) are taller than
+  // the 21-pixel bar. When the wrapped hint does not fit, its lines are set
+  // closer: the first line's cell is lifted by the font's internal leading
+  // (the room kept above capitals for accents) and the last line's cell
+  // ends on the bar's last row, the lines in between evenly spaced. Drawing
+  // keeps the text drawer's own line breaks: line i is taken from a pass of
+  // the whole hint moved by its share and clipped to its band.
   TEXTMETRICA tm{};
   dc.GetTextMetrics(&tm);
-  const int lift = 2 * tm.tmHeight > client.Height() ? std::min<int>(tm.tmInternalLeading, 2 * tm.tmHeight - client.Height()) : 0;
-  CRect text(client.left + 2, client.top - lift, client.right - 4, client.bottom - 2);
   const CString hint = GetPaneText(0);
-  dc.DrawText(hint, &text, DT_LEFT | DT_WORDBREAK | DT_NOCLIP | DT_NOPREFIX);
+  const UINT format = DT_LEFT | DT_WORDBREAK | DT_NOCLIP | DT_NOPREFIX;
+  CRect text(client.left + 2, client.top, client.right - 4, client.bottom - 2);
+  CRect measured = text;
+  dc.DrawText(hint, &measured, (format & ~DT_NOCLIP) | DT_CALCRECT);
+  const int nLines = tm.tmHeight > 0 ? std::max(1, static_cast<int>(measured.Height() / tm.tmHeight)) : 1;
+  if (nLines < 2 || nLines * tm.tmHeight <= client.Height()) {
+    dc.DrawText(hint, &text, format);
+  } else {
+    const int firstTop = client.top - tm.tmInternalLeading;
+    const int lastTop = client.bottom - tm.tmHeight;
+    for (int i = 0; i < nLines; ++i) {
+      const int lineTop = firstTop + (lastTop - firstTop) * i / (nLines - 1);
+      const int previousTop = firstTop + (lastTop - firstTop) * (i - 1) / (nLines - 1);
+      // A band ends where its line's cell ends (its descenders whole); the
+      // next line's cell begins above that with room for accents only.
+      const int bandTop = i == 0 ? client.top : previousTop + tm.tmHeight;
+      const int bandBottom = i == nLines - 1 ? client.bottom : lineTop + tm.tmHeight;
+      const int nSaved = dc.SaveDC();
+      dc.IntersectClipRect(client.left, bandTop, client.right, bandBottom);
+      CRect pass(text.left, lineTop - i * tm.tmHeight, text.right, client.bottom);
+      dc.DrawText(hint, &pass, format);
+      dc.RestoreDC(nSaved);
+    }
+  }
   dc.SelectObject(pOldFont);
 }

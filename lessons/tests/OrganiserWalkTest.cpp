@@ -89,6 +89,61 @@ TEST_F(OrganiserWalkTest, TypeCloseAndReopen) {
   ::RemoveDirectoryA(SafeSaveTempPath(OrgPath()));
 }
 
+// The hint says to begin typing in the first box and to use the scroll bar
+// on the right to reach the others: the first box has the keyboard as the
+// screen opens, and a scroll bar beside the boxes (clicked below its thumb,
+// or the wheel turned over a box) brings the last box into sight.
+TEST_F(OrganiserWalkTest, TypingGoesToTheFirstBoxAndTheScrollBarReachesTheLast) {
+  Prepare();
+  COrgEd* pForm = Open();
+  ASSERT_NE(pForm, nullptr);
+  CWnd* pFirst = pForm->GetDlgItem(1089);
+  EXPECT_EQ(::GetFocus(), pFirst->GetSafeHwnd());
+  fx.TypeText("Aunt Rosa");
+  CString text;
+  pFirst->GetWindowText(text);
+  EXPECT_EQ(std::string(text), "Aunt Rosa");
+
+  CRect client;
+  pForm->GetClientRect(&client);
+  ASSERT_LT(client.Height(), 700) << "the picture is taller than the form";
+  EXPECT_TRUE(pForm->GetStyle() & WS_VSCROLL);
+  SCROLLINFO si{};
+  si.cbSize = sizeof si;
+  si.fMask = SIF_ALL;
+  ASSERT_TRUE(pForm->GetScrollInfo(SB_VERT, &si));
+  EXPECT_EQ(si.nMax, 699);
+  EXPECT_EQ(si.nPage, UINT(client.Height()));
+  Picture("organiser-scroll-bar");
+
+  // The last box of the firsthand biography, below the form's bottom.
+  CWnd* pLast = pForm->GetDlgItem(1094);
+  auto lastInSight = [&] {
+    CRect rcForm, rcLast;
+    pForm->GetClientRect(&rcForm);
+    pForm->ClientToScreen(&rcForm);
+    pLast->GetWindowRect(&rcLast);
+    return rcForm.PtInRect(rcLast.TopLeft()) && rcForm.PtInRect(CPoint(rcLast.right - 1, rcLast.bottom - 1));
+  };
+  EXPECT_FALSE(lastInSight());
+  CRect rcWindow;
+  pForm->GetWindowRect(&rcWindow);
+  for (int i = 0; i < 5 && !lastInSight(); ++i) {
+    fx.ClickScreen(CPoint(rcWindow.right - 6, rcWindow.bottom - 40));
+    fx.RunApp();
+  }
+  EXPECT_TRUE(lastInSight());
+  ASSERT_TRUE(pForm->GetScrollInfo(SB_VERT, &si));
+  EXPECT_EQ(si.nPos, pForm->GetScrollPosition().y);
+  EXPECT_GT(si.nPos, 0);
+  Picture("organiser-scrolled");
+
+  // The wheel turned up over the first box scrolls back to the top.
+  for (int i = 0; i < 20; ++i) pFirst->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0);
+  fx.RunApp();
+  EXPECT_EQ(pForm->GetScrollPosition().y, 0);
+}
+
 TEST_F(OrganiserWalkTest, ExitingWithTheOrganiserOpenSavesIt) {
   Prepare();
   COrgEd* pForm = Open();

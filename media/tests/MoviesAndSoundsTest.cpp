@@ -5,7 +5,9 @@
 // falling silent on deactivation.
 #include <algorithm>
 #include <cstdlib>
+#include <set>
 
+#include "media/MediaItemButton.h"
 #include "media/tests/MediaTestSupport.h"
 #include "platform/win32/media/recorder.h"
 #include "lessons/Audview.h"
@@ -57,6 +59,50 @@ class MoviesAndSoundsTest : public MediaTest {
     fx.RunApp();
   }
 };
+
+// Every caption under a thumbnail, of the interviews and of the pictures,
+// ends inside its button: none runs past the edge to be cut off by its
+// neighbour ("Learn by Example" beside "Focus on Objects").
+TEST_F(MoviesAndSoundsTest, EveryCaptionEndsInsideItsButton) {
+  StartProgram();
+  CMedSplit* pFrame = OpenAlone();
+  ASSERT_NE(pFrame, nullptr);
+  std::set<HWND> checked;
+  for (int nKind : {MEDIA_INTERVIEWS, MEDIA_PICTURES}) {
+    ClickKind(pFrame, nKind);
+    CWnd* pPane = Content(pFrame);
+    ASSERT_NE(pPane, nullptr);
+    // Page by page down the pane, each caption once it is in sight.
+    for (int nPage = 0; nPage < 40; ++nPage) {
+      CRect rcPane;
+      pPane->GetClientRect(&rcPane);
+      pPane->ClientToScreen(&rcPane);
+      for (CWnd* pItem = pPane->GetWindow(GW_CHILD); pItem != nullptr; pItem = pItem->GetWindow(GW_HWNDNEXT)) {
+        auto* pButton = dynamic_cast<CMediaItemButton*>(CWnd::FromHandlePermanent(pItem->m_hWnd));
+        if (pButton == nullptr || !pButton->IsWindowVisible() || pButton->m_strCaption.IsEmpty()) continue;
+        CRect rcItem;
+        pButton->GetWindowRect(&rcItem);
+        CRect rcShown;
+        rcShown.IntersectRect(rcItem, rcPane);
+        if (checked.count(pButton->m_hWnd) != 0 || !::EqualRect(&rcShown, &rcItem)) continue;
+        checked.insert(pButton->m_hWnd);
+        CRect rc;
+        pButton->GetClientRect(&rc);
+        int nInkAtEdge = 0;
+        for (int y = pButton->m_nHeight + 1; y < rc.bottom; ++y)
+          for (int x = rc.right - 2; x < rc.right; ++x) {
+            const COLORREF c = fx.Pixel(pButton->m_hWnd, x, y);
+            if (c != 0xFFFFFFFF && GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 100) ++nInkAtEdge;
+          }
+        EXPECT_EQ(nInkAtEdge, 0) << static_cast<const char*>(pButton->m_strCaption);
+      }
+      pPane->SendMessage(WM_VSCROLL, SB_PAGEDOWN, 0);
+      fx.RunApp();
+    }
+  }
+  const size_t nChecked = checked.size();
+  EXPECT_GT(nChecked, 20u);
+}
 
 TEST_F(MoviesAndSoundsTest, AnInterviewPlaysAtTheRightEdgeAndASecondReplacesIt) {
   StartProgram();

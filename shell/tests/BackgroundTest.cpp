@@ -1,8 +1,13 @@
 // The main window's background: bitmap 176 tiled six times (the first erase
 // of the program paints nothing), a picture that tiles without seams, the
 // client's answer to palette changes, and a picture of the whole window.
+#include <functional>
+#include <set>
+#include <vector>
+
 #include "platform/win32/kernel/resources.h"
 #include "resources/resource.h"
+#include "shell/AssignmentContext.h"
 #include "shell/MDIClientBackground.h"
 #include "shell/PackedDib.h"
 #include "lessons/Audview.h"
@@ -164,10 +169,116 @@ TEST_F(BackgroundTest, PictureOfTheMainWindowWithBackgroundAndHintBar) {
   EXPECT_TRUE(whiteInRows(1, 11));
   EXPECT_TRUE(whiteInRows(13, bar.bottom));
   // Two lines are a little taller than the bar: the text is lifted by the
-  // room above capitals, so the second line's letters reach down to the bar's
-  // last row while nothing of the first line is cut at the top.
-  EXPECT_TRUE(whiteInRows(bar.bottom - 1, bar.bottom));
+  // room above capitals and the lines set closer, so the second line's
+  // letters reach down to the bar's last rows (its descenders below them)
+  // while nothing of the first line is cut at the top.
+  EXPECT_TRUE(whiteInRows(bar.bottom - 3, bar.bottom));
   EXPECT_FALSE(whiteInRows(0, 1));
+}
+
+// Every hint the bar can show, painted in the bar, shows as many white
+// pixels as the same text drawn with the same font where nothing limits its
+// height: no line is cut at the top or bottom and no two lines overlap. The
+// hints are the screens' idle hints, the Try It Out steps' hints and the
+// prompts of every menu item.
+TEST_F(BackgroundTest, EveryHintShowsWholeInTheBar) {
+  WriteClassroom();
+  Start();
+  LogIn(kStudent);
+  std::set<UINT> ids = {IDS_HINT_NAVIGATOR, IDS_HINT_NAVIGATOR_EMPTY, IDS_HINT_INTRO, IDS_HINT_DESK, IDS_HINT_PICKER};
+  for (int id : g_idsStatusHints) ids.insert(UINT(id));
+  for (UINT id = 8700; id < 8800; ++id) ids.insert(id);
+  const UINT menus[] = {IDR_MAINFRAME,          IDR_LESSON,           IDR_PROMPT,
+                        IDR_CONFERENCE,         IDR_MAIL,             IDR_WORDPROCESSOR,
+                        IDR_GUIDELINES,         IDR_BIBLIOGRAPHY,     IDR_STAGES_INTRODUCTION,
+                        IDR_STAGES_PREWRITING,  IDR_STAGES_DRAFTING,  IDR_STAGES_REVISING,
+                        IDR_STAGES_PROOFREADING, IDR_STAGES_PUBLISHING};
+  std::function<void(HMENU)> collect = [&](HMENU hMenu) {
+    for (int i = 0; i < ::GetMenuItemCount(hMenu); ++i) {
+      if (HMENU hSub = ::GetSubMenu(hMenu, i)) collect(hSub);
+      else if (::GetMenuItemID(hMenu, i) != 0) ids.insert(::GetMenuItemID(hMenu, i));
+    }
+  };
+  for (UINT idMenu : menus) {
+    HMENU hMenu = ::LoadMenuA(::GetModuleHandleA(nullptr), MAKEINTRESOURCE(idMenu));
+    ASSERT_NE(hMenu, nullptr) << idMenu;
+    collect(hMenu);
+    ::DestroyMenu(hMenu);
+  }
+
+  CTwoLineStatusBar& wndBar = Main()->m_wndStatusBar;
+  CRect bar;
+  wndBar.GetClientRect(&bar);
+  // A strip as wide as the bar and tall enough for three lines: the bar's
+  // pixels are copied into it, or the hint drawn there with its lines at
+  // their natural distance; then its white pixels are counted.
+  constexpr int kStripHeight = 48;
+  CClientDC screen(&wndBar);
+  CDC strip;
+  strip.CreateCompatibleDC(&screen);
+  CBitmap bitmap;
+  bitmap.CreateCompatibleBitmap(&screen, bar.Width(), kStripHeight);
+  // (The old bitmap by its handle: a temporary wrapper would not outlive
+  // the idle time of the loop below.)
+  const HGDIOBJ hOldBitmap = ::SelectObject(strip.m_hDC, bitmap.m_hObject);
+  std::vector<DWORD> pixels(size_t(bar.Width()) * kStripHeight);
+  auto whiteInStrip = [&] {
+    BITMAPINFO bmi{};
+    bmi.bmiHeader.biSize = sizeof bmi.bmiHeader;
+    bmi.bmiHeader.biWidth = bar.Width();
+    bmi.bmiHeader.biHeight = -kStripHeight;
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 32;
+    bmi.bmiHeader.biCompression = BI_RGB;
+    ::GetDIBits(strip.m_hDC, static_cast<HBITMAP>(bitmap.m_hObject), 0, kStripHeight, pixels.data(), &bmi,
+                DIB_RGB_COLORS);
+    int n = 0;
+    for (DWORD p : pixels) n += (p & 0xFFFFFF) == 0xFFFFFF;
+    return n;
+  };
+  auto whiteInBar = [&] {
+    strip.FillSolidRect(0, 0, bar.Width(), kStripHeight, RGB(0, 0, 0));
+    CClientDC barDC(&wndBar);
+    strip.BitBlt(0, 0, bar.Width(), bar.Height(), &barDC, 0, 0, SRCCOPY);
+    return whiteInStrip();
+  };
+  auto whiteUnlimited = [&](const CString& text) {
+    LOGFONTA lf = Main()->m_lfSans;
+    lf.lfHeight = strip.GetDeviceCaps(LOGPIXELSY) * wndBar.m_nPointSize / 72;
+    CFont font;
+    font.CreateFontIndirect(&lf);
+    CFont* pOldFont = strip.SelectObject(&font);
+    strip.FillSolidRect(0, 0, bar.Width(), kStripHeight, RGB(0, 0, 0));
+    strip.SetTextColor(RGB(255, 255, 255));
+    strip.SetBkColor(RGB(0, 0, 0));
+    CRect rc(2, 0, bar.Width() - 4, kStripHeight);
+    strip.DrawText(text, &rc, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
+    strip.SelectObject(pOldFont);
+    return whiteInStrip();
+  };
+
+  int nChecked = 0;
+  for (UINT id : ids) {
+    CString text;
+    if (!AfxLoadString(id, text) || text.IsEmpty()) continue;
+    const int newline = text.Find('\n');
+    if (newline >= 0) text = text.Left(newline);
+    if (text.IsEmpty()) continue;
+    Main()->SetMessageText(text);
+    wndBar.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    fx.RunApp();
+    EXPECT_EQ(whiteInBar(), whiteUnlimited(text)) << id << ": " << static_cast<const char*>(text);
+    ++nChecked;
+  }
+  ::SelectObject(strip.m_hDC, hOldBitmap);
+  EXPECT_GT(nChecked, 60);
+  // The hint of the conference window, as the bar shows it.
+  CString conference;
+  AfxLoadString(8605, conference);
+  Main()->SetMessageText(conference);
+  wndBar.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  fx.RunApp();
+  EXPECT_FALSE(fx.SavePicture(wndBar.m_hWnd, "shell/hint-bar-two-lines.png").empty());
 }
 
 }  // namespace

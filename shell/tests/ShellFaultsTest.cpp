@@ -138,4 +138,31 @@ TEST_F(NavigatorTest, EveryGroupButtonStaysInSightWhileAStageMenuIsOpenOverAStag
   }
 }
 
+// Several stage windows are open, the newest in front: a tool chosen from
+// the Writing menu (its first box cancelled, a journal opened and closed)
+// leaves the student's screen in front, not some older stage window.
+TEST_F(NavigatorTest, AToolFromTheMenuLeavesTheStudentsScreenInFront) {
+  StartAndLogIn(kStudent);
+  OpenNavigator(3);
+  CloseStageWindows();
+  StageCommand(7);
+  StageCommand(10);
+  StageCommand(5);
+  ASSERT_EQ(OpenStages(), (std::vector<int>{7, 10, 5}));
+  CMDIChildWnd* pScreen = Main()->MDIGetActive();
+  ASSERT_NE(pScreen, nullptr);
+  for (CMDIChildWnd* pChild : AllChildren()) ASSERT_TRUE(pChild->IsWindowVisible());
+  {
+    Scripting scripting(fx);
+    Scripting::Dialog box;
+    box.templateId = IDD_NEW_OR_OPEN;
+    box.button = IDCANCEL;
+    scripting.ExpectDialog(box);
+    Main()->SendMessage(WM_COMMAND, ID_BIBLIOGRAPHY_MAKER, 0);
+    fx.RunApp();
+  }
+  EXPECT_EQ(Main()->MDIGetActive(), pScreen) << "the bibliography maker brought another screen forward";
+  SavePicture("tool-leaves-screen-in-front");
+}
+
 }  // namespace
