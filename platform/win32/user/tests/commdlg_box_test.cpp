@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -253,6 +255,71 @@ TEST_F(CommonDialogTexts, PrintToFileOpensWhereTheUsersDocumentsAre) {
     if (pd.hDevNames) GlobalFree(pd.hDevNames);
     EXPECT_TRUE(script.unexpected().empty()) << c.opensIn;
   }
+  DestroyWindow(owner);
+}
+
+// A program starts its work (printing, writing a file) as soon as a box is
+// answered, with no message loop running until it ends: every window the box
+// covered, or that was left to repaint, is painted before the call returns.
+TEST_F(CommonDialogTexts, WindowsLeftToPaintArePaintedBeforeTheBoxReturns) {
+  AppFixture app;
+  HWND owner = test::MakeTop("owner", 10, 10, 600, 440);
+  HWND other = test::MakeTop("other", 300, 200, 300, 200);
+  app.RunUntilIdle();
+  std::map<HWND, int> paints;
+  for (HWND w : {owner, other})
+    test::SetHandler(w, [&paints](HWND h, UINT msg, WPARAM, LPARAM, LRESULT*) {
+      if (msg == WM_PAINT) ++paints[h];
+      return false;
+    });
+  const struct {
+    const char* box;
+    std::function<BOOL()> open;
+  } boxes[] = {
+      {"Save As", [&] {
+         char file[MAX_PATH] = "";
+         OPENFILENAMEA o{};
+         o.lStructSize = sizeof o;
+         o.hwndOwner = owner;
+         o.lpstrFile = file;
+         o.nMaxFile = sizeof file;
+         return GetSaveFileNameA(&o);
+       }},
+      {"Print", [&] {
+         PRINTDLGA pd{};
+         pd.lStructSize = sizeof pd;
+         pd.hwndOwner = owner;
+         pd.nMinPage = pd.nMaxPage = pd.nCopies = 1;
+         return PrintDlgA(&pd);
+       }},
+      {"Font", [&] {
+         LOGFONTA lf{};
+         CHOOSEFONTA cf{};
+         cf.lStructSize = sizeof cf;
+         cf.hwndOwner = owner;
+         cf.lpLogFont = &lf;
+         cf.Flags = CF_SCREENFONTS;
+         return ChooseFontA(&cf);
+       }},
+  };
+  for (const auto& b : boxes) {
+    paints.clear();
+    Scripting script(app);
+    script.WorkCommonDialog({[&](HWND dlg) {
+      // Both need painting when the box is answered (the answer comes first).
+      InvalidateRect(owner, nullptr, TRUE);
+      InvalidateRect(other, nullptr, TRUE);
+      PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
+    }});
+    EXPECT_FALSE(b.open()) << b.box;
+    RECT pending{};
+    for (HWND w : {owner, other}) {
+      EXPECT_FALSE(GetUpdateRect(w, &pending, FALSE)) << b.box << " left " << test::NameOf(w) << " unpainted";
+      EXPECT_GE(paints[w], 1) << b.box << ": " << test::NameOf(w);
+    }
+    EXPECT_TRUE(script.unexpected().empty()) << b.box;
+  }
+  DestroyWindow(other);
   DestroyWindow(owner);
 }
 
