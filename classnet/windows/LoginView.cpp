@@ -14,6 +14,7 @@
 #include "classnet/windows/ClassNetWindows.h"
 #include "classnet/windows/LoginDialogs.h"
 #include "platform/win32/kernel/resources.h"
+#include "platform/win32/user/filedialogfolder.h"
 #include "resources/resource.h"
 #include "shell/ClassroomApp.h"
 #include "shell/MainFrame.h"
@@ -377,6 +378,9 @@ void CLoginView::CompleteLogin() {
     pMain->m_strClassFolder = m_strClassCode;
     pMain->m_bInstructor = type == "I";
     pMain->m_bAdministrator = FormatHexId(id) == "000";
+    // A file box the program does not place (the PDF printer's) opens in the
+    // user's folder too, where the program's own file dialogs open.
+    UserSetFileDialogFolder(static_cast<LPCSTR>(pMain->GetUserFolder()));
   }
   CClassroomApp* pApp = ClassNetApp();
   if (pApp != nullptr && pApp->m_pDeskTemplate != nullptr && ClassNetShell().pfnOpeningViewClass != nullptr) {

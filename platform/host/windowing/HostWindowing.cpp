@@ -305,6 +305,14 @@ void HostWaitForEvents(int timeoutMs) {
   QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
+void HostWindowingSync() {
+  if (HostWindowingHeadless()) return;
+  // A round trip to the display server brings in the exposures it owes us;
+  // handling them repaints the uncovered parts from the windows' surfaces.
+  QGuiApplication::sync();
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 void HostWake() {
   if (auto* d = QAbstractEventDispatcher::instance()) d->wakeUp();
 }

@@ -78,6 +78,10 @@ void HostTopWindowPresent(HostTopWindow* window);
 // or HostWake). Answers at once when timeoutMs is 0.
 void HostWaitForEvents(int timeoutMs);
 void HostWake();
+// Brings the desktop up to date at once: what was presented is shown, and
+// what a window just hidden or destroyed uncovered is shown again, without
+// waiting for the next pass through the program's message loop (dlgs40).
+void HostWindowingSync();
 
 // The desktop clipboard's text (Windows-1252); false when it holds none.
 bool HostClipboardGetText(std::string* text1252);

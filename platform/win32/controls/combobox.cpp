@@ -5,6 +5,7 @@
 // combo turns their notifications into CBN_ codes for its parent, so the
 // parent sees one control with one id.
 #include "platform/win32/controls/internal.h"
+#include "platform/win32/controls/combowidth.h"
 
 #include <algorithm>
 #include <vector>
@@ -21,6 +22,7 @@ struct Combo {
   bool focus = false;
   bool pressed = false;
   int droppedHeight = 100;
+  int droppedWidth = 0;  // the dropped list's least width (CB_SETDROPPEDWIDTH); 0: the combo's
   int fieldHeight = 20;
   int selAtDrop = -1;
   HFONT font = nullptr;
@@ -87,7 +89,15 @@ void DropDown(HWND h, Combo* c) {
   int count = static_cast<int>(SendMessageA(c->list, LB_GETCOUNT, 0, 0));
   int ih = static_cast<int>(SendMessageA(c->list, LB_GETITEMHEIGHT, 0, 0));
   int height = std::min(c->droppedHeight, std::max(1, count) * ih + 2);
-  SetWindowPos(c->list, HWND_TOPMOST, wr.left, wr.bottom, wr.right - wr.left, std::max(height, ih + 2),
+  // A list wider than the combo stays on the screen: it moves left as far as needed.
+  int width = std::max(static_cast<int>(wr.right - wr.left), c->droppedWidth);
+  int screen = GetSystemMetrics(SM_CXSCREEN);
+  int left = wr.left;
+  if (screen > 0) {
+    width = std::min(width, screen);
+    if (left + width > screen) left = std::max(0, screen - width);
+  }
+  SetWindowPos(c->list, HWND_TOPMOST, left, wr.bottom, width, std::max(height, ih + 2),
                SWP_NOACTIVATE | SWP_SHOWWINDOW);
   if (c->selAtDrop >= 0) SendMessageA(c->list, LB_SETTOPINDEX, static_cast<WPARAM>(c->selAtDrop), 0);
   c->dropped = true;
@@ -438,6 +448,17 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       else CloseUp(h, c, false);
       return TRUE;
     case CB_GETDROPPEDSTATE: return c->dropped;
+    case CB_GETDROPPEDWIDTH: {
+      RECT wr;
+      GetWindowRect(h, &wr);
+      return std::max(static_cast<int>(wr.right - wr.left), c->droppedWidth);
+    }
+    case CB_SETDROPPEDWIDTH: {
+      RECT wr;
+      GetWindowRect(h, &wr);
+      c->droppedWidth = std::max(0, static_cast<int>(wp));
+      return std::max(static_cast<int>(wr.right - wr.left), c->droppedWidth);
+    }
     case CB_GETDROPPEDCONTROLRECT: {
       RECT* r = reinterpret_cast<RECT*>(lp);
       if (!r) return CB_ERR;

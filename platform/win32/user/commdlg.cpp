@@ -2,6 +2,7 @@
 // way the original dialogs do. The windows themselves are in commdlg_ui.cpp.
 #include "platform/win32/user/commdlg.h"
 #include "platform/win32/user/commdlg_ui.h"
+#include "platform/win32/user/filedialogfolder.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -245,6 +246,7 @@ BOOL UserAnswerFileDialog(UserCommonDialogCall* call, LPCSTR windowsPath, DWORD 
   if (filterIndex > 0) ofn->nFilterIndex = filterIndex;
   // The old dialogs leave the current folder where the file was chosen.
   if (!(ofn->Flags & OFN_NOCHANGEDIR) && !folder.empty()) SetCurrentDirectoryA((folder + "\\").c_str());
+  if (!folder.empty()) UserSetFileDialogFolder(folder.c_str());
   call->result = TRUE;
   call->error = 0;
   return TRUE;

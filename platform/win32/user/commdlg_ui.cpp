@@ -5,6 +5,7 @@
 // world only: drives of the drive table, Windows paths, the printers of the
 // graphics layer and the faces of the fixed face table.
 #include "platform/win32/user/commdlg_ui.h"
+#include "platform/win32/user/filedialogfolder.h"
 
 #include <algorithm>
 #include <cstring>
@@ -12,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/windowing/HostWindowing.h"
+#include "platform/win32/controls/combowidth.h"
 #include "platform/win32/controls/controls.h"
 #include "platform/win32/gdi/printer.h"
 #include "platform/win32/kernel/drives.h"
@@ -70,6 +73,19 @@ struct Builder {
   }
 };
 
+// The caller usually starts its work (printing, writing a file) as soon as
+// a box is answered, with no message loop running until that work ends: the
+// windows the box covered are painted and shown again now, not afterwards.
+void ShowUncoveredNow() {
+  EnumWindows(
+      [](HWND top, LPARAM) -> BOOL {
+        if (IsWindowVisible(top)) RedrawWindow(top, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        return TRUE;
+      },
+      0);
+  HostWindowingSync();
+}
+
 // Runs a built box as a common dialog: the test support sees the call.
 void RunBox(UserCommonDialogCall* call, HWND owner, const DialogTemplate& t, DLGPROC proc, LPARAM param) {
   UserModalInfo info{};
@@ -79,6 +95,7 @@ void RunBox(UserCommonDialogCall* call, HWND owner, const DialogTemplate& t, DLG
   RunModalDialog(nullptr, t, owner, proc, param, nullptr, &info);
   call->dialog = nullptr;
   if (!call->done) UserCancelCommonDialog(call);
+  ShowUncoveredNow();
 }
 
 std::string ItemText(HWND dlg, int id) {
@@ -115,6 +132,51 @@ void Warn(HWND dlg, const std::string& text) {
   char caption[128];
   GetWindowTextA(dlg, caption, sizeof caption);
   MessageBoxA(dlg, text.c_str(), caption, MB_OK | MB_ICONEXCLAMATION);
+}
+
+int TextWidth(HDC dc, const std::string& text) {
+  SIZE size{};
+  GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  return size.cx;
+}
+
+// A drop-down list as wide as its widest entry (long file types, printer
+// names, drive labels), so every entry can be read; the combo keeps it on
+// the screen. The closed field still shows what fits of the chosen entry.
+void FitDroppedWidth(HWND combo) {
+  if (!combo) return;
+  HDC dc = GetDC(combo);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(combo, WM_GETFONT, 0, 0)));
+  int widest = 0;
+  LRESULT n = SendMessageA(combo, CB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < n; ++i) {
+    LRESULT len = SendMessageA(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
+    if (len <= 0) continue;
+    std::string text(static_cast<size_t>(len) + 1, '\0');
+    SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<size_t>(len));
+    widest = std::max(widest, TextWidth(dc, text));
+  }
+  SelectObject(dc, old);
+  ReleaseDC(combo, dc);
+  // The list's item margins and border, and room for its scroll bar.
+  int want = widest + 10 + GetSystemMetrics(SM_CXVSCROLL);
+  SendMessageA(combo, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(want), 0);
+}
+
+// Shows `folder` in the static `line`, shortened in the middle to fit it.
+void ShowFolderLine(HWND line, const std::string& folder) {
+  if (!line) return;
+  RECT rc;
+  GetClientRect(line, &rc);
+  HDC dc = GetDC(line);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(line, WM_GETFONT, 0, 0)));
+  std::string shown = FitFolderLine(
+      folder, rc.right - rc.left,
+      [](const std::string& text, void* context) { return TextWidth(static_cast<HDC>(context), text); }, dc);
+  SelectObject(dc, old);
+  ReleaseDC(line, dc);
+  SetWindowTextA(line, shown.c_str());
 }
 
 // ---- File open and save -----------------------------------------------------
@@ -186,7 +248,7 @@ std::vector<std::string> Components(const std::string& folder) {
 }
 
 void FillFileLists(HWND dlg, FileBox* b) {
-  SetDlgItemTextA(dlg, kStc1, b->folder.c_str());
+  ShowFolderLine(GetDlgItem(dlg, kStc1), b->folder);
   HWND files = GetDlgItem(dlg, kLst1);
   SendMessageA(files, LB_RESETCONTENT, 0, 0);
   std::vector<std::string> names;
@@ -288,6 +350,7 @@ INT_PTR CALLBACK FileBoxProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
       for (const auto& f : b->filters)
         SendMessageA(types, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.first.c_str()));
       SendMessageA(types, CB_SETCURSEL, static_cast<WPARAM>(b->filter), 0);
+      FitDroppedWidth(types);
       HWND drives = GetDlgItem(dlg, kCmb2);
       for (char d : b->drives) {
         std::string label = std::string(1, d) + ":";
@@ -295,6 +358,7 @@ INT_PTR CALLBACK FileBoxProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (!volume.empty()) label += " [" + volume + "]";
         SendMessageA(drives, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(label.c_str()));
       }
+      FitDroppedWidth(drives);
       OPENFILENAMEA* ofn = b->call->ofn;
       std::string name = ofn->lpstrFile ? ofn->lpstrFile : "";
       size_t slash = name.find_last_of("\\:");
@@ -384,6 +448,7 @@ void FillPrinters(HWND combo, const std::string& current) {
     if (strcasecmp(names[i].c_str(), current.c_str()) == 0) sel = static_cast<int>(i);
   }
   SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(sel), 0);
+  FitDroppedWidth(combo);
 }
 
 std::string ChosenPrinter(HWND dlg, int id) {
@@ -422,6 +487,11 @@ bool PdfOutputFile(HWND dlg, std::string* output) {
   o.lpstrFile = file;
   o.nMaxFile = sizeof file;
   o.lpstrTitle = "Print To File";
+  // It opens where the user's documents are: the folder the program's file
+  // dialogs open in (the logged-in user's) or the last one a file was chosen
+  // in, not the current folder, which is usually the program's own.
+  std::string start = FileDialogFolder();
+  if (!start.empty()) o.lpstrInitialDir = start.c_str();
   o.lpstrDefExt = "pdf";
   o.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
   if (!GetSaveFileNameA(&o)) return false;
@@ -734,6 +804,31 @@ std::string DefaultPrinterName() {
   return d ? d : kGdiPdfPrinterName;
 }
 
+std::string FitFolderLine(const std::string& folder, int width, int (*measure)(const std::string&, void*),
+                          void* context) {
+  if (measure(folder, context) <= width) return folder;
+  std::vector<std::string> parts = Components(folder);
+  // Our choice: the drive and the last folders stay readable, the middle
+  // gives way ("C:\...\DRAFTS"); the folder list below shows every level.
+  std::string best;
+  if (parts.size() >= 2) {
+    std::string tail;
+    for (size_t k = parts.size() - 1; k >= 1; --k) {
+      std::string next = parts[k] + (tail.empty() ? "" : "\\" + tail);
+      std::string line = parts[0] + "...\\" + next;
+      if (measure(line, context) > width) break;
+      tail = next;
+      best = line;
+      if (k == 1) break;
+    }
+  }
+  if (!best.empty()) return best;
+  // Not even the last folder fits beside the drive: its line cut at the end.
+  std::string line = parts.size() >= 2 ? parts[0] + "...\\" + parts.back() : folder;
+  while (!line.empty() && measure(line + "...", context) > width) line.pop_back();
+  return line + "...";
+}
+
 void RunFileDialogBox(UserCommonDialogCall* call) {
   OPENFILENAMEA* ofn = call->ofn;
   FileBox box;
@@ -855,3 +950,14 @@ void RunFontDialogBox(UserCommonDialogCall* call) {
 }
 
 }  // namespace user
+
+namespace {
+std::string& FileFolderSetting() {
+  static std::string folder;
+  return folder;
+}
+}  // namespace
+
+std::string user::FileDialogFolder() { return FileFolderSetting(); }
+
+void UserSetFileDialogFolder(LPCSTR windowsFolder) { FileFolderSetting() = windowsFolder ? windowsFolder : ""; }

@@ -40,4 +40,16 @@ BOOL UserAnswerPrintDialogTo(UserCommonDialogCall* call, LPCSTR printer, int cop
 // The printers the print dialogs list: the host's, then the PDF printer.
 std::string DefaultPrinterName();
 
+// A folder line that fits `width` as `measure` measures text: the folder
+// itself when it fits, else its drive, "..." and as many of its last folders
+// as fit ("C:\...\ESSAYS\DRAFTS"); when even the last folder alone does
+// not fit, that line cut at its end with "...".
+std::string FitFolderLine(const std::string& folder, int width, int (*measure)(const std::string&, void*),
+                          void* context);
+
+// The folder a file dialog opens in when its caller names none (the print
+// to file box): set by the program (UserSetFileDialogFolder) and by each
+// file dialog that opens in a folder or has a file chosen.
+std::string FileDialogFolder();
+
 }  // namespace user

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/controls/combowidth.h"
 #include "platform/win32/controls/tests/harness.h"
 
 namespace {
@@ -83,6 +84,50 @@ TEST(ComboBox, DropDownEditTypesLimitsAndSelectsFromTheList) {
   EXPECT_EQ(SendMessageA(cb, CB_DELETESTRING, 0, 0), 2);
   SendMessageA(cb, CB_RESETCONTENT, 0, 0);
   EXPECT_EQ(SendMessageA(cb, CB_GETCOUNT, 0, 0), 0);
+}
+
+// A list can be wider than its field (CB_SETDROPPEDWIDTH): it drops at the
+// width asked, never narrower than the field, and moves left rather than
+// leave the screen; a width beyond the screen is cut to the screen.
+TEST(ComboBox, DroppedListTakesTheWidthAskedWithinTheScreen) {
+  Harness h;
+  HWND cb = h.Add("ComboBox", "", CBS_DROPDOWNLIST | WS_VSCROLL, 42, 10, 10, 100, 120);
+  SendMessageA(cb, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("one"));
+  RECT wr;
+  GetWindowRect(cb, &wr);
+  const int field = wr.right - wr.left, screen = GetSystemMetrics(SM_CXSCREEN);
+  ASSERT_GT(screen, 300);
+  EXPECT_EQ(SendMessageA(cb, CB_GETDROPPEDWIDTH, 0, 0), field);
+  struct Case {
+    int asked, left, width;  // the combo's screen left edge, the list's expected width
+  } cases[] = {
+      {0, 10, field},                   // not asked: the field's width
+      {field / 2, 10, field},           // never narrower than the field
+      {field + 120, 10, field + 120},   // wider, room on the right
+      {field + 120, screen - field, field + 120},  // at the right edge: moves left
+      {screen + 200, 10, screen},       // wider than the screen
+  };
+  for (const Case& c : cases) {
+    // The parent moves so that the combo's left edge is at c.left on the screen.
+    RECT pr, now;
+    GetWindowRect(h.parent(), &pr);
+    GetWindowRect(cb, &now);
+    SetWindowPos(h.parent(), nullptr, pr.left + c.left - now.left, pr.top, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SendMessageA(cb, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(c.asked), 0);
+    EXPECT_EQ(SendMessageA(cb, CB_GETDROPPEDWIDTH, 0, 0), std::max(field, c.asked)) << c.asked;
+    SendMessageA(cb, CB_SHOWDROPDOWN, TRUE, 0);
+    RECT cr, lr;
+    GetWindowRect(cb, &cr);
+    HWND list = WindowFromPoint(POINT{cr.left + 5, cr.bottom + 5});
+    ASSERT_TRUE(list && list != cb) << c.asked;
+    GetWindowRect(list, &lr);
+    EXPECT_EQ(lr.right - lr.left, c.width) << c.asked << " at " << c.left;
+    EXPECT_GE(lr.left, 0);
+    EXPECT_LE(lr.right, screen) << c.asked << " at " << c.left;
+    EXPECT_EQ(lr.left, std::min<LONG>(cr.left, screen - c.width)) << c.asked << " at " << c.left;
+    SendMessageA(cb, CB_SHOWDROPDOWN, FALSE, 0);
+  }
 }
 
 }  // namespace
