@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include <QAbstractEventDispatcher>
 #include <QClipboard>
@@ -16,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRasterWindow>
+#include <QScreen>
 #include <QTimer>
 #include <QWheelEvent>
 #include <vector>
@@ -38,6 +40,8 @@ std::string g_headlessClipboard;
 bool g_headlessClipboardFull = false;
 Qt::CursorShape g_shape = Qt::ArrowCursor;
 bool g_pointerHidden = false;
+int g_testManager = -1;          // HostWindowingSetTestMode
+bool g_offscreenWindows = false;
 
 class TopWindow;
 std::vector<TopWindow*>& Windows() {
@@ -46,15 +50,61 @@ std::vector<TopWindow*>& Windows() {
 }
 
 #ifdef KESTRANE_HAVE_XCB
-xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
-  xcb_intern_atom_reply_t* r =
-      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(strlen(name)), name), nullptr);
+xcb_atom_t Atom(xcb_connection_t* c, const char* name, bool onlyIfExists = false) {
+  xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
+      c, xcb_intern_atom(c, onlyIfExists ? 1 : 0, static_cast<uint16_t>(strlen(name)), name), nullptr);
   if (!r) return XCB_ATOM_NONE;
   xcb_atom_t a = r->atom;
   free(r);
   return a;
 }
+
+// The window a WINDOW-typed property of `w` names, or XCB_NONE.
+xcb_window_t WindowProperty(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property) {
+  xcb_get_property_reply_t* r =
+      xcb_get_property_reply(c, xcb_get_property(c, 0, w, property, XCB_ATOM_WINDOW, 0, 1), nullptr);
+  if (!r) return XCB_NONE;
+  xcb_window_t found = XCB_NONE;
+  if (r->type == XCB_ATOM_WINDOW && r->format == 32 && xcb_get_property_value_length(r) >= 4)
+    memcpy(&found, xcb_get_property_value(r), sizeof found);
+  free(r);
+  return found;
+}
 #endif
+
+// Whether a window manager runs on the X server: -1 when the desktop is not
+// X11. A manager announces itself in one of two standard ways, and either
+// counts: it owns the WM_S<screen> selection (the inter-client conventions),
+// or the root window's _NET_SUPPORTING_WM_CHECK names a window whose own
+// property names itself (the extended hints; a stale property left by a
+// manager that died names a window that is gone). A manager announcing
+// itself neither way is taken for absent: the layer's frame then shows
+// inside the manager's, which still shows every caption.
+int AskX11ForManager() {
+#ifdef KESTRANE_HAVE_XCB
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  if (!x11 || !x11->connection()) return -1;
+  xcb_connection_t* c = x11->connection();
+  const xcb_atom_t check = Atom(c, "_NET_SUPPORTING_WM_CHECK", true);
+  int n = 0;
+  for (auto it = xcb_setup_roots_iterator(xcb_get_setup(c)); it.rem; xcb_screen_next(&it), ++n) {
+    const std::string selection = "WM_S" + std::to_string(n);
+    if (xcb_atom_t a = Atom(c, selection.c_str(), true); a != XCB_ATOM_NONE) {
+      xcb_get_selection_owner_reply_t* r = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, a), nullptr);
+      const bool owned = r && r->owner != XCB_NONE;
+      free(r);
+      if (owned) return 1;
+    }
+    if (check != XCB_ATOM_NONE) {
+      xcb_window_t child = WindowProperty(c, it.data->root, check);
+      if (child != XCB_NONE && WindowProperty(c, child, check) == child) return 1;
+    }
+  }
+  return 0;
+#else
+  return -1;
+#endif
+}
 
 // A fixed-size dialog without minimise and maximise boxes: on X11 its kind is
 // told to the window manager as a toolbar-like helper window ahead of the
@@ -104,6 +154,7 @@ class TopWindow : public QRasterWindow {
         break;
     }
     fixedSize_ = !style.sizable && style.kind != kHostFloating;
+    decorated_ = (style.kind == kHostMainWindow || style.kind == kHostDialog) && HostWindowManagerRunning();
     setFlags(f);
     if (owner) setTransientParent(owner);
     if (style.kind == kHostDialog && owner && fixedSize_ && !style.minimizeBox && !style.maximizeBox)
@@ -133,6 +184,18 @@ class TopWindow : public QRasterWindow {
     setGeometry(x, y, width, height);
     settingGeometry_ = false;
     update();
+  }
+
+  void GetState(HostTopWindowState* s) const {
+    QRect g = geometry();
+    s->x = g.x();
+    s->y = g.y();
+    s->width = g.width();
+    s->height = g.height();
+    s->insetLeft = insetLeft_;
+    s->insetTop = insetTop_;
+    s->visible = isVisible();
+    s->decorated = decorated_;
   }
 
   void ApplyPointer() {
@@ -196,6 +259,11 @@ class TopWindow : public QRasterWindow {
  private:
   void Report() {
     if (settingGeometry_ || !g_hasSink) return;
+    // Without a window manager nobody but the program moves or sizes a
+    // window: what comes back is the echo of its own moves, which arrive
+    // late and, passed on during a drag of the caption, would pull the
+    // window back to where it was a moment ago.
+    if (!HostWindowManagerRunning()) return;
     QRect g = geometry();
     g_sink.geometry(cookie_, g.x(), g.y(), g.width(), g.height());
   }
@@ -227,6 +295,7 @@ class TopWindow : public QRasterWindow {
   int insetLeft_ = 0, insetTop_ = 0;
   bool settingGeometry_ = false;
   bool fixedSize_ = false;
+  bool decorated_ = false;
 };
 
 }  // namespace
@@ -246,8 +315,45 @@ bool HostWindowingHeadless() {
   return p == QLatin1String("offscreen") || p == QLatin1String("minimal");
 }
 
+bool HostWindowManagerRunning() {
+  if (g_testManager >= 0) return g_testManager == 1;
+  if (HostWindowingHeadless()) return false;
+  // Asked once: a manager started or stopped later is not noticed (the
+  // windows already made keep the frame they were given).
+  static const bool running = AskX11ForManager() != 0;  // not X11: the desktop decorates
+  return running;
+}
+
+void HostWindowingSetTestMode(int manager, bool offscreenWindows) {
+  g_testManager = manager < 0 ? -1 : manager ? 1 : 0;
+  g_offscreenWindows = offscreenWindows;
+}
+
+bool HostTopWindowGetState(HostTopWindow* w, HostTopWindowState* state) {
+  if (!w || !state) return false;
+  w->window->GetState(state);
+  return true;
+}
+
+HostSurface* HostTopWindowGrab(HostTopWindow* w) {
+  if (!w || !w->window->isVisible()) return nullptr;
+  // A repaint the window still owes is made first (the desktop would make
+  // it at its next frame).
+  QEvent owed(QEvent::UpdateRequest);
+  QCoreApplication::sendEvent(w->window, &owed);
+  QScreen* screen = w->window->screen();
+  if (!screen) return nullptr;
+  QImage shown = screen->grabWindow(w->window->winId()).toImage();
+  if (shown.isNull() || shown.width() <= 0 || shown.height() <= 0) return nullptr;
+  HostSurface* picture = HostSurfaceCreate(shown.width(), shown.height());
+  QPainter p(&HostSurfaceImage(picture));
+  p.setCompositionMode(QPainter::CompositionMode_Source);
+  p.drawImage(0, 0, shown);
+  return picture;
+}
+
 HostTopWindow* HostTopWindowCreate(void* cookie, const HostWindowStyle& style, HostTopWindow* owner) {
-  if (HostWindowingHeadless()) return nullptr;
+  if (HostWindowingHeadless() && !g_offscreenWindows) return nullptr;
   auto* h = new HostTopWindow{new TopWindow(cookie, style, owner ? owner->window : nullptr)};
   return h;
 }

@@ -40,6 +40,13 @@ void HostWindowingSetSink(const HostInputSink* sink);
 // True when no desktop windows are made (offscreen platform).
 bool HostWindowingHeadless();
 
+// Whether a window manager runs: it decorates, places and focuses the
+// desktop's windows. Without one (an X server alone) nobody draws a caption
+// or border around a window, so the window layer draws the whole frame of
+// every top-level window itself and its desktop window shows all of it.
+// Asked of the desktop once, on first use; headless: false.
+bool HostWindowManagerRunning();
+
 // What kind of desktop window a top-level window is, from its styles.
 enum HostWindowKind {
   kHostMainWindow,   // an overlapped window with a caption
@@ -73,6 +80,26 @@ void HostTopWindowRaise(HostTopWindow* window);
 void HostTopWindowActivate(HostTopWindow* window);
 // The surface changed: show it again.
 void HostTopWindowPresent(HostTopWindow* window);
+
+// For tests of the layer's desktop side without a display: `manager` -1
+// asks the desktop (the default), 0 answers that none runs, 1 that one runs;
+// `offscreenWindows` makes headless mode create its desktop windows too (on
+// the offscreen platform, where nobody decorates them), so tests can see
+// what each would show. Set before windows are made.
+void HostWindowingSetTestMode(int manager, bool offscreenWindows);
+// What a desktop window is: where it stands on the screen, its size, which
+// part of its surface it shows, and whether the desktop decorates it.
+struct HostTopWindowState {
+  int x = 0, y = 0, width = 0, height = 0;
+  int insetLeft = 0, insetTop = 0;
+  bool visible = false;
+  bool decorated = false;  // the desktop's caption and border around it
+};
+bool HostTopWindowGetState(HostTopWindow* window, HostTopWindowState* state);
+// A picture of what the desktop window shows now (its own backing store, as
+// the desktop composes it); NULL when there is none yet. The caller destroys
+// it with HostSurfaceDestroy.
+HostSurface* HostTopWindowGrab(HostTopWindow* window);
 
 // Processes host events, waiting at most timeoutMs (negative: until an event
 // or HostWake). Answers at once when timeoutMs is 0.

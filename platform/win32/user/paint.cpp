@@ -155,6 +155,10 @@ HostWindowStyle HostStyleOf(const Wnd* w) {
   bool popup = (w->style & WS_POPUP) != 0;
   if (HasDesktopFrame(w)) {
     hs.kind = popup ? kHostDialog : kHostMainWindow;
+  } else if ((w->style & WS_CAPTION) == WS_CAPTION) {
+    // No window manager: the layer draws the caption, and the window takes
+    // the keyboard as a dialog or main window does.
+    hs.kind = kHostBarePopup;
   } else {
     hs.kind = (w->exStyle & (WS_EX_TOOLWINDOW | WS_EX_TOPMOST)) ? kHostFloating : kHostBarePopup;
   }
@@ -176,7 +180,7 @@ void EnsureSurface(Wnd* top) {
   int h = std::max<int>(1, top->rcWindow.bottom - top->rcWindow.top);
   if (!top->surface) {
     top->surface = HostSurfaceCreate(w, h);
-    if (!top->host && !HostWindowingHeadless()) {
+    if (!top->host) {  // NULL in headless mode
       Wnd* owner = top->owner ? TopLevelOf(top->owner) : nullptr;
       if (owner && !owner->host) EnsureSurface(owner);
       top->host = HostTopWindowCreate(top->hwnd, HostStyleOf(top), owner ? owner->host : nullptr);

@@ -177,9 +177,13 @@ Wnd* NextBelowTransparent(Wnd* transparent, POINT pt, bool includeDisabled) {
   return DeepestBelow(transparent->parent, pt, includeDisabled, transparent);
 }
 
-// Windows with a caption get the desktop's decoration; the others (popup
-// menus, tooltips, captionless popups) are shown whole, frame included.
-bool HasDesktopFrame(const Wnd* w) { return (w->style & WS_CAPTION) == WS_CAPTION; }
+// Windows with a caption get the desktop's decoration when a window manager
+// runs to draw it; the others (popup menus, tooltips, captionless popups,
+// and every window when no manager runs) are shown whole, with the frame
+// and caption the layer draws (nonclient.cpp).
+bool HasDesktopFrame(const Wnd* w) {
+  return (w->style & WS_CAPTION) == WS_CAPTION && HostWindowManagerRunning();
+}
 
 static void UpdateHostGeometry(Wnd* w) {
   if (!IsTopLevel(w)) return;

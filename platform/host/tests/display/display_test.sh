@@ -94,7 +94,9 @@ py=python3
 
 # A free display number and a virtual X server on it.
 display=
-for n in {70..99}; do
+# (KESTRANE_DISPLAYS="first last" keeps a run to a range of numbers.)
+read -r first_display last_display <<<"${KESTRANE_DISPLAYS:-70 99}"
+for n in $(seq "$first_display" "$last_display"); do
   [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
   display=:$n
   break
@@ -114,6 +116,18 @@ if [[ $manager == openbox ]]; then
   openbox >/dev/null 2>&1 &
   pids+=($!)
   for _ in {1..100}; do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; pause 0.05; done
+fi
+
+# Where a window's client area lies in its X window. Under a window manager
+# the X window of a window with a caption is its client area (with the menu
+# bar): the manager draws caption and border around it. Without one the
+# layer draws them itself and the X window is the layer's whole window: the
+# client area lies inside the main window's sizing border (4) and caption
+# (18), a dialog's modal frame (3) and caption (18).
+if [[ $manager == none ]]; then
+  main_in=(4 22 8 26) dialog_in=(3 21 6 24)  # left, top, and what the frame adds to width and height
+else
+  main_in=(0 0 0 0) dialog_in=(0 0 0 0)
 fi
 
 step "installing the demo"
@@ -213,8 +227,10 @@ pids+=($app)
 main=$(wait_window Kestrane) || fail "the main window never appeared"
 # The login dialog opens by itself once the opening screen is up.
 wait_window Login >/dev/null
-geometry=$(xdotool getwindowgeometry "$main" | sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p')
+geometry=$(xdotool getwindowgeometry "$main" | sed -n 's/.*Position: \(-*[0-9]*\),\(-*[0-9]*\).*/\1 \2/p')
 read -r mx my <<<"$geometry"
+# (The main window's client corner.)
+mx=$((mx + main_in[0])) my=$((my + main_in[1]))
 
 # Compares a window's dump with a reference picture placed at (x, y) of it,
 # allowing `allowed` differing pixels (a blinking caret).
@@ -246,6 +262,11 @@ last_comparison() {
 # Positions come from `xwininfo` (absolute, so a window manager's frame is
 # not counted); a window manager that moved a window would show here.
 size_of() { xwininfo -id "$1" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w, h}'; }
+# The client corner and size of the main window or of a dialog (its X
+# window without the layer's frame, where the layer draws one).
+main_client_at() { local x y; read -r x y < <(at "$main"); echo $((x + main_in[0])) $((y + main_in[1])); }
+main_client_size() { local w h; read -r w h < <(size_of "$main"); echo $((w - main_in[2])) $((h - main_in[3])); }
+dialog_client_size() { local w h; read -r w h < <(size_of "$1"); echo $((w - dialog_in[2])) $((h - dialog_in[3])); }
 # Where the program asked the desktop to put window $1: the location it
 # gave in the window's size hints (the layer's own rectangle).
 asked_at() { xprop -id "$1" WM_NORMAL_HINTS | sed -n 's/.*user specified location: \(-*[0-9]*\), \(-*[0-9]*\).*/\1 \2/p'; }
@@ -274,19 +295,21 @@ placed_at() {
 # corner, below the menu bar.
 at_owners_client_corner() {  # <id> <what>
   local ax ay
-  read -r ax ay < <(at "$main")
-  placed_at "$1" $((ax + 3)) $((ay + 18 + 3 + 18)) 0 "$2"
+  read -r ax ay < <(main_client_at)
+  # (Its X window's corner: the client corner less the layer's frame.)
+  placed_at "$1" $((ax + 3 - dialog_in[0])) $((ay + 18 + 3 + 18 - dialog_in[1])) 0 "$2"
 }
 # A common dialog or a dialog that centres itself: centred on the main
 # window's whole (layer) rectangle.
 centred_on_main() {  # <id> <what>
   local ax ay w h dw dh
-  read -r ax ay < <(at "$main")
-  read -r w h < <(size_of "$main")
-  read -r dw dh < <(size_of "$1")
+  read -r ax ay < <(main_client_at)
+  read -r w h < <(main_client_size)
+  read -r dw dh < <(dialog_client_size "$1")
   local left=$((ax - 4)) top=$((ay - 4 - 18)) width=$((w + 8)) height=$((h + 8 + 18))
   local outer_w=$((dw + 6)) outer_h=$((dh + 6 + 18))
-  placed_at "$1" $((left + (width - outer_w) / 2 + 3)) $((top + (height - outer_h) / 2 + 3 + 18)) 1 "$2"
+  placed_at "$1" $((left + (width - outer_w) / 2 + 3 - dialog_in[0])) \
+    $((top + (height - outer_h) / 2 + 3 + 18 - dialog_in[1])) 1 "$2"
 }
 # The whole screen with dialog $2 over the main window (PNG). The dialog's
 # own dump is laid where it stands: on this X server a screen dump shows
@@ -307,6 +330,43 @@ snap_screen() {  # <name> <dialog id>
   screen_jobs+=($!)
 }
 screen_pictures_done() { for j in "${screen_jobs[@]}"; do wait "$j"; done; screen_jobs=(); }
+# The same with window $3 over window $2 (a message box over a dialog).
+snap_screen_over() {  # <name> <id under> <id over>
+  local x y x2 y2
+  read -r x y < <(at "$2")
+  read -r x2 y2 < <(at "$3")
+  xwd -silent -root >"$work/screen-$1-root.xwd" && xwd -silent -id "$2" >"$work/screen-$1-under.xwd" &&
+    xwd -silent -id "$3" >"$work/screen-$1-over.xwd" || return 0
+  "$py" "$pixels" paste "$work/screen-$1-root.xwd" "$x" "$y" "$work/screen-$1-under.xwd" "$work/screen-$1.png" &&
+    "$py" "$pixels" paste "$work/screen-$1.png" "$x2" "$y2" "$work/screen-$1-over.xwd" "$work/screen-$1.png"
+}
+# Without a window manager the layer draws every caption: window $1's top
+# rows inside its frame ($2 pixels) are the caption bar in the active (navy,
+# white text) or inactive (grey, light grey text) colours, with the title's
+# text in them, so a window over another can be told from it. Polled: a
+# caption is drawn again as activation moves. Under a manager, its own.
+caption_drawn() {  # <id> <active|inactive> <what> <picture name>
+  [[ $manager == none ]] || return 0
+  local id=$1 state=$2 what=$3 bar ink nbar=0 nink=0 x=3 y=3 width w h
+  if [[ $state == active ]]; then bar="0 0 128" ink="255 255 255"; else bar="128 128 128" ink="192 192 192"; fi
+  # (Where the caption lies in a dump: inside a dialog's frame, or on the
+  # main window's top rows above its menu bar.)
+  if [[ $id == "$main" ]]; then
+    x=${main_dump[0]} y=$((main_dump[1] - 18))
+    read -r width _ < <(main_client_size)
+  else
+    read -r width _ < <(dialog_client_size "$id")
+  fi
+  for _ in {1..30}; do
+    xwd -silent -id "$id" >"$work/$4.xwd"
+    read -r nbar nink < <("$py" "$pixels" count "$work/$4.xwd" "$x" "$y" "$width" 17 $bar $ink)
+    (( nbar > width * 17 / 2 && nink > 20 )) && break
+    pause 0.1
+  done
+  (( nbar > width * 17 / 2 && nink > 20 )) ||
+    fail "$what has no $state caption in its top rows ($nbar bar and $nink text pixels; see $work/$4.png)"
+  echo "$what: $state caption drawn"
+}
 # --- end of placement helpers ---
 
 step "the opening screen"
@@ -314,6 +374,11 @@ step "the opening screen"
 # menu bar, is the headless picture (where the login dialog, which opens by
 # itself, does not cover it).
 at() { xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} END{print x, y}'; }
+# Where the main window's client area lies in a dump of it: a dump holds only
+# what is on the screen, and without a manager the main window's border lies
+# off the screen's edges (the window stands at -4, -4).
+read -r ox oy < <(at "$main")
+main_dump=($((main_in[0] - (ox < 0 ? -ox : 0))) $((main_in[1] - (oy < 0 ? -oy : 0))))
 xwd -silent -id "$main" >"$work/opening.xwd"
 cover=()
 if early=$(window Login) && [[ -n $early ]]; then
@@ -321,9 +386,10 @@ if early=$(window Login) && [[ -n $early ]]; then
   read -r ax ay < <(at "$main")
   read -r lw lh < <(xwininfo -id "$early" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w, h}')
   # The window manager's frame around it too.
+  (( ax < 0 )) && ax=0; (( ay < 0 )) && ay=0  # (the dump starts on the screen)
   cover=($((lx - ax - 8)) $((ly - ay - 30)) $((lw + 16)) $((lh + 40)))
 fi
-same_as_reference "$work/opening.xwd" opening.png 0 18 0 "${cover[@]}" ||
+same_as_reference "$work/opening.xwd" opening.png "${main_dump[0]}" $((main_dump[1] + 18)) 0 "${cover[@]}" ||
   fail "the opening screen differs from the headless picture (see $work/opening.png)"
 
 # The login dialog: owned by the main window, no minimise or maximise.
@@ -332,10 +398,12 @@ login=$(wait_window Login) || fail "the login dialog did not open"
 # (It centres itself on the main window.)
 centred_on_main "$login" "the login dialog"
 snap_screen login "$login"
+caption_drawn "$login" active "the login dialog" caption-login
+caption_drawn "$main" inactive "the main window under the login dialog" caption-main-login
 # (Polled until it has been drawn.)
 for _ in {1..30}; do
   xwd -silent -id "$login" >"$work/login.xwd"
-  same_as_reference "$work/login.xwd" login.png 0 0 40 >/dev/null && break
+  same_as_reference "$work/login.xwd" login.png "${dialog_in[0]}" "${dialog_in[1]}" 40 >/dev/null && break
   pause 0.1
 done
 last_comparison ||
@@ -374,11 +442,12 @@ has_keyboard() {
 }
 for _ in {1..100}; do has_keyboard && break; pause 0.1; done
 has_keyboard || fail "after the dialog the keyboard is with window $(focus_top), not the main window $main"
+caption_drawn "$main" active "the main window after logging in" caption-main
 
 step "the desk"
 # Pictures of the main window (an xwd dump and a PNG beside it).
 snap() { xwd -silent -id "$main" >"$work/$1.xwd"; }
-read -r mw mh < <(xwininfo -id "$main" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w, h}')
+read -r mw mh < <(main_client_size)
 # Away from the desk's hot spots, so no hint or tooltip shows.
 xdotool mousemove $((mx + mw - 2)) $((my + mh - 2))
 # (Left out: the two rows above the hint bar, where the opening screen's
@@ -386,14 +455,15 @@ xdotool mousemove $((mx + mw - 2)) $((my + mh - 2))
 # be mended in the layer.) Polled until the desk has settled.
 for _ in {1..30}; do
   snap desk
-  same_as_reference "$work/desk.xwd" desk.png 0 18 0 0 $((18 + 413)) "$mw" 2 >/dev/null && break
+  same_as_reference "$work/desk.xwd" desk.png "${main_dump[0]}" $((main_dump[1] + 18)) 0 \
+    "${main_dump[0]}" $((main_dump[1] + 18 + 413)) "$mw" 2 >/dev/null && break
   pause 0.1
 done
 last_comparison ||
   fail "the desk differs from the headless picture (see $work/desk.png)"
 # The desk's hint needs two lines: the hint bar (its bottom 21 rows) shows
 # text on both.
-read -r -a rows < <("$py" "$pixels" rows "$work/desk.xwd" 0 $((mh - 21)) "$mw" 21)
+read -r -a rows < <("$py" "$pixels" rows "$work/desk.xwd" "${main_dump[0]}" $((main_dump[1] + mh - 21)) "$mw" 21)
 upper=0 lower=0
 for j in "${!rows[@]}"; do if (( j < 11 )); then (( upper += rows[j] )); else (( lower += rows[j] )); fi; done
 (( upper > 100 && lower > 30 )) || fail "the desk's two-line hint does not show both lines (rows: ${rows[*]})"
@@ -406,7 +476,7 @@ step "the menu prompt"
 open_menu f
 for _ in {1..40}; do
   snap menu-prompt
-  read -r -a rows < <("$py" "$pixels" rows "$work/menu-prompt.xwd" 0 $((mh - 21)) "$mw" 21)
+  read -r -a rows < <("$py" "$pixels" rows "$work/menu-prompt.xwd" "${main_dump[0]}" $((main_dump[1] + mh - 21)) "$mw" 21)
   upper=0 lower=0
   for j in "${!rows[@]}"; do if (( j < 11 )); then (( upper += rows[j] )); else (( lower += rows[j] )); fi; done
   (( upper > 100 && lower == 0 )) && break
@@ -414,7 +484,7 @@ for _ in {1..40}; do
 done
 (( upper > 100 )) || fail "no menu prompt on the hint bar while the File menu is open (rows: ${rows[*]})"
 (( lower == 0 )) || fail "below the one-line menu prompt the hint bar keeps old text (rows: ${rows[*]})"
-same_as_reference "$work/menu-prompt.xwd" hint-prompt.png 0 $((mh - 21)) 0 ||
+same_as_reference "$work/menu-prompt.xwd" hint-prompt.png "${main_dump[0]}" $((main_dump[1] + mh - 21)) 0 ||
   fail "the hint bar with the File menu open differs from the headless picture (see $work/menu-prompt.png)"
 close_menus
 
@@ -469,7 +539,7 @@ pause 0.3
 # (Where the server has them, by `at`: xdotool's positions count a frame in.)
 box=$(focus_top)
 read -r bx by < <(at "$box")
-read -r ax ay < <(at "$main")
+read -r ax ay < <(main_client_at)
 [[ $bx == "$ax" && $by == $((ay + 18)) ]] ||
   fail "the New/Open box is at ($bx, $by), not at the main window's client corner ($ax, $((ay + 18)))"
 snap_screen new-open "$box"
@@ -502,7 +572,7 @@ dialog_like_reference() {  # <title> <picture name> [<rectangle to leave out>]
   id=$(wait_window "$1") || fail "the $1 dialog did not open"
   for _ in {1..30}; do
     xwd -silent -id "$id" >"$work/$2.xwd"
-    same_as_reference "$work/$2.xwd" "$2.png" 0 0 40 "${@:3}" >/dev/null && break
+    same_as_reference "$work/$2.xwd" "$2.png" "${dialog_in[0]}" "${dialog_in[1]}" 40 "${@:3}" >/dev/null && break
     pause 0.1
   done
   last_comparison || fail "the $1 dialog differs from the headless picture (see $work/$2.png)"
@@ -541,7 +611,7 @@ step "Open"
 open_menu f; xdotool key o
 # (Its folder line, folder list and drive differ with the installation: the
 # headless one has no folder for the student; they are left out.)
-dialog_like_reference Open open 160 28 144 190
+dialog_like_reference Open open $((160 + dialog_in[0])) $((28 + dialog_in[1])) 144 190
 open_dialog=$dialog_id
 centred_on_main "$open_dialog" "the Open dialog"
 snap_screen open "$open_dialog"
@@ -558,6 +628,11 @@ for typed in '/etc/passwd' '..\..\..\etc\passwd'; do
   done
   [[ -n $refusal ]] || fail "$typed was not refused with a message"
   wait_keyboard "$refusal" || fail "the message refusing $typed does not have the keyboard (it is with $(focus_top))"
+  if [[ $typed == /* ]]; then
+    caption_drawn "$refusal" active "the message refusing $typed" caption-refusal
+    caption_drawn "$open_dialog" inactive "the Open dialog under the message" caption-open-under
+    snap_screen_over refusal "$open_dialog" "$refusal"
+  fi
   xdotool key Return
   wait_gone_id "$refusal" || fail "Return did not close the message refusing $typed"
   [[ $(xdotool search --onlyvisible --name '^Open$' 2>/dev/null | wc -l) -eq 1 ]] ||
@@ -582,7 +657,7 @@ menu_bar_like_reference() {  # <state>
     "$py" "$pixels" crop "$reference/$1.png" "$bar_x" "$bar_y" "$mw" 18 "$reference/menubar-$1.png" ||
     fail "no menu bar in the headless picture $1.png"
   for _ in {1..40}; do
-    same_as_reference "$work/menubar-$1.xwd" "menubar-$1.png" 0 0 0 >/dev/null && break
+    same_as_reference "$work/menubar-$1.xwd" "menubar-$1.png" "${main_dump[0]}" "${main_dump[1]}" 0 >/dev/null && break
     pause 0.1
     snap "menubar-$1"
   done
@@ -614,6 +689,8 @@ open_menu o; xdotool key p
 paragraph=$(wait_window "Paragraph Format") || fail "Format > Paragraph format... did not open"
 at_owners_client_corner "$paragraph" "the Paragraph Format dialog"
 snap_screen paragraph "$paragraph"
+caption_drawn "$paragraph" active "the Paragraph Format dialog" caption-paragraph
+caption_drawn "$main" inactive "the main window under the Paragraph Format dialog" caption-main-paragraph
 xdotool key Escape
 wait_gone "Paragraph Format" || fail "the Paragraph Format dialog did not close"
 for _ in {1..100}; do has_keyboard && break; pause 0.05; done
@@ -632,7 +709,7 @@ if [[ -n $reference ]]; then
   xdotool mousemove $((mx + mw - 2)) $((my + mh - 2))
   # Open once the bar is the word processor's.
   menu_bar_like_reference restored
-  read -r ax ay < <(at "$main")
+  read -r ax ay < <(main_client_at)
   xdotool mousemove $((ax + caption_x)) $((ay + 18 + caption_y)) click --repeat 2 --delay 80 1
   xdotool mousemove $((mx + mw - 2)) $((my + mh - 2))
   menu_bar_like_reference maximised

@@ -10,6 +10,9 @@ second.
       the colour of one pixel: "R G B"
   pixels.py rows DUMP X Y W H
       for each row of the rectangle, the number of pixels that are not black
+  pixels.py count DUMP X Y W H R G B [R G B ...]
+      for each colour, the number of pixels of exactly that colour in the
+      rectangle (one number per colour)
   pixels.py compare DUMP PNG W H DX DY [SEARCH [EX EY EW EH]]
       compares the W x H picture at the PNG's top-left with the dump at
       (DX, DY); with SEARCH, also at offsets up to SEARCH pixels around it;
@@ -104,6 +107,13 @@ def main(argv):
         area = [p for r in rows[y:y + h] for p in pixels_of(r[3 * x:3 * (x + w)])]
         print('total=%d white=%d black=%d' % (len(area), sum(1 for p in area if p == b'\xff\xff\xff'),
                                                sum(1 for p in area if p == black)))
+    elif verb == 'count':
+        _, _, rows = read(argv[2])
+        x, y, w, h = map(int, argv[3:7])
+        area = [p for r in rows[y:y + h] for p in pixels_of(r[3 * x:3 * (x + w)])]
+        values = list(map(int, argv[7:]))
+        colours = [bytes(values[i:i + 3]) for i in range(0, len(values) - 2, 3)]
+        print(' '.join(str(sum(1 for p in area if p == c)) for c in colours))
     elif verb == 'png':
         for dump, out in zip(argv[2::2], argv[3::2]):
             w, h, rows = read(dump)
