@@ -19,6 +19,9 @@
 #     Open, Save As, Font, Print) centred on the main window, the Paragraph
 #     Format dialog at the main window's client corner as its template says;
 #     a picture of the screen with each over the main window is saved;
+#   - without a window manager the layer draws the captions: the login,
+#     Paragraph Format and refusal message windows show an active caption
+#     with their title, the window under each an inactive one;
 #   - File > Exit ends the process quickly; the time is printed.
 # Pictures of the main window in these states are saved beside the work
 # folder's log as PNG files.
@@ -341,13 +344,13 @@ snap_screen_over() {  # <name> <id under> <id over>
     "$py" "$pixels" paste "$work/screen-$1.png" "$x2" "$y2" "$work/screen-$1-over.xwd" "$work/screen-$1.png"
 }
 # Without a window manager the layer draws every caption: window $1's top
-# rows inside its frame ($2 pixels) are the caption bar in the active (navy,
-# white text) or inactive (grey, light grey text) colours, with the title's
-# text in them, so a window over another can be told from it. Polled: a
-# caption is drawn again as activation moves. Under a manager, its own.
+# rows inside its frame are the caption bar in the active (navy, white text)
+# or inactive (grey, light grey text) colours, with the title's text in them,
+# so a window over another can be told from it. Polled: a caption is drawn
+# again as activation moves. Under a manager, the manager draws its own.
 caption_drawn() {  # <id> <active|inactive> <what> <picture name>
   [[ $manager == none ]] || return 0
-  local id=$1 state=$2 what=$3 bar ink nbar=0 nink=0 x=3 y=3 width w h
+  local id=$1 state=$2 what=$3 bar ink nbar=0 nink=0 x=3 y=3 width
   if [[ $state == active ]]; then bar="0 0 128" ink="255 255 255"; else bar="128 128 128" ink="192 192 192"; fi
   # (Where the caption lies in a dump: inside a dialog's frame, or on the
   # main window's top rows above its menu bar.)
