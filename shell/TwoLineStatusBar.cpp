@@ -62,6 +62,8 @@ void CTwoLineStatusBar::OnPaint() {
   dc.DrawText(hint, &measured, (format & ~DT_NOCLIP) | DT_CALCRECT);
   const int nLines = tm.tmHeight > 0 ? std::max(1, static_cast<int>(measured.Height() / tm.tmHeight)) : 1;
   if (nLines < 2 || nLines * tm.tmHeight <= client.Height()) {
+    // One line sits as high as the first of two would.
+    if (2 * tm.tmHeight > client.Height()) text.top -= std::min<int>(tm.tmInternalLeading, 2 * tm.tmHeight - client.Height());
     dc.DrawText(hint, &text, format);
   } else {
     const int firstTop = client.top - tm.tmInternalLeading;
