@@ -49,7 +49,7 @@ std::string FitFolderLine(const std::string& folder, int width, int (*measure)(c
 
 // The folder a file dialog opens in when its caller names none (the print
 // to file box): set by the program (UserSetFileDialogFolder) and by each
-// file dialog that opens in a folder or has a file chosen.
+// file dialog in which a file is chosen.
 std::string FileDialogFolder();
 
 }  // namespace user
