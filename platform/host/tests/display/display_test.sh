@@ -677,7 +677,7 @@ caption_active() {  # <name>
   local colour
   for _ in {1..50}; do
     xwd -silent -id "$main" >"$work/caption-$1.xwd"
-    colour=$("$py" "$pixels" pixel "$work/caption-$1.xwd" "$caption_x" $((18 + caption_y)))
+    colour=$("$py" "$pixels" pixel "$work/caption-$1.xwd" $((main_dump[0] + caption_x)) $((main_dump[1] + 18 + caption_y)))
     [[ $colour == "0 0 128" ]] && return 0
     pause 0.1
   done
