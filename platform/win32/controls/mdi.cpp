@@ -5,6 +5,8 @@
 // the keyboard (Ctrl+F4 closes the active child as SC_CLOSE, Ctrl+F6 goes to
 // the next). When the active child is closed, hidden or destroyed, the next
 // child in z-order becomes active. Child ids run from idFirstChild without gaps.
+// The window menu lists at most nine children, the active one always among
+// them; with more, "More Windows..." opens the "Select Window" box listing all.
 #include "platform/win32/controls/internal.h"
 
 #include <algorithm>
@@ -24,7 +26,9 @@ struct MdiClient {
   bool separator = false;
 };
 
-// Most children the window menu lists, as on the original platform.
+// Most children the window menu lists; with more, the entry after the ninth
+// is "More Windows..." with the command id of the tenth child (a child that is
+// never listed), which DefFrameProc answers with the "Select Window" box.
 const int kMaxListed = 9;
 
 StateTable<MdiClient> g_clients;
@@ -50,26 +54,147 @@ void ClearWindowMenu(MdiClient* c) {
 }
 
 // The window menu ends with a separator and "&1 title", "&2 title", ... for
-// the visible children in id order, the active one checked. `gone` is a
-// child being destroyed, left out.
+// the visible children in id order, the active one checked, then "More
+// Windows..." when some visible child has no place among the nine. `gone` is
+// a child being destroyed, left out. An active child beyond the ninth place
+// trades ids with the ninth, so the window the student works in is always
+// listed (and keeps its place while it stays active).
 void RefreshWindowMenu(HWND client, MdiClient* c, HWND gone = nullptr) {
   if (!c->windowMenu) return;
   ClearWindowMenu(c);
   std::vector<HWND> kids;
   for (HWND w : Children(client))
     if (w != gone && IsWindowVisible(w)) kids.push_back(w);
+  const int lastPlace = static_cast<int>(c->idFirst) + kMaxListed - 1;
+  HWND active = c->active;
+  if (active && active != gone && IsWindow(active) && IsWindowVisible(active) && GetDlgCtrlID(active) > lastPlace) {
+    int activeId = GetDlgCtrlID(active);
+    for (HWND w : Children(client))
+      if (w != gone && GetDlgCtrlID(w) == lastPlace) SetWindowLongA(w, GWL_ID, activeId);
+    SetWindowLongA(active, GWL_ID, lastPlace);
+  }
   std::sort(kids.begin(), kids.end(), [](HWND a, HWND b) { return GetDlgCtrlID(a) < GetDlgCtrlID(b); });
   if (kids.empty()) return;
   AppendMenuA(c->windowMenu, MF_SEPARATOR, 0, nullptr);
   c->separator = true;
+  bool more = false;
   for (HWND w : kids) {
     UINT id = static_cast<UINT>(GetDlgCtrlID(w));
     int n = static_cast<int>(id - c->idFirst) + 1;
+    if (n > kMaxListed) more = true;
     if (n < 1 || n > kMaxListed) continue;
     std::string label = "&" + std::to_string(n) + " " + WindowText(w);
     AppendMenuA(c->windowMenu, MF_STRING | (w == c->active ? MF_CHECKED : 0), id, label.c_str());
     c->listed = std::max(c->listed, n);
   }
+  if (more) {
+    AppendMenuA(c->windowMenu, MF_STRING, c->idFirst + kMaxListed, "&More Windows...");
+    c->listed = kMaxListed + 1;
+  }
+}
+
+// Whether "More Windows..." is in the menu: a visible child beyond the ninth place.
+bool HasMoreWindows(HWND client, MdiClient* c) {
+  for (HWND w : Children(client))
+    if (IsWindowVisible(w) && GetDlgCtrlID(w) >= static_cast<int>(c->idFirst) + kMaxListed) return true;
+  return false;
+}
+
+// The "Select Window" box: every visible child's title in id order, the
+// active one selected; OK or a double click activates the chosen child.
+constexpr int kSelectList = 0x100;
+
+void PutWord(std::vector<BYTE>& b, unsigned v) {
+  b.push_back(static_cast<BYTE>(v & 0xFF));
+  b.push_back(static_cast<BYTE>((v >> 8) & 0xFF));
+}
+void PutDword(std::vector<BYTE>& b, DWORD v) {
+  PutWord(b, v & 0xFFFF);
+  PutWord(b, v >> 16);
+}
+void PutText(std::vector<BYTE>& b, const char* s) {
+  for (; *s; ++s) PutWord(b, static_cast<unsigned char>(*s));
+  PutWord(b, 0);
+}
+void PutItem(std::vector<BYTE>& b, DWORD style, short x, short y, short cx, short cy, WORD id, WORD atom,
+             const char* text) {
+  while (b.size() % 4) b.push_back(0);
+  PutDword(b, style | WS_CHILD | WS_VISIBLE);
+  PutDword(b, 0);
+  for (short v : {x, y, cx, cy}) PutWord(b, static_cast<WORD>(v));
+  PutWord(b, id);
+  PutWord(b, 0xFFFF);
+  PutWord(b, atom);
+  PutText(b, text);
+  PutWord(b, 0);
+}
+
+std::vector<BYTE> SelectWindowTemplate() {
+  std::vector<BYTE> b;
+  PutDword(b, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER);
+  PutDword(b, 0);
+  PutWord(b, 3);
+  for (short v : {0, 0, 160, 118}) PutWord(b, static_cast<WORD>(v));
+  PutWord(b, 0);  // no menu
+  PutWord(b, 0);  // the dialog class
+  PutText(b, "Select Window");
+  PutWord(b, 8);
+  PutText(b, "MS Sans Serif");
+  PutItem(b, LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 7, 7, 146, 84, kSelectList,
+          0x83, "");
+  PutItem(b, BS_DEFPUSHBUTTON | WS_TABSTOP, 41, 97, 50, 14, IDOK, 0x80, "OK");
+  PutItem(b, BS_PUSHBUTTON | WS_TABSTOP, 103, 97, 50, 14, IDCANCEL, 0x80, "Cancel");
+  return b;
+}
+
+INT_PTR CALLBACK SelectWindowProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_INITDIALOG: {
+      HWND client = reinterpret_cast<HWND>(lp);
+      HWND list = GetDlgItem(dlg, kSelectList);
+      std::vector<HWND> kids;
+      for (HWND w : Children(client))
+        if (IsWindowVisible(w)) kids.push_back(w);
+      std::sort(kids.begin(), kids.end(), [](HWND a, HWND b) { return GetDlgCtrlID(a) < GetDlgCtrlID(b); });
+      HWND active = reinterpret_cast<HWND>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0));
+      for (HWND w : kids) {
+        std::string title = WindowText(w);
+        LRESULT i = SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(title.c_str()));
+        if (i < 0) continue;
+        SendMessageA(list, LB_SETITEMDATA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(w));
+        if (w == active) SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
+      }
+      if (SendMessageA(list, LB_GETCURSEL, 0, 0) < 0) SendMessageA(list, LB_SETCURSEL, 0, 0);
+      SetFocus(list);
+      return FALSE;
+    }
+    case WM_COMMAND: {
+      int id = LOWORD(wp);
+      bool chosen = id == IDOK || (id == kSelectList && HIWORD(wp) == LBN_DBLCLK);
+      if (id == IDCANCEL) {
+        EndDialog(dlg, 0);
+        return TRUE;
+      }
+      if (chosen) {
+        HWND list = GetDlgItem(dlg, kSelectList);
+        LRESULT sel = SendMessageA(list, LB_GETCURSEL, 0, 0);
+        LRESULT w = sel < 0 ? 0 : SendMessageA(list, LB_GETITEMDATA, static_cast<WPARAM>(sel), 0);
+        EndDialog(dlg, w);  // the caller checks the window is still there
+        return TRUE;
+      }
+      return FALSE;
+    }
+  }
+  return FALSE;
+}
+
+// Runs the box over the frame; answers the chosen child, or null.
+HWND ChooseMoreWindow(HWND frame, HWND client) {
+  std::vector<BYTE> t = SelectWindowTemplate();
+  INT_PTR r = DialogBoxIndirectParamA(nullptr, reinterpret_cast<LPCDLGTEMPLATEA>(t.data()), frame, SelectWindowProc,
+                                      reinterpret_cast<LPARAM>(client));
+  HWND w = r > 0 ? reinterpret_cast<HWND>(r) : nullptr;
+  return w && IsWindow(w) && GetParent(w) == client ? w : nullptr;
 }
 
 // Whether a child takes on the maximised state of the child before it: only
@@ -333,6 +458,13 @@ LRESULT DefFrameProcA(HWND hwnd, HWND client, UINT msg, WPARAM wp, LPARAM lp) {
       case WM_COMMAND: {
         controls::MdiClient* c = g_clients.Get(client);
         UINT id = LOWORD(wp);
+        if (c && lp == 0 && id == c->idFirst + controls::kMaxListed && controls::HasMoreWindows(client, c)) {
+          if (HWND w = controls::ChooseMoreWindow(hwnd, client)) {
+            SendMessageA(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(w), 0);
+            if (IsIconic(w)) ShowWindow(w, SW_RESTORE);
+          }
+          return 0;
+        }
         if (c && lp == 0 && id >= c->idFirst) {
           // A child chosen from the window menu.
           for (HWND w : controls::Children(client))

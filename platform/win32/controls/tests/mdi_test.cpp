@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "platform/testing/AppFixture.h"
+#include "platform/testing/Scripting.h"
 #include "platform/win32/user/simulate.h"
 #include "platform/win32/windows.h"
 
 using kestrane_testing::AppFixture;
+using kestrane_testing::Scripting;
 
 namespace {
 
@@ -260,6 +262,142 @@ TEST_F(Mdi, WindowMenuListsTheChildrenAndMdiSetMenuSwitchesTheFrameMenu) {
   EXPECT_STREQ(text, "&1 Notes");  // the remaining child took the first id
   SetMenu(frame, nullptr);
   DestroyMenu(bar);
+}
+
+// The child entries of a window menu after its separator: text and check.
+std::vector<std::string> ListedEntries(HMENU window) {
+  std::vector<std::string> out;
+  int n = GetMenuItemCount(window);
+  bool after = false;
+  for (int i = 0; i < n; ++i) {
+    UINT id = GetMenuItemID(window, i);
+    if (id == 0) {
+      after = true;
+      continue;
+    }
+    if (!after) continue;
+    char text[96] = {};
+    GetMenuStringA(window, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+    bool checked = GetMenuState(window, static_cast<UINT>(i), MF_BYPOSITION) & MF_CHECKED;
+    out.push_back(std::string(text) + (checked ? " *" : ""));
+  }
+  return out;
+}
+
+// The window menu lists at most nine children, the active one always among
+// them and checked; "More Windows..." comes exactly when some child is left
+// out, and its "Select Window" box lists every child and activates the one
+// chosen (by OK after a click, or by a double click).
+TEST_F(Mdi, WindowMenuKeepsTheActiveChildAmongNineAndMoreWindowsReachesTheRest) {
+  struct Case {
+    int children;
+    int activate;  // 1-based creation order of the child made active
+    int choose;    // 1-based creation order picked in "Select Window" (0: no box)
+    bool doubleClick;
+  } cases[] = {
+      {3, 2, 0, false}, {9, 9, 0, false}, {9, 1, 0, false}, {10, 3, 10, false},
+      {10, 10, 4, true}, {12, 12, 11, false}, {12, 5, 12, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("children " + std::to_string(c.children) + ", active " + std::to_string(c.activate));
+    HMENU bar = CreateMenu();
+    HMENU window = CreatePopupMenu();
+    AppendMenuA(window, MF_STRING, 500, "&Cascade");
+    AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(window), "&Window");
+    SendMessageA(g_client, WM_MDISETMENU, reinterpret_cast<WPARAM>(bar), reinterpret_cast<LPARAM>(window));
+    DrawMenuBar(frame);
+    std::vector<HWND> kids;
+    for (int i = 1; i <= c.children; ++i) kids.push_back(NewChild(("Doc" + std::to_string(i)).c_str()));
+    HWND active = kids[static_cast<size_t>(c.activate - 1)];
+    SendMessageA(g_client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(active), 0);
+    app.RunUntilIdle();
+    ASSERT_EQ(Active(), Name(active));
+
+    std::vector<std::string> entries = ListedEntries(window);
+    bool more = c.children > 9;
+    ASSERT_EQ(entries.size(), static_cast<size_t>(std::min(c.children, 9) + (more ? 1 : 0)));
+    std::vector<std::string> checked, titles;
+    for (size_t i = 0; i < std::min<size_t>(entries.size(), 9); ++i) {
+      const std::string& e = entries[i];
+      EXPECT_EQ(e.substr(0, 3), "&" + std::to_string(i + 1) + " ") << e;
+      if (e.size() > 2 && e.substr(e.size() - 2) == " *") checked.push_back(e);
+      titles.push_back(e.substr(3, e.find(' ', 3) - 3));
+    }
+    EXPECT_EQ(checked, std::vector<std::string>{"&" + std::to_string(std::min(c.activate, 9)) + " " + Name(active) +
+                                                " *"});
+    std::sort(titles.begin(), titles.end());
+    EXPECT_EQ(std::unique(titles.begin(), titles.end()), titles.end()) << "a child listed twice";
+    EXPECT_EQ(more, entries.back() == "&More Windows...");
+
+    if (c.choose) {
+      UINT moreId = GetMenuItemID(window, GetMenuItemCount(window) - 1);
+      HWND target = kids[static_cast<size_t>(c.choose - 1)];
+      Scripting script(app);
+      std::vector<std::string> listed;
+      Scripting::Dialog d;
+      d.caption = "Select Window";
+      d.steps.push_back([&, c](HWND dlg) {
+        HWND list = GetDlgItem(dlg, 0x100);
+        ASSERT_TRUE(list);
+        int n = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+        for (int i = 0; i < n; ++i) {
+          char t[64] = {};
+          SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(t));
+          listed.push_back(t);
+        }
+        // The active child comes selected.
+        LRESULT sel = SendMessageA(list, LB_GETCURSEL, 0, 0);
+        ASSERT_GE(sel, 0);
+        EXPECT_EQ(listed[static_cast<size_t>(sel)], Name(active));
+        if (c.children == 12) app.SavePicture(dlg, "pictures/mdi_select_window.png");
+        int at = static_cast<int>(std::find(listed.begin(), listed.end(), Name(target)) - listed.begin());
+        ASSERT_LT(at, n);
+        SendMessageA(list, LB_SETTOPINDEX, static_cast<WPARAM>(at), 0);
+        RECT r{};
+        SendMessageA(list, LB_GETITEMRECT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&r));
+        POINT p{r.left + 10, (r.top + r.bottom) / 2};
+        if (c.doubleClick) Scripting::DoubleClick(list, p);
+        else Scripting::Click(list, p);
+      });
+      d.button = c.doubleClick ? 0 : IDOK;
+      script.ExpectDialog(d);
+      SendMessageA(frame, WM_COMMAND, moreId, 0);
+      app.RunUntilIdle();
+      EXPECT_TRUE(script.unexpected().empty());
+      EXPECT_EQ(listed.size(), static_cast<size_t>(c.children)) << "every child in the box";
+      EXPECT_EQ(Active(), Name(target));
+      // The chosen child has a checked place among the nine: its own, or the
+      // ninth when it was left out.
+      std::vector<std::string> after = ListedEntries(window);
+      std::string place = "&" + std::to_string(std::min(c.choose, 9)) + " ";
+      EXPECT_NE(std::find(after.begin(), after.end(), place + Name(target) + " *"), after.end());
+      EXPECT_EQ(after.back(), "&More Windows...");
+    }
+    if (c.children == 12 && c.activate == 12) {
+      // The menu as the student sees it, opened from the bar.
+      RECT item;
+      ASSERT_TRUE(GetMenuItemRect(frame, bar, 0, &item));
+      bool pictured = false;
+      app.At(50, [&] {
+        HWND popup = FindWindowA("#32768", nullptr);
+        ASSERT_TRUE(popup);
+        pictured = !app.SavePicture(frame, "pictures/mdi_window_menu_frame.png").empty() &&
+                   !app.SavePicture(popup, "pictures/mdi_window_menu.png").empty();
+        UserInputKey(VK_ESCAPE, true);
+        UserInputKey(VK_ESCAPE, false);
+        UserInputKey(VK_ESCAPE, true);
+        UserInputKey(VK_ESCAPE, false);
+      });
+      app.ClickScreen(POINT{(item.left + item.right) / 2, (item.top + item.bottom) / 2});
+      app.RunUntilIdle();
+      EXPECT_TRUE(pictured);
+    }
+    for (HWND k : kids) DestroyWindow(k);
+    app.RunUntilIdle();
+    EXPECT_TRUE(ListedEntries(window).empty());
+    SetMenu(frame, nullptr);
+    DestroyMenu(bar);
+  }
 }
 
 }  // namespace
