@@ -11,12 +11,17 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <QColor>
+#include <QImage>
+
 #include "platform/host/HostApp.h"
+#include "platform/host/SurfacePrivate.h"
 #include "platform/host/Surface.h"
 #include "platform/host/windowing/HostWindowing.h"
 
@@ -150,6 +155,103 @@ TEST_F(DisplayInput, ADoubleClickGivesTwoPressesAndTwoReleases) {
   HostTopWindowDestroy(window);
   HostSurfaceDestroy(surface);
   HostWindowingSetSink(nullptr);
+}
+
+// A dump of the X server's pixels as RGB rows: the screen (`xwd -root`) or
+// one window (`xwd -id`), decoded by netpbm's converter. Empty when it fails.
+struct Dump {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgb;
+  // (r, g, b) at (x, y), or -1 outside.
+  long At(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return -1;
+    const unsigned char* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+    return (long{p[0]} << 16) | (long{p[1]} << 8) | p[2];
+  }
+};
+Dump XwdDump(const std::string& display, const std::string& what) {
+  Dump d;
+  const std::string command = "DISPLAY=" + display + " xwd -silent " + what + " | xwdtopnm 2>/dev/null";
+  FILE* f = popen(command.c_str(), "r");
+  if (!f) return d;
+  std::string data;
+  char buffer[65536];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, f)) > 0;) data.append(buffer, n);
+  pclose(f);
+  // "P6 <width> <height> <maxval>" and one blank, then the samples (two
+  // bytes each above 255).
+  int maxval = 0, consumed = 0;
+  if (std::sscanf(data.c_str(), "P6 %d %d %d%n", &d.width, &d.height, &maxval, &consumed) != 3 || maxval <= 0) return {};
+  const size_t bytes = maxval > 255 ? 2 : 1;
+  const size_t start = static_cast<size_t>(consumed) + 1;
+  const size_t samples = static_cast<size_t>(d.width) * d.height * 3;
+  if (data.size() < start + samples * bytes) return {};
+  d.rgb.resize(samples);
+  for (size_t i = 0; i < samples; ++i) {
+    unsigned v = static_cast<unsigned char>(data[start + i * bytes]);
+    if (bytes == 2) v = (v << 8 | static_cast<unsigned char>(data[start + i * bytes + 1])) * 255 / maxval;
+    d.rgb[i] = static_cast<unsigned char>(v);
+  }
+  return d;
+}
+
+// What the screen shows of windows over windows, read as the X protocol
+// defines it (the root window's pixels, each window's through its
+// colormap): a dialog over the main window, a menu over the dialog and a
+// second dialog beside them each show their own pixels, not black.
+TEST_F(DisplayInput, WindowsOverWindowsShowOnTheScreen) {
+  if (!OnPath("xwd") || !OnPath("xwdtopnm")) GTEST_SKIP() << "xwd or netpbm is not installed";
+  struct Shown {
+    HostWindowKind kind;
+    int x, y, width, height;
+    QRgb colour;
+    int probeX, probeY;  // a screen point no later window covers
+    HostSurface* surface = nullptr;
+    HostTopWindow* window = nullptr;
+  };
+  Shown shown[] = {
+      {kHostMainWindow, 20, 20, 400, 300, qRgb(0x30, 0x60, 0x90), 380, 50},
+      {kHostDialog, 60, 60, 200, 120, qRgb(0xc0, 0xc0, 0xc0), 240, 70},
+      {kHostFloating, 70, 130, 60, 40, qRgb(0xff, 0xff, 0xe1), 100, 150},
+      {kHostBarePopup, 300, 200, 100, 60, qRgb(0x80, 0x20, 0x20), 350, 230},
+  };
+  int cookie = 0;
+  for (Shown& s : shown) {
+    s.surface = HostSurfaceCreate(s.width, s.height);
+    ASSERT_NE(s.surface, nullptr);
+    HostSurfaceImage(s.surface).fill(QColor(s.colour));
+    HostWindowStyle style;
+    style.kind = s.kind;
+    s.window = HostTopWindowCreate(&cookie, style, s.kind == kHostMainWindow ? nullptr : shown[0].window);
+    ASSERT_NE(s.window, nullptr);
+    HostTopWindowSetGeometry(s.window, s.surface, s.x, s.y, s.width, s.height, 0, 0);
+    HostTopWindowShow(s.window, true, false);
+    HostTopWindowRaise(s.window);
+  }
+  // Until the server shows each window's own pixels (its own dump: no
+  // window manager places them elsewhere).
+  auto own = [](const Shown& s) { return static_cast<long>(s.colour & 0xffffffu); };
+  bool drawn = false;
+  for (int i = 0; i < 100 && !drawn; ++i) {
+    HostWindowingSync();
+    Pump(50);
+    drawn = true;
+    for (const Shown& s : shown) {
+      char id[32];
+      std::snprintf(id, sizeof id, "-id %llu", static_cast<unsigned long long>(HostTopWindowNativeId(s.window)));
+      Dump d = XwdDump(display_, id);
+      drawn = drawn && d.At(s.probeX - s.x, s.probeY - s.y) == own(s);
+    }
+  }
+  ASSERT_TRUE(drawn) << "the windows were never drawn";
+  Dump screen = XwdDump(display_, "-root");
+  ASSERT_GT(screen.width, 0);
+  const char* names[] = {"main window", "dialog", "menu", "captionless box"};
+  for (size_t i = 0; i < std::size(shown); ++i) {
+    EXPECT_EQ(screen.At(shown[i].probeX, shown[i].probeY), own(shown[i])) << "the screen over the " << names[i];
+  }
+  for (Shown& s : shown) HostTopWindowDestroy(s.window);
+  for (Shown& s : shown) HostSurfaceDestroy(s.surface);
 }
 
 }  // namespace

@@ -129,6 +129,42 @@ void DeclareFixedDialog(QWindow* w) {
 #endif
 }
 
+// The toolkit gives each window a colormap of its own, even for the
+// screen's own visual. Nothing is drawn differently with it on a true-colour
+// screen, yet whatever reads the screen the way the X protocol defines it,
+// colour by each window's colormap (`xwd -root`, screen readers, a server
+// on a display with a hardware colormap), took a window over another with a
+// colormap nobody had installed for black: the dialogs, menus and message
+// boxes over the main window showed as black rectangles. A window on the
+// screen's visual uses the screen's default colormap, which is always
+// installed. Must run before the window is first shown.
+void UseScreenColormap(QWindow* w) {
+#ifdef KESTRANE_HAVE_XCB
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  if (!x11 || !x11->connection()) return;
+  xcb_connection_t* c = x11->connection();
+  w->create();
+  const auto id = static_cast<xcb_window_t>(w->winId());
+  xcb_get_window_attributes_reply_t* a = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, id), nullptr);
+  xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr);
+  if (a && g) {
+    for (auto it = xcb_setup_roots_iterator(xcb_get_setup(c)); it.rem; xcb_screen_next(&it)) {
+      if (it.data->root != g->root) continue;
+      if (a->visual == it.data->root_visual && a->colormap != it.data->default_colormap) {
+        const uint32_t colormap = it.data->default_colormap;
+        xcb_change_window_attributes(c, id, XCB_CW_COLORMAP, &colormap);
+        xcb_flush(c);
+      }
+      break;
+    }
+  }
+  free(a);
+  free(g);
+#else
+  (void)w;
+#endif
+}
+
 class TopWindow : public QRasterWindow {
  public:
   TopWindow(void* cookie, const HostWindowStyle& style, TopWindow* owner) : cookie_(cookie) {
@@ -159,6 +195,7 @@ class TopWindow : public QRasterWindow {
     if (owner) setTransientParent(owner);
     if (style.kind == kHostDialog && owner && fixedSize_ && !style.minimizeBox && !style.maximizeBox)
       DeclareFixedDialog(this);
+    UseScreenColormap(this);
     Windows().push_back(this);
     ApplyPointer();
   }
@@ -333,6 +370,10 @@ bool HostTopWindowGetState(HostTopWindow* w, HostTopWindowState* state) {
   if (!w || !state) return false;
   w->window->GetState(state);
   return true;
+}
+
+unsigned long long HostTopWindowNativeId(HostTopWindow* w) {
+  return w ? static_cast<unsigned long long>(w->window->winId()) : 0;
 }
 
 HostSurface* HostTopWindowGrab(HostTopWindow* w) {

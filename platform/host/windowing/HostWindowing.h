@@ -96,6 +96,8 @@ struct HostTopWindowState {
   bool decorated = false;  // the desktop's caption and border around it
 };
 bool HostTopWindowGetState(HostTopWindow* window, HostTopWindowState* state);
+// The desktop's own id of the window (the X window), 0 when there is none.
+unsigned long long HostTopWindowNativeId(HostTopWindow* window);
 // A picture of what the desktop window shows now (its own backing store, as
 // the desktop composes it); NULL when there is none yet. The caller destroys
 // it with HostSurfaceDestroy.
