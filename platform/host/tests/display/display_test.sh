@@ -18,7 +18,13 @@
 #     window manager: the login dialog and the common dialogs (Print Setup,
 #     Open, Save As, Font, Print) centred on the main window, the Paragraph
 #     Format dialog at the main window's client corner as its template says;
-#     a picture of the screen with each over the main window is saved;
+#   - the screen (the root window's pixels, `xwd -root`) shows every window
+#     the walk opens where it stands (login, File menu, About, the
+#     bibliography's New/Open box, Print Setup, Open and its refusal message,
+#     Paragraph Format, Save As, Font, Print, the Window menu, a tool's box):
+#     the window's own pixels, and the headless picture where there is one
+#     (the client area under a window manager, the whole window without one);
+#     the raw screen dumps are kept as screen-<name>.png;
 #   - without a window manager the layer draws the captions: the login,
 #     Paragraph Format and refusal message windows show an active caption
 #     with their title, the window under each an inactive one;
@@ -314,34 +320,47 @@ centred_on_main() {  # <id> <what>
   placed_at "$1" $((left + (width - outer_w) / 2 + 3 - dialog_in[0])) \
     $((top + (height - outer_h) / 2 + 3 + 18 - dialog_in[1])) 1 "$2"
 }
-# The whole screen with dialog $2 over the main window (PNG). The dialog's
-# own dump is laid where it stands: on this X server a screen dump shows
-# the program's later windows black, their own dumps show them.
-# (The picture is put together in the background while the walk goes on;
-# screen_pictures_done waits for them.)
-screen_jobs=()
-snap_screen() {  # <name> <dialog id>
-  local x y
-  read -r x y < <(at "$2")
-  xwd -silent -id "$2" >"$work/screen-$1-dialog.xwd" || return 0
-  # (The screen's own dump is kept apart, where the conversion of the
-  # window dumps at the end neither spends time on it nor writes it over
-  # the picture made here.)
-  mkdir -p "$work/screen-dumps"
-  xwd -silent -root >"$work/screen-dumps/screen-$1.xwd" || return 0
-  "$py" "$pixels" paste "$work/screen-dumps/screen-$1.xwd" "$x" "$y" "$work/screen-$1-dialog.xwd" "$work/screen-$1.png" &
-  screen_jobs+=($!)
-}
-screen_pictures_done() { for j in "${screen_jobs[@]}"; do wait "$j"; done; screen_jobs=(); }
-# The same with window $3 over window $2 (a message box over a dialog).
-snap_screen_over() {  # <name> <id under> <id over>
-  local x y x2 y2
-  read -r x y < <(at "$2")
-  read -r x2 y2 < <(at "$3")
-  xwd -silent -root >"$work/screen-$1-root.xwd" && xwd -silent -id "$2" >"$work/screen-$1-under.xwd" &&
-    xwd -silent -id "$3" >"$work/screen-$1-over.xwd" || return 0
-  "$py" "$pixels" paste "$work/screen-$1-root.xwd" "$x" "$y" "$work/screen-$1-under.xwd" "$work/screen-$1.png" &&
-    "$py" "$pixels" paste "$work/screen-$1.png" "$x2" "$y2" "$work/screen-$1-over.xwd" "$work/screen-$1.png"
+# What the screen shows: the root window's pixels as `xwd -root` reads
+# them (each window's through its colormap, as the X protocol defines a
+# screen's contents), kept raw as screen-<name>.xwd (a PNG beside it at
+# the end). Where window $2 stands, the screen must show the window:
+#   - its own dump (`xwd -id`), pixel for pixel: a window the screen shows
+#     black or stale where it lies over another fails here;
+#   - and, given a headless picture, that picture: under a window manager
+#     the window's client area (its X window, the manager drawing the frame),
+#     without one the whole window as the layer draws it (<whole picture>;
+#     when the headless walk has none, the client area inside the frame).
+# Polled until both hold (a window just opened is drawn a moment later);
+# `allowed` differing pixels (a blinking caret).
+screen_shows() {  # <name> <id> <allowed> [<client picture> [<whole picture>]]
+  local name=$1 id=$2 allowed=$3 client=${4:-} whole=${5:-} x y result ok picture cx cy
+  read -r x y < <(at "$id")
+  picture= cx=$x cy=$y
+  if [[ -n $reference && -n $client ]]; then
+    picture=$client
+    if [[ $manager == none ]]; then
+      if [[ -n $whole && -f $reference/$whole ]]; then picture=$whole
+      else cx=$((x + dialog_in[0])) cy=$((y + dialog_in[1])); fi
+    fi
+  fi
+  for _ in {1..40}; do
+    xwd -silent -root >"$work/screen-$name.xwd" && xwd -silent -id "$id" >"$work/screen-$name-window.xwd" || return 1
+    ok=1
+    result=$("$py" "$pixels" compare "$work/screen-$name.xwd" "$work/screen-$name-window.xwd" 10000 10000 "$x" "$y" 0)
+    [[ $result =~ ^differing=([0-9]+)\  ]] && (( BASH_REMATCH[1] <= allowed )) || ok=0
+    if (( ok )) && [[ -n $picture ]]; then
+      same_as_reference "$work/screen-$name.xwd" "$picture" "$cx" "$cy" "$allowed" >/dev/null || ok=0
+    fi
+    (( ok )) && break
+    pause 0.1
+  done
+  if (( ! ok )); then
+    if [[ ! $result =~ ^differing=([0-9]+)\  ]] || (( BASH_REMATCH[1] > allowed )); then
+      fail "the screen where the $name window stands is not the window's own picture ($result; see $work/screen-$name.png)"
+    fi
+    fail "the screen where the $name window stands differs from the headless picture ($last_line; see $work/screen-$name.png)"
+  fi
+  echo "screen, $name: the window's own picture${picture:+ and $picture}"
 }
 # Without a window manager the layer draws every caption: window $1's top
 # rows inside its frame are the caption bar in the active (navy, white text)
@@ -400,7 +419,7 @@ xdotool mousemove $((mx + 320)) $((my + 230)) click 1
 login=$(wait_window Login) || fail "the login dialog did not open"
 # (It centres itself on the main window.)
 centred_on_main "$login" "the login dialog"
-snap_screen login "$login"
+screen_shows login "$login" 40 login.png login-window.png
 caption_drawn "$login" active "the login dialog" caption-login
 caption_drawn "$main" inactive "the main window under the login dialog" caption-main-login
 # (Polled until it has been drawn.)
@@ -477,6 +496,7 @@ step "the menu prompt"
 # item's prompt, one line, is shown, and the rows of a second line are
 # black, with nothing left of the previous hint.
 open_menu f
+screen_shows file-menu "$(popup_id)" 0 file-menu.png file-menu.png
 for _ in {1..40}; do
   snap menu-prompt
   read -r -a rows < <("$py" "$pixels" rows "$work/menu-prompt.xwd" "${main_dump[0]}" $((main_dump[1] + mh - 21)) "$mw" 21)
@@ -512,6 +532,7 @@ step "About"
 open_menu h
 xdotool key a
 about=$(wait_window "About Kestrane") || fail "Help > About did not open"
+screen_shows about "$about" 0
 pause 0.2
 xdotool mousemove $((mx + 60)) $((my + 9)) click 1
 # Watched for a while: a window manager raising the main window does so
@@ -545,7 +566,7 @@ read -r bx by < <(at "$box")
 read -r ax ay < <(main_client_at)
 [[ $bx == "$ax" && $by == $((ay + 18)) ]] ||
   fail "the New/Open box is at ($bx, $by), not at the main window's client corner ($ax, $((ay + 18)))"
-snap_screen new-open "$box"
+screen_shows new-open "$box" 0
 # Each box polled for (the keyboard moves to it), not waited for.
 xdotool key Tab
 pause 0.2
@@ -605,7 +626,7 @@ step "Print Setup"
 open_menu f; xdotool key u
 dialog_like_reference "Print Setup" print_setup
 centred_on_main "$dialog_id" "the Print Setup dialog"
-snap_screen print-setup "$dialog_id"
+screen_shows print-setup "$dialog_id" 40 print_setup.png print_setup-window.png
 xdotool key Escape
 wait_gone "Print Setup" || fail "the Print Setup dialog did not close"
 step "Open"
@@ -617,7 +638,7 @@ open_menu f; xdotool key o
 dialog_like_reference Open open $((160 + dialog_in[0])) $((28 + dialog_in[1])) 144 190
 open_dialog=$dialog_id
 centred_on_main "$open_dialog" "the Open dialog"
-snap_screen open "$open_dialog"
+screen_shows open "$open_dialog" 40
 for typed in '/etc/passwd' '..\..\..\etc\passwd'; do
   xdotool type --delay 20 "$typed"; xdotool key Return
   # The refusal is a message box captioned as the dialog; it has the
@@ -634,7 +655,7 @@ for typed in '/etc/passwd' '..\..\..\etc\passwd'; do
   if [[ $typed == /* ]]; then
     caption_drawn "$refusal" active "the message refusing $typed" caption-refusal
     caption_drawn "$open_dialog" inactive "the Open dialog under the message" caption-open-under
-    snap_screen_over refusal "$open_dialog" "$refusal"
+    screen_shows refusal "$refusal" 0
   fi
   xdotool key Return
   wait_gone_id "$refusal" || fail "Return did not close the message refusing $typed"
@@ -691,7 +712,7 @@ caption_active opened "once it has opened"
 open_menu o; xdotool key p
 paragraph=$(wait_window "Paragraph Format") || fail "Format > Paragraph format... did not open"
 at_owners_client_corner "$paragraph" "the Paragraph Format dialog"
-snap_screen paragraph "$paragraph"
+screen_shows paragraph "$paragraph" 40
 caption_drawn "$paragraph" active "the Paragraph Format dialog" caption-paragraph
 caption_drawn "$main" inactive "the main window under the Paragraph Format dialog" caption-main-paragraph
 xdotool key Escape
@@ -703,7 +724,7 @@ step "Save As"
 xdotool key ctrl+s
 save_as=$(wait_window "Save As") || fail "Ctrl+S did not open the Save As dialog"
 centred_on_main "$save_as" "the Save As dialog"
-snap_screen save-as "$save_as"
+screen_shows save-as "$save_as" 40
 xdotool key Escape
 wait_gone "Save As" || fail "the Save As dialog did not close"
 for _ in {1..100}; do has_keyboard && break; pause 0.05; done
@@ -721,13 +742,13 @@ if [[ -n $reference ]]; then
   open_menu o; xdotool key f
   dialog_like_reference Font font
   centred_on_main "$dialog_id" "the Font dialog"
-  snap_screen font "$dialog_id"
+  screen_shows font "$dialog_id" 40 font.png font-window.png
   xdotool key Escape
   wait_gone Font || fail "the Font dialog did not close"
   open_menu f; xdotool key p
   dialog_like_reference Print print
   centred_on_main "$dialog_id" "the Print dialog"
-  snap_screen print "$dialog_id"
+  screen_shows print "$dialog_id" 40 print.png print-window.png
   xdotool key Escape
   wait_gone Print || fail "the Print dialog did not close"
   step "restoring the window, the Window menu"
@@ -739,6 +760,7 @@ if [[ -n $reference ]]; then
   # number and title, as headless.
   open_menu h; xdotool key Left
   popup_like_reference window-menu || fail "the Window menu differs from the headless picture (see $work/window-menu.png)"
+  screen_shows window-menu "$(popup_id)" 0 window-menu.png window-menu.png
   # Escape closes it again and types nothing into the document.
   close_menus
   step "a tool's box over the word processor"
@@ -752,6 +774,7 @@ if [[ -n $reference ]]; then
     pause 0.05
   done
   (( focused != main )) || fail "Writing > Bibliography Maker opened no New/Open box"
+  screen_shows tool-box "$focused" 0
   xdotool key Escape
   for _ in {1..100}; do has_keyboard && break; pause 0.05; done
   caption_active tool "after the bibliography's New/Open box"
@@ -766,7 +789,6 @@ for _ in {1..6}; do
   pause 0.1
 done
 
-screen_pictures_done
 step "File > Exit"
 # File > Exit by keyboard: the time until the process has ended.
 open_menu f

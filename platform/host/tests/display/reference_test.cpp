@@ -1,11 +1,14 @@
 // Headless pictures of the states the display suite also shows on a real X
 // display, for its pixel-for-pixel comparisons: the opening screen (the main
 // window's client area before anybody logs in) and the login dialog's client
-// area as it opens; then, for the student logged in, the desk, the common
-// dialogs the desk and the word processor open (Print Setup, Open, Font,
-// Print) and the menu bar with the word processor's window maximised and
-// restored. Run by display_test.sh with KESTRANE_REFERENCE_DIR set to the
-// folder that receives the pictures; without it there is nothing to do.
+// area as it opens; then, for the student logged in, the desk, the File
+// menu, the common dialogs the desk and the word processor open (Print
+// Setup, Open, Font, Print) and the menu bar with the word processor's
+// window maximised and restored. Dialogs are saved twice: the client area,
+// and the whole window with its frame (<name>-window.png), which is what the
+// screen shows where no window manager draws a frame. Run by display_test.sh
+// with KESTRANE_REFERENCE_DIR set to the folder that receives the pictures;
+// without it there is nothing to do.
 //
 // Besides the pictures it writes places.txt: where the display suite's
 // walk clicks (the word processor's caption, in the main window's client
@@ -84,6 +87,7 @@ TEST_F(DisplayReference, OpeningScreenAndLoginDialog) {
   login.steps = {[&](HWND dlg) {
                    fx.SavePicture(Main()->m_hWnd, folder + "/opening.png", true);
                    fx.SavePicture(dlg, folder + "/login.png", true);
+                   fx.SavePicture(dlg, folder + "/login-window.png", false);
                  },
                  [&](HWND dlg) {
                    SetDlgItemTextA(dlg, 1019, kStudent.first);
@@ -111,6 +115,8 @@ TEST_F(DisplayReference, DeskCommonDialogsAndMaximisedMenuBar) {
   fx.SavePicture(hMain, folder + "/desk.png", true);
   // The hint bar while the File menu is open (its first item chosen).
   EXPECT_TRUE(PictureWithMenuOpen(fx, hMain, 'f', {}, Main()->m_wndStatusBar.m_hWnd, folder + "/hint-prompt.png"));
+  // The File menu itself, as it opens there.
+  EXPECT_TRUE(PictureWithMenuOpen(fx, hMain, 'f', {}, nullptr, folder + "/file-menu.png"));
 
   kestrane_testing::Scripting scripting(fx);
   // A menu command; its common dialog's client area is saved, then cancelled.
@@ -120,6 +126,7 @@ TEST_F(DisplayReference, DeskCommonDialogsAndMaximisedMenuBar) {
       seen = true;
       RedrawWindow(dlg, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
       fx.SavePicture(dlg, folder + "/" + name + ".png", true);
+      fx.SavePicture(dlg, folder + "/" + name + "-window.png", false);  // with its frame
       PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
     }});
     ::PostMessageA(hMain, WM_COMMAND, nCommand, 0);
