@@ -28,7 +28,9 @@
 #   - without a window manager the layer draws the captions: the login,
 #     Paragraph Format and refusal message windows show an active caption
 #     with their title, the window under each an inactive one;
-#   - File > Exit ends the process quickly; the time is printed.
+#   - File > Exit ends the process quickly; the time is printed;
+#   - a student of two classes is asked which class to join, in a box the
+#     screen shows.
 # Pictures of the main window in these states are saved beside the work
 # folder's log as PNG files.
 # Exit 77 (skipped) with the reason where no X server can start.
@@ -140,7 +142,8 @@ else
 fi
 
 step "installing the demo"
-# A demo installation with one class and the student Sam Student.
+# A demo installation with two classes, the student Sam Student in the
+# first and Pat Pupil in both.
 rm -rf "$work"
 mkdir -p "$work/program" "$work/cd" "$work/class"
 cp "$program" "$work/program/kestrane"
@@ -165,6 +168,9 @@ else
   "$station" --program "$work/program" install --admin-first Demo --admin-last Teacher >/dev/null || fail "station install"
   code=$("$station" --program "$work/program" add-class --first Demo --last Teacher --title "Demo Class" --time "9:00")
   "$station" --program "$work/program" register --first Sam --last Student --class "$code" >/dev/null || fail "register"
+  second=$("$station" --program "$work/program" add-class --first Demo --last Teacher --title "Second Class" --time "10:00")
+  "$station" --program "$work/program" register --first Pat --last Pupil --class "$code" >/dev/null &&
+    "$station" --program "$work/program" join --first Pat --last Pupil --class "$second" >/dev/null || fail "register in two classes"
   unset STATION_PASSWORD
 fi
 
@@ -809,6 +815,21 @@ echo "File > Exit to process end: ${elapsed} ms (window manager: $manager; start
 # loaded machine: the bound catches a regression (a wait, a teardown of
 # every window and cache) without failing on load.
 (( elapsed < 2500 )) || fail "exit took ${elapsed} ms"
+
+step "the class choice"
+# A student of two classes logs in: the box to choose the class to join,
+# over the main window, is on the screen.
+ASAN_OPTIONS=detect_leaks=0 ./kestrane >"$work/kestrane-choice.log" 2>&1 &
+app=$!
+pids+=($app)
+main=$(wait_window Kestrane) || fail "the main window did not appear again"
+login=$(wait_window Login) || fail "the login dialog did not open again"
+wait_keyboard "$login" || fail "the login dialog does not have the keyboard"
+xdotool type --delay 20 "Pat"; xdotool key Tab; xdotool type --delay 20 "Pupil"; xdotool key Tab
+xdotool type --delay 20 "demo"; xdotool key Return
+choice=$(wait_window "Choose a Class to Join") || fail "a student of two classes was not asked which class to join"
+screen_shows class-choice "$choice" 40
+kill "$app" 2>/dev/null; wait "$app" 2>/dev/null
 pictures
 step "done (load average: $(cut -d' ' -f1-3 /proc/loadavg))"
 echo "PASSED ($manager)"

@@ -2,7 +2,8 @@
 # Made once per run of the display suite, before its tests: the headless
 # pictures the tests compare with (reference/, drawn by the reference
 # program) and the demo installation they start from (demo/: the program
-# folder and the class folder; each test writes its own drive table), and
+# folder and the class folder, two classes, the student Sam Student in the
+# first and Pat Pupil in both; each test writes its own drive table), and
 # one copy of the course CD (cd/) that the tests' drive tables all name, so
 # that no test copies it again.
 #
@@ -19,7 +20,10 @@ printf '[PATH]\r\nCD=D:\\\r\nNET=N:\\\r\n' >"$out/demo/program/VRANK.INI"
 export STATION_PASSWORD=demo
 "$station" --program "$out/demo/program" install --admin-first Demo --admin-last Teacher >/dev/null &&
   code=$("$station" --program "$out/demo/program" add-class --first Demo --last Teacher --title "Demo Class" --time "9:00") &&
-  "$station" --program "$out/demo/program" register --first Sam --last Student --class "$code" >/dev/null ||
+  "$station" --program "$out/demo/program" register --first Sam --last Student --class "$code" >/dev/null &&
+  second=$("$station" --program "$out/demo/program" add-class --first Demo --last Teacher --title "Second Class" --time "10:00") &&
+  "$station" --program "$out/demo/program" register --first Pat --last Pupil --class "$code" >/dev/null &&
+  "$station" --program "$out/demo/program" join --first Pat --last Pupil --class "$second" >/dev/null ||
   { echo "FAILED: installing the demo"; exit 1; }
 rmdir "$out/demo/cd"
 if [[ -n $cd_content && -d $cd_content ]]; then
