@@ -829,6 +829,24 @@ xdotool type --delay 20 "Pat"; xdotool key Tab; xdotool type --delay 20 "Pupil";
 xdotool type --delay 20 "demo"; xdotool key Return
 choice=$(wait_window "Choose a Class to Join") || fail "a student of two classes was not asked which class to join"
 screen_shows class-choice "$choice" 40
+# The first class chosen: on the desk that opens, the hint bar's two rows
+# of text on the screen are the headless picture's (nothing cut below).
+xdotool key Down Return
+wait_gone_id "$choice" || fail "the class choice did not close"
+read -r ax ay < <(main_client_at)
+read -r mw mh < <(main_client_size)
+xdotool mousemove $((ax + mw - 2)) $((ay + mh - 2))
+if [[ -n $reference ]]; then
+  [[ -f $reference/desk-hint.png ]] || "$py" "$pixels" crop "$reference/desk.png" 0 $((mh - 18 - 21)) $((mw)) 21 \
+    "$reference/desk-hint.png" || fail "no hint bar in the headless picture desk.png"
+  for _ in {1..40}; do
+    xwd -silent -root >"$work/screen-desk-after-choice.xwd"
+    same_as_reference "$work/screen-desk-after-choice.xwd" desk-hint.png "$ax" $((ay + mh - 21)) 0 >/dev/null && break
+    pause 0.1
+  done
+  last_comparison ||
+    fail "after the class choice the hint bar on the screen differs from the headless picture (see $work/screen-desk-after-choice.png)"
+fi
 kill "$app" 2>/dev/null; wait "$app" 2>/dev/null
 pictures
 step "done (load average: $(cut -d' ' -f1-3 /proc/loadavg))"
