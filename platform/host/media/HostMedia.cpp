@@ -17,6 +17,7 @@
 #include <QVideoFrame>
 #include <QVideoSink>
 #include <memory>
+#include <vector>
 
 #include "platform/host/HostApp.h"
 #include "platform/host/SurfacePrivate.h"
@@ -37,10 +38,30 @@ struct HostMovie {
   QImage frame;
   long long lengthMs = 0;
   int width = 0, height = 0;
+  // A pause asked for and not yet made (see HostMoviePause): the picture
+  // and the sound stand still meanwhile.
+  bool held = false;
+  bool pausePending = false;
+  long long pauseAtMs = 0;
+  bool closed = false;
+  bool audioOn = false;
 };
+
+namespace {
+
+// The audio output's mute follows what the layer asked and whether the
+// movie is held.
+void ApplyMute(HostMovie* movie) {
+  if (movie->audio) movie->audio->setMuted(!movie->audioOn || movie->held);
+}
+
+void DropClosed();
+
+}  // namespace
 
 HostMovie* HostMovieOpen(const char* hostPath, std::string* error) {
   HostEnsureApplication();
+  DropClosed();
   auto movie = std::make_unique<HostMovie>();
   movie->player = std::make_unique<QMediaPlayer>();
   movie->sink = std::make_unique<QVideoSink>();
@@ -48,6 +69,7 @@ HostMovie* HostMovieOpen(const char* hostPath, std::string* error) {
   HostMovie* raw = movie.get();
   // Queued to this thread when the decoder delivers from its own.
   QObject::connect(movie->sink.get(), &QVideoSink::videoFrameChanged, movie->sink.get(), [raw](const QVideoFrame& f) {
+    if (raw->held) return;
     QImage image = f.toImage();
     if (!image.isNull()) raw->frame = image.convertToFormat(QImage::Format_RGB32);
   });
@@ -99,10 +121,43 @@ HostMovie* HostMovieOpen(const char* hostPath, std::string* error) {
   return movie.release();
 }
 
+// Where the time of closing a movie went: pausing, stopping or destroying a
+// playing player waits on the media back end's own threads, which need this
+// thread to answer and, since it is the one waiting, give up after about a
+// third of a second each time. A lesson's window closing its movie (stop,
+// then close) spent about 0.6 s in these calls, also when the program was
+// ending. So a pause holds the picture and the sound at once and is made
+// once the program is back in its message loop; a closed movie is silenced
+// and dropped a few seconds later, when the window that showed it is long
+// gone (the next movie's open drops it at once). When the program ends
+// first, the process's end stops the player at no cost.
+constexpr int kDropClosedAfterMs = 3000;
+
+namespace {
+
+std::vector<HostMovie*>& Closed() {
+  static auto* closed = new std::vector<HostMovie*>;  // lives for the process
+  return *closed;
+}
+
+void DropClosed() {
+  std::vector<HostMovie*> closed;
+  closed.swap(Closed());
+  for (HostMovie* movie : closed) {
+    movie->player->stop();
+    delete movie;
+  }
+}
+
+}  // namespace
+
 void HostMovieClose(HostMovie* movie) {
   if (!movie) return;
-  movie->player->stop();
-  delete movie;
+  movie->held = true;
+  movie->closed = true;
+  ApplyMute(movie);
+  if (Closed().empty()) QTimer::singleShot(kDropClosedAfterMs, [] { DropClosed(); });
+  Closed().push_back(movie);
 }
 
 long long HostMovieLengthMs(const HostMovie* movie) { return movie ? movie->lengthMs : 0; }
@@ -111,27 +166,38 @@ int HostMovieHeight(const HostMovie* movie) { return movie ? movie->height : 0; 
 
 void HostMoviePlay(HostMovie* movie, long long fromMs) {
   if (!movie) return;
+  movie->held = false;  // a pause still pending is not made
+  ApplyMute(movie);
   movie->player->setPosition(fromMs);
   movie->player->play();
 }
 
 void HostMoviePause(HostMovie* movie, long long atMs) {
   if (!movie) return;
-  movie->player->pause();
-  movie->player->setPosition(atMs);
+  movie->held = true;
+  movie->pauseAtMs = atMs;
+  ApplyMute(movie);
+  if (movie->pausePending) return;
+  movie->pausePending = true;
+  QTimer::singleShot(0, movie->sink.get(), [movie] {
+    movie->pausePending = false;
+    if (!movie->held || movie->closed) return;  // played again or closed meanwhile
+    movie->player->pause();
+    movie->player->setPosition(movie->pauseAtMs);
+    // (The frame at the paused position is shown again.)
+    movie->held = false;
+    ApplyMute(movie);
+  });
 }
 
 void HostMovieSetAudio(HostMovie* movie, bool on) {
   if (!movie) return;
-  if (on && HaveAudioDevice()) {
-    if (!movie->audio) {
-      movie->audio = std::make_unique<QAudioOutput>();
-      movie->player->setAudioOutput(movie->audio.get());
-    }
-    movie->audio->setMuted(false);
-  } else if (movie->audio) {
-    movie->audio->setMuted(true);
+  movie->audioOn = on && HaveAudioDevice();
+  if (movie->audioOn && !movie->audio) {
+    movie->audio = std::make_unique<QAudioOutput>();
+    movie->player->setAudioOutput(movie->audio.get());
   }
+  ApplyMute(movie);
 }
 
 bool HostMovieDrawFrame(HostMovie* movie, HostSurface* surface, int x, int y, int width, int height) {
