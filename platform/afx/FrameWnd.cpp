@@ -61,6 +61,12 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
   int x = CW_USEDEFAULT, y = CW_USEDEFAULT, cx = CW_USEDEFAULT, cy = CW_USEDEFAULT;
   if (!CreateEx(0, nullptr, m_strTitle, dwDefaultStyle, x, y, cx, cy, AfxHwndOf(pParentWnd), hMenu, pContext))
     return FALSE;
+  // The frame's icon, when the resources have one under the same id: the
+  // desktop shows it in the task bar and the title bar.
+  if (HICON hIcon = ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCE(nIDResource))) {
+    SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(hIcon));
+    SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(hIcon));
+  }
   // Without a context nobody else will run the views' initial update.
   if (pContext == nullptr) SendMessageToDescendants(WM_INITIALUPDATE, 0, 0, TRUE, TRUE);
   return TRUE;

@@ -13,9 +13,11 @@
 #include <QClipboard>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QRasterWindow>
 #include <QScreen>
 #include <QTimer>
@@ -422,6 +424,30 @@ void HostTopWindowShow(HostTopWindow* w, bool show, bool activate) {
 
 void HostTopWindowSetTitle(HostTopWindow* w, const char* text) {
   if (w) w->window->setTitle(HostFrom1252(text ? text : ""));
+}
+
+void HostTopWindowSetIcon(HostTopWindow* w, const HostIconImage* images, int count) {
+  if (!w || !images) return;
+  QIcon icon;
+  for (int i = 0; i < count; ++i) {
+    const HostIconImage& im = images[i];
+    if (im.width <= 0 || im.height <= 0 || im.width > 256 || im.height > 256 || !im.argb) continue;
+    QImage picture(im.width, im.height, QImage::Format_ARGB32);
+    for (int y = 0; y < im.height; ++y)
+      memcpy(picture.scanLine(y), im.argb + static_cast<size_t>(y) * im.width, static_cast<size_t>(im.width) * 4);
+    icon.addPixmap(QPixmap::fromImage(picture));
+  }
+  w->window->setIcon(icon);
+}
+
+bool HostTopWindowIconPixel(HostTopWindow* w, int size, int x, int y, unsigned* argb) {
+  if (!w || !argb) return false;
+  const QIcon icon = w->window->icon();
+  if (!icon.availableSizes().contains(QSize(size, size))) return false;
+  const QImage picture = icon.pixmap(QSize(size, size)).toImage().convertToFormat(QImage::Format_ARGB32);
+  if (picture.width() != size || !picture.valid(x, y)) return false;
+  *argb = picture.pixel(x, y);
+  return true;
 }
 
 void HostTopWindowRaise(HostTopWindow* w) {

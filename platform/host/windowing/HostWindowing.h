@@ -75,6 +75,17 @@ void HostTopWindowSetGeometry(HostTopWindow* window, HostSurface* surface, int x
                               int insetLeft, int insetTop);
 void HostTopWindowShow(HostTopWindow* window, bool show, bool activate);
 void HostTopWindowSetTitle(HostTopWindow* window, const char* text1252);
+// The window's icon as the desktop shows it (task bar, title bar): one or
+// more sizes of the same picture, each `width` x `height` pixels of 0xAARRGGBB
+// a row after another. On X11 it becomes the window's _NET_WM_ICON.
+struct HostIconImage {
+  int width = 0, height = 0;
+  const unsigned* argb = nullptr;
+};
+void HostTopWindowSetIcon(HostTopWindow* window, const HostIconImage* images, int count);
+// For tests: a pixel (0xAARRGGBB) of the window's icon image that is `size`
+// pixels wide; false when the icon has no image of that size.
+bool HostTopWindowIconPixel(HostTopWindow* window, int size, int x, int y, unsigned* argb);
 void HostTopWindowRaise(HostTopWindow* window);
 // Raises the window and gives it the keyboard (the desktop's input focus).
 void HostTopWindowActivate(HostTopWindow* window);

@@ -111,6 +111,15 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if ((w->style & WS_CAPTION) == WS_CAPTION) RedrawFrameNow(w);
       return TRUE;
     }
+    case WM_SETICON: {
+      HICON& slot = wParam == ICON_BIG ? w->iconBig : w->iconSmall;
+      HICON old = slot;
+      slot = reinterpret_cast<HICON>(lParam);
+      if (IsTopLevel(w)) UserShowWindowIcon(w);
+      return reinterpret_cast<LRESULT>(old);
+    }
+    case WM_GETICON:
+      return reinterpret_cast<LRESULT>(wParam == ICON_BIG ? w->iconBig : w->iconSmall);
     case WM_GETTEXT: {
       char* buf = reinterpret_cast<char*>(lParam);
       if (!buf || wParam == 0) return 0;

@@ -486,6 +486,7 @@ HICON LoadIconA(HINSTANCE inst, LPCSTR name) {
     ULONG_PTR id = reinterpret_cast<ULONG_PTR>(name);
     if (!inst && id >= 32512 && id <= 32517) return reinterpret_cast<HICON>(0x51000000u | id);
   }
+  if (HICON icon = UserIconFromResource(inst, name)) return icon;
   if (inst && g_cursorLoader) return g_cursorLoader(inst, name);
   SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
   return nullptr;

@@ -58,6 +58,7 @@ struct Wnd {
   std::vector<BYTE> extra;
   std::string text;
   std::map<std::string, HANDLE> props;
+  HICON iconBig = nullptr, iconSmall = nullptr;  // WM_SETICON
 
   Wnd* parent = nullptr;  // the desktop for top-level windows
   Wnd* owner = nullptr;
@@ -114,6 +115,11 @@ LRESULT Send(Wnd* w, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
 
 // ---- Tree and geometry -----------------------------------------------------------
 bool IsTopLevel(const Wnd* w);  // parent is the desktop
+// Icons (icons.cpp): the handle LoadIcon answers for an icon group of the
+// program's resources (NULL when there is none), and the icon a top-level
+// window's desktop window shows, given to the host.
+HICON UserIconFromResource(HINSTANCE inst, LPCSTR name);
+void UserShowWindowIcon(Wnd* top);
 Wnd* TopLevelOf(Wnd* w);
 bool IsVisibleChain(const Wnd* w);  // the window and all its ancestors visible
 POINT ScreenOrigin(const Wnd* w);   // screen position of the parent's client origin

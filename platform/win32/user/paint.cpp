@@ -184,6 +184,7 @@ void EnsureSurface(Wnd* top) {
       Wnd* owner = top->owner ? TopLevelOf(top->owner) : nullptr;
       if (owner && !owner->host) EnsureSurface(owner);
       top->host = HostTopWindowCreate(top->hwnd, HostStyleOf(top), owner ? owner->host : nullptr);
+      UserShowWindowIcon(top);
     }
     if (top->host) HostTopWindowSetTitle(top->host, top->text.c_str());
   } else if (HostSurfaceWidth(top->surface) != w || HostSurfaceHeight(top->surface) != h) {

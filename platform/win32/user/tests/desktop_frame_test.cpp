@@ -8,12 +8,15 @@
 // desktop would compose them.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/host/Surface.h"
 #include "platform/host/windowing/HostWindowing.h"
 #include "platform/testing/AppFixture.h"
+#include "platform/win32/kernel/resources.h"
 #include "platform/win32/user/internal.h"
 #include "recorder.h"
 
@@ -213,6 +216,98 @@ TEST_F(DesktopFrame, WithoutAManagerTheCaptionMovesTheWindowAndItsCloseButtonClo
   app.ClickScreen(closeButton);
   EXPECT_TRUE(closeAsked);
   EXPECT_FALSE(IsWindow(dialog));
+}
+
+
+// An icon image as the resources hold it: a 32-bit DIB of twice the icon's
+// height (the colours bottom row first, then the 1-bit transparency mask).
+// Every pixel is `argb` but the top-left one, which is transparent.
+std::vector<BYTE> IconImage(int size, DWORD argb) {
+  const size_t maskStride = ((static_cast<size_t>(size) + 31) / 32) * 4;
+  std::vector<BYTE> b(40 + static_cast<size_t>(size) * size * 4 + maskStride * size, 0);
+  auto put32 = [&](size_t at, DWORD v) { std::memcpy(&b[at], &v, 4); };
+  auto put16 = [&](size_t at, WORD v) { std::memcpy(&b[at], &v, 2); };
+  put32(0, 40);
+  put32(4, static_cast<DWORD>(size));
+  put32(8, static_cast<DWORD>(size * 2));
+  put16(12, 1);
+  put16(14, 32);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const bool corner = x == 0 && y == size - 1;  // (bottom-up: the top-left pixel)
+      put32(40 + (static_cast<size_t>(y) * size + x) * 4, corner ? 0 : argb);
+    }
+  return b;
+}
+
+// Windows show the program's icon on the desktop (the task bar, the title
+// bar): a frame given its icon by WM_SETICON from an icon group of the
+// resources, in each size the group holds, and a dialog it owns the same.
+// A group whose image is damaged gives no icon and harms nothing.
+TEST_F(DesktopFrame, WindowsShowTheProgramsIconFromItsResources) {
+  static const std::vector<BYTE> big = IconImage(32, 0xFF806040u), small = IconImage(16, 0xFF204080u);
+  static const std::vector<BYTE> damaged = [] {
+    std::vector<BYTE> cut = IconImage(32, 0xFF806040u);
+    cut.resize(200);  // its pixels and mask cut off
+    return cut;
+  }();
+  // Group 900: images 901 (32) and 902 (16); group 910: the damaged 911.
+  auto entry = [](int width, WORD id, DWORD bytes) {
+    std::vector<BYTE> e(14, 0);
+    e[0] = e[1] = static_cast<BYTE>(width);
+    e[4] = 1;
+    e[6] = 32;
+    std::memcpy(&e[8], &bytes, 4);
+    std::memcpy(&e[12], &id, 2);
+    return e;
+  };
+  static std::vector<BYTE> group = {0, 0, 1, 0, 2, 0}, damagedGroup = {0, 0, 1, 0, 1, 0};
+  if (group.size() == 6) {
+    for (auto& e : {entry(32, 901, static_cast<DWORD>(big.size())), entry(16, 902, static_cast<DWORD>(small.size()))})
+      group.insert(group.end(), e.begin(), e.end());
+    auto e = entry(32, 911, static_cast<DWORD>(damaged.size()));
+    damagedGroup.insert(damagedGroup.end(), e.begin(), e.end());
+  }
+  static const KernelResourceEntry entries[] = {
+      {14, nullptr, 900, nullptr, 0, group.data(), static_cast<DWORD>(group.size())},
+      {3, nullptr, 901, nullptr, 0, big.data(), static_cast<DWORD>(big.size())},
+      {3, nullptr, 902, nullptr, 0, small.data(), static_cast<DWORD>(small.size())},
+      {14, nullptr, 910, nullptr, 0, damagedGroup.data(), static_cast<DWORD>(damagedGroup.size())},
+      {3, nullptr, 911, nullptr, 0, damaged.data(), static_cast<DWORD>(damaged.size())},
+  };
+  static const KernelResourceTable table = {entries, 5};
+  ASSERT_TRUE(KernelRegisterResourceTable(&table));
+  const HINSTANCE program = KernelProgramInstance();
+  EXPECT_EQ(LoadIconA(program, MAKEINTRESOURCE(905)), nullptr) << "no such group";
+  HICON icon = LoadIconA(program, MAKEINTRESOURCE(900));
+  ASSERT_NE(icon, nullptr);
+  for (int manager : {1, 0}) {
+    SCOPED_TRACE(manager ? "with a window manager" : "without one");
+    Desktop(manager);
+    HWND main = Make("Main", kMainStyle, 40, 40, 300, 200);
+    SendMessageA(main, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+    EXPECT_EQ(reinterpret_cast<HICON>(SendMessageA(main, WM_GETICON, ICON_BIG, 0)), icon);
+    HWND dialog = Make("Dialog", kDialogStyle, 80, 80, 120, 60, main);
+    for (HWND h : {main, dialog}) {
+      user::Wnd* w = user::FromHandleQuiet(h);
+      ASSERT_TRUE(w && w->host);
+      unsigned pixel = 0;
+      ASSERT_TRUE(HostTopWindowIconPixel(w->host, 32, 5, 5, &pixel));
+      EXPECT_EQ(pixel, 0xFF806040u);
+      ASSERT_TRUE(HostTopWindowIconPixel(w->host, 16, 5, 5, &pixel));
+      EXPECT_EQ(pixel, 0xFF204080u);
+      ASSERT_TRUE(HostTopWindowIconPixel(w->host, 16, 0, 0, &pixel));
+      EXPECT_EQ(pixel >> 24, 0u) << "the transparent corner";
+    }
+    HWND other = Make("Other", kMainStyle, 60, 60, 200, 100);
+    SendMessageA(other, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(LoadIconA(program, MAKEINTRESOURCE(910))));
+    unsigned pixel = 0;
+    EXPECT_FALSE(HostTopWindowIconPixel(user::FromHandleQuiet(other)->host, 32, 5, 5, &pixel));
+    for (HWND h : {dialog, main, other}) DestroyWindow(h);
+    app.RunUntilIdle();
+    HostWindowingSetTestMode(-1, false);
+  }
+  KernelUnregisterResourceTable(&table);
 }
 
 }  // namespace
