@@ -2,7 +2,8 @@
 # The real program on an X display: Xvfb, with no window manager or with
 # openbox, driven by xdotool. Checks what a user meets on a desktop:
 #   - dialogs are owned by the main window (transient for it) and offer no
-#     minimise or maximise buttons and no resizing;
+#     minimise or maximise buttons and no resizing; the main window and its
+#     dialogs carry the program's icon (_NET_WM_ICON, 32 and 16 pixels);
 #   - when a modal dialog ends, the keyboard is back with the main window
 #     (the X input focus), so Alt+letter menus open, also after the
 #     bibliography's chain of boxes and closing its window by keyboard;
@@ -438,6 +439,13 @@ last_comparison ||
   fail "the login dialog differs from the headless picture (see $work/login.png)"
 transient=$(xprop -id "$login" WM_TRANSIENT_FOR | sed -n 's/.*# //p')
 [[ $((transient)) -eq $((main)) ]] || fail "the login dialog is transient for $transient, not the main window $main"
+# The program's icon (32 and 16 pixels) on the main window and the dialog
+# it owns, where the desktop looks for it (task bar, title bar).
+for id in "$main" "$login"; do
+  icon=$(xprop -id "$id" _NET_WM_ICON 2>/dev/null | grep -o 'Icon ([0-9]* x [0-9]*)' | sort -u | tr '\n' ' ')
+  [[ $icon == *"Icon (16 x 16)"* && $icon == *"Icon (32 x 32)"* ]] ||
+    fail "window $id has no program icon of 32 and 16 pixels (_NET_WM_ICON: ${icon:-none})"
+done
 motif=$(xprop -id "$login" _MOTIF_WM_HINTS | sed -n 's/.*= //p' | tr -d ' ')
 if [[ -n $motif ]]; then
   IFS=, read -r flags functions decorations _ <<<"$motif"
