@@ -546,7 +546,12 @@ step "About"
 open_menu h
 xdotool key a
 about=$(wait_window "About Kestrane") || fail "Help > About did not open"
+read -r ax0 ay0 < <(at "$about")
 screen_shows about "$about" 0
+# Moved elsewhere over the main window, it is still on the screen there.
+xdotool windowmove "$about" $((mx + 150)) $((my + 120))
+for _ in {1..40}; do read -r x y < <(at "$about"); (( x != ax0 || y != ay0 )) && break; pause 0.05; done
+screen_shows about-moved "$about" 0
 pause 0.2
 xdotool mousemove $((mx + 60)) $((my + 9)) click 1
 # Watched for a while: a window manager raising the main window does so
