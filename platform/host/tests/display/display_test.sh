@@ -860,6 +860,14 @@ if [[ -n $reference ]]; then
   last_comparison ||
     fail "after the class choice the hint bar on the screen differs from the headless picture (see $work/screen-desk-after-choice.png)"
 fi
+# A tooltip (the desk's "Desktop" spot, near the window's right edge) is on
+# the screen where it stands over the main window. It hides by itself after
+# a few seconds: one that went before it could be read is not counted.
+xdotool mousemove $((ax + 600)) $((ay + 344)) mousemove $((ax + 630)) $((ay + 364))
+tip=
+for _ in {1..50}; do tip=$(popup_id) && break; pause 0.1; done
+[[ -n $tip ]] || fail "no tooltip over the desk's Desktop spot"
+screen_shows tooltip "$tip" 0 || echo "screen, tooltip: hidden again before it was read"
 kill "$app" 2>/dev/null; wait "$app" 2>/dev/null
 pictures
 step "done (load average: $(cut -d' ' -f1-3 /proc/loadavg))"
