@@ -215,6 +215,15 @@ TEST_F(DisplayInput, WindowsOverWindowsShowOnTheScreen) {
       {kHostFloating, 70, 130, 60, 40, qRgb(0xff, 0xff, 0xe1), 100, 150},
       {kHostBarePopup, 300, 200, 100, 60, qRgb(0x80, 0x20, 0x20), 350, 230},
   };
+  // (Destroyed however the test ends, so that a failure leaks nothing.)
+  struct Cleanup {
+    Shown* begin;
+    Shown* end;
+    ~Cleanup() {
+      for (Shown* s = end; s-- != begin;) HostTopWindowDestroy(s->window);
+      for (Shown* s = begin; s != end; ++s) HostSurfaceDestroy(s->surface);
+    }
+  } cleanup{std::begin(shown), std::end(shown)};
   int cookie = 0;
   for (Shown& s : shown) {
     s.surface = HostSurfaceCreate(s.width, s.height);
@@ -250,8 +259,6 @@ TEST_F(DisplayInput, WindowsOverWindowsShowOnTheScreen) {
   for (size_t i = 0; i < std::size(shown); ++i) {
     EXPECT_EQ(screen.At(shown[i].probeX, shown[i].probeY), own(shown[i])) << "the screen over the " << names[i];
   }
-  for (Shown& s : shown) HostTopWindowDestroy(s.window);
-  for (Shown& s : shown) HostSurfaceDestroy(s.surface);
 }
 
 }  // namespace
