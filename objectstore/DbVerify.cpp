@@ -41,6 +41,8 @@ struct Checker {
   DbBlobReferences blobs;
   bool unknown = false;
   bool recordDamaged = false;
+  bool countDamaged = false;
+  DWORD entriesWalked = 0;  // entries of the last ID index walked
 
   DWORD LengthOf(CDbPersist* o) {
     DbFormatScope scope(format);
@@ -96,6 +98,7 @@ struct Checker {
       if (!len) unknown = true;
       if (!len) clean = false;
       else shortest = std::min(shortest, DbRoundUp(len));
+      entriesWalked += DWORD(leaf->m_nCount);
       for (int i = 0; i < leaf->m_nCount; ++i) {
         const auto* e = leaf->E(i);
         if (e->id == 0 || (*lastId && e->id <= *lastId) || e->id >= store->m_dwNextObjectID) DbThrowDamaged();
@@ -165,6 +168,7 @@ struct Checker {
     if (!root) return;
     DbHold h(root);
     DWORD lastId = 0;
+    entriesWalked = 0;
     Walk(root, 0, cls, objects, &lastId);
   }
 };
@@ -215,7 +219,16 @@ void CDbStore::VerifyStructure() {
           if (slot.rootMark) DbThrowDamaged();  // a shared slot keeps no tree of its own
           continue;
         }
+        c.entriesWalked = 0;
         c.WalkTree(leaf, pos, s, slot.indexClassId, cls, slot.indexClassId == DB_CLASS_IDINDEX && s == 0);
+        // The class's count of objects is its own copy of what its ID index
+        // holds; one that differs is damage. The count read (what the
+        // program shows and walks) is what the index holds; the store is
+        // read-only from here, so the corrected count is never written.
+        if (s == 0 && leaf->E(pos)->objectCount != c.entriesWalked) {
+          leaf->E(pos)->objectCount = c.entriesWalked;
+          c.countDamaged = true;
+        }
       }
     }
   }
@@ -289,7 +302,7 @@ void CDbStore::VerifyStructure() {
       if (j < c.used.size() && c.used[j].mark < uint64_t(f.mark) + f.length) freeDamaged = true;
     }
   }
-  if (freeDamaged || blobDamaged || c.recordDamaged || c.unknown) {
+  if (freeDamaged || blobDamaged || c.recordDamaged || c.unknown || c.countDamaged) {
     m_nStatus = DB_STATUS_DAMAGED;
     m_bReadOnlyDamaged = 1;
   }
