@@ -424,3 +424,63 @@ TEST_F(BibliographyFile, ManySourcesAreWrittenReopenedAndWalkedInSortOrder) {
     fs.Delete(path);
   }
 }
+
+// A save on a nearly full disk, with every number of bytes free from none
+// to enough: one that reports failure leaves the file byte for byte as it
+// was, with no journal left to play it in later; one that works leaves the
+// new sources.
+TEST_F(BibliographyFile, ASaveOnANearlyFullDiskKeepsTheOldFileWhenItFails) {
+  const std::vector<DWORD> ids = Create("C:\\FULL.BIB");
+  const std::vector<BYTE> before = fs.GetFile("C:\\FULL.BIB");
+  auto addBooks = [](CDbStore& store) {
+    for (int i = 0; i < 40; ++i) {
+      std::string title = ManyTitle(i) + std::string(size_t(i * 7), 'w');
+      DBibWorkCited* record = new DBibBook(S(title.c_str()));
+      store.AddObject(record);
+      record->Release();
+    }
+  };
+  size_t needed = 0;
+  {
+    CDbStore store;
+    store.SetPathName("C:\\FULL.BIB");
+    store.Open(RW);
+    addBooks(store);
+    store.Commit(1);
+    ASSERT_EQ(store.GetStatus(), DB_STATUS_OK);
+    needed = fs.GetFile("C:\\FULL.BIB").size() + fs.GetFile("C:\\FULL.BIB.jnl").size();
+  }
+  int failures = 0, successes = 0;
+  for (size_t disk = before.size(); disk <= needed + 512; disk += 97) {
+    SCOPED_TRACE(testing::Message() << "disk of " << disk << " bytes");
+    fs.m_names.clear();
+    fs.m_durableNames.clear();
+    fs.m_nDiskBytes = 0;
+    fs.PutFile("C:\\FULL.BIB", before);
+    bool ok = false;
+    {
+      CDbStore store;
+      store.SetPathName("C:\\FULL.BIB");
+      store.Open(RW);
+      addBooks(store);
+      fs.m_nDiskBytes = disk;
+      store.Commit(1);
+      ok = store.GetStatus() == DB_STATUS_OK;
+      if (!ok) EXPECT_TRUE(fs.GetFile("C:\\FULL.BIB") == before);
+    }
+    fs.m_nDiskBytes = 0;
+    (ok ? successes : failures)++;
+    if (!ok) {
+      EXPECT_TRUE(fs.GetFile("C:\\FULL.BIB") == before);
+      EXPECT_FALSE(fs.Exists("C:\\FULL.BIB.jnl"));
+    }
+    CDbStore store;
+    store.SetPathName("C:\\FULL.BIB");
+    store.Open(RW);
+    ASSERT_EQ(store.GetStatus(), DB_STATUS_OK);
+    EXPECT_EQ(store.CountObjects(BIB_CLASS_WORK_CITED, 1), LONG(ids.size() + (ok ? 40 : 0)));
+    EXPECT_EQ(Walk(store, BIB_MLA_SORT_TAG).ids.size(), ids.size() + (ok ? 40 : 0));
+  }
+  EXPECT_GT(failures, 0);
+  EXPECT_GT(successes, 0);
+}
