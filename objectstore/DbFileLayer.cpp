@@ -48,6 +48,7 @@ class CMemFile : public CDbFile {
     if (!m_write) return 5;
     if (!m_fs->Step()) return kDiskFull;
     auto& d = m_node->data;
+    if (!m_fs->Fits(d.size(), std::max(d.size(), size_t(pos) + n))) return kDiskFull;
     if (size_t(pos) + n > d.size()) d.resize(size_t(pos) + n);
     if (n) memcpy(d.data() + pos, data, n);
     return 0;
@@ -55,6 +56,7 @@ class CMemFile : public CDbFile {
   LONG SetSize(DWORD size) override {
     if (!m_write) return 5;
     if (!m_fs->Step()) return kDiskFull;
+    if (!m_fs->Fits(m_node->data.size(), size)) return kDiskFull;
     m_node->data.resize(size);
     return 0;
   }
@@ -120,6 +122,13 @@ std::unique_ptr<CDbFile> CDbMemoryFileSystem::Open(const std::string& path, BOOL
     it->second->data.clear();
   }
   return std::make_unique<CMemFile>(this, it->second, write);
+}
+
+bool CDbMemoryFileSystem::Fits(size_t oldSize, size_t newSize) const {
+  if (!m_nDiskBytes || newSize <= oldSize) return true;
+  size_t used = 0;
+  for (const auto& [name, node] : m_names) used += node->data.size();
+  return used + (newSize - oldSize) <= m_nDiskBytes;
 }
 
 BOOL CDbMemoryFileSystem::Exists(const std::string& path) { return m_names.count(Upper(path)) != 0; }

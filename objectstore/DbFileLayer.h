@@ -67,6 +67,11 @@ class CDbMemoryFileSystem : public CDbFileSystem {
   // PowerCut() rebuilds the durable state.
   long m_nSteps = 0;
   long m_nFailAt = 0;
+  // A disk of this many bytes (0: no limit): a write or a size change that
+  // would make the files together larger fails with ERROR_DISK_FULL and
+  // changes nothing; writing over bytes a file already has always works.
+  size_t m_nDiskBytes = 0;
+  bool Fits(size_t oldSize, size_t newSize) const;
   bool m_bCutPower = false;
   bool m_bPowerOff = false;
   // Drops everything not flushed; names revert to the last durable folder.

@@ -231,7 +231,10 @@ CDbTreeNode* CDbInode::GetNextNode(int position) {
   CDbInode* parent = static_cast<CDbInode*>(m_pOwner);
   CDbTreeNode* n = parent->GetNextNode(parent->FindEntryOfObject(this));
   if (!n) return nullptr;
-  if (n->IsLeaf()) DbThrowDamaged();  // leaves at different depths
+  // A leaf above this depth: an interior node left with one child handed
+  // that child to its parent, so leaves may lie at different depths. The
+  // leaf is the next node all the same.
+  if (n->IsLeaf()) return n;
   return static_cast<CDbInode*>(n)->Child(0);
 }
 
@@ -241,7 +244,7 @@ CDbTreeNode* CDbInode::GetPreviousNode(int position) {
   CDbInode* parent = static_cast<CDbInode*>(m_pOwner);
   CDbTreeNode* n = parent->GetPreviousNode(parent->FindEntryOfObject(this));
   if (!n) return nullptr;
-  if (n->IsLeaf()) DbThrowDamaged();
+  if (n->IsLeaf()) return n;  // a leaf above this depth (see GetNextNode)
   CDbInode* in = static_cast<CDbInode*>(n);
   return in->Child(in->m_nCount - 1);
 }

@@ -790,6 +790,56 @@ void CDbDiskFileStream::ApplyJournal(CDbFile* file, const std::vector<BYTE>& jou
   if (LONG e = file->Flush()) DbThrowFile(e);
 }
 
+void CDbDiskFileStream::ApplyOwnJournal() {
+  CDbFile* file = m_pFile.get();
+  DWORD oldSize = 0;
+  if (LONG e = file->GetSize(&oldSize)) DbThrowFile(e);
+  // The old bytes of each extent (as far as the old file reaches), read
+  // just before the extent is written.
+  struct Saved {
+    DWORD pos;
+    std::vector<BYTE> bytes;
+  };
+  std::vector<Saved> saved;
+  LONG err = 0;
+  DWORD newLength = 0;
+  if (!WalkJournal(m_journal, &newLength, false, [&](DWORD pos, const BYTE* data, DWORD n) {
+        if (err) return;
+        if (pos < oldSize) {
+          Saved old{pos, std::vector<BYTE>(std::min(n, oldSize - pos))};
+          DWORD got = 0;
+          err = file->Read(pos, old.bytes.data(), DWORD(old.bytes.size()), &got);
+          if (!err && got != old.bytes.size()) err = DB_FILE_ERR_SHORT;
+          if (err) return;
+          saved.push_back(std::move(old));
+        }
+        err = file->Write(pos, data, n);
+      }))
+    DbThrowDamaged();
+  if (!err && newLength != oldSize) err = file->SetSize(newLength);
+  if (!err) err = file->Flush();
+  if (!err) return;
+  // Back to the old file: writing over bytes the file has needs no room.
+  LONG back = 0;
+  for (auto it = saved.rbegin(); it != saved.rend() && !back; ++it)
+    back = file->Write(it->pos, it->bytes.data(), DWORD(it->bytes.size()));
+  DWORD size = 0;
+  if (!back) back = file->GetSize(&size);
+  if (!back && size != oldSize) back = file->SetSize(oldSize);
+  if (!back) back = file->Flush();
+  // The database holds its old bytes, flushed: the journal of the failed
+  // save must never be played later, not even after a power cut before
+  // AbortShadow has deleted it, so its frame is spoiled durably first.
+  static const BYTE spoiled[4] = {0, 0, 0, 0};
+  if (!back) back = m_pShadow->Write(0, spoiled, 4);
+  if (!back) back = m_pShadow->Flush();
+  if (!back) {
+    m_bJournalPending = 0;
+    m_journal.clear();
+  }
+  DbThrowFile(err);
+}
+
 // The buffer a journal is built in is kept for the next save (up to 8 MB),
 // like the chunk buffers: fresh memory costs a page fault for every 4 KB
 // touched, which on a virtual machine can cost more than building the
@@ -816,7 +866,7 @@ void CDbDiskFileStream::EndJournal() {
   }
   m_journal = std::move(journal);
   m_bJournalPending = 1;
-  ApplyJournal(m_pFile.get(), m_journal, 0);
+  ApplyOwnJournal();
   m_bJournalPending = 0;
   m_journal.clear();
   if (m_journal.capacity() <= kKeptJournalBuffer) JournalBuffer() = std::move(m_journal);

@@ -283,6 +283,11 @@ class CDbDiskFileStream : public CDbBufferedStream {
   // Writes a whole journal's pages into the database file and flushes it;
   // `verify` checks the checksum first (0 only for a journal just built).
   void ApplyJournal(CDbFile* file, const std::vector<BYTE>& journal, BOOL verify);
+  // Writes this save's durable journal (m_journal) into the database file.
+  // When that fails part way (a full disk), the file's old bytes and length
+  // are put back, so that a save reported as failed leaves the file as it
+  // was; only when that too fails does the journal stay pending.
+  void ApplyOwnJournal();
   // The journal file of the last save, kept open for the next one.
   std::unique_ptr<CDbFile> m_pKeptJournal;
   BOOL m_bJournalNameDurable = 0;  // the folder was flushed since it was made

@@ -1,7 +1,9 @@
 // The structural check a store runs when it opens a file: every node of
 // every tree is read (which checks counts against capacities, marks,
-// ordering and depth), leaves of a tree must lie at one depth, and no two
-// extents (nodes, records, free extents, blobs) may overlap. A damaged tree
+// ordering and depth), and no two extents (nodes, records, free extents,
+// blobs) may overlap. Leaves need not lie at one depth: removing entries
+// hands the only child of an interior node to that node's parent, which
+// lifts the child's subtree by one level. A damaged tree
 // refuses the file; a damaged free list, a record that cannot be read, a
 // blob that overlaps anything else, or a tree of a class this program does
 // not know, opens it read-only.
@@ -39,6 +41,8 @@ struct Checker {
   DbBlobReferences blobs;
   bool unknown = false;
   bool recordDamaged = false;
+  bool countDamaged = false;
+  DWORD entriesWalked = 0;  // entries of the last ID index walked
 
   DWORD LengthOf(CDbPersist* o) {
     DbFormatScope scope(format);
@@ -61,9 +65,9 @@ struct Checker {
     return len;
   }
 
-  // Walks a tree from its root; returns the leaf depth. Every node must be
-  // an interior node or a leaf of the tree's own class.
-  void Walk(CDbTreeNode* node, int depth, int* leafDepth, DWORD ownerClass, bool objects, DWORD* lastId) {
+  // Walks a tree from its root. Every node must be an interior node or a
+  // leaf of the tree's own class, no deeper than the kit's limit.
+  void Walk(CDbTreeNode* node, int depth, DWORD ownerClass, bool objects, DWORD* lastId) {
     if (depth > DB_MAX_TREE_DEPTH) DbThrowDamaged();
     if (node->IsLeaf() ? node->GetClassID() != g_currentClassId : node->GetClassID() != DB_CLASS_INODE)
       DbThrowDamaged();
@@ -77,7 +81,7 @@ struct Checker {
       for (int i = 0; i < in->m_nCount; ++i) {
         CDbTreeNode* c = in->Child(i);
         DbHold h(c);
-        Walk(c, depth + 1, leafDepth, ownerClass, objects, lastId);
+        Walk(c, depth + 1, ownerClass, objects, lastId);
         clean = clean && c->m_bSubtreeClean && in->E(i)->child == c;
         highest = std::max(highest, c->m_dwHighestMarkBelow);
         shortest = std::min(shortest, c->m_dwShortestBelow);
@@ -85,8 +89,6 @@ struct Checker {
       NoteClean(node, clean, highest, shortest);
       return;
     }
-    if (*leafDepth < 0) *leafDepth = depth;
-    else if (*leafDepth != depth) DbThrowDamaged();
     DWORD highest = node->m_dwMark, shortest = DbRoundUp(nodeLength);
     // Class-list leaves hold the index roots: never summed up.
     bool clean = node->GetClassID() != DB_CLASS_CLASSLIST;
@@ -96,6 +98,7 @@ struct Checker {
       if (!len) unknown = true;
       if (!len) clean = false;
       else shortest = std::min(shortest, DbRoundUp(len));
+      entriesWalked += DWORD(leaf->m_nCount);
       for (int i = 0; i < leaf->m_nCount; ++i) {
         const auto* e = leaf->E(i);
         if (e->id == 0 || (*lastId && e->id <= *lastId) || e->id >= store->m_dwNextObjectID) DbThrowDamaged();
@@ -164,9 +167,9 @@ struct Checker {
     CDbTreeNode* root = GetIndexRoot(leaf, entry, slot, 0);
     if (!root) return;
     DbHold h(root);
-    int leafDepth = -1;
     DWORD lastId = 0;
-    Walk(root, 0, &leafDepth, cls, objects, &lastId);
+    entriesWalked = 0;
+    Walk(root, 0, cls, objects, &lastId);
   }
 };
 }  // namespace
@@ -184,10 +187,9 @@ void CDbStore::VerifyStructure() {
     DbHold h(root);
     std::vector<DWORD> classes;
     {
-      int leafDepth = -1;
       DWORD last = 0;
       DbClassIdScope scope(DB_CLASS_CLASSLIST);
-      c.Walk(root, 0, &leafDepth, 0, false, &last);
+      c.Walk(root, 0, 0, false, &last);
       for (CDbTreeNode* n = root->GetFirstLeaf(); n; n = n->GetNextLeaf()) {
         CDbClass* leaf = static_cast<CDbClass*>(n);
         for (int i = 0; i < leaf->m_nCount; ++i) {
@@ -217,7 +219,16 @@ void CDbStore::VerifyStructure() {
           if (slot.rootMark) DbThrowDamaged();  // a shared slot keeps no tree of its own
           continue;
         }
+        c.entriesWalked = 0;
         c.WalkTree(leaf, pos, s, slot.indexClassId, cls, slot.indexClassId == DB_CLASS_IDINDEX && s == 0);
+        // The class's count of objects is its own copy of what its ID index
+        // holds; one that differs is damage. The count read (what the
+        // program shows and walks) is what the index holds; the store is
+        // read-only from here, so the corrected count is never written.
+        if (s == 0 && leaf->E(pos)->objectCount != c.entriesWalked) {
+          leaf->E(pos)->objectCount = c.entriesWalked;
+          c.countDamaged = true;
+        }
       }
     }
   }
@@ -227,10 +238,9 @@ void CDbStore::VerifyStructure() {
     try {
       CDbTreeNode* root = GetFreeListRoot();
       DbHold h(root);
-      int leafDepth = -1;
       DWORD last = 0;
       DbClassIdScope scope(DB_CLASS_FREELIST);
-      c.Walk(root, 0, &leafDepth, 0, false, &last);
+      c.Walk(root, 0, 0, false, &last);
       for (CDbTreeNode* n = root->GetFirstLeaf(); n; n = n->GetNextLeaf()) {
         CDbFreeList* leaf = static_cast<CDbFreeList*>(n);
         for (int i = 0; i < leaf->m_nCount; ++i) {
@@ -292,7 +302,7 @@ void CDbStore::VerifyStructure() {
       if (j < c.used.size() && c.used[j].mark < uint64_t(f.mark) + f.length) freeDamaged = true;
     }
   }
-  if (freeDamaged || blobDamaged || c.recordDamaged || c.unknown) {
+  if (freeDamaged || blobDamaged || c.recordDamaged || c.unknown || c.countDamaged) {
     m_nStatus = DB_STATUS_DAMAGED;
     m_bReadOnlyDamaged = 1;
   }

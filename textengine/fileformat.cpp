@@ -668,7 +668,7 @@ EngineErr ReadDocumentFile(MemRef docRef, int32_t* position, const int16_t* keys
     if (e && (e = FilterFileError(doc, list, e, false, nullptr))) RaiseError(mg, e, nullptr);
     if (pos < 0 || pos >= end) RaiseError(mg, ERR_NO_DATA, nullptr);
     doc->docHooks.NoticeProc(doc, 4, 0, end);
-    bool first = true, skipping = false, ended = false;
+    bool first = true, skipping = false, ended = false, sawInfo = false;
     while (pos < end) {
       if (end - pos < RECORD_HEADER_BYTES) RaiseError(mg, ERR_BAD_DOCUMENT, nullptr);
       char header[RECORD_HEADER_BYTES];
@@ -689,6 +689,14 @@ EngineErr ReadDocumentFile(MemRef docRef, int32_t* position, const int16_t* keys
       }
       if (first && key > 0) RaiseError(mg, ERR_BAD_DOCUMENT, nullptr);
       first = false;
+      // The first information record is the document's own (value 0): one
+      // with another value would skip every record of the document, text
+      // and all, and read a damaged file as an empty document that a save
+      // would then write over.
+      if (key == FILE_KEY_DOC_INFO) {
+        if (!sawInfo && value != 0) RaiseError(mg, ERR_BAD_DOCUMENT, nullptr);
+        sawInfo = true;
+      }
       // A key-0 record with a non-zero value starts a nested document. Nested
       // documents come only from an application's key-18 procedure; the
       // engine keeps none, so the nested document's records are skipped.
@@ -711,6 +719,15 @@ EngineErr ReadDocumentFile(MemRef docRef, int32_t* position, const int16_t* keys
         if (!length) SetMemRefSize(scratch, 0);
         if (e || n != static_cast<int32_t>(length) || GetMemRefSize(scratch) != static_cast<int32_t>(length))
           RaiseError(mg, e && e != ERR_FILE_FAILED ? e : ERR_BAD_DOCUMENT, nullptr);
+        // A text record with data holds one string. Records that end early
+        // read as zeros (older versions wrote shorter ones), but data that
+        // is there and is not a string promises text the file does not
+        // hold: the document would read as missing that text, silently.
+        if (key == FILE_KEY_TEXT && length && (entry.flags & HANDLER_BUILTIN_READ)) {
+          const uint8_t marker = *static_cast<const uint8_t*>(LockMemRef(scratch));
+          UnlockMemRef(scratch);
+          if (marker != ITEM_BYTES) RaiseError(mg, ERR_BAD_DOCUMENT, nullptr);
+        }
         int32_t v = static_cast<int32_t>(value), len = static_cast<int32_t>(length);
         if (key == FILE_KEY_GLOBALS) {
           EngineGlobals copy = *g;

@@ -25,6 +25,10 @@ constexpr char kUntitled[] = "Untitled";
 constexpr char kFileFilter[] = "Word Processing (*.pgf)|*.pgf|Text files (*.txt)|*.txt||";
 }  // namespace
 
+const char kNameTooLong[] =
+    "That name is too long: a file's full name, with its folders, may have at most 259 characters. Choose a shorter "
+    "name.";
+
 BEGIN_MESSAGE_MAP(CTextEditDoc, CDocument)
   ON_COMMAND(ID_FILE_SAVE_AS, OnFileSaveCopy)
 END_MESSAGE_MAP()
@@ -110,7 +114,13 @@ BOOL CTextEditDoc::PromptSaveName(CString& path, BOOL bPathMustExist, LPCTSTR lp
     dlg.m_ofn.lpstrInitialDir = folder;
     ::SetCurrentDirectoryA(folder);
   }
-  if (dlg.DoModal() != IDOK) return FALSE;
+  // A name too long for a path leaves the dialog without one: the user is
+  // told and asked again, instead of the command ending without a word.
+  while (dlg.DoModal() != IDOK) {
+    if (::CommDlgExtendedError() != FNERR_BUFFERTOOSMALL) return FALSE;
+    dlg.m_ofn.lpstrFile[0] = '\0';
+    AfxMessageBox(kNameTooLong, MB_OK | MB_ICONEXCLAMATION);
+  }
   path = dlg.GetPathName();
   strExt = dlg.GetFileExt();
   strTitle = dlg.GetFileTitle();

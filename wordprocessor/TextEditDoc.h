@@ -84,3 +84,5 @@ class CTextEditDoc : public CDocument {
 // The message shown when a file could not be written elsewhere than at a
 // close; %s is the path.
 extern const char kSaveFailedFormat[];
+// Told when a name typed in a save dialog is too long for a path.
+extern const char kNameTooLong[];

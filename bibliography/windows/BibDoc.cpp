@@ -27,6 +27,9 @@ END_MESSAGE_MAP()
 
 const char* const kBibStoreFailedMessage =
     "The bibliography could not be changed. Your last change was not kept; the sources saved earlier are safe.";
+const char* const kBibDamagedMessage =
+    "This bibliography is damaged. It is opened read-only: the sources that could be read are shown, and changes "
+    "to it cannot be saved.";
 
 namespace {
 const char* const kNotImplemented = "Not implemented yet.";
@@ -85,6 +88,14 @@ void CBibDoc::NewStyleCursor() {
     s_pCursorKey = std::make_unique<CBibAPAKey>("", 0);
   }
   m_pCursor = store->NewCursor(BIB_CLASS_WORK_CITED, s_pCursorKey.get(), TRUE, TRUE);
+}
+
+int CBibDoc::CountReadableSources() {
+  if (m_pCursor == nullptr) return 0;
+  int n = 0;
+  for (CDbPersist* o = m_pCursor->CurrentObject(); o != nullptr; o = m_pCursor->Next()) ++n;
+  m_pCursor->Reset();
+  return n;
 }
 
 void CBibDoc::DeleteCursor() {
@@ -183,8 +194,20 @@ BOOL CBibDoc::OnOpenDocument(LPCTSTR lpszPathName) {
   m_strEntryTitle = "Untitled";
   if (!CDbDocMFC::OnOpenDocument(lpszPathName)) return FALSE;
   NewStyleCursor();
-  m_nSourceCount = int(GetStore()->CountObjects(1, TRUE));
+  // A store found damaged on opening (cut short, a record that cannot be
+  // read, counts that disagree) is read-only; the user is told once, and
+  // the count shown is of the sources the walk can read.
+  const bool bDamaged = GetStore()->GetStatus() == DB_STATUS_DAMAGED;
+  m_nSourceCount = bDamaged ? CountReadableSources() : int(GetStore()->CountObjects(1, TRUE));
   m_nPosition = 1;
+  if (bDamaged) {
+    if (m_nSourceCount == 0) {
+      DeleteCursor();
+      ShowMessage(kNoCitations);
+      return FALSE;
+    }
+    ShowMessage(kBibDamagedMessage);
+  }
   if (m_nSourceCount > 0) {
     if (m_pCursor == nullptr || m_pCursor->CurrentObject() == nullptr) {
       DeleteCursor();
@@ -230,6 +253,12 @@ BOOL CBibDoc::OnSaveDocument(LPCTSTR lpszPathName) {
     // A store that failed in the middle of a change never writes; the file
     // on disk keeps what was saved before.
     ShowStoreFailure();
+    return FALSE;
+  }
+  if (GetStore()->GetStatus() == DB_STATUS_DAMAGED) {
+    // Read-only because it is damaged, not because of its rights or another
+    // station: say so.
+    ShowMessage(kBibDamagedMessage);
     return FALSE;
   }
   return CDbDocMFC::OnSaveDocument(lpszPathName);

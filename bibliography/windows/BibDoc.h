@@ -105,6 +105,8 @@ class CBibDoc : public CDbDocMFC {
   // style's order) and ends with DeleteCursor, on every path.
   void NewStyleCursor();
   void DeleteCursor();
+  // Walks the cursor over every source it can read, then back to the start.
+  int CountReadableSources();
   // Replaces the current source (the document's one reference moves).
   void SetCurrent(DBibWorkCited* pRecord);
   // Current source of an enterable kind: the first such source in style
@@ -125,3 +127,4 @@ class CBibDoc : public CDbDocMFC {
 
 // Shown when the kit reports a failed change of the bibliography.
 extern const char* const kBibStoreFailedMessage;
+extern const char* const kBibDamagedMessage;

@@ -320,6 +320,13 @@ int OpenSpellingSession(int language, const char* lexiconName, const char* suffi
             (g_wordListFile = PushWordListFile(3, FLAG_SUGGEST | FLAG_VERIFY, path, language)) != nullptr &&
             BuildEnginePath(path, folder, lexiconName, nullptr, nullptr) &&
             (g_lexicon = PushBlockFile(4, FLAG_SUGGEST | FLAG_VERIFY, path)) != nullptr;
+  // The thesaurus's word blocks have the lexicon's layout: only their flag
+  // tells them apart. Taken for the lexicon, every word would be looked up
+  // among thesaurus head words.
+  if (ok && (g_lexicon->flags & BLOCKFILE_THESAURUS)) {
+    RaiseEngineError(ENGERR_HEADER, 'J');
+    ok = false;
+  }
   if (!ok) {
     int code = EngineResult();
     CloseSessionInternal();

@@ -326,3 +326,88 @@ TEST_F(CrashTest, ASecondSaveWritingOverTheKeptJournalLeavesTheFirstOrTheSecond)
     }
   }
 }
+
+// A save that fails for want of disk space, at any write of it or with any
+// number of bytes free, and is reported as failed, leaves the file exactly
+// as it was: also when the store is then closed, or the power goes at once
+// (no journal of the failed save is played in later). A save that works
+// leaves the new file.
+TEST_F(CrashTest, ASaveThatFailsOnAFullDiskLeavesTheFileAsItWas) {
+  {
+    auto s = std::make_unique<CDbStore>();
+    s->SetPathName("C:\\BIB.DB");
+    s->Create();
+    s->Open(RW);
+    for (int i = 0; i < 20; ++i) {
+      auto* r = new TestBook;
+      r->m_title = "title " + std::to_string(100 + i);
+      r->m_author = std::string(size_t(10 + i), 'a');
+      s->AddObject(r);
+      r->Release();
+    }
+    s->Commit(0);
+    ASSERT_EQ(s->GetStatus(), DB_STATUS_OK);
+  }
+  const std::vector<BYTE> oldFile = fs.GetFile("C:\\BIB.DB");
+  Content oldContent, newContent;
+  long steps = 0;
+  size_t needed = 0;  // bytes the successful save used beyond the old file
+  {
+    auto s = Open();
+    oldContent = Read(s.get());
+    Edit(s.get());
+    long before = fs.m_nSteps;
+    s->Commit(1);
+    steps = fs.m_nSteps - before;
+    ASSERT_EQ(s->GetStatus(), DB_STATUS_OK);
+    newContent = Read(s.get());
+    needed = fs.GetFile("C:\\BIB.DB").size() + fs.GetFile("C:\\BIB.DB.jnl").size();
+  }
+  ASSERT_GT(fs.GetFile("C:\\BIB.DB").size(), oldFile.size());  // the save grows the file
+  struct Run {
+    long failAt;       // fail this step of the save (0: none)
+    size_t diskBytes;  // the disk's size (0: no limit)
+  };
+  std::vector<Run> runs;
+  for (long k = 1; k <= steps; ++k) runs.push_back({k, 0});
+  for (size_t bytes = oldFile.size(); bytes <= needed + 64; bytes += 61) runs.push_back({0, bytes});
+  int failed = 0;
+  for (const Run& run : runs) {
+    for (int thenCut = 0; thenCut < 2; ++thenCut) {
+      SCOPED_TRACE(testing::Message() << "failing step " << run.failAt << ", disk of " << run.diskBytes
+                                      << " bytes" << (thenCut ? ", then the power goes" : ""));
+      fs.m_names.clear();
+      fs.m_durableNames.clear();
+      fs.m_nDiskBytes = 0;
+      fs.PutFile("C:\\BIB.DB", oldFile);
+      auto s = Open();
+      Edit(s.get());
+      fs.m_nDiskBytes = run.diskBytes;
+      if (run.failAt) fs.m_nFailAt = fs.m_nSteps + run.failAt;
+      s->Commit(1);
+      fs.m_nFailAt = 0;
+      const bool ok = s->GetStatus() == DB_STATUS_OK;
+      if (!ok) {
+        ++failed;
+        EXPECT_EQ(s->GetStatus(), DB_STATUS_COMMIT_FAILED);
+        EXPECT_TRUE(fs.GetFile("C:\\BIB.DB") == oldFile);
+      }
+      if (thenCut) {
+        fs.m_nFailAt = fs.m_nSteps + 1;
+        fs.m_bCutPower = true;
+        fs.Step();
+        s.reset();
+        fs.RestoreAfterPowerCut();
+        fs.m_bCutPower = false;
+      } else {
+        s.reset();
+      }
+      fs.m_nDiskBytes = 0;
+      auto t = Open();
+      ASSERT_EQ(t->GetStatus(), DB_STATUS_OK);
+      EXPECT_EQ(Read(t.get()), ok ? newContent : oldContent);
+      if (!ok) EXPECT_TRUE(fs.GetFile("C:\\BIB.DB") == oldFile);
+    }
+  }
+  EXPECT_GT(failed, 0);
+}

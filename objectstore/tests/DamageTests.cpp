@@ -357,3 +357,30 @@ TEST_F(DamageTest, LookupsNestedWithoutEndStopAndLeaveTheStoreDamaged) {
   s.reset();
   EXPECT_EQ(fs.GetFile("C:\\LOOP.DB"), good);
 }
+
+// A class's stored count of its objects, flipped: the count the program
+// shows is what the class's index holds, never the damaged figure, and the
+// file opens read-only like any other damage found on opening.
+TEST_F(DamageTest, AFlippedObjectCountCountsWhatIsReadAndOpensReadOnly) {
+  const File good = Sample();
+  const Layout l = Parse(good);
+  const size_t count = l.entryOf.at(TEST_CLASS_BOOK) + 7;
+  ASSERT_EQ(Get(good, count), 37u);
+  for (DWORD flipped : {37u ^ 0x1000u, 37u ^ 0x80000000u, 36u, 0u}) {
+    SCOPED_TRACE(flipped);
+    File bad = good;
+    Put(bad, count, flipped);
+    fs.m_names.clear();
+    fs.m_durableNames.clear();
+    fs.PutFile("C:\\BAD.DB", bad);
+    auto s = std::make_unique<CDbStore>();
+    s->SetPathName("C:\\BAD.DB");
+    s->Open(RW);
+    EXPECT_EQ(s->CountObjects(TEST_CLASS_BOOK, 1), 37);
+    EXPECT_EQ(s->GetStatus(), DB_STATUS_DAMAGED);
+    EXPECT_TRUE(s->IsReadOnly());
+    s->Commit(1);
+    s.reset();
+    EXPECT_EQ(fs.GetFile("C:\\BAD.DB"), bad);
+  }
+}

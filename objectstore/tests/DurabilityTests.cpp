@@ -253,18 +253,24 @@ TEST_F(DurabilityTest, JournalSavesMatchACopyAndAreRecoveredOrDroppedOnOpening) 
   EXPECT_NE(viaJournal, before);
 
   // Journals left by a save cut short: each cut of a whole journal is torn
-  // and dropped; the whole one is written in.
+  // and dropped; the whole one is written in. (The power goes as the
+  // database is first written: a save that merely fails puts the old bytes
+  // back and spoils its journal.)
   std::vector<BYTE> journal;
   {
     rec.PutFile("C:\\D.DB", before);
-    CDbStore s;
-    s.SetPathName("C:\\D.DB");
-    s.Open(RW);
-    edit(s);
-    rec.m_nFailAt = rec.m_nSteps + 5;  // create, write, flush, folder: then the database
-    s.Commit(1);
-    rec.m_nFailAt = 0;
-    EXPECT_EQ(s.GetStatus(), DB_STATUS_COMMIT_FAILED);
+    {
+      CDbStore s;
+      s.SetPathName("C:\\D.DB");
+      s.Open(RW);
+      edit(s);
+      rec.m_nFailAt = rec.m_nSteps + 5;  // create, write, flush, folder: then the database
+      rec.m_bCutPower = true;
+      s.Commit(1);
+      EXPECT_EQ(s.GetStatus(), DB_STATUS_COMMIT_FAILED);
+    }
+    rec.RestoreAfterPowerCut();
+    rec.m_bCutPower = false;
     journal = rec.GetFile("C:\\D.DB.jnl");
     ASSERT_TRUE(DbJournalIsWhole(journal, nullptr));
   }

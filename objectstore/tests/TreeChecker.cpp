@@ -1,6 +1,7 @@
 // Tree invariant checker for the kit's tests.
 #include "objectstore/tests/TreeChecker.h"
 
+#include <algorithm>
 #include <cstring>
 #include "objectstore/DbClassList.h"
 #include "objectstore/DbFreeList.h"
@@ -10,7 +11,6 @@ namespace {
 struct Walker {
   std::string error;
   TreeShape* shape;
-  int leafDepth = -1;
   bool haveLast = false;
   std::string lastText;
   DWORD lastId = 0;
@@ -35,10 +35,9 @@ struct Walker {
       }
       return;
     }
-    if (leafDepth < 0) leafDepth = depth;
-    else if (leafDepth != depth) Fail("leaves at different depths");
     shape->leafCounts.push_back(n->m_nCount);
-    shape->depth = depth;
+    shape->leafDepths.push_back(depth);
+    shape->depth = std::max(shape->depth, depth);
     for (int i = 0; i < n->m_nCount; ++i) {
       LONG id = 0;
       n->GetEntryValue(i, DB_PROP_ID, DB_TYPE_LONG, &id);

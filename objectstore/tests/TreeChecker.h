@@ -1,7 +1,8 @@
 // Invariant checker for the trees of an open store, used by the tests:
-// node capacities, one leaf depth, owner and position links, strict key
-// order across leaves, and a free list that is ordered, never touching and
-// never reaching the end of the file.
+// node capacities, owner and position links, strict key order across
+// leaves, and a free list that is ordered, never touching and never reaching
+// the end of the file. Leaves may lie at different depths: an interior node
+// left with one child hands it to its own parent.
 #pragma once
 
 #include <string>
@@ -10,7 +11,8 @@
 
 struct TreeShape {
   std::vector<int> leafCounts;  // entries of each leaf, left to right
-  int depth = 0;
+  std::vector<int> leafDepths;  // depth of each leaf, left to right
+  int depth = 0;                // the deepest leaf's
 };
 
 // Checks one index tree of a class (slot 0: ID index, slot 1: sort index);

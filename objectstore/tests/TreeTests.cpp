@@ -1,6 +1,7 @@
 // B-tree shapes for fixed insertion orders, and a randomised run of inserts,
 // removals and cursor steps mirrored in a std::map, with every invariant
 // checked after each step and after commit and reopen.
+#include <algorithm>
 #include <map>
 #include <random>
 #include "objectstore/DbClassList.h"
@@ -85,6 +86,66 @@ TEST_F(TreeTest, UnderfullLeavesMergeOnlyIntoTheirLeftNeighbour) {
   ASSERT_EQ(CheckIndexTree(s.get(), TEST_CLASS_BOOK, 0, &shape), "");
   EXPECT_EQ(shape.leafCounts, (std::vector<int>{2, 32}));
   EXPECT_EQ(s->GetStatus(), DB_STATUS_OK);
+}
+
+// An interior node left with one child hands it to its parent: that leaf
+// then lies a level above its neighbours. The file it is saved in opens
+// again, and cursors step across the change of depth both ways.
+TEST_F(TreeTest, ALeafLiftedAboveItsNeighboursIsWalkedSavedAndReopened) {
+  auto s = Fresh("C:\\L.DB");
+  std::vector<DWORD> ids;
+  std::vector<std::string> titles;
+  // 34 full leaves and one of 12 in both trees: a root over interior nodes
+  // of 32 and 3 leaves.
+  for (int i = 0; i < 1100; ++i) {
+    char t[8];
+    snprintf(t, sizeof t, "t%04d", i);
+    ids.push_back(Add(s.get(), t)->m_dwID);
+    titles.push_back(t);
+  }
+  // Emptying the last two leaves leaves the second interior node one child.
+  for (int i = 0; i < 60; ++i) {
+    CDbObjectIdKey key(ids.back());
+    CDbPersist* o = s->FindObject(TEST_CLASS_BOOK, &key, 0, nullptr, nullptr, nullptr);
+    ASSERT_NE(o, nullptr);
+    s->RemoveObject(o);
+    o->Release();
+    ids.pop_back();
+    titles.pop_back();
+  }
+  auto walk = [&](CDbStore* st, BOOL forward) {
+    std::vector<std::string> seen;
+    CDbTextKey key(TEST_SORT_TAG, "");
+    std::unique_ptr<CDbClassCursor> c(st->NewCursor(TEST_CLASS_BASE, &key, 1, forward));
+    for (CDbPersist* o = c->CurrentObject(); o; o = c->Next()) seen.push_back(static_cast<TestRecord*>(o)->m_title);
+    if (!forward) std::reverse(seen.begin(), seen.end());
+    return seen;
+  };
+  for (int slot : {0, 1}) {
+    TreeShape shape;
+    ASSERT_EQ(CheckIndexTree(s.get(), TEST_CLASS_BOOK, slot, &shape), "") << slot;
+    EXPECT_EQ(shape.leafDepths.front(), 2) << slot;
+    EXPECT_EQ(shape.leafDepths.back(), 1) << slot;
+    EXPECT_EQ(shape.leafCounts.back(), 16) << slot;
+  }
+  EXPECT_EQ(walk(s.get(), 1), titles);
+  EXPECT_EQ(walk(s.get(), 0), titles);
+  s->Commit(0);
+  ASSERT_EQ(s->GetStatus(), DB_STATUS_OK);
+  s.reset();
+  s = Reopen("C:\\L.DB");
+  ASSERT_TRUE(s->IsOpen());
+  EXPECT_EQ(s->GetStatus(), DB_STATUS_OK);
+  EXPECT_FALSE(s->IsReadOnly());
+  EXPECT_EQ(walk(s.get(), 1), titles);
+  EXPECT_EQ(walk(s.get(), 0), titles);
+  for (DWORD id : {ids.front(), ids[1030], ids.back()}) {
+    CDbObjectIdKey key(id);
+    CDbPersist* o = s->FindObject(TEST_CLASS_BOOK, &key, 0, nullptr, nullptr, nullptr);
+    EXPECT_NE(o, nullptr) << id;
+    if (o) o->Release();
+  }
+  EXPECT_EQ(s->CountObjects(TEST_CLASS_BOOK, 1), LONG(ids.size()));
 }
 
 TEST_F(TreeTest, RemovingEveryObjectLeavesAnEmptyClassWithNoTrees) {

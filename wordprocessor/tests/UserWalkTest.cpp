@@ -66,6 +66,23 @@ TEST_F(UserWalkTest, ACopySavedUnderABareNameIsAWordProcessingFile) {
   EXPECT_EQ(pCopy->SendMessage(RTM_GET_STYLES, 0, reinterpret_cast<LPARAM>(&uniform)) & 1, 1);
 }
 
+// A name too long for a path is not taken silently: the user is told and
+// the dialog comes back for another name.
+TEST_F(UserWalkTest, ASaveAsNameTooLongForAPathIsExplainedAndAskedAgain) {
+  CVskPgView* pView = OpenNew();
+  ASSERT_NE(pView, nullptr);
+  Type(pView, "My essay");
+  const size_t boxes = fx.ShownBoxes().size();
+  script.AnswerFileDialog(UserFolder() + std::string(250, 'n'), 1);
+  script.AnswerFileDialog(UserFolder() + "SHORT", 1);
+  Command(pView, ID_FILE_SAVE_AS);
+  EXPECT_TRUE(script.unexpected().empty());
+  ASSERT_EQ(fx.ShownBoxes().size(), boxes + 1);
+  EXPECT_EQ(fx.ShownBoxes().back().text, kNameTooLong);
+  EXPECT_TRUE(HostExists(UserFolder() + "SHORT.PGF"));
+  EXPECT_STREQ(pView->GetDocument()->GetPathName(), (UserFolder() + "SHORT.PGF").c_str());
+}
+
 TEST_F(UserWalkTest, AFontChosenAtTheCaretIsTheFontOfWhatIsTypedNext) {
   CVskPgView* pView = OpenNew();
   ASSERT_NE(pView, nullptr);

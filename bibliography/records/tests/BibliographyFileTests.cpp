@@ -331,3 +331,156 @@ TEST_F(BibliographyFile, StyleIndexInTheWrongSlotIsRefusedNotFollowedForever) {
     EXPECT_EQ(fs.GetFile("C:\\BAD.BIB"), bad);
   }
 }
+
+namespace {
+// Titles in an order unrelated to their sort order, some of them equal, so
+// that both style indexes split leaves in their middle as well as at their
+// ends.
+std::string ManyTitle(int i) {
+  unsigned v = unsigned(i) * 2654435761u;
+  char buf[48];
+  snprintf(buf, sizeof buf, "Title %08x %d", v % 7919u == 0 ? 0u : v, i % 3);
+  return buf;
+}
+}  // namespace
+
+// Large bibliographies: every tree the store writes reopens, walks in both
+// style orders and passes the structure check, however deep it grows.
+// Removing most sources of a stretch leaves interior nodes with a single
+// child, which their parents then take in their place, so that leaves lie
+// at different depths.
+TEST_F(BibliographyFile, ManySourcesAreWrittenReopenedAndWalkedInSortOrder) {
+  for (int count : {5000, 20000}) {
+    SCOPED_TRACE(count);
+    const char* path = "C:\\MANY.BIB";
+    std::vector<DWORD> ids;
+    {
+      CDbStore store;
+      ASSERT_TRUE(store.SetPathName(path));
+      store.Create();
+      store.Open(RW);
+      for (int i = 0; i < count; ++i) {
+        std::string title = ManyTitle(i);
+        DBibWorkCited* record = new DBibBook(S(title.c_str()));
+        store.AddObject(record);
+        ids.push_back(record->GetID());
+        record->Release();
+      }
+      store.Commit(0);
+      ASSERT_EQ(store.GetStatus(), DB_STATUS_OK);
+    }
+    // Sessions that each reopen the file, remove a share of the sources and
+    // add a few; the file must reopen after every one of them.
+    for (int session = 0; session < 3; ++session) {
+      SCOPED_TRACE(session);
+      CDbStore store;
+      store.SetPathName(path);
+      store.Open(RW);
+      ASSERT_EQ(store.GetStatus(), DB_STATUS_OK);
+      ASSERT_FALSE(store.IsReadOnly());
+      std::vector<DWORD> kept;
+      for (size_t i = 0; i < ids.size(); ++i) {
+        // Whole runs of consecutive IDs (the last ones among them), and
+        // scattered ones.
+        bool remove = session == 0   ? (i % 2048) < 1000
+                      : session == 1 ? i + 1000 >= ids.size()
+                                     : (i * 2654435761u) % 7 == 2;
+        if (!remove) {
+          kept.push_back(ids[i]);
+          continue;
+        }
+        CDbObjectIdKey k(ids[i]);
+        CDbPersist* r = store.FindObject(BIB_CLASS_WORK_CITED, &k, 1, nullptr, nullptr, nullptr);
+        ASSERT_NE(r, nullptr);
+        store.RemoveObject(r);
+        r->Release();
+      }
+      for (int i = 0; i < 50; ++i) {
+        std::string title = ManyTitle(count + 100 * session + i);
+        DBibWorkCited* record = new DBibBook(S(title.c_str()));
+        store.AddObject(record);
+        kept.push_back(record->GetID());
+        record->Release();
+      }
+      ids = kept;
+      store.Commit(0);
+      ASSERT_EQ(store.GetStatus(), DB_STATUS_OK);
+    }
+    CDbStore store;
+    store.SetPathName(path);
+    store.Open(RW);
+    ASSERT_EQ(store.GetStatus(), DB_STATUS_OK);
+    EXPECT_FALSE(store.IsReadOnly());
+    EXPECT_EQ(store.CountObjects(BIB_CLASS_WORK_CITED, 1), LONG(ids.size()));
+    for (bool mla : {true, false}) {
+      DbTag tag = mla ? BIB_MLA_SORT_TAG : BIB_APA_SORT_TAG;
+      Walked w = Walk(store, tag);
+      EXPECT_EQ(w.ids, ExpectedOrder(store, ids, mla)) << (mla ? "MLA" : "APA");
+      Walked back = Walk(store, tag, 0);
+      std::reverse(back.ids.begin(), back.ids.end());
+      EXPECT_EQ(back.ids, w.ids);
+    }
+    store.Close(0);
+    fs.Delete(path);
+  }
+}
+
+// A save on a nearly full disk, with every number of bytes free from none
+// to enough: one that reports failure leaves the file byte for byte as it
+// was, with no journal left to play it in later; one that works leaves the
+// new sources.
+TEST_F(BibliographyFile, ASaveOnANearlyFullDiskKeepsTheOldFileWhenItFails) {
+  const std::vector<DWORD> ids = Create("C:\\FULL.BIB");
+  const std::vector<BYTE> before = fs.GetFile("C:\\FULL.BIB");
+  auto addBooks = [](CDbStore& store) {
+    for (int i = 0; i < 40; ++i) {
+      std::string title = ManyTitle(i) + std::string(size_t(i * 7), 'w');
+      DBibWorkCited* record = new DBibBook(S(title.c_str()));
+      store.AddObject(record);
+      record->Release();
+    }
+  };
+  size_t needed = 0;
+  {
+    CDbStore store;
+    store.SetPathName("C:\\FULL.BIB");
+    store.Open(RW);
+    addBooks(store);
+    store.Commit(1);
+    ASSERT_EQ(store.GetStatus(), DB_STATUS_OK);
+    needed = fs.GetFile("C:\\FULL.BIB").size() + fs.GetFile("C:\\FULL.BIB.jnl").size();
+  }
+  int failures = 0, successes = 0;
+  for (size_t disk = before.size(); disk <= needed + 512; disk += 97) {
+    SCOPED_TRACE(testing::Message() << "disk of " << disk << " bytes");
+    fs.m_names.clear();
+    fs.m_durableNames.clear();
+    fs.m_nDiskBytes = 0;
+    fs.PutFile("C:\\FULL.BIB", before);
+    bool ok = false;
+    {
+      CDbStore store;
+      store.SetPathName("C:\\FULL.BIB");
+      store.Open(RW);
+      addBooks(store);
+      fs.m_nDiskBytes = disk;
+      store.Commit(1);
+      ok = store.GetStatus() == DB_STATUS_OK;
+      if (!ok) EXPECT_TRUE(fs.GetFile("C:\\FULL.BIB") == before);
+    }
+    fs.m_nDiskBytes = 0;
+    (ok ? successes : failures)++;
+    if (!ok) {
+      EXPECT_TRUE(fs.GetFile("C:\\FULL.BIB") == before);
+      EXPECT_FALSE(fs.Exists("C:\\FULL.BIB.jnl"));
+    }
+    CDbStore store;
+    store.SetPathName("C:\\FULL.BIB");
+    store.Open(RW);
+    ASSERT_EQ(store.GetStatus(), DB_STATUS_OK);
+    EXPECT_EQ(store.CountObjects(BIB_CLASS_WORK_CITED, 1), LONG(ids.size() + (ok ? 40 : 0)));
+    EXPECT_EQ(Walk(store, BIB_MLA_SORT_TAG).ids.size(), ids.size() + (ok ? 40 : 0));
+  }
+  EXPECT_GT(failures, 0);
+  EXPECT_GT(successes, 0);
+}

@@ -10,6 +10,7 @@
 #include "bibliography/records/Periodicals.h"
 #include "bibliography/windows/NameRows.h"
 #include "bibliography/windows/tests/BibDocTestSupport.h"
+#include "objectstore/DbStore.h"
 
 namespace {
 class EntryFields : public BibDocTest {};
@@ -253,4 +254,32 @@ TEST_F(EntryFields, StoreConversionsOfSectionsEditionsMediaAndOtherSources) {
   Commit(doc);
   ASSERT_NE(doc->m_pCurrentSource->GetTitle(), nullptr) << "a blank is a value";
   EXPECT_STREQ(doc->m_pCurrentSource->GetTitle()->GetText(), " ");
+}
+
+// Sources added one by one as the window adds them, each titled and
+// committed, well past a thousand: the saved bibliography opens again with
+// every source (interior nodes of the style indexes left with one child
+// lift their leaf a level, which opening used to refuse).
+TEST_F(EntryFields, ABibliographyOfOverAThousandSourcesAddedOneByOneOpensAgain) {
+  constexpr int kSources = 1100;
+  CBibDoc* doc = NewDoc(BIB_CLASS_BOOK);
+  for (int i = 0; i < kSources; ++i) {
+    if (i > 0) ASSERT_TRUE(doc->AddNewSource(BIB_CLASS_BOOK));
+    doc->LoadRecordIntoForm();
+    char title[32];
+    snprintf(title, sizeof title, "Book %u", unsigned(i) * 2654435761u);
+    doc->m_book.m_strTitle = title;
+    Commit(doc);
+  }
+  ASSERT_TRUE(doc->OnSaveDocument("C:\\MANY.BIB"));
+  docs.back()->OnCloseDocument();
+  docs.pop_back();
+  // Opened by the store itself: a refusal fails here instead of waiting on
+  // the document's message box.
+  CDbStore store;
+  store.SetPathName("C:\\MANY.BIB");
+  ASSERT_NO_THROW(store.Open(0xC0000000u));
+  EXPECT_EQ(store.GetStatus(), DB_STATUS_OK);
+  EXPECT_FALSE(store.IsReadOnly());
+  EXPECT_EQ(store.CountObjects(BIB_CLASS_WORK_CITED, 1), kSources);
 }

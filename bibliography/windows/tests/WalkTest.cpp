@@ -393,3 +393,62 @@ TEST_F(BibliographyWalk, AfterNewTheTitleIsTypedWithoutAClick) {
   EXPECT_STREQ(title, "Harbors of the North");
   Picture("typed-after-new");
 }
+
+// A bibliography cut short, by how much is lost: nothing the store uses (it
+// opens whole); the last texts (it opens read-only, says so once, counts
+// only the sources it can read, and a save says why it cannot write); every
+// source's text (no source can be shown); into the records themselves
+// (refused). The file is never written.
+TEST_F(BibliographyWalk, ACutBibliographyOpensReadOnlyAndSaysSoOnce) {
+  WriteClassroom();
+  demo.MakeHostFolder(kHostUser);
+  Start();
+  LogIn(kStudent);
+  ASSERT_TRUE(WriteSampleBibliography((kUser + "WHOLE.BIB").c_str()));
+  const std::string host = demo.top() + "/" + kHostUser;
+  const std::string good = ReadHost(host + "WHOLE.BIB");
+  enum Expect { Whole, ReadOnly, NoSource, Refused };
+  struct Case {
+    size_t cut;
+    Expect expect;
+  };
+  const Case cases[] = {{0, Whole}, {60, ReadOnly}, {200, ReadOnly}, {350, ReadOnly}, {450, NoSource}, {1000, Refused}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.cut << " bytes cut");
+    const std::string name = "CUT" + std::to_string(c.cut) + ".BIB";
+    const std::string bytes = good.substr(0, good.size() - c.cut);
+    std::ofstream(host + name, std::ios::binary) << bytes;
+    const size_t boxes = fx.ShownBoxes().size();
+    app->m_pBibTemplate->OpenDocumentFile((kUser + name).c_str());
+    fx.RunApp();
+    const std::vector<std::string> texts = BoxTexts();
+    const std::vector<std::string> shown(texts.begin() + long(boxes), texts.end());
+    CBibDoc* doc = Doc();
+    switch (c.expect) {
+      case Whole:
+        EXPECT_TRUE(shown.empty());
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(doc->m_nSourceCount, 6);
+        break;
+      case ReadOnly:
+        EXPECT_EQ(shown, std::vector<std::string>{kBibDamagedMessage});
+        ASSERT_NE(doc, nullptr);
+        EXPECT_GT(doc->m_nSourceCount, 0);
+        EXPECT_LT(doc->m_nSourceCount, 6);
+        EXPECT_FALSE(doc->OnSaveDocument((kUser + name).c_str()));
+        EXPECT_EQ(BoxTexts().back(), kBibDamagedMessage);
+        break;
+      case NoSource:
+        EXPECT_EQ(shown, std::vector<std::string>{"Can not find citations in this bibliography."});
+        EXPECT_EQ(doc, nullptr);
+        break;
+      case Refused:
+        EXPECT_EQ(shown, std::vector<std::string>{"Unexpected file format."});
+        EXPECT_EQ(doc, nullptr);
+        break;
+    }
+    if (doc != nullptr) doc->OnCloseDocument();
+    fx.RunApp();
+    EXPECT_EQ(ReadHost(host + name), bytes);
+  }
+}

@@ -124,8 +124,12 @@ TEST(ThesaurusOpen, WrongFilesAndStates) {
   char* head;
   char** lists[5];
   EXPECT_EQ(GetNextThesaurusMeaning(&head, lists), ENGERR_NOT_OPEN);
-  // The lexicon is a block file without the thesaurus flag.
+  // The lexicon is a block file without the thesaurus flag; the thesaurus
+  // is not a lexicon either, and the refused session leaves nothing open.
   EXPECT_EQ(OpenThesaurusFile(1, "USA19.LEX", folder.c_str()), ENGERR_HEADER);
+  EXPECT_EQ(OpenSpellingSession(1, "USA91.THS", "32", folder.c_str()), ENGERR_HEADER);
+  EXPECT_EQ(OpenSpellingSession(1, "USA19.LEX", "32", folder.c_str()), 0);
+  EXPECT_EQ(CloseSpellingSession(), 0);
   EXPECT_EQ(OpenThesaurusFile(9, "USA91.THS", folder.c_str()), ENGERR_RANGE);
   EXPECT_EQ(OpenThesaurusFile(1, "USA91.THS", folder.c_str()), 0);
   EXPECT_EQ(OpenThesaurusFile(1, "USA91.THS", folder.c_str()), ENGERR_FULL);

@@ -59,12 +59,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   g_parent = CreateWindowA("MessagesFuzzParent", "", WS_POPUP | WS_VISIBLE, 0, 0, 320, 240, nullptr, nullptr, nullptr, nullptr);
   GdiPrintRecorderEnable(true);
   g_printer = CreateDC(nullptr, kGdiPdfPrinterName, nullptr, nullptr);
-  g_scratch = "/tmp/kestrane_messages_fuzz_" + std::to_string(::getpid()) + ".txt";
+  // In the folder the fuzzer runs in (each run has its own), never in the
+  // machine's shared temporary folder; removed after every input.
+  g_scratch = "messages_fuzz_" + std::to_string(::getpid()) + ".txt";
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > (1 << 18)) return 0;
+  if (size > (1 << 14)) return 0;
   HWND c = NewControl(9);
   if (!c) return 0;
   SendMessageA(c, RTM_WATCH_DATA_KEY, 0, 0);
@@ -80,6 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         _lclose(h);
       }
     }
+    ::unlink(g_scratch.c_str());
   } else {
     MemRef block = AllocMemRef(ControlMemoryGlobals(), 1, static_cast<int32_t>(size), 256, false);
     if (size) std::memcpy(LockMemRef(block), data, size), UnlockMemRef(block);
@@ -88,9 +91,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DisposeMemRef(block);
   }
   UpdateWindow(c);
-  // A page on the printer (a big surface: only for some inputs, so the
-  // brief run still gets through many).
-  if (size % 4 == 3) PrintFirstPage(c);
+  // A page on the printer (a big surface, a fifth of a run's time when it
+  // is printed: only for one input in sixteen, so the brief run still gets
+  // through many).
+  if (size % 16 == 3) PrintFirstPage(c);
   SetFocus(c);
   SendMessageA(c, RTM_SELECT_ALL, 0, 0);
   SendMessageA(c, RTM_TOGGLE_STYLES, 0, STYLE_BOLD);

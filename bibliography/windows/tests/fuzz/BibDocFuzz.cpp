@@ -32,6 +32,11 @@ class CFuzzApp : public CWinApp {
   BOOL InitInstance() override { return TRUE; }
 };
 
+// Message boxes are answered OK without being kept: the fixture's record of
+// every box grew with each damaged input, so that every run looked like a
+// leak to the fuzzer and was followed by a full leak check.
+int AnswerOk(HWND, LPCTSTR, LPCTSTR, UINT) { return IDOK; }
+
 void NotecardText(DBibWorkCited* r) {
   CBibText text;
   if (CBibDoc::CitationStyle() == 1) {
@@ -88,6 +93,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   g_fx = new kestrane_testing::AfxFixture;
   static CFuzzApp app;
   g_fx->Start(&app);
+  AfxSetShowMessageBox(&AnswerOk);
   return 0;
 }
 

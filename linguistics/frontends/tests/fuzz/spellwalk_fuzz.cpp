@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "linguistics/engine/LinguisticEngine.h"
+#include "linguistics/engine/tests/Fixture.h"
 #include "linguistics/frontends/SpellCheckDlg.h"
 #include "platform/win32/windows.h"
 #include "textengine/textcontrol.h"
@@ -66,12 +69,20 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   RegisterClassA(&wc);
   g_parent = CreateWindowA("SpellWalkFuzzParent", "", WS_POPUP, 0, 0, 320, 240, nullptr, nullptr, nullptr, nullptr);
   InitLinguisticEngine();
-  OpenSpellingSession(1, "USA19.LEX", "32", KESTRANE_DATA_DIR);
+  // The tests' small lexicon (a few hundred words, written into the folder
+  // the fuzzer runs in): every unknown word costs a suggestion run over the
+  // whole lexicon, which over the full one made a run take most of a second.
+  char here[4096];
+  if (::getcwd(here, sizeof here)) setenv("TMPDIR", here, 1);
+  const std::string folder = fixture::MakeDataFolder("spellwalk-fuzz");
+  OpenSpellingSession(1, "USA19.LEX", "32", folder.c_str());
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 4 || size > (1 << 14)) return 0;
+  // A few hundred bytes of text hold enough words for the walk's cases (the
+  // end, selections, replacements of every length) and keep the runs quick.
+  if (size < 4 || size > 1024) return 0;
   const uint8_t mode = data[0];
   const std::vector<uint8_t> answers(data + 1, data + 4);
   HWND c = CreateWindowA(TEXT_CONTROL_CLASS, "", WS_CHILD, 0, 0, 300, 200, g_parent, reinterpret_cast<HMENU>(9), nullptr, nullptr);
