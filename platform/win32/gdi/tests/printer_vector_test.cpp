@@ -196,6 +196,8 @@ std::vector<PageCase> Pages() {
          HBRUSH blue = CreateSolidBrush(RGB(40, 80, 200));
          FillRect(dc, &r, blue);
          DeleteObject(blue);
+         // Reading the page makes its pixels; what follows is still drawing.
+         EXPECT_EQ(RGB(40, 80, 200), GetPixel(dc, 150, 150));
          HPEN pen = CreatePen(PS_SOLID, 5, RGB(0, 120, 0));
          HBRUSH pink = CreateSolidBrush(RGB(250, 180, 200));
          HGDIOBJ oldPen = SelectObject(dc, pen), oldBrush = SelectObject(dc, pink);
