@@ -85,6 +85,8 @@ class ResponseRun : public NavigatorTest {
     InstallDemoLessons(demo.top());
     fs::create_directory_symlink(KESTRANE_MEDIA_CONTENT, resource / "MEDIAC");
     demo.MakeHostFolder("net/USERS/TEACH001");
+    // The class's shared folders, as making the class leaves them.
+    for (const char* sub : {"DOCS", "ANNOUNCE", "CHAT", "MAIL"}) demo.MakeHostFolder(std::string("net/CLASSES/ENG101/") + sub);
   }
   void Report(const char* name, double ms) { std::printf("RESULT %s %.3f\n", name, ms); }
   // An action: the input (or posted command) and the loop until idle.
@@ -95,6 +97,9 @@ class ResponseRun : public NavigatorTest {
     action();
     fx.RunApp();
     Report(name, Ms(Clock::now() - t0));
+    // What the action left in front, so the table's reader can see it did its work.
+    CView* pView = ActiveView();
+    std::printf("SHOWS %s %s\n", name, pView ? pView->GetRuntimeClass()->m_lpszClassName : "-");
   }
   // A dialog's opening: from the command to the dialog's loop going idle
   // with the dialog painted (the first scripted step runs then), cancelled.
@@ -212,7 +217,8 @@ Run RunChild(const char* self) {
     int w, h;
     if (std::sscanf(line.c_str(), "RESULT %127s %lf", name, &v) == 2) run.ms[name] = v;
     else if (std::sscanf(line.c_str(), "SIZE %d %d", &w, &h) == 2) run.width = w, run.height = h;
-    else if (line.rfind("MISSING", 0) == 0 || line.rfind("BOX", 0) == 0 || line.find("Failure") != std::string::npos)
+    else if (line.rfind("MISSING", 0) == 0 || line.rfind("BOX", 0) == 0 || line.rfind("SHOWS", 0) == 0 ||
+             line.find("Failure") != std::string::npos)
       run.notes.push_back(line);
   }
   return run;
@@ -315,8 +321,10 @@ int Parent(int argc, char** argv) {
   std::printf("start-up to the login picture painted: median %.1f ms, 95th pct %.1f ms (exec to main %.1f, application start "
               "%.1f; goal <= 250 ms)\n",
               Percentile(starts, 0.5), Percentile(starts, 0.95), Percentile(mains, 0.5), Percentile(apps, 0.5));
+  // What each action showed in the first run; anything unexpected in any run.
   for (size_t k = 0; k < runs.size(); ++k)
-    for (const std::string& note : runs[k].notes) std::printf("run %zu: %s\n", k + 1, note.c_str());
+    for (const std::string& note : runs[k].notes)
+      if (k == 0 || note.rfind("SHOWS", 0) != 0) std::printf("run %zu: %s\n", k + 1, note.c_str());
   std::printf("%s\n", allMet ? "every action within its goal" : "some actions over their goal");
   return 0;
 }
