@@ -185,6 +185,8 @@ std::vector<PageCase> Pages() {
          HFONT f = Font(18, "Arial");
          HGDIOBJ old = SelectObject(dc, f);
          ExtTextOut(dc, 100, 1290, ETO_CLIPPED, &clip, "clipped half way", 16, nullptr);
+         // A font stretched by its width.
+         Text(dc, 1200, 1600, "stretched", CreateFont(-50, 60, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "Arial"), RGB(0, 0, 0));
          const INT dx[] = {60, 60, 60, 60, 60};
          ExtTextOut(dc, 100, 1600, 0, nullptr, "wide!", 5, dx);
          SelectObject(dc, old);
@@ -315,7 +317,7 @@ TEST_F(PrinterVectorTest, PdfPagesLookLikeTheirPicturesAndCarryTextAndFonts) {
     for (const auto& w : words[0]) first += w.text + " ";
     // Text cut by its clip keeps what shows; spaced-out letters are read one by one.
     EXPECT_EQ("Thesis statement Topic sentence caf\xC3\xA9 na\xC3\xAFve \xE2\x80\x9Cquoted\xE2\x80\x9D underlined words on a "
-              "yellow ground clipped half w wi d e ! ",
+              "yellow ground clipped half w wi d e ! stretched ",
               first);
   }
 }
