@@ -137,15 +137,22 @@ int Mismatches(const Rendered& r, const HostSurface* page) {
   return bad;
 }
 
-// Pictures on each page of a PDF (pdfimages -list).
-std::vector<int> ImagesPerPage(const std::string& path, int pages) {
+// Pictures on each page of a PDF (pdfimages -list), and how many of all
+// are stored with lossy (JPEG) compression.
+std::vector<int> ImagesPerPage(const std::string& path, int pages, int* lossy) {
   std::vector<int> n(size_t(pages), 0);
   const std::string list = Shell("pdfimages -list '" + path + "' 2>/dev/null");
   size_t at = 0;
+  *lossy = 0;
   while ((at = list.find('\n', at)) != std::string::npos) {
     ++at;
     int page = 0;
-    if (std::sscanf(list.c_str() + at, "%d", &page) == 1 && page >= 1 && page <= pages) ++n[size_t(page - 1)];
+    char enc[32] = "";
+    if (std::sscanf(list.c_str() + at, "%d %*d %*s %*d %*d %*s %*d %*d %31s", &page, enc) == 2 && page >= 1 &&
+        page <= pages) {
+      ++n[size_t(page - 1)];
+      if (std::strcmp(enc, "jpeg") == 0) ++*lossy;
+    }
   }
   return n;
 }
@@ -300,8 +307,10 @@ TEST_F(PrinterVectorTest, PdfPagesLookLikeTheirPicturesAndCarryTextAndFonts) {
     EXPECT_TRUE(r.grey == Render(lean, int(i) + 1).grey);
   }
   for (const std::string& pdf : {kept, lean}) {
-    const std::vector<int> images = ImagesPerPage(pdf, int(cases.size()));
+    int lossy = 0;
+    const std::vector<int> images = ImagesPerPage(pdf, int(cases.size()), &lossy);
     for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(cases[i].picture, images[i] > 0) << pdf << ": " << cases[i].name;
+    EXPECT_EQ(0, lossy) << pdf << ": pictures keep their exact pixels";
     // The faces used are embedded, and the words are the file's text.
     const std::string fonts = Shell("pdffonts '" + pdf + "' 2>/dev/null");
     for (const char* face : {"LiberationSans", "LiberationSerif-Bold", "LiberationMono-Italic"}) {
