@@ -72,6 +72,8 @@ void RecomputeShapeBounds(EngineShape shape);
 void OffsetShape(EngineShape shape, int32_t h, int32_t v);
 void AddRectToShape(EngineShape shape, const EngineRect* r);
 void UnionRectWithShape(EngineShape shape, const EngineRect* r);
+// The same as UnionRectWithShape for each of `count` rectangles in turn.
+void UnionRectsWithShape(EngineShape shape, const EngineRect* rects, size_t count);
 void DiffShapes(EngineShape cutter, EngineShape source, EngineShape result);
 int32_t ShapeRectSect(EngineShape shape, const EngineRect* r, EngineRect* out);
 int32_t ShapeRectTouch(EngineShape shape, const EngineRect* r, EngineRect* out);

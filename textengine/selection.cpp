@@ -744,12 +744,12 @@ int32_t DefaultHighlightShapeProc(TextDocRecord* doc, const SelectionPoint* a, c
     for (EngineRect& r : rects) r.left = left, r.right = right;
     // Rows of several segments now overlap: unite them so the inversion
     // covers each pixel once.
-    for (const EngineRect& r : rects) UnionRectWithShape(shape, &r);
+    UnionRectsWithShape(shape, rects.data(), rects.size());
     return static_cast<int32_t>(rects.size());
   }
   // Rectangles of one range never overlap (one per segment), so they are
   // added as they are; pairs of several ranges are united by the caller.
-  for (const EngineRect& r : rects) UnionRectWithShape(shape, &r);
+  UnionRectsWithShape(shape, rects.data(), rects.size());
   return static_cast<int32_t>(rects.size());
 }
 
@@ -766,11 +766,13 @@ int32_t GetSelectionShape(TextDocRecord* doc, const std::vector<SelectionPoint>*
     EmptyShape(one);
     doc->docHooks.HighlightShapeProc(doc, &a, &b, one);
     int32_t n = ShapeRectCount(one);
+    std::vector<EngineRect> pieces;
     for (int32_t k = 1; k <= n && !IsShapeEmpty(one); k++) {
       EngineRect r;
       GetShapeRect(one, k, &r);
-      UnionRectWithShape(out, &r);
+      pieces.push_back(r);
     }
+    UnionRectsWithShape(out, pieces.data(), pieces.size());
   }
   // Text in styles of class 0x1 never shows as selected.
   int32_t styles = GetMemRefSize(doc->styles), runs = GetMemRefSize(doc->styleRuns);

@@ -199,6 +199,42 @@ void UnionRectWithShape(EngineShape shape, const EngineRect* r) {
   StoreRects(shape, rects, BoundsOf(rects));
 }
 
+void UnionRectsWithShape(EngineShape shape, const EngineRect* add, size_t count) {
+  // The area of adding each rectangle with UnionRectWithShape, normalized
+  // once at the end rather than after every rectangle (a selection over a
+  // long document has thousands of line rectangles).
+  Rects rects;
+  EngineRect bounds{};
+  if (!IsShapeEmpty(shape)) {
+    rects = LoadRects(shape, nullptr);
+    bounds = BoundsOf(rects);
+  }
+  const size_t before = rects.size();
+  for (size_t i = 0; i < count; i++) {
+    const EngineRect& r = add[i];
+    if (IsRectEmpty(&r)) continue;
+    Rects pieces{r};
+    // Only what is already covered is cut away; a rectangle clear of all of
+    // them (the next line down) goes in whole.
+    if (!rects.empty() && SectEngineRect(&bounds, &r, nullptr)) {
+      for (const EngineRect& existing : rects) {
+        if (!SectEngineRect(&existing, &pieces[0], nullptr) && pieces.size() == 1) continue;
+        Rects next;
+        for (const EngineRect& p : pieces) Subtract(p, existing, next);
+        pieces.swap(next);
+        if (pieces.empty()) break;
+      }
+    }
+    for (const EngineRect& p : pieces) {
+      rects.push_back(p);
+      UnionEngineRect(&bounds, &p, &bounds);
+    }
+  }
+  if (rects.size() == before) return;
+  Normalize(rects);
+  StoreRects(shape, rects, BoundsOf(rects));
+}
+
 void DiffShapes(EngineShape cutter, EngineShape source, EngineShape result) {
   EngineRect cb, sb;
   Rects cuts = LoadRects(cutter, &cb);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <vector>
 
 #include "textengine/geometry.h"
 
@@ -128,6 +129,62 @@ TEST_F(ShapeTest, UnionLeavesNoOverlapAndDiffCutsOut) {
   EXPECT_EQ(Area(result), 10000 - 2500);
   for (const EngineRect& r : Rects(result)) EXPECT_FALSE(SectEngineRect(&r, &b, nullptr));
   for (EngineShape x : {s, cutter, result}) DisposeShape(x);
+}
+
+// Uniting many rectangles at once covers what uniting them one by one
+// covers, each pixel once, sorted from the top; a long column of line
+// rectangles of one width becomes one rectangle.
+TEST_F(ShapeTest, UnitingManyAtOnceCoversWhatOneByOneCovers) {
+  std::vector<EngineRect> column;
+  for (int32_t i = 0; i < 3000; i++) column.push_back(EngineRect{i * 16, 10, i * 16 + 16, 600});
+  const struct {
+    const char* name;
+    std::vector<EngineRect> start, added;
+  } cases[] = {
+      {"overlapping squares", {}, {{0, 0, 100, 100}, {50, 50, 150, 150}, {20, 20, 30, 30}}},
+      {"lines of a paragraph", {}, {{0, 40, 16, 200}, {16, 10, 32, 200}, {32, 10, 48, 120}}},
+      {"onto a shape", {{0, 0, 50, 50}}, {{25, 25, 75, 75}, {50, 0, 60, 50}, {0, 0, 10, 10}}},
+      {"empty ones among them", {}, {{5, 5, 5, 50}, {0, 0, 10, 10}}},
+      {"a long column", {}, column},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EngineShape one = NewShape(&mg, nullptr), many = NewShape(&mg, nullptr);
+    for (const EngineRect& r : c.start) {
+      UnionRectWithShape(one, &r);
+      UnionRectWithShape(many, &r);
+    }
+    if (c.added.size() < 100)
+      for (const EngineRect& r : c.added) UnionRectWithShape(one, &r);
+    UnionRectsWithShape(many, c.added.data(), c.added.size());
+    const auto rects = Rects(many);
+    for (size_t i = 0; i < rects.size(); i++) {
+      if (i > 0) EXPECT_LE(rects[i - 1].top, rects[i].top);
+      for (size_t j = i + 1; j < rects.size(); j++) EXPECT_FALSE(SectEngineRect(&rects[i], &rects[j], nullptr));
+    }
+    EngineRect bounds, expect{};
+    GetShapeBounds(many, &bounds);
+    for (const EngineRect& r : c.start) UnionEngineRect(&expect, &r, &expect);
+    for (const EngineRect& r : c.added)
+      if (!IsRectEmpty(&r)) UnionEngineRect(&expect, &r, &expect);
+    EXPECT_TRUE(Eq(bounds, expect));
+    if (c.added.size() < 100) {
+      EXPECT_EQ(Area(many), Area(one));
+      for (int32_t v = 0; v < 160; v += 3)
+        for (int32_t h = 0; h < 210; h += 3) {
+          const EngineRect px{v, h, v + 1, h + 1};
+          bool inOne = false, inMany = false;
+          for (const EngineRect& r : Rects(one)) inOne = inOne || EngineRectContains(&r, &px);
+          for (const EngineRect& r : rects) inMany = inMany || EngineRectContains(&r, &px);
+          EXPECT_EQ(inOne, inMany) << v << "," << h;
+        }
+    } else {
+      ASSERT_EQ(rects.size(), 1u);
+      EXPECT_TRUE(Eq(rects[0], EngineRect{0, 10, 3000 * 16, 600}));
+    }
+    DisposeShape(one);
+    DisposeShape(many);
+  }
 }
 
 TEST_F(ShapeTest, ExclusionSpansMergeCloseRectangles) {

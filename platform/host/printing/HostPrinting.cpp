@@ -3,20 +3,24 @@
 // target and renamed over it when the job ends, so an abandoned or failed
 // job never leaves half a file under the asked name.
 //
-// A page goes out as the picture the layer drew. Our choice for the text: a
-// PDF page also gets the page's text runs as an invisible text layer placed
-// over the picture word by word (as scanned documents carry their words),
-// rather than replaying every drawing call as vector drawing, which would
-// need a second implementation of the whole raster layer. The picture stays
-// exactly what the screen preview and the desktop printers get. A page of
-// pure black and white (the usual printed text) goes out as a one-bit
-// picture: small, sharp and quick to write.
+// A page drawn from the layer's list of fills, text and pictures goes out as
+// vector drawing, the text as glyph runs of the same font files at the same
+// pen positions, so the file embeds the fonts and carries real text.
+//
+// A page that comes as a picture (a desktop printer's pages, and PDF pages
+// the list could not hold) goes out as that picture; a PDF page also gets the
+// page's text runs as an invisible text layer placed over the picture word
+// by word, so its words can still be found and copied. A page of pure black
+// and white goes out as a one-bit picture: small and quick to write.
 #include "platform/host/printing/HostPrinting.h"
 
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QPainterPath>
+#include <QRawFont>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -26,7 +30,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <utility>
 
 #include "platform/host/Fonts.h"
 #include "platform/host/HostApp.h"
@@ -39,6 +45,7 @@ struct HostPrintJob {
   std::unique_ptr<QPainter> painter;
   QString target, temp;
   int pages = 0;
+  std::map<std::pair<const HostFontFile*, double>, QRawFont> fonts;  // by file and em size
 };
 
 std::vector<std::string> HostPrinterNames() {
@@ -178,16 +185,146 @@ void DrawTextLayer(QPainter& painter, const std::vector<HostPrintedText>& runs, 
 
 }  // namespace
 
-bool HostPrintJobAddPage(HostPrintJob* job, const HostSurface* page, const std::vector<HostPrintedText>& text) {
-  if (!job || !page) return false;
+namespace {
+
+// Starts the next page; the device, or null on failure.
+QPaintDevice* NextPage(HostPrintJob* job) {
   QPaintDevice* device = job->pdf ? static_cast<QPaintDevice*>(job->pdf.get()) : job->printer.get();
   if (!job->painter) {
     job->painter = std::make_unique<QPainter>();
-    if (!job->painter->begin(device)) return false;
+    if (!job->painter->begin(device)) return nullptr;
   } else {
     const bool ok = job->pdf ? job->pdf->newPage() : job->printer->newPage();
-    if (!ok) return false;
+    if (!ok) return nullptr;
   }
+  return device;
+}
+
+QRectF RectOf(const HostPageRect& r) { return QRectF(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+
+QPainterPath PathOf(const std::vector<HostPageRect>& rects) {
+  QPainterPath path;
+  for (const HostPageRect& r : rects) path.addRect(RectOf(r));
+  return path;
+}
+
+QColor ColorOf(uint32_t pixel) { return QColor::fromRgb(static_cast<QRgb>(pixel | 0xFF000000u)); }
+
+// The font of a font file, registered with Qt by its file: the PDF writer
+// embeds only fonts it knows the file of (a font loaded from bytes would be
+// drawn as outlines, with no text). A null font when the file will not load.
+const QFont* FontOfFile(const HostFontFile* file) {
+  static std::map<const HostFontFile*, std::pair<bool, QFont>>* const fonts =
+      new std::map<const HostFontFile*, std::pair<bool, QFont>>;
+  auto it = fonts->find(file);
+  if (it == fonts->end()) {
+    std::pair<bool, QFont> entry{false, QFont()};
+    const QString path = QString::fromLocal8Bit(HostFontPath(file));
+    const int id = path.isEmpty() ? -1 : QFontDatabase::addApplicationFont(path);
+    const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
+    if (!families.isEmpty()) {
+      const QRawFont probe(path, 12);
+      entry.second = QFont(families.first());
+      entry.second.setStyleName(probe.styleName());
+      entry.first = true;
+    }
+    it = fonts->emplace(file, entry).first;
+  }
+  return it->second.first ? &it->second.second : nullptr;
+}
+
+// The font file at an em size, made once a job; null when it cannot be had
+// with its file known (the text is then left out).
+const QRawFont* RawFontOf(HostPrintJob* job, const HostFontFile* font, double em) {
+  auto key = std::make_pair(font, em);
+  auto it = job->fonts.find(key);
+  if (it == job->fonts.end()) {
+    const QFont* qfont = FontOfFile(font);
+    QRawFont raw;
+    if (qfont) {
+      raw = QRawFont::fromFont(*qfont);
+      if (raw.isValid()) raw.setPixelSize(em);
+    }
+    it = job->fonts.emplace(key, raw).first;
+  }
+  return it->second.isValid() ? &it->second : nullptr;
+}
+
+void DrawItem(HostPrintJob* job, QPainter& painter, const HostPageItem& item) {
+  switch (item.kind) {
+    case HostPageItem::Fill:
+      if (item.rects.size() == 1) painter.fillRect(RectOf(item.rects[0]), ColorOf(item.color));
+      else if (!item.rects.empty()) painter.fillPath(PathOf(item.rects), ColorOf(item.color));
+      return;
+    case HostPageItem::Text: {
+      if (item.x.size() != item.text.size() || item.text.empty() || !(item.em > 0) || !(item.xScale > 0)) return;
+      const QRawFont* raw = RawFontOf(job, item.font, item.em);
+      if (!raw) return;
+      QString chars;
+      chars.reserve(static_cast<qsizetype>(item.text.size()));
+      for (char c : item.text) chars.append(QChar(static_cast<char32_t>(HostCp1252ToUnicode(static_cast<unsigned char>(c)))));
+      QList<quint32> glyphs = raw->glyphIndexesForString(chars);
+      if (glyphs.size() != chars.size()) return;
+      QList<QPointF> positions;
+      positions.reserve(glyphs.size());
+      const int x0 = item.x[0];
+      for (int x : item.x) positions.append(QPointF((x - x0) / item.xScale, 0));
+      QGlyphRun run;
+      run.setRawFont(*raw);
+      run.setGlyphIndexes(glyphs);
+      run.setPositions(positions);
+      painter.save();
+      if (!item.rects.empty()) painter.setClipPath(PathOf(item.rects));
+      painter.setPen(ColorOf(item.color));
+      painter.translate(x0, item.baseline);
+      if (item.xScale != 1.0) painter.scale(item.xScale, 1.0);
+      painter.drawGlyphRun(QPointF(0, 0), run);
+      painter.restore();
+      return;
+    }
+    case HostPageItem::Image: {
+      const int w = item.place.right - item.place.left, h = item.place.bottom - item.place.top;
+      if (w <= 0 || h <= 0 || item.pixels.size() != static_cast<size_t>(w) * static_cast<size_t>(h)) return;
+      bool blank = false;
+      for (uint32_t p : item.pixels)
+        if ((p >> 24) == 0) {
+          blank = true;
+          break;
+        }
+      const QImage image(reinterpret_cast<const uchar*>(item.pixels.data()), w, h, w * 4,
+                         blank ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+      painter.save();
+      if (!item.rects.empty()) painter.setClipPath(PathOf(item.rects));
+      painter.drawImage(RectOf(item.place), image);
+      painter.restore();
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+bool HostPrintJobAddDrawnPage(HostPrintJob* job, const std::vector<HostPageItem>& items) {
+  if (!job) return false;
+  QPaintDevice* device = NextPage(job);
+  if (!device) return false;
+  QPainter& painter = *job->painter;
+  painter.save();
+  // Pictures keep their exact pixels (the writer would otherwise store
+  // colour pictures with lossy compression).
+  painter.setRenderHint(QPainter::LosslessImageRendering, true);
+  painter.scale(double(device->logicalDpiX()) / job->info.dpiX, double(device->logicalDpiY()) / job->info.dpiY);
+  painter.translate(job->info.offsetX, job->info.offsetY);
+  for (const HostPageItem& item : items) DrawItem(job, painter, item);
+  painter.restore();
+  ++job->pages;
+  return true;
+}
+
+bool HostPrintJobAddPage(HostPrintJob* job, const HostSurface* page, const std::vector<HostPrintedText>& text) {
+  if (!job || !page) return false;
+  QPaintDevice* device = NextPage(job);
+  if (!device) return false;
   // The device may count pixels at another resolution than the layer's.
   const double sx = double(device->logicalDpiX()) / job->info.dpiX;
   const double sy = double(device->logicalDpiY()) / job->info.dpiY;
@@ -198,7 +335,10 @@ bool HostPrintJobAddPage(HostPrintJob* job, const HostSurface* page, const std::
     job->painter->setPen(Qt::black);
     job->painter->drawImage(place, mono);
   } else {
+    job->painter->save();
+    job->painter->setRenderHint(QPainter::LosslessImageRendering, true);
     job->painter->drawImage(place, image);
+    job->painter->restore();
   }
   if (job->pdf) {
     job->painter->save();

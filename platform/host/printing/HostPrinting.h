@@ -1,13 +1,16 @@
 // The host's printing back end: the desktop's printers through Qt's print
-// support, and PDF files. The layer renders each page itself into a surface
-// at the printer's resolution; the host puts that picture on the paper (or
-// the PDF page) at the printable area's offset.
+// support, and PDF files. A page comes either as a picture the layer drew at
+// the printer's resolution, put on the paper (or the PDF page) at the
+// printable area's offset, or as the list of what the layer painted on it,
+// drawn as vector drawing and text.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 struct HostSurface;
+struct HostFontFile;
 struct HostPrintJob;
 
 struct HostPrinterInfo {
@@ -36,6 +39,33 @@ struct HostPrintedText {
   int baseline = 0;
   double em = 0;
 };
+
+// One thing drawn on a page, in device pixels of the printable area.
+struct HostPageRect {
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
+struct HostPageItem {
+  enum Kind { Fill, Text, Image } kind = Fill;
+  uint32_t color = 0;  // 0xffRRGGBB: the fill or the text's ink
+  // Fill: the area painted. Text and Image: the clip (empty: none needed).
+  std::vector<HostPageRect> rects;
+  // Text: Windows-1252 codes in a font file at an em size and horizontal
+  // scale, each character's pen position on the baseline.
+  const HostFontFile* font = nullptr;
+  double em = 0, xScale = 1;
+  int baseline = 0;
+  std::string text;
+  std::vector<int> x;
+  // Image: the pixels of `place` (0xffRRGGBB; a zero top byte is left
+  // blank), row by row.
+  HostPageRect place;
+  std::vector<uint32_t> pixels;
+};
+
+// Adds one page drawn from its items, in order: fills, text in the font
+// files' own glyphs (embedded in a PDF, so its words can be found and
+// copied) and pictures, all at the info's offsets.
+bool HostPrintJobAddDrawnPage(HostPrintJob* job, const std::vector<HostPageItem>& items);
 
 // Adds one page showing the surface (printable area) at the info's offsets.
 // A PDF page also carries the page's text runs as text at their places

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/win32/gdi/internal.h"
+#include "platform/win32/gdi/page_journal.h"
 #include "platform/win32/gdi/raster.h"
 
 using namespace gdi;
@@ -41,7 +42,7 @@ BOOL drawArc(HDC hdc, ArcKind kind, int l, int t, int r, int b, int xs, int ys, 
     return TRUE;
   }
   Target tg;
-  if (!beginDraw(*dc, tg)) return TRUE;
+  if (!beginDrawVector(*dc, tg)) return TRUE;
   const RECT box = rectToDp(dc->s, {l, t, r, b});
   std::vector<POINT> pts = arcPoints(box, lpToDp(dc->s, {xs, ys}), lpToDp(dc->s, {xe, ye}));
   if (kind == ArcKind::Pie) pts.push_back({(box.left + box.right - 1) / 2, (box.top + box.bottom - 1) / 2});

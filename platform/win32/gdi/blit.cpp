@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/win32/gdi/internal.h"
+#include "platform/win32/gdi/page_journal.h"
 #include "platform/win32/gdi/raster.h"
 
 namespace gdi {
@@ -86,8 +87,76 @@ bool transferDirect(Target& t, int dx, int dy, int dw, int dh, const Source* src
   return true;
 }
 
+namespace {
+
+// Adds a transfer to a printed page's list: a plain copy of a source as a
+// picture of the pixels it puts down, a solid brush, white or black as a
+// fill. False when the transfer cannot be listed (it reads the page, or
+// paints a pattern).
+bool listTransfer(Target& t, const Dc& dest, int dx, int dy, int dw, int dh, const Source* src, int sx, int sy, int sw,
+                  int sh, DWORD rop) {
+  if (!t.journal->usable) return false;
+  if (dw == 0 || dh == 0) return true;
+  RECT d{dx, dy, dx + dw, dy + dh};
+  if (dw < 0) d = RECT{dx + dw + 1, d.top, dx + 1, d.bottom};
+  if (dh < 0) d = RECT{d.left, dy + dh + 1, d.right, dy + 1};
+  const Rgn area = Rgn::combine(Rgn::fromRect(d), t.clip, RGN_AND);
+  if (src == nullptr) {
+    uint32_t color;
+    if (rop == WHITENESS) {
+      color = 0xFFFFFFFFu;
+    } else if (rop == BLACKNESS) {
+      color = 0xFF000000u;
+    } else if (rop == PATCOPY) {
+      const Paint pat = paintFromBrush(dest, dest.s.brush.get(), false);
+      if (pat.kind != Paint::Solid) return false;
+      color = pat.color;
+    } else {
+      return false;
+    }
+    if (area.empty()) return true;
+    JournalItem item;
+    item.color = color;
+    item.rects = area.rects();
+    t.journal->items.push_back(std::move(item));
+    return true;
+  }
+  if (rop != SRCCOPY || (t.bits != nullptr && src->owner == t.bits)) return false;
+  if (area.empty()) return true;
+  const RECT box = area.box();
+  const int64_t w = box.right - box.left, h = box.bottom - box.top;
+  if (w * h > (int64_t(1) << 24)) return false;
+  // The copy made onto a blank block the size of what shows; a pixel the
+  // source does not reach stays blank and leaves the page as it is.
+  JournalItem item;
+  item.kind = JournalItem::Image;
+  item.pixels.assign(size_t(w * h), 0);
+  Target block;
+  block.dc = t.dc;
+  block.bits = item.pixels.data();
+  block.stride = int(w);
+  block.width = int(w);
+  block.height = int(h);
+  block.origin = POINT{-box.left, -box.top};
+  block.clip = area;
+  transferGeneral(block, dest, dx, dy, dw, dh, src, sx, sy, sw, sh, rop);
+  item.place = box;
+  item.clip = area;
+  t.journal->items.push_back(std::move(item));
+  return true;
+}
+
+}  // namespace
+
 void transfer(Target& t, const Dc& dest, int dx, int dy, int dw, int dh, const Source* src, int sx, int sy, int sw,
               int sh, DWORD rop) {
+  if (t.journal) {
+    if (!listTransfer(t, dest, dx, dy, dw, dh, src, sx, sy, sw, sh, rop)) {
+      if (!journalGiveUp(t)) return;
+    } else if (t.bits == nullptr) {
+      return;
+    }
+  }
   if (!transferDirect(t, dx, dy, dw, dh, src, sx, sy, sw, sh, rop))
     transferGeneral(t, dest, dx, dy, dw, dh, src, sx, sy, sw, sh, rop);
 }
@@ -195,7 +264,7 @@ BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
     return TRUE;
   }
   Target t;
-  if (!beginDraw(*dc, t)) return TRUE;
+  if (!beginDrawVector(*dc, t)) return TRUE;
   const RECT d = rectToDp(dc->s, {x, y, x + w, y + h});
   transfer(t, *dc, d.left, d.top, d.right - d.left, d.bottom - d.top, nullptr, 0, 0, 0, 0, rop);
   endDraw(t);
@@ -216,7 +285,7 @@ BOOL StretchBlt(HDC hdest, int x, int y, int w, int h, HDC hsrc, int xs, int ys,
   const int sx0 = lpToDpX(sdc->s, xs), sy0 = lpToDpY(sdc->s, ys);
   const int sx1 = lpToDpX(sdc->s, xs + ws), sy1 = lpToDpY(sdc->s, ys + hs);
   Target t;
-  if (!beginDraw(*dc, t)) return TRUE;
+  if (!beginDrawVector(*dc, t)) return TRUE;
   const int dx0 = lpToDpX(dc->s, x), dy0 = lpToDpY(dc->s, y);
   const int dx1 = lpToDpX(dc->s, x + w), dy1 = lpToDpY(dc->s, y + h);
   transfer(t, *dc, dx0, dy0, dx1 - dx0, dy1 - dy0, &src, sx0, sy0, sx1 - sx0, sy1 - sy0, rop);
@@ -238,7 +307,7 @@ BOOL BitBlt(HDC hdest, int x, int y, int w, int h, HDC hsrc, int xs, int ys, DWO
     Source src;
     if (!sourceOf(*sdc, st, src)) return FALSE;
     Target t;
-    if (!beginDraw(*dc, t)) return TRUE;
+    if (!beginDrawVector(*dc, t)) return TRUE;
     transfer(t, *dc, lpToDpX(dc->s, x), lpToDpY(dc->s, y), dw, dh, &src, lpToDpX(sdc->s, xs), lpToDpY(sdc->s, ys),
              dw, dh, rop);
     endDraw(t);

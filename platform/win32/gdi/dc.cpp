@@ -114,6 +114,8 @@ RECT rectToDp(const DcState& s, const RECT& r) {
 }
 
 RECT deviceBounds(const Dc& dc) {
+  RECT page;
+  if (dc.kind == DcKind::Surface && dc.printer && printerPageBounds(dc, &page)) return page;
   if (dc.kind == DcKind::Surface && dc.surface)
     return {-dc.origin.x, -dc.origin.y, HostSurfaceWidth(dc.surface) - dc.origin.x,
             HostSurfaceHeight(dc.surface) - dc.origin.y};

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "platform/win32/gdi/page_journal.h"
 #include "platform/win32/gdi/raster.h"
 
 namespace gdi {
@@ -465,7 +466,7 @@ int drawDib(HDC hdc, int xd, int yd, int wd, int hd, int xs, int ys, int ws, int
   // A bottom-up DIB's source origin is its lower-left corner.
   const int srcTop = d.topDown ? ys : d.height - (ys + hs);
   Target t;
-  if (!beginDraw(*dc, t)) return stretch ? d.height : int(scanLines);
+  if (!beginDrawVector(*dc, t)) return stretch ? d.height : int(scanLines);
   const int dx0 = lpToDpX(dc->s, xd), dy0 = lpToDpY(dc->s, yd);
   int dw = wd, dh = hd;
   if (stretch) {

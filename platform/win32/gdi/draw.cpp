@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/win32/gdi/internal.h"
+#include "platform/win32/gdi/page_journal.h"
 #include "platform/win32/gdi/raster.h"
 
 using namespace gdi;
@@ -89,7 +90,7 @@ BOOL drawShape(HDC hdc, Shape kind, int left, int top, int right, int bottom, in
     return TRUE;
   }
   Target t;
-  if (!beginDraw(*dc, t)) return TRUE;
+  if (!beginDrawVector(*dc, t)) return TRUE;
   const RECT d = rectToDp(dc->s, {left, top, right, bottom});
   const int dew = std::abs(lenToDpX(dc->s, ew)), deh = std::abs(lenToDpY(dc->s, eh));
   const PenInfo pen = penInfo(*dc, t);
@@ -151,7 +152,7 @@ BOOL drawPolyPolygon(HDC hdc, const POINT* points, const INT* counts, int polygo
     return TRUE;
   }
   Target t;
-  if (!beginDraw(*dc, t)) return TRUE;
+  if (!beginDrawVector(*dc, t)) return TRUE;
   const std::vector<POINT> dev = toDevice(dc->s, points, total);
   fillShape(t, Rgn::fromPolygons(dev.data(), counts, polygons, dc->s.polyFillMode, &t.clip.box()),
             paintFromBrush(*dc, dc->s.brush.get(), t.mono), dc->s.rop2);
@@ -199,7 +200,7 @@ BOOL LineTo(HDC hdc, int x, int y) {
     return TRUE;
   }
   Target t;
-  if (beginDraw(*dc, t)) {
+  if (beginDrawVector(*dc, t)) {
     strokePolyline(t, *dc, {lpToDp(dc->s, dc->s.curPos), lpToDp(dc->s, {x, y})}, false);
     endDraw(t);
   }
@@ -215,7 +216,7 @@ BOOL Polyline(HDC hdc, const POINT* points, int count) {
     return TRUE;
   }
   Target t;
-  if (beginDraw(*dc, t)) {
+  if (beginDrawVector(*dc, t)) {
     strokePolyline(t, *dc, toDevice(dc->s, points, count), false);
     endDraw(t);
   }
@@ -292,7 +293,7 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
     return TRUE;
   }
   Target t;
-  if (!beginDraw(*dc, t)) return TRUE;
+  if (!beginDrawVector(*dc, t)) return TRUE;
   fillShape(t, Rgn::fromRect(rectToDp(dc->s, *rect)), paintFromBrush(*dc, b.get(), t.mono), R2_COPYPEN);
   endDraw(t);
   return TRUE;
@@ -303,7 +304,7 @@ int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush) {
   std::shared_ptr<Brush> b = brushOrSysColor(brush);
   if (!dc || !b || rect == nullptr) return FALSE;
   Target t;
-  if (!beginDraw(*dc, t)) return TRUE;
+  if (!beginDrawVector(*dc, t)) return TRUE;
   const RECT d = rectToDp(dc->s, *rect);
   if (d.left < d.right && d.top < d.bottom) {
     const int w = std::max(1, std::abs(lenToDpX(dc->s, 1))), h = std::max(1, std::abs(lenToDpY(dc->s, 1)));

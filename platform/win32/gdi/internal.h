@@ -182,6 +182,8 @@ bool printerDeviceCaps(const Dc& dc, int index, int* value);
 // The characters a text call put on the page being printed (nothing between
 // pages), kept for the page's text layer.
 void printerNoteText(Dc& dc, const struct HostPrintedText& run);
+// The printable area while a page is open (its pixels may not be made yet); false otherwise.
+bool printerPageBounds(const Dc& dc, RECT* bounds);
 
 // Any kind of DC (OBJ_DC, OBJ_MEMDC, OBJ_METADC).
 std::shared_ptr<Dc> findDc(HDC h);

@@ -2,9 +2,13 @@
 // surface DC whose surface is the page being drawn (none between pages, so
 // drawing there goes nowhere) at the printer's resolution; EndPage hands the
 // page to the host (a desktop printer or a PDF file) and to the recorder.
-// The text drawn on the printer DC (TextOut, ExtTextOut, DrawText and the
-// like; not text drawn elsewhere and copied on) goes with the page, so a PDF
-// page carries it as text over its picture.
+// A page into a PDF file keeps the list of what was painted on it
+// (page_journal.h) and goes out as vector drawing with real text; its pixels
+// are made only when something needs them. A page the list cannot hold, and
+// every page for a desktop printer, goes out as its picture; the text drawn
+// on it (TextOut, ExtTextOut, DrawText and the like; not text drawn
+// elsewhere and copied on) goes with it, so a PDF page carries that text
+// over its picture.
 #include "platform/win32/gdi/printer.h"
 
 #include <strings.h>
@@ -15,8 +19,11 @@
 
 #include "platform/host/Surface.h"
 #include "platform/host/printing/HostPrinting.h"
+#include "platform/win32/gdi/font.h"
 #include "platform/win32/gdi/internal.h"
+#include "platform/win32/gdi/page_journal.h"
 #include "platform/win32/gdi/printer_recorder.h"
+#include "platform/win32/gdi/raster.h"
 #include "platform/win32/kernel/drives.h"
 
 namespace gdi {
@@ -38,6 +45,8 @@ struct PrinterJob {
   ABORTPROC abortProc = nullptr;
   long recordIndex = -1;
   std::vector<HostPrintedText> pageText;  // the text drawn on the page being printed
+  bool keepList = false;  // pages go into a PDF file: each keeps the list of what is painted
+  PageJournal journal;    // the page being printed
 };
 
 namespace {
@@ -91,8 +100,8 @@ std::shared_ptr<Dc> FindPrinterDc(HDC hdc) {
 
 bool CallAbortProc(HDC hdc, PrinterJob& job) { return job.abortProc == nullptr || job.abortProc(hdc, 0); }
 
-bool OpenPage(Dc& dc) {
-  PrinterJob& job = *dc.printer;
+// Makes the page's surface, white (the spare one when it fits).
+bool NewPageSurface(PrinterJob& job) {
   if (job.spare && HostSurfaceWidth(job.spare) == job.info.printableWidth && HostSurfaceHeight(job.spare) == job.info.printableHeight) {
     job.page = job.spare;
     job.spare = nullptr;
@@ -102,7 +111,20 @@ bool OpenPage(Dc& dc) {
   } else {
     job.page = HostSurfaceCreate(job.info.printableWidth, job.info.printableHeight);
   }
-  if (!job.page) return false;
+  return job.page != nullptr;
+}
+
+bool OpenPage(Dc& dc) {
+  PrinterJob& job = *dc.printer;
+  job.journal = PageJournal{};
+  job.journal.width = job.info.printableWidth;
+  job.journal.height = job.info.printableHeight;
+  job.journal.usable = job.keepList;
+  // A listed page makes its pixels only when asked, unless the recorder
+  // keeps every page's picture.
+  if (!job.keepList || Rec().on) {
+    if (!NewPageSurface(job)) return false;
+  }
   job.pageText.clear();
   job.inPage = true;
   dc.surface = job.page;
@@ -111,15 +133,76 @@ bool OpenPage(Dc& dc) {
   return true;
 }
 
+// The whole clip of the page's glyphs, or nothing when one rectangle of
+// the clip holds every glyph that could show.
+std::vector<HostPageRect> ClipRects(const Rgn& clip, const RECT& reach) {
+  std::vector<HostPageRect> out;
+  const std::vector<RECT>& rects = clip.rects();
+  if (rects.size() == 1 && rects[0].left <= reach.left && rects[0].top <= reach.top && rects[0].right >= reach.right &&
+      rects[0].bottom >= reach.bottom)
+    return out;
+  out.reserve(rects.size());
+  for (const RECT& r : rects) out.push_back(HostPageRect{r.left, r.top, r.right, r.bottom});
+  if (out.empty()) out.push_back(HostPageRect{0, 0, 0, 0});  // nothing shows
+  return out;
+}
+
+// The page's list in the host's terms.
+std::vector<HostPageItem> HostItems(PageJournal& journal) {
+  std::vector<HostPageItem> out;
+  out.reserve(journal.items.size());
+  for (JournalItem& item : journal.items) {
+    HostPageItem h;
+    h.color = item.color;
+    switch (item.kind) {
+      case JournalItem::Fill:
+        h.kind = HostPageItem::Fill;
+        h.rects.reserve(item.rects.size());
+        for (const RECT& r : item.rects) h.rects.push_back(HostPageRect{r.left, r.top, r.right, r.bottom});
+        break;
+      case JournalItem::Glyphs: {
+        if (!item.font || item.x.empty()) continue;
+        h.kind = HostPageItem::Text;
+        h.font = item.font->file;
+        h.em = item.font->em;
+        h.xScale = item.font->xScale;
+        h.baseline = item.baseline;
+        const int reach = static_cast<int>(item.font->em * std::max(1.0, item.font->xScale) * 2) + 2;
+        const auto [lo, hi] = std::minmax_element(item.x.begin(), item.x.end());
+        h.rects = ClipRects(item.clip, RECT{*lo - reach, item.baseline - reach, *hi + reach, item.baseline + reach});
+        h.text = std::move(item.codes);
+        h.x = std::move(item.x);
+        break;
+      }
+      case JournalItem::Image:
+        h.kind = HostPageItem::Image;
+        h.rects = ClipRects(item.clip, item.place);
+        h.place = HostPageRect{item.place.left, item.place.top, item.place.right, item.place.bottom};
+        h.pixels = std::move(item.pixels);
+        break;
+    }
+    out.push_back(std::move(h));
+  }
+  return out;
+}
+
 bool ClosePage(Dc& dc) {
   PrinterJob& job = *dc.printer;
   bool ok = true;
-  if (job.host) ok = HostPrintJobAddPage(job.host, job.page, job.pageText);
+  const bool listed = job.keepList && job.journal.usable;
+  if (!listed || RecordOf(job)) printerMakePixels(dc, false);
+  if (job.host) {
+    if (listed) ok = HostPrintJobAddDrawnPage(job.host, HostItems(job.journal));
+    else ok = job.page != nullptr && HostPrintJobAddPage(job.host, job.page, job.pageText);
+  }
   job.pageText.clear();
+  job.journal = PageJournal{};
   if (PrintedDocument* r = RecordOf(job))
     if (HostSurface* copy = CopySurface(job.page)) r->pages.push_back(copy);
-  HostSurfaceDestroy(job.spare);
-  job.spare = job.page;
+  if (job.page) {
+    HostSurfaceDestroy(job.spare);
+    job.spare = job.page;
+  }
   job.page = nullptr;
   job.inPage = false;
   job.implicitPage = false;
@@ -178,6 +261,35 @@ void printerNoteText(Dc& dc, const HostPrintedText& run) {
   if (dc.printer && dc.printer->inPage && dc.surface == dc.printer->page) dc.printer->pageText.push_back(run);
 }
 
+PageJournal* printerJournal(Dc& dc) {
+  PrinterJob* job = dc.printer.get();
+  return job && job->inPage && job->keepList && job->journal.usable ? &job->journal : nullptr;
+}
+
+bool printerMakePixels(Dc& dc, bool endList) {
+  PrinterJob* job = dc.printer.get();
+  if (!job || !job->inPage) return false;
+  if (endList) job->journal.usable = false;
+  if (job->page) return true;
+  if (!NewPageSurface(*job)) return false;
+  Target t;
+  t.dc = &dc;
+  t.bits = HostSurfaceBits(job->page);
+  t.stride = HostSurfaceStride(job->page);
+  t.width = HostSurfaceWidth(job->page);
+  t.height = HostSurfaceHeight(job->page);
+  paintJournal(t, job->journal);
+  dc.surface = job->page;
+  return true;
+}
+
+bool printerPageBounds(const Dc& dc, RECT* bounds) {
+  const PrinterJob* job = dc.printer.get();
+  if (!job || !job->inPage) return false;
+  *bounds = RECT{0, 0, job->info.printableWidth, job->info.printableHeight};
+  return true;
+}
+
 bool printerDeviceCaps(const Dc& dc, int index, int* value) {
   const HostPrinterInfo& i = dc.printer->info;
   switch (index) {
@@ -222,6 +334,7 @@ int StartDocA(HDC hdc, const DOCINFOA* info) {
     job.host = HostPrintJobBegin(job.printer, pdf, docName, job.info);
     if (!job.host) return SP_ERROR;
   }
+  job.keepList = !pdf.empty();
   if (Rec().on) {
     PrintedDocument d;
     d.docName = docName;

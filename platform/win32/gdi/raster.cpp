@@ -1,8 +1,11 @@
 // Targets, paints, raster operations and the line rasteriser.
 #include "platform/win32/gdi/raster.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+
+#include "platform/win32/gdi/page_journal.h"
 
 namespace gdi {
 
@@ -73,12 +76,67 @@ bool dashOn(int style, int step) {
 }  // namespace
 
 bool beginDraw(Dc& dc, Target& t) {
+  // A call that paints a printed page pixel by pixel: the page's list ends.
+  if (dc.printer) printerMakePixels(dc, true);
   if (!locate(dc, t)) return false;
   if (t.bitmap && t.bitmap->isDibSection) t.bitmap->pullFromDib();
   return true;
 }
 
-bool beginRead(Dc& dc, Target& t) { return beginDraw(dc, t); }
+bool beginRead(Dc& dc, Target& t) {
+  // Reading a printed page needs its pixels; what it holds stays listed.
+  if (dc.printer) printerMakePixels(dc, false);
+  if (!locate(dc, t)) return false;
+  if (t.bitmap && t.bitmap->isDibSection) t.bitmap->pullFromDib();
+  return true;
+}
+
+bool beginDrawVector(Dc& dc, Target& t) {
+  PageJournal* journal = dc.printer ? printerJournal(dc) : nullptr;
+  if (journal == nullptr) return beginDraw(dc, t);
+  if (!locate(dc, t)) {
+    // The page's pixels are not made yet: the primitives only list.
+    t = Target{};
+    t.dc = &dc;
+    t.width = journal->width;
+    t.height = journal->height;
+    prepareClip(dc, t);
+  }
+  t.journal = journal;
+  return true;
+}
+
+bool journalGiveUp(Target& t) {
+  if (t.journal == nullptr) return t.bits != nullptr;
+  t.journal = nullptr;
+  Dc& dc = *t.dc;
+  printerMakePixels(dc, true);
+  return locate(dc, t);
+}
+
+void paintJournal(Target& t, const PageJournal& journal) {
+  for (const JournalItem& item : journal.items) {
+    switch (item.kind) {
+      case JournalItem::Fill:
+        for (const RECT& r : item.rects)
+          for (int y = r.top; y < r.bottom; ++y) std::fill(&t.at(r.left, y), &t.at(r.left, y) + (r.right - r.left), item.color);
+        break;
+      case JournalItem::Glyphs:
+        if (item.font) paintGlyphs(t, *item.font, item.clip, item.baseline, item.codes, item.x, item.color);
+        break;
+      case JournalItem::Image: {
+        const int w = item.place.right - item.place.left;
+        for (const RECT& r : item.clip.rects())
+          for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) {
+              const uint32_t p = item.pixels[size_t(y - item.place.top) * size_t(w) + size_t(x - item.place.left)];
+              if (p >> 24) t.at(x, y) = p;
+            }
+        break;
+      }
+    }
+  }
+}
 
 void endDraw(Target& t) {
   if (t.bitmap && t.bitmap->isDibSection) t.bitmap->pushToDib();
@@ -217,6 +275,20 @@ void fillShape(Target& t, const Rgn& shape, const Paint& paint, int rop2) {
   if (paint.kind == Paint::None || rop2 == R2_NOP) return;
   const Rgn area = Rgn::combine(shape, t.clip, RGN_AND);
   const bool plainCopy = paint.kind == Paint::Solid && rop2 == R2_COPYPEN;
+  if (t.journal && !t.journal->usable && !journalGiveUp(t)) return;
+  if (t.journal) {
+    if (plainCopy) {
+      if (!area.empty()) {
+        JournalItem item;
+        item.color = paint.color;
+        item.rects = area.rects();
+        t.journal->items.push_back(std::move(item));
+      }
+      if (t.bits == nullptr) return;
+    } else if (!journalGiveUp(t)) {
+      return;
+    }
+  }
   for (const RECT& r : area.rects()) {
     for (int y = r.top; y < r.bottom; ++y) {
       uint32_t* row = &t.at(r.left, y);
@@ -275,6 +347,47 @@ void thinLine(Target& t, POINT a, POINT b, const Paint& paint, const Paint* gap,
   const int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
   const int steps = std::max(dx, dy) + (last ? 1 : 0);
   int err = (dx > dy ? dx : -dy) / 2;
+  if (t.journal && !t.journal->usable && !journalGiveUp(t)) return;
+  if (t.journal) {
+    const bool solid = paint.kind == Paint::Solid && (gap == nullptr || gap->kind == Paint::Solid);
+    if (!solid || rop2 != R2_COPYPEN) {
+      if (!journalGiveUp(t)) return;
+    } else {
+      // The same pixels as below, gathered into runs along each row: one
+      // list of runs for the pen's colour and one for the gaps' colour.
+      std::vector<RECT> runs[2];
+      int step = styleStep, px = x, py = y, e = err;
+      for (int i = 0; i < steps; ++i) {
+        const bool on = dashOn(style, step++);
+        if ((on || gap) && t.clip.contains(px, py)) {
+          std::vector<RECT>& v = runs[on ? 0 : 1];
+          if (!v.empty() && v.back().top == py && v.back().right == px) v.back().right = px + 1;
+          else if (!v.empty() && v.back().top == py && v.back().left == px + 1) v.back().left = px;
+          else v.push_back(RECT{px, py, px + 1, py + 1});
+        }
+        const int e2 = e;
+        if (e2 > -dx) {
+          e -= dy;
+          px += sx;
+        }
+        if (e2 < dy) {
+          e += dx;
+          py += sy;
+        }
+      }
+      for (int k = 0; k < 2; ++k) {
+        if (runs[k].empty()) continue;
+        JournalItem item;
+        item.color = k == 0 ? paint.color : gap->color;
+        item.rects = std::move(runs[k]);
+        t.journal->items.push_back(std::move(item));
+      }
+      if (t.bits == nullptr) {
+        styleStep = step;
+        return;
+      }
+    }
+  }
   for (int i = 0; i < steps; ++i) {
     const bool on = dashOn(style, styleStep++);
     const Paint* p = on ? &paint : gap;

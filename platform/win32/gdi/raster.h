@@ -8,6 +8,8 @@
 
 namespace gdi {
 
+struct PageJournal;
+
 // The pixels a DC draws on, with the clip region (device coordinates) that
 // combines the target's bounds, a window's visible region and the
 // application's clip region.
@@ -20,6 +22,8 @@ struct Target {
   POINT origin{0, 0};         // device (0,0) in surface pixels
   bool mono = false;
   Rgn clip;
+  // A printed page's list of what is painted (page_journal.h), when kept.
+  PageJournal* journal = nullptr;
   uint32_t& at(int x, int y) { return bits[(y + origin.y) * stride + (x + origin.x)]; }
 };
 

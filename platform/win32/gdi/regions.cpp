@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/win32/gdi/internal.h"
+#include "platform/win32/gdi/page_journal.h"
 #include "platform/win32/gdi/raster.h"
 
 using namespace gdi;
@@ -158,7 +159,7 @@ BOOL FillRgn(HDC hdc, HRGN rgn, HBRUSH brush) {
   std::shared_ptr<Brush> b = find<Brush>(brush);
   if (!dc || !r || !b) return FALSE;
   Target t;
-  if (!beginDraw(*dc, t)) return dc->kind != DcKind::Metafile;
+  if (!beginDrawVector(*dc, t)) return dc->kind != DcKind::Metafile;
   fillShape(t, toDevice(dc->s, r->rgn), paintFromBrush(*dc, b.get(), t.mono), R2_COPYPEN);
   endDraw(t);
   return TRUE;
@@ -169,7 +170,7 @@ BOOL PaintRgn(HDC hdc, HRGN rgn) {
   std::shared_ptr<RegionObj> r = find<RegionObj>(rgn);
   if (!dc || !r) return FALSE;
   Target t;
-  if (!beginDraw(*dc, t)) return TRUE;
+  if (!beginDrawVector(*dc, t)) return TRUE;
   fillShape(t, toDevice(dc->s, r->rgn), paintFromBrush(*dc, dc->s.brush.get(), t.mono), dc->s.rop2);
   endDraw(t);
   return TRUE;
@@ -192,7 +193,7 @@ BOOL FrameRgn(HDC hdc, HRGN rgn, HBRUSH brush, int width, int height) {
   std::shared_ptr<Brush> b = find<Brush>(brush);
   if (!dc || !r || !b || width < 0 || height < 0) return FALSE;
   Target t;
-  if (!beginDraw(*dc, t)) return TRUE;
+  if (!beginDrawVector(*dc, t)) return TRUE;
   const Rgn shape = toDevice(dc->s, r->rgn);
   const int w = std::abs(lenToDpX(dc->s, width)), h = std::abs(lenToDpY(dc->s, height));
   // The frame is the region minus the region eroded by (w, h): a point stays

@@ -8,6 +8,7 @@
 
 #include "platform/host/printing/HostPrinting.h"
 #include "platform/win32/gdi/font.h"
+#include "platform/win32/gdi/page_journal.h"
 #include "platform/win32/gdi/raster.h"
 
 using namespace gdi;
@@ -72,8 +73,9 @@ void recordText(Dc& dc, int x, int y, UINT options, const RECT* rect, const char
   metaRecordWords(dc, META_EXTTEXTOUT, w);
 }
 
-void drawRun(Dc& dc, Target& t, RealFont& rf, int x, int y, UINT options, const RECT* rect,
+void drawRun(Dc& dc, Target& t, const std::shared_ptr<RealFont>& font, int x, int y, UINT options, const RECT* rect,
              const unsigned char* text, int n, const std::vector<int>& adv, int width) {
+  RealFont& rf = *font;
   const DcState& s = dc.s;
   // Where the run starts (logical), from the alignment.
   int left = x;
@@ -112,6 +114,9 @@ void drawRun(Dc& dc, Target& t, RealFont& rf, int x, int y, UINT options, const 
   // a PDF of the page carries the words as well as their picture.
   HostPrintedText printed;
   const bool notePrinted = dc.printer != nullptr && !nothingShows && baseY >= cb.top && baseY < cb.bottom;
+  // The characters that may show, with their pen positions.
+  std::string codes;
+  std::vector<int> pens;
   for (int i = 0; i < n && !nothingShows; ++i) {
     const int penX = lpToDpX(s, left + pos);
     pos += adv[size_t(i)];
@@ -121,17 +126,22 @@ void drawRun(Dc& dc, Target& t, RealFont& rf, int x, int y, UINT options, const 
       printed.width.push_back(lpToDpX(s, left + pos) - penX);
     }
     if (penX + reach < cb.left || penX - reach >= cb.right) continue;
-    const HostGlyphMask& g = rf.glyph(text[i]);
-    for (int my = 0; my < g.height; ++my) {
-      const int py = baseY + g.top + my;
-      const uint8_t* row = &g.bits[size_t(my) * g.width];
-      for (int mx = 0; mx < g.width; ++mx) {
-        if (!row[mx]) continue;
-        const int px = penX + g.left + mx;
-        if (clip.contains(px, py)) t.at(px, py) = ink;
-      }
-    }
+    codes.push_back(static_cast<char>(text[i]));
+    pens.push_back(penX);
   }
+  if (t.journal && !t.journal->usable && !journalGiveUp(t)) return;
+  if (!codes.empty() && t.journal) {
+    JournalItem item;
+    item.kind = JournalItem::Glyphs;
+    item.color = ink;
+    item.clip = clip;
+    item.font = font;
+    item.codes = codes;
+    item.x = pens;
+    item.baseline = baseY;
+    t.journal->items.push_back(std::move(item));
+  }
+  if (!codes.empty() && t.bits) paintGlyphs(t, rf, clip, baseY, codes, pens, ink);
   if (!printed.text.empty()) {
     printed.baseline = baseY;
     printed.em = rf.em;
@@ -165,8 +175,8 @@ BOOL textOut(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR text,
     y = dc->s.curPos.y;
   }
   Target t;
-  if (beginDraw(*dc, t)) {
-    drawRun(*dc, t, *rf, x, y, options, rect, s, count, adv, width);
+  if (beginDrawVector(*dc, t)) {
+    drawRun(*dc, t, rf, x, y, options, rect, s, count, adv, width);
     endDraw(t);
   }
   if (updateCp) {
@@ -215,6 +225,26 @@ int tabbedWidth(const Dc& dc, const RealFont& rf, const unsigned char* s, int n,
 }
 
 }  // namespace
+
+namespace gdi {
+
+void paintGlyphs(Target& t, RealFont& rf, const Rgn& clip, int baseline, const std::string& codes,
+                 const std::vector<int>& x, uint32_t ink) {
+  for (size_t i = 0; i < codes.size(); ++i) {
+    const HostGlyphMask& g = rf.glyph(static_cast<unsigned char>(codes[i]));
+    for (int my = 0; my < g.height; ++my) {
+      const int py = baseline + g.top + my;
+      const uint8_t* row = &g.bits[size_t(my) * g.width];
+      for (int mx = 0; mx < g.width; ++mx) {
+        if (!row[mx]) continue;
+        const int px = x[i] + g.left + mx;
+        if (clip.contains(px, py)) t.at(px, py) = ink;
+      }
+    }
+  }
+}
+
+}  // namespace gdi
 
 BOOL TextOutA(HDC hdc, int x, int y, LPCSTR text, int count) {
   return textOut(hdc, x, y, 0, nullptr, text, count, nullptr, false);
@@ -449,7 +479,7 @@ int DrawTextExA(HDC hdc, LPSTR text, int count, LPRECT rect, UINT format, LPDRAW
       const int cw = measure(l.text.substr(size_t(l.prefixAt), 1));
       const int uy = y + std::abs(lenToLpY(dc->s, rf->tm.tmAscent)) + 1;
       Target t;
-      if (beginDraw(*dc, t)) {
+      if (beginDrawVector(*dc, t)) {
         const RECT u = rectToDp(dc->s, {x + before, uy, x + before + cw, uy + 1});
         fillShape(t, Rgn::fromRect(u), paintSolid(pixelOf(resolveColor(*dc, dc->s.textColor)), t.mono), R2_COPYPEN);
         endDraw(t);

@@ -1,0 +1,216 @@
+// Times printing a student's 100-page draft into a PDF file next to Qt's
+// QTextDocument printing the same text into its PDF writer. Both sides use
+// 12-point Arial, double spacing, US Letter at 300 dots per inch and
+// one-inch margins. The program's side goes the way the word processor
+// prints: the text control lays the text out for the printer's device
+// (RTM_SET_LAYOUT_DC), and each page is drawn on the platform's PDF printer
+// through RTM_PRINT_PAGE between StartPage and EndPage. Each side's time
+// runs from handing the text to the printer to the finished file.
+//
+// Both sides are run in pairs, alternating which goes first (PairedRuns.h),
+// after one untimed run of each. The measure is milliseconds per printed
+// page; the table gives each pair's ratio program / peer and their median
+// with its spread (below 1.0 means more pages per second than the peer).
+// Afterwards the program's file is checked with poppler's tools: the fonts
+// it embeds, that its text is the draft's, and its size next to the peer's.
+#include <QFont>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QString>
+#include <QTextBlockFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench/printing/PairedRuns.h"
+#include "platform/host/HostApp.h"
+#include "platform/win32/gdi/printer.h"
+#include "platform/win32/windows.h"
+#include "textengine/textcontrol.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kPages = 100;
+constexpr int kParagraphsPerPage = 8;
+constexpr int kTextWidth = static_cast<int>((8.5 - 0.25 - 1.85) * 96);
+constexpr int kPairs = 6;
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+std::string Draft() {
+  std::string text;
+  for (int p = 0; p < kPages * kParagraphsPerPage; ++p)
+    text += "Paragraph " + std::to_string(p + 1) +
+            " of the draft tells how the lake looked in the early morning, when the mist lay low over the water and "
+            "the dock creaked under every step, and why that summer felt longer than any before it.\r";
+  return text;
+}
+
+std::string Shell(const std::string& cmd) {
+  std::string out;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return out;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  pclose(p);
+  return out;
+}
+
+int PdfPages(const std::string& path) {
+  const std::string info = Shell("pdfinfo '" + path + "' 2>/dev/null");
+  const size_t at = info.find("Pages:");
+  return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
+}
+
+struct PrintResult {
+  double ms = 0;
+  int pages = 0;
+};
+
+// The text control holding the draft, kept for every run of the program's side.
+class Control {
+ public:
+  explicit Control(const std::string& text) {
+    RegisterTextControlClass(nullptr, "Times New Roman", nullptr);
+    m_hwnd = ::CreateWindowA(TEXT_CONTROL_CLASS, "", WS_POPUP | WS_VISIBLE | WS_VSCROLL | 0x1C4, 0, 0, kTextWidth + 40, 600,
+                             nullptr, nullptr, nullptr, nullptr);
+    LOGFONTA lf{};
+    ::SendMessageA(m_hwnd, RTM_GET_FONT, 0, reinterpret_cast<LPARAM>(&lf));
+    std::strcpy(lf.lfFaceName, "Arial");
+    lf.lfHeight = -16;
+    ::SendMessageA(m_hwnd, RTM_SET_FONT, 0, reinterpret_cast<LPARAM>(&lf));
+    ::SendMessageA(m_hwnd, RTM_SET_CONTROL_FLAGS, 0, ::SendMessageA(m_hwnd, RTM_GET_CONTROL_FLAGS, 0, 0) & ~0x8012);
+    std::vector<char> rec(4 + text.size());
+    const int32_t n = static_cast<int32_t>(text.size());
+    std::memcpy(rec.data(), &n, 4);
+    std::memcpy(rec.data() + 4, text.data(), text.size());
+    ::SendMessageA(m_hwnd, RTM_SELECT_ALL, 0, 0);
+    ::SendMessageA(m_hwnd, RTM_SET_LINE_SPACING, 0, 0x20000);
+    ::SendMessageA(m_hwnd, RTM_INSERT_TEXT, 0, reinterpret_cast<LPARAM>(rec.data()));
+    ::UpdateWindow(m_hwnd);
+  }
+  ~Control() { ::DestroyWindow(m_hwnd); }
+
+  PrintResult Print(const std::string& pdfPath) {
+    HDC printer = ::CreateDCA(nullptr, kGdiPdfPrinterName, nullptr, nullptr);
+    PrintResult out;
+    const auto t0 = Clock::now();
+    ::SendMessageA(m_hwnd, RTM_SET_LAYOUT_DC, 0, reinterpret_cast<LPARAM>(printer));
+    int32_t margins[4] = {96, 96, 96, 96};
+    ::SendMessageA(m_hwnd, RTM_SET_MARGINS, 0, reinterpret_cast<LPARAM>(margins));
+    ::SendMessageA(m_hwnd, RTM_SET_PAGE_FROM_DC, 0, reinterpret_cast<LPARAM>(printer));
+    PrintPageInfo info{};
+    info.dc = printer;
+    ::SendMessageA(m_hwnd, RTM_INIT_PRINT_INFO, 0, reinterpret_cast<LPARAM>(&info));
+    DOCINFOA di{sizeof(DOCINFOA), "Draft", pdfPath.c_str(), nullptr, 0};
+    ::StartDocA(printer, &di);
+    for (int guard = 0; guard < 10000; guard++) {
+      ::StartPage(printer);
+      const LRESULT more = ::SendMessageA(m_hwnd, RTM_PRINT_PAGE, 0, reinterpret_cast<LPARAM>(&info));
+      ::EndPage(printer);
+      out.pages++;
+      if (!more) break;
+    }
+    ::EndDoc(printer);
+    out.ms = Ms(Clock::now() - t0);
+    ::SendMessageA(m_hwnd, RTM_SET_LAYOUT_DC, 0, 0);
+    ::DeleteDC(printer);
+    return out;
+  }
+
+ private:
+  HWND m_hwnd = nullptr;
+};
+
+PrintResult PrintPeer(const std::string& text, const std::string& pdfPath) {
+  QString q = QString::fromLatin1(text.c_str());
+  q.replace('\r', '\n');
+  QTextDocument doc;
+  doc.setDefaultFont(QFont("Arial", 12));
+  doc.setPlainText(q);
+  QTextCursor all(&doc);
+  all.select(QTextCursor::Document);
+  QTextBlockFormat f;
+  f.setLineHeight(200, QTextBlockFormat::ProportionalHeight);
+  all.mergeBlockFormat(f);
+  PrintResult out;
+  const auto t0 = Clock::now();
+  {
+    QPdfWriter writer(QString::fromStdString(pdfPath));
+    writer.setResolution(300);
+    writer.setPageLayout(
+        QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(72, 72, 72, 72), QPageLayout::Point));
+    doc.print(&writer);
+  }
+  out.ms = Ms(Clock::now() - t0);
+  return out;
+}
+
+}  // namespace
+
+int main() {
+  HostEnsureApplication();
+  const std::string text = Draft();
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("bench-printing-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string mine = (dir / "control.pdf").string(), peer = (dir / "peer.pdf").string();
+  Control control(text);
+
+  // One untimed run of each side.
+  const int pagesA = control.Print(mine).pages;
+  PrintPeer(text, peer);
+  const int pagesB = PdfPages(peer);
+  std::printf("draft: %d pages of text, 12-point Arial, double spaced; printed: program %d pages (file says %d), "
+              "QTextDocument %d pages\n",
+              kPages, pagesA, PdfPages(mine), pagesB);
+
+  std::vector<double> msA, msB;
+  const std::vector<double> ratios = bench_pairs::RunPairs(
+      kPairs,
+      [&] {
+        msA.push_back(control.Print(mine).ms);
+        return msA.back() / pagesA;
+      },
+      [&] {
+        msB.push_back(PrintPeer(text, peer).ms);
+        return msB.back() / pagesB;
+      });
+  std::printf("%-6s %12s %12s %12s %12s %8s\n", "pair", "program ms", "peer ms", "program p/s", "peer p/s", "ratio");
+  for (size_t k = 0; k < ratios.size(); ++k)
+    std::printf("%-6zu %12.1f %12.1f %12.1f %12.1f %8.3f%s\n", k + 1, msA[k], msB[k], pagesA / (msA[k] / 1000),
+                pagesB / (msB[k] / 1000), ratios[k], k % 2 ? "  (peer first)" : "");
+  std::printf("%-42s", "time per page, program / QTextDocument:");
+  bench_pairs::PrintSummary(bench_pairs::Summarise(ratios));
+  std::printf("  (goal <= 1.0)\n");
+
+  const auto sizeA = std::filesystem::file_size(mine), sizeB = std::filesystem::file_size(peer);
+  std::printf("file size: program %ju bytes (%.1f KB a page), QTextDocument %ju bytes\n", uintmax_t(sizeA),
+              sizeA / 1024.0 / pagesA, uintmax_t(sizeB));
+  std::printf("fonts in the program's file (pdffonts):\n%s", Shell("pdffonts '" + mine + "' 2>&1").c_str());
+  const std::string words = Shell("pdftotext '" + mine + "' - 2>/dev/null | tr -s ' \\n\\f' '\\n\\n\\n' | grep -c .");
+  const std::string peerWords = Shell("pdftotext '" + peer + "' - 2>/dev/null | tr -s ' \\n\\f' '\\n\\n\\n' | grep -c .");
+  size_t draftWords = 0;
+  bool inWord = false;
+  for (char c : text) {
+    const bool letter = c != ' ' && c != '\r';
+    if (letter && !inWord) ++draftWords;
+    inWord = letter;
+  }
+  std::printf("words (pdftotext): program %s, QTextDocument %s, the draft %zu\n", words.substr(0, words.find('\n')).c_str(),
+              peerWords.substr(0, peerWords.find('\n')).c_str(), draftWords);
+  const std::string page1 = Shell("pdftotext -f 1 -l 1 '" + mine + "' - 2>/dev/null | head -3");
+  std::printf("page 1 begins (pdftotext): %s", page1.c_str());
+  if (std::getenv("KESTRANE_BENCH_KEEP")) std::printf("files kept in %s\n", dir.c_str());
+  else std::filesystem::remove_all(dir);
+  return 0;
+}
