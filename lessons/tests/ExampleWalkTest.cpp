@@ -117,13 +117,12 @@ TEST_F(ExampleWalkTest, StatementButtonsStandByAssignmentAndByKindOfExample) {
   }
 }
 
-// Every statement caption of every assignment shows whole on its face: the
-// font it is drawn with wraps it within the face's height (the longest ones
-// a little smaller than the usual 11.9 points, never unreadably so), and one
-// that fits at the usual height keeps it.
-TEST_F(ExampleWalkTest, EveryStatementCaptionShowsWholeOnItsFace) {
+// Every statement caption of every assignment is drawn in the text font at
+// 11.9 points, wrapped at words right of x = 18 and cut at the button's
+// bottom: each button shows, pixel for pixel, what that font draws there.
+TEST_F(ExampleWalkTest, EveryStatementCaptionIsDrawnInTheTextFont) {
   OpenAssignment(1);
-  std::vector<std::string> shrunk;
+  int checked = 0;
   for (int nAssignment = 1; nAssignment <= 8; ++nAssignment) {
     SCOPED_TRACE("assignment " + std::to_string(nAssignment));
     app->m_nCurrentAssignment = nAssignment;
@@ -135,31 +134,54 @@ TEST_F(ExampleWalkTest, EveryStatementCaptionShowsWholeOnItsFace) {
       CCheckBitmapButton& button = pView->m_abtnStatement[i];
       if (button.GetSafeHwnd() == nullptr || !button.IsWindowVisible()) continue;
       const CString caption = button.m_strCaption;
-      CClientDC dc(&button);
-      LOGFONTA lf = Main()->m_lfText;
-      const LONG nUsual = static_cast<LONG>(dc.GetDeviceCaps(LOGPIXELSY) * 11.9 / 72);
-      lf.lfHeight = nUsual;
-      lf.lfWidth = 0;
       CRect client;
       button.GetClientRect(&client);
-      const CRect text(18, 0, client.right, client.bottom);
-      const LONG nHeight = CCheckBitmapButton::CaptionFontHeight(&dc, lf, caption, text);
-      lf.lfHeight = nHeight;
+      // The same caption drawn on a copy of the button's own pixels.
+      CClientDC screen(&button);
+      CDC dc;
+      dc.CreateCompatibleDC(&screen);
+      CBitmap bitmap;
+      bitmap.CreateCompatibleBitmap(&screen, client.Width(), client.Height());
+      CBitmap* pOldBitmap = dc.SelectObject(&bitmap);
+      button.m_bChecked = FALSE;
+      button.Invalidate();
+      fx.RunApp();
+      for (int y = 0; y < client.Height(); ++y)
+        for (int x = 0; x < 18; ++x) dc.SetPixel(x, y, fx.Pixel(button.m_hWnd, x, y) & 0xFFFFFF);
+      // Where the caption is, the face below it: the up face drawn alone.
+      CString saved = button.m_strCaption;
+      button.SetCaption("");
+      button.Invalidate();
+      fx.RunApp();
+      for (int y = 0; y < client.Height(); ++y)
+        for (int x = 18; x < client.Width(); ++x) dc.SetPixel(x, y, fx.Pixel(button.m_hWnd, x, y) & 0xFFFFFF);
+      button.SetCaption(saved);
+      button.Invalidate();
+      fx.RunApp();
+      LOGFONTA lf = Main()->m_lfText;
+      lf.lfHeight = static_cast<LONG>(dc.GetDeviceCaps(LOGPIXELSY) * 11.9 / 72);
+      lf.lfWidth = 0;
+      lf.lfQuality = DRAFT_QUALITY;
       CFont font;
       font.CreateFontIndirect(&lf);
       CFont* pOld = dc.SelectObject(&font);
-      CRect needed = text;
-      dc.DrawText(caption, &needed, DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT);
+      dc.SetBkColor(::GetSysColor(COLOR_WINDOW));
+      dc.SetTextColor(::GetSysColor(COLOR_WINDOWTEXT));
+      CRect text(18, 0, client.right, client.bottom);
+      dc.DrawText(caption, &text, DT_WORDBREAK | DT_NOPREFIX);
+      int differ = 0;
+      for (int y = 0; y < client.Height(); ++y)
+        for (int x = 18; x < client.Width(); ++x)
+          differ += (fx.Pixel(button.m_hWnd, x, y) & 0xFFFFFF) != (dc.GetPixel(x, y) & 0xFFFFFF);
+      EXPECT_EQ(differ, 0) << caption;
       dc.SelectObject(pOld);
-      EXPECT_LE(needed.Height(), client.Height()) << caption;
-      EXPECT_GE(nHeight, nUsual - 4) << caption;
-      if (nHeight != nUsual) shrunk.push_back(std::string(caption));
-      if (caption == "uses accurate language") EXPECT_EQ(nHeight, nUsual);
+      dc.SelectObject(pOldBitmap);
+      ++checked;
     }
     ActiveChild()->SendMessage(WM_CLOSE);
     fx.RunApp();
   }
-  EXPECT_LE(shrunk.size(), 8U) << "most captions keep the usual height";
+  EXPECT_GT(checked, 30);
 }
 
 TEST_F(ExampleWalkTest, ChoosingAStatementShowsItsPassageAndABlueNote) {
