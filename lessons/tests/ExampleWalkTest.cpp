@@ -142,7 +142,8 @@ TEST_F(ExampleWalkTest, EveryStatementCaptionIsDrawnInTheTextFont) {
       dc.CreateCompatibleDC(&screen);
       CBitmap bitmap;
       bitmap.CreateCompatibleBitmap(&screen, client.Width(), client.Height());
-      CBitmap* pOldBitmap = dc.SelectObject(&bitmap);
+      // (The handle, not a wrapper: temporary wrappers go at idle time.)
+      HGDIOBJ hOldBitmap = ::SelectObject(dc.m_hDC, bitmap.m_hObject);
       button.m_bChecked = FALSE;
       button.Invalidate();
       fx.RunApp();
@@ -175,7 +176,7 @@ TEST_F(ExampleWalkTest, EveryStatementCaptionIsDrawnInTheTextFont) {
           differ += (fx.Pixel(button.m_hWnd, x, y) & 0xFFFFFF) != (dc.GetPixel(x, y) & 0xFFFFFF);
       EXPECT_EQ(differ, 0) << caption;
       dc.SelectObject(pOld);
-      dc.SelectObject(pOldBitmap);
+      ::SelectObject(dc.m_hDC, hOldBitmap);
       ++checked;
     }
     ActiveChild()->SendMessage(WM_CLOSE);
