@@ -13,7 +13,7 @@
 
 #include <functional>
 
-#include "lessons/LessonPane.h"
+#include "lessons/PaneStyles.h"
 #include "platform/afx/afxwin.h"
 #include "resources/resource.h"
 #include "shell/BitForm.h"
@@ -90,7 +90,7 @@ class COrgView : public CView {
   void OnDraw(CDC*) override {}
 
   CString m_strPagePath;
-  CLessonPane m_paneText;
+  CTextPane m_paneText;
   int m_nStageGroup;
   int m_nStage;
 

@@ -58,7 +58,7 @@ class ExampleWalkTest : public LessonTest {
     }
     return expected;
   }
-  static COLORREF TextColour(CLessonPane& pane) {
+  static COLORREF TextColour(CTextPane& pane) {
     SelectionPair sel{0, 1};
     pane.SendMessage(RTM_SET_SELECTION, FALSE, reinterpret_cast<LPARAM>(&sel));
     return static_cast<COLORREF>(pane.SendMessage(RTM_GET_TEXT_COLOR, 0, 0));
@@ -194,12 +194,12 @@ TEST_F(ExampleWalkTest, ChoosingAStatementShowsItsPassageAndABlueNote) {
   ActiveChild()->GetWindowText(title);
   EXPECT_STREQ(title, "Introduction: Example");
   // The whole paper at first, no note.
-  EXPECT_NE(std::string(pView->m_paneTop.GetText()).find("click a statement"), std::string::npos);
-  EXPECT_NE(std::string(pView->m_paneBottom.GetText()).find("A good firsthand biography"), std::string::npos);
-  const std::string paper = std::string(pView->m_paneExcerpt.GetText());
+  EXPECT_NE(std::string(EngineText(pView->m_paneTop)).find("click a statement"), std::string::npos);
+  EXPECT_NE(std::string(EngineText(pView->m_paneBottom)).find("A good firsthand biography"), std::string::npos);
+  const std::string paper = std::string(EngineText(pView->m_paneExcerpt));
   EXPECT_EQ(paper.rfind("Aunt Rosa's Bicycle Shop", 0), 0u) << paper;
   EXPECT_NE(paper.find("patience is a kind of strength"), std::string::npos);
-  EXPECT_EQ(pView->m_paneNote.GetTextLength(), 0);
+  EXPECT_EQ(static_cast<int>(EngineText(pView->m_paneNote).size()), 0);
   CString expectedHint;
   expectedHint.LoadString(2022);
   EXPECT_EQ(std::string(Main()->m_wndStatusBar.GetPaneText(0)), std::string(expectedHint));
@@ -208,14 +208,14 @@ TEST_F(ExampleWalkTest, ChoosingAStatementShowsItsPassageAndABlueNote) {
   // Statement 1, then 3: one checked at a time, each with its own pages.
   fx.Click(pView->m_abtnStatement[0].GetSafeHwnd(), CPoint(20, 10));
   EXPECT_EQ(pView->CheckedStatement(), 1);
-  EXPECT_NE(std::string(pView->m_paneExcerpt.GetText()).find("great-aunt Rosa"), std::string::npos);
+  EXPECT_NE(std::string(EngineText(pView->m_paneExcerpt)).find("great-aunt Rosa"), std::string::npos);
   fx.Click(pView->m_abtnStatement[2].GetSafeHwnd(), CPoint(20, 10));
   EXPECT_EQ(pView->CheckedStatement(), 3);
   EXPECT_FALSE(pView->m_abtnStatement[0].m_bChecked);
-  const std::string excerpt = std::string(pView->m_paneExcerpt.GetText());
+  const std::string excerpt = std::string(EngineText(pView->m_paneExcerpt));
   EXPECT_EQ(excerpt.rfind("When I was eight", 0), 0u) << excerpt;
   EXPECT_EQ(excerpt.find("Linden Street"), std::string::npos) << "only the passage";
-  const std::string note = std::string(pView->m_paneNote.GetText());
+  const std::string note = std::string(EngineText(pView->m_paneNote));
   EXPECT_EQ(note.rfind("The bent wheel", 0), 0u) << note;
   EXPECT_EQ(TextColour(pView->m_paneNote), RGB(0, 0, 255));
   Picture("example-statement-3");
@@ -225,8 +225,8 @@ TEST_F(ExampleWalkTest, ChoosingAStatementShowsItsPassageAndABlueNote) {
   fs::copy_file(LessonPage("1FB-EXS1.PGF"), LessonPage("1FB-EXS3.PGF"), fs::copy_options::overwrite_existing);
   fs::copy_file(LessonPage("1FB-EXA1.PGF"), LessonPage("1FB-EXA3.PGF"), fs::copy_options::overwrite_existing);
   fx.Click(pView->m_abtnStatement[2].GetSafeHwnd(), CPoint(20, 10));
-  EXPECT_EQ(std::string(pView->m_paneExcerpt.GetText()), excerpt);
-  EXPECT_EQ(std::string(pView->m_paneNote.GetText()), note);
+  EXPECT_EQ(std::string(EngineText(pView->m_paneExcerpt)), excerpt);
+  EXPECT_EQ(std::string(EngineText(pView->m_paneNote)), note);
   EXPECT_EQ(pView->CheckedStatement(), 3);
 
   // A statement whose pages are missing keeps the pages shown before.
@@ -234,7 +234,7 @@ TEST_F(ExampleWalkTest, ChoosingAStatementShowsItsPassageAndABlueNote) {
   fs::remove(LessonPage("1FB-EXA5.PGF"));
   fx.Click(pView->m_abtnStatement[4].GetSafeHwnd(), CPoint(20, 10));
   EXPECT_EQ(pView->CheckedStatement(), 5);
-  EXPECT_EQ(std::string(pView->m_paneExcerpt.GetText()), excerpt);
+  EXPECT_EQ(std::string(EngineText(pView->m_paneExcerpt)), excerpt);
 
   const size_t asked = HelpRecorderRequests().size();
   pView->SendMessage(WM_COMMAND, ID_CONTEXT_HELP, 0);
@@ -250,7 +250,7 @@ TEST_F(ExampleWalkTest, AWritingExampleOpenedAloneReportsNoStage) {
   auto* pForm = dynamic_cast<CMCExamForm*>(OpenStage(app->m_pStageTemplate, RUNTIME_CLASS(CMCExamForm), 0, 0));
   ASSERT_NE(pForm, nullptr);
   // Its lesson pages come from the kind's lesson folder.
-  EXPECT_NE(std::string(pForm->m_paneTop.GetText()).find("click a statement"), std::string::npos);
+  EXPECT_NE(std::string(EngineText(pForm->m_paneTop)).find("click a statement"), std::string::npos);
   CString hint = "unchanged";
   EXPECT_EQ(pForm->SendMessage(WM_GET_STATUS_HINT, 0, reinterpret_cast<LPARAM>(&hint)), 0);
   EXPECT_STREQ(hint, "unchanged");

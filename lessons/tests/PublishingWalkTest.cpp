@@ -78,9 +78,9 @@ TEST_F(PublishingWalkTest, TurnInAllCopiesExactlyTheFilesThereAreAndAgainReplace
   CString title;
   ActiveChild()->GetWindowText(title);
   EXPECT_STREQ(title, "Publishing");
-  EXPECT_NE(std::string(pView->m_paneTop.GetText()).find("Turn in your work"), std::string::npos);
-  EXPECT_NE(std::string(pView->m_paneBottom.GetText()).find("class folder"), std::string::npos);
-  EXPECT_NE(std::string(pView->m_paneInstructions.GetText()).find("Ideas for sharing"), std::string::npos);
+  EXPECT_NE(std::string(EngineText(pView->m_paneTop)).find("Turn in your work"), std::string::npos);
+  EXPECT_NE(std::string(EngineText(pView->m_paneBottom)).find("class folder"), std::string::npos);
+  EXPECT_NE(std::string(EngineText(pView->m_paneInstructions)).find("Ideas for sharing"), std::string::npos);
   fs::create_directories(TurnInFolder());
   // Three of the six stage files, one of them with bytes no text has.
   const std::string draft("draft\0\xff\x01 bytes\r\n", 16);
