@@ -13,9 +13,11 @@
 #include "bibliography/windows/BibHead.h"
 #include "bibliography/windows/BibKinds.h"
 #include "bibliography/windows/BibSplit.h"
+#include "bibliography/windows/EFormView.h"
 #include "bibliography/windows/Notecard.h"
 #include "bibliography/windows/SampleBibliography.h"
 #include "platform/testing/Scripting.h"
+#include "platform/win32/user/simulate.h"
 #include "resources/resource.h"
 #include "shell/tests/AppTestSupport.h"
 
@@ -392,4 +394,37 @@ TEST_F(BibliographyWalk, AfterNewTheTitleIsTypedWithoutAClick) {
   Form()->GetDlgItemText(1073, title);
   EXPECT_STREQ(title, "Harbors of the North");
   Picture("typed-after-new");
+}
+
+// The mouse wheel scrolls the entry form whichever of its boxes has the
+// focus: three of the arrow's steps a notch, down and back.
+TEST_F(BibliographyWalk, TheWheelScrollsTheEntryForm) {
+  WriteClassroom();
+  demo.MakeHostFolder(kHostUser);
+  Start();
+  LogIn(kStudent);
+  {
+    Scripting scripting(fx);
+    Scripting::Dialog start;
+    start.templateId = IDD_NEW_OR_OPEN;
+    start.button = 3;  // New
+    scripting.ExpectDialog(start);
+    Scripting::Dialog kind;
+    kind.templateId = IDD_SOURCE_TYPE;  // Book
+    scripting.ExpectDialog(kind);
+    EXPECT_TRUE(Main()->RunBibliographyMaker());
+    fx.RunApp();
+  }
+  auto* pForm = dynamic_cast<CEFormView*>(Form());
+  ASSERT_NE(pForm, nullptr);
+  ASSERT_TRUE(::IsChild(pForm->m_hWnd, ::GetFocus()));
+  EXPECT_EQ(pForm->GetFormScrollPos(), 0);
+  CRect rc;
+  pForm->GetWindowRect(&rc);
+  UserInputWheel(rc.left + 40, rc.top + 40, -120);
+  fx.RunApp();
+  EXPECT_EQ(pForm->GetFormScrollPos(), 48);
+  UserInputWheel(rc.left + 40, rc.top + 40, 120);
+  fx.RunApp();
+  EXPECT_EQ(pForm->GetFormScrollPos(), 0);
 }
