@@ -428,3 +428,45 @@ TEST_F(BibliographyWalk, TheWheelScrollsTheEntryForm) {
   fx.RunApp();
   EXPECT_EQ(pForm->GetFormScrollPos(), 0);
 }
+
+// Cancel in the source-type dialog of Add New Source adds nothing: the
+// count and the current source stay, and the entry form stays shown.
+TEST_F(BibliographyWalk, CancellingTheSourceTypeAddsNothing) {
+  WriteClassroom();
+  demo.MakeHostFolder(kHostUser);
+  Start();
+  LogIn(kStudent);
+  {
+    Scripting scripting(fx);
+    Scripting::Dialog start;
+    start.templateId = IDD_NEW_OR_OPEN;
+    start.button = 3;  // New
+    scripting.ExpectDialog(start);
+    Scripting::Dialog kind;
+    kind.templateId = IDD_SOURCE_TYPE;  // Book
+    scripting.ExpectDialog(kind);
+    EXPECT_TRUE(Main()->RunBibliographyMaker());
+    fx.RunApp();
+  }
+  ASSERT_NE(Doc(), nullptr);
+  Type(1073, "Harbors of the North");
+  ASSERT_EQ(Doc()->m_nSourceCount, 1);
+  const size_t boxes = BoxTexts().size();
+  {
+    Scripting scripting(fx);
+    Scripting::Dialog kind;
+    kind.templateId = IDD_SOURCE_TYPE;
+    kind.button = IDCANCEL;
+    scripting.ExpectDialog(kind);
+    Header(ID_BIB_ADD_SOURCE);
+    EXPECT_TRUE(scripting.unexpected().empty());
+  }
+  EXPECT_EQ(Doc()->m_nSourceCount, 1);
+  EXPECT_EQ(Doc()->m_nPosition, 1);
+  EXPECT_EQ(BoxTexts().size(), boxes);
+  ASSERT_NE(Form(), nullptr);
+  EXPECT_TRUE(Form()->IsKindOf(RUNTIME_CLASS(CEFormView)));
+  CString title;
+  Form()->GetDlgItemText(1073, title);
+  EXPECT_STREQ(title, "Harbors of the North");
+}
