@@ -38,12 +38,12 @@ constexpr DWORD kFramedPaneStyle = 0x50A009C4;
 constexpr DWORD kPlainPaneStyle = 0x50000804;
 constexpr UINT kExampleHint = 2022;
 
-void SetPageRect(CLessonPane& pane, const RECT& rc) {
+void SetPageRect(CTextPane& pane, const RECT& rc) {
   RECT page = rc;
   pane.SendMessage(RTM_SET_PAGE_RECT, TRUE, reinterpret_cast<LPARAM>(&page));
 }
 
-void SetTextSize(CLessonPane& pane, int nPoints) {
+void SetTextSize(CTextPane& pane, int nPoints) {
   HDC hdc = ::GetDC(pane.GetSafeHwnd());
   const int nPixels = ::GetDeviceCaps(hdc, LOGPIXELSY) * nPoints / 72;
   ::ReleaseDC(pane.GetSafeHwnd(), hdc);
@@ -52,7 +52,7 @@ void SetTextSize(CLessonPane& pane, int nPoints) {
   pane.SendMessage(RTM_MOVE_CARET, 0, 0);
 }
 
-void SetTextColor(CLessonPane& pane, COLORREF clr) {
+void SetTextColor(CTextPane& pane, COLORREF clr) {
   pane.SendMessage(RTM_SELECT_ALL, FALSE, 0);
   pane.SendMessage(RTM_SET_TEXT_COLOR, TRUE, static_cast<LPARAM>(clr));
   pane.SendMessage(RTM_MOVE_CARET, 0, 0);
@@ -115,7 +115,7 @@ void ExampleStatements::LayOutButtons(CWnd* pForm, CPalette* pPalette, const Exa
   }
 }
 
-void ExampleStatements::CreateExamplePanes(CWnd* pForm, CLessonPane& paneTop, CLessonPane& paneBottom,
+void ExampleStatements::CreateExamplePanes(CWnd* pForm, CTextPane& paneTop, CTextPane& paneBottom,
                                            const CString& strTop, const CString& strBottom,
                                            const CString& strExample) {
   CRect rc;

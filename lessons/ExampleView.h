@@ -11,7 +11,7 @@
 #pragma once
 
 #include "lessons/Guidbmp.h"
-#include "lessons/LessonPane.h"
+#include "lessons/PaneStyles.h"
 #include "shell/BitForm.h"
 #include "shell/DibButton.h"
 
@@ -55,15 +55,15 @@ class ExampleStatements {
   // gap), enables them and shows the last two when they are used.
   void LayOutButtons(CWnd* pForm, CPalette* pPalette, const ExampleLayout& layout);
   // Creates the four panes and loads the three pages into them.
-  void CreateExamplePanes(CWnd* pForm, CLessonPane& paneTop, CLessonPane& paneBottom, const CString& strTop,
+  void CreateExamplePanes(CWnd* pForm, CTextPane& paneTop, CTextPane& paneBottom, const CString& strTop,
                           const CString& strBottom, const CString& strExample);
   // Statement k (1-based) chosen on the form.
   void OnStatement(CWnd* pForm, int nStatement);
   // The statement checked (1-based), 0 when none.
   int CheckedStatement() const;
 
-  CLessonPane m_paneNote;
-  CLessonPane m_paneExcerpt;
+  CTextPane m_paneNote;
+  CTextPane m_paneExcerpt;
   CString m_strExampleFile;
   CString m_astrExcerptFiles[kMaxStatements];
   CString m_astrStatements[kMaxStatements];
@@ -118,8 +118,8 @@ class CMCExamForm : public CBitForm, public ExampleStatements {
   HGLOBAL m_hPicture = nullptr;
   CString m_strTopTextFile;
   CString m_strBottomTextFile;
-  CLessonPane m_paneTop;
-  CLessonPane m_paneBottom;
+  CTextPane m_paneTop;
+  CTextPane m_paneBottom;
   // The kind of model paper and the examples folder the media center set
   // (read at set-up).
   int m_nExampleType = 1;

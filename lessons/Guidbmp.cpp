@@ -14,7 +14,7 @@ BEGIN_MESSAGE_MAP(CGuidbmp, CBitForm)
   ON_MESSAGE(WM_GET_STATUS_HINT, OnGetStatusHint)
 END_MESSAGE_MAP()
 
-void CreatePagePane(CLessonPane& pane, CWnd* pParent, const RECT& rc, UINT nID, const CString& strPath,
+void CreatePagePane(CTextPane& pane, CWnd* pParent, const RECT& rc, UINT nID, const CString& strPath,
                     DWORD dwStyle) {
   if (pane.Create(dwStyle, rc, pParent, nID)) pane.LoadFile(strPath, TRUE);
 }

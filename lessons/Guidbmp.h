@@ -10,7 +10,7 @@
 // when a picture it needs is missing.
 #pragma once
 
-#include "lessons/LessonPane.h"
+#include "lessons/PaneStyles.h"
 #include "platform/afx/afxwin.h"
 #include "resources/resource.h"
 #include "shell/BitForm.h"
@@ -53,8 +53,8 @@ class CGuidbmp : public CBitForm {
   HGLOBAL m_hBanner = nullptr;
   CString m_strTopTextFile;
   CString m_strBottomTextFile;
-  CLessonPane m_paneTop;
-  CLessonPane m_paneBottom;
+  CTextPane m_paneTop;
+  CTextPane m_paneBottom;
 
  protected:
   explicit CGuidbmp(UINT nIDTemplate);
@@ -62,5 +62,5 @@ class CGuidbmp : public CBitForm {
 };
 
 // Creates a page pane and, when it was created, loads the page read-only.
-void CreatePagePane(CLessonPane& pane, CWnd* pParent, const RECT& rc, UINT nID, const CString& strPath,
+void CreatePagePane(CTextPane& pane, CWnd* pParent, const RECT& rc, UINT nID, const CString& strPath,
                     DWORD dwStyle = kReadOnlyPaneStyle);

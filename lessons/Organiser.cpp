@@ -201,9 +201,48 @@ void COrgSplit::OnWindowPosChanging(WINDOWPOS* lpwndpos) {
   CMDIChildWnd::OnWindowPosChanging(lpwndpos);
 }
 
+CString OrganizerUnreadableAtClose(const CString& strPath) {
+  return "Your organizer could not be read, so what you typed here will not be saved over it:\r\n" + strPath +
+         "\r\nDo you want to save it under another name?";
+}
+
+BOOL COrgDoc::OfferSaveOfUnreadable(COrgEd* pForm) {
+  if (pForm == nullptr || !pForm->m_bFileUnreadable || !pForm->IsAnyFieldModified()) return TRUE;
+  switch (AfxMessageBox(OrganizerUnreadableAtClose(pForm->m_strOrganizerFile), MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    case IDNO: return TRUE;
+    case IDYES: break;
+    default: return FALSE;
+  }
+  CClassroomApp* pApp = GetClassroomApp();
+  if (pApp == nullptr) return FALSE;
+  for (;;) {
+    CString strChosen;
+    if (!pApp->PromptFileName(strChosen, AFX_IDS_SAVEFILE, OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT,
+                              FALSE, nullptr, nullptr, nullptr, nullptr, nullptr))
+      return FALSE;
+    CString strTarget = strChosen;
+    strTarget.MakeUpper();
+    CString strUnread = pForm->m_strOrganizerFile;
+    strUnread.MakeUpper();
+    if (strTarget == strUnread) {
+      // Never over the file that could not be read.
+      AfxMessageBox("Your organizer could not be read, so it will not be saved over:\r\n" + pForm->m_strOrganizerFile,
+                    MB_OK | MB_ICONEXCLAMATION);
+      continue;
+    }
+    const BOOL bSaved = WriteReplacingFile(
+        strTarget, [&](CArchive& ar) { pForm->SerializeFields(ar); },
+        [&](CException* e, UINT nIDPrompt) { ReportSaveLoadException(strTarget, e, TRUE, nIDPrompt); });
+    if (!bSaved) return FALSE;
+    pForm->ClearFieldsModified();
+    return TRUE;
+  }
+}
+
 void COrgSplit::OnClose() {
   COrgEd* pForm = static_cast<COrgEd*>(m_wndSplitter.GetSafeHwnd() != nullptr ? m_wndSplitter.GetPane(1, 0) : nullptr);
   auto* pDoc = static_cast<COrgDoc*>(GetActiveDocument());
+  if (pForm != nullptr && pDoc != nullptr && !pDoc->OfferSaveOfUnreadable(pForm)) return;
   if (pForm != nullptr && pDoc != nullptr && !pDoc->SaveOrganizerFile(pForm->m_strOrganizerFile, pForm)) {
     CString strQuestion = "Can not save your current work at the default path:\r\n" + pForm->m_strOrganizerFile +
                           "\r\nDo you want to close this document without saving?";

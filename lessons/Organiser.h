@@ -13,7 +13,7 @@
 
 #include <functional>
 
-#include "lessons/LessonPane.h"
+#include "lessons/PaneStyles.h"
 #include "platform/afx/afxwin.h"
 #include "resources/resource.h"
 #include "shell/BitForm.h"
@@ -47,6 +47,10 @@ UINT OrganizerHelpTopic(int nAssignment);
 
 class COrgEd;
 
+// The question asked at close when the organizer file could not be read
+// and something was typed into it.
+CString OrganizerUnreadableAtClose(const CString& strPath);
+
 class COrgDoc : public CDocument {
   DECLARE_DYNCREATE(COrgDoc)
  public:
@@ -54,6 +58,10 @@ class COrgDoc : public CDocument {
   BOOL LoadOrganizerFile(const CString& strPath, COrgEd* pForm);
   // TRUE when nothing needed saving or the file was written.
   BOOL SaveOrganizerFile(const CString& strPath, COrgEd* pForm);
+  // When the organizer file could not be read and something was typed:
+  // asks whether to save it under another name and does so. FALSE when the
+  // window should stay open (Cancel, or no name given, or the save failed).
+  BOOL OfferSaveOfUnreadable(COrgEd* pForm);
   void OnCommitEdits();
   void OnUpdateFileSave(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
   COrgEd* FindForm();
@@ -90,7 +98,7 @@ class COrgView : public CView {
   void OnDraw(CDC*) override {}
 
   CString m_strPagePath;
-  CLessonPane m_paneText;
+  CTextPane m_paneText;
   int m_nStageGroup;
   int m_nStage;
 

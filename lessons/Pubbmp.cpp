@@ -165,10 +165,9 @@ void CPubbmp::CreatePublishingPanes(const CString& strTop, const CString& strBot
   CRect rc;
   GetClientRect(&rc);
   CreatePagePane(m_paneTop, this, CRect(12, 40, rc.right - 12, 90), IDC_PANE_TOP, strTop);
-  // The buttons' page ends a few pixels before the ideas column (which
-  // begins at 219): reaching to 227 under it, its last words ran into that
-  // column's text.
-  CreatePagePane(m_paneBottom, this, CRect(12, 125, 215, 165), IDC_PANE_BOTTOM, strBottom);
+  // The buttons' page reaches under the ideas column (which begins at
+  // 219); its text is written in lines short enough to end before it.
+  CreatePagePane(m_paneBottom, this, CRect(12, 125, 227, 165), IDC_PANE_BOTTOM, strBottom);
   CreatePagePane(m_paneInstructions, this, CRect(219, 125, rc.right - 6, rc.bottom - 12), IDC_PANE_INSTRUCTIONS,
                  strThird);
 }

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "lessons/Guidbmp.h"
-#include "lessons/LessonPane.h"
+#include "lessons/PaneStyles.h"
 #include "shell/DibButton.h"
 
 constexpr UINT IDC_TURN_IN_ALL = 1101;
@@ -81,7 +81,7 @@ class CPubbmp : public CGuidbmp {
   CPoint m_ptTurnInPicture{219, 95};
   HGLOBAL m_hTurnInPicture = nullptr;
   CString m_strInstructionsFile;
-  CLessonPane m_paneInstructions;
+  CTextPane m_paneInstructions;
 
  protected:
   // Tells the student which files could not be turned in (nothing when all were).

@@ -13,7 +13,7 @@
 // starting a new page whenever the next line would pass the page.
 #pragma once
 
-#include "lessons/LessonPane.h"
+#include "lessons/PaneStyles.h"
 #include "platform/afx/afxwin.h"
 
 constexpr UINT IDC_REFLECTION_EDIT = 1004;
@@ -67,7 +67,7 @@ class CReflect : public CFormView {
   COLORREF m_clrWindow = 0;
   COLORREF m_clrText = 0;
   CBrush m_brushBackground;
-  CLessonPane m_paneLesson;
+  CTextPane m_paneLesson;
   // The file exists but could not be read: it is kept as it is.
   BOOL m_bFileUnreadable = FALSE;
 

@@ -56,7 +56,6 @@ void CTextButton::DrawItem(LPDRAWITEMSTRUCT lpDIS) {
   DrawDib(pDC, bPressed ? m_hDibDown : m_hDibUp, 0, 0);
   pDC->SetBkColor(::GetSysColor(bPressed ? COLOR_WINDOWTEXT : COLOR_WINDOW));
   pDC->SetTextColor(::GetSysColor(bPressed ? COLOR_WINDOW : COLOR_WINDOWTEXT));
-  pDC->SetBkMode(TRANSPARENT);
   CRect rcText(m_ptTextOrigin.x, m_ptTextOrigin.y, rcClient.Width() - 1, rcClient.Height() - 1);
   pDC->DrawText(m_strCaption, &rcText, DT_WORDBREAK);
   if (pMain != nullptr) pMain->m_lfText.lfWeight = FW_NORMAL;

@@ -1,6 +1,8 @@
 // The Try It Out question screen and its feedback window (see TryView.h).
 #include "lessons/TryView.h"
 
+#include <algorithm>
+
 #include "lessons/StageProtocol.h"
 #include "lessons/TryDoc.h"
 #include "shell/AssignmentContext.h"
@@ -337,12 +339,16 @@ void CTryView::OnLButtonUp(UINT nFlags, CPoint point) {
   StopSound();
   Default();
   if (Assignment() != 4 || !m_rcSecondPane.PtInRect(point) || m_paneSecond.GetSafeHwnd() == nullptr) return;
-  int nStart = 0;
-  int nEnd = 0;
-  m_paneSecond.GetSelection(nStart, nEnd);
+  SelectionPair sel{0, 0};
+  m_paneSecond.SendMessage(RTM_GET_SELECTION, 0, reinterpret_cast<LPARAM>(&sel));
   int nBoldStart = 0;
   int nBoldEnd = 0;
-  int nAnswer = PassageAnswer(GetDocument()->m_nStep, nEnd, nBoldStart, nBoldEnd);
+  int nAnswer = PassageAnswer(GetDocument()->m_nStep, sel.end, nBoldStart, nBoldEnd);
+  // The range is kept inside the text: a passage shorter than the answer's
+  // sentence bolds what there is.
+  const int nLength = static_cast<int>(m_paneSecond.SendMessage(RTM_GET_TEXT_LENGTH, 0, 0));
+  nBoldEnd = std::clamp(nBoldEnd, 0, nLength);
+  nBoldStart = std::clamp(nBoldStart, 0, nBoldEnd);
   m_paneSecond.SetBold(nBoldStart, nBoldEnd);
   m_paneSecond.UpdateWindow();
   CheckAnswer(nAnswer, FALSE);

@@ -89,8 +89,8 @@ class CTryView : public CAudview {
   CTextButton m_abtnAnswer[8];
   CString m_strAnswerKey;
   HGLOBAL m_hLabel2 = nullptr;
-  CLessonPane m_paneQuestion;
-  CLessonPane m_paneSecond;
+  CTextPane m_paneQuestion;
+  CTextPane m_paneSecond;
   CRect m_rcSecondPane{0, 0, 0, 0};
   BOOL m_bCreatingSecondPane = FALSE;
   // What the last answer showed (for tests and the walk's records).

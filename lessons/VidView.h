@@ -8,7 +8,7 @@
 // movie step) shows the movie controller and, for assignment 8, a notes box.
 #pragma once
 
-#include "lessons/LessonPane.h"
+#include "lessons/PaneStyles.h"
 #include "platform/afx/afxwin.h"
 #include "resources/resource.h"
 #include "shell/BitForm.h"
@@ -110,8 +110,8 @@ class CGuidVid : public CVidView {
   HGLOBAL m_hBanner = nullptr;
   CString m_strTopTextFile;
   CString m_strBottomTextFile;
-  CLessonPane m_paneTop;
-  CLessonPane m_paneBottom;
+  CTextPane m_paneTop;
+  CTextPane m_paneBottom;
 
  protected:
   DECLARE_MESSAGE_MAP()
@@ -135,7 +135,7 @@ class CTryVid : public CVidView {
 
   CEdit m_editReply;
   CPoint m_ptPicture{0, 0};
-  CLessonPane m_paneTop;
+  CTextPane m_paneTop;
 
  protected:
   DECLARE_MESSAGE_MAP()

@@ -23,6 +23,7 @@ constexpr DWORD kFrameStyle = WS_CHILD | WS_CAPTION | WS_SYSMENU;
 constexpr int kMainWidth = 640;
 constexpr char kCannotOpenFile[] = "Could not open bitmap file: \r\n";
 constexpr char kCannotReadFile[] = "Could not read bitmap file: \r\n";
+constexpr char kNoMemoryForFile[] = "Not enough memory to read bitmap file: \r\n";
 constexpr char kNotABitmap[] = "Could not open bitmap file.";
 
 }  // namespace
@@ -108,10 +109,11 @@ BOOL CMCBigPict::LoadPicture(const CString& strPath, HGLOBAL* phTarget) {
     return FALSE;
   }
   BOOL bReadError = FALSE;
-  HGLOBAL hDib = LoadDibFromFile(hFile, &bReadError);
+  BOOL bNoMemory = FALSE;
+  HGLOBAL hDib = LoadDibFromFile(hFile, &bReadError, &bNoMemory);
   ::CloseHandle(hFile);
-  if (hDib == nullptr && bReadError) {
-    ShellMessageBox(CString(kCannotReadFile) + strPath);
+  if (hDib == nullptr && (bReadError || bNoMemory)) {
+    ShellMessageBox(CString(bNoMemory ? kNoMemoryForFile : kCannotReadFile) + strPath);
     *phTarget = nullptr;
     return FALSE;
   }

@@ -127,23 +127,14 @@ void CMediaItemButton::DrawItem(LPDRAWITEMSTRUCT lpDIS) {
   GetClientRect(&client);
   const CString caption = m_strCaption.IsEmpty() ? CString(kNoCaption) : m_strCaption;
   const int nOldMap = pDC->SetMapMode(MM_TEXT);
-  // The caption is 10 points, or as much smaller (down to 7 points) as it
-  // takes to fit the button's width: at 10 points a long one ("Learn by
-  // Example") ran past the button and was cut off by its neighbour.
+  // A 10-point caption; a long one runs to the button's edge.
   LOGFONTA lf{};
   if (CMainFrame* pMain = GetMainFrame()) lf = pMain->m_lfSans;
+  lf.lfHeight = pDC->GetDeviceCaps(LOGPIXELSY) * 10 / 72;
   lf.lfWidth = 0;
   lf.lfQuality = DRAFT_QUALITY;
   CFont font;
-  for (int nPoints = 10; nPoints >= 7; --nPoints) {
-    font.DeleteObject();
-    lf.lfHeight = pDC->GetDeviceCaps(LOGPIXELSY) * nPoints / 72;
-    font.CreateFontIndirect(&lf);
-    CFont* pTried = pDC->SelectObject(&font);
-    const int cx = pDC->GetTextExtent(caption).cx;
-    pDC->SelectObject(pTried);
-    if (cx <= client.Width()) break;
-  }
+  font.CreateFontIndirect(&lf);
   CFont* pOldFont = pDC->SelectObject(&font);
   pDC->SetTextColor(::GetSysColor(COLOR_WINDOWTEXT));
   const int nOldBk = pDC->SetBkMode(TRANSPARENT);

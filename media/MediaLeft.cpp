@@ -5,9 +5,11 @@
 
 #include "media/MedDoc.h"
 #include "media/MedSplit.h"
+#include "platform/afx/AfxRes.h"
 #include "platform/win32/kernel/files.h"
 #include "resources/resource.h"
 #include "shell/AssignmentContext.h"
+#include "shell/ClassroomApp.h"
 #include "shell/Folders.h"
 #include "shell/ShellMessage.h"
 #include "shell/WaitCursor.h"
@@ -179,6 +181,11 @@ BOOL CMediaLeft::LoadNotes(CString strPath) {
   return TRUE;
 }
 
+CString NotesUnreadableAtClose(const CString& strPath) {
+  return "Your notes could not be read, so what you typed here will not be saved over them:\r\n" + strPath +
+         "\r\nDo you want to save them under another name?";
+}
+
 int CMediaLeft::SaveNotes(CString strPath, UINT nBoxType) {
   strPath.MakeUpper();
   if (m_editNotes.m_hWnd != nullptr) m_editNotes.GetWindowText(m_strNotes);
@@ -270,6 +277,28 @@ void CMediaLeft::OnDestroy() {
   if (InStage() && !m_bNotesUnreadable && m_editNotes.m_hWnd != nullptr && m_editNotes.GetModify()) {
     const CString path = NotesPath();
     while (SaveNotes(path, MB_RETRYCANCEL | MB_ICONEXCLAMATION) == IDRETRY) {
+    }
+  } else if (InStage() && m_bNotesUnreadable && m_editNotes.m_hWnd != nullptr && m_editNotes.GetModify()) {
+    // What was typed over notes that could not be read is offered a name
+    // of its own rather than dropped.
+    const CString path = NotesPath();
+    CString strUnread = path;
+    strUnread.MakeUpper();
+    CClassroomApp* pApp = GetClassroomApp();
+    if (pApp != nullptr && ShellMessageBox(NotesUnreadableAtClose(path), MB_YESNO | MB_ICONQUESTION) == IDYES) {
+      for (;;) {
+        CString strChosen;
+        if (!pApp->PromptFileName(strChosen, AFX_IDS_SAVEFILE, OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT,
+                                  FALSE, nullptr, nullptr, nullptr, nullptr, nullptr))
+          break;
+        CString strTarget = strChosen;
+        strTarget.MakeUpper();
+        if (strTarget == strUnread) {
+          ShellMessageBox(CString(kCannotOpen) + path + kKeptUnread);
+          continue;
+        }
+        if (SaveNotes(strTarget, MB_RETRYCANCEL | MB_ICONEXCLAMATION) != IDRETRY) break;
+      }
     }
   }
   CBitForm::OnDestroy();

@@ -14,6 +14,10 @@
 
 class CMedDoc;
 
+// The question asked at close when the notes file could not be read and
+// something was typed.
+CString NotesUnreadableAtClose(const CString& strPath);
+
 class CMediaLeft : public CBitForm {
   DECLARE_DYNCREATE(CMediaLeft)
  public:

@@ -109,7 +109,8 @@ void CMediaRight::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar*) {
 }
 
 void CMediaRight::OnSize(UINT nType, int cx, int cy) {
-  CFormView::OnSize(nType, cx, cy);
+  // The pane keeps its own range (its kind's extent), not the template's.
+  CView::OnSize(nType, cx, cy);
   if (m_sizeTotal.cy != 0) UpdateScrollBar();
 }
 

@@ -32,7 +32,7 @@ class CMediaRight : public CFormView {
   BOOL PreTranslateMessage(MSG* pMsg) override;
   void OnInitialUpdate() override;
   void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
-  virtual BOOL OnScrollBy(CSize sizeScroll, BOOL bDoScroll = TRUE);
+  BOOL OnScrollBy(CSize sizeScroll, BOOL bDoScroll = TRUE) override;
 
   // Sizes the pane and its scroll range for the document's kind.
   void SetPaneScrollSize();

@@ -82,8 +82,11 @@ BOOL CBitForm::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwReq
 }
 
 void CBitForm::OnInitialUpdate() {
-  // The form never scrolls here (the framework's form view has no scroll
-  // bars), so the scale-to-fit step that hides them has nothing to do.
+  // Scaled to fit a size one pixel larger than the client area: both scroll
+  // bars go away and the form never scrolls.
+  CRect client;
+  GetClientRect(&client);
+  SetScaleToFitSize(CSize(client.Width() + 1, client.Height() + 1));
   CFormView::OnInitialUpdate();
   CClientDC dc(this);
   if (m_pPalette != nullptr) {
@@ -197,6 +200,7 @@ BOOL CBitForm::LoadBitmapFile(HGLOBAL* phSlot, LPCTSTR lpszPath) {
         pDoc->ReportSaveLoadException(lpszPath, nullptr, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
       return FALSE;
     case kDibNotReadable:
+    case kDibNoMemory:
       // The reader has told the user; the slot is left empty.
       ReplaceSlot(phSlot, nullptr);
       return FALSE;

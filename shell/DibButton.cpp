@@ -13,8 +13,6 @@
 namespace {
 // The caption of a check button starts this far right of the button's edge.
 constexpr int kCaptionLeft = 18;
-// The smallest caption font a long caption is shrunk to (cell height in pixels).
-constexpr LONG kSmallestCaptionHeight = 9;
 
 SIZE DibSize(HGLOBAL hDib) {
   SIZE size = {0, 0};
@@ -212,34 +210,9 @@ void CCheckBitmapButton::DrawItem(LPDRAWITEMSTRUCT lpDIS) {
 
   CRect client;
   GetClientRect(&client);
+  // Wrapped at words; what does not fit is cut at the bottom.
   CRect text(kCaptionLeft, client.top, client.right, client.bottom);
-  CFont fitted;
-  const LONG nHeight = CaptionFontHeight(pDC, lf, m_strCaption, text);
-  if (nHeight != lf.lfHeight) {
-    LOGFONTA lfFitted = lf;
-    lfFitted.lfHeight = nHeight;
-    fitted.CreateFontIndirect(&lfFitted);
-    pDC->SelectObject(&fitted);
-  }
   pDC->DrawText(m_strCaption, &text, DT_WORDBREAK | DT_NOPREFIX);
   pDC->SelectObject(pOldFont);
 }
 
-// A caption that wraps to more lines than the face is high would lose its
-// last line: it is drawn a pixel smaller at a time until it fits (the
-// frame's record keeps the usual height for the next caption).
-LONG CCheckBitmapButton::CaptionFontHeight(CDC* pDC, const LOGFONTA& lf, const CString& strCaption, const CRect& rcText) {
-  LONG nHeight = lf.lfHeight;
-  for (; nHeight > kSmallestCaptionHeight; --nHeight) {
-    LOGFONTA lfTry = lf;
-    lfTry.lfHeight = nHeight;
-    CFont font;
-    font.CreateFontIndirect(&lfTry);
-    CFont* pOld = pDC->SelectObject(&font);
-    CRect needed = rcText;
-    pDC->DrawText(strCaption, &needed, DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT);
-    pDC->SelectObject(pOld);
-    if (needed.Height() <= rcText.Height()) break;
-  }
-  return nHeight;
-}

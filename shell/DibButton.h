@@ -68,10 +68,6 @@ class CCheckBitmapButton : public CDibButton {
   void ClearCheck();
   // Stores the caption; it shows at the next paint.
   void SetCaption(LPCTSTR lpszCaption) { m_strCaption = lpszCaption; }
-  // The font height (cell height, pixels) a caption is drawn with in the
-  // rectangle: lf's own, or less when at that height it would wrap past the
-  // rectangle's bottom.
-  static LONG CaptionFontHeight(CDC* pDC, const LOGFONTA& lf, const CString& strCaption, const CRect& rcText);
 
   BOOL m_bChecked = FALSE;
   CString m_strCaption;

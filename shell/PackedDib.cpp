@@ -30,6 +30,7 @@ constexpr WORD kPaletteVersion = 0x300;
 
 constexpr char kCannotOpenBitmapFile[] = "Could not open bitmap file.";
 constexpr char kCannotReadBitmapFile[] = "Could not read bitmap file: \r\n";
+constexpr char kNoMemoryForBitmapFile[] = "Not enough memory to read bitmap file: \r\n";
 
 DWORD ReadDword(const uint8_t* p) { return DWORD(p[0]) | DWORD(p[1]) << 8 | DWORD(p[2]) << 16 | DWORD(p[3]) << 24; }
 WORD ReadWord(const uint8_t* p) { return WORD(p[0] | p[1] << 8); }
@@ -63,10 +64,13 @@ class LockedDib {
 // picture needs, as the whole file's length is taken) and lets `fill` put the
 // picture into it; frees the block again when filling or checking fails.
 template <typename Fill>
-HGLOBAL MakeDibBlock(DWORD nFileSize, Fill fill) {
+HGLOBAL MakeDibBlock(DWORD nFileSize, Fill fill, BOOL* pbNoMemory = nullptr) {
   const DWORD nDibSize = nFileSize - kFileHeaderSize;
   HGLOBAL hDib = GlobalAlloc(GHND, nFileSize);
-  if (hDib == nullptr) return nullptr;
+  if (hDib == nullptr) {
+    if (pbNoMemory) *pbNoMemory = TRUE;
+    return nullptr;
+  }
   bool ok = false;
   if (auto* p = static_cast<uint8_t*>(GlobalLock(hDib))) {
     ok = fill(p, nDibSize) && CheckPackedDib(p, nDibSize, nullptr);
@@ -168,8 +172,9 @@ BOOL CheckPackedDib(const void* pDib, SIZE_T nSize, PackedDibLayout* pLayout) {
   return TRUE;
 }
 
-HGLOBAL LoadDibFromFile(HANDLE hFile, BOOL* pbReadError) {
+HGLOBAL LoadDibFromFile(HANDLE hFile, BOOL* pbReadError, BOOL* pbNoMemory) {
   if (pbReadError) *pbReadError = FALSE;
+  if (pbNoMemory) *pbNoMemory = FALSE;
   DWORD high = 0;
   const DWORD length = GetFileSize(hFile, &high);
   if (length == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) {
@@ -193,7 +198,7 @@ HGLOBAL LoadDibFromFile(HANDLE hFile, BOOL* pbReadError) {
       return false;
     }
     return read == nDibSize;
-  });
+  }, pbNoMemory);
 }
 
 HGLOBAL LoadDibFromMemory(const void* pFile, SIZE_T nSize) {
@@ -213,9 +218,14 @@ DibFileResult LoadDibFromPath(LPCSTR pszPath, HGLOBAL* phDib) {
                              nullptr);
   if (hFile == INVALID_HANDLE_VALUE) return kDibFileNotOpened;
   BOOL readError = FALSE;
-  *phDib = LoadDibFromFile(hFile, &readError);
+  BOOL noMemory = FALSE;
+  *phDib = LoadDibFromFile(hFile, &readError, &noMemory);
   CloseHandle(hFile);
   if (*phDib) return kDibLoaded;
+  if (noMemory) {
+    ShellMessageBox(CString(kNoMemoryForBitmapFile) + pszPath);
+    return kDibNoMemory;
+  }
   if (readError) {
     ShellMessageBox(CString(kCannotReadBitmapFile) + pszPath);
     return kDibNotReadable;

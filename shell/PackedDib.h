@@ -38,8 +38,9 @@ BOOL CheckPackedDib(const void* pDib, SIZE_T nSize, PackedDibLayout* pLayout);
 // then the rest into a new movable block, which is answered unlocked after
 // it passed CheckPackedDib. Null for a short, damaged or unsupported file or
 // when memory runs out; *pbReadError (may be null) tells a failed read call
-// apart from a file that is merely short or damaged.
-HGLOBAL LoadDibFromFile(HANDLE hFile, BOOL* pbReadError = nullptr);
+// apart from a file that is merely short or damaged, and *pbNoMemory (may be
+// null) a block that could not be allocated.
+HGLOBAL LoadDibFromFile(HANDLE hFile, BOOL* pbReadError = nullptr, BOOL* pbNoMemory = nullptr);
 // The same over the bytes of a .BMP file held in memory.
 HGLOBAL LoadDibFromMemory(const void* pFile, SIZE_T nSize);
 
@@ -49,6 +50,7 @@ enum DibFileResult {
   kDibFileNotOpened,  // no message: callers report it their own way
   kDibNotReadable,    // "Could not read bitmap file: \r\n" + path was shown
   kDibNotABitmap,     // "Could not open bitmap file." was shown
+  kDibNoMemory,       // "Not enough memory to read bitmap file: \r\n" + path was shown
 };
 // Opens the file for reading with write sharing denied and reads it with
 // LoadDibFromFile into *phDib (null unless the result is kDibLoaded).

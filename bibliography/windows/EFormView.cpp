@@ -20,6 +20,7 @@ BEGIN_MESSAGE_MAP(CEFormView, CFormView)
   ON_COMMAND(1039, OnRevisedEdition)
   ON_WM_SIZE()
   ON_WM_VSCROLL()
+  ON_WM_MOUSEWHEEL()
 END_MESSAGE_MAP()
 
 const CString g_strRevisedEdition = "Rev. ed.";
@@ -160,8 +161,17 @@ void CEFormView::ScrollFormTo(int y) {
 }
 
 void CEFormView::OnSize(UINT nType, int cx, int cy) {
-  CFormView::OnSize(nType, cx, cy);
+  // The form keeps its own range (the height of its fields), not the
+  // template's.
+  CView::OnSize(nType, cx, cy);
   UpdateScrollBar();
+}
+
+BOOL CEFormView::OnMouseWheel(UINT nFlags, short zDelta, CPoint) {
+  // A notch (120) moves three of the arrow's steps, as scroll views do.
+  if ((nFlags & (MK_SHIFT | MK_CONTROL)) != 0) return static_cast<BOOL>(Default());
+  ScrollFormTo(GetFormScrollPos() - zDelta * 3 * 16 / 120);
+  return TRUE;
 }
 
 void CEFormView::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar*) {

@@ -37,6 +37,7 @@ class CEFormView : public CFormView {
   void OnUpdateEditUndo(CCmdUI* pCmdUI);
   void OnSize(UINT nType, int cx, int cy);
   void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+  BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
 
  protected:
   explicit CEFormView(UINT nIDTemplate);

@@ -21,9 +21,9 @@
 #include "shell/PackedDib.h"
 #include "shell/WaitCursor.h"
 
-IMPLEMENT_DYNCREATE(CLoginView, CFormView)
+IMPLEMENT_DYNCREATE(CLoginView, CBitForm)
 
-BEGIN_MESSAGE_MAP(CLoginView, CFormView)
+BEGIN_MESSAGE_MAP(CLoginView, CBitForm)
   ON_WM_ERASEBKGND()
   ON_WM_DESTROY()
   ON_MESSAGE(WM_RUN_LOGIN, OnRunLogin)
@@ -52,25 +52,6 @@ BOOL QuitWaiting() {
   return TRUE;
 }
 
-HGLOBAL LoadPictureResource(UINT nID) {
-  HINSTANCE hInstance = ::GetModuleHandleA(nullptr);
-  HRSRC hResource = ::FindResourceA(hInstance, MAKEINTRESOURCE(nID), RT_BITMAP);
-  if (hResource == nullptr) return nullptr;
-  const void* pBytes = ::LockResource(::LoadResource(hInstance, hResource));
-  const DWORD nSize = ::SizeofResource(hInstance, hResource);
-  if (pBytes == nullptr || nSize == 0 || !CheckPackedDib(pBytes, nSize, nullptr)) return nullptr;
-  HGLOBAL hBlock = ::GlobalAlloc(GMEM_MOVEABLE, nSize);
-  if (hBlock == nullptr) return nullptr;
-  void* pBlock = ::GlobalLock(hBlock);
-  if (pBlock == nullptr) {
-    ::GlobalFree(hBlock);
-    return nullptr;
-  }
-  std::memcpy(pBlock, pBytes, nSize);
-  ::GlobalUnlock(hBlock);
-  return hBlock;
-}
-
 SIZE PictureSize(HGLOBAL hDib) {
   SIZE size = {0, 0};
   if (const void* pHeader = ::GlobalLock(hDib)) {
@@ -84,7 +65,7 @@ SIZE PictureSize(HGLOBAL hDib) {
 
 void CLoginView::EnableLoginDialogs(BOOL bEnable) { g_bRunLoginDialogs = bEnable; }
 
-CLoginView::CLoginView() : CFormView(IDD_LOGIN_VIEW) {
+CLoginView::CLoginView() : CBitForm(IDD_LOGIN_VIEW) {
   // Without its dialogs (a test's or a headless picture's login screen)
   // the view reads the stores only when a login asks for them.
   if (g_bRunLoginDialogs) GetStores();
@@ -108,19 +89,15 @@ CLoginView::~CLoginView() {
   delete m_pPasswordMismatchDlg;
   delete m_pSelectClassDlg;
   delete m_pJoinClassDlg;
-  if (m_hPalette != nullptr) ::DeleteObject(m_hPalette);
-  if (m_hPicture != nullptr) ::GlobalFree(m_hPicture);
 }
 
-BOOL CLoginView::PreCreateWindow(CREATESTRUCT& cs) { return CFormView::PreCreateWindow(cs); }
+BOOL CLoginView::PreCreateWindow(CREATESTRUCT& cs) { return CView::PreCreateWindow(cs); }
 
 void CLoginView::OnInitialUpdate() {
-  CFormView::OnInitialUpdate();
-  m_hPicture = LoadPictureResource(IDB_LOGIN_PICTURE);
+  CBitForm::OnInitialUpdate();
   CFrameWnd* pFrame = GetParentFrame();
-  if (m_hPicture != nullptr) {
-    BuildDibPalette(m_hPicture, &m_hPalette);
-    const SIZE size = PictureSize(m_hPicture);
+  if (LoadBitmapResource(&m_hDib, IDB_LOGIN_PICTURE)) {
+    const SIZE size = PictureSize(m_hDib);
     if (pFrame != nullptr)
       pFrame->SetWindowPos(nullptr, 0, 0, size.cx, size.cy,
                            SWP_NOMOVE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
@@ -132,12 +109,8 @@ void CLoginView::OnInitialUpdate() {
 }
 
 BOOL CLoginView::OnEraseBkgnd(CDC* pDC) {
-  const BOOL bResult = CFormView::OnEraseBkgnd(pDC);
-  if (m_hPicture != nullptr && pDC != nullptr) {
-    const SIZE size = PictureSize(m_hPicture);
-    const RECT rect = {0, 0, size.cx, size.cy};
-    DrawDibToDc(pDC->m_hDC, &rect, m_hPicture, &rect, m_hPalette);
-  }
+  const BOOL bResult = CBitForm::OnEraseBkgnd(pDC);
+  DrawDib(pDC, m_hDib, 0, 0);
   return bResult;
 }
 
@@ -146,7 +119,7 @@ void CLoginView::OnDestroy() {
   if (CMainFrame* pMain = ClassNetMainFrame()) {
     if (ClassNetShell().pfnToggleStatusBar != nullptr) ClassNetShell().pfnToggleStatusBar(pMain);
   }
-  CFormView::OnDestroy();
+  CBitForm::OnDestroy();
 }
 
 BOOL CLoginView::HoldSplash() {

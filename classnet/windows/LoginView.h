@@ -15,6 +15,7 @@
 #pragma once
 
 #include "platform/afx/afxwin.h"
+#include "shell/BitForm.h"
 
 class CUserRoster;
 class CClassRoster;
@@ -44,7 +45,7 @@ enum LoginState : short {
 // The login picture.
 constexpr UINT IDB_LOGIN_PICTURE = 372;
 
-class CLoginView : public CFormView {
+class CLoginView : public CBitForm {
   DECLARE_DYNCREATE(CLoginView)
  public:
   CLoginView();
@@ -114,7 +115,5 @@ class CLoginView : public CFormView {
   // Runs a dialog; a dialog that cannot be made ends the login (not logged in).
   void RunDialog(CDialog& dialog);
 
-  HGLOBAL m_hPicture = nullptr;
-  HPALETTE m_hPalette = nullptr;
   DECLARE_MESSAGE_MAP()
 };

@@ -28,12 +28,8 @@ constexpr UINT kRefreshMs = 30000;
 constexpr int kFlushLimitMs = 10000;
 constexpr int kHeaderTop = 46;
 constexpr int kHeaderHeight = 16;
-// Columns start on this grid of dialog units (the list's tab stops).
+// The list's tab stops: one every this many dialog units.
 constexpr int kTabStop = 20;
-// Room left after a column's widest text, in dialog units.
-constexpr int kColumnGap = 8;
-// The list box draws its text this many pixels in from its left edge.
-constexpr int kListTextMargin = 2;
 constexpr int kListPoints = 11;
 // The frame is the standard lesson rectangle less this at the bottom.
 constexpr int kFrameShortening = 70;
@@ -44,39 +40,6 @@ struct ButtonPlace {
   int x, y;
 };
 constexpr ButtonPlace kButtons[] = {{IDC_MAIL_SEND, 20, 14}, {IDC_MAIL_READ, 100, 14}, {IDC_MAIL_DELETE, 180, 14}};
-
-// The fields of a row or of the headings: the texts between runs of tabs.
-std::vector<CString> SplitAtTabs(const CString& text) {
-  std::vector<CString> fields;
-  const int n = text.GetLength();
-  int start = 0;
-  for (;;) {
-    int end = start;
-    while (end < n && text[end] != '\t') ++end;
-    fields.push_back(text.Mid(start, end - start));
-    while (end < n && text[end] == '\t') ++end;
-    if (end >= n) break;
-    start = end;
-  }
-  return fields;
-}
-
-// The headings as drawn: without the blanks around them.
-std::vector<CString> Headings(const CString& text) {
-  std::vector<CString> headings = SplitAtTabs(text);
-  for (CString& heading : headings) {
-    heading.TrimLeft();
-    heading.TrimRight();
-  }
-  return headings;
-}
-
-// The average character width of the font selected into dc, as dialog
-// units are made from it: the 52 letters' width over 26, halved, rounded.
-int AverageCharWidth(CDC& dc) {
-  const CSize letters = dc.GetTextExtent("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 52);
-  return std::max(1, static_cast<int>((letters.cx / 26 + 1) / 2));
-}
 
 }  // namespace
 
@@ -100,90 +63,6 @@ void CMessageListBox::AddHeaders(CMailDoc* pDoc, int count, int firstRow) {
     FormatLine(pDoc, row, firstRow + i + 1);
     InsertString(firstRow + i, row);
   }
-  FitColumns();
-}
-
-// The rows keep their text as it is (17-character name fields and double
-// tabs); where the fields are drawn is set here, with explicit tab stops
-// in pairs: a spacer stop just before each column and the column itself,
-// so that each double tab lands on the column whatever the width of the
-// name before it (in a proportional font a 17-character field is as wide
-// as its letters). Columns start on the 20-unit grid of the list's tab
-// stops.
-void CMessageListBox::FitColumns() {
-  if (m_hWnd == nullptr) return;
-  std::array<int, kMessageColumns> widest{};
-  {
-    CClientDC dc(this);
-    CFont* pFont = GetFont();
-    CFont* pOld = pFont != nullptr ? dc.SelectObject(pFont) : nullptr;
-    m_nAverageWidth = AverageCharWidth(dc);
-    auto take = [&](const std::vector<CString>& fields) {
-      // A "* Private *" row has no columns.
-      if (fields.size() < 2) return;
-      for (size_t i = 0; i < fields.size() && i < widest.size(); ++i)
-        widest[i] = std::max(widest[i], static_cast<int>(dc.GetTextExtent(fields[i]).cx));
-    };
-    if (m_pHeader != nullptr && m_pHeader->m_hWnd != nullptr) {
-      CString headings;
-      m_pHeader->GetWindowText(headings);
-      take(Headings(headings));
-    }
-    for (int row = 0; row < GetCount(); ++row) {
-      CString text;
-      GetText(row, text);
-      take(SplitAtTabs(text));
-    }
-    if (pOld != nullptr) dc.SelectObject(pOld);
-  }
-  std::vector<int> stops;
-  for (size_t i = 1; i < m_aColumnUnits.size(); ++i) {
-    const int textUnits = (widest[i - 1] * 4 + m_nAverageWidth - 1) / m_nAverageWidth;
-    const int end = m_aColumnUnits[i - 1] + textUnits + kColumnGap;
-    m_aColumnUnits[i] = (end + kTabStop - 1) / kTabStop * kTabStop;
-    stops.push_back(m_aColumnUnits[i] - 1);
-    stops.push_back(m_aColumnUnits[i]);
-  }
-  SendMessage(LB_SETTABSTOPS, stops.size(), reinterpret_cast<LPARAM>(stops.data()));
-  if (m_pHeader != nullptr && m_pHeader->m_hWnd != nullptr) m_pHeader->Invalidate();
-}
-
-int CMessageListBox::ColumnX(int column) const {
-  if (column < 0 || column >= kMessageColumns) return kListTextMargin;
-  return kListTextMargin + m_aColumnUnits[static_cast<size_t>(column)] * m_nAverageWidth / 4;
-}
-
-// ---- CMessageListHeader ----
-
-BEGIN_MESSAGE_MAP(CMessageListHeader, CStatic)
-  ON_WM_PAINT()
-END_MESSAGE_MAP()
-
-void CMessageListHeader::OnPaint() {
-  CPaintDC dc(this);
-  RECT rc{};
-  GetClientRect(&rc);
-  // Painted as the form paints its static texts.
-  HBRUSH hBrush = nullptr;
-  if (CWnd* pParent = GetParent())
-    hBrush = reinterpret_cast<HBRUSH>(
-        pParent->SendMessage(WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc.m_hDC), reinterpret_cast<LPARAM>(m_hWnd)));
-  ::FillRect(dc.m_hDC, &rc, hBrush != nullptr ? hBrush : ::GetSysColorBrush(COLOR_WINDOW));
-  CFont* pFont = GetFont();
-  CFont* pOld = pFont != nullptr ? dc.SelectObject(pFont) : nullptr;
-  dc.SetBkMode(TRANSPARENT);
-  CString text;
-  GetWindowText(text);
-  const std::vector<CString> headings = Headings(text);
-  for (size_t i = 0; i < headings.size(); ++i) {
-    POINT at{kListTextMargin, 0};
-    if (m_pList != nullptr && m_pList->m_hWnd != nullptr) {
-      at.x = m_pList->ColumnX(static_cast<int>(std::min<size_t>(i, kMessageColumns - 1)));
-      m_pList->MapWindowPoints(this, &at, 1);
-    }
-    dc.TextOut(at.x, 0, headings[i]);
-  }
-  if (pOld != nullptr) dc.SelectObject(pOld);
 }
 
 void CMessageListBox::OnDblclk() {
@@ -220,9 +99,6 @@ CMailDoc* CMailList::GetDocument() const { return static_cast<CMailDoc*>(m_pDocu
 void CMailList::DoDataExchange(CDataExchange* pDX) {
   CBitForm::DoDataExchange(pDX);
   DDX_Control(pDX, IDC_MAIL_LIST, m_listMessages);
-  DDX_Control(pDX, IDC_MAIL_HEADER, m_header);
-  m_header.m_pList = &m_listMessages;
-  m_listMessages.m_pHeader = &m_header;
 }
 
 BOOL CMailList::OpenMailStore() {
@@ -244,7 +120,8 @@ void CMailList::OnInitialUpdate() {
   RealizeFormPalette(FALSE);
   if (CWnd* pMain = AfxGetMainWnd()) pMain->SendMessage(WM_PALETTECHANGED, reinterpret_cast<WPARAM>(m_hWnd), 0);
 
-  m_listMessages.FitColumns();
+  int nTabStop = kTabStop;
+  m_listMessages.SendMessage(LB_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&nTabStop));
   m_listMessages.SetCurSel(0);
 
   if (CClassroomApp* pApp = GetClassroomApp(); pApp != nullptr && pFrame != nullptr) {
@@ -268,7 +145,6 @@ void CMailList::OnInitialUpdate() {
     pHeader->SetWindowText(kColumnHeader);
   }
   m_listMessages.SetFont(&m_fontList);
-  m_listMessages.FitColumns();
   const int listTop = kHeaderTop + kHeaderHeight;
   m_listMessages.SetWindowPos(nullptr, 0, listTop, rcClient.right, rcClient.bottom - 1 - listTop,
                               SWP_NOZORDER | SWP_NOACTIVATE);

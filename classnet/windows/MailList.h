@@ -17,11 +17,6 @@ class MessageHeader;
 // Sent to the list form by a double click on a row (no arguments).
 constexpr UINT WM_OPEN_SELECTED_MESSAGE = 0x413;
 
-class CMessageListHeader;
-
-// Sender, recipient, date and subject.
-constexpr int kMessageColumns = 4;
-
 class CMessageListBox : public CListBox {
  public:
   // Inserts the rows of `count` headers of the document from list position
@@ -31,33 +26,6 @@ class CMessageListBox : public CListBox {
   // "* Private *", when the user may not read the message.
   BOOL FormatLine(CMailDoc* pDoc, CString& out, int position);
   void OnDblclk();
-
-  // Sets the list's tab stops so that every row's fields start at the same
-  // columns, each column as wide as its widest text (the headings
-  // included); run again whenever rows come or the font changes.
-  void FitColumns();
-  // Where the text of a column starts, in the list's client area.
-  int ColumnX(int column) const;
-
-  // The headings drawn over the columns.
-  CMessageListHeader* m_pHeader = nullptr;
-  // Where each column starts, in dialog units of the list's font.
-  std::array<int, kMessageColumns> m_aColumnUnits{};
-  // That font's average character width (what a dialog unit is made of).
-  int m_nAverageWidth = 1;
-
- protected:
-  DECLARE_MESSAGE_MAP()
-};
-
-// The headings over the list (control 1352). Its text is the headings
-// separated by tabs; each heading is drawn where its column starts in the
-// list, so headings and columns line up whatever the names' widths.
-class CMessageListHeader : public CStatic {
- public:
-  void OnPaint();
-
-  CMessageListBox* m_pList = nullptr;
 
  protected:
   DECLARE_MESSAGE_MAP()
@@ -97,7 +65,6 @@ class CMailList : public CBitForm {
   void OnUpdateDisabled(CCmdUI* pCmdUI);
 
   CMessageListBox m_listMessages;
-  CMessageListHeader m_header;
   FormColours m_colours;
   CFont m_fontList;
   POINT m_ptPicture{338, 0};

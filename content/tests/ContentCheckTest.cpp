@@ -22,7 +22,8 @@
 
 #include "lessons/Audview.h"
 #include "lessons/Guidbmp.h"
-#include "lessons/LessonPane.h"
+#include "lessons/PaneStyles.h"
+#include "textengine/textcontrol.h"
 #include "lessons/Organiser.h"
 #include "lessons/PromptFile.h"
 #include "lessons/PromptView.h"
@@ -213,10 +214,10 @@ class ContentCheck : public LessonTest {
     switch (need.kind) {
       case kPage: {
         // A new read-only pane for each page, as the screens make them.
-        CLessonPane pane;
+        CTextPane pane;
         if (!pane.Create(WS_CHILD | 0x904, CRect(0, 0, 300, 200), Main(), 1098)) return "no pane";
         pane.LoadFile(need.path, TRUE);
-        return pane.GetTextLength() > 0 ? "" : "empty or not a document";
+        return pane.SendMessage(RTM_GET_TEXT_LENGTH, 0, 0) > 0 ? "" : "empty or not a document";
       }
       case kQuestions: {
         const std::string bytes = ReadFile(need.path);

@@ -25,7 +25,7 @@
 #include "lessons/ExampleView.h"
 #include "lessons/GuidDoc.h"
 #include "lessons/GuidLine.h"
-#include "lessons/LessonPane.h"
+#include "lessons/PaneStyles.h"
 #include "lessons/Organiser.h"
 #include "lessons/PromptView.h"
 #include "lessons/PromptfvDoc.h"
@@ -172,9 +172,9 @@ class AllStagesWalkTest : public LessonTest, public ::testing::WithParamInterfac
       for (HWND c = ::GetWindow(h, GW_CHILD); c != nullptr; c = ::GetWindow(c, GW_HWNDNEXT)) {
         if (!::IsWindowVisible(c)) continue;
         stack.push_back(c);
-        auto* pPane = dynamic_cast<CLessonPane*>(CWnd::FromHandlePermanent(c));
+        auto* pPane = dynamic_cast<CTextPane*>(CWnd::FromHandlePermanent(c));
         if (pPane == nullptr || !pPane->m_bReadOnly) continue;
-        EXPECT_GT(pPane->GetTextLength(), 0) << where << ": an empty pane, id " << ::GetDlgCtrlID(c);
+        EXPECT_GT(EngineText(*pPane).size(), 0u) << where << ": an empty pane, id " << ::GetDlgCtrlID(c);
       }
     }
   }
@@ -295,8 +295,8 @@ class AllStagesWalkTest : public LessonTest, public ::testing::WithParamInterfac
       SCOPED_TRACE("statement " + std::to_string(k));
       ClickCentre(&pView->m_abtnStatement[k - 1]);
       EXPECT_EQ(pView->CheckedStatement(), k);
-      EXPECT_GT(pView->m_paneExcerpt.GetTextLength(), 0);
-      const std::string note(pView->m_paneNote.GetText());
+      EXPECT_GT(static_cast<int>(EngineText(pView->m_paneExcerpt).size()), 0);
+      const std::string note(EngineText(pView->m_paneNote));
       EXPECT_FALSE(note.empty());
       notes.insert(note);
       if (k == 1) Picture("04-statement1");

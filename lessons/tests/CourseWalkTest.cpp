@@ -26,6 +26,18 @@ using kestrane_testing::Scripting;
 
 namespace {
 
+// Whether the character at the offset is drawn bold.
+bool BoldAt(CWnd& pane, int nOffset) {
+  SelectionPair keep{0, 0};
+  pane.SendMessage(RTM_GET_SELECTION, 0, reinterpret_cast<LPARAM>(&keep));
+  SelectionPair one{nOffset, nOffset + 1};
+  pane.SendMessage(RTM_SET_SELECTION, FALSE, reinterpret_cast<LPARAM>(&one));
+  LOGFONTA lf{};
+  pane.SendMessage(RTM_GET_FONT, 0, reinterpret_cast<LPARAM>(&lf));
+  pane.SendMessage(RTM_SET_SELECTION, FALSE, reinterpret_cast<LPARAM>(&keep));
+  return lf.lfWeight >= FW_BOLD;
+}
+
 bool HasWords(const CString& text) {
   int letters = 0;
   for (int i = 0; i < text.GetLength(); ++i)
@@ -81,7 +93,7 @@ class CourseWalkTest : public LessonTest, public ::testing::WithParamInterface<i
       ::GetClientRect(note, &rc);
       HFONT font = reinterpret_cast<HFONT>(::SendMessageA(note, WM_GETFONT, 0, 0));
       EXPECT_TRUE(Fits(note, font, explanation, rc.right, rc.bottom)) << buf;
-      if (nPassageOffset >= 0) EXPECT_TRUE(pView->m_paneSecond.IsBoldAt(nPassageOffset));
+      if (nPassageOffset >= 0) EXPECT_TRUE(BoldAt(pView->m_paneSecond, nPassageOffset));
       if (!picture.empty()) {
         fx.SavePicture(Main()->GetSafeHwnd(), "lessons-pictures/" + picture + ".png");
         fx.SavePicture(dlg, "lessons-pictures/" + picture + "-feedback.png");
@@ -118,12 +130,12 @@ TEST_P(CourseWalkTest, EveryQuestionStepShowsFittingTextsAndKeysItsAnswers) {
     if (s->view != kTryQuestion) continue;
     ASSERT_TRUE(Shows(RUNTIME_CLASS(CTryView)));
     auto* pView = static_cast<CTryView*>(ActiveView());
-    EXPECT_TRUE(HasWords(pView->m_paneQuestion.GetText()));
+    EXPECT_TRUE(HasWords(CString(EngineText(pView->m_paneQuestion).c_str())));
     const std::string key = s->pszKey;
     if (nAssignment == 4) {
       // The passage: a caret a few characters into each answer's range.
       static const int kRangeStarts[2][4] = {{0, 30, 93, 176}, {0, 95, 221, 290}};
-      EXPECT_TRUE(HasWords(pView->m_paneSecond.GetText()));
+      EXPECT_TRUE(HasWords(CString(EngineText(pView->m_paneSecond).c_str())));
       for (int a = 1; a <= 4; ++a) {
         SCOPED_TRACE(a);
         const bool bRight = key.find(static_cast<char>('0' + a)) != std::string::npos;
@@ -191,7 +203,7 @@ TEST_P(CourseWalkTest, OrganiserLabelsFitTheirRectangles) {
   EXPECT_EQ(labels, kLabels[nAssignment]);
   for (const auto& box : fx.ShownBoxes()) ADD_FAILURE() << box.text;
   auto* pPage = static_cast<COrgView*>(pFrame->m_wndSplitter.GetPane(0, 0));
-  EXPECT_TRUE(HasWords(pPage->m_paneText.GetText()));
+  EXPECT_TRUE(HasWords(CString(EngineText(pPage->m_paneText).c_str())));
   Picture("course-organiser-" + std::to_string(nAssignment));
 }
 

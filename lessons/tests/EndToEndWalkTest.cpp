@@ -243,7 +243,7 @@ TEST_F(EndToEndWalkTest, TheFirsthandBiographyFromHelloToTurnInAndTheTeacherRead
   ASSERT_NE(pExample, nullptr);
   Press(pExample->m_abtnStatement[1].GetSafeHwnd(), CPoint(20, 10));
   EXPECT_EQ(pExample->CheckedStatement(), 2);
-  EXPECT_GT(pExample->m_paneNote.GetTextLength(), 0);
+  EXPECT_GT(static_cast<int>(EngineText(pExample->m_paneNote).size()), 0);
   Shot("example");
   PressNext();
   ASSERT_EQ(g_nStage, 5);

@@ -58,7 +58,7 @@ class ExampleWalkTest : public LessonTest {
     }
     return expected;
   }
-  static COLORREF TextColour(CLessonPane& pane) {
+  static COLORREF TextColour(CTextPane& pane) {
     SelectionPair sel{0, 1};
     pane.SendMessage(RTM_SET_SELECTION, FALSE, reinterpret_cast<LPARAM>(&sel));
     return static_cast<COLORREF>(pane.SendMessage(RTM_GET_TEXT_COLOR, 0, 0));
@@ -117,13 +117,12 @@ TEST_F(ExampleWalkTest, StatementButtonsStandByAssignmentAndByKindOfExample) {
   }
 }
 
-// Every statement caption of every assignment shows whole on its face: the
-// font it is drawn with wraps it within the face's height (the longest ones
-// a little smaller than the usual 11.9 points, never unreadably so), and one
-// that fits at the usual height keeps it.
-TEST_F(ExampleWalkTest, EveryStatementCaptionShowsWholeOnItsFace) {
+// Every statement caption of every assignment is drawn in the text font at
+// 11.9 points, wrapped at words right of x = 18 and cut at the button's
+// bottom: each button shows, pixel for pixel, what that font draws there.
+TEST_F(ExampleWalkTest, EveryStatementCaptionIsDrawnInTheTextFont) {
   OpenAssignment(1);
-  std::vector<std::string> shrunk;
+  int checked = 0;
   for (int nAssignment = 1; nAssignment <= 8; ++nAssignment) {
     SCOPED_TRACE("assignment " + std::to_string(nAssignment));
     app->m_nCurrentAssignment = nAssignment;
@@ -135,31 +134,55 @@ TEST_F(ExampleWalkTest, EveryStatementCaptionShowsWholeOnItsFace) {
       CCheckBitmapButton& button = pView->m_abtnStatement[i];
       if (button.GetSafeHwnd() == nullptr || !button.IsWindowVisible()) continue;
       const CString caption = button.m_strCaption;
-      CClientDC dc(&button);
-      LOGFONTA lf = Main()->m_lfText;
-      const LONG nUsual = static_cast<LONG>(dc.GetDeviceCaps(LOGPIXELSY) * 11.9 / 72);
-      lf.lfHeight = nUsual;
-      lf.lfWidth = 0;
       CRect client;
       button.GetClientRect(&client);
-      const CRect text(18, 0, client.right, client.bottom);
-      const LONG nHeight = CCheckBitmapButton::CaptionFontHeight(&dc, lf, caption, text);
-      lf.lfHeight = nHeight;
+      // The same caption drawn on a copy of the button's own pixels.
+      CClientDC screen(&button);
+      CDC dc;
+      dc.CreateCompatibleDC(&screen);
+      CBitmap bitmap;
+      bitmap.CreateCompatibleBitmap(&screen, client.Width(), client.Height());
+      // (The handle, not a wrapper: temporary wrappers go at idle time.)
+      HGDIOBJ hOldBitmap = ::SelectObject(dc.m_hDC, bitmap.m_hObject);
+      button.m_bChecked = FALSE;
+      button.Invalidate();
+      fx.RunApp();
+      for (int y = 0; y < client.Height(); ++y)
+        for (int x = 0; x < 18; ++x) dc.SetPixel(x, y, fx.Pixel(button.m_hWnd, x, y) & 0xFFFFFF);
+      // Where the caption is, the face below it: the up face drawn alone.
+      CString saved = button.m_strCaption;
+      button.SetCaption("");
+      button.Invalidate();
+      fx.RunApp();
+      for (int y = 0; y < client.Height(); ++y)
+        for (int x = 18; x < client.Width(); ++x) dc.SetPixel(x, y, fx.Pixel(button.m_hWnd, x, y) & 0xFFFFFF);
+      button.SetCaption(saved);
+      button.Invalidate();
+      fx.RunApp();
+      LOGFONTA lf = Main()->m_lfText;
+      lf.lfHeight = static_cast<LONG>(dc.GetDeviceCaps(LOGPIXELSY) * 11.9 / 72);
+      lf.lfWidth = 0;
+      lf.lfQuality = DRAFT_QUALITY;
       CFont font;
       font.CreateFontIndirect(&lf);
       CFont* pOld = dc.SelectObject(&font);
-      CRect needed = text;
-      dc.DrawText(caption, &needed, DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT);
+      dc.SetBkColor(::GetSysColor(COLOR_WINDOW));
+      dc.SetTextColor(::GetSysColor(COLOR_WINDOWTEXT));
+      CRect text(18, 0, client.right, client.bottom);
+      dc.DrawText(caption, &text, DT_WORDBREAK | DT_NOPREFIX);
+      int differ = 0;
+      for (int y = 0; y < client.Height(); ++y)
+        for (int x = 18; x < client.Width(); ++x)
+          differ += (fx.Pixel(button.m_hWnd, x, y) & 0xFFFFFF) != (dc.GetPixel(x, y) & 0xFFFFFF);
+      EXPECT_EQ(differ, 0) << caption;
       dc.SelectObject(pOld);
-      EXPECT_LE(needed.Height(), client.Height()) << caption;
-      EXPECT_GE(nHeight, nUsual - 4) << caption;
-      if (nHeight != nUsual) shrunk.push_back(std::string(caption));
-      if (caption == "uses accurate language") EXPECT_EQ(nHeight, nUsual);
+      ::SelectObject(dc.m_hDC, hOldBitmap);
+      ++checked;
     }
     ActiveChild()->SendMessage(WM_CLOSE);
     fx.RunApp();
   }
-  EXPECT_LE(shrunk.size(), 8U) << "most captions keep the usual height";
+  EXPECT_GT(checked, 30);
 }
 
 TEST_F(ExampleWalkTest, ChoosingAStatementShowsItsPassageAndABlueNote) {
@@ -171,12 +194,12 @@ TEST_F(ExampleWalkTest, ChoosingAStatementShowsItsPassageAndABlueNote) {
   ActiveChild()->GetWindowText(title);
   EXPECT_STREQ(title, "Introduction: Example");
   // The whole paper at first, no note.
-  EXPECT_NE(std::string(pView->m_paneTop.GetText()).find("click a statement"), std::string::npos);
-  EXPECT_NE(std::string(pView->m_paneBottom.GetText()).find("A good firsthand biography"), std::string::npos);
-  const std::string paper = std::string(pView->m_paneExcerpt.GetText());
+  EXPECT_NE(std::string(EngineText(pView->m_paneTop)).find("click a statement"), std::string::npos);
+  EXPECT_NE(std::string(EngineText(pView->m_paneBottom)).find("A good firsthand biography"), std::string::npos);
+  const std::string paper = std::string(EngineText(pView->m_paneExcerpt));
   EXPECT_EQ(paper.rfind("Aunt Rosa's Bicycle Shop", 0), 0u) << paper;
   EXPECT_NE(paper.find("patience is a kind of strength"), std::string::npos);
-  EXPECT_EQ(pView->m_paneNote.GetTextLength(), 0);
+  EXPECT_EQ(static_cast<int>(EngineText(pView->m_paneNote).size()), 0);
   CString expectedHint;
   expectedHint.LoadString(2022);
   EXPECT_EQ(std::string(Main()->m_wndStatusBar.GetPaneText(0)), std::string(expectedHint));
@@ -185,14 +208,14 @@ TEST_F(ExampleWalkTest, ChoosingAStatementShowsItsPassageAndABlueNote) {
   // Statement 1, then 3: one checked at a time, each with its own pages.
   fx.Click(pView->m_abtnStatement[0].GetSafeHwnd(), CPoint(20, 10));
   EXPECT_EQ(pView->CheckedStatement(), 1);
-  EXPECT_NE(std::string(pView->m_paneExcerpt.GetText()).find("great-aunt Rosa"), std::string::npos);
+  EXPECT_NE(std::string(EngineText(pView->m_paneExcerpt)).find("great-aunt Rosa"), std::string::npos);
   fx.Click(pView->m_abtnStatement[2].GetSafeHwnd(), CPoint(20, 10));
   EXPECT_EQ(pView->CheckedStatement(), 3);
   EXPECT_FALSE(pView->m_abtnStatement[0].m_bChecked);
-  const std::string excerpt = std::string(pView->m_paneExcerpt.GetText());
+  const std::string excerpt = std::string(EngineText(pView->m_paneExcerpt));
   EXPECT_EQ(excerpt.rfind("When I was eight", 0), 0u) << excerpt;
   EXPECT_EQ(excerpt.find("Linden Street"), std::string::npos) << "only the passage";
-  const std::string note = std::string(pView->m_paneNote.GetText());
+  const std::string note = std::string(EngineText(pView->m_paneNote));
   EXPECT_EQ(note.rfind("The bent wheel", 0), 0u) << note;
   EXPECT_EQ(TextColour(pView->m_paneNote), RGB(0, 0, 255));
   Picture("example-statement-3");
@@ -202,8 +225,8 @@ TEST_F(ExampleWalkTest, ChoosingAStatementShowsItsPassageAndABlueNote) {
   fs::copy_file(LessonPage("1FB-EXS1.PGF"), LessonPage("1FB-EXS3.PGF"), fs::copy_options::overwrite_existing);
   fs::copy_file(LessonPage("1FB-EXA1.PGF"), LessonPage("1FB-EXA3.PGF"), fs::copy_options::overwrite_existing);
   fx.Click(pView->m_abtnStatement[2].GetSafeHwnd(), CPoint(20, 10));
-  EXPECT_EQ(std::string(pView->m_paneExcerpt.GetText()), excerpt);
-  EXPECT_EQ(std::string(pView->m_paneNote.GetText()), note);
+  EXPECT_EQ(std::string(EngineText(pView->m_paneExcerpt)), excerpt);
+  EXPECT_EQ(std::string(EngineText(pView->m_paneNote)), note);
   EXPECT_EQ(pView->CheckedStatement(), 3);
 
   // A statement whose pages are missing keeps the pages shown before.
@@ -211,7 +234,7 @@ TEST_F(ExampleWalkTest, ChoosingAStatementShowsItsPassageAndABlueNote) {
   fs::remove(LessonPage("1FB-EXA5.PGF"));
   fx.Click(pView->m_abtnStatement[4].GetSafeHwnd(), CPoint(20, 10));
   EXPECT_EQ(pView->CheckedStatement(), 5);
-  EXPECT_EQ(std::string(pView->m_paneExcerpt.GetText()), excerpt);
+  EXPECT_EQ(std::string(EngineText(pView->m_paneExcerpt)), excerpt);
 
   const size_t asked = HelpRecorderRequests().size();
   pView->SendMessage(WM_COMMAND, ID_CONTEXT_HELP, 0);
@@ -227,7 +250,7 @@ TEST_F(ExampleWalkTest, AWritingExampleOpenedAloneReportsNoStage) {
   auto* pForm = dynamic_cast<CMCExamForm*>(OpenStage(app->m_pStageTemplate, RUNTIME_CLASS(CMCExamForm), 0, 0));
   ASSERT_NE(pForm, nullptr);
   // Its lesson pages come from the kind's lesson folder.
-  EXPECT_NE(std::string(pForm->m_paneTop.GetText()).find("click a statement"), std::string::npos);
+  EXPECT_NE(std::string(EngineText(pForm->m_paneTop)).find("click a statement"), std::string::npos);
   CString hint = "unchanged";
   EXPECT_EQ(pForm->SendMessage(WM_GET_STATUS_HINT, 0, reinterpret_cast<LPARAM>(&hint)), 0);
   EXPECT_STREQ(hint, "unchanged");

@@ -50,8 +50,8 @@ TEST_F(GuideScreensWalkTest, PrewritingAndProofreadingGuidesShowTheirPages) {
     CString title;
     ActiveChild()->GetWindowText(title);
     EXPECT_EQ(std::string(title), c.title);
-    EXPECT_NE(std::string(pView->m_paneTop.GetText()).find(c.topWord), std::string::npos);
-    EXPECT_NE(std::string(pView->m_paneBottom.GetText()).find(c.bottomWord), std::string::npos);
+    EXPECT_NE(std::string(EngineText(pView->m_paneTop)).find(c.topWord), std::string::npos);
+    EXPECT_NE(std::string(EngineText(pView->m_paneBottom)).find(c.bottomWord), std::string::npos);
     CString expected;
     expected.LoadString(c.hint);
     EXPECT_EQ(Hint(), std::string(expected));

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "lessons/Audview.h"
-#include "lessons/LessonPane.h"
+#include "lessons/PaneStyles.h"
 #include "lessons/PromptFile.h"
 #include "lessons/TryDoc.h"
 #include "lessons/TryScript.h"
@@ -89,10 +89,10 @@ TEST_F(LaterCourseContentTest, EveryPageLoadsWithText) {
       SCOPED_TRACE(std::string(name));
       const CString path = g_strLessonTextDir + name + ".PGF";
       ASSERT_TRUE(Exists(path));
-      CLessonPane pane;
+      CTextPane pane;
       ASSERT_TRUE(pane.Create(kHiddenReadOnlyPaneStyle, CRect(0, 0, 300, 200), Main(), 1098));
       pane.LoadFile(path, TRUE);
-      EXPECT_GT(pane.GetTextLength(), 10);
+      EXPECT_GT(static_cast<int>(EngineText(pane).size()), 10);
       pane.DestroyWindow();
     }
   }
@@ -190,8 +190,8 @@ class LaterTryItOutWalkTest : public LaterCourseContentTest {
       pGuide->GetClientRect(&rc);
       fx.Click(pGuide->GetSafeHwnd(), CPoint(rc.right - 5, rc.bottom - 5));
       EXPECT_TRUE(pGuide->m_paneTop.IsWindowVisible());
-      EXPECT_GT(pGuide->m_paneTop.GetTextLength(), 10);
-      if (group == 1) EXPECT_GT(pGuide->m_paneBottom.GetTextLength(), 10);
+      EXPECT_GT(static_cast<int>(EngineText(pGuide->m_paneTop).size()), 10);
+      if (group == 1) EXPECT_GT(static_cast<int>(EngineText(pGuide->m_paneBottom).size()), 10);
       Picture("course-" + std::to_string(c.nAssignment) + (group == 1 ? "-intro-guide" : "-revising-guide"));
       // The navigator closes a stage window before it opens the next one.
       ActiveChild()->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);

@@ -133,8 +133,8 @@ TEST_F(LessonRouteWalkTest, ExampleAndTipsFromTheGroupButtonsPopups) {
   fx.Click(pExample->m_abtnStatement[2].GetSafeHwnd(), CPoint(20, 10));
   EXPECT_EQ(pExample->CheckedStatement(), 3);
   EXPECT_FALSE(pExample->m_abtnStatement[0].m_bChecked);
-  const std::string excerpt(pExample->m_paneExcerpt.GetText());
-  const std::string note(pExample->m_paneNote.GetText());
+  const std::string excerpt(EngineText(pExample->m_paneExcerpt));
+  const std::string note(EngineText(pExample->m_paneNote));
   EXPECT_EQ(excerpt.rfind("When I was eight", 0), 0u) << excerpt;
   EXPECT_EQ(note.rfind("The bent wheel", 0), 0u) << note;
   {
@@ -147,8 +147,8 @@ TEST_F(LessonRouteWalkTest, ExampleAndTipsFromTheGroupButtonsPopups) {
   fs::copy_file(text / "1FB-EXS1.PGF", text / "1FB-EXS3.PGF", fs::copy_options::overwrite_existing);
   fs::copy_file(text / "1FB-EXA1.PGF", text / "1FB-EXA3.PGF", fs::copy_options::overwrite_existing);
   fx.Click(pExample->m_abtnStatement[2].GetSafeHwnd(), CPoint(20, 10));
-  EXPECT_EQ(std::string(pExample->m_paneExcerpt.GetText()), excerpt);
-  EXPECT_EQ(std::string(pExample->m_paneNote.GetText()), note);
+  EXPECT_EQ(std::string(EngineText(pExample->m_paneExcerpt)), excerpt);
+  EXPECT_EQ(std::string(EngineText(pExample->m_paneNote)), note);
   Shot("example");
 
   FromPopup(1084, ID_STAGE_WP_TIPS);
@@ -156,8 +156,8 @@ TEST_F(LessonRouteWalkTest, ExampleAndTipsFromTheGroupButtonsPopups) {
   auto* pTips = DYNAMIC_DOWNCAST(CWordPTip, ActiveView());
   ASSERT_NE(pTips, nullptr);
   EXPECT_EQ(Title(), "Revising: Word Processing Tips");
-  EXPECT_NE(std::string(pTips->m_paneTop.GetText()).find("Word Processing Tips"), std::string::npos);
-  EXPECT_NE(std::string(pTips->m_paneBottom.GetText()).find("Select before you change."), std::string::npos);
+  EXPECT_NE(std::string(EngineText(pTips->m_paneTop)).find("Word Processing Tips"), std::string::npos);
+  EXPECT_NE(std::string(EngineText(pTips->m_paneBottom)).find("Select before you change."), std::string::npos);
   Shot("tips");
   NoNewBoxes();
 }

@@ -122,7 +122,7 @@ TEST_F(MovieWalkTest, TheVideoGuideRevealsItsPagesAndDoubleClicksResume) {
   fx.Click(pView->GetSafeHwnd(), CPoint(rc.right - 5, rc.bottom - 5));
   EXPECT_TRUE(pView->m_bTextShown);
   EXPECT_TRUE(pView->m_paneTop.IsWindowVisible());
-  EXPECT_NE(std::string(pView->m_paneTop.GetText()).find("firsthand biography"), std::string::npos);
+  EXPECT_NE(std::string(EngineText(pView->m_paneTop)).find("firsthand biography"), std::string::npos);
   Picture("movie-intro-guide");
 }
 

@@ -8,12 +8,15 @@
 
 #include "lessons/Organiser.h"
 #include "lessons/tests/LessonTestSupport.h"
+#include "platform/testing/Scripting.h"
 #include "shell/AssignmentContext.h"
 #include "shell/ClassroomApp.h"
 #include "shell/tests/BmpFiles.h"
 #include "wordprocessor/SafeSave.h"
 
 namespace {
+
+using kestrane_testing::Scripting;
 
 class OrganiserWalkTest : public LessonTest {
  protected:
@@ -188,6 +191,34 @@ TEST_F(OrganiserWalkTest, AFileThatCannotBeReadIsNeverWrittenOver) {
   Type(pForm, 1089, "typed anyway");
   Close();
   EXPECT_EQ(ReadFile(OrgPath()), damaged);
+}
+
+// What was typed over an organizer that could not be read is not dropped
+// at close without a word: the student is asked whether to save it under
+// another name. Cancel keeps the window; Yes saves under the name chosen
+// and leaves the unreadable file as it was.
+TEST_F(OrganiserWalkTest, ClosingAfterAnUnreadableFileOffersAnotherName) {
+  Prepare();
+  const std::string damaged = std::string("\x05") + "ab";
+  WriteFile(OrgPath(), damaged);
+  COrgEd* pForm = Open();
+  ASSERT_NE(pForm, nullptr);
+  Type(pForm, 1091, "typed anyway");
+  fx.AnswerMessageBoxes({IDCANCEL});
+  const size_t boxes = fx.ShownBoxes().size();
+  Close();
+  ASSERT_EQ(fx.ShownBoxes().size(), boxes + 1);
+  EXPECT_EQ(fx.ShownBoxes().back().text, std::string(OrganizerUnreadableAtClose(pForm->m_strOrganizerFile)));
+  ASSERT_FALSE(Documents(app->m_pOrganizerTemplate).empty()) << "Cancel keeps the window";
+
+  const CString other = g_strStudentAssignmentDir + "OTHER.ORG";
+  Scripting scripting(fx);
+  scripting.AnswerFileDialog(std::string(other));
+  fx.AnswerMessageBoxes({IDYES});
+  Close();
+  EXPECT_TRUE(Documents(app->m_pOrganizerTemplate).empty());
+  EXPECT_EQ(ReadFile(OrgPath()), damaged);
+  EXPECT_NE(ReadFile(other).find("\x0Ctyped anyway"), std::string::npos);
 }
 
 }  // namespace

@@ -140,6 +140,52 @@ TEST_F(PromptWalkTest, RepliesAreKeptAndSavedWithTheirTextExport) {
   EXPECT_EQ(std::string(reply), first);
 }
 
+// The prompt screen's menu bar has a Questions menu whose three items reach
+// the screen: Next and Previous move between the questions, Show
+// Explanation opens the explanation.
+TEST_F(PromptWalkTest, TheQuestionsMenuReachesTheScreen) {
+  InstallDemoLessons();
+  OpenAssignment(1);
+  ASSERT_NE(OpenNew(), nullptr);
+  HMENU bar = ::GetMenu(Main()->GetSafeHwnd());
+  HMENU questions = nullptr;
+  for (int i = 0; i < ::GetMenuItemCount(bar); ++i) {
+    char title[32] = {};
+    ::GetMenuStringA(bar, static_cast<UINT>(i), title, sizeof title, MF_BYPOSITION);
+    if (std::string(title) == "&Questions") questions = ::GetSubMenu(bar, i);
+  }
+  ASSERT_NE(questions, nullptr);
+  const struct {
+    UINT id;
+    const char* text;
+  } items[] = {{ID_ASSIGNMENT_NEXT, "&Next Question"},
+               {ID_ASSIGNMENT_PREVIOUS, "&Previous Question"},
+               {ID_SHOW_EXPLANATION, "Show &Explanation"}};
+  for (const auto& item : items) {
+    char text[64] = {};
+    EXPECT_GT(::GetMenuStringA(questions, item.id, text, sizeof text, MF_BYCOMMAND), 0) << item.id;
+    EXPECT_EQ(std::string(text), item.text);
+  }
+
+  // Chosen as the menu sends them: to the main window.
+  Main()->PostMessage(WM_COMMAND, ID_ASSIGNMENT_NEXT, 0);
+  fx.RunApp();
+  EXPECT_EQ(QuestionLine(), "Question 2 of 2");
+  Main()->PostMessage(WM_COMMAND, ID_ASSIGNMENT_PREVIOUS, 0);
+  fx.RunApp();
+  EXPECT_EQ(QuestionLine(), "Question 1 of 2");
+  Scripting scripting(fx);
+  bool shown = false;
+  Scripting::Dialog dialog;
+  dialog.templateId = 138;
+  dialog.steps.push_back([&](HWND) { shown = true; });
+  scripting.ExpectDialog(dialog);
+  Main()->PostMessage(WM_COMMAND, ID_SHOW_EXPLANATION, 0);
+  fx.RunApp();
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(scripting.unexpected().empty());
+}
+
 TEST_F(PromptWalkTest, PreviousBeforeTheFirstQuestionOpensChoosingATopic) {
   OpenAssignment(1);
   ASSERT_NE(OpenNew(), nullptr);

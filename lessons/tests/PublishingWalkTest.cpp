@@ -47,20 +47,24 @@ class PublishingWalkTest : public LessonTest {
   }
 };
 
-// The line under "Turn in your work" wraps before the column of ideas
-// beside it begins: its last words never run into the other column's text.
+// The buttons' page stands at (12, 125)-(227, 165), reaching under the
+// column of ideas beside it; its text wraps before that column begins, so
+// its last words never run into the other column's text.
 TEST_F(PublishingWalkTest, TheButtonsPageEndsBeforeTheIdeasColumn) {
   CPubbmp* pView = OpenPublishing();
   ASSERT_NE(pView, nullptr);
   CRect rcBottom, rcIdeas;
   pView->m_paneBottom.GetWindowRect(&rcBottom);
   pView->m_paneInstructions.GetWindowRect(&rcIdeas);
+  CRect rcPlace = rcBottom;
+  pView->ScreenToClient(&rcPlace);
+  EXPECT_EQ(rcPlace, CRect(12, 125, 227, 165));
   const HWND hPane = pView->m_paneBottom.GetSafeHwnd();
   // Ink (dark pixels) of the page's text within four pixels of the ideas
-  // column or under it.
+  // column (under it, the column's own text shows).
   int nInk = 0;
   for (int y = 0; y < rcBottom.Height(); ++y)
-    for (int x = rcIdeas.left - 4 - rcBottom.left; x < rcBottom.Width(); ++x) {
+    for (int x = rcIdeas.left - 4 - rcBottom.left; x < rcIdeas.left - rcBottom.left; ++x) {
       const COLORREF c = fx.Pixel(hPane, x, y);
       if (c != 0xFFFFFFFF && GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 128) ++nInk;
     }
@@ -74,9 +78,9 @@ TEST_F(PublishingWalkTest, TurnInAllCopiesExactlyTheFilesThereAreAndAgainReplace
   CString title;
   ActiveChild()->GetWindowText(title);
   EXPECT_STREQ(title, "Publishing");
-  EXPECT_NE(std::string(pView->m_paneTop.GetText()).find("Turn in your work"), std::string::npos);
-  EXPECT_NE(std::string(pView->m_paneBottom.GetText()).find("class folder"), std::string::npos);
-  EXPECT_NE(std::string(pView->m_paneInstructions.GetText()).find("Ideas for sharing"), std::string::npos);
+  EXPECT_NE(std::string(EngineText(pView->m_paneTop)).find("Turn in your work"), std::string::npos);
+  EXPECT_NE(std::string(EngineText(pView->m_paneBottom)).find("class folder"), std::string::npos);
+  EXPECT_NE(std::string(EngineText(pView->m_paneInstructions)).find("Ideas for sharing"), std::string::npos);
   fs::create_directories(TurnInFolder());
   // Three of the six stage files, one of them with bytes no text has.
   const std::string draft("draft\0\xff\x01 bytes\r\n", 16);

@@ -112,7 +112,7 @@ TEST_F(ReflectionWalkTest, TypedAnswersAreKeptAsTheirBytesAndComeBackWithTheCare
   CString title;
   ActiveChild()->GetWindowText(title);
   EXPECT_STREQ(title, "Publishing: Reflect");
-  EXPECT_NE(std::string(pView->m_paneLesson.GetText()).find("Reflect on your writing"), std::string::npos);
+  EXPECT_NE(std::string(EngineText(pView->m_paneLesson)).find("Reflect on your writing"), std::string::npos);
   EXPECT_EQ(::GetFocus(), pView->m_editReflection.GetSafeHwnd());
   fx.TypeText("The interview.");
   fx.PressKey(VK_RETURN);
@@ -269,8 +269,8 @@ TEST_F(ReflectionWalkTest, TipsShowTheirPagesAndPictures) {
   CString title;
   ActiveChild()->GetWindowText(title);
   EXPECT_STREQ(title, "Revising: Word Processing Tips");
-  EXPECT_NE(std::string(pView->m_paneTop.GetText()).find("Word Processing Tips"), std::string::npos);
-  EXPECT_NE(std::string(pView->m_paneBottom.GetText()).find("Select before you change."), std::string::npos);
+  EXPECT_NE(std::string(EngineText(pView->m_paneTop)).find("Word Processing Tips"), std::string::npos);
+  EXPECT_NE(std::string(EngineText(pView->m_paneBottom)).find("Select before you change."), std::string::npos);
   const auto size = [](HGLOBAL hDib) {
     const void* pHeader = ::GlobalLock(hDib);
     const std::pair<int, int> wh{pHeader ? GetDibWidth(pHeader) : 0, pHeader ? GetDibHeight(pHeader) : 0};

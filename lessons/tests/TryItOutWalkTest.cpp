@@ -130,6 +130,39 @@ TEST_F(TryItOutWalkTest, AssignmentOneStepByStep) {
   EXPECT_TRUE(Documents(app->m_pTryItOutTemplate).empty());
 }
 
+// An answer's caption is drawn on its own colours: on the window colour
+// while the button is up, and in the window colour on the window-text
+// colour while it is pressed, whatever the face below shows.
+TEST_F(TryItOutWalkTest, AnAnswersCaptionIsDrawnOnItsOwnColours) {
+  ASSERT_NE(Start(1), nullptr);
+  Step(WM_NEXT_STEP);
+  ASSERT_TRUE(Shows(RUNTIME_CLASS(CTryView)));
+  auto* pView = static_cast<CTryView*>(ActiveView());
+  CTextButton& button = pView->m_abtnAnswer[0];
+  ASSERT_FALSE(button.m_strCaption.IsEmpty());
+  const HWND hButton = button.GetSafeHwnd();
+  const CPoint origin = button.m_ptTextOrigin;
+  // The share of the first caption line's first pixels in one colour.
+  auto share = [&](COLORREF color) {
+    int n = 0, all = 0;
+    for (int y = origin.y; y < origin.y + 10; ++y)
+      for (int x = origin.x; x < origin.x + 16; ++x, ++all) n += (fx.Pixel(hButton, x, y) & 0xFFFFFF) == color;
+    return double(n) / all;
+  };
+  const COLORREF window = ::GetSysColor(COLOR_WINDOW), text = ::GetSysColor(COLOR_WINDOWTEXT);
+  button.Invalidate();
+  fx.RunApp();
+  EXPECT_GE(share(window), 0.5) << "up";
+  Scripting scripting(fx);
+  Scripting::Dialog dialog;
+  dialog.templateId = 245;
+  scripting.ExpectDialog(dialog);
+  fx.MouseDown(hButton, CPoint(4, 4));
+  EXPECT_GE(share(text), 0.5) << "pressed";
+  fx.MouseUp(hButton, CPoint(4, 4));
+  fx.RunApp();
+}
+
 TEST_F(TryItOutWalkTest, PreviousGoesBackAStepAndBeforeTheFirstToTheGuide) {
   CTryDoc* pDoc = Start(1);
   ASSERT_NE(pDoc, nullptr);

@@ -150,8 +150,10 @@ void CDsth5View::DoDataExchange(CDataExchange* pDX) {
 
 void CDsth5View::OnInitialUpdate() {
   CFormView::OnInitialUpdate();
-  // The frame's size is the standard lesson rectangle, set by the frame;
-  // the form is laid out at its top (the splitter's first row).
+  // The frame opens on the standard lesson rectangle and is then sized to
+  // the form: first exactly, then only ever smaller.
+  ResizeParentToFit(FALSE);
+  ResizeParentToFit(TRUE);
   CDsth5Doc* pDoc = GetDocument();
   if (CWnd* p = GetDlgItem(1000)) p->EnableWindow(pDoc->m_bDictionaryOpen);
   if (CWnd* p = GetDlgItem(1004)) p->EnableWindow(pDoc->m_bThesaurusOpen);
@@ -295,7 +297,7 @@ void CContentView::OnLButtonDblClk(UINT, CPoint) {
   CString word;
   for (int i = 0; i < selected.GetLength(); ++i) {
     const unsigned char c = static_cast<unsigned char>(selected[i]);
-    if (std::isalnum(c)) word += static_cast<char>(c);
+    if (IsCharAlphaNumeric(static_cast<CHAR>(c))) word += static_cast<char>(c);  // letters of the text's own code page
   }
   if (word.IsEmpty()) return;
   CSplitterWnd* pSplitter = static_cast<CSplitterWnd*>(GetParent());

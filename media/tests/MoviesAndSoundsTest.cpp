@@ -61,13 +61,14 @@ class MoviesAndSoundsTest : public MediaTest {
 };
 
 // Every caption under a thumbnail, of the interviews and of the pictures,
-// ends inside its button: none runs past the edge to be cut off by its
-// neighbour ("Learn by Example" beside "Focus on Objects").
-TEST_F(MoviesAndSoundsTest, EveryCaptionEndsInsideItsButton) {
+// is drawn at 10 points: its ink is as wide as the caption in that font, and
+// a long one ("Learn by Example") runs to the button's edge.
+TEST_F(MoviesAndSoundsTest, EveryCaptionIsTenPointsAndALongOneRunsToTheEdge) {
   StartProgram();
   CMedSplit* pFrame = OpenAlone();
   ASSERT_NE(pFrame, nullptr);
   std::set<HWND> checked;
+  int nLong = 0;
   for (int nKind : {MEDIA_INTERVIEWS, MEDIA_PICTURES}) {
     ClickKind(pFrame, nKind);
     CWnd* pPane = Content(pFrame);
@@ -88,13 +89,33 @@ TEST_F(MoviesAndSoundsTest, EveryCaptionEndsInsideItsButton) {
         checked.insert(pButton->m_hWnd);
         CRect rc;
         pButton->GetClientRect(&rc);
-        int nInkAtEdge = 0;
+        int nInkRight = 0;
         for (int y = pButton->m_nHeight + 1; y < rc.bottom; ++y)
-          for (int x = rc.right - 2; x < rc.right; ++x) {
+          for (int x = 0; x < rc.right; ++x) {
             const COLORREF c = fx.Pixel(pButton->m_hWnd, x, y);
-            if (c != 0xFFFFFFFF && GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 100) ++nInkAtEdge;
+            if (c != 0xFFFFFFFF && GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 100) nInkRight = std::max(nInkRight, x + 1);
           }
-        EXPECT_EQ(nInkAtEdge, 0) << static_cast<const char*>(pButton->m_strCaption);
+        int nWide = 0;
+        {
+          CClientDC dc(pButton);
+          LOGFONTA lf = Main()->m_lfSans;
+          lf.lfHeight = dc.GetDeviceCaps(LOGPIXELSY) * 10 / 72;
+          lf.lfWidth = 0;
+          lf.lfQuality = DRAFT_QUALITY;
+          CFont font;
+          font.CreateFontIndirect(&lf);
+          CFont* pOld = dc.SelectObject(&font);
+          CString shown = pButton->m_strCaption;
+          shown.TrimRight();  // trailing blanks leave no ink
+          nWide = dc.GetTextExtent(shown).cx;
+          dc.SelectObject(pOld);
+        }
+        const char* caption = pButton->m_strCaption;
+        EXPECT_NEAR(nInkRight, std::min<int>(nWide, rc.right), 2) << caption;
+        if (std::string(caption) == "Learn by Example") {
+          ++nLong;
+          EXPECT_EQ(nInkRight, rc.right) << "runs to the edge";
+        }
       }
       pPane->SendMessage(WM_VSCROLL, SB_PAGEDOWN, 0);
       fx.RunApp();
@@ -102,6 +123,7 @@ TEST_F(MoviesAndSoundsTest, EveryCaptionEndsInsideItsButton) {
   }
   const size_t nChecked = checked.size();
   EXPECT_GT(nChecked, 20u);
+  EXPECT_GE(nLong, 1);
 }
 
 TEST_F(MoviesAndSoundsTest, AnInterviewPlaysAtTheRightEdgeAndASecondReplacesIt) {

@@ -9,7 +9,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "media/MediaLeft.h"
 #include "media/tests/MediaTestSupport.h"
+#include "platform/testing/Scripting.h"
 #include "platform/win32/kernel/files.h"
 #include "resources/resource.h"
 #include "shell/AssignmentContext.h"
@@ -151,6 +153,38 @@ TEST_F(TopicNotesTest, NotesThatCouldNotBeReadAreNeverWrittenOver) {
   Type(pFrame, "new ideas");
   Close(pFrame);
   EXPECT_EQ(Read(file), "notes from last week");
+}
+
+// Notes typed over a file that could not be read are not dropped at close
+// without a word: Yes saves them under the name chosen, and the unread file
+// stays as it was.
+TEST_F(TopicNotesTest, NotesTypedOverAnUnreadFileAreOfferedAnotherName) {
+  StartProgram();
+  OpenNavigator(3);
+  MakeAssignmentFolder();
+  const std::string file = NotesFile();
+  Write(file, "notes from last week");
+  const CString windowsPath = g_strStudentAssignmentDir + g_strChooseFile;
+  HANDLE hHeld = ::CreateFileA(windowsPath, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(hHeld, INVALID_HANDLE_VALUE);
+  CMedSplit* pFrame = OpenInStage(3);
+  ASSERT_NE(pFrame, nullptr);
+  ::CloseHandle(hHeld);
+  TakeBoxes();
+  Type(pFrame, "new ideas");
+  const CString other = g_strStudentAssignmentDir + "IDEAS.TXT";
+  kestrane_testing::Scripting scripting(fx);
+  scripting.AnswerFileDialog(std::string(other));
+  fx.AnswerMessageBoxes({IDYES});
+  Close(pFrame);
+  const std::vector<std::string> boxes = TakeBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  CString shown = windowsPath;
+  shown.MakeUpper();
+  EXPECT_EQ(boxes[0], std::string(NotesUnreadableAtClose(shown)));
+  EXPECT_EQ(Read(file), "notes from last week");
+  EXPECT_NE(Read(HostPath(other)).find("new ideas"), std::string::npos);
 }
 
 TEST_F(TopicNotesTest, ASaveThatFailsOffersRetryAndCancel) {

@@ -6,7 +6,7 @@
 #include "platform/afx/MDIFrameWnd.h"
 #include "platform/afx/WinApp.h"
 
-IMPLEMENT_DYNAMIC(CFormView, CView)
+IMPLEMENT_DYNAMIC(CFormView, CScrollView)
 
 BOOL CFormView::Create(LPCTSTR, LPCTSTR, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID, void* pContext) {
   HWND hWnd;
@@ -23,6 +23,11 @@ BOOL CFormView::Create(LPCTSTR, LPCTSTR, DWORD dwStyle, const RECT& rect, CWnd* 
     if (m_hWnd == nullptr) PostNcDestroy();
     return FALSE;
   }
+  // The template's size is the form's total size (its client area: a
+  // border the template asks for is not part of the form).
+  CRect rcTemplate;
+  ::GetClientRect(hWnd, &rcTemplate);
+  SetScrollSizes(MM_TEXT, rcTemplate.Size());
   // The template's own style is a child's; the frame decides id and place.
   ::SetWindowLongA(hWnd, GWL_ID, static_cast<LONG>(nID));
   ::SetWindowPos(hWnd, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
@@ -35,7 +40,7 @@ BOOL CFormView::Create(LPCTSTR, LPCTSTR, DWORD dwStyle, const RECT& rect, CWnd* 
 
 void CFormView::OnInitialUpdate() {
   UpdateData(FALSE);
-  CView::OnInitialUpdate();
+  CScrollView::OnInitialUpdate();
 }
 
 BOOL CFormView::PreTranslateMessage(MSG* pMsg) {

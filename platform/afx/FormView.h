@@ -1,12 +1,14 @@
 // CFormView: a view made from a dialog template, created as a child of its
 // frame, with data exchange (UpdateData(FALSE) at initial update) and the
-// dialog manager's keyboard handling (Tab between controls).
+// dialog manager's keyboard handling (Tab between controls). A form is a
+// scroll view whose total size is its template's: a window smaller than the
+// template scrolls, and ResizeParentToFit sizes the frame to the form.
 #pragma once
 
 #include "platform/afx/Dialog.h"
-#include "platform/afx/View.h"
+#include "platform/afx/ScrollView.h"
 
-class CFormView : public CView {
+class CFormView : public CScrollView {
   DECLARE_DYNAMIC(CFormView)
  public:
   using CWnd::Create;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/afx/FrameWnd.h"
+
 IMPLEMENT_DYNAMIC(CScrollView, CView)
 
 const SIZE CScrollView::sizeDefault = {0, 0};
@@ -103,6 +105,44 @@ BOOL CScrollView::OnScroll(UINT nScrollCode, UINT nPos, BOOL bDoScroll) {
   return OnScrollBy(delta, bDoScroll);
 }
 
+BOOL CScrollView::OnMouseWheel(UINT nFlags, short zDelta, CPoint) {
+  // One notch (120) moves three lines, the desktop's usual setting; the
+  // vertical bar takes the wheel, else the horizontal one. Shift and Ctrl
+  // with the wheel (zooming elsewhere) and a view with nothing to scroll
+  // leave the message to the parent.
+  constexpr int kNotch = 120, kLinesPerNotch = 3;
+  if (m_bScaleToFit || (nFlags & (MK_SHIFT | MK_CONTROL)) != 0 || zDelta == 0) return static_cast<BOOL>(Default());
+  CRect client;
+  GetClientRect(&client);
+  const bool vertical = m_totalDev.cy > client.Height();
+  const bool horizontal = m_totalDev.cx > client.Width();
+  if (!vertical && !horizontal) return static_cast<BOOL>(Default());
+  const LONG line = vertical ? m_lineDev.cy : m_lineDev.cx;
+  const LONG distance = -static_cast<LONG>(zDelta) * kLinesPerNotch * line / kNotch;
+  return OnScrollBy(vertical ? CSize(0, distance) : CSize(distance, 0), TRUE);
+}
+
+void CScrollView::ResizeParentToFit(BOOL bShrinkOnly) {
+  CFrameWnd* pFrame = GetParentFrame();
+  if (pFrame == nullptr || m_hWnd == nullptr) return;
+  CRect client;
+  GetClientRect(&client);
+  CSize now = client.Size();
+  const DWORD style = GetStyle();
+  if (style & WS_VSCROLL) now.cx += ::GetSystemMetrics(SM_CXVSCROLL);
+  if (style & WS_HSCROLL) now.cy += ::GetSystemMetrics(SM_CYHSCROLL);
+  CSize want = m_totalDev;
+  if (bShrinkOnly) {
+    want.cx = std::min(want.cx, now.cx);
+    want.cy = std::min(want.cy, now.cy);
+  }
+  if (want.cx == now.cx && want.cy == now.cy) return;
+  CRect frame;
+  pFrame->GetWindowRect(&frame);
+  pFrame->SetWindowPos(nullptr, 0, 0, frame.Width() + want.cx - now.cx, frame.Height() + want.cy - now.cy,
+                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void CScrollView::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar*) { OnScroll(MAKEWORD(nSBCode, 0xFF), nPos); }
 void CScrollView::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar*) { OnScroll(MAKEWORD(0xFF, nSBCode), nPos); }
 
@@ -121,19 +161,33 @@ void CScrollView::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo) {
 }
 
 void CScrollView::UpdateBars() {
+  // Showing or hiding a bar resizes the client area, which comes back here
+  // through WM_SIZE; the outer call finishes the work.
+  if (m_bInsideUpdate) return;
+  m_bInsideUpdate = TRUE;
+  // The client area as if no bar were shown; a bar is needed where the
+  // total is larger, and one bar's room can make the other needed.
   CRect client;
   GetClientRect(&client);
+  const DWORD style = GetStyle();
+  const int cxBar = ::GetSystemMetrics(SM_CXVSCROLL), cyBar = ::GetSystemMetrics(SM_CYHSCROLL);
+  const int cx = client.Width() + ((style & WS_VSCROLL) ? cxBar : 0);
+  const int cy = client.Height() + ((style & WS_HSCROLL) ? cyBar : 0);
+  bool needH = m_totalDev.cx > cx, needV = m_totalDev.cy > cy;
+  if (needV && !needH) needH = m_totalDev.cx > cx - cxBar;
+  if (needH && !needV) needV = m_totalDev.cy > cy - cyBar;
   SCROLLINFO si{};
   si.cbSize = sizeof si;
   si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
   si.nMax = m_totalDev.cx - 1;
-  si.nPage = static_cast<UINT>(std::max(0L, static_cast<long>(client.Width())));
+  si.nPage = static_cast<UINT>(std::max(0, cx - (needV ? cxBar : 0)));
   si.nPos = m_ptPos.x;
   SetScrollInfo(SB_HORZ, &si);
   si.nMax = m_totalDev.cy - 1;
-  si.nPage = static_cast<UINT>(std::max(0L, static_cast<long>(client.Height())));
+  si.nPage = static_cast<UINT>(std::max(0, cy - (needH ? cyBar : 0)));
   si.nPos = m_ptPos.y;
   SetScrollInfo(SB_VERT, &si);
+  m_bInsideUpdate = FALSE;
   OnScrollBy(CSize(0, 0));  // keeps the position inside the new range
 }
 
@@ -146,4 +200,5 @@ BEGIN_MESSAGE_MAP(CScrollView, CView)
   ON_WM_SIZE()
   ON_WM_HSCROLL()
   ON_WM_VSCROLL()
+  ON_WM_MOUSEWHEEL()
 END_MESSAGE_MAP()

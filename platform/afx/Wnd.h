@@ -216,6 +216,7 @@ class CWnd : public CCmdTarget {
   void OnKillFocus(CWnd*) { Default(); }
   void OnHScroll(UINT, UINT, CScrollBar*) { Default(); }
   void OnVScroll(UINT, UINT, CScrollBar*) { Default(); }
+  BOOL OnMouseWheel(UINT, short, CPoint) { return static_cast<BOOL>(Default()); }
   void OnActivate(UINT, CWnd*, BOOL) { Default(); }
   void OnActivateApp(BOOL, DWORD) { Default(); }
   int OnMouseActivate(CWnd*, UINT, UINT) { return static_cast<int>(Default()); }

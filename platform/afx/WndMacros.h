@@ -47,6 +47,11 @@
 #define ON_WM_ACTIVATE() \
   AFX_WM_(WM_ACTIVATE, AFX_THIS_->OnActivate(LOWORD(wParam), AFX_WND_(lParam), HIWORD(wParam)); return TRUE;)
 #define ON_WM_ACTIVATEAPP() AFX_WM_(WM_ACTIVATEAPP, AFX_THIS_->OnActivateApp(static_cast<BOOL>(wParam), static_cast<DWORD>(lParam)); return TRUE;)
+// WM_MOUSEWHEEL: keys in the low word of wParam, the signed distance in its
+// high word, the cursor's screen position in lParam.
+#define ON_WM_MOUSEWHEEL()                                                                                   \
+  AFX_WM_(WM_MOUSEWHEEL, *pResult = AFX_THIS_->OnMouseWheel(LOWORD(wParam), static_cast<short>(HIWORD(wParam)), \
+                                                           AFX_PT_); return TRUE;)
 #define ON_WM_MOUSEACTIVATE() \
   AFX_WM_(WM_MOUSEACTIVATE, *pResult = AFX_THIS_->OnMouseActivate(AFX_WND_(wParam), LOWORD(lParam), HIWORD(lParam)); return TRUE;)
 #define ON_WM_DRAWITEM() \

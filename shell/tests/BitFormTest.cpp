@@ -179,6 +179,64 @@ TEST_F(BitFormTest, APictureWithoutColourTableDrawsWithoutPalette) {
   EXPECT_NE(pForm->m_pPalette, nullptr);
 }
 
+// Each way reading a picture file can fail has its own message, for the
+// form's background and for a button's face alike, and leaves the slot
+// empty: a file that cannot be opened (the form's document reports it, the
+// button stays silent), a read refused part-way (another handle holds a lock
+// over the pixels), memory that runs out for the picture's block, and bytes
+// that are no picture.
+TEST_F(BitFormTest, EachFailureToReadAPictureFileHasItsMessage) {
+  demo.WriteHostFile("prog/PIC.BMP", MakeBmpFile({40, 24}, 50, 40));
+  demo.WriteHostFile("prog/JUNK.BMP", "not a picture at all");
+  CTestForm* pForm = OpenForm();
+  struct Case {
+    const char* what;
+    const char* path;
+    bool lockPixels;
+    SIZE_T memoryLimit;
+    const char* message;  // nullptr: the form's document reports it, the button says nothing
+  } cases[] = {
+      {"no file", "C:\\NONE.BMP", false, 0, nullptr},
+      {"read refused", "C:\\PIC.BMP", true, 0, "Could not read bitmap file: \r\nC:\\PIC.BMP"},
+      {"no memory", "C:\\PIC.BMP", false, 1000, "Not enough memory to read bitmap file: \r\nC:\\PIC.BMP"},
+      {"not a picture", "C:\\JUNK.BMP", false, 0, "Could not open bitmap file."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HANDLE hLock = INVALID_HANDLE_VALUE;
+    if (c.lockPixels) {
+      hLock = ::CreateFileA(c.path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                            nullptr);
+      ASSERT_NE(hLock, INVALID_HANDLE_VALUE);
+      ASSERT_TRUE(::LockFile(hLock, 100, 0, 200, 0));
+    }
+    HGLOBAL hSlot = nullptr;
+    ASSERT_TRUE(pForm->LoadBitmapResource(&hSlot, 177));
+    const SIZE_T oldLimit = KernelSetGlobalAllocLimit(c.memoryLimit);
+
+    size_t nBoxes = fx.ShownBoxes().size();
+    EXPECT_FALSE(pForm->LoadBitmapFile(&hSlot, c.path));
+    if (c.message) EXPECT_EQ(hSlot, nullptr);
+    if (hSlot) ::GlobalFree(hSlot);
+    ASSERT_EQ(fx.ShownBoxes().size(), nBoxes + 1);
+    if (c.message) EXPECT_EQ(fx.ShownBoxes().back().text, c.message);
+
+    nBoxes = fx.ShownBoxes().size();
+    CDibButton button;
+    EXPECT_FALSE(button.LoadBitmapFiles(1078, pForm, nullptr, c.path, "", ""));
+    if (c.message) {
+      ASSERT_EQ(fx.ShownBoxes().size(), nBoxes + 1);
+      EXPECT_EQ(fx.ShownBoxes().back().text, c.message);
+    } else {
+      EXPECT_EQ(fx.ShownBoxes().size(), nBoxes);
+    }
+    button.UnsubclassWindow();
+
+    KernelSetGlobalAllocLimit(oldLimit);
+    if (hLock != INVALID_HANDLE_VALUE) ::CloseHandle(hLock);
+  }
+}
+
 TEST_F(BitFormTest, PaletteChangedByTheFormItselfRepaintsNothing) {
   CTestForm* pForm = OpenForm();
   ASSERT_TRUE(pForm->LoadBitmapResource(&pForm->m_hDib, 177));
@@ -331,6 +389,54 @@ TEST_F(DibButtonTest, ACheckButtonsCaptionWrapsAtWordsAndShowsAtTheNextPaint) {
   EXPECT_EQ(Pressed(button), RGB(0, 0, 200));
   button.ClearCheck();
   EXPECT_EQ(fx.Pixel(button.m_hWnd, 1, 1), RGB(220, 220, 220));
+  button.UnsubclassWindow();
+}
+
+// A caption that wraps to more lines than the button is high keeps its
+// font (the text font at 11.9 points) and is cut at the bottom: the
+// button shows exactly what that font draws in the rectangle right of
+// x = 18, pixel for pixel.
+TEST_F(DibButtonTest, ALongCheckCaptionKeepsItsFontAndIsCutAtTheBottom) {
+  CTestForm* pForm = OpenForm();
+  CCheckBitmapButton button;
+  ASSERT_TRUE(button.LoadBitmapFiles(1083, pForm, nullptr, "C:\\GREY.BMP", "C:\\BLUE.BMP", "C:\\RED.BMP"));
+  const char* caption = "one two three four five six seven eight nine ten eleven twelve thirteen fourteen fifteen "
+                        "sixteen seventeen eighteen nineteen twenty";
+  button.SetCaption(caption);
+  button.Invalidate();
+  fx.RunApp();
+  CRect client;
+  button.GetClientRect(&client);
+  ASSERT_EQ(client.Height(), 60);
+
+  CClientDC screen(&button);
+  CDC dc;
+  dc.CreateCompatibleDC(&screen);
+  CBitmap bitmap;
+  bitmap.CreateCompatibleBitmap(&screen, client.Width(), client.Height());
+  CBitmap* pOldBitmap = dc.SelectObject(&bitmap);
+  dc.FillSolidRect(&client, RGB(220, 220, 220));
+  LOGFONTA lf = Main()->m_lfText;
+  lf.lfHeight = static_cast<LONG>(dc.GetDeviceCaps(LOGPIXELSY) * 11.9 / 72);
+  lf.lfWidth = 0;
+  lf.lfQuality = DRAFT_QUALITY;
+  CFont font;
+  font.CreateFontIndirect(&lf);
+  CFont* pOldFont = dc.SelectObject(&font);
+  CRect needed(18, 0, client.right, client.bottom);
+  dc.DrawText(caption, &needed, DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT);
+  EXPECT_GT(needed.Height(), client.Height()) << "the caption needs more room than the button has";
+  dc.SetBkColor(::GetSysColor(COLOR_WINDOW));
+  dc.SetTextColor(::GetSysColor(COLOR_WINDOWTEXT));
+  CRect text(18, 0, client.right, client.bottom);
+  dc.DrawText(caption, &text, DT_WORDBREAK | DT_NOPREFIX);
+  int differ = 0;
+  for (int y = 0; y < client.Height(); ++y)
+    for (int x = 18; x < client.Width(); ++x)
+      differ += (fx.Pixel(button.m_hWnd, x, y) & 0xFFFFFF) != (dc.GetPixel(x, y) & 0xFFFFFF);
+  EXPECT_EQ(differ, 0);
+  dc.SelectObject(pOldFont);
+  dc.SelectObject(pOldBitmap);
   button.UnsubclassWindow();
 }
 

@@ -15,7 +15,9 @@
 #include "bibliography/windows/BibSplit.h"
 #include "bibliography/windows/Notecard.h"
 #include "bibliography/windows/SampleBibliography.h"
+#include "bibliography/windows/EFormView.h"
 #include "platform/testing/Scripting.h"
+#include "platform/win32/user/simulate.h"
 #include "resources/resource.h"
 #include "shell/tests/AppTestSupport.h"
 
@@ -451,4 +453,80 @@ TEST_F(BibliographyWalk, ACutBibliographyOpensReadOnlyAndSaysSoOnce) {
     fx.RunApp();
     EXPECT_EQ(ReadHost(host + name), bytes);
   }
+}
+
+
+// The mouse wheel scrolls the entry form whichever of its boxes has the
+// focus: three of the arrow's steps a notch, down and back.
+TEST_F(BibliographyWalk, TheWheelScrollsTheEntryForm) {
+  WriteClassroom();
+  demo.MakeHostFolder(kHostUser);
+  Start();
+  LogIn(kStudent);
+  {
+    Scripting scripting(fx);
+    Scripting::Dialog start;
+    start.templateId = IDD_NEW_OR_OPEN;
+    start.button = 3;  // New
+    scripting.ExpectDialog(start);
+    Scripting::Dialog kind;
+    kind.templateId = IDD_SOURCE_TYPE;  // Book
+    scripting.ExpectDialog(kind);
+    EXPECT_TRUE(Main()->RunBibliographyMaker());
+    fx.RunApp();
+  }
+  auto* pForm = dynamic_cast<CEFormView*>(Form());
+  ASSERT_NE(pForm, nullptr);
+  ASSERT_TRUE(::IsChild(pForm->m_hWnd, ::GetFocus()));
+  EXPECT_EQ(pForm->GetFormScrollPos(), 0);
+  CRect rc;
+  pForm->GetWindowRect(&rc);
+  UserInputWheel(rc.left + 40, rc.top + 40, -120);
+  fx.RunApp();
+  EXPECT_EQ(pForm->GetFormScrollPos(), 48);
+  UserInputWheel(rc.left + 40, rc.top + 40, 120);
+  fx.RunApp();
+  EXPECT_EQ(pForm->GetFormScrollPos(), 0);
+}
+
+// Cancel in the source-type dialog of Add New Source adds nothing: the
+// count and the current source stay, and the entry form stays shown.
+TEST_F(BibliographyWalk, CancellingTheSourceTypeAddsNothing) {
+  WriteClassroom();
+  demo.MakeHostFolder(kHostUser);
+  Start();
+  LogIn(kStudent);
+  {
+    Scripting scripting(fx);
+    Scripting::Dialog start;
+    start.templateId = IDD_NEW_OR_OPEN;
+    start.button = 3;  // New
+    scripting.ExpectDialog(start);
+    Scripting::Dialog kind;
+    kind.templateId = IDD_SOURCE_TYPE;  // Book
+    scripting.ExpectDialog(kind);
+    EXPECT_TRUE(Main()->RunBibliographyMaker());
+    fx.RunApp();
+  }
+  ASSERT_NE(Doc(), nullptr);
+  Type(1073, "Harbors of the North");
+  ASSERT_EQ(Doc()->m_nSourceCount, 1);
+  const size_t boxes = BoxTexts().size();
+  {
+    Scripting scripting(fx);
+    Scripting::Dialog kind;
+    kind.templateId = IDD_SOURCE_TYPE;
+    kind.button = IDCANCEL;
+    scripting.ExpectDialog(kind);
+    Header(ID_BIB_ADD_SOURCE);
+    EXPECT_TRUE(scripting.unexpected().empty());
+  }
+  EXPECT_EQ(Doc()->m_nSourceCount, 1);
+  EXPECT_EQ(Doc()->m_nPosition, 1);
+  EXPECT_EQ(BoxTexts().size(), boxes);
+  ASSERT_NE(Form(), nullptr);
+  EXPECT_TRUE(Form()->IsKindOf(RUNTIME_CLASS(CEFormView)));
+  CString title;
+  Form()->GetDlgItemText(1073, title);
+  EXPECT_STREQ(title, "Harbors of the North");
 }

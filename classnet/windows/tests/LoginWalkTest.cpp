@@ -10,7 +10,9 @@
 #include "classnet/RegistrationTable.h"
 #include "classnet/UserRoster.h"
 #include "classnet/windows/tests/ClassNetTestSupport.h"
+#include "shell/BitForm.h"
 #include "shell/IntroView.h"
+#include "shell/ShellWindowMessages.h"
 
 namespace {
 
@@ -109,6 +111,13 @@ TEST_F(LoginWalkTest, ALoginScreenPicture) {
   fx.SavePicture(Main()->m_hWnd, "classnet-windows/login-screen.png");
   // The picture is drawn: the sky at the top differs from the hills below.
   EXPECT_NE(fx.Pixel(pView->m_hWnd, 5, 5), fx.Pixel(pView->m_hWnd, 5, 320));
+  // It is the bitmap form's background, with the palette of its 256
+  // colours, and the form answers the palette message the screens send.
+  ASSERT_TRUE(pView->IsKindOf(RUNTIME_CLASS(CBitForm)));
+  auto* pForm = static_cast<CBitForm*>(pView);
+  EXPECT_NE(pForm->m_hDib, nullptr);
+  EXPECT_NE(pForm->m_pPalette, nullptr);
+  EXPECT_EQ(pView->SendMessage(WM_REALIZE_PALETTE, 0, 0), 0);
 }
 
 TEST_F(LoginWalkTest, ANewStudentRegistersThroughAPasswordMismatchAndAClassList) {

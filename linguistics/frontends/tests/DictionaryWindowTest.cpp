@@ -215,6 +215,22 @@ TEST_F(DictionaryWindowTest, ALongWordIsLookedUpByItsFirst29Characters) {
   EXPECT_EQ(std::string(doc->m_strLookedUp), word.substr(0, 29));
 }
 
+// The window is sized to its form: the form's pane is exactly as wide as
+// the form's template, with no scroll bar, and the result pane below keeps
+// the rest.
+TEST_F(DictionaryWindowTest, TheFrameIsSizedToTheForm) {
+  EXPECT_GT(form->GetTotalSize().cx, 300);
+  CRect rcForm;
+  form->GetClientRect(&rcForm);
+  EXPECT_EQ(rcForm.Width(), form->GetTotalSize().cx);
+  EXPECT_GE(rcForm.Height(), form->GetTotalSize().cy);
+  EXPECT_EQ(form->GetStyle() & (WS_HSCROLL | WS_VSCROLL), 0u);
+  CRect rcPane;
+  pane->GetClientRect(&rcPane);
+  EXPECT_GT(rcPane.Height(), 100);
+  Picture("sized-to-form");
+}
+
 TEST_F(DictionaryWindowTest, DoubleClickingAWordFillsTheWordBox) {
   Ask("happy", 1004);
   CEdit& edit = pane->GetEditCtrl();
@@ -240,6 +256,12 @@ TEST_F(DictionaryWindowTest, DoubleClickingAWordFillsTheWordBox) {
   EXPECT_EQ(WordBox(), "dont");
   clickAt(11);  // "thing"
   EXPECT_EQ(WordBox(), "thing");
+  // Accented letters of the text's code page are letters too.
+  edit.SetWindowText("a caf\xE9s, \xC9t\xE9");
+  clickAt(3);
+  EXPECT_EQ(WordBox(), "caf\xE9s");
+  clickAt(10);
+  EXPECT_EQ(WordBox(), "\xC9t\xE9");
 }
 
 // A word found goes into a document by the clipboard: copied from the

@@ -6,6 +6,7 @@
 // is allowed for an unlocked movable block, or for any block when the caller
 // passes GMEM_MOVEABLE (the documented Win32 rule). Otherwise the call fails
 // and the block is left as it was.
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +24,13 @@ namespace {
 // read from a damaged file from exhausting the host.
 constexpr SIZE_T kMaxBlock = 0x7FFFFFFFu;
 constexpr uint64_t kClamp32 = 0x7FFFFFFFu;
+// A smaller ceiling a test asked for (0: none).
+std::atomic<SIZE_T> g_testLimit{0};
+
+bool TooLarge(SIZE_T n) {
+  const SIZE_T limit = g_testLimit.load();
+  return n > kMaxBlock || (limit != 0 && n > limit);
+}
 
 struct Block {
   char* data = nullptr;  // null while discarded
@@ -91,7 +99,7 @@ HostMemory ReadHostMemory() {
 using namespace kernel;
 
 HGLOBAL GlobalAlloc(UINT uFlags, SIZE_T dwBytes) {
-  if (dwBytes > kMaxBlock) {
+  if (TooLarge(dwBytes)) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }
@@ -124,7 +132,7 @@ HGLOBAL GlobalReAlloc(HGLOBAL hMem, SIZE_T dwBytes, UINT uFlags) {
     if (b->movable) b->discardable = (uFlags & GMEM_DISCARDABLE) != 0;
     return hMem;
   }
-  if (dwBytes > kMaxBlock) {
+  if (TooLarge(dwBytes)) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }
@@ -297,3 +305,5 @@ BOOL GlobalMemoryStatusEx(LPMEMORYSTATUSEX lpBuffer) {
 }
 
 size_t KernelGlobalBlockCount(void) { return Blocks().Count(); }
+
+SIZE_T KernelSetGlobalAllocLimit(SIZE_T nBytes) { return kernel::g_testLimit.exchange(nBytes); }

@@ -72,3 +72,7 @@ inline HGLOBAL GlobalDiscard(HGLOBAL h) { return GlobalReAlloc(h, 0, GMEM_MOVEAB
 
 // Not Win32: number of live blocks, for leak checks in tests.
 size_t KernelGlobalBlockCount(void);
+// Not Win32: for tests, the largest block GlobalAlloc and GlobalReAlloc hand
+// out (0, the default, for no limit beyond the usual one), so code can be
+// shown running out of memory. Answers the previous limit.
+SIZE_T KernelSetGlobalAllocLimit(SIZE_T nBytes);

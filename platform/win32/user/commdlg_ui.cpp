@@ -886,7 +886,8 @@ void RunFileDialogBox(UserCommonDialogCall* call) {
   b.Add("ListBox", "", LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP | LBS_NOINTEGRALHEIGHT, 110, 32, 92, 68,
         kLst2);
   b.Label(box.save ? "Save File as &Type:" : "List Files of &Type:", 6, 104, 90);
-  b.Add("ComboBox", "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 6, 114, 90, 60, kCmb1);
+  // Wide enough for the program's own longest type, "Word Processing (*.pgf)".
+  b.Add("ComboBox", "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 6, 114, 100, 60, kCmb1);
   b.Label("Dri&ves:", 110, 104, 92);
   b.Add("ComboBox", "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 110, 114, 92, 60, kCmb2);
   b.Push("OK", 208, 6, IDOK, true);

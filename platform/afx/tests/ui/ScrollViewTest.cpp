@@ -56,6 +56,46 @@ TEST(ScrollViewTest, PositionsAreKeptInsideTheDocument) {
   fx.CloseAll();
 }
 
+int g_parentWheels = 0;
+WNDPROC g_parentProc = nullptr;
+LRESULT CALLBACK CountParentWheels(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_MOUSEWHEEL) ++g_parentWheels;
+  return ::CallWindowProcA(g_parentProc, hwnd, msg, wParam, lParam);
+}
+
+// The wheel scrolls a view that has something to scroll, three lines a
+// notch; with Ctrl held, or in a view with nothing to scroll, the message
+// goes on to the parent window.
+TEST(ScrollViewTest, TheWheelScrollsOrGoesToTheParent) {
+  CSampleApp app;
+  kestrane_testing::AfxFixture fx;
+  ASSERT_TRUE(fx.Start(&app));
+  auto* pView = static_cast<CBigView*>(app.OpenWithNewTemplate(130, RUNTIME_CLASS(CBigView)));
+  ASSERT_NE(pView, nullptr);
+  fx.RunApp();
+  HWND hParent = ::GetParent(pView->m_hWnd);
+  g_parentWheels = 0;
+  g_parentProc = reinterpret_cast<WNDPROC>(
+      ::SetWindowLongPtrA(hParent, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountParentWheels)));
+  CRect rc;
+  pView->GetWindowRect(&rc);
+  const LPARAM at = MAKELPARAM(rc.left + 10, rc.top + 10);
+  pView->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), at);
+  EXPECT_EQ(pView->GetScrollPosition().y, 45) << "three lines of 15";
+  pView->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, 120), at);
+  EXPECT_EQ(pView->GetScrollPosition().y, 0);
+  EXPECT_EQ(g_parentWheels, 0);
+  pView->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, static_cast<WORD>(-120)), at);
+  EXPECT_EQ(pView->GetScrollPosition().y, 0);
+  EXPECT_EQ(g_parentWheels, 1) << "Ctrl with the wheel is the parent's";
+  // A document that fits: nothing to scroll, the parent has it.
+  pView->SetScrollSizes(MM_TEXT, CSize(10, 10));
+  pView->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), at);
+  EXPECT_EQ(g_parentWheels, 2);
+  ::SetWindowLongPtrA(hParent, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_parentProc));
+  fx.CloseAll();
+}
+
 TEST(EditViewTest, ReadOnlyTextPaneShowsItsText) {
   CSampleApp app;
   kestrane_testing::AfxFixture fx;

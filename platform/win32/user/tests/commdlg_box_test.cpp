@@ -186,6 +186,43 @@ TEST_F(CommonDialogTexts, LongTypesAndFoldersCanBeRead) {
   DestroyWindow(owner);
 }
 
+// The program's own file types show whole in the closed type box, beside
+// its drop-down arrow.
+TEST_F(CommonDialogTexts, TheProgramsFileTypesShowWholeInTheClosedBox) {
+  const char* types[] = {"Word Processing (*.pgf)", "Bibliography (*.bib)", "Text files (*.txt)"};
+  std::string filter;
+  for (const char* t : types) filter += std::string(t) + std::string(1, '\0') + "*.x" + std::string(1, '\0');
+  filter += std::string(1, '\0');
+  AppFixture app;
+  HWND owner = test::MakeTop("owner", 10, 10, 600, 440);
+  app.RunUntilIdle();
+  Scripting script(app);
+  int room = 0;
+  std::vector<int> widths;
+  script.WorkCommonDialog({[&](HWND dlg) {
+    HWND box = GetDlgItem(dlg, kTypes);
+    RECT rc;
+    GetClientRect(box, &rc);
+    room = rc.right - GetSystemMetrics(SM_CXVSCROLL) - 4;  // the arrow and the text's margins
+    for (const char* t : types) widths.push_back(TextWidthIn(box, t));
+    app.SavePicture(dlg, "pictures/commdlg_program_types.png");
+    PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
+  }});
+  char file[MAX_PATH] = "";
+  OPENFILENAMEA o{};
+  o.lStructSize = sizeof o;
+  o.hwndOwner = owner;
+  o.lpstrFilter = filter.c_str();
+  o.nFilterIndex = 1;
+  o.lpstrFile = file;
+  o.nMaxFile = sizeof file;
+  o.Flags = OFN_HIDEREADONLY;
+  EXPECT_FALSE(GetOpenFileNameA(&o));
+  ASSERT_EQ(widths.size(), 3u);
+  for (size_t i = 0; i < widths.size(); ++i) EXPECT_LE(widths[i], room) << types[i];
+  DestroyWindow(owner);
+}
+
 // The PDF printer asks for its file in the user's folder (as the program's
 // own file dialogs open there), then in the folder a file was last chosen
 // in; only when neither is known, in the current folder.
