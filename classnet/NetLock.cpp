@@ -56,11 +56,15 @@ BOOL CNetLock::Acquire() {
     long start = kestrane_clock();
     std::minstd_rand random(static_cast<unsigned>(start) ^ (GetCurrentProcessId() * 2654435761u));
     long next = start;
+    // Each window makes its first attempt however late the station gets
+    // to it: a free lock is never reported busy on a busy machine.
+    int attemptsBefore = m_nAttempts;
     while (!m_bLocked) {
       long now = kestrane_clock();
-      if (now - start >= LOCK_TRY_WINDOW_MS)
+      if (m_nAttempts > attemptsBefore && now - start >= LOCK_TRY_WINDOW_MS)
         break;
-      if (now >= next) {
+      if (now >= next || m_nAttempts == attemptsBefore) {
+        ++m_nAttempts;
         if (m_hLockFile != INVALID_HANDLE_VALUE && LockFile(m_hLockFile, 0, 0, 1, 0)) {
           m_bLocked = TRUE;
           break;

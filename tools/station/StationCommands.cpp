@@ -438,9 +438,10 @@ int Send(const StationOptions& o, CMsgIndexFile& store, int index) {
                        o.Get("to-last").c_str(), o.Get("to-first").c_str(), local, subject.c_str());
   try {
     store.AppendMessage(body, header);
-    // A station keeps a message it could not write yet; this tool has
-    // nothing else to do, so it keeps trying for a while.
-    for (int round = 0; round < 20 && store.GetPendingCount() > 0; ++round)
+    // A station keeps a message it could not write yet and tries again
+    // later; this tool has nothing else to do, so it tries again at once, as
+    // often as a student would answer Retry.
+    while (store.GetPendingCount() > 0 && !store.LastFlushFailedToWrite() && StationRetryAgain())
       store.FlushPending();
   } catch (CException* e) {
     e->Delete();
