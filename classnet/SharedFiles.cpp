@@ -42,25 +42,6 @@ CNetFile OpenWithRetries(const std::string& path, DWORD access, DWORD share, DWO
   return file;
 }
 
-// True when the table holds a Ctrl-Z with anything after it. Every reader
-// stops at the first Ctrl-Z, so a line written after it would be invisible
-// to them (and dropped by the next rewrite): such a table is written to by
-// nobody until someone repairs it. A Ctrl-Z as the very last byte is the
-// end mark of an old editor and is fine.
-bool HasTextAfterEndMark(const std::string& content) {
-  size_t mark = content.find(TABLE_END_MARK);
-  return mark != std::string::npos && mark + 1 < content.size();
-}
-
-// The same for the table file at path (an absent file has no mark).
-bool TableFileHasTextAfterEndMark(const std::string& path) {
-  CNetFile file;
-  if (!file.Open(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING))
-    return false;
-  std::string content;
-  return file.ReadRest(0, content) && HasTextAfterEndMark(content);
-}
-
 }  // namespace
 
 std::string GetNetProgramFolder() {
@@ -262,14 +243,12 @@ CNetFile OpenTableForWrite(const std::string& path, BOOL append) {
     return file;
   ULONGLONG length = 0;
   char last = '\n';
-  std::string content;
-  if (!file.GetLength(length) || (length > 0 && !file.ReadAt(length - 1, &last, 1)) ||
-      !file.ReadRest(0, content) || HasTextAfterEndMark(content)) {
+  if (!file.GetLength(length) || (length > 0 && !file.ReadAt(length - 1, &last, 1))) {
     file.Close();
     return file;
   }
-  // A file saved by an old editor may end with Ctrl-Z, which ends the text
-  // for every reader: new lines go in its place, not after it.
+  // A file saved by an old editor may end with Ctrl-Z: new lines go in its
+  // place, not after it.
   if (last == '\x1a') {
     --length;
     last = '\n';
@@ -306,13 +285,6 @@ void ReportRewriteStep(RewriteStep step) {
 }
 
 BOOL ReplaceSharedTable(const SharedTablePaths& paths, const std::string& text, BOOL* newFileOpened) {
-  // The table as read stopped at a Ctrl-Z: writing it back would drop the
-  // lines after it. Nothing is written (not even X.new).
-  if (TableFileHasTextAfterEndMark(paths.current)) {
-    if (newFileOpened)
-      *newFileOpened = FALSE;
-    return FALSE;
-  }
   CNetFile file = OpenTableForWrite(paths.fresh, FALSE);
   if (newFileOpened)
     *newFileOpened = file.IsOpen();

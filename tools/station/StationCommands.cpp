@@ -16,6 +16,7 @@
 #include "classnet/FieldCodes.h"
 #include "classnet/MessageStore.h"
 #include "classnet/NetLock.h"
+#include "classnet/Registration.h"
 #include "classnet/RegistrationTable.h"
 #include "classnet/SharedFiles.h"
 #include "classnet/SharedFolders.h"
@@ -216,13 +217,10 @@ int Register(const StationOptions& o, int index) {
   if (!GetClassRoster()->FindByCode(code.c_str()))
     return Refuse("no such class");
   UserRecord added;
-  if (!users->AppendNewUser(first.c_str(), last.c_str(), password.c_str(), "S", &added))
-    return Refuse("user not added");
-  std::string idText = FormatHexId(added.GetId());
-  CreateUserFolders(first.c_str(), last.c_str(), idText.c_str());
-  CreateClassUserFolder(first.c_str(), last.c_str(), idText.c_str(), code.c_str());
-  BOOL saved = GetRegistrationTable()->Add(RegistrationEntry(added.GetId(), code.c_str()));
-  return saved ? 0 : Refuse("registration not saved");
+  if (!RegisterNewStudent(users, GetRegistrationTable(), first.c_str(), last.c_str(), password.c_str(), code.c_str(),
+                          &added))
+    return Refuse("user not registered");
+  return 0;
 }
 
 int AddClass(const StationOptions& o) {
