@@ -391,14 +391,9 @@ void CMsgIndexFile::MarkDeleted(int n) {
   // whole index, so it meets every appender's range): waiting for that lock
   // is fair, where waiting for a moment in which nobody holds the index
   // could wait for ever while several stations keep sending.
-  // When the lock stays busy for the whole wait the user is asked, as for
-  // the lock of a table, whether to go on waiting.
   IndexRangeLock lock(m_fileIndex.GetHandle(), GetIndexLength() + MESSAGE_LINE_SIZE);
-  while (!RetryWhileLocked([&] { return lock.Lock() != FALSE; }, MESSAGE_FLUSH_LIMIT_MS)) {
-    DWORD error = GetLastError();
-    if (error != ERROR_LOCK_VIOLATION || NetMessageBox(NET_STR_LOCK_BUSY, NETBOX_RETRYCANCEL) != NETBOX_IDRETRY)
-      ThrowFileError(error, m_strIndexPath);
-  }
+  if (!RetryWhileLocked([&] { return lock.Lock() != FALSE; }, MESSAGE_FLUSH_LIMIT_MS))
+    ThrowFileError(GetLastError(), m_strIndexPath);
   if (!m_fileIndex.Seek(static_cast<ULONGLONG>(n - 1) * MESSAGE_LINE_SIZE) || !m_fileIndex.Write(&mark, 1))
     ThrowFileError(GetLastError(), m_strIndexPath);
 }

@@ -84,6 +84,16 @@ int Refuse(const char* what) {
   return STATION_REFUSED;
 }
 
+// A password longer than the roster keeps would be cut, and the password
+// given would never log in: it is refused instead.
+bool PasswordTooLong(const std::string& password) { return password.size() > USER_PASSWORD_WIDTH; }
+
+int RefuseLongPassword() {
+  static const std::string text = "STATION_PASSWORD is longer than " + std::to_string(USER_PASSWORD_WIDTH) +
+                                  " characters; a password has at most " + std::to_string(USER_PASSWORD_WIDTH) + ".";
+  return Refuse(text.c_str());
+}
+
 // A field as list prints it: control bytes (a damaged table may hold any)
 // and the backslash written as escapes, so nothing read from the table can
 // drive the terminal.
@@ -181,6 +191,8 @@ int Install(const StationOptions& o) {
       haveAdmin = haveAdmin || users->GetAt(i).GetId() == 0;
     if (!haveAdmin) {
       std::string password = Password();
+      if (PasswordTooLong(password))
+        return RefuseLongPassword();
       std::string first = o.Get("admin-first"), last = o.Get("admin-last");
       if (!IsAcceptableUserEntry(first.c_str(), last.c_str(), password.c_str()))
         return Refuse("administrator name or password refused");
@@ -207,6 +219,8 @@ int Register(const StationOptions& o, int index) {
   std::string password = Password();
   if (password.empty())
     return Refuse("STATION_PASSWORD is not set");
+  if (PasswordTooLong(password))
+    return RefuseLongPassword();
   TableRun run;
   if (int refused = run.Lock(LOCK_USERS | LOCK_REGISTRATIONS))
     return refused;
@@ -228,6 +242,8 @@ int AddClass(const StationOptions& o) {
   std::string password = Password();
   if (password.empty())
     return Refuse("STATION_PASSWORD is not set");
+  if (PasswordTooLong(password))
+    return RefuseLongPassword();
   TableRun run;
   if (int refused = run.Lock(LOCK_USERS | LOCK_CLASSES | LOCK_REGISTRATIONS))
     return refused;
@@ -497,11 +513,18 @@ int Delete(const StationOptions& o, CMsgIndexFile& store, std::minstd_rand& rand
                                       : o.GetInt("record", 0);
   if (n < 1 || n > count)
     return o.Get("record") == "random" ? 0 : Refuse("no such record");
-  try {
-    store.DeleteMessage(n);
-  } catch (CException* e) {
-    e->Delete();
-    return Refuse("index could not be marked");
+  // A mark that cannot be written while other stations keep the index
+  // busy is tried again, as a student presses Delete again.
+  for (;;) {
+    try {
+      store.DeleteMessage(n);
+      break;
+    } catch (CException* e) {
+      e->Delete();
+      if (!StationRetryAgain())
+        return Refuse("index could not be marked");
+      std::fprintf(stderr, "station: index busy, deleting %d again\n", n);
+    }
   }
   std::printf("deleted %d\n", n);
   std::fflush(stdout);
