@@ -520,8 +520,10 @@ int Delete(const StationOptions& o, CMsgIndexFile& store, std::minstd_rand& rand
       store.DeleteMessage(n);
       break;
     } catch (CException* e) {
+      auto* fileError = dynamic_cast<CFileException*>(e);
+      bool busy = fileError != nullptr && fileError->m_lOsError == ERROR_LOCK_VIOLATION;
       e->Delete();
-      if (!StationRetryAgain())
+      if (!busy || !StationRetryAgain())
         return Refuse("index could not be marked");
       std::fprintf(stderr, "station: index busy, deleting %d again\n", n);
     }
