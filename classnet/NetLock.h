@@ -41,6 +41,7 @@ private:
   HANDLE m_hLockFile;
   BOOL m_bLocked = FALSE;
   int m_nAttempts = 0;
+  DWORD m_nOpenError = 0;
   std::string m_strPath;
 };
 

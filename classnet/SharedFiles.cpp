@@ -4,6 +4,9 @@
 #include "classnet/SharedFiles.h"
 
 #include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -42,7 +45,50 @@ CNetFile OpenWithRetries(const std::string& path, DWORD access, DWORD share, DWO
   return file;
 }
 
+// The copy behind CopyFileA goes to "<target>.kcopy" and six characters
+// before it is renamed over the target; a writer killed meanwhile leaves it.
+// Every rewrite of a table runs under the table's lock, so no such copy of
+// the backup belongs to a live writer when the next rewrite begins: those
+// of exactly that pattern go.
+void RemoveLeftoverBackupCopies(const std::string& backup) {
+  const std::string pattern = backup + ".kcopy";
+  size_t slash = backup.find_last_of("\\/");
+  std::string folder = slash == std::string::npos ? std::string() : backup.substr(0, slash + 1);
+  std::string prefix = pattern.substr(folder.size());
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((pattern + "*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE)
+    return;
+  do {
+    std::string name = found.cFileName;
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0 ||
+        (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+      continue;
+    bool sixChars = true;
+    for (size_t i = prefix.size(); i < name.size(); ++i) {
+      char c = name[i];
+      sixChars = sixChars && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'));
+    }
+    if (sixChars)
+      DeleteFileA((folder + name).c_str());
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+}
+
 }  // namespace
+
+bool IsFolderReadOnlyForUs(const std::string& path) {
+  char host[4096];
+  DWORD n = KernelWindowsPathToHost(path.c_str(), host, sizeof host);
+  if (n == 0 || n >= sizeof host)
+    return false;
+  std::string folder(host, n);
+  size_t slash = folder.find_last_of('/');
+  if (slash == std::string::npos)
+    return false;
+  folder.resize(slash == 0 ? 1 : slash);
+  return ::access(folder.c_str(), W_OK) != 0 && errno != ENOENT;
+}
 
 std::string GetNetProgramFolder() {
   char buffer[MAX_PATH + 1] = {};
@@ -300,6 +346,7 @@ BOOL ReplaceSharedTable(const SharedTablePaths& paths, const std::string& text, 
   if (!file.Write(text.data() + half, text.size() - half) || !file.Flush() || !file.Close())
     return FALSE;
   ReportRewriteStep(RewriteStep::NewFileFlushed);
+  RemoveLeftoverBackupCopies(paths.backup);
   // The backup is a copy, so X.dat itself is never missing. A table that
   // does not exist yet has nothing to back up.
   if (CopyFileA(paths.current.c_str(), paths.backup.c_str(), FALSE))
@@ -343,6 +390,14 @@ BOOL AppendSharedTableLines(const std::string& path, const std::string& text) {
 }
 
 void ReportTableNotUpdated(const std::string& path) {
-  std::string text = "File : " + path + NET_STR_NOT_UPDATED;
+  // The cause is told when it is known: "It may be in use" for a full disk
+  // sends the user looking for another station.
+  DWORD error = GetLastError();
+  const char* reason = NET_STR_NOT_UPDATED;
+  if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL)
+    reason = NET_STR_NOT_UPDATED_DISK_FULL;
+  else if (error == ERROR_WRITE_PROTECT || (error == ERROR_ACCESS_DENIED && IsFolderReadOnlyForUs(path)))
+    reason = NET_STR_NOT_UPDATED_READ_ONLY;
+  std::string text = "File : " + path + reason;
   NetMessageBox(text.c_str(), NETBOX_OK);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -244,6 +245,71 @@ TEST(TableFiles, LinksPlantedAtTableNamesAreRefused) {
     EXPECT_EQ(ReadHostFile(victim), "precious");
     EXPECT_EQ(HostMode(victim), 0644);
   }
+}
+
+// A failed update says why when the cause is known: a full disk is not a
+// file "in use". A lock file that cannot be opened at all (here a folder in
+// its place) is not "busy" either unless the folder may be written.
+TEST(TableFiles, AFullDiskIsToldAsSuch) {
+  ScratchClassroom room;
+  MessageBoxRecorder boxes;
+  WriteHostFile(room.Host("RECORDS/allusers.dat"), kSmith);
+  CUserRoster roster;
+  roster.Load();
+  {
+    FileSizeLimit full(10);
+    EXPECT_FALSE(roster.Save());
+    EXPECT_FALSE(roster.AppendNewUser("Jane", "Doe", "pw", "S", nullptr));
+  }
+  EXPECT_EQ(ReadHostFile(room.Host("RECORDS/allusers.dat")), kSmith);
+  ASSERT_EQ(boxes.texts.size(), 2u);
+  SharedTablePaths paths = BuildTablePaths("allusers");
+  EXPECT_EQ(boxes.texts[0], "File : " + paths.fresh + " could not be updated. The disk is full.");
+  EXPECT_EQ(boxes.texts[1], "File : " + paths.current + " could not be updated. The disk is full.");
+}
+
+TEST(TableFiles, AReadOnlyClassroomFolderIsToldAsSuch) {
+  if (geteuid() == 0)
+    GTEST_SKIP() << "the superuser may write in any folder";
+  ScratchClassroom room;
+  MessageBoxRecorder boxes;
+  WriteHostFile(room.Host("RECORDS/allusers.dat"), kSmith);
+  chmod(room.Host("RECORDS").c_str(), 0550);
+  {
+    boxes.answers = {NETBOX_IDCANCEL};
+    CUserRosterLock lock;
+    EXPECT_FALSE(lock.IsLocked());
+    CUserRoster roster;
+    roster.Load();
+    EXPECT_FALSE(roster.Save());
+  }
+  chmod(room.Host("RECORDS").c_str(), 0770);
+  ASSERT_EQ(boxes.texts.size(), 2u);
+  EXPECT_EQ(boxes.texts[0], NET_STR_LOCK_READ_ONLY);
+  EXPECT_EQ(boxes.texts[1], "File : " + BuildTablePaths("allusers").fresh +
+                                " could not be updated. The classroom folder is read-only for you.");
+}
+
+// Copies a killed writer left beside the backup go at the next rewrite;
+// other files that merely look alike stay.
+TEST(TableFiles, CopiesLeftByAKilledWriterGoAtTheNextRewrite) {
+  ScratchClassroom room;
+  MessageBoxRecorder boxes;
+  WriteHostFile(room.Host("RECORDS/allusers.dat"), kSmith);
+  const char* gone[] = {"allusers.bak.kcopyAb12Cd", "allusers.bak.kcopy000000"};
+  const char* kept[] = {"allusers.bak.kcopyAb12C", "allusers.bak.kcopyAb12Cde", "allusers.bak.kcopy-b12Cd",
+                        "allclass.bak.kcopyAb12Cd", "allusers.bak"};
+  for (const char* name : gone)
+    WriteHostFile(room.Host(std::string("RECORDS/") + name), "x");
+  for (const char* name : kept)
+    WriteHostFile(room.Host(std::string("RECORDS/") + name), "x");
+  CUserRoster roster;
+  roster.Load();
+  ASSERT_TRUE(roster.Save());
+  for (const char* name : gone)
+    EXPECT_FALSE(HostExists(room.Host(std::string("RECORDS/") + name))) << name;
+  for (const char* name : kept)
+    EXPECT_TRUE(HostExists(room.Host(std::string("RECORDS/") + name))) << name;
 }
 
 TEST(NewUsers, IdsStartAtOneAndFollowTheHighest) {
