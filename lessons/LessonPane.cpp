@@ -1,6 +1,8 @@
 // The lesson screens' text pane (see LessonPane.h).
 #include "lessons/LessonPane.h"
 
+#include <set>
+#include <string>
 #include <vector>
 
 #include "shell/Folders.h"
@@ -9,6 +11,14 @@
 namespace {
 constexpr LPARAM kBoldStyle = 1;
 constexpr int kReadOnlyPoints = 10;
+
+// A lesson page that cannot be read or is damaged is named to the user once
+// in the program's run; the pane stays empty.
+void ReportUnreadablePage(LPCTSTR lpszPath) {
+  static std::set<std::string> reported;
+  if (lpszPath == nullptr || *lpszPath == '\0' || !reported.insert(lpszPath).second) return;
+  AfxMessageBox(CString("Cannot read the lesson page:\r\n") + lpszPath, MB_OK | MB_ICONEXCLAMATION);
+}
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CLessonPane, CWnd)
@@ -25,11 +35,19 @@ BOOL CLessonPane::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT
 
 void CLessonPane::LoadFile(LPCTSTR lpszPath, BOOL bReadOnly) {
   m_bReadOnly = bReadOnly;
-  if (GetSafeHwnd() == nullptr || !FileExists(lpszPath)) return;
+  if (GetSafeHwnd() == nullptr) return;
+  // A page the course CD does not carry leaves its pane empty, as it
+  // always has; one that is there but cannot be read is reported.
+  if (!FileExists(lpszPath)) return;
   HANDLE hFile = ::CreateFileA(lpszPath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                                nullptr);
-  if (hFile == INVALID_HANDLE_VALUE) return;
-  if (SendMessage(RTM_CHECK_DOCUMENT, reinterpret_cast<WPARAM>(hFile), 0) == 0) {
+  if (hFile == INVALID_HANDLE_VALUE) {
+    ReportUnreadablePage(lpszPath);
+    return;
+  }
+  if (SendMessage(RTM_CHECK_DOCUMENT, reinterpret_cast<WPARAM>(hFile), 0) != 0) {
+    ReportUnreadablePage(lpszPath);
+  } else {
     SendMessage(RTM_READ_DOCUMENT, reinterpret_cast<WPARAM>(hFile), 0);
     if (bReadOnly) {
       HDC hdc = ::GetDC(GetSafeHwnd());
