@@ -159,7 +159,7 @@ BOOL ParseHexId(std::string_view text, LONG& id) {
       return FALSE;
     value = value * 16 + static_cast<uint32_t>(HexValue(c));
   }
-  if (value > 0x7fffffffu)
+  if (value > static_cast<uint32_t>(USER_ID_MAX))
     return FALSE;
   id = static_cast<LONG>(value);
   return TRUE;

@@ -55,8 +55,12 @@ public:
 
 // Formats a user or class id as the tables store it ("%03x": 10 -> "00a").
 std::string FormatHexId(LONG id);
-// Reads a stored id: 1 to 8 hexadecimal digits, at most 0x7fffffff, nothing
-// else. FALSE (and id untouched) for anything else.
+// User ids are kept in 16 bits (a short, as the login keeps them): 0, the
+// administrator, to USER_ID_MAX.
+constexpr LONG USER_ID_MAX = 0x7fff;
+// Reads a stored id: 1 to 8 hexadecimal digits, at most USER_ID_MAX, nothing
+// else. FALSE (and id untouched) for anything else: a wider id is damage,
+// never folded onto another user's.
 BOOL ParseHexId(std::string_view text, LONG& id);
 // Reads a decimal count: 1 to 9 digits, nothing else.
 BOOL ParseDecimal(std::string_view text, LONG& value);

@@ -191,11 +191,17 @@ void CMessageStore::FlushPending() {
   long start = kestrane_clock();
   std::minstd_rand random(static_cast<unsigned>(start) ^ (GetCurrentProcessId() * 2654435761u));
   long next = start;
+  // The first attempt is made however long the station was held up before
+  // it: a flush that gave up unattempted would depend on how busy the
+  // machine is, not on whether the index is free.
+  bool attempted = false;
+  int writeFailures = 0;
+  m_bFlushWriteFailed = FALSE;
   while (!m_pending.empty()) {
     long now = kestrane_clock();
-    if (now - start >= m_nFlushTimeLimit)
+    if (attempted && now - start >= m_nFlushTimeLimit)
       break;
-    if (now < next) {
+    if (attempted && now < next) {
       // The station does nothing else meanwhile; sleeping spares the
       // processor that a busy wait would burn.
       long wait = next - now, left = start + m_nFlushTimeLimit - now;
@@ -206,11 +212,19 @@ void CMessageStore::FlushPending() {
     PendingMessage& front = m_pending.front();
     front.header.Format(line);
     m_bStoreFull = FALSE;
+    m_bWriteFailed = FALSE;
+    attempted = true;
     if (AppendToFiles(front.body.data(), front.body.size(), line)) {
       m_pending.pop_front();
     } else if (m_bStoreFull) {
       NetMessageBox(NET_STR_STORE_FULL, NETBOX_OK | NETBOX_ICONEXCLAMATION);
       m_pending.pop_front();
+    } else if (m_bWriteFailed && ++writeFailures >= MESSAGE_WRITE_TRIES) {
+      // Trying on would only fail again and again: the message stays
+      // queued and the user is told once.
+      ShowWithPath("Could not write message file: ", m_strWriteFailedPath);
+      m_bFlushWriteFailed = TRUE;
+      break;
     }
     long r = static_cast<long>(random() % (KESTRANE_RAND_MAX + 1));
     next = kestrane_clock() + r * m_nRetryPause / KESTRANE_RAND_MAX;
@@ -328,7 +342,12 @@ BOOL CMsgIndexFile::AppendToFiles(const char* body, size_t length, const char* l
     RestrictToClassroom(path);
   if (!message.Write(line, MESSAGE_LINE_SIZE) || !message.Write(body, length) || !message.Flush() ||
       !message.Close()) {
-    ShowWithPath("Could not write message file: ", path);
+    // No index line points to the file yet: it goes, so that no empty or
+    // partial message file is left behind.
+    message.Close();
+    DeleteFileA(path.c_str());
+    m_bWriteFailed = TRUE;
+    m_strWriteFailedPath = path;
     return FALSE;
   }
   ReportAppendStep(AppendStep::MessageFileWritten);

@@ -29,6 +29,9 @@
 constexpr int MESSAGE_MAX_RECORD = 9999;
 constexpr int MESSAGE_FLUSH_LIMIT_MS = 3000;
 constexpr int MESSAGE_RETRY_PAUSE_MS = 500;
+// Attempts of one flush that may fail to write a message file (a full disk,
+// say) before the flush stops and says so.
+constexpr int MESSAGE_WRITE_TRIES = 3;
 
 struct PendingMessage {
   std::string body;
@@ -62,6 +65,9 @@ public:
   void SetFileExtension(LPCSTR extension) { m_strFileExtension = extension ? extension : ""; }
   void BuildMessageFileName(int n, std::string& out) const;
   int GetPendingCount() const { return static_cast<int>(m_pending.size()); }
+  // TRUE when the last flush stopped because a message file could not be
+  // written (not because the index was busy).
+  BOOL LastFlushFailedToWrite() const { return m_bFlushWriteFailed; }
   // Takes the newest queued messages back out until `keep` are left, for a
   // window that keeps an unsent message itself.
   void WithdrawNewest(int keep) {
@@ -82,8 +88,13 @@ protected:
   // Set by AppendToFiles when the store holds MESSAGE_MAX_RECORD records:
   // the message cannot be stored and leaves the queue.
   BOOL m_bStoreFull = FALSE;
+  // Set by AppendToFiles when the message file could not be written; the
+  // path is the file's, for the message the flush shows.
+  BOOL m_bWriteFailed = FALSE;
+  std::string m_strWriteFailedPath;
 
 private:
+  BOOL m_bFlushWriteFailed = FALSE;
   std::deque<PendingMessage> m_pending;
   int m_nFlushTimeLimit = MESSAGE_FLUSH_LIMIT_MS;
   int m_nRetryPause = MESSAGE_RETRY_PAUSE_MS;

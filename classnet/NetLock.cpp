@@ -41,6 +41,7 @@ void CNetLock::OpenLockFile() {
   m_hLockFile = CreateFileA(m_strPath.c_str(), GENERIC_READ | GENERIC_WRITE,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
+  m_nOpenError = m_hLockFile == INVALID_HANDLE_VALUE ? GetLastError() : 0;
   // OPEN_ALWAYS reports a file that was there already; a new one is made
   // for the classroom only.
   if (m_hLockFile != INVALID_HANDLE_VALUE && GetLastError() != ERROR_ALREADY_EXISTS)
@@ -56,11 +57,15 @@ BOOL CNetLock::Acquire() {
     long start = kestrane_clock();
     std::minstd_rand random(static_cast<unsigned>(start) ^ (GetCurrentProcessId() * 2654435761u));
     long next = start;
+    // Each window makes its first attempt however late the station gets
+    // to it: a free lock is never reported busy on a busy machine.
+    int attemptsBefore = m_nAttempts;
     while (!m_bLocked) {
       long now = kestrane_clock();
-      if (now - start >= LOCK_TRY_WINDOW_MS)
+      if (m_nAttempts > attemptsBefore && now - start >= LOCK_TRY_WINDOW_MS)
         break;
-      if (now >= next) {
+      if (now >= next || m_nAttempts == attemptsBefore) {
+        ++m_nAttempts;
         if (m_hLockFile != INVALID_HANDLE_VALUE && LockFile(m_hLockFile, 0, 0, 1, 0)) {
           m_bLocked = TRUE;
           break;
@@ -75,7 +80,13 @@ BOOL CNetLock::Acquire() {
     }
     if (m_bLocked)
       return TRUE;
-    if (NetMessageBox(NET_STR_LOCK_BUSY, NETBOX_RETRYCANCEL) != NETBOX_IDRETRY)
+    // A lock file that cannot even be opened for want of the right to
+    // write is not busy: the question says what is wrong.
+    const bool readOnly = m_hLockFile == INVALID_HANDLE_VALUE &&
+                          (m_nOpenError == ERROR_WRITE_PROTECT ||
+                           (m_nOpenError == ERROR_ACCESS_DENIED && IsFolderReadOnlyForUs(m_strPath)));
+    const char* question = readOnly ? NET_STR_LOCK_READ_ONLY : NET_STR_LOCK_BUSY;
+    if (NetMessageBox(question, NETBOX_RETRYCANCEL) != NETBOX_IDRETRY)
       return FALSE;
   }
 }

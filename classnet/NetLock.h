@@ -25,6 +25,8 @@ public:
   CNetLock& operator=(const CNetLock&) = delete;
 
   BOOL IsLocked() const { return m_bLocked; }
+  // How many times the lock was tried (1 when it was free at once).
+  int GetAttemptCount() const { return m_nAttempts; }
   // Tries for LOCK_TRY_WINDOW_MS with random pauses of up to the largest
   // pause between attempts, then asks whether to try again.
   BOOL Acquire();
@@ -38,6 +40,8 @@ private:
 
   HANDLE m_hLockFile;
   BOOL m_bLocked = FALSE;
+  int m_nAttempts = 0;
+  DWORD m_nOpenError = 0;
   std::string m_strPath;
 };
 

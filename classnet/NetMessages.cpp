@@ -6,6 +6,11 @@
 
 const char* const NET_STR_FILE_MISSING = " does NOT exist!!!  Can't proceed with program.\n";
 const char* const NET_STR_FILE_CORRUPTED = "is corrupted or not in right format!  Can not proceed with the program.";
+const char* const NET_STR_NOT_UPDATED_DISK_FULL = " could not be updated. The disk is full.";
+const char* const NET_STR_NOT_UPDATED_READ_ONLY =
+    " could not be updated. The classroom folder is read-only for you.";
+const char* const NET_STR_LOCK_READ_ONLY =
+    "A file that you need cannot be opened: the classroom folder is read-only for you. Would you like to try again?";
 const char* const NET_STR_LOCK_BUSY = "A file that you need is busy. Would you like to try again?";
 const char* const NET_STR_NOT_UPDATED = " could not be updated. It may be in use.";
 

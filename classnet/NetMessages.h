@@ -43,3 +43,10 @@ extern const char* const NET_STR_FILE_MISSING;    // string 1520
 extern const char* const NET_STR_FILE_CORRUPTED;  // string 3001
 extern const char* const NET_STR_LOCK_BUSY;
 extern const char* const NET_STR_NOT_UPDATED;
+// What a failed update says in place of "It may be in use." when the cause
+// is known: the disk is full, or the classroom folder may not be written.
+extern const char* const NET_STR_NOT_UPDATED_DISK_FULL;
+extern const char* const NET_STR_NOT_UPDATED_READ_ONLY;
+// The lock question when the lock file cannot be opened because the
+// classroom folder may not be written (in place of "busy").
+extern const char* const NET_STR_LOCK_READ_ONLY;

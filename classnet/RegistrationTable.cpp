@@ -122,6 +122,20 @@ int CRegistrationTable::FindUser(LONG userId) const {
   return -1;
 }
 
+LONG ReadHighestRegisteredId() {
+  LONG highest = -1;
+  std::string content = ReadSharedTableText(BuildTablePaths(REGISTRATION_TABLE).current);
+  TableText text = SplitTableLines(content);
+  std::vector<std::string_view> fields;
+  for (std::string_view line : text.lines) {
+    SplitAtTabs(line, fields);
+    LONG id = -1;
+    if (fields.size() >= 2 && ParseHexId(fields[1], id) && id > highest)
+      highest = id;
+  }
+  return highest;
+}
+
 CRegistrationTable* GetRegistrationTable() {
   if (!g_pRegistrationTable) {
     g_pRegistrationTable = new CRegistrationTable;

@@ -24,7 +24,7 @@ public:
   void AddClass(LPCSTR code);
   BOOL HasClass(LPCSTR code) const;
 
-  // Ids are kept in 32 bits, as the user roster keeps them.
+  // Ids are those of the user roster (at most USER_ID_MAX).
   LONG m_nUserId = -1;
   std::vector<std::string> m_codes;
 
@@ -50,6 +50,8 @@ public:
   BOOL Save();
   CNetFile OpenNewFile();
   BOOL Add(const RegistrationEntry& entry);
+  // Takes the entry out of the list (Save writes the change).
+  void RemoveAt(int index) { m_entries.erase(m_entries.begin() + index); }
   // Index of the last entry of the user, -1 when there is none.
   int FindUser(LONG userId) const;
 
@@ -64,6 +66,10 @@ private:
   std::vector<RegistrationEntry> m_entries;
   std::vector<std::pair<size_t, std::string>> m_unparsed;
 };
+
+// The highest user id of regtable.dat, damaged lines' ids included; -1
+// when none.
+LONG ReadHighestRegisteredId();
 
 CRegistrationTable* GetRegistrationTable();
 void ReleaseRegistrationTable();

@@ -4,6 +4,9 @@
 #include "classnet/SharedFiles.h"
 
 #include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -42,26 +45,50 @@ CNetFile OpenWithRetries(const std::string& path, DWORD access, DWORD share, DWO
   return file;
 }
 
-// True when the table holds a Ctrl-Z with anything after it. Every reader
-// stops at the first Ctrl-Z, so a line written after it would be invisible
-// to them (and dropped by the next rewrite): such a table is written to by
-// nobody until someone repairs it. A Ctrl-Z as the very last byte is the
-// end mark of an old editor and is fine.
-bool HasTextAfterEndMark(const std::string& content) {
-  size_t mark = content.find(TABLE_END_MARK);
-  return mark != std::string::npos && mark + 1 < content.size();
-}
-
-// The same for the table file at path (an absent file has no mark).
-bool TableFileHasTextAfterEndMark(const std::string& path) {
-  CNetFile file;
-  if (!file.Open(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING))
-    return false;
-  std::string content;
-  return file.ReadRest(0, content) && HasTextAfterEndMark(content);
+// The copy behind CopyFileA goes to "<target>.kcopy" and six characters
+// before it is renamed over the target; a writer killed meanwhile leaves it.
+// Every rewrite of a table runs under the table's lock, so no such copy of
+// the backup belongs to a live writer when the next rewrite begins: those
+// of exactly that pattern go.
+void RemoveLeftoverBackupCopies(const std::string& backup) {
+  const std::string pattern = backup + ".kcopy";
+  size_t slash = backup.find_last_of("\\/");
+  std::string folder = slash == std::string::npos ? std::string() : backup.substr(0, slash + 1);
+  std::string prefix = pattern.substr(folder.size());
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((pattern + "*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE)
+    return;
+  do {
+    std::string name = found.cFileName;
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0 ||
+        (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+      continue;
+    bool sixChars = true;
+    for (size_t i = prefix.size(); i < name.size(); ++i) {
+      char c = name[i];
+      sixChars = sixChars && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'));
+    }
+    if (sixChars)
+      DeleteFileA((folder + name).c_str());
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
 }
 
 }  // namespace
+
+bool IsFolderReadOnlyForUs(const std::string& path) {
+  char host[4096];
+  DWORD n = KernelWindowsPathToHost(path.c_str(), host, sizeof host);
+  if (n == 0 || n >= sizeof host)
+    return false;
+  std::string folder(host, n);
+  size_t slash = folder.find_last_of('/');
+  if (slash == std::string::npos)
+    return false;
+  folder.resize(slash == 0 ? 1 : slash);
+  return ::access(folder.c_str(), W_OK) != 0 && errno != ENOENT;
+}
 
 std::string GetNetProgramFolder() {
   char buffer[MAX_PATH + 1] = {};
@@ -262,14 +289,12 @@ CNetFile OpenTableForWrite(const std::string& path, BOOL append) {
     return file;
   ULONGLONG length = 0;
   char last = '\n';
-  std::string content;
-  if (!file.GetLength(length) || (length > 0 && !file.ReadAt(length - 1, &last, 1)) ||
-      !file.ReadRest(0, content) || HasTextAfterEndMark(content)) {
+  if (!file.GetLength(length) || (length > 0 && !file.ReadAt(length - 1, &last, 1))) {
     file.Close();
     return file;
   }
-  // A file saved by an old editor may end with Ctrl-Z, which ends the text
-  // for every reader: new lines go in its place, not after it.
+  // A file saved by an old editor may end with Ctrl-Z: new lines go in its
+  // place, not after it.
   if (last == '\x1a') {
     --length;
     last = '\n';
@@ -306,13 +331,6 @@ void ReportRewriteStep(RewriteStep step) {
 }
 
 BOOL ReplaceSharedTable(const SharedTablePaths& paths, const std::string& text, BOOL* newFileOpened) {
-  // The table as read stopped at a Ctrl-Z: writing it back would drop the
-  // lines after it. Nothing is written (not even X.new).
-  if (TableFileHasTextAfterEndMark(paths.current)) {
-    if (newFileOpened)
-      *newFileOpened = FALSE;
-    return FALSE;
-  }
   CNetFile file = OpenTableForWrite(paths.fresh, FALSE);
   if (newFileOpened)
     *newFileOpened = file.IsOpen();
@@ -328,6 +346,7 @@ BOOL ReplaceSharedTable(const SharedTablePaths& paths, const std::string& text, 
   if (!file.Write(text.data() + half, text.size() - half) || !file.Flush() || !file.Close())
     return FALSE;
   ReportRewriteStep(RewriteStep::NewFileFlushed);
+  RemoveLeftoverBackupCopies(paths.backup);
   // The backup is a copy, so X.dat itself is never missing. A table that
   // does not exist yet has nothing to back up.
   if (CopyFileA(paths.current.c_str(), paths.backup.c_str(), FALSE))
@@ -371,6 +390,14 @@ BOOL AppendSharedTableLines(const std::string& path, const std::string& text) {
 }
 
 void ReportTableNotUpdated(const std::string& path) {
-  std::string text = "File : " + path + NET_STR_NOT_UPDATED;
+  // The cause is told when it is known: "It may be in use" for a full disk
+  // sends the user looking for another station.
+  DWORD error = GetLastError();
+  const char* reason = NET_STR_NOT_UPDATED;
+  if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL)
+    reason = NET_STR_NOT_UPDATED_DISK_FULL;
+  else if (error == ERROR_WRITE_PROTECT || (error == ERROR_ACCESS_DENIED && IsFolderReadOnlyForUs(path)))
+    reason = NET_STR_NOT_UPDATED_READ_ONLY;
+  std::string text = "File : " + path + reason;
   NetMessageBox(text.c_str(), NETBOX_OK);
 }

@@ -133,5 +133,9 @@ BOOL WriteAppendedLines(CNetFile& out, const std::string& text);
 BOOL AppendSharedTableLines(const std::string& path, const std::string& text);
 
 // The message of a failed update: "File : " + path + " could not be updated.
-// It may be in use."
+// It may be in use.", or the cause when the last error names one (a full
+// disk, a classroom folder that may not be written)."
 void ReportTableNotUpdated(const std::string& path);
+// TRUE when the folder holding the file may not be written by this process
+// (a classroom folder made read-only for the user).
+bool IsFolderReadOnlyForUs(const std::string& path);

@@ -83,6 +83,27 @@ BOOL CreateClassUserFolder(LPCSTR firstName, LPCSTR lastName, LPCSTR idText, LPC
   return MakeFolder(path);
 }
 
+void RemoveEmptyUserFolders(LPCSTR firstName, LPCSTR lastName, LPCSTR idText, LPCSTR classCode) {
+  std::string name = BuildUserFolderName(Text(firstName), Text(lastName), Text(idText));
+  if (!IsValidFolderName(name))
+    return;
+  std::string root = NetworkRootWithSlash();
+  if (IsValidFolderName(Text(classCode)))
+    RemoveDirectoryA((root + NET_FOLDER_CLASSES + "\\" + Text(classCode) + "\\" + NET_FOLDER_DOCS + "\\" + name).c_str());
+  std::string folder = root + NET_FOLDER_USERS + "\\" + name;
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      std::string sub = found.cFileName;
+      if (sub != "." && sub != ".." && (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        RemoveDirectoryA((folder + "\\" + sub).c_str());
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+  }
+  RemoveDirectoryA(folder.c_str());
+}
+
 BOOL CreateClassFolders(LPCSTR classCode) {
   std::string path = NetworkRootWithSlash() + NET_FOLDER_CLASSES + "\\" + Text(classCode);
   if (!IsValidFolderName(Text(classCode))) {

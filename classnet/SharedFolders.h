@@ -27,6 +27,10 @@ extern const char* const NET_DIRLIST_FILE;
 BOOL CreateUserFolders(LPCSTR firstName, LPCSTR lastName, LPCSTR idText);
 BOOL CreateClassUserFolder(LPCSTR firstName, LPCSTR lastName, LPCSTR idText, LPCSTR classCode);
 BOOL CreateClassFolders(LPCSTR classCode);
+// Takes back what CreateUserFolders and CreateClassUserFolder made for a
+// registration that did not complete: only folders that are still empty
+// go, and nothing is reported.
+void RemoveEmptyUserFolders(LPCSTR firstName, LPCSTR lastName, LPCSTR idText, LPCSTR classCode);
 
 // The subfolder names of dirlist.dat: whitespace-separated words of at most
 // 255 bytes. Names that are not valid folder names are left out (and

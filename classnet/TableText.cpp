@@ -4,20 +4,29 @@
 TableText SplitTableLines(std::string_view content) {
   TableText result;
   result.lines.reserve(content.size() / 32 + 1);
-  size_t end = content.find('\x1a');
-  if (end != std::string_view::npos)
-    content = content.substr(0, end);
+  // Ctrl-Z at the very end is an old editor's end mark.
+  while (!content.empty() && content.back() == TABLE_END_MARK)
+    content.remove_suffix(1);
   size_t pos = 0;
   while (pos < content.size()) {
-    size_t lf = content.find('\n', pos);
-    bool complete = lf != std::string_view::npos;
-    std::string_view line = content.substr(pos, complete ? lf - pos : std::string_view::npos);
-    pos = complete ? lf + 1 : content.size();
-    if (!line.empty() && line.back() == '\r')
-      line.remove_suffix(1);
+    // A line ends at LF, CR LF or a lone CR: no field ever holds a CR, so
+    // a table saved with CR line ends reads line by line, not as one line.
+    size_t end = content.find_first_of("\r\n", pos);
+    bool complete = end != std::string_view::npos;
+    std::string_view line = content.substr(pos, complete ? end - pos : std::string_view::npos);
+    if (!complete)
+      pos = content.size();
+    else if (content[end] == '\r' && end + 1 < content.size() && content[end + 1] == '\n')
+      pos = end + 2;
+    else
+      pos = end + 1;
+    // An end mark with lines after it (lines appended after an old editor
+    // saved the table) ends nothing: the mark is passed over.
+    while (!line.empty() && line.front() == TABLE_END_MARK)
+      line.remove_prefix(1);
     bool blank = true;
     for (char c : line)
-      if (c != ' ' && c != '\t' && c != '\r')
+      if (c != ' ' && c != '\t' && c != TABLE_END_MARK)
         blank = false;
     if (blank)
       continue;

@@ -1,6 +1,10 @@
 // Line and field splitting of the shared text tables. The tables are read
-// as bytes: a line ends at LF (a CR before it is dropped), Ctrl-Z ends the
-// text, fields are separated by single TABs. Pure functions over buffers, so
+// as bytes: a line ends at LF, CR LF or a lone CR; fields are separated by
+// single TABs. The tables are only ever appended to or rewritten whole, so a
+// Ctrl-Z does not end them: one at the very end or at the start of a line
+// (an old editor's end mark with lines appended after it) is passed over.
+// Other text files of the class network (dirlist.dat) still end at the
+// first Ctrl-Z. Pure functions over buffers, so
 // the readers can be fuzzed without files.
 #pragma once
 
@@ -34,7 +38,7 @@ std::vector<std::string> SplitWords(std::string_view content);
 
 // The line ending the tables write: carriage return and line feed.
 constexpr const char* TABLE_LINE_END = "\r\n";
-// Ctrl-Z: every reader takes the text to end at the first one.
+// Ctrl-Z, the end mark of old editors (see above).
 constexpr char TABLE_END_MARK = '\x1a';
 
 // Lines a reader could not parse, each with the index of the record it stood

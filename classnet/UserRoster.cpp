@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "classnet/FieldCodes.h"
+#include "classnet/NetMessages.h"
+#include "classnet/RegistrationTable.h"
 #include "classnet/TableText.h"
 
 namespace {
@@ -52,7 +54,48 @@ void VisitCompleteRecords(std::string_view content, Visit visit) {
   }
 }
 
+// What a roster text says about the ids in use: the highest id any line
+// may hold, and whether records stand run together on one line.
+struct RosterIds {
+  LONG highest = -1;
+  bool runTogether = false;
+};
+
+RosterIds ScanRosterIds(std::string_view content) {
+  RosterIds ids;
+  TableText text = SplitTableLines(content);
+  std::vector<std::string_view> fields;
+  for (std::string_view line : text.lines) {
+    // Every line counts, a last one without its line end too: an id is
+    // never handed out twice, at worst one is passed over.
+    UserRecord record;
+    if (ReadUserRecord(line, record)) {
+      ids.highest = record.GetId() > ids.highest ? record.GetId() : ids.highest;
+      continue;
+    }
+    // A damaged line may still name a user: records whose line ends were
+    // lost stand one after another with their ids every four fields (the
+    // folder and the next last name run together).
+    SplitAtTabs(line, fields);
+    if (fields.size() < USER_FIELD_COUNT)
+      continue;  // a line cut short by a writer that stopped: no user yet
+    for (size_t i = 2; i < fields.size(); i += 4) {
+      LONG id = -1;
+      if (ParseHexId(fields[i], id) && id > ids.highest)
+        ids.highest = id;
+    }
+    LONG second = -1;
+    if (fields.size() >= 2 * USER_FIELD_COUNT - 1 && ParseHexId(fields[6], second))
+      ids.runTogether = true;
+  }
+  return ids;
+}
+
 }  // namespace
+
+const char* const NET_STR_ROSTER_DAMAGED =
+    " is damaged: records stand run together, so no new user can be added safely. Restore it from its backup.";
+const char* const NET_STR_NO_MORE_IDS = "No new user can be registered: every user number is in use.";
 
 void UserRecord::SetLastName(LPCSTR text) { m_strLastName = Cut(text, USER_LAST_NAME_WIDTH); }
 void UserRecord::SetFirstName(LPCSTR text) { m_strFirstName = Cut(text, USER_FIRST_NAME_WIDTH); }
@@ -187,7 +230,8 @@ LONG CUserRoster::ReadHighestId() {
 
 void CUserRoster::Append(const UserRecord& record) { m_records.push_back(record); }
 
-BOOL CUserRoster::AppendNewUser(LPCSTR firstName, LPCSTR lastName, LPCSTR password, LPCSTR type, UserRecord* added) {
+BOOL CUserRoster::AppendNewUser(LPCSTR firstName, LPCSTR lastName, LPCSTR password, LPCSTR type, UserRecord* added,
+                                const std::function<BOOL(const UserRecord&)>& beforeAppend) {
   if (!IsAcceptableUserEntry(firstName, lastName, password) || !type || std::strlen(type) != 1)
     return FALSE;
   SharedTablePaths paths = BuildTablePaths(USER_TABLE);
@@ -198,9 +242,21 @@ BOOL CUserRoster::AppendNewUser(LPCSTR firstName, LPCSTR lastName, LPCSTR passwo
     return FALSE;
   }
   ReportTableAppendStep(TableAppendStep::Opened);
-  LONG highest = ReadHighestId();
-  if (highest >= 0x7fffffff)
+  RosterIds ids = ScanRosterIds(ReadSharedTableText(paths.current));
+  if (ids.runTogether) {
+    NetMessageBox(("File : " + paths.current + NET_STR_ROSTER_DAMAGED).c_str(), NETBOX_OK);
     return FALSE;
+  }
+  // An id in the registration table with no roster line is one whose
+  // registration stopped half-way: it is not handed out again either.
+  LONG highest = ids.highest;
+  LONG registered = ReadHighestRegisteredId();
+  if (registered > highest)
+    highest = registered;
+  if (highest >= USER_ID_MAX) {
+    NetMessageBox(NET_STR_NO_MORE_IDS, NETBOX_OK);
+    return FALSE;
+  }
   LONG id = highest < 0 ? 1 : highest + 1;
   UserRecord record;
   record.SetId(id);
@@ -209,6 +265,8 @@ BOOL CUserRoster::AppendNewUser(LPCSTR firstName, LPCSTR lastName, LPCSTR passwo
   record.SetPassword(password);
   record.SetType(type);
   record.SetFolder(BuildUserFolderName(firstName, lastName, FormatHexId(id)).c_str());
+  if (beforeAppend && !beforeAppend(record))
+    return FALSE;
   std::string line = FormatUserLine(record);
   line += TABLE_LINE_END;
   if (!WriteAppendedLines(out, line) || !out.Close()) {

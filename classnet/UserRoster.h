@@ -8,6 +8,7 @@
 // back unchanged by Save, so a damaged or newer line is never lost.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -93,11 +94,16 @@ public:
   void Append(const UserRecord& record);
 
   // Registers a new user: under CUserRosterLock, appends one line whose id
-  // is one more than every id in the file (at least 1: id 0, the
+  // is one more than every id that may be in use (at least 1: id 0, the
   // administrator, comes only from the installation), and appends the
   // record to the list. FALSE when a name cannot make a user folder, the
-  // ids are used up, or the file cannot be written (reported).
-  BOOL AppendNewUser(LPCSTR firstName, LPCSTR lastName, LPCSTR password, LPCSTR type, UserRecord* added);
+  // ids are used up, the roster holds records run together (its line ends
+  // lost), or the file cannot be written (all reported).
+  // beforeAppend, when given, runs once the record is made and before its
+  // line is written: the roster line comes last, so a registration stopped
+  // before it leaves no user. FALSE from it writes nothing.
+  BOOL AppendNewUser(LPCSTR firstName, LPCSTR lastName, LPCSTR password, LPCSTR type, UserRecord* added,
+                     const std::function<BOOL(const UserRecord&)>& beforeAppend = nullptr);
 
   // Lookups search from the last record towards the first; exact compare.
   UserRecord* FindByKey(LPCSTR key);
@@ -118,6 +124,11 @@ private:
   // Lines that did not parse, with the number of records before each.
   std::vector<std::pair<size_t, std::string>> m_unparsed;
 };
+
+// The messages of a refused new user (after "File : " and the path for the
+// first).
+extern const char* const NET_STR_ROSTER_DAMAGED;
+extern const char* const NET_STR_NO_MORE_IDS;
 
 CUserRoster* GetUserRoster();
 void ReleaseUserRoster();

@@ -2,6 +2,8 @@
 #include "lessons/GuidDoc.h"
 
 #include <cstring>
+#include <set>
+#include <string>
 
 #include "lessons/GuidLine.h"
 #include "lessons/GuidelinesFile.h"
@@ -101,15 +103,26 @@ void CGuidDoc::ActivateGuidelineView() {
 
 BOOL CGuidDoc::ReadGuidelinesFile() {
   const CString strPath = g_strLessonPromptDir + m_strGuidelinesFile;
+  // A guidelines file that is missing or cannot be read is named to the
+  // user once in the program's run; the screen keeps what it had.
+  if (m_strGuidelinesFile.IsEmpty()) return TRUE;
+  static std::set<std::string> reported;
+  auto report = [&] {
+    if (reported.insert(static_cast<LPCTSTR>(strPath)).second)
+      AfxMessageBox("Cannot read the guidelines file:\r\n" + strPath, MB_OK | MB_ICONEXCLAMATION);
+  };
   CFile file;
-  if (!file.Open(strPath, CFile::modeRead | CFile::shareDenyNone)) return TRUE;
+  if (!file.Open(strPath, CFile::modeRead | CFile::shareDenyNone)) {
+    report();
+    return TRUE;
+  }
   GuidelineList list;
   try {
     list = ReadGuidelines([&](char* pBuf, UINT n) { return file.Read(pBuf, n); });
   } catch (CException* e) {
-    // Unreadable part-way: the screen keeps what it had.
     e->Delete();
     file.Abort();
+    report();
     return TRUE;
   }
   file.Abort();

@@ -93,7 +93,7 @@ void CGuidLine::DoDataExchange(CDataExchange* pDX) {
 
 void CGuidLine::LoadGuidelines() {
   CGuidDoc* pDoc = GetDocument();
-  if (FileExists(g_strLessonPromptDir + pDoc->m_strGuidelinesFile)) pDoc->ReadGuidelinesFile();
+  pDoc->ReadGuidelinesFile();
   IntToText(pDoc->m_nGuidelineCount, m_szGuidelineCount);
 }
 

@@ -1,7 +1,11 @@
 // Saving a student's file through a temporary file (see SafeSave.h).
 #include "wordprocessor/SafeSave.h"
 
+#include <signal.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/afx/AfxRes.h"
 #include "shell/WaitCursor.h"
@@ -52,6 +56,31 @@ void RefuseUnwritableTarget(const CString& path) {
   _lclose(probe);
 }
 
+// A station killed during a save leaves its temporary file, named with its
+// process number (SafeSaveTempPath). At the next save of the same file such
+// files go, but only those of exactly that pattern whose process is gone:
+// a live one may be another program saving the file this moment.
+void RemoveStaleTemporaries(const CString& path) {
+  const CString pattern = path + ".~";
+  const CString folder = FolderOf(path);
+  const CString prefix = pattern.Mid(folder.GetLength());
+  WIN32_FIND_DATAA found;
+  HANDLE search = ::FindFirstFileA(pattern + "*", &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    const CString name = found.cFileName;
+    if (name.GetLength() <= prefix.GetLength() || name.Left(prefix.GetLength()) != prefix ||
+        (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+      continue;
+    const CString digits = name.Mid(prefix.GetLength());
+    if (digits.GetLength() > 9 || digits.SpanIncluding("0123456789") != digits) continue;
+    const long pid = std::strtol(digits, nullptr, 10);
+    if (pid <= 0 || static_cast<DWORD>(pid) == ::GetCurrentProcessId()) continue;
+    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) ::DeleteFileA(folder + name);
+  } while (::FindNextFileA(search, &found));
+  ::FindClose(search);
+}
+
 }  // namespace
 
 CString SafeSaveTempPath(LPCTSTR lpszPath) {
@@ -64,6 +93,7 @@ void WriteFileSafely(LPCTSTR lpszPath, const std::function<void(CFile&)>& write)
   const CString path = lpszPath != nullptr ? lpszPath : "";
   if (path.IsEmpty()) AfxThrowFileException(CFileException::badPath, -1, path);
   RefuseUnwritableTarget(path);
+  RemoveStaleTemporaries(path);
   const CString temp = SafeSaveTempPath(path);
   CFile file;
   if (!file.Open(temp, CFile::modeCreate | CFile::modeReadWrite | CFile::shareExclusive))

@@ -2,6 +2,8 @@
 #include "wordprocessor/TextPane.h"
 
 #include <cstring>
+#include <set>
+#include <string>
 
 #include "resources/resource.h"
 #include "shell/Folders.h"
@@ -75,9 +77,9 @@ CTextPane::LoadResult CTextPane::LoadFile(LPCTSTR lpszPath, BOOL bReadOnly) {
 
   // Closed on every way out.
   CFile file;
-  if (!file.Open(lpszPath, CFile::modeRead | CFile::shareDenyNone)) return kUnreadable;
+  if (!file.Open(lpszPath, CFile::modeRead | CFile::shareDenyNone)) return Unreadable(lpszPath);
   const WPARAM wFile = static_cast<WPARAM>(static_cast<HFILE>(file));
-  if (SendMessage(RTM_CHECK_DOCUMENT, wFile, 0) != 0) return kUnreadable;
+  if (SendMessage(RTM_CHECK_DOCUMENT, wFile, 0) != 0) return Unreadable(lpszPath);
   // The control's answer to the read itself is not reported: a document that
   // passed the check and then failed part-way shows what was read.
   SendMessage(RTM_READ_DOCUMENT, wFile, 0);
@@ -92,6 +94,16 @@ CTextPane::LoadResult CTextPane::LoadFile(LPCTSTR lpszPath, BOOL bReadOnly) {
     ApplyEditDefaults(false);
   }
   return kLoaded;
+}
+
+// A read-only page (a lesson's text) that is there but cannot be read is
+// named to the user once in the program's run, and its pane stays empty; an
+// editable pane's caller says what to do with its unreadable file.
+CTextPane::LoadResult CTextPane::Unreadable(LPCTSTR lpszPath) {
+  static std::set<std::string> reported;
+  if (m_bReadOnly && reported.insert(lpszPath).second)
+    AfxMessageBox(CString("Cannot read the lesson page:\r\n") + lpszPath, MB_OK | MB_ICONEXCLAMATION);
+  return kUnreadable;
 }
 
 // The defaults of an editable pane. A pane that starts empty also gets the

@@ -56,4 +56,5 @@ class CTextPane : public CRichText {
   int PointsToPixels(int nPoints);
   void CaretToStart(BOOL bRedraw);
   void ApplyEditDefaults(bool bSetFaceAndSpacing);
+  LoadResult Unreadable(LPCTSTR lpszPath);
 };

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 
 #include "classnet/FieldCodes.h"
 #include "classnet/MessageHeader.h"
+#include "classnet/Registration.h"
 #include "classnet/RegistrationTable.h"
 #include "classnet/UserRoster.h"
 #include "classnet/tests/NetTestSupport.h"
@@ -151,6 +153,67 @@ TEST(Crash, RegistrationKilledInsideItsRosterAppend) {
     CRegistrationTable table;
     table.LoadText(ReadHostFile(room.Host("RECORDS/regtable.dat")));
     EXPECT_GE(table.FindUser(users.FindByName("Next", "Kid")->GetId()), 0);
+    // The killed registration is whole (its class and folders there) or
+    // left nothing that holds its name: the student registers again.
+    if (!c.userWhole)
+      ASSERT_EQ(RunStation(room, {"register", "--first", "Kid", "--last", "Cut", "--class", code}), 0);
+    users.LoadText(ReadHostFile(room.Host("RECORDS/allusers.dat")));
+    const UserRecord* cutUser = users.FindByName("Cut", "Kid");
+    ASSERT_NE(cutUser, nullptr);
+    table.LoadText(ReadHostFile(room.Host("RECORDS/regtable.dat")));
+    int entry = table.FindUser(cutUser->GetId());
+    ASSERT_GE(entry, 0);
+    EXPECT_TRUE(table.GetAt(entry).HasClass(code.c_str()));
+    EXPECT_TRUE(HostExists(room.Host("USERS/" + std::string(cutUser->GetFolder()))));
+    EXPECT_TRUE(HostExists(room.Host("CLASSES/" + code + "/DOCS/" + cutUser->GetFolder())));
+    std::set<LONG> all;
+    for (int i = 0; i < users.GetCount(); ++i)
+      EXPECT_TRUE(all.insert(users.GetAt(i).GetId()).second);
+  }
+}
+
+// A registration whose registration line cannot be written, or whose roster
+// line cannot, leaves nothing: no roster line, no registration line, no
+// folders, and the failure is reported.
+TEST(Crash, ARegistrationThatFailsLeavesNothing) {
+  for (bool rosterFails : {false, true}) {
+    SCOPED_TRACE(rosterFails ? "roster line" : "registration line");
+    ScratchClassroom room;
+    MessageBoxRecorder boxes;
+    ASSERT_EQ(RunStation(room, {"install", "--dirlist", "DRAFTS NOTES", "--admin-first", "Root", "--admin-last",
+                                "Admin"}),
+              0);
+    std::string code;
+    ASSERT_EQ(RunStation(room, {"add-class", "--first", "Ada", "--last", "Teacher", "--title", "T", "--time", "M"},
+                         &code),
+              0);
+    code.pop_back();
+    const std::string users = ReadHostFile(room.Host("RECORDS/allusers.dat"));
+    const std::string registrations = ReadHostFile(room.Host("RECORDS/regtable.dat"));
+    BOOL done;
+    {
+      CUserRoster roster;
+      roster.Load();
+      CRegistrationTable table;
+      table.Load();
+      if (rosterFails) {
+        // Files may not grow past the roster's size: the new, short
+        // registration table is written, the roster append is not.
+        FileSizeLimit full(users.size());
+        done = RegisterNewStudent(&roster, &table, "Kid", "Cut", "pw", code.c_str(), nullptr);
+      } else {
+        ASSERT_EQ(mkdir(room.Host("RECORDS/regtable.new").c_str(), 0770), 0);
+        done = RegisterNewStudent(&roster, &table, "Kid", "Cut", "pw", code.c_str(), nullptr);
+      }
+    }
+    EXPECT_FALSE(done);
+    EXPECT_EQ(ReadHostFile(room.Host("RECORDS/allusers.dat")).substr(0, users.size()), users);
+    EXPECT_EQ(ReadHostFile(room.Host("RECORDS/allusers.dat")).find("Cut"), std::string::npos);
+    EXPECT_EQ(ReadHostFile(room.Host("RECORDS/regtable.dat")), registrations);
+    EXPECT_FALSE(HostExists(room.Host("USERS/KCut.002")));
+    EXPECT_FALSE(HostExists(room.Host("CLASSES/" + code + "/DOCS/KCut.002")));
+    ASSERT_FALSE(boxes.texts.empty());
+    EXPECT_NE(boxes.texts[0].find("could not be updated"), std::string::npos) << boxes.texts[0];
   }
 }
 

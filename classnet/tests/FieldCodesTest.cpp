@@ -88,15 +88,16 @@ TEST(HexIds, FormatAndParse) {
   struct Case {
     LONG id;
     const char* text;
-  } cases[] = {{0, "000"}, {1, "001"}, {10, "00a"}, {0xfff, "fff"}, {4096, "1000"}, {0x7fffffff, "7fffffff"}};
+  } cases[] = {{0, "000"}, {1, "001"}, {10, "00a"}, {0xfff, "fff"}, {4096, "1000"}, {0x7fff, "7fff"}, {0x7fff, "00007fff"}};
   for (const Case& c : cases) {
-    EXPECT_EQ(FormatHexId(c.id), c.text);
+    if (std::string(c.text).size() <= 4)
+      EXPECT_EQ(FormatHexId(c.id), c.text);
     LONG back = -5;
     ASSERT_TRUE(ParseHexId(c.text, back)) << c.text;
     EXPECT_EQ(back, c.id);
   }
   LONG id = 77;
-  for (const char* bad : {"", "80000000", "fffffffff", "0x1", "-1", "1 ", "g"})
+  for (const char* bad : {"", "8000", "10002", "ffff", "80000000", "7fffffff", "fffffffff", "0x1", "-1", "1 ", "g"})
     EXPECT_FALSE(ParseHexId(bad, id)) << bad;
   EXPECT_EQ(id, 77);
   EXPECT_TRUE(ParseHexId("00A", id));

@@ -264,3 +264,26 @@ TEST_F(MessageStoreTest, AFailedUnlockNeverSendsTheMessageTwice) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MessageStoreTest, AFullDiskStopsAfterAFewTriesAndLeavesNoMessageFile) {
+  store.SetRetryPause(0);
+  {
+    FileSizeLimit full(100);  // less than one index line
+    store.AppendMessage("text", Header("full"));
+  }
+  EXPECT_EQ(store.GetPendingCount(), 1);  // kept for a later flush
+  EXPECT_TRUE(store.LastFlushFailedToWrite());
+  EXPECT_EQ(store.GetCount(), 0);
+  EXPECT_FALSE(HostExists(hostFolder + "MAIL0001.MSG"));
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_EQ(boxes.texts[0], "Could not write message file: \r\n" + folder + "MAIL0001.MSG");
+  // With room again the queued message goes.
+  store.FlushPending();
+  EXPECT_FALSE(store.LastFlushFailedToWrite());
+  EXPECT_EQ(store.GetPendingCount(), 0);
+  EXPECT_EQ(File(1).substr(181), "text");
+}
+
+}  // namespace

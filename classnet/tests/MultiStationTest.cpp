@@ -73,6 +73,28 @@ TEST(MultiStation, EightStationsRegisterFiftyUsersEach) {
     EXPECT_EQ(CountSubfolders(room.Host("USERS/" + folder)), 2) << folder;
 }
 
+// A password longer than the roster keeps is refused, not cut to one that
+// the user never typed; eight characters are kept whole.
+TEST(MultiStation, PasswordsLongerThanEightAreRefusedNotCut) {
+  ScratchClassroom room;
+  std::string code = MakeClass(room);
+  const std::string roster = ReadHostFile(room.Host("RECORDS/allusers.dat"));
+  EXPECT_EQ(RunStation(room, {"register", "--first", "Kid", "--last", "Long", "--class", code}, nullptr,
+                       "Secret-Passphrase-2024"),
+            4);
+  EXPECT_EQ(RunStation(room, {"add-class", "--first", "Ivy", "--last", "Long", "--title", "T", "--time", "M"},
+                       nullptr, "123456789"),
+            4);
+  EXPECT_EQ(ReadHostFile(room.Host("RECORDS/allusers.dat")), roster);
+  ASSERT_EQ(RunStation(room, {"register", "--first", "Kid", "--last", "Eight", "--class", code}, nullptr, "12345678"),
+            0);
+  CUserRoster users;
+  users.LoadText(ReadHostFile(room.Host("RECORDS/allusers.dat")));
+  ASSERT_NE(users.FindByName("Eight", "Kid"), nullptr);
+  EXPECT_STREQ(users.FindByName("Eight", "Kid")->GetPassword(), "12345678");
+  EXPECT_EQ(users.FindByName("Long", "Kid"), nullptr);
+}
+
 // Everything a station writes to its standard output, read on a thread so
 // that a full pipe never holds the station up.
 class OutputCollector {

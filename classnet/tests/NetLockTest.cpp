@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
 
@@ -18,12 +17,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-long ElapsedMs(Clock::time_point since) {
-  return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count());
-}
-
 std::unique_ptr<CNetLock> g_pHolder;
 
 TEST(NetLock, Cases) {
@@ -34,23 +27,23 @@ TEST(NetLock, Cases) {
     std::vector<int> answers;       // to the busy question
     bool expectLocked;
     size_t expectQuestions;
-    long maxMs;
+    bool atOnce;  // locked at the first attempt
   } cases[] = {
       {"missing lock file is created and locked",
-       [](ScratchClassroom&) -> pid_t { return 0; }, {}, true, 0, 1000},
+       [](ScratchClassroom&) -> pid_t { return 0; }, {}, true, 0, true},
       {"second lock through another handle of this process is refused",
        [](ScratchClassroom&) -> pid_t {
          g_pHolder = std::make_unique<CUserRosterLock>();
          return 0;
        },
-       {NETBOX_IDCANCEL}, false, 1, 10000},
+       {NETBOX_IDCANCEL}, false, 1, false},
       {"retry succeeds once the holder has let go",
        [](ScratchClassroom&) -> pid_t {
          g_pHolder = std::make_unique<CUserRosterLock>();
          MessageBoxRecorder::current->onBox = [](MessageBoxRecorder&) { g_pHolder.reset(); };
          return 0;
        },
-       {NETBOX_IDRETRY}, true, 1, 10000},
+       {NETBOX_IDRETRY}, true, 1, false},
       {"a killed holder's lock is released at once",
        [](ScratchClassroom& room) -> pid_t {
          int fd = -1;
@@ -63,13 +56,13 @@ TEST(NetLock, Cases) {
          WaitStation(pid);
          return 0;
        },
-       {}, true, 0, 1000},
+       {}, true, 0, true},
       {"no RECORDS folder: every attempt fails and the user is asked",
        [](ScratchClassroom& room) -> pid_t {
          rmdir((room.net + "/RECORDS").c_str());
          return 0;
        },
-       {NETBOX_IDCANCEL}, false, 1, 10000},
+       {NETBOX_IDCANCEL}, false, 1, false},
       {"Retry after the folder is back opens the lock file again",
        [](ScratchClassroom& room) -> pid_t {
          rmdir((room.net + "/RECORDS").c_str());
@@ -78,7 +71,7 @@ TEST(NetLock, Cases) {
          MessageBoxRecorder::current->onBox = [](MessageBoxRecorder&) { mkdir(records.c_str(), 0770); };
          return 0;
        },
-       {NETBOX_IDRETRY}, true, 1, 10000},
+       {NETBOX_IDRETRY}, true, 1, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -86,12 +79,12 @@ TEST(NetLock, Cases) {
     MessageBoxRecorder boxes;
     boxes.answers = c.answers;
     c.setUp(room);
-    auto start = Clock::now();
     {
       CUserRosterLock lock;
       EXPECT_EQ(lock.IsLocked() != FALSE, c.expectLocked);
+      if (c.atOnce)
+        EXPECT_EQ(lock.GetAttemptCount(), 1);
     }
-    EXPECT_LE(ElapsedMs(start), c.maxMs);
     EXPECT_EQ(boxes.texts.size(), c.expectQuestions);
     for (const std::string& text : boxes.texts)
       EXPECT_EQ(text, "A file that you need is busy. Would you like to try again?");

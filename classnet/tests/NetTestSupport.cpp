@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -162,4 +163,21 @@ int RunStation(const ScratchClassroom& room, const std::vector<std::string>& arg
     close(fd);
   }
   return WaitStation(pid);
+}
+
+FileSizeLimit::FileSizeLimit(unsigned long long bytes) {
+  struct rlimit limit {};
+  getrlimit(RLIMIT_FSIZE, &limit);
+  m_nSavedCurrent = limit.rlim_cur;
+  m_pfnOldHandler = signal(SIGXFSZ, SIG_IGN);
+  limit.rlim_cur = static_cast<rlim_t>(bytes);
+  setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+  struct rlimit limit {};
+  getrlimit(RLIMIT_FSIZE, &limit);
+  limit.rlim_cur = static_cast<rlim_t>(m_nSavedCurrent);
+  setrlimit(RLIMIT_FSIZE, &limit);
+  signal(SIGXFSZ, m_pfnOldHandler);
 }

@@ -57,3 +57,17 @@ int RunStation(const ScratchClassroom& room, const std::vector<std::string>& arg
 pid_t SpawnStation(const ScratchClassroom& room, const std::vector<std::string>& args, int* outFd = nullptr,
                    const std::string& password = "pw1");
 int WaitStation(pid_t pid);
+
+// Files of this process may grow to `bytes` only while the object lives:
+// writes past that fail as on a full disk.
+class FileSizeLimit {
+public:
+  explicit FileSizeLimit(unsigned long long bytes);
+  ~FileSizeLimit();
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+  unsigned long long m_nSavedCurrent = 0;
+  void (*m_pfnOldHandler)(int) = nullptr;
+};

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -134,41 +135,66 @@ TEST(TableFiles, SaveWhileTheNewFileIsHeldIsReportedAndChangesNothing) {
   EXPECT_EQ(boxes.texts[1], "File : " + BuildTablePaths("allclass").current + " could not be updated. It may be in use.");
 }
 
-// A Ctrl-Z with lines after it ends the table for every reader: a write
-// would report success for lines nobody sees, and a rewrite would drop the
-// lines after it. Every table refuses both, writes nothing and says so.
-TEST(TableFiles, TextAfterACtrlZIsNeverWrittenOverNorAppendedTo) {
-  const std::string hidden = std::string(kSmith) + "\x1a\r\nLee\tMary\t00b\t&%$yyyyy4\tMLee.00b\r\n";
+// The class tables are only ever appended to or rewritten whole: a Ctrl-Z
+// with lines after it (an old editor's end mark, with lines appended since)
+// ends none of them. The lines after it are read, kept by a rewrite and
+// followed by an append; the user after it gets no id of another.
+TEST(TableFiles, ACtrlZWithLinesAfterItEndsNoClassTable) {
+  const std::string mary = "Lee\tMary\t00b\t&%$yyyyy4\tMLee.00b\r\n";
+  std::string classLines;
+  {
+    CClassRoster r;
+    ASSERT_TRUE(r.AddNewClass("John", "Smith", "T", "M", "pw", nullptr));
+    ASSERT_TRUE(r.AddNewClass("Mary", "Lee", "T", "M", "pw", nullptr));
+    classLines = r.FormatTable();
+  }
+  const std::string classSecond = classLines.substr(classLines.find("\r\n") + 2);
   struct Case {
     const char* table;
-    bool append;
+    std::string text;
+    std::string after;  // the line after the mark
+    // Loads the table, answers its record count, writes to it.
+    int (*count)();
     BOOL (*write)();
+    int added;  // records the write adds
   } cases[] = {
-      {"allusers", true, [] { CUserRoster r; r.Load(); return r.AppendNewUser("Jane", "Doe", "pw", "S", nullptr); }},
-      {"allusers", false, [] { CUserRoster r; r.Load(); return r.Save(); }},
-      {"allclass", true,
+      {"allusers", std::string(kSmith) + "\x1a\r\n" + mary, mary,
+       [] { CUserRoster r; r.Load(); return r.FindByName("Lee", "Mary") ? r.GetCount() : -1; },
+       []() -> BOOL {
+         CUserRoster r;
+         r.Load();
+         UserRecord added;
+         return r.AppendNewUser("Jane", "Doe", "pw", "S", &added) && added.GetId() == 0x00c;
+       },
+       1},
+      {"allusers", std::string(kSmith) + "\x1a\r\n" + mary, mary,
+       [] { CUserRoster r; r.Load(); return r.GetCount(); }, [] { CUserRoster r; r.Load(); return r.Save(); }, 0},
+      {"allclass", classLines.substr(0, classLines.size() - classSecond.size()) + "\x1a\r\n" + classSecond,
+       classSecond, [] { CClassRoster r; r.Load(); return r.GetCount(); },
        []() -> BOOL {
          CClassRoster r;
          r.Load();
          return r.AddNewClass("Ann", "Lee", "T", "M", "pw", nullptr) && r.AppendNew();
-       }},
-      {"allclass", false, [] { CClassRoster r; r.Load(); return r.Save(); }},
-      {"regtable", false, [] { CRegistrationTable t; t.Load(); return t.Add(RegistrationEntry(11, "JSmith05")); }},
+       },
+       1},
+      {"allclass", classLines.substr(0, classLines.size() - classSecond.size()) + "\x1a\r\n" + classSecond,
+       classSecond, [] { CClassRoster r; r.Load(); return r.GetCount(); },
+       [] { CClassRoster r; r.Load(); return r.Save(); }, 0},
+      {"regtable", "1\t00a\tJSmith05\r\n\x1a\r\n1\t00b\tMLee01\r\n", "1\t00b\tMLee01\r\n",
+       [] { CRegistrationTable t; t.Load(); return t.FindUser(11) == 1 ? t.GetCount() : -1; },
+       [] { CRegistrationTable t; t.Load(); return t.Add(RegistrationEntry(12, "JSmith05")); }, 1},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.table) + (c.append ? " append" : " rewrite"));
+    SCOPED_TRACE(c.table);
     ScratchClassroom room;
     MessageBoxRecorder boxes;
     std::string dat = room.Host("RECORDS/" + std::string(c.table) + ".dat");
-    WriteHostFile(dat, hidden);
-    EXPECT_FALSE(c.write());
-    EXPECT_EQ(ReadHostFile(dat), hidden);
-    EXPECT_FALSE(HostExists(room.Host("RECORDS/" + std::string(c.table) + ".new")));
-    EXPECT_FALSE(HostExists(room.Host("RECORDS/" + std::string(c.table) + ".bak")));
-    SharedTablePaths paths = BuildTablePaths(c.table);
-    ASSERT_EQ(boxes.texts.size(), 1u);
-    EXPECT_EQ(boxes.texts[0],
-              "File : " + (c.append ? paths.current : paths.fresh) + " could not be updated. It may be in use.");
+    WriteHostFile(dat, c.text);
+    EXPECT_EQ(c.count(), 2);
+    EXPECT_TRUE(c.write());
+    EXPECT_EQ(c.count(), 2 + c.added);
+    EXPECT_NE(ReadHostFile(dat).find(c.after), std::string::npos);
+    EXPECT_TRUE(boxes.texts.empty());
   }
   // The same table with the Ctrl-Z as its last byte takes new lines in its place.
   ScratchClassroom room;
@@ -221,6 +247,71 @@ TEST(TableFiles, LinksPlantedAtTableNamesAreRefused) {
   }
 }
 
+// A failed update says why when the cause is known: a full disk is not a
+// file "in use". A lock file that cannot be opened at all (here a folder in
+// its place) is not "busy" either unless the folder may be written.
+TEST(TableFiles, AFullDiskIsToldAsSuch) {
+  ScratchClassroom room;
+  MessageBoxRecorder boxes;
+  WriteHostFile(room.Host("RECORDS/allusers.dat"), kSmith);
+  CUserRoster roster;
+  roster.Load();
+  {
+    FileSizeLimit full(10);
+    EXPECT_FALSE(roster.Save());
+    EXPECT_FALSE(roster.AppendNewUser("Jane", "Doe", "pw", "S", nullptr));
+  }
+  EXPECT_EQ(ReadHostFile(room.Host("RECORDS/allusers.dat")), kSmith);
+  ASSERT_EQ(boxes.texts.size(), 2u);
+  SharedTablePaths paths = BuildTablePaths("allusers");
+  EXPECT_EQ(boxes.texts[0], "File : " + paths.fresh + " could not be updated. The disk is full.");
+  EXPECT_EQ(boxes.texts[1], "File : " + paths.current + " could not be updated. The disk is full.");
+}
+
+TEST(TableFiles, AReadOnlyClassroomFolderIsToldAsSuch) {
+  if (geteuid() == 0)
+    GTEST_SKIP() << "the superuser may write in any folder";
+  ScratchClassroom room;
+  MessageBoxRecorder boxes;
+  WriteHostFile(room.Host("RECORDS/allusers.dat"), kSmith);
+  chmod(room.Host("RECORDS").c_str(), 0550);
+  {
+    boxes.answers = {NETBOX_IDCANCEL};
+    CUserRosterLock lock;
+    EXPECT_FALSE(lock.IsLocked());
+    CUserRoster roster;
+    roster.Load();
+    EXPECT_FALSE(roster.Save());
+  }
+  chmod(room.Host("RECORDS").c_str(), 0770);
+  ASSERT_EQ(boxes.texts.size(), 2u);
+  EXPECT_EQ(boxes.texts[0], NET_STR_LOCK_READ_ONLY);
+  EXPECT_EQ(boxes.texts[1], "File : " + BuildTablePaths("allusers").fresh +
+                                " could not be updated. The classroom folder is read-only for you.");
+}
+
+// Copies a killed writer left beside the backup go at the next rewrite;
+// other files that merely look alike stay.
+TEST(TableFiles, CopiesLeftByAKilledWriterGoAtTheNextRewrite) {
+  ScratchClassroom room;
+  MessageBoxRecorder boxes;
+  WriteHostFile(room.Host("RECORDS/allusers.dat"), kSmith);
+  const char* gone[] = {"allusers.bak.kcopyAb12Cd", "allusers.bak.kcopy000000"};
+  const char* kept[] = {"allusers.bak.kcopyAb12C", "allusers.bak.kcopyAb12Cde", "allusers.bak.kcopy-b12Cd",
+                        "allclass.bak.kcopyAb12Cd", "allusers.bak"};
+  for (const char* name : gone)
+    WriteHostFile(room.Host(std::string("RECORDS/") + name), "x");
+  for (const char* name : kept)
+    WriteHostFile(room.Host(std::string("RECORDS/") + name), "x");
+  CUserRoster roster;
+  roster.Load();
+  ASSERT_TRUE(roster.Save());
+  for (const char* name : gone)
+    EXPECT_FALSE(HostExists(room.Host(std::string("RECORDS/") + name))) << name;
+  for (const char* name : kept)
+    EXPECT_TRUE(HostExists(room.Host(std::string("RECORDS/") + name))) << name;
+}
+
 TEST(NewUsers, IdsStartAtOneAndFollowTheHighest) {
   struct Case {
     const char* before;
@@ -263,8 +354,85 @@ TEST(NewUsers, UnusableNamesAndExhaustedIdsAreRefused) {
     EXPECT_FALSE(roster.AppendNewUser("J", last, "pw", "S", nullptr)) << last;
   EXPECT_FALSE(roster.AppendNewUser("J", "Doe", "p w", "S", nullptr));
   EXPECT_EQ(ReadHostFile(room.Host("RECORDS/allusers.dat")), "");
-  WriteHostFile(room.Host("RECORDS/allusers.dat"), "A\tB\t7fffffff\t&%$yyyyy4\tBA.7fffffff\r\n");
-  EXPECT_FALSE(roster.AppendNewUser("J", "Doe", "pw", "S", nullptr));
+  // Ids are 16 bits wide: the largest one is the last handed out.
+  WriteHostFile(room.Host("RECORDS/allusers.dat"), "A\tB\t7ffe\t&%$yyyyy4\tBA.7ffe\r\n");
+  UserRecord added;
+  ASSERT_TRUE(roster.AppendNewUser("J", "Doe", "pw", "S", &added));
+  EXPECT_EQ(added.GetId(), 0x7fff);
+  boxes.texts.clear();
+  EXPECT_FALSE(roster.AppendNewUser("J", "Roe", "pw", "S", nullptr));
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_EQ(boxes.texts[0], NET_STR_NO_MORE_IDS);
+}
+
+// An id wider than 16 bits is damage: its line is no user (never the user
+// the id would fold onto), and registration goes on above the ids that can
+// be read, as it does after ids a registration line holds.
+TEST(NewUsers, WideIdsAreDamageAndRegisteredIdsAreNotReused) {
+  struct Case {
+    const char* roster;
+    const char* registrations;
+    LONG expected;
+  } cases[] = {
+      {"A\tB\t002\t&%$yyyyy4\tBA.002\r\nC\tD\t10002\t&%$yyyyy4\tDC.10002\r\n", "", 3},
+      {"A\tB\t002\t&%$yyyyy4\tBA.002\r\n", "1\t009\tJSmith05\r\n", 0xa},  // a registration cut short
+      {"A\tB\t002\t&%$yyyyy4\tBA.002\textra\r\n", "", 3},                  // a damaged line's id
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.roster);
+    ScratchClassroom room;
+    MessageBoxRecorder boxes;
+    WriteHostFile(room.Host("RECORDS/allusers.dat"), c.roster);
+    WriteHostFile(room.Host("RECORDS/regtable.dat"), c.registrations);
+    CUserRoster roster;
+    roster.Load();
+    for (int i = 0; i < roster.GetCount(); ++i)
+      EXPECT_LE(roster.GetAt(i).GetId(), USER_ID_MAX);
+    UserRecord added;
+    ASSERT_TRUE(roster.AppendNewUser("Jane", "Doe", "pw", "S", &added));
+    EXPECT_EQ(added.GetId(), c.expected);
+    CRegistrationTable table;
+    table.LoadText("1\t10002\tJSmith05\r\n");
+    EXPECT_EQ(table.GetCount(), 0);
+    EXPECT_EQ(table.FindUser(2), -1);
+  }
+}
+
+// A roster whose line ends are CRs alone reads line by line; one whose line
+// ends are lost altogether cannot be read safely: no new user is added, so
+// no id is handed out twice.
+TEST(NewUsers, RostersWithCrOrNoLineEnds) {
+  const std::string a = "Admin\tRoot\t000\t&%$yyyyy4\tRAdmin.000", b = "Smith\tJohn\t001\t&%$yyyyy4\tJSmith.001",
+                    c = "Lee\tMary\t002\t&%$yyyyy4\tMLee.002";
+  {
+    ScratchClassroom room;
+    MessageBoxRecorder boxes;
+    WriteHostFile(room.Host("RECORDS/allusers.dat"), a + "\r" + b + "\r" + c + "\r");
+    CUserRoster roster;
+    roster.Load();
+    EXPECT_EQ(roster.GetCount(), 3);
+    EXPECT_NE(roster.FindByName("Lee", "Mary"), nullptr);
+    UserRecord added;
+    ASSERT_TRUE(roster.AppendNewUser("Jane", "Doe", "pw", "S", &added));
+    EXPECT_EQ(added.GetId(), 3);
+    CUserRoster again;
+    again.Load();
+    EXPECT_EQ(again.GetCount(), 4);
+    EXPECT_TRUE(boxes.texts.empty());
+  }
+  for (const std::string& text : {a + b + c, a + b + c + "\r\n"}) {
+    ScratchClassroom room;
+    MessageBoxRecorder boxes;
+    WriteHostFile(room.Host("RECORDS/allusers.dat"), text);
+    CUserRoster roster;
+    roster.Load();
+    EXPECT_FALSE(roster.AppendNewUser("Jane", "Doe", "pw", "S", nullptr));
+    std::string after = ReadHostFile(room.Host("RECORDS/allusers.dat"));
+    EXPECT_EQ(after.substr(0, text.size()), text);
+    EXPECT_EQ(after.find("Doe"), std::string::npos);
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0], "File : " + BuildTablePaths("allusers").current + NET_STR_ROSTER_DAMAGED);
+  }
 }
 
 TEST(NewUsers, ReadLastIdPassesOverACutLastLine) {

@@ -49,16 +49,16 @@ TEST(UserLines, GoldenLines) {
 }
 
 TEST(UserLines, FieldsAreCutOnWritingExceptTheFolder) {
-  UserRecord r = MakeUser(0x12345, "Abcdefghijklmnopqrstuvwxyz", "Christopher Robin", "averylongpassword", "S",
-                          "AAbcdefg.12345");
+  UserRecord r = MakeUser(0x7abc, "Abcdefghijklmnopqrstuvwxyz", "Christopher Robin", "averylongpassword", "S",
+                          "AAbcdefgh.7abc");
   EXPECT_STREQ(r.GetLastName(), "Abcdefghijklmnopqrst");
   EXPECT_STREQ(r.GetFirstName(), "Christophe");
   EXPECT_STREQ(r.GetPassword(), "averylon");
   UserRecord back;
   ASSERT_TRUE(ReadUserRecord(FormatUserLine(r), back));
-  EXPECT_STREQ(back.GetFolder(), "AAbcdefg.12345");  // 14 characters, not cut
+  EXPECT_STREQ(back.GetFolder(), "AAbcdefgh.7abc");  // 14 characters, not cut
   EXPECT_STREQ(back.GetPassword(), "averylon");
-  EXPECT_EQ(back.GetId(), 0x12345);
+  EXPECT_EQ(back.GetId(), 0x7abc);
 }
 
 TEST(UserLines, MalformedLinesAreRejected) {
@@ -271,13 +271,30 @@ TEST(RegistrationLines, MalformedLinesAreSetAside) {
 }
 
 TEST(TableText, LinesEndsAndCtrlZ) {
-  TableText t = SplitTableLines("a\r\nb\n\r\n  \nc\x1a" "d\r\n");
-  ASSERT_EQ(t.lines.size(), 3u);
-  EXPECT_EQ(t.lines[2], "c");
-  EXPECT_FALSE(t.lastLineComplete);
-  EXPECT_TRUE(SplitTableLines("a\r\n").lastLineComplete);
-  EXPECT_FALSE(SplitTableLines("a\r\nb").lastLineComplete);
+  struct Case {
+    const char* text;
+    std::vector<std::string> lines;
+    bool lastComplete;
+  } cases[] = {
+      {"a\r\nb\n\r\n  \nc\r\n", {"a", "b", "c"}, true},
+      {"a\rb\rc\r", {"a", "b", "c"}, true},          // CR line ends
+      {"a\r\rb", {"a", "b"}, false},
+      {"a\r\n\x1a\r\nb\r\n", {"a", "b"}, true},     // a mark with lines after it
+      {"a\r\n\x1a" "b\r\n", {"a", "b"}, true},
+      {"a\r\nb\r\n\x1a", {"a", "b"}, true},         // the end mark
+      {"a\r\nb\x1a\x1a", {"a", "b"}, false},
+      {"a\x1a" "b\r\n", {"a\x1a" "b"}, true},         // inside a line: the line's byte
+      {"a\r\nb", {"a", "b"}, false},
+  };
+  for (const Case& c : cases) {
+    TableText t = SplitTableLines(c.text);
+    std::vector<std::string> lines(t.lines.begin(), t.lines.end());
+    EXPECT_EQ(lines, c.lines) << c.text;
+    EXPECT_EQ(t.lastLineComplete, c.lastComplete) << c.text;
+  }
   EXPECT_EQ(SplitAtTabs("a\t\tb").size(), 3u);
+  // Other text files still end at the first Ctrl-Z.
+  EXPECT_EQ(SplitWords("A B\x1a C"), (std::vector<std::string>{"A", "B"}));
 }
 
 }  // namespace

@@ -318,12 +318,18 @@ void CSetUpClassesDlg::SetUpInstructor(ClassRecord& record) {
   std::string password = record.GetPassword();
   TrimPaddedCode(password);
   UserRecord added;
+  // The membership is written before the roster line, which comes last: a
+  // membership that cannot be written adds no user (its failure has been
+  // reported), so no instructor stands without a class.
   const BOOL bAdded = pUsers->AppendNewUser(record.GetInstructorFirstName(), record.GetInstructorLastName(),
-                                            password.c_str(), "I", &added);
+                                            password.c_str(), "I", &added, [&](const UserRecord& made) -> BOOL {
+                                              if (pTable->Add(RegistrationEntry(made.GetId(), code))) return TRUE;
+                                              pTable->RemoveAt(pTable->GetCount() - 1);
+                                              return FALSE;
+                                            });
   std::fill(password.begin(), password.end(), '\0');
   if (!bAdded) return;
   const std::string idText = FormatHexId(added.GetId());
   CreateUserFolders(record.GetInstructorFirstName(), record.GetInstructorLastName(), idText.c_str());
   CreateClassUserFolderNamed(added.GetFolder(), code);
-  pTable->Add(RegistrationEntry(added.GetId(), code));
 }

@@ -7,6 +7,7 @@
 #include "classnet/ClassRoster.h"
 #include "classnet/FieldCodes.h"
 #include "classnet/NetLock.h"
+#include "classnet/Registration.h"
 #include "classnet/RegistrationTable.h"
 #include "classnet/SharedFolders.h"
 #include "classnet/UserRoster.h"
@@ -280,18 +281,13 @@ BOOL CLoginView::RegisterNewStudent(const CString& code) {
     return FALSE;
   }
   m_pRegistrationTable->Load();
-  // A roster line that cannot be written stops the registration before
-  // anything else is written.
-  if (!RegisterNewUser()) return FALSE;
-  m_pRegistrationTable->Add(RegistrationEntry(m_nUserId, code));
-  const std::string idText = FormatHexId(m_nUserId);
-  CreateUserFolders(m_strFirstName, m_strLastName, idText.c_str());
-  const UserRecord* pUser = m_pUserRoster->FindByName(m_strLastName, m_strFirstName);
-  const std::string folder = pUser != nullptr
-                                 ? std::string(pUser->GetFolder())
-                                 : BuildUserFolderName(static_cast<LPCSTR>(m_strFirstName),
-                                                       static_cast<LPCSTR>(m_strLastName), idText);
-  CreateClassUserFolderNamed(folder.c_str(), code);
+  // The registration line and the folders, then the roster line: all of
+  // them or none (each failure has been reported).
+  UserRecord added;
+  if (!::RegisterNewStudent(m_pUserRoster, m_pRegistrationTable, m_strFirstName, m_strLastName, m_strPassword, code,
+                            &added))
+    return FALSE;
+  m_nUserId = static_cast<short>(added.GetId());
   return TRUE;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "lessons/ExampleView.h"
+#include "wordprocessor/TextPane.h"
 #include "lessons/StageProtocol.h"
 #include "lessons/tests/LessonTestSupport.h"
 #include "platform/win32/help/recorder.h"
@@ -259,6 +260,23 @@ TEST_F(ExampleWalkTest, AWritingExampleOpenedAloneReportsNoStage) {
   pForm->GetParentFrame()->GetWindowRect(&rc);
   Main()->ScreenToClient(&rc);
   EXPECT_GE(rc.left, 165);
+}
+
+// A lesson page that is there but damaged is named once, and its pane stays
+// empty; a page the CD does not carry stays silent, as it always has.
+TEST_F(ExampleWalkTest, ADamagedLessonPageIsNamedOnce) {
+  OpenAssignment(1);
+  const CString damaged = "D:\\KESTRANE\\RESOURCE\\LESSONS\\TEXT\\BROKEN.PGF";
+  WriteFile(damaged, std::string("\x7f\x01not a document", 16));
+  CTextPane pane;
+  ASSERT_TRUE(pane.Create(WS_CHILD, CRect(0, 0, 300, 200), Main(), 4003));
+  const size_t before = fx.ShownBoxes().size();
+  pane.LoadFile(damaged, TRUE);
+  pane.LoadFile(damaged, TRUE);
+  pane.LoadFile("D:\\KESTRANE\\RESOURCE\\LESSONS\\TEXT\\ABSENT.PGF", TRUE);
+  ASSERT_EQ(fx.ShownBoxes().size(), before + 1);
+  EXPECT_EQ(fx.ShownBoxes().back().text, std::string("Cannot read the lesson page:\r\n") + static_cast<LPCTSTR>(damaged));
+  EXPECT_EQ(pane.GetTextLength(), 0);
 }
 
 }  // namespace

@@ -276,6 +276,23 @@ TEST_F(GuidelinesWalkTest, RevisingStepsThroughEveryGuidelineAndSavesTheEditedDr
   EXPECT_TRUE(saved.bold);
 }
 
+// A guidelines file the course CD lacks is named once, not passed over in
+// silence, and not named again each time the screen comes back.
+TEST_F(GuidelinesWalkTest, AMissingGuidelinesFileIsNamedOnce) {
+  OpenAssignment(1);
+  WriteFile(g_strStudentAssignmentDir + "KEEP", "");
+  const size_t before = fx.ShownBoxes().size();
+  CGuidDoc* pDoc = OpenGuidelines(true);
+  ASSERT_NE(pDoc, nullptr);
+  EXPECT_EQ(pDoc->m_nGuidelineCount, 0);
+  pDoc->ActivateGuidelineView();
+  fx.RunApp();
+  ASSERT_EQ(fx.ShownBoxes().size(), before + 1);
+  EXPECT_EQ(fx.ShownBoxes().back().text,
+            std::string("Cannot read the guidelines file:\r\n") + static_cast<LPCTSTR>(g_strLessonPromptDir) +
+                static_cast<LPCTSTR>(g_strReviseGuidelinesFile));
+}
+
 TEST_F(GuidelinesWalkTest, PreviousBeforeTheFirstGuidelineOpensTheGuide) {
   OpenAssignment(1);
   InstallContent();

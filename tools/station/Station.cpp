@@ -1,8 +1,9 @@
 // The station tool: performs one shared-file operation of the class network
 // per call, as one classroom station would, against the network folder
 // named by VRANK.INI in the program folder. No windows: message boxes are
-// printed to standard error and answered (the lock question with Retry, a
-// few times).
+// printed to standard error and answered (the lock question with Retry, as
+// a student waits for a busy file, as often as --retries N allows; without
+// it, for as long as it takes).
 //
 //   kestrane_station [--program DIR] COMMAND [--name value ...] [--repeat N]
 //
@@ -44,12 +45,13 @@
 
 namespace {
 
-int g_nRetriesLeft = 50;
+// Retries left; negative: no limit.
+int g_nRetriesLeft = -1;
 
 int StationMessageBox(LPCSTR text, UINT style) {
   std::fprintf(stderr, "station: %s\n", text ? text : "");
   if ((style & 0x0fu) == NETBOX_RETRYCANCEL)
-    return g_nRetriesLeft-- > 0 ? NETBOX_IDRETRY : NETBOX_IDCANCEL;
+    return StationRetryAgain() ? NETBOX_IDRETRY : NETBOX_IDCANCEL;
   return NETBOX_IDOK;
 }
 
@@ -59,6 +61,12 @@ int Usage() {
 }
 
 }  // namespace
+
+bool StationRetryAgain() {
+  if (g_nRetriesLeft < 0)
+    return true;
+  return g_nRetriesLeft-- > 0;
+}
 
 int StationOptions::GetInt(const std::string& name, int fallback) const {
   auto it = values.find(name);
@@ -99,7 +107,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "station: cannot use program folder %s\n", program.c_str());
     return STATION_USAGE;
   }
-  g_nRetriesLeft = options.GetInt("retries", 50);
+  g_nRetriesLeft = options.GetInt("retries", -1);
   if (options.Has("lock-pause"))
     CNetLock::SetMaxPause(options.GetInt("lock-pause", LOCK_MAX_PAUSE_MS));
   SetNetMessageBoxHook(StationMessageBox);

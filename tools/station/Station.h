@@ -25,3 +25,6 @@ constexpr int STATION_NOT_SENT = 5;    // a message stayed queued
 constexpr int STATION_MISMATCH = 6;    // a check asked for on the command line failed
 
 int RunStationCommand(const StationOptions& options);
+// The answer to "try again?" for a busy file: true while --retries allows
+// (always without it), counting the retry.
+bool StationRetryAgain();

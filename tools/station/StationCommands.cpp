@@ -16,6 +16,7 @@
 #include "classnet/FieldCodes.h"
 #include "classnet/MessageStore.h"
 #include "classnet/NetLock.h"
+#include "classnet/Registration.h"
 #include "classnet/RegistrationTable.h"
 #include "classnet/SharedFiles.h"
 #include "classnet/SharedFolders.h"
@@ -81,6 +82,16 @@ void ReleaseTables() {
 int Refuse(const char* what) {
   std::fprintf(stderr, "station: %s\n", what);
   return STATION_REFUSED;
+}
+
+// A password longer than the roster keeps would be cut, and the password
+// given would never log in: it is refused instead.
+bool PasswordTooLong(const std::string& password) { return password.size() > USER_PASSWORD_WIDTH; }
+
+int RefuseLongPassword() {
+  static const std::string text = "STATION_PASSWORD is longer than " + std::to_string(USER_PASSWORD_WIDTH) +
+                                  " characters; a password has at most " + std::to_string(USER_PASSWORD_WIDTH) + ".";
+  return Refuse(text.c_str());
 }
 
 // A field as list prints it: control bytes (a damaged table may hold any)
@@ -180,6 +191,8 @@ int Install(const StationOptions& o) {
       haveAdmin = haveAdmin || users->GetAt(i).GetId() == 0;
     if (!haveAdmin) {
       std::string password = Password();
+      if (PasswordTooLong(password))
+        return RefuseLongPassword();
       std::string first = o.Get("admin-first"), last = o.Get("admin-last");
       if (!IsAcceptableUserEntry(first.c_str(), last.c_str(), password.c_str()))
         return Refuse("administrator name or password refused");
@@ -206,6 +219,8 @@ int Register(const StationOptions& o, int index) {
   std::string password = Password();
   if (password.empty())
     return Refuse("STATION_PASSWORD is not set");
+  if (PasswordTooLong(password))
+    return RefuseLongPassword();
   TableRun run;
   if (int refused = run.Lock(LOCK_USERS | LOCK_REGISTRATIONS))
     return refused;
@@ -216,13 +231,10 @@ int Register(const StationOptions& o, int index) {
   if (!GetClassRoster()->FindByCode(code.c_str()))
     return Refuse("no such class");
   UserRecord added;
-  if (!users->AppendNewUser(first.c_str(), last.c_str(), password.c_str(), "S", &added))
-    return Refuse("user not added");
-  std::string idText = FormatHexId(added.GetId());
-  CreateUserFolders(first.c_str(), last.c_str(), idText.c_str());
-  CreateClassUserFolder(first.c_str(), last.c_str(), idText.c_str(), code.c_str());
-  BOOL saved = GetRegistrationTable()->Add(RegistrationEntry(added.GetId(), code.c_str()));
-  return saved ? 0 : Refuse("registration not saved");
+  if (!RegisterNewStudent(users, GetRegistrationTable(), first.c_str(), last.c_str(), password.c_str(), code.c_str(),
+                          &added))
+    return Refuse("user not registered");
+  return 0;
 }
 
 int AddClass(const StationOptions& o) {
@@ -230,6 +242,8 @@ int AddClass(const StationOptions& o) {
   std::string password = Password();
   if (password.empty())
     return Refuse("STATION_PASSWORD is not set");
+  if (PasswordTooLong(password))
+    return RefuseLongPassword();
   TableRun run;
   if (int refused = run.Lock(LOCK_USERS | LOCK_CLASSES | LOCK_REGISTRATIONS))
     return refused;
@@ -438,9 +452,10 @@ int Send(const StationOptions& o, CMsgIndexFile& store, int index) {
                        o.Get("to-last").c_str(), o.Get("to-first").c_str(), local, subject.c_str());
   try {
     store.AppendMessage(body, header);
-    // A station keeps a message it could not write yet; this tool has
-    // nothing else to do, so it keeps trying for a while.
-    for (int round = 0; round < 20 && store.GetPendingCount() > 0; ++round)
+    // A station keeps a message it could not write yet and tries again
+    // later; this tool has nothing else to do, so it tries again at once, as
+    // often as a student would answer Retry.
+    while (store.GetPendingCount() > 0 && !store.LastFlushFailedToWrite() && StationRetryAgain())
       store.FlushPending();
   } catch (CException* e) {
     e->Delete();
@@ -498,11 +513,20 @@ int Delete(const StationOptions& o, CMsgIndexFile& store, std::minstd_rand& rand
                                       : o.GetInt("record", 0);
   if (n < 1 || n > count)
     return o.Get("record") == "random" ? 0 : Refuse("no such record");
-  try {
-    store.DeleteMessage(n);
-  } catch (CException* e) {
-    e->Delete();
-    return Refuse("index could not be marked");
+  // A mark that cannot be written while other stations keep the index
+  // busy is tried again, as a student presses Delete again.
+  for (;;) {
+    try {
+      store.DeleteMessage(n);
+      break;
+    } catch (CException* e) {
+      auto* fileError = dynamic_cast<CFileException*>(e);
+      bool busy = fileError != nullptr && fileError->m_lOsError == ERROR_LOCK_VIOLATION;
+      e->Delete();
+      if (!busy || !StationRetryAgain())
+        return Refuse("index could not be marked");
+      std::fprintf(stderr, "station: index busy, deleting %d again\n", n);
+    }
   }
   std::printf("deleted %d\n", n);
   std::fflush(stdout);

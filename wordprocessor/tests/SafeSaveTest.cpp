@@ -3,6 +3,7 @@
 // folder is gone), the old file stays byte for byte, no temporary file is
 // left behind, and the caller learns which kind of failure it was.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -129,6 +130,26 @@ TEST_F(SafeSaveTest, TheRawRoutineThrowsAndTheOldFileStays) {
   EXPECT_TRUE(thrown);
   EXPECT_EQ(Read(host), "old answers");
   EXPECT_EQ(Strays(), 0);
+}
+
+// A temporary file left by a station killed during a save goes at the next
+// save of the file when its process is gone; one of a live process, and
+// names that only look alike, stay.
+TEST_F(SafeSaveTest, TemporaryFilesOfGoneProcessesGoAtTheNextSave) {
+  WriteOld();
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  ASSERT_GT(child, 0);
+  waitpid(child, nullptr, 0);
+  const std::string gone = "REPLY.DXT.~" + std::to_string(child);
+  const std::string kept[] = {"REPLY.DXT.~" + std::to_string(getppid()), "REPLY.DXT.~12ab", "REPLY.DXT.~",
+                              "OTHER.DXT.~" + std::to_string(child)};
+  std::ofstream(dir / gone) << "left";
+  for (const std::string& name : kept) std::ofstream(dir / name) << "left";
+  EXPECT_TRUE(WriteReplacingFile(target, [](CArchive& ar) { ar.Write("new", 3); }, [](CException*, UINT) {}));
+  EXPECT_FALSE(fs::exists(dir / gone));
+  for (const std::string& name : kept) EXPECT_TRUE(fs::exists(dir / name)) << name;
+  EXPECT_EQ(Read(host), "new");
 }
 
 }  // namespace

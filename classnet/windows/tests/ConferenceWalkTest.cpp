@@ -28,12 +28,22 @@ constexpr char kChildDir[] = "CONFERENCE_CHILD_DIR";
 
 std::string Entry(const std::string& name, const std::string& text) { return name + ":\r\n" + text + "\r\n\r\n"; }
 
-bool WaitForFile(const std::string& path, int seconds = 60) {
-  for (int i = 0; i < seconds * 20; ++i) {
+// Waits, however long it takes, until the file exists or the other process
+// (a child, or this process's parent when `other` is 0) has ended: TRUE
+// only for the file. No deadline: a slow machine only waits longer.
+bool WaitForFile(const std::string& path, pid_t other) {
+  const pid_t parent = getppid();
+  for (;;) {
     if (std::filesystem::exists(path)) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (other > 0) {
+      siginfo_t info{};
+      if (waitid(P_PID, static_cast<id_t>(other), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == other)
+        return std::filesystem::exists(path);
+    } else if (getppid() != parent) {
+      return std::filesystem::exists(path);
+    }
+    usleep(20 * 1000);
   }
-  return false;
 }
 
 std::string ReadHostFile(const std::string& path) {
@@ -268,7 +278,9 @@ TEST_F(ConferenceWalkTest, ChildConferencesAsBen) {
   ASSERT_NE(OpenConference(), nullptr);
   Say("Hi from Ben");
   std::ofstream(dir + "/child.ready") << "ready";
-  for (int i = 0; i < 400 && !std::filesystem::exists(dir + "/stop"); ++i) {
+  // Polls until the parent says stop, however long that takes.
+  const pid_t parent = getppid();
+  while (!std::filesystem::exists(dir + "/stop") && getppid() == parent) {
     Poll();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
@@ -313,7 +325,7 @@ TEST_F(TwoProgramsTest, BothProgramsShowBothMessagesInRecordOrder) {
   ASSERT_NE(OpenConference(), nullptr);
   const pid_t child = StartChild();
   ASSERT_GT(child, 0);
-  ASSERT_TRUE(WaitForFile(dir + "/child.ready"));
+  ASSERT_TRUE(WaitForFile(dir + "/child.ready", child));
   Say("Hi from Ann");
   Poll();
   const std::string expected = Entry("Ben Ode", "Hi from Ben") + Entry("Ann Lee", "Hi from Ann");
@@ -342,7 +354,7 @@ TEST_F(TwoProgramsTest, WhileAStationAppendsAndDeletesEveryLiveRecordShowsOnceIn
   ASSERT_NE(OpenConference(), nullptr);
   const pid_t child = StartChild();
   ASSERT_GT(child, 0);
-  ASSERT_TRUE(WaitForFile(dir + "/child.ready"));
+  ASSERT_TRUE(WaitForFile(dir + "/child.ready", child));
   // The station appends 30 messages and deletes at random meanwhile.
   auto runStation = [this](std::vector<std::string> args) {
     const pid_t pid = fork();

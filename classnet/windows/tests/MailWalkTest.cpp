@@ -466,12 +466,22 @@ constexpr char kMailChildNet[] = "MAIL_CHILD_NET";
 constexpr char kMailChildCode[] = "MAIL_CHILD_CODE";
 constexpr char kMailChildDir[] = "MAIL_CHILD_DIR";
 
-bool WaitForFile(const std::string& path) {
-  for (int i = 0; i < 1200; ++i) {
+// Waits, however long it takes, until the file exists or the other process
+// (a child, or this process's parent when `other` is 0) has ended: TRUE
+// only for the file. No deadline: a slow machine only waits longer.
+bool WaitForFile(const std::string& path, pid_t other) {
+  const pid_t parent = getppid();
+  for (;;) {
     if (std::filesystem::exists(path)) return true;
-    usleep(50 * 1000);
+    if (other > 0) {
+      siginfo_t info{};
+      if (waitid(P_PID, static_cast<id_t>(other), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == other)
+        return std::filesystem::exists(path);
+    } else if (getppid() != parent) {
+      return std::filesystem::exists(path);
+    }
+    usleep(20 * 1000);
   }
-  return false;
 }
 
 class MailTwoProgramsTest : public MailWalkTest {
@@ -494,7 +504,7 @@ TEST_F(MailTwoProgramsTest, ChildReadsAsBen) {
   LogInAs("Ben", "Ode", "benpass");
   OpenMessages();
   std::ofstream(dir + "/child.ready") << ListRows().size();
-  if (!WaitForFile(dir + "/go")) return;
+  if (!WaitForFile(dir + "/go", 0)) return;
   fx.AdvanceApp(30000);
   std::string result;
   for (const std::string& row : ListRows()) result += row + "\n";
@@ -525,7 +535,7 @@ TEST_F(MailTwoProgramsTest, AClassmatesProgramShowsTheMessagesAfterOneRefreshAnd
   }
   LogInAs("Ann", "Lee", "annpass");
   OpenMessages();
-  ASSERT_TRUE(WaitForFile(dir + "/child.ready"));
+  ASSERT_TRUE(WaitForFile(dir + "/child.ready", child));
   ClickControl(List(), kListSend);
   Compose("", "Hello all", "Hi, class.", false);
   ClickControl(SendView(), kSend);

@@ -117,7 +117,10 @@ TEST_F(ClassNetWindowTest, ChildRegistersNoraNewman) {
          {[&](HWND) {
             // Both programs have read the roster without Nora; now both go on.
             std::ofstream(result + ".ready") << "ready";
-            for (int i = 0; i < 600 && !std::filesystem::exists(barrier); ++i)
+            // However long the other program takes (no deadline), unless
+            // the test that started both has gone.
+            const pid_t parent = getppid();
+            while (!std::filesystem::exists(barrier) && getppid() == parent)
               std::this_thread::sleep_for(std::chrono::milliseconds(50));
           },
           SelectLine(1011, 0)},
@@ -155,10 +158,18 @@ TEST_F(MultiStationWalkTest, TwoProgramsRegisteringTheSameNameMakeOneUser) {
     children.push_back(pid);
   }
   // Both at the class list, then both register at once.
-  for (int i = 0; i < 1200; ++i) {
-    if (std::filesystem::exists(dir + "/result0.ready") && std::filesystem::exists(dir + "/result1.ready")) break;
+  // However long it takes (no deadline), unless a child has ended.
+  auto ended = [&] {
+    for (pid_t pid : children) {
+      siginfo_t info{};
+      if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid)
+        return true;
+    }
+    return false;
+  };
+  while (!(std::filesystem::exists(dir + "/result0.ready") && std::filesystem::exists(dir + "/result1.ready")) &&
+         !ended())
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
   std::ofstream(barrier) << "go";
   for (pid_t pid : children) EXPECT_EQ(Wait(pid), 0);
   const std::string a = ReadAll(dir + "/result0"), b = ReadAll(dir + "/result1");

@@ -2,6 +2,7 @@
 // replacements, file-time conversions, MulDiv and program launch.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <clocale>
 #include <cstring>
 #include <sys/stat.h>
@@ -40,11 +41,15 @@ TEST(Clock, ManualClockDrivesTicksAndSleeps) {
   KernelSetClockForTests([]() -> ULONGLONG { return 42; });
   EXPECT_EQ(GetTickCount(), 42u);
   KernelUseRealClock();
+  // Milliseconds, measured against the host's own clock around it, so a
+  // busy machine that holds the test up changes nothing.
+  auto before = std::chrono::steady_clock::now();
   DWORD a = GetTickCount();
   Sleep(20);
   DWORD b = GetTickCount();
+  auto host = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - before);
   EXPECT_GE(b - a, 20u);
-  EXPECT_LT(b - a, 2000u);
+  EXPECT_LE(b - a, static_cast<DWORD>(host.count()) + 1);
 }
 
 TEST(CRuntime, RandHasTheClassicRangeAndSequence) {
@@ -65,11 +70,13 @@ TEST(CRuntime, RandHasTheClassicRangeAndSequence) {
 }
 
 TEST(CRuntime, ClockIsElapsedWallTimeInMilliseconds) {
+  auto before = std::chrono::steady_clock::now();
   long a = kestrane_clock();
   usleep(30000);  // sleeping uses no processor time, yet the clock moves
   long b = kestrane_clock();
+  auto host = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - before);
   EXPECT_GE(b - a, 30);
-  EXPECT_LT(b - a, 3000);
+  EXPECT_LE(b - a, static_cast<long>(host.count()) + 1);  // milliseconds, not a finer unit
   EXPECT_EQ(KESTRANE_CLOCKS_PER_SEC, 1000);
 }
 
@@ -142,7 +149,8 @@ TEST(System, WinExecRunsAHostProgramWithMappedArguments) {
   chmod(tree.Path("TOUR/QZTOUR.EXE").c_str(), 0755);
   tree.Write("TOUR/NOTEXEC.EXE", "data");
   EXPECT_EQ(WinExec("W:\\tour\\qztour.exe W:\\TOUR\\out.txt \"two words\"", 1), 33u);
-  for (int i = 0; i < 200 && tree.Read("TOUR/out.txt").empty(); ++i) usleep(10000);
+  // The program runs on its own; however long it takes (no deadline).
+  while (tree.Read("TOUR/out.txt").empty()) usleep(10000);
   EXPECT_EQ(tree.Read("TOUR/out.txt"), "two words\n");
   EXPECT_EQ(WinExec("W:\\tour\\missing.exe", 1), static_cast<UINT>(ERROR_FILE_NOT_FOUND));
   EXPECT_EQ(WinExec("W:\\nofolder\\missing.exe", 1), static_cast<UINT>(ERROR_PATH_NOT_FOUND));

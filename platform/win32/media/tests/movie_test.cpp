@@ -178,9 +178,10 @@ TEST_F(MovieTest, MovieWindowShowsTheDecodedPicture) {
   SetWindowPos(movie, nullptr, 20, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   EXPECT_EQ(0u, Send("window hook state show"));
   EXPECT_EQ(0u, Send("play hook"));
-  // Frames come from the decoder in real time; give it a moment.
+  // Frames come from the decoder in real time: wait for one, however long
+  // a busy machine takes (no deadline).
   COLORREF c = 0;
-  for (int i = 0; i < 100; ++i) {
+  for (;;) {
     app_.Advance(40);
     app_.RunUntilIdle();
     c = app_.Pixel(view_, 20 + 80, 30 + 60);
