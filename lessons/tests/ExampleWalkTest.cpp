@@ -276,7 +276,7 @@ TEST_F(ExampleWalkTest, ADamagedLessonPageIsNamedOnce) {
   pane.LoadFile("D:\\KESTRANE\\RESOURCE\\LESSONS\\TEXT\\ABSENT.PGF", TRUE);
   ASSERT_EQ(fx.ShownBoxes().size(), before + 1);
   EXPECT_EQ(fx.ShownBoxes().back().text, std::string("Cannot read the lesson page:\r\n") + static_cast<LPCTSTR>(damaged));
-  EXPECT_EQ(pane.GetTextLength(), 0);
+  EXPECT_EQ(pane.SendMessage(RTM_GET_TEXT_LENGTH, 0, 0), 0);
 }
 
 }  // namespace
