@@ -711,4 +711,58 @@ TEST_F(ControlEmbedTest, SelectedCharactersBecomeAnObjectAndUndoGivesThemBack) {
   RunUntilIdle();
 }
 
+// The bytes an object's owner writes when the document is saved come back
+// to the owner when it is read, so a read, a save and a read again keep them.
+TEST_F(ControlEmbedTest, TheOwnersSavedBytesComeBackThroughReadSaveAndReadAgain) {
+  std::string held = "owner's own bytes";
+  int reads = 0;
+  answer = [&](HWND, UINT msg, WPARAM, LPARAM lParam) -> LRESULT {
+    if (msg != RTM_NOTIFY_EMBED) return 0;
+    const EmbedNotice* n = reinterpret_cast<const EmbedNotice*>(lParam);
+    if (n->verb == EMBED_VERB_SAVE) {
+      HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, held.size());
+      std::memcpy(GlobalLock(h), held.data(), held.size());
+      GlobalUnlock(h);
+      return reinterpret_cast<LRESULT>(h);
+    }
+    if (n->verb == EMBED_VERB_READ) {
+      reads++;
+      MemRef bytes = reinterpret_cast<MemRef>(n->param);
+      const int32_t size = bytes ? GetMemRefByteSize(bytes) : 0;
+      held = size > 0 ? std::string(MemRefAt<char>(bytes, 0), static_cast<size_t>(size)) : std::string();
+      return 1;
+    }
+    return 0;
+  };
+  auto save = [](HWND c) {
+    MemRef block = AllocMemRef(ControlMemoryGlobals(), 1, 0, 256, false);
+    const LRESULT n = SendMessageA(c, RTM_SAVE_TO_MEMORY, 0, reinterpret_cast<LPARAM>(block));
+    EXPECT_GT(n, 0);
+    return block;
+  };
+  auto read = [&](int id, MemRef block) {
+    HWND c = NewControl(id, 10, 10, 300, 100);
+    SendMessageA(c, RTM_SET_NOTIFY_FLAGS, 0, NOTIFY_EMBED);
+    EXPECT_GT(SendMessageA(c, RTM_READ_FROM_MEMORY, 0, reinterpret_cast<LPARAM>(block)), 0);
+    DisposeMemRef(block);
+    return c;
+  };
+  HWND a = NewControl(1, 10, 10, 300, 100);
+  SendMessageA(a, RTM_SET_NOTIFY_FLAGS, 0, NOTIFY_EMBED);
+  SendMessageA(a, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("ab"));
+  EmbedInfo info = Info(EMBED_INFO_DATA, 9, 7, 1, "xyz", 3);
+  SendMessageA(a, RTM_INSERT_EMBED, 0, reinterpret_cast<LPARAM>(&info));
+  MemRef first = save(a);
+  held.clear();  // the owner starts afresh, as a program reading the file does
+  HWND b = read(2, first);
+  EXPECT_EQ(reads, 1);
+  EXPECT_EQ(held, "owner's own bytes");
+  MemRef second = save(b);
+  held.clear();
+  read(3, second);
+  EXPECT_EQ(reads, 2);
+  EXPECT_EQ(held, "owner's own bytes") << "a second save lost the owner's bytes";
+  answer = nullptr;
+}
+
 }  // namespace
