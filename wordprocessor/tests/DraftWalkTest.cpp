@@ -225,4 +225,27 @@ TEST_F(DraftWalkTest, AJustifiedDraftIsWorkedSavedAndReopenedAsItWasLeft) {
   EXPECT_TRUE(CloseFrame(pAgain->GetParentFrame()));
 }
 
+// A draft saved while its view was scrolled sideways reopens at its left
+// margin.
+TEST_F(DraftWalkTest, ADraftSavedScrolledSidewaysReopensAtItsLeftMargin) {
+  g_nStageGroup = 2;
+  g_nStage = 9;
+  app->m_nCurrentAssignment = 1;
+  const std::string draft = UserFolder() + "DRAFT1.PGF";
+  CVskPgView* pView = OpenWith(app->m_pLessonPageTemplate, draft);
+  ASSERT_NE(pView, nullptr);
+  Type(pView, kFirst);
+  pView->SendMessage(WM_HSCROLL, SB_RIGHT);
+  fx.RunApp();
+  ASSERT_GT(ScrollH(pView), 0);
+  Command(pView, ID_FILE_SAVE);
+  ASSERT_TRUE(CloseFrame(pView->GetParentFrame()));
+  CVskPgView* pAgain = OpenWith(app->m_pLessonPageTemplate, draft);
+  ASSERT_NE(pAgain, nullptr);
+  fx.RunApp();
+  EXPECT_EQ(Text(pAgain), kFirst);
+  EXPECT_EQ(ScrollH(pAgain), 0) << "reopened with the left margin out of view";
+  EXPECT_TRUE(CloseFrame(pAgain->GetParentFrame()));
+}
+
 }  // namespace
