@@ -203,7 +203,9 @@ MemRef NewEmbedRecord(MemoryGlobals* mg, uint32_t kind, const void* source, int3
         break;
       }
       case EMBED_METAFILE: {
-        HMETAFILE mf = static_cast<HMETAFILE>(const_cast<void*>(source));
+        // The source is the small record: the handle, two zero words, the
+        // height and the width.
+        HMETAFILE mf = source ? static_cast<HMETAFILE>(static_cast<const EmbedMetafileSource*>(source)->handle) : nullptr;
         UINT n = mf ? GetMetaFileBitsEx(mf, 0, nullptr) : 0;
         if (n == 0 || n > static_cast<UINT>(MAX_EMBED_DATA)) break;
         std::vector<uint8_t> bits(n);
