@@ -71,18 +71,36 @@ void KeepNamedRecords(TextDocRecord* doc) {
 }
 
 void Finish(TextDocRecord* doc, uint32_t kinds, int32_t changed, int32_t lo, int32_t hi, int32_t drawMode) {
-  if (changed && (kinds & FORMAT_STYLES)) KeepNamedRecords(doc);
-  CleanUpFormats(doc, kinds);
-  if (!changed && !(doc->attributes & DOC_ATTR_FORMAT_CHANGED)) return;
-  if (hi > lo) InvalidateTextRange(doc, lo, std::min(hi + 1, doc->textLength + 1));
-  if (changed) {
+  FormatChange change{doc, nullptr, nullptr, kinds, changed, lo, hi};
+  FinishFormatChange(doc, &change, true, drawMode);
+}
+
+}  // namespace
+
+void FinishFormatChange(TextDocRecord* doc, FormatChange* change, bool mark, int32_t drawMode) {
+  if (change->changed && (change->kinds & FORMAT_STYLES)) KeepNamedRecords(doc);
+  CleanUpFormats(doc, change->kinds);
+  if (!change->changed && !(doc->attributes & DOC_ATTR_FORMAT_CHANGED)) return;
+  if (mark && change->highest > change->lowest)
+    InvalidateTextRange(doc, change->lowest, std::min(change->highest + 1, doc->textLength + 1));
+  if (change->changed) {
     doc->attributes |= DOC_ATTR_FORMAT_CHANGED;
     doc->changeCount++;
   }
   if (drawMode) DisplayDocument(doc, nullptr, 0, -1, nullptr, nullptr, drawMode == 1 ? 5 : drawMode, true);
 }
 
-}  // namespace
+void FinishFormatsAtCaret(TextDocRecord* doc, bool styles, bool paragraphs) {
+  // The working record starts all ones; only the kinds asked for stay.
+  FormatChange change;
+  std::memset(static_cast<void*>(&change), 0xFF, sizeof(change));
+  change.doc = doc;
+  change.values = change.mask = nullptr;
+  change.kinds = (styles ? FORMAT_STYLES : 0u) | (paragraphs ? FORMAT_PARAGRAPHS : 0u);
+  change.changed = 0;
+  change.lowest = change.highest = 0;
+  FinishFormatChange(doc, &change, false, 0);
+}
 
 int32_t CountTrailingBlanks(TextDocRecord* doc, int32_t start, int32_t end) {
   int32_t n = 0;

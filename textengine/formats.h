@@ -44,6 +44,23 @@ int32_t ChangeSelectionStyles(MemRef doc, const int32_t* range, const std::funct
                               const StyleRecord* mask = nullptr);
 int32_t SetSelectionStyle(MemRef doc, const int32_t* range, const StyleRecord* values, const StyleRecord* mask, int32_t drawMode);
 
+// The working record of one format change: what is changed, how many runs
+// took a new record, and the extent of the changed text.
+struct FormatChange {
+  TextDocRecord* doc;
+  const void* values;
+  const void* mask;
+  uint32_t kinds;  // FORMAT_STYLES, FORMAT_PARAGRAPHS
+  int32_t changed;
+  int32_t lowest, highest;
+};
+// Cleans up the formats of the changed kinds; when runs changed (or the
+// document carries the changed-format mark) marks the changed text for
+// layout (with mark), counts the change and redraws with drawMode.
+void FinishFormatChange(TextDocRecord* doc, FormatChange* change, bool mark, int32_t drawMode);
+// FinishFormatChange for a change without ranges (at the caret).
+void FinishFormatsAtCaret(TextDocRecord* doc, bool styles, bool paragraphs);
+
 // The paragraphs the selection touches (the caret's for an insertion point).
 int32_t GetSelectionParagraph(MemRef doc, ParagraphRecord* par, ParagraphRecord* mask);
 void ForEachSelectedParagraph(MemRef doc, const std::function<void(const ParagraphRecord&)>& visit);
