@@ -1,6 +1,7 @@
 // The reflection screen (see Reflect.h).
 #include "lessons/Reflect.h"
 
+#include <cstdint>
 #include <string>
 
 #include "lessons/Guidbmp.h"
@@ -28,6 +29,36 @@ constexpr char kKeptUnread[] =
 constexpr char kNotSavedOverUnread[] =
     "Your answers were not saved, because the reflection file could not be read and is kept as it is:\r\n";
 constexpr UINT kReflectionHint = 2029;
+// The answer box's selection as the user left it when it last lost the
+// focus (kept on the box itself, marked so that 0..0 is told from none),
+// and the box's own procedure, which the one below passes every message to.
+constexpr char kLeftSelection[] = "ReflectLeftSelection";
+constexpr char kBoxProcedure[] = "ReflectBoxProcedure";
+constexpr uint64_t kLeftSelectionMark = uint64_t{1} << 40;
+
+LRESULT CALLBACK AnswerBoxProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam) {
+  const WNDPROC pPrevious = reinterpret_cast<WNDPROC>(::GetProp(hWnd, kBoxProcedure));
+  if (nMsg == WM_KILLFOCUS) {
+    DWORD nStart = 0, nEnd = 0;
+    ::SendMessageA(hWnd, EM_GETSEL, reinterpret_cast<WPARAM>(&nStart), reinterpret_cast<LPARAM>(&nEnd));
+    const uint64_t left = kLeftSelectionMark | (static_cast<uint64_t>(nEnd & 0xFFFFF) << 20) | (nStart & 0xFFFFF);
+    ::SetProp(hWnd, kLeftSelection, reinterpret_cast<HANDLE>(static_cast<uintptr_t>(left)));
+  } else if (nMsg == EM_SETSEL && wParam == 0 && static_cast<int>(lParam) == -1 && ::GetFocus() != hWnd) {
+    // The focus coming back through the form (after another window had the
+    // activation) selects the whole answer, so the next key would replace
+    // it: the caret and selection the user left come back instead.
+    const uint64_t left = reinterpret_cast<uintptr_t>(::RemoveProp(hWnd, kLeftSelection));
+    if (left & kLeftSelectionMark) {
+      wParam = static_cast<WPARAM>(left & 0xFFFFF);
+      lParam = static_cast<LPARAM>((left >> 20) & 0xFFFFF);
+    }
+  } else if (nMsg == WM_NCDESTROY) {
+    ::RemoveProp(hWnd, kLeftSelection);
+    ::RemoveProp(hWnd, kBoxProcedure);
+    ::SetWindowLongPtr(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(pPrevious));
+  }
+  return pPrevious != nullptr ? ::CallWindowProc(pPrevious, hWnd, nMsg, wParam, lParam) : ::DefWindowProcA(hWnd, nMsg, wParam, lParam);
+}
 
 }  // namespace
 
@@ -90,6 +121,12 @@ void CReflect::OnInitialUpdate() {
     m_editReflection.SetFocus();
     const int nEnd = m_editReflection.GetWindowTextLength();
     m_editReflection.SetSel(nEnd, nEnd);
+    // The box remembers its selection whenever it loses the focus.
+    const HWND hEdit = m_editReflection.GetSafeHwnd();
+    if (::GetProp(hEdit, kBoxProcedure) == nullptr) {
+      const LONG_PTR pPrevious = ::SetWindowLongPtr(hEdit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(AnswerBoxProc));
+      ::SetProp(hEdit, kBoxProcedure, reinterpret_cast<HANDLE>(pPrevious));
+    }
   }
 }
 

@@ -190,8 +190,15 @@ void AddMixedHighlight(TextDocRecord* doc, const TextBlock* block, EngineShape s
     int32_t from = std::max(a, s), to = std::min(b, e);
     bool lineEndsInside = (item.lineFlags & LINE_END) && e > b;
     if (from < to) {
+      std::vector<int32_t> extras;
+      if (LineExtraAmount(item.lineExtra) != 0 && b > a) {
+        std::vector<uint8_t> text(static_cast<size_t>(b - a));
+        GetTextChars(doc, block->begin + a, b - a, text.data());
+        JustifiedBoundaryExtras(doc, item, text.data(), b - a, &extras);
+      }
       auto x = [&](int32_t i) {
         int32_t d = positions[static_cast<size_t>(i)] - positions[static_cast<size_t>(a)];
+        if (!extras.empty()) d += extras[static_cast<size_t>(i - a)];
         return (item.lineFlags & LINE_RTL) ? item.lineBounds.right - d : item.lineBounds.left + d;
       };
       int32_t x1 = x(from), x2 = x(to);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "textengine/display.h"
 #include "textengine/document.h"
@@ -280,6 +281,22 @@ int32_t PasteDocument(MemRef docRef, MemRef sourceRef, int32_t offset, bool text
   return at - startAt;
 }
 
+namespace {
+
+// Whether the style's character-class hook claims any character of the run
+// (its answer to the query 0x3000000).
+bool RunIsClaimed(TextDocRecord* d, const StyleRecord& style, int32_t start, int32_t n) {
+  if (n <= 0 || !style.styleHooks.CharInfoProc) return false;
+  std::vector<uint8_t> text(static_cast<size_t>(n));
+  GetTextChars(d, start, n, text.data());
+  ScopedStyleWalker w(d, start, false);
+  for (int32_t i = 0; i < n; i++)
+    if (style.styleHooks.CharInfoProc(d, w.get(), text.data(), start, 0, n, i, 0x3000000)) return true;
+  return false;
+}
+
+}  // namespace
+
 MemRef ExportText(MemRef docRef, const int32_t* pair, int32_t format) {
   DocLock doc(docRef);
   TextDocRecord* d = doc.get();
@@ -296,8 +313,8 @@ MemRef ExportText(MemRef docRef, const int32_t* pair, int32_t format) {
         StyleRecord style = GetStyleRecord(d, r.index);
         if (dropHidden && style.styleItems[ITEM_HIDDEN]) continue;
         if (singleByteOnly && style.extraCharBytes > 0) continue;
-        if (unclaimedOnly && style.embedType != 0) continue;
         int32_t n = r.end - r.start;
+        if (unclaimedOnly && RunIsClaimed(d, style, r.start, n)) continue;
         int32_t at = GetMemRefSize(out);
         uint8_t* target = static_cast<uint8_t*>(AppendMemRefElements(out, n, false));
         GetTextChars(d, r.start, n, target);

@@ -109,6 +109,10 @@ LRESULT OnCreate(HWND hwnd, const CREATESTRUCTA* cs) {
 
   uint32_t attributes = (style & ES_MULTILINE_STYLE) ? 0x822u : 0x823u;
   attributes |= DOC_ATTR_INACTIVE;
+  // The document starts with the leading its control flags ask for: a read
+  // puts the flags in force, and a document whose styles were made with
+  // leading would otherwise come back with every line a pixel shorter.
+  if (st->controlFlags & CF_NO_LEADING) attributes |= DOC_ATTR_NO_LEADING;
   if (style & ES_READONLY_STYLE) attributes |= DOC_ATTR_NO_EDIT;
   EngineShape vis = NewShape(&g_memory, &st->viewRect);
   EngineShape page = NewShape(&g_memory, &st->pageRect);

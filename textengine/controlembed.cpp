@@ -103,6 +103,13 @@ MemRef MakeRecord(const EmbedInfo* info) {
   const int32_t kind = info->infoKind;
   EngineRect size{0, 0, info->infoHeight, info->infoWidth};
   const void* source = info->infoData;
+  // Kinds 9 and 14 get a small record instead of the data pointer: for
+  // kind 9 the pointer (the metafile), two zero words, the height and the
+  // width; for kind 14 the two zero words, the height and the width.
+  EmbedMetafileSource metafile{const_cast<void*>(info->infoData), {0, 0}, info->infoHeight, info->infoWidth};
+  const int32_t small[4] = {0, 0, info->infoHeight, info->infoWidth};
+  if (kind == EMBED_INFO_METAFILE) source = &metafile;
+  if (kind == 14) source = small;
   MemRef ref =
       NewEmbedRecord(ControlMemoryGlobals(), static_cast<uint32_t>(static_cast<uint16_t>(kind)), source, info->infoDataSize,
                      info->infoCreateValue, -std::abs(info->infoDescent), info->infoAttached != 0, &size);
@@ -298,7 +305,9 @@ bool HandleEmbedMessage(HWND hwnd, TextControlState* st, UINT msg, WPARAM wParam
       for (size_t i = 0; i < all.size(); i++) {
         if (all[i].offset < info->infoOffset) continue;
         StyleRecord s = GetStyleRecord(doc.get(), all[i].styleIndex);
-        if ((s.embedType & static_cast<uint32_t>(info->infoTypeBits)) != info->infoOwnerValue) continue;
+        // A mask of 0 takes any object.
+        const uint32_t mask = static_cast<uint32_t>(info->infoTypeBits);
+        if (mask != 0 && (s.embedType & mask) != info->infoOwnerValue) continue;
         info->infoOffset = all[i].offset;
         *result = static_cast<LRESULT>(i + 1);
         return true;

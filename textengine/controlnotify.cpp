@@ -52,7 +52,8 @@ void ControlDrawPageProc(TextDocRecord* doc, int32_t page, const EngineRect* rec
     if (!(doc->attributes & DOC_ATTR_PRINTING) && st->pageBorderPen && st->pageBorderPenWidth && !(st->controlFlags & CF_NO_MARGINS) &&
         (doc->pageInfo.pageFlags & (PAGE_REPEAT_DOWN | PAGE_KEEP_SIZE))) {
       old = SelectObject(dc, st->pageBorderPen);
-      int32_t w = st->pageBorderPenWidth;
+      // The outset follows the display scale (at least one pixel).
+      const int32_t w = std::max(1, ScaleCoordinate(doc->displayScale.scaleWord, 0, st->pageBorderPenWidth));
       for (int32_t i = 0; i < count; i++) {
         EngineRect r = rects[i];
         r.top += off.v - w, r.bottom += off.v + w - w, r.left += off.h - w, r.right += off.h + w - w;
@@ -82,6 +83,25 @@ void ControlDrawPageProc(TextDocRecord* doc, int32_t page, const EngineRect* rec
     n.offsetV = off.v, n.offsetH = off.h;
     n.dc = dc;
     NotifyParent(st, RTM_NOTIFY_DRAW_PAGE, 0, &n);
+  }
+  // Drawing with flag 0x8000: each exclusion rectangle that shows, at the
+  // display scale, goes to the parent with its value.
+  if ((drawMode & 0x8000) && (doc->controlNotifyFlags & NOTIFY_DRAW_EXCLUSION) && doc->exclusionArea) {
+    const int32_t n = IsShapeEmpty(doc->exclusionArea) ? 0 : ShapeRectCount(doc->exclusionArea);
+    const int32_t values = doc->exclusionValues && *doc->exclusionValues ? GetMemRefSize(doc->exclusionValues) : 0;
+    EngineRect vis;
+    GetShapeBounds(doc->visArea, &vis);
+    for (int32_t i = 1; i <= n; i++) {
+      EngineRect r, shown, meet;
+      GetShapeRect(doc->exclusionArea, i, &r);
+      CopyScaledRect(&doc->displayScale, &r, &shown, nullptr);
+      if (!SectEngineRect(&shown, &vis, &meet)) continue;
+      DrawPageNotice e{};
+      if (i - 1 < values) GetMemRefElement(doc->exclusionValues, i - 1, &e.value);
+      e.top = shown.top, e.left = shown.left, e.bottom = shown.bottom, e.right = shown.right;
+      e.dc = dc;
+      NotifyParent(st, RTM_NOTIFY_DRAW_EXCLUSION, 0, &e);
+    }
   }
 }
 

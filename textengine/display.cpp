@@ -271,9 +271,11 @@ void DrawSegments(DrawState& st, const BlockText& bt, size_t first, size_t last,
     if (drawn > 0)
       w->curStyle->styleHooks.DrawTextProc(doc, w, bt.text.data(), start, drawn, &item, LineExtraAmount(seg.lineExtra), st.mode);
     if ((doc->attributes & DOC_ATTR_SHOW_INVISIBLES) && !st.printing) {
-      std::vector<int32_t> rel(static_cast<size_t>(end - start) + 1);
+      std::vector<int32_t> rel(static_cast<size_t>(end - start) + 1), extras;
+      JustifiedBoundaryExtras(doc, seg, bt.text.data() + start, end - start, &extras);
       for (int32_t i = start; i <= end; i++)
-        rel[static_cast<size_t>(i - start)] = bt.positions[static_cast<size_t>(i)] - bt.positions[static_cast<size_t>(start)];
+        rel[static_cast<size_t>(i - start)] = bt.positions[static_cast<size_t>(i)] - bt.positions[static_cast<size_t>(start)] +
+                                              extras[static_cast<size_t>(i - start)];
       doc->docHooks.DrawInvisiblesProc(doc, w, &bt.block, &item, bt.text.data(), start, end - start, rel.data());
     }
     if (seg.lineFlags & LINE_AFTER_TAB) {

@@ -2,6 +2,7 @@
 // counter, page settings, display scale and areas.
 #include "textengine/document.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 
@@ -225,6 +226,22 @@ int SetDocAttributes(MemRef ref, uint32_t attributes) {
   if (changed & DOC_ATTR_HIDE_HIDDEN) {
     ClearLineCaches(d.get());
     MarkSelectionDirty(d.get());
+  }
+  if (changed & (DOC_ATTR_NO_LEADING | DOC_ATTR_LAZY_LAYOUT)) {
+    // The styles' metrics follow these two: the styles made before the
+    // change are made ready again, so that every line has the height a
+    // style made now (or read back from a file) gives it.
+    const int32_t n = GetMemRefSize(d->styles);
+    for (int32_t i = 0; i < n; i++) {
+      StyleRecord s;
+      GetMemRefElement(d->styles, i, &s);
+      if (!s.styleHooks.StyleInitProc || s.embedRef) continue;
+      FontRecord font = GetFontRecord(d.get(), std::clamp<int32_t>(s.fontIndex, 0, std::max(0, GetMemRefSize(d->fonts) - 1)));
+      s.styleHooks.StyleInitProc(d.get(), &s, &font);
+      SetMemRefElement(d->styles, i, &s);
+    }
+    ClearLineCaches(d.get());
+    InvalidateWholeText(d.get());
   }
   return d->attributes != old ? 1 : 0;
 }

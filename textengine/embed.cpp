@@ -203,7 +203,9 @@ MemRef NewEmbedRecord(MemoryGlobals* mg, uint32_t kind, const void* source, int3
         break;
       }
       case EMBED_METAFILE: {
-        HMETAFILE mf = static_cast<HMETAFILE>(const_cast<void*>(source));
+        // The source is the small record: the handle, two zero words, the
+        // height and the width.
+        HMETAFILE mf = source ? static_cast<HMETAFILE>(static_cast<const EmbedMetafileSource*>(source)->handle) : nullptr;
         UINT n = mf ? GetMetaFileBitsEx(mf, 0, nullptr) : 0;
         if (n == 0 || n > static_cast<UINT>(MAX_EMBED_DATA)) break;
         std::vector<uint8_t> bits(n);
@@ -880,7 +882,10 @@ int32_t ReadEmbedRecord(TextDocRecord* d, int16_t, MemRef data, int32_t* value, 
   std::vector<uint8_t> kindData(p, p + (p ? k : 0));
   if (!kindData.empty()) r->embedData = BytesRef(mg, kindData.data(), static_cast<int32_t>(kindData.size()));
   holds = holds && (hasData != 0) == !kindData.empty();
-  k = ReadRecordBytes(&c, &p);  // the owner's data (verb 14): read back by the owner with verb 15
+  // The owner's data (written by the owner with verb 14), handed back to
+  // the owner with verb 15 once a style takes the object.
+  k = ReadRecordBytes(&c, &p);
+  std::vector<uint8_t> ownerData(p, p + (p && k > 0 ? k : 0));
   for (const ExtraSlot& x : ExtraSlots(r->embedKind)) {
     const int32_t v = ReadRecordNumber(&c);
     r->embedExtra[x.index] = x.width == 1 ? static_cast<int16_t>(v) : v;
@@ -897,7 +902,20 @@ int32_t ReadEmbedRecord(TextDocRecord* d, int16_t, MemRef data, int32_t* value, 
   for (int32_t i = 0; i < styles && number != 0; i++) {
     StyleRecord s = GetStyleRecord(d, i);
     if (s.embedRef || s.pad1 != number) continue;
-    if (!matched) CallOwner(d, &s, r, EMBED_VERB_READ, 0, 0);
+    if (!matched) {
+      // The owner registered for reading gets its bytes (a block the engine
+      // frees after the call; empty when the owner saved none).
+      MemRef owned = AllocMemRef(mg, 1, 0, 16, false);
+      if (!ownerData.empty()) {
+        SetMemRefSize(owned, static_cast<int32_t>(ownerData.size()));
+        std::memcpy(LockMemRef(owned), ownerData.data(), ownerData.size());
+        UnlockMemRef(owned);
+      }
+      StyleRecord owner = s;
+      owner.embedCallback = reinterpret_cast<void*>(callback);
+      CallOwner(d, &owner, r, EMBED_VERB_READ, reinterpret_cast<intptr_t>(owned), 0);
+      DisposeMemRef(owned);
+    }
     uint32_t type = s.embedType, owner = s.embedUserData;
     int32_t id = s.embedId;
     MakeEmbedStyle(d, &s, ref, callback, owner, s.styleItems[ITEM_NAMED_STYLE]);

@@ -113,6 +113,14 @@ typedef int32_t (*EmbedCallback)(TextDocRecord* doc, EmbedRecord* record, int32_
 int32_t DefaultEmbedCallback(TextDocRecord* doc, EmbedRecord* record, int32_t kind, int32_t verb, uint32_t ownerValue, intptr_t param,
                              intptr_t extra);
 
+// The source of a metafile object (kind 9): the metafile's handle, two zero
+// words, the height and the width.
+struct EmbedMetafileSource {
+  void* handle;  // the HMETAFILE
+  int32_t zero[2];
+  int32_t height, width;
+};
+
 // A new object of kind (with flags) from its source data; sizeRect (may be
 // null or empty) gives width and height; descent negative is its magnitude,
 // else a percentage of the height. Null when the source is refused.

@@ -180,6 +180,7 @@ enum DocAttributes : uint32_t {
 
 enum DocState : uint32_t {
   DOC_STATE_KEEP_UNUSED = 0x1000,  // clean-up keeps records whose count is 0 (shares the bit with NO_REBALANCE)
+  DOC_STATE_LIMIT_FORMATS = 0x100,  // format changes keep objects' and named-style derivatives' fixed fields
   DOC_STATE_MERGE_STYLES = 0x200,
   DOC_STATE_MERGE_PARAGRAPHS = 0x400,
   DOC_STATE_MERGE_FONTS = 0x800,

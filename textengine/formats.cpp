@@ -71,18 +71,36 @@ void KeepNamedRecords(TextDocRecord* doc) {
 }
 
 void Finish(TextDocRecord* doc, uint32_t kinds, int32_t changed, int32_t lo, int32_t hi, int32_t drawMode) {
-  if (changed && (kinds & FORMAT_STYLES)) KeepNamedRecords(doc);
-  CleanUpFormats(doc, kinds);
-  if (!changed && !(doc->attributes & DOC_ATTR_FORMAT_CHANGED)) return;
-  if (hi > lo) InvalidateTextRange(doc, lo, std::min(hi + 1, doc->textLength + 1));
-  if (changed) {
+  FormatChange change{doc, nullptr, nullptr, kinds, changed, lo, hi};
+  FinishFormatChange(doc, &change, true, drawMode);
+}
+
+}  // namespace
+
+void FinishFormatChange(TextDocRecord* doc, FormatChange* change, bool mark, int32_t drawMode) {
+  if (change->changed && (change->kinds & FORMAT_STYLES)) KeepNamedRecords(doc);
+  CleanUpFormats(doc, change->kinds);
+  if (!change->changed && !(doc->attributes & DOC_ATTR_FORMAT_CHANGED)) return;
+  if (mark && change->highest > change->lowest)
+    InvalidateTextRange(doc, change->lowest, std::min(change->highest + 1, doc->textLength + 1));
+  if (change->changed) {
     doc->attributes |= DOC_ATTR_FORMAT_CHANGED;
     doc->changeCount++;
   }
   if (drawMode) DisplayDocument(doc, nullptr, 0, -1, nullptr, nullptr, drawMode == 1 ? 5 : drawMode, true);
 }
 
-}  // namespace
+void FinishFormatsAtCaret(TextDocRecord* doc, bool styles, bool paragraphs) {
+  // The working record starts all ones; only the kinds asked for stay.
+  FormatChange change;
+  std::memset(static_cast<void*>(&change), 0xFF, sizeof(change));
+  change.doc = doc;
+  change.values = change.mask = nullptr;
+  change.kinds = (styles ? FORMAT_STYLES : 0u) | (paragraphs ? FORMAT_PARAGRAPHS : 0u);
+  change.changed = 0;
+  change.lowest = change.highest = 0;
+  FinishFormatChange(doc, &change, false, 0);
+}
 
 int32_t CountTrailingBlanks(TextDocRecord* doc, int32_t start, int32_t end) {
   int32_t n = 0;
@@ -231,29 +249,62 @@ bool MaskFieldSet(const void* mask, size_t offset, size_t size) {
   return false;
 }
 
-int32_t GetSelectionStyle(MemRef docRef, const int32_t* range, StyleRecord* style, StyleRecord* mask) {
+int MatchesMaskedFields(const void* record, const void* values, const void* mask, const void* andMask, size_t length) {
+  const uint8_t* r = static_cast<const uint8_t*>(record);
+  const uint8_t* v = static_cast<const uint8_t*>(values);
+  const uint8_t* m = static_cast<const uint8_t*>(mask);
+  const uint8_t* a = static_cast<const uint8_t*>(andMask);
+  for (size_t at = 0; at + 2 <= length; at += 2) {
+    if (m && !m[at] && !m[at + 1]) continue;
+    uint16_t word = static_cast<uint16_t>(r[at] | (r[at + 1] << 8));
+    if (a) word &= static_cast<uint16_t>(a[at] | (a[at + 1] << 8));
+    if (!v) {
+      if (word) return 1;
+      continue;
+    }
+    if (word != static_cast<uint16_t>(v[at] | (v[at + 1] << 8))) return 0;
+  }
+  return v ? 1 : 0;
+}
+
+int32_t GetSelectionStyle(MemRef docRef, const int32_t* range, StyleRecord* style, StyleRecord* mask, bool match) {
   DocLock doc(docRef);
   TextDocRecord* d = doc.get();
-  std::memset(static_cast<void*>(style), 0, sizeof(*style));
-  FillStyleMask(mask, 0xFF);
+  // With match the caller's values stay; a field is marked when any run
+  // (or the insertion style) has the same value.
+  const StyleRecord wanted = *style;
+  auto mark = [&](const StyleRecord& s) { CompareFormatFields(&s, &wanted, mask, 0, true); };
+  if (match) {
+    FillStyleMask(mask, 0);
+  } else {
+    std::memset(static_cast<void*>(style), 0, sizeof(*style));
+    FillStyleMask(mask, 0xFF);
+  }
   RangeList ranges = GetSelectionRanges(d, range, false, false);
   if (ranges.empty()) {
     int32_t at = range ? ClampTextOffset(d, range[0]) : GetCaretOffset(d);
+    StyleRecord s;
     if (range) {
-      *style = GetStyleRecord(d, RunIndexAt(d->styleRuns, at > 0 && at == d->textLength ? at - 1 : at));
+      s = GetStyleRecord(d, RunIndexAt(d->styleRuns, at > 0 && at == d->textLength ? at - 1 : at));
     } else {
       // A format just chosen at the caret stands; otherwise the insertion
       // style is brought up to the text at the caret first.
       if (!d->insertStyleChosen) UpdateInsertionStyle(d);
-      *style = GetStyleRecord(d, d->insertStyleIndex);
+      s = GetStyleRecord(d, d->insertStyleIndex);
     }
+    if (match)
+      mark(s);
+    else
+      *style = s;
     return at;
   }
   bool first = true;
   for (auto [a, b] : ranges)
     for (const RunPiece& r : RunsTouching(d->styleRuns, a, b)) {
       StyleRecord s = GetStyleRecord(d, r.index);
-      if (first)
+      if (match)
+        mark(s);
+      else if (first)
         *style = s, first = false;
       else
         CompareFormatFields(&s, style, mask, 0, false);
@@ -261,7 +312,8 @@ int32_t GetSelectionStyle(MemRef docRef, const int32_t* range, StyleRecord* styl
   return ranges.front().first;
 }
 
-int32_t ChangeSelectionStyles(MemRef docRef, const int32_t* range, const std::function<bool(StyleRecord*)>& change, int32_t drawMode) {
+int32_t ChangeSelectionStyles(MemRef docRef, const int32_t* range, const std::function<bool(StyleRecord*)>& change, int32_t drawMode,
+                              const StyleRecord* mask) {
   DocLock doc(docRef);
   TextDocRecord* d = doc.get();
   FlushTypedAhead(docRef);
@@ -302,7 +354,7 @@ int32_t ChangeSelectionStyles(MemRef docRef, const int32_t* range, const std::fu
       StyleRecord old = GetStyleRecord(d, r.index);
       copy.useCount = 0;
       copy.recordFlags &= ~RECORD_KEEP_NAMED;
-      if (old.styleHooks.StyleChangedProc) old.styleHooks.StyleChangedProc(d, &old, &copy, nullptr);
+      if (old.styleHooks.StyleChangedProc) old.styleHooks.StyleChangedProc(d, &old, &copy, mask);
       ApplyStyleToRange(d, r.start, r.end, AddStyleRecord(d, d, ATTACH_FORMAT, &copy));
       changed++;
       lo = std::min(lo, r.start);
@@ -315,7 +367,45 @@ int32_t ChangeSelectionStyles(MemRef docRef, const int32_t* range, const std::fu
 int32_t SetSelectionStyle(MemRef docRef, const int32_t* range, const StyleRecord* values, const StyleRecord* mask, int32_t drawMode) {
   return ChangeSelectionStyles(
       docRef, range,
-      [&](StyleRecord* s) { return ApplyMaskedFields(s, values, mask, offsetof(StyleRecord, styleHooks)) != 0; }, drawMode);
+      [&](StyleRecord* s) {
+        StyleRecord limited;
+        const StyleRecord* use = mask;
+        DocLock doc(docRef);
+        if ((doc->stateFlags & DOC_STATE_LIMIT_FORMATS) && (s->embedRef || s->namedStyleId < 0)) {
+          // Under the limit state a style with an object keeps all but its
+          // items, font, named style, companion, colours, ascent and descent
+          // adjustments, kept value and size adjustment; a style derived
+          // from a named style changes only the fields in which it still
+          // equals that style, and the id. (Both limits narrow the caller's
+          // mask: a field the caller did not choose never changes.)
+          FillStyleMask(&limited, 0);
+          if (s->embedRef) {
+            auto allow = [&](size_t at, size_t size) { std::memset(reinterpret_cast<uint8_t*>(&limited) + at, 0xFF, size); };
+            allow(offsetof(StyleRecord, fontIndex), sizeof(s->fontIndex));
+            allow(offsetof(StyleRecord, styleItems), sizeof(s->styleItems));
+            allow(offsetof(StyleRecord, namedStyleId), sizeof(s->namedStyleId));
+            allow(offsetof(StyleRecord, scaledStyleIndex), sizeof(s->scaledStyleIndex));
+            allow(offsetof(StyleRecord, textColor), sizeof(s->textColor));
+            allow(offsetof(StyleRecord, backColor), sizeof(s->backColor));
+            allow(offsetof(StyleRecord, ascentAdjust), sizeof(s->ascentAdjust));
+            allow(offsetof(StyleRecord, descentAdjust), sizeof(s->descentAdjust));
+            allow(offsetof(StyleRecord, auxLong2), sizeof(s->auxLong2));
+            allow(offsetof(StyleRecord, sizeAdjust), sizeof(s->sizeAdjust));
+          } else if (StyleRecord* named = LockNamedStyle(doc.get(), static_cast<int16_t>(-s->namedStyleId), nullptr)) {
+            CompareFormatFields(s, named, &limited, 0, true);
+            UnlockMemRef(doc->styles);
+            std::memset(reinterpret_cast<uint8_t*>(&limited) + offsetof(StyleRecord, namedStyleId), 0xFF, sizeof(s->namedStyleId));
+          } else {
+            FillStyleMask(&limited, 0xFF);
+          }
+          uint8_t* l = reinterpret_cast<uint8_t*>(&limited);
+          const uint8_t* m = reinterpret_cast<const uint8_t*>(mask);
+          for (size_t i = 0; i < sizeof(StyleRecord); i++) l[i] &= m[i];
+          use = &limited;
+        }
+        return ApplyMaskedFields(s, values, use, offsetof(StyleRecord, styleHooks)) != 0;
+      },
+      drawMode, mask);
 }
 
 void ForEachSelectedParagraph(MemRef docRef, const std::function<void(const ParagraphRecord&)>& visit) {
@@ -382,17 +472,12 @@ int32_t SetSelectionParagraph(MemRef docRef, const ParagraphRecord* values, cons
       drawMode);
 }
 
-int FindStyleMatch(MemRef docRef, int32_t* offset, int32_t* end, const StyleRecord* values, const StyleRecord* mask) {
+int FindStyleMatch(MemRef docRef, int32_t* offset, int32_t* end, const StyleRecord* values, const StyleRecord* mask,
+                   const StyleRecord* andMask, size_t length) {
   DocLock doc(docRef);
   TextDocRecord* d = doc.get();
-  auto matches = [&](const StyleRecord& s) {
-    const uint8_t* r = reinterpret_cast<const uint8_t*>(&s);
-    const uint8_t* v = reinterpret_cast<const uint8_t*>(values);
-    const uint8_t* m = reinterpret_cast<const uint8_t*>(mask);
-    for (size_t at = 0; at + 2 <= offsetof(StyleRecord, recordFlags); at += 2)
-      if ((m[at] || m[at + 1]) && (r[at] != v[at] || r[at + 1] != v[at + 1])) return false;
-    return true;
-  };
+  if (length == 0 || length > offsetof(StyleRecord, recordFlags)) length = offsetof(StyleRecord, recordFlags);
+  auto matches = [&](const StyleRecord& s) { return MatchesMaskedFields(&s, values, mask, andMask, length) != 0; };
   bool found = false;
   for (const RunPiece& r : RunsTouching(d->styleRuns, ClampTextOffset(d, *offset), d->textLength)) {
     bool ok = matches(GetStyleRecord(d, r.index));

@@ -26,14 +26,40 @@ void CompareFormatFields(const void* record, const void* reference, void* mask, 
 int ApplyMaskedFields(void* target, const void* values, const void* mask, size_t length);
 bool MaskFieldSet(const void* mask, size_t offset, size_t size);
 
+// With values: 1 when every masked 16-bit word of the record (ANDed with
+// the AND mask's word, when one is given) equals the values' word; without
+// values: 1 when any masked word of the record is not zero. length in bytes.
+int MatchesMaskedFields(const void* record, const void* values, const void* mask, const void* andMask, size_t length);
+
 // Reads the format of the selection (or the range): the first run's style
-// and the agreement mask. Answers the first offset.
-int32_t GetSelectionStyle(MemRef doc, const int32_t* range, StyleRecord* style, StyleRecord* mask);
+// and the agreement mask. Answers the first offset. With match set the
+// style is left as given and a mask field becomes all ones when at least one
+// run (or the insertion style) has the style's value there.
+int32_t GetSelectionStyle(MemRef doc, const int32_t* range, StyleRecord* style, StyleRecord* mask, bool match = false);
 // Changes the style of every run of the selection through change (which
 // answers whether it changed the copy it is given), or the insertion style
 // at an insertion point. Answers the number of runs changed.
-int32_t ChangeSelectionStyles(MemRef doc, const int32_t* range, const std::function<bool(StyleRecord*)>& change, int32_t drawMode);
+// mask, when given, is what the style's changed hook is told was chosen.
+int32_t ChangeSelectionStyles(MemRef doc, const int32_t* range, const std::function<bool(StyleRecord*)>& change, int32_t drawMode,
+                              const StyleRecord* mask = nullptr);
 int32_t SetSelectionStyle(MemRef doc, const int32_t* range, const StyleRecord* values, const StyleRecord* mask, int32_t drawMode);
+
+// The working record of one format change: what is changed, how many runs
+// took a new record, and the extent of the changed text.
+struct FormatChange {
+  TextDocRecord* doc;
+  const void* values;
+  const void* mask;
+  uint32_t kinds;  // FORMAT_STYLES, FORMAT_PARAGRAPHS
+  int32_t changed;
+  int32_t lowest, highest;
+};
+// Cleans up the formats of the changed kinds; when runs changed (or the
+// document carries the changed-format mark) marks the changed text for
+// layout (with mark), counts the change and redraws with drawMode.
+void FinishFormatChange(TextDocRecord* doc, FormatChange* change, bool mark, int32_t drawMode);
+// FinishFormatChange for a change without ranges (at the caret).
+void FinishFormatsAtCaret(TextDocRecord* doc, bool styles, bool paragraphs);
 
 // The paragraphs the selection touches (the caret's for an insertion point).
 int32_t GetSelectionParagraph(MemRef doc, ParagraphRecord* par, ParagraphRecord* mask);
@@ -43,9 +69,12 @@ int32_t ChangeSelectionParagraphs(MemRef doc, const std::function<bool(Paragraph
                                   const int32_t* range = nullptr);
 int32_t SetSelectionParagraph(MemRef doc, const ParagraphRecord* values, const ParagraphRecord* mask, int32_t drawMode);
 
-// The first run from *offset on whose style matches the masked values:
-// *offset becomes its start and *end the end of the matching runs.
-int FindStyleMatch(MemRef doc, int32_t* offset, int32_t* end, const StyleRecord* values, const StyleRecord* mask);
+// The first run from *offset on whose style matches the masked values
+// (each word ANDed with the AND mask's when one is given; length bytes of
+// the record, 0 for every field up to and including the hooks): *offset
+// becomes its start and *end the end of the matching runs.
+int FindStyleMatch(MemRef doc, int32_t* offset, int32_t* end, const StyleRecord* values, const StyleRecord* mask,
+                   const StyleRecord* andMask = nullptr, size_t length = 0);
 
 // The class flags of the style at an offset, and its run's start and end
 // (the end no further than the text).

@@ -33,6 +33,7 @@ void NoopScrollExposeProc(TextDocRecord*, const EngineRect*, int32_t, int32_t) {
 void NoopDrawPageProc(TextDocRecord*, int32_t, const EngineRect*, const EnginePoint*, int32_t, int32_t, int32_t) {}
 void NoopDrawCharsProc(TextDocRecord*, EnginePort*, const EngineRect*, const EnginePoint*, int32_t, int32_t) {}
 void NoopNoticeProc(TextDocRecord*, int32_t, int32_t, int32_t) {}
+void NoopUndoHook(TextDocRecord*, MemRef, const void*, int32_t) {}
 
 void NoopRunsChangedProc(TextDocRecord*, int32_t, int32_t) {}
 void NoopUpdateRangeProc(TextDocRecord*, int32_t, int32_t, int32_t, int32_t, int32_t) {}
@@ -88,7 +89,7 @@ void InstallDefaultProcs(EngineGlobals* g) {
   d.DrawPageProc = NoopDrawPageProc;
   d.DrawCharsProc = NoopDrawCharsProc;
   d.NoticeProc = NoopNoticeProc;
-  d.EditNoticeProc = NoopNoticeProc;
+  d.EditNoticeProc = NoopUndoHook;  // the undo hook
   d.TextScanProc = DefaultTextScan;
   d.DrawAreaProc = DefaultDrawAreaProc;
   d.SmartQuoteProc = DefaultSmartQuoteProc;

@@ -4,6 +4,7 @@
 // deleted.
 #include "textengine/measure.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -201,4 +202,36 @@ MemRef MeasureLineItem(TextDocRecord* doc, const TextBlock* block, const LineRec
     style->styleHooks.MeasureTextProc(doc, w.get(), t + start, measured, spacing1, pos, types.data(), 0, spacing2, 0, 0);
   for (int32_t i = measured + 1; i <= count; i++) pos[i] = pos[measured];
   return out;
+}
+
+void JustifiedBoundaryExtras(TextDocRecord* doc, const LineRecord& item, const uint8_t* text, int32_t count, std::vector<int32_t>* out) {
+  out->assign(static_cast<size_t>(std::max(count, 0)) + 1, 0);
+  const int32_t extra = LineExtraAmount(item.lineExtra);
+  if (extra == 0 || count <= 0) return;
+  const EngineGlobals* g = doc->globals;
+  // The characters the drawing shows: the same trimming as the drawing's.
+  auto control = [&](uint8_t c) { return c < 32 && c != g->softHyphenChar; };
+  int32_t drawn = count;
+  if (!(item.lineFlags & LINE_END)) {
+    if (!(item.lineFlags & LINE_AFTER_GAP) && control(text[drawn - 1])) drawn--;
+  } else {
+    while (drawn > 0 && (text[drawn - 1] == ' ' || control(text[drawn - 1]))) drawn--;
+  }
+  int32_t shown = 0, breaks = 0;
+  for (int32_t i = 0; i < drawn; i++)
+    if (text[i] >= 32) shown++, breaks += text[i] == ' ' ? 1 : 0;
+  if (shown == 0) return;
+  // The drawing's arithmetic: a 16.16 step per blank (or per character),
+  // whole pixels given as the carry crosses them.
+  const Fixed step = FixedDiv(static_cast<Fixed>(extra) << 16, (breaks ? breaks : shown) << 16);
+  Fixed carry = 0;
+  int32_t given = 0;
+  for (int32_t i = 0; i < count; i++) {
+    if (i < drawn && text[i] >= 32 && step && (!breaks || text[i] == ' ')) {
+      carry += step;
+      given += FixedWhole(carry);
+      carry &= 0xFFFF;
+    }
+    (*out)[static_cast<size_t>(i) + 1] = given;
+  }
 }

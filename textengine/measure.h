@@ -1,6 +1,8 @@
 // Character positions of text blocks and the two-entry position cache.
 #pragma once
 
+#include <vector>
+
 #include "textengine/engine.h"
 
 // The block's positions (count + 1 values, locked; the caller unlocks
@@ -24,3 +26,10 @@ void MeasureBlockPiece(TextDocRecord* doc, const TextBlock* block, const uint8_t
 // the first's. Called by the default MeasureTextProc after measuring.
 void SwapRtlEndPositions(const TextDocRecord* doc, const StyleRecord* prepared, int32_t* positions, int32_t count, int32_t widthMode,
                          int32_t direction);
+// The extra room a stretched (fully justified) line segment gives its
+// characters, as the text is drawn: (*out)[i] is the extra added before
+// boundary i of the segment's count characters (text holds them). The
+// segment's extra is spread over the blanks it draws, or over every drawn
+// character when it draws none; trailing blanks and breaks at a line's end
+// take none. Empty (all zeros) when the segment is not stretched.
+void JustifiedBoundaryExtras(TextDocRecord* doc, const LineRecord& item, const uint8_t* text, int32_t count, std::vector<int32_t>* out);

@@ -55,7 +55,10 @@ typedef void (*DrawPageProcPtr)(TextDocRecord* doc, int32_t page, const EngineRe
 typedef void (*DrawCharsProcPtr)(TextDocRecord* doc, EnginePort* port, const EngineRect* area, const EnginePoint* offset, int32_t verb,
                                  int32_t value);
 typedef void (*NoticeProcPtr)(TextDocRecord* doc, int32_t kind, int32_t a, int32_t b);
-typedef void (*EditNoticeProcPtr)(TextDocRecord* doc, int32_t kind, int32_t a, int32_t b);
+// The undo hook: called with (document, record, the data it was prepared
+// with, 0) after a record is prepared and (document, record, null, 1) after
+// one is performed.
+typedef void (*EditNoticeProcPtr)(TextDocRecord* doc, MemRef record, const void* data, int32_t phase);
 typedef int32_t (*TextScanProcPtr)(TextDocRecord* doc, int32_t* range);
 typedef void (*DrawAreaProcPtr)(TextDocRecord* doc, int32_t page, const EngineRect* r, const EngineScale* scale, const EnginePoint* offset,
                                 int32_t verb, int32_t state);

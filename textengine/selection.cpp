@@ -35,14 +35,22 @@ struct Segment {
 };
 
 // The segment of line k of block bi (b, its lines and positions).
-Segment LineSegment(int32_t bi, const TextBlock& b, const std::vector<LineRecord>& lines, size_t k, const int32_t* pos) {
+// A stretched (fully justified) segment places its characters where the
+// drawing puts them: with the extra its blanks were given.
+Segment LineSegment(TextDocRecord* doc, int32_t bi, const TextBlock& b, const std::vector<LineRecord>& lines, size_t k, const int32_t* pos) {
   const LineRecord& l = lines[k];
   int32_t s = l.lineStart, e = k + 1 < lines.size() ? lines[k + 1].lineStart : b.end - b.begin;
   e = std::max(s, e);
   Segment g{bi, static_cast<int32_t>(k), b.begin + s, b.begin + e, l, {}};
   g.x.reserve(static_cast<size_t>(e - s + 1));
+  std::vector<int32_t> extras;
+  if (LineExtraAmount(l.lineExtra) != 0 && e > s) {
+    std::vector<uint8_t> text(static_cast<size_t>(e - s));
+    GetTextChars(doc, b.begin + s, e - s, text.data());
+    JustifiedBoundaryExtras(doc, l, text.data(), e - s, &extras);
+  }
   for (int32_t i = s; i <= e; i++) {
-    int32_t w = pos ? pos[i] - pos[s] : 0;
+    int32_t w = (pos ? pos[i] - pos[s] : 0) + (extras.empty() ? 0 : extras[static_cast<size_t>(i - s)]);
     g.x.push_back((l.lineFlags & LINE_RTL) ? l.lineBounds.right - w : l.lineBounds.left + w);
   }
   return g;
@@ -56,7 +64,7 @@ std::vector<Segment> BlockSegments(TextDocRecord* doc, int32_t bi) {
   MemRef positionsRef = nullptr;
   int32_t* pos = GetBlockPositions(doc, &b, &positionsRef, nullptr);
   for (size_t k = 0; k < lines.size(); k++)
-    if (!(lines[k].lineFlags & LINE_HIDDEN)) out.push_back(LineSegment(bi, b, lines, k, pos));
+    if (!(lines[k].lineFlags & LINE_HIDDEN)) out.push_back(LineSegment(doc, bi, b, lines, k, pos));
   if (positionsRef) UnlockMemRef(positionsRef);
   return out;
 }
@@ -74,7 +82,7 @@ bool OneBlockSegment(TextDocRecord* doc, int32_t bi, Pick pick, Segment* out) {
   const size_t k = pick(b, lines, visible);
   MemRef positionsRef = nullptr;
   int32_t* pos = GetBlockPositions(doc, &b, &positionsRef, nullptr);
-  *out = LineSegment(bi, b, lines, k, pos);
+  *out = LineSegment(doc, bi, b, lines, k, pos);
   if (positionsRef) UnlockMemRef(positionsRef);
   return true;
 }

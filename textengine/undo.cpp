@@ -244,10 +244,10 @@ MemRef PrepareUndo(MemRef docRef, int32_t kind, const void* data) {
           DocLock doc(docRef);
           at = ClampTextOffset(doc.get(), static_cast<const int32_t*>(data)[0]);
           n = static_cast<const int32_t*>(data)[1];
-          u->undoKind = 7;
-        } else {
-          u->deletedText = UndoCopy(docRef, sel);
         }
+        if (kind == 13) u->undoKind = 7;
+        // The selection the insertion replaces comes back on undo.
+        u->deletedText = UndoCopy(docRef, sel);
         u->undoStart = at;
         u->undoEnd = at + std::max(0, n);
         break;
@@ -274,6 +274,10 @@ MemRef PrepareUndo(MemRef docRef, int32_t kind, const void* data) {
   if (err) {
     if (record && record != previous) DisposeUndo(record);
     return nullptr;
+  }
+  if (record) {
+    DocLock doc(docRef);
+    doc->docHooks.EditNoticeProc(doc.get(), record, data, 0);
   }
   return record;
 }
@@ -409,6 +413,10 @@ MemRef PerformUndo(MemRef docRef, MemRef record, bool makeReverse, int32_t drawM
       if (r) UnlockMemRef(reverse);
       RangeList pairs = MemRefToPairs(u->undoRanges);
       if (!pairs.empty()) SetSelectionRange(d, ClampTextOffset(d, pairs[0].first), ClampTextOffset(d, pairs[0].second));
+    }
+    {
+      DocLock doc(docRef);
+      doc->docHooks.EditNoticeProc(doc.get(), record, nullptr, 1);
     }
     if (drawMode) DisplayDocumentDefault(docRef, drawMode == 1 ? 5 : drawMode);
     SetDocChangeCount(docRef, newCount);

@@ -112,6 +112,9 @@ void CVskPgView::ReadDocumentFile() {
   const bool bKnownName = bNativeName || upper.Right(4) == ".TXT";
   CTextEditDoc::ReadKind kind = CTextEditDoc::kReadFailed;
   pDoc->ReadFile(this, path, CTextEditDoc::PathExtension(path), &kind);
+  // A document keeps the scroll position it was saved with; one saved while
+  // scrolled sideways would reopen with its left margin out of view.
+  if (kind == CTextEditDoc::kReadDocument) SendMessage(WM_HSCROLL, SB_LEFT);
 
   // A file named as a document that is not one, or a file that is there but
   // could not be read, must never be written over by a later save: the

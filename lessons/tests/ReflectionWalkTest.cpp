@@ -331,4 +331,41 @@ TEST_F(ReflectionWalkTest, EditCommandsFollowTheFocusWindow) {
   EXPECT_EQ(nEnd, 5);
 }
 
+TEST_F(ReflectionWalkTest, ComingBackToTheWindowKeepsTheCaretAndSelectionLeft) {
+  OpenAssignment(1);
+  MakeAssignmentFolder();
+  CReflect* pView = OpenReflect();
+  ASSERT_NE(pView, nullptr);
+  fx.TypeText("my answer here");
+  struct Case {
+    int start, end;
+  } cases[] = {{3, 3}, {3, 9}, {0, 0}};
+  for (const Case& c : cases) {
+    pView->m_editReflection.SetSel(c.start, c.end, TRUE);
+    // Another top-level window (as the dictionary is) takes the activation,
+    // then closes and the program's window is active again.
+    HWND other = ::CreateWindowA("STATIC", "Dictionary", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 200, 120, nullptr, nullptr, nullptr,
+                                 nullptr);
+    ASSERT_NE(other, nullptr);
+    ::SetActiveWindow(other);
+    ::SetFocus(other);
+    fx.RunApp();
+    EXPECT_NE(::GetFocus(), pView->m_editReflection.GetSafeHwnd());
+    ::DestroyWindow(other);
+    ::SetActiveWindow(Main()->GetSafeHwnd());
+    fx.RunApp();
+    EXPECT_EQ(::GetFocus(), pView->m_editReflection.GetSafeHwnd());
+    int nStart = -1, nEnd = -1;
+    pView->m_editReflection.GetSel(nStart, nEnd);
+    EXPECT_EQ(nStart, c.start);
+    EXPECT_EQ(nEnd, c.end);
+  }
+  // After the last return the next key goes in at the caret (0) rather
+  // than replacing the answer.
+  fx.TypeText("!");
+  CString text;
+  pView->m_editReflection.GetWindowText(text);
+  EXPECT_STREQ(text, "!my answer here");
+}
+
 }  // namespace

@@ -167,4 +167,43 @@ TEST_F(ControlClipboardTest, ALongPasteReportsProgressAndEqualsItsSource) {
   EXPECT_NE(std::count(phases.begin(), phases.end(), 2), 0);
 }
 
+// Formats 2 and 5 leave out the runs whose character-class hook claims a
+// character (asked with 0x3000000); format 5 also leaves out hidden text,
+// and the other formats take the claimed run.
+uint32_t ClaimsDigits(TextDocRecord*, StyleWalker*, const uint8_t* text, int32_t, int32_t, int32_t, int32_t position, uint32_t query) {
+  return (query & 0x3000000) && text[position] >= '0' && text[position] <= '9' ? 0x1000000 : 0;
+}
+
+TEST_F(ControlClipboardTest, ExportFormatsLeaveOutRunsTheirHookClaims) {
+  HWND a = NewControl(101, 10, 10, 240, 150);
+  SendMessageA(a, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("plain 123 tail hid"));
+  {
+    DocLock doc(Doc(a));
+    doc->attributes |= DOC_ATTR_HIDE_HIDDEN;
+    ASSERT_EQ(RunFramed(doc->globals->memory, [&] {
+      StyleRecord claiming = GetStyleRecord(doc.get(), 0);
+      claiming.styleHooks.CharInfoProc = ClaimsDigits;
+      claiming.useCount = 0;
+      ApplyStyleToRange(doc.get(), 6, 10, AddStyleRecord(doc.get(), doc.get(), 9, &claiming));  // "123 "
+      StyleRecord hidden = GetStyleRecord(doc.get(), 0);
+      hidden.styleItems[ITEM_HIDDEN] = 1;
+      hidden.useCount = 0;
+      ApplyStyleToRange(doc.get(), 14, 18, AddStyleRecord(doc.get(), doc.get(), 9, &hidden));  // " hid"
+    }), 0);
+  }
+  SelectionPair all{0, 18};
+  const struct {
+    WPARAM format;
+    const char* text;
+  } cases[] = {{0, "plain 123 tail hid"}, {2, "plain tail hid"}, {3, "plain 123 tail"}, {5, "plain tail"}};
+  for (const auto& k : cases) {
+    HGLOBAL h = reinterpret_cast<HGLOBAL>(SendMessageA(a, RTM_GET_TEXT_HANDLE, k.format, reinterpret_cast<LPARAM>(&all)));
+    ASSERT_NE(h, nullptr) << k.format;
+    std::string got(static_cast<const char*>(GlobalLock(h)), GlobalSize(h));
+    GlobalUnlock(h);
+    GlobalFree(h);
+    EXPECT_EQ(got, k.text) << "format " << k.format;
+  }
+}
+
 }  // namespace

@@ -711,4 +711,131 @@ TEST_F(ControlEmbedTest, SelectedCharactersBecomeAnObjectAndUndoGivesThemBack) {
   RunUntilIdle();
 }
 
+// The bytes an object's owner writes when the document is saved come back
+// to the owner when it is read, so a read, a save and a read again keep them.
+TEST_F(ControlEmbedTest, TheOwnersSavedBytesComeBackThroughReadSaveAndReadAgain) {
+  std::string held = "owner's own bytes";
+  int reads = 0;
+  answer = [&](HWND, UINT msg, WPARAM, LPARAM lParam) -> LRESULT {
+    if (msg != RTM_NOTIFY_EMBED) return 0;
+    const EmbedNotice* n = reinterpret_cast<const EmbedNotice*>(lParam);
+    if (n->verb == EMBED_VERB_SAVE) {
+      HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, held.size());
+      std::memcpy(GlobalLock(h), held.data(), held.size());
+      GlobalUnlock(h);
+      return reinterpret_cast<LRESULT>(h);
+    }
+    if (n->verb == EMBED_VERB_READ) {
+      reads++;
+      MemRef bytes = reinterpret_cast<MemRef>(n->param);
+      const int32_t size = bytes ? GetMemRefByteSize(bytes) : 0;
+      held = size > 0 ? std::string(MemRefAt<char>(bytes, 0), static_cast<size_t>(size)) : std::string();
+      return 1;
+    }
+    return 0;
+  };
+  auto save = [](HWND c) {
+    MemRef block = AllocMemRef(ControlMemoryGlobals(), 1, 0, 256, false);
+    const LRESULT n = SendMessageA(c, RTM_SAVE_TO_MEMORY, 0, reinterpret_cast<LPARAM>(block));
+    EXPECT_GT(n, 0);
+    return block;
+  };
+  auto read = [&](int id, MemRef block) {
+    HWND c = NewControl(id, 10, 10, 300, 100);
+    SendMessageA(c, RTM_SET_NOTIFY_FLAGS, 0, NOTIFY_EMBED);
+    EXPECT_GT(SendMessageA(c, RTM_READ_FROM_MEMORY, 0, reinterpret_cast<LPARAM>(block)), 0);
+    DisposeMemRef(block);
+    return c;
+  };
+  HWND a = NewControl(1, 10, 10, 300, 100);
+  SendMessageA(a, RTM_SET_NOTIFY_FLAGS, 0, NOTIFY_EMBED);
+  SendMessageA(a, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("ab"));
+  EmbedInfo info = Info(EMBED_INFO_DATA, 9, 7, 1, "xyz", 3);
+  SendMessageA(a, RTM_INSERT_EMBED, 0, reinterpret_cast<LPARAM>(&info));
+  MemRef first = save(a);
+  held.clear();  // the owner starts afresh, as a program reading the file does
+  HWND b = read(2, first);
+  EXPECT_EQ(reads, 1);
+  EXPECT_EQ(held, "owner's own bytes");
+  MemRef second = save(b);
+  held.clear();
+  read(3, second);
+  EXPECT_EQ(reads, 2);
+  EXPECT_EQ(held, "owner's own bytes") << "a second save lost the owner's bytes";
+  answer = nullptr;
+}
+
+// Finding objects by their type bits (a mask of 0 takes any object), and
+// updating one through its record: its owner value and height change, an
+// object this text does not hold changes nothing. A small object of kind 14
+// keeps the control's small record: two zero words, its height and width.
+TEST_F(ControlEmbedTest, ObjectsAreFoundByTheirTypeBitsAndUpdatedThroughTheirRecord) {
+  HWND c = NewControl(1, 10, 10, 400, 200);
+  SendMessageA(c, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("a b c "));
+  const uint32_t types[] = {0x21, 0x12, 0x31};
+  int32_t at[3] = {};
+  for (int i = 0; i < 3; i++) {
+    EmbedInfo info = Info(EMBED_INFO_RECT, 10, 10, 2 + 4 * i);
+    info.infoCreateValue = static_cast<int32_t>(types[i]);
+    SendMessageA(c, RTM_INSERT_EMBED, 0, reinterpret_cast<LPARAM>(&info));
+  }
+  for (int n = 1; n <= 3; n++) {
+    EmbedInfo got{};
+    ASSERT_EQ(SendMessageA(c, RTM_GET_EMBED_N, static_cast<WPARAM>(n), reinterpret_cast<LPARAM>(&got)), 1);
+    at[n - 1] = got.infoOffset;
+  }
+  const int32_t length = static_cast<int32_t>(Text(c).size());
+  const struct {
+    int32_t from;
+    int32_t mask;
+    uint32_t value;
+    LRESULT ordinal;
+    int32_t offset;
+  } cases[] = {
+      {0, 0, 0, 1, at[0]},             // mask 0: any object, whatever the value
+      {0, 0, 0x77, 1, at[0]},          // ... even with a value none has
+      {at[0] + 1, 0, 0, 2, at[1]},     // from after the first
+      {0, 0xF0, 0x10, 2, at[1]},       // the high nibble 1
+      {0, 0x0F, 0x01, 1, at[0]},       // the low nibble 1: the first and third
+      {at[0] + 1, 0x0F, 0x01, 3, at[2]},
+      {0, 0xFF, 0x44, 0, length},      // none: the offset goes to the text's end
+  };
+  for (const auto& k : cases) {
+    EmbedInfo q{};
+    q.infoOffset = k.from, q.infoTypeBits = k.mask, q.infoOwnerValue = k.value;
+    EXPECT_EQ(SendMessageA(c, RTM_FIND_EMBED, 0, reinterpret_cast<LPARAM>(&q)), k.ordinal) << k.from << " " << k.mask << " " << k.value;
+    EXPECT_EQ(q.infoOffset, k.offset) << k.from << " " << k.mask << " " << k.value;
+  }
+
+  EmbedInfo second{};
+  SendMessageA(c, RTM_GET_EMBED_N, 2, reinterpret_cast<LPARAM>(&second));
+  ASSERT_NE(second.infoRecord, nullptr);
+  EmbedInfo change = second;
+  change.infoOffset = -1;  // found by its record
+  change.infoOwnerValue = 0xBEEF;
+  change.infoHeight = 24;
+  SendMessageA(c, RTM_SET_EMBED, 1, reinterpret_cast<LPARAM>(&change));
+  EmbedInfo after{};
+  SendMessageA(c, RTM_GET_EMBED_N, 2, reinterpret_cast<LPARAM>(&after));
+  EXPECT_EQ(after.infoOwnerValue, 0xBEEFu);
+  EXPECT_EQ(after.infoHeight, 24);
+  EXPECT_EQ(Geometry(c, 2).bottom - Geometry(c, 2).top, 24) << "measured again at its new height";
+
+  HWND other = NewControl(2, 10, 220, 400, 100);
+  SendMessageA(other, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("other"));
+  change.infoOwnerValue = 1;
+  SendMessageA(other, RTM_SET_EMBED, 1, reinterpret_cast<LPARAM>(&change));
+  SendMessageA(c, RTM_GET_EMBED_N, 2, reinterpret_cast<LPARAM>(&after));
+  EXPECT_EQ(after.infoOwnerValue, 0xBEEFu) << "another text area changed an object it does not hold";
+
+  const int32_t host[4] = {7, 7, 7, 7};
+  EmbedInfo small = Info(14, 30, 12, 0, host, 16);
+  SendMessageA(c, RTM_INSERT_EMBED, 0, reinterpret_cast<LPARAM>(&small));
+  EmbedInfo got{};
+  ASSERT_EQ(SendMessageA(c, RTM_GET_EMBED_N, 1, reinterpret_cast<LPARAM>(&got)), 1);
+  int32_t words[4];
+  std::memcpy(words, got.infoInline, sizeof words);
+  EXPECT_EQ(std::vector<int32_t>(words, words + 4), (std::vector<int32_t>{0, 0, 12, 30}));
+}
+
 }  // namespace

@@ -3,6 +3,8 @@
 // a damaged file leaves the area exactly as it was.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -274,6 +276,81 @@ TEST_F(ControlFileTest, AWrittenDataRecordIsSeenOnlyThroughDataKeyZero) {
       EXPECT_EQ(seen, std::string(notes, sizeof notes - 1));
     }
     DestroyWindow(b);
+  }
+}
+
+// Every field a style and a paragraph format keep in a file comes back as it
+// was written, and so does every line's place: a text area read back shows
+// its lines exactly where the one saved showed them.
+TEST_F(ControlFileTest, EveryStyleAndParagraphFieldAndEveryLineComesBackAsWritten) {
+  HWND a = NewControl(1, 10, 10, 240, 200);
+  // The control's flags put in force as a word-processor window does (it
+  // clears smart quotes); a read puts them in force again.
+  SendMessageA(a, RTM_SET_CONTROL_FLAGS, 1, SendMessageA(a, RTM_GET_CONTROL_FLAGS, 0, 0) & ~CF_SMART_QUOTES);
+  SendMessageA(a, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("plain words first\rthen a paragraph of many formatted words that wraps\rend"));
+  {
+    DocLock doc(Doc(a));
+    TextDocRecord* d = doc.get();
+    StyleRecord s = GetStyleRecord(d, RunIndexAt(d->styleRuns, 0));
+    s.styleItems[ITEM_BOLD] = 1, s.styleItems[ITEM_ITALIC] = 1, s.styleItems[ITEM_UNDERLINE] = 1;
+    s.auxShort1 = 3, s.shiftUnits = 1, s.auxShort2 = 4, s.auxShort3 = 5, s.auxShort5 = 6;
+    s.classFlags |= 0x10000, s.textColor = EngineColor{0x1111, 0x2222, 0x3333, 0}, s.backColor = EngineColor{0xFFFF, 0xEEEE, 0xDDDD, 0};
+    s.widthScale = 0x10000, s.pointSize = 14 << 16, s.auxLong1 = 7, s.ascentAdjust = 2, s.descentAdjust = 1, s.auxLong2 = 8;
+    s.sizeAdjust = 1 << 16;
+    for (int i = 0; i < 8; i++) s.auxLong3[i] = 100 + i;
+    s.auxLong11 = 9;
+    s.recordFlags = 0, s.useCount = 0;
+    ParagraphRecord p = GetParagraphRecord(d, RunIndexAt(d->paragraphRuns, 0));
+    p.justification = JUSTIFY_FULL, p.direction = 1, p.paragraphFlags = 1;
+    p.auxParShort2 = 2, p.auxParShort3 = 3, p.auxParShort4 = 4, p.auxParShort5 = 5;
+    p.tabCount = 2, p.tabStops[0] = TabStop{TAB_LEFT, 0, 30, 0}, p.tabStops[1] = TabStop{TAB_RIGHT, '.', 90, 11};
+    p.defaultTabSpacing = 40, p.leftIndent = 10, p.rightIndent = 12, p.firstLineIndent = 5, p.lineSpacing = 0x18000;
+    p.extraLeading = 1, p.minLineHeight = 3, p.spaceBefore = 2, p.spaceAfter = 3, p.leftInset = 1, p.rightInset = 2;
+    for (int i = 0; i < 5; i++) p.auxParLong1[i] = 20 + i;
+    for (int i = 0; i < 8; i++) p.auxParLongs[i] = 40 + i;
+    p.auxParLong6 = 60;
+    p.recordFlags = 0, p.useCount = 0;
+    ASSERT_EQ(RunFramed(d->globals->memory, [&] {
+                int32_t si = AddStyleRecord(d, d, ATTACH_FORMAT, &s);
+                AddStyleUse(d, si, 1);
+                SetRunIndexesAt(d, si, -1, 18);
+                int32_t pi = AddParagraphRecord(d, d, ATTACH_FORMAT, &p);
+                AddParagraphUse(d, pi, 1);
+                SetRunIndexesAt(d, -1, pi, 18);
+                InvalidateWholeText(d);
+              }),
+              0);
+  }
+  UpdateWindow(a);
+  MemRef block = AllocMemRef(ControlMemoryGlobals(), 1, 0, 256, false);
+  ASSERT_GT(SendMessageA(a, RTM_SAVE_TO_MEMORY, 0, reinterpret_cast<LPARAM>(block)), 0);
+  HWND b = NewControl(2, 260, 10, 240, 200);
+  ASSERT_GT(SendMessageA(b, RTM_READ_FROM_MEMORY, 0, reinterpret_cast<LPARAM>(block)), 0);
+  DisposeMemRef(block);
+  UpdateWindow(b);
+  {
+    DocLock da(Doc(a)), db(Doc(b));
+    for (int32_t at : {0, 20, 70}) {
+      const StyleRecord x = GetStyleRecord(da.get(), RunIndexAt(da->styleRuns, at));
+      const StyleRecord y = GetStyleRecord(db.get(), RunIndexAt(db->styleRuns, at));
+      EXPECT_EQ(std::memcmp(&x, &y, offsetof(StyleRecord, deviceFont)), 0) << "style at " << at;
+      EXPECT_EQ(std::memcmp(&x.widthScale, &y.widthScale, offsetof(StyleRecord, pad1) - offsetof(StyleRecord, widthScale)), 0) << "style at " << at;
+      EXPECT_EQ(x.leading, y.leading) << "style at " << at;
+      const ParagraphRecord p = GetParagraphRecord(da.get(), RunIndexAt(da->paragraphRuns, at));
+      const ParagraphRecord q = GetParagraphRecord(db.get(), RunIndexAt(db->paragraphRuns, at));
+      EXPECT_EQ(std::memcmp(&p, &q, offsetof(ParagraphRecord, pad0)), 0) << "paragraph at " << at;
+    }
+  }
+  const int lines = static_cast<int>(SendMessageA(a, RTM_GET_LINE_COUNT, 0, 0));
+  ASSERT_GE(lines, 3);
+  ASSERT_EQ(SendMessageA(b, RTM_GET_LINE_COUNT, 0, 0), lines);
+  for (int n = 1; n <= lines; n++) {
+    CharRectRequest ra{}, rb{};
+    ra.offset = rb.offset = static_cast<int32_t>(SendMessageA(a, RTM_LINE_START, 0, n));
+    SendMessageA(a, RTM_GET_CHAR_RECT, 0, reinterpret_cast<LPARAM>(&ra));
+    SendMessageA(b, RTM_GET_CHAR_RECT, 0, reinterpret_cast<LPARAM>(&rb));
+    EXPECT_EQ(rb.top, ra.top) << "line " << n;
+    EXPECT_EQ(rb.bottom, ra.bottom) << "line " << n;
   }
 }
 

@@ -475,4 +475,72 @@ TEST_F(ControlFormatTest, TextOfAChangedNamedStyleTakesItsNewLookButKeepsItsOwnC
   }
 }
 
+// Which given values occur in a selection (the match reading); finding the
+// runs whose masked words, ANDed, match; the changed hook told the mask; and
+// under the limit state an object's style keeps its size but takes bold.
+int g_changedWithMask = 0;
+void CountChangedMask(TextDocRecord*, const StyleRecord*, const StyleRecord*, const StyleRecord* mask) {
+  if (mask) g_changedWithMask++;
+}
+
+TEST_F(ControlFormatTest, MatchReadingFindingAndTheLimitState) {
+  HWND c = Make();
+  Select(c, 4, 9);
+  SendMessageA(c, RTM_TOGGLE_STYLES, 0, STYLE_BOLD);
+  Select(c, 0, 9);
+  {
+    StyleRecord wanted = GetStyleRecord(DocLock(Doc(c)).get(), 0), mask;
+    wanted.styleItems[ITEM_BOLD] = -1, wanted.styleItems[ITEM_ITALIC] = -1;  // an item turned on holds -1
+    const StyleRecord before = wanted;
+    GetSelectionStyle(Doc(c), nullptr, &wanted, &mask, true);
+    EXPECT_EQ(std::memcmp(&wanted, &before, sizeof(wanted)), 0) << "the values stay as given";
+    EXPECT_EQ(mask.styleItems[ITEM_BOLD], -1) << "a bold run is selected";
+    EXPECT_EQ(mask.styleItems[ITEM_ITALIC], 0) << "no italic run is selected";
+  }
+  // The bold run found through its item word, ANDed so that any non-zero
+  // bold value matches 1 in the low bit, within a length that ends after
+  // the items.
+  {
+    StyleRecord values{}, mask{}, andMask{};
+    values.styleItems[ITEM_BOLD] = 1, mask.styleItems[ITEM_BOLD] = -1, andMask.styleItems[ITEM_BOLD] = 1;
+    int32_t at = 0, end = -1;
+    EXPECT_EQ(FindStyleMatch(Doc(c), &at, &end, &values, &mask, &andMask, offsetof(StyleRecord, extraCharBytes)), 1);
+    EXPECT_EQ(at, 4);
+    EXPECT_EQ(end, 9);
+    at = 9;
+    EXPECT_EQ(FindStyleMatch(Doc(c), &at, &end, &values, &mask, &andMask, offsetof(StyleRecord, extraCharBytes)), 0);
+  }
+  const uint8_t word[4] = {1, 0, 0, 0};
+  EXPECT_EQ(MatchesMaskedFields(word, nullptr, nullptr, nullptr, 4), 1) << "without values: any word set";
+  EXPECT_EQ(MatchesMaskedFields(word + 2, nullptr, nullptr, nullptr, 2), 0);
+  // The changed hook hears the mask of a masked change.
+  {
+    DocLock doc(Doc(c));
+    StyleRecord* all = static_cast<StyleRecord*>(LockMemRef(doc->styles));
+    for (int32_t i = 0; i < GetMemRefSize(doc->styles); i++) all[i].styleHooks.StyleChangedProc = CountChangedMask;
+    UnlockMemRef(doc->styles);
+  }
+  g_changedWithMask = 0;
+  Select(c, 0, 3);
+  SendMessageA(c, RTM_TOGGLE_STYLES, 0, STYLE_ITALIC);
+  EXPECT_GT(g_changedWithMask, 0);
+  // The limit state: an object's style keeps its point size.
+  EmbedInfo box{};
+  box.infoKind = EMBED_INFO_RECT, box.infoWidth = 10, box.infoHeight = 10, box.infoOffset = 0;
+  SendMessageA(c, RTM_INSERT_EMBED, 0, reinterpret_cast<LPARAM>(&box));
+  {
+    DocLock doc(Doc(c));
+    doc->stateFlags |= DOC_STATE_LIMIT_FORMATS;
+  }
+  const int32_t object[2] = {0, 2};
+  StyleRecord values{}, mask{};
+  values.pointSize = 30 << 16, mask.pointSize = -1;
+  values.styleItems[ITEM_UNDERLINE] = 1, mask.styleItems[ITEM_UNDERLINE] = -1;
+  SetSelectionStyle(Doc(c), object, &values, &mask, 0);
+  StyleRecord after = GetStyleRecord(DocLock(Doc(c)).get(), RunIndexAt(DocLock(Doc(c))->styleRuns, 0));
+  EXPECT_NE(after.embedRef, nullptr);
+  EXPECT_EQ(after.styleItems[ITEM_UNDERLINE], 1) << "items may change";
+  EXPECT_NE(after.pointSize, 30 << 16) << "the size is fixed under the limit state";
+}
+
 }  // namespace

@@ -4,6 +4,10 @@
 // engine documents a host holds (dispose, paste into itself).
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
+#include "textengine/formats.h"
 #include "textengine/tests/ControlFixture.h"
 
 using namespace controlfix;
@@ -192,6 +196,162 @@ TEST_F(ControlMessagesTest, HostDocumentsAreDisposedSafelyAndPastedIntoThemselve
   EXPECT_EQ(SendMessageA(c, RTM_CAN_PASTE, 0, 0), 0);
   SendMessageA(c, WM_PASTE, 0, 0);
   EXPECT_EQ(Text(c), "selfself");
+}
+
+// The ranges of a multi-range selection are put in order and an overlap is
+// cut from the later range.
+TEST_F(ControlMessagesTest, SelectionRangesAreOrderedAndTheirOverlapsTrimmed) {
+  const struct {
+    RangeList in, out;
+  } cases[] = {
+      {{{10, 20}, {15, 30}}, {{10, 20}, {20, 30}}},
+      {{{15, 30}, {10, 20}}, {{10, 20}, {20, 30}}},
+      {{{10, 40}, {15, 30}}, {{10, 40}, {40, 40}}},  // wholly inside: nothing left of it
+      {{{5, 6}, {1, 2}, {3, 4}}, {{1, 2}, {3, 4}, {5, 6}}},
+  };
+  for (const auto& c : cases) {
+    RangeList r = c.in;
+    SortSelectionRanges(&r);
+    EXPECT_EQ(r, c.out);
+  }
+}
+
+// The line scroll scrolls by lines of the first line's height and by
+// columns of 7 pixels, and stops at the text's ends.
+TEST_F(ControlMessagesTest, LineScrollMovesByLinesAndColumnsWithinTheText) {
+  HWND c = NewControl(1, 10, 10, 200, 120, kMultiLine | WS_HSCROLL);
+  std::string text;
+  for (int i = 0; i < 40; i++) text += "line " + std::to_string(i) + "\r";
+  SendMessageA(c, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  RECT wide{0, 0, 600, 120};
+  SendMessageA(c, RTM_SET_PAGE_RECT, 0, reinterpret_cast<LPARAM>(&wide));
+  CharRectRequest first{};
+  SendMessageA(c, RTM_GET_CHAR_RECT, 0, reinterpret_cast<LPARAM>(&first));
+  const int32_t line = first.bottom - first.top;
+  ASSERT_GT(line, 0);
+  auto pos = [&] {
+    int32_t vh[2] = {-1, -1};
+    SendMessageA(c, RTM_GET_SCROLL_POS, 0, reinterpret_cast<LPARAM>(vh));
+    return std::make_pair(vh[0], vh[1]);
+  };
+  const struct {
+    int16_t columns, lines;
+    int32_t v, h;  // the scroll position after
+  } steps[] = {
+      {0, 3, 3 * line, 0},
+      {2, 0, 3 * line, 14},
+      {-1, -1, 2 * line, 7},
+      {-10, -50, 0, 0},  // past the top and the left edge
+  };
+  for (const auto& st : steps) {
+    SendMessageA(c, EM_LINESCROLL, 0, MAKELPARAM(st.columns, st.lines));
+    EXPECT_EQ(pos(), std::make_pair(st.v, st.h)) << st.columns << "," << st.lines;
+  }
+}
+
+TEST_F(ControlMessagesTest, LineFromOffsetCountsFromOneAndTakesABreakToEitherSide) {
+  HWND c = NewControl(1, 10, 10, 200, 120);
+  SendMessageA(c, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("one\rtwo\rthree"));
+  const struct {
+    int32_t offset;
+    WPARAM side;
+    LRESULT line;
+  } cases[] = {{0, 0, 1}, {0, 1, 1}, {3, 1, 1}, {4, 0, 2}, {4, 1, 1}, {7, 1, 2}, {8, 0, 3}, {13, 0, 3}, {99, 0, 3}};
+  for (const auto& k : cases)
+    EXPECT_EQ(SendMessageA(c, RTM_LINE_FROM_OFFSET, k.side, k.offset), k.line) << k.offset << " side " << k.side;
+}
+
+// The highlight region of a range, or of the selection: in client
+// coordinates, none for an empty range.
+TEST_F(ControlMessagesTest, TheHighlightRegionCoversTheRangeOrTheSelection) {
+  HWND c = NewControl(1, 10, 10, 200, 120, WS_CHILD | WS_VISIBLE | 0x4);
+  SendMessageA(c, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("first line\rsecond line"));
+  auto box = [&](const int32_t* pair) {
+    HRGN r = reinterpret_cast<HRGN>(SendMessageA(c, RTM_GET_HIGHLIGHT_RGN, 0, reinterpret_cast<LPARAM>(pair)));
+    RECT b{-1, -1, -1, -1};
+    if (r) GetRgnBox(r, &b), DeleteObject(r);
+    return b;
+  };
+  auto charRect = [&](int32_t offset) {
+    CharRectRequest q{};
+    q.offset = offset;
+    SendMessageA(c, RTM_GET_CHAR_RECT, 0, reinterpret_cast<LPARAM>(&q));
+    return q;
+  };
+  const int32_t word[2] = {6, 10};  // "line" of the first line
+  RECT b = box(word);
+  EXPECT_EQ(b.left, charRect(6).left);
+  EXPECT_EQ(b.right, charRect(10).left);
+  EXPECT_EQ(b.top, charRect(6).top);
+  EXPECT_EQ(b.bottom, charRect(6).bottom);
+  const int32_t twoLines[2] = {6, 17};
+  b = box(twoLines);
+  EXPECT_EQ(b.bottom, charRect(17).bottom) << "the second line is covered";
+  const int32_t empty[2] = {4, 4};
+  EXPECT_EQ(SendMessageA(c, RTM_GET_HIGHLIGHT_RGN, 0, reinterpret_cast<LPARAM>(empty)), 0);
+  Select(c, 3, 3);
+  EXPECT_EQ(SendMessageA(c, RTM_GET_HIGHLIGHT_RGN, 0, 0), 0) << "a caret has no highlight";
+  Select(c, 6, 10);
+  b = box(nullptr);
+  EXPECT_EQ(b.left, charRect(6).left);
+  EXPECT_EQ(b.right, charRect(10).left);
+}
+
+// Background colour, size adjustment and the kept style value go to the
+// selected characters only, are read back from them, and the size
+// adjustment widens what it covers.
+TEST_F(ControlMessagesTest, SelectionFormatValuesReachOnlyTheSelection) {
+  HWND c = NewControl(1, 10, 10, 300, 120);
+  SendMessageA(c, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("abcdef ghijkl"));
+  auto width = [&](int32_t a, int32_t b) {
+    CharRectRequest x{}, y{};
+    x.offset = a, y.offset = b;
+    SendMessageA(c, RTM_GET_CHAR_RECT, 0, reinterpret_cast<LPARAM>(&x));
+    SendMessageA(c, RTM_GET_CHAR_RECT, 0, reinterpret_cast<LPARAM>(&y));
+    return y.left - x.left;
+  };
+  const int32_t plainWidth = width(0, 6);
+  const struct {
+    UINT set, get;
+    LPARAM value;
+  } cases[] = {
+      {RTM_SET_BACK_COLOR, RTM_GET_BACK_COLOR, static_cast<LPARAM>(RGB(255, 255, 0))},
+      {RTM_SET_SIZE_ADJUST, RTM_GET_SIZE_ADJUST, 2 << 16},
+      {RTM_SET_STYLE_AUX, RTM_GET_STYLE_AUX, 0x1234},
+  };
+  for (const auto& k : cases) {
+    Select(c, 0, 6);
+    const LRESULT before = SendMessageA(c, k.get, 0, 0);
+    SendMessageA(c, k.set, 1, k.value);
+    EXPECT_EQ(SendMessageA(c, k.get, 0, 0), k.value) << k.set;
+    Select(c, 8, 10);
+    EXPECT_EQ(SendMessageA(c, k.get, 0, 0), before) << k.set << ": the rest keeps its value";
+  }
+  EXPECT_GT(width(0, 6), plainWidth) << "the size adjustment widens the selected characters";
+  // The yellow background shows behind the first word only.
+  UpdateWindow(c);
+  RunUntilIdle();
+  CharRectRequest a{}, g{};
+  a.offset = 0, g.offset = 8;
+  SendMessageA(c, RTM_GET_CHAR_RECT, 0, reinterpret_cast<LPARAM>(&a));
+  SendMessageA(c, RTM_GET_CHAR_RECT, 0, reinterpret_cast<LPARAM>(&g));
+  EXPECT_EQ(Pixel(c, a.left, a.top + 1), RGB(255, 255, 0));
+  EXPECT_EQ(Pixel(c, g.left, g.top + 1), RGB(255, 255, 255));
+}
+
+TEST_F(ControlMessagesTest, WidowAndOrphanLimitsAreStoredAsGiven) {
+  HWND c = NewControl(1, 10, 10, 200, 120);
+  const struct {
+    LPARAM given;
+    int16_t widows, orphans;
+  } cases[] = {{MAKELPARAM(2, 3), 3, 2}, {0, 0, 0}, {MAKELPARAM(5, 0), 0, 5}};
+  for (const auto& k : cases) {
+    SendMessageA(c, RTM_SET_WIDOW_ORPHAN, 0, k.given);
+    EXPECT_EQ(SendMessageA(c, RTM_GET_WIDOW_ORPHAN, 0, 0), k.given);
+    DocLock doc(Doc(c));
+    EXPECT_EQ(doc->pageInfo.widowLines, k.widows);
+    EXPECT_EQ(doc->pageInfo.orphanLines, k.orphans);
+  }
 }
 
 }  // namespace

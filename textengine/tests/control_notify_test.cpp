@@ -4,6 +4,7 @@
 // that destroys the control inside the change notice.
 #include <gtest/gtest.h>
 
+#include "textengine/display.h"
 #include "textengine/layout.h"
 #include "textengine/tests/ControlFixture.h"
 #include "textengine/textstore.h"
@@ -374,6 +375,44 @@ TEST_F(ControlNotifyTest, AParentMayDestroyTheControlInsideTheChangeNotice) {
     answer = nullptr;
     RunUntilIdle();
   }
+}
+
+// Drawing with flag 0x8000 tells the parent of each exclusion rectangle in
+// view, with its value; without the flag, or the notify bit, nothing comes.
+TEST_F(ControlNotifyTest, ExclusionsInViewAreToldWhenDrawnWithTheirFlag) {
+  HWND c = Filled();
+  ShapeRect shown{0, {10, 10, 40, 60}}, away{0, {900, 10, 940, 60}};
+  SendMessageA(c, RTM_ADD_EXCLUSION, 0, reinterpret_cast<LPARAM>(&shown));
+  SendMessageA(c, RTM_ADD_EXCLUSION, 0, reinterpret_cast<LPARAM>(&away));
+  SendMessageA(c, RTM_SET_EXCLUSION_VALUE, 1, 0x51);
+  SendMessageA(c, RTM_SET_EXCLUSION_VALUE, 2, 0x52);
+  std::vector<DrawPageNotice> told;
+  answer = [&](HWND, UINT msg, WPARAM, LPARAM lParam) -> LRESULT {
+    if (msg == RTM_NOTIFY_DRAW_EXCLUSION) told.push_back(*reinterpret_cast<const DrawPageNotice*>(lParam));
+    return 0;
+  };
+  const struct {
+    uint32_t notify;
+    int32_t mode;
+    size_t notices;
+  } cases[] = {{NOTIFY_DRAW_EXCLUSION, 0x8001, 1}, {NOTIFY_DRAW_EXCLUSION, 1, 0}, {0, 0x8001, 0}};
+  for (const auto& k : cases) {
+    told.clear();
+    SendMessageA(c, RTM_SET_NOTIFY_FLAGS, 0, k.notify);
+    {
+      DocLock doc(Doc(c));
+      DrawPages(doc.get(), nullptr, nullptr, nullptr, k.mode);
+    }
+    ASSERT_EQ(told.size(), k.notices) << k.notify << " " << k.mode;
+    if (told.empty()) continue;
+    EXPECT_EQ(told[0].value, 0x51);
+    EXPECT_EQ(told[0].top, 10);
+    EXPECT_EQ(told[0].left, 10);
+    EXPECT_EQ(told[0].bottom, 40);
+    EXPECT_EQ(told[0].right, 60);
+    EXPECT_EQ(told[0].offsetV | told[0].offsetH, 0);
+  }
+  answer = nullptr;
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 // default; UNDO_SEEDS=n runs seeds 1 to n.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
+#include <vector>
 
 #include "textengine/editing.h"
 #include "textengine/styles.h"
@@ -219,6 +221,47 @@ TEST_F(ControlUndoTest, AStaleRecordIsDroppedWhenTextChangesWithoutIt) {
   EXPECT_EQ(SendMessageA(c, EM_CANUNDO, 0, 0), 0);
   EXPECT_EQ(SendMessageA(c, RTM_UNDO, 0, 0), 0);
   EXPECT_EQ(Text(c), "onexyzq");
+}
+
+// A record for inserting a given range keeps the selection the insertion
+// replaces, so undoing gives it back; the document's undo hook hears of
+// every record prepared (with its data) and performed.
+std::vector<std::pair<int32_t, const void*>> g_undoHookCalls;
+void RecordUndoHook(TextDocRecord*, MemRef record, const void* data, int32_t phase) {
+  if (record) g_undoHookCalls.emplace_back(phase, data);
+}
+
+TEST_F(ControlUndoTest, AnInsertedRangeUndoesToTheSelectionItReplaced) {
+  HWND c = NewControl(101, 10, 10, 300, 200);
+  SendMessageA(c, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("one two three"));
+  {
+    DocLock doc(Doc(c));
+    doc->docHooks.EditNoticeProc = RecordUndoHook;
+  }
+  g_undoHookCalls.clear();
+  Select(c, 4, 7);
+  const int32_t range[2] = {4, 4};
+  SendMessageA(c, RTM_PREPARE_UNDO, UNDO_INSERT_RANGE, reinterpret_cast<LPARAM>(range));
+  std::string rec(4, '\0');
+  int32_t n = 4;
+  std::memcpy(rec.data(), &n, 4);
+  rec += "TWO!";
+  SendMessageA(c, RTM_INSERT_TEXT, 0, reinterpret_cast<LPARAM>(rec.data()));
+  ASSERT_EQ(Text(c), "one TWO! three");
+  EXPECT_EQ(SendMessageA(c, RTM_GET_UNDO_KIND, 0, 0), UNDO_INSERT_RANGE);
+  SendMessageA(c, RTM_UNDO, 0, 0);
+  EXPECT_EQ(Text(c), "one two three");
+  EXPECT_EQ(Sel(c).start, 4);
+  EXPECT_EQ(Sel(c).end, 7);
+  SendMessageA(c, RTM_UNDO, 0, 0);
+  EXPECT_EQ(Text(c), "one TWO! three") << "undoing twice redoes";
+  // Prepared once with its (offset, length), performed twice.
+  ASSERT_GE(g_undoHookCalls.size(), 3u);
+  EXPECT_EQ(g_undoHookCalls[0].first, 0);
+  EXPECT_NE(g_undoHookCalls[0].second, nullptr);
+  int performed = 0;
+  for (const auto& call : g_undoHookCalls) performed += call.first == 1 ? 1 : 0;
+  EXPECT_EQ(performed, 2);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // scroll bar. What the user sees is saved as pictures.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "platform/win32/user/simulate.h"
 #include "textengine/selection.h"
 #include "textengine/tests/ControlFixture.h"
@@ -163,6 +165,90 @@ TEST_F(ControlWalkTest, TheThumbReleasedAt17ScrollsThere) {
   EXPECT_EQ(v, 17);
   EXPECT_EQ(h, 0);
   EXPECT_EQ(GetScrollPos(a, SB_VERT), 17);
+}
+
+// Words of a fully justified paragraph as drawn: on each stretched line the
+// runs of inked columns (separated by blank gaps wider than a letter's),
+// found from the pixels, never from the control's own mapping.
+struct InkSpan {
+  int left, right;  // inked columns [left, right]
+};
+
+TEST_F(ControlWalkTest, AStretchedLineIsHitSelectedAndHighlightedWhereItIsDrawn) {
+  HWND a = NewControl(101, 10, 10, 330, 200, WS_CHILD | WS_VISIBLE | 0x4 | 0x40);
+  const std::string text =
+      "Dear aunt Clara, thank you for the letters you sent me this summer. I was happy to recieve them all because she "
+      "said you would write every week and you did. The small box came too.";
+  SendMessageA(a, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  SendMessageA(a, RTM_SET_JUSTIFICATION, 1, 3);
+  SetFocus(a);
+  RunUntilIdle();
+  const int lines = static_cast<int>(SendMessageA(a, RTM_GET_LINE_COUNT, 0, 0));
+  ASSERT_GE(lines, 3);
+  RECT client;
+  GetClientRect(a, &client);
+  int checkedWords = 0;
+  for (int line = 1; line < lines; line++) {  // lines count from 1; the paragraph's last is not stretched
+    const int32_t begin = static_cast<int32_t>(SendMessageA(a, RTM_LINE_START, 0, line));
+    const int32_t end = static_cast<int32_t>(SendMessageA(a, RTM_LINE_START, 0, line + 1));
+    // The words of the line, by the text.
+    std::vector<std::pair<int32_t, int32_t>> words;
+    for (int32_t i = begin; i < end;) {
+      while (i < end && text[static_cast<size_t>(i)] == ' ') i++;
+      int32_t j = i;
+      while (j < end && text[static_cast<size_t>(j)] != ' ') j++;
+      if (j > i) words.emplace_back(i, j);
+      i = j;
+    }
+    CharRectRequest r{};
+    r.offset = begin;
+    SendMessageA(a, RTM_GET_CHAR_RECT, 0, reinterpret_cast<LPARAM>(&r));
+    std::vector<bool> inked(static_cast<size_t>(client.right), false);
+    for (int x = 0; x < client.right; x++)
+      for (int y = r.top; y < r.bottom && !inked[static_cast<size_t>(x)]; y++) inked[static_cast<size_t>(x)] = (Pixel(a, x, y) & 0xFFFFFF) != 0xFFFFFF;
+    std::vector<InkSpan> spans;
+    for (int x = 0; x < client.right;) {
+      if (!inked[static_cast<size_t>(x)]) {
+        x++;
+        continue;
+      }
+      int last = x;
+      for (int k = x; k < client.right && k <= last + 3; k++)
+        if (inked[static_cast<size_t>(k)]) last = k;
+      spans.push_back(InkSpan{x, last});
+      x = last + 1;
+    }
+    ASSERT_EQ(spans.size(), words.size()) << "line " << line;
+    EXPECT_GE(spans.back().right, client.right - 40) << "line " << line << " is stretched to the right edge";
+    for (size_t k = 0; k < words.size(); k++) {
+      auto [from, to] = words[k];
+      const std::string word = text.substr(static_cast<size_t>(from), static_cast<size_t>(to - from));
+      // The highlight of the word (as Find and the spell checker select it)
+      // covers its ink and none of its neighbours'.
+      int32_t pair[2] = {from, to};
+      HRGN rgn = reinterpret_cast<HRGN>(SendMessageA(a, RTM_GET_HIGHLIGHT_RGN, 0, reinterpret_cast<LPARAM>(pair)));
+      ASSERT_NE(rgn, nullptr);
+      RECT box;
+      GetRgnBox(rgn, &box);
+      DeleteObject(rgn);
+      EXPECT_LE(box.left, spans[k].left) << word;
+      EXPECT_GT(box.right, spans[k].right) << word;
+      if (k > 0) EXPECT_GT(box.left, spans[k - 1].right) << word;
+      if (k + 1 < spans.size()) EXPECT_LT(box.right, spans[k + 1].left) << word;
+      // A double click on the word's ink selects the word.
+      Advance(1000);
+      DoubleClick(a, POINT{(spans[k].left + spans[k].right) / 2, (r.top + r.bottom) / 2});
+      // (A word ends before the punctuation that follows it.)
+      int32_t letters = to;
+      while (letters > from && std::ispunct(static_cast<unsigned char>(text[static_cast<size_t>(letters - 1)]))) letters--;
+      SelectionPair sel = Sel(a);
+      EXPECT_EQ(sel.start, from) << word;
+      EXPECT_GE(sel.end, letters) << word;
+      EXPECT_LE(sel.end, to + 1) << word;
+      checkedWords++;
+    }
+  }
+  EXPECT_GT(checkedWords, 10);
 }
 
 }  // namespace

@@ -183,4 +183,21 @@ TEST_F(FindReplaceTest, AReplacementOfAnyLengthGoesInWhole) {
   EXPECT_EQ(kept.size(), 50u);
 }
 
+TEST_F(FindReplaceTest, BothDialogsOfferMatchCase) {
+  for (UINT nTemplate : {static_cast<UINT>(IDD_FIND), static_cast<UINT>(IDD_REPLACE)}) {
+    std::string caption;
+    Scripting::Dialog d;
+    d.templateId = static_cast<int>(nTemplate);
+    d.steps = {[&](HWND dlg) {
+      char text[64] = "";
+      ::GetDlgItemTextA(dlg, IDC_MATCH_CASE, text, sizeof text);
+      caption = text;
+    }};
+    d.button = IDCANCEL;
+    script.ExpectDialog(d);
+    Command(pView, nTemplate == IDD_FIND ? ID_EDIT_FIND : ID_EDIT_REPLACE);
+    EXPECT_EQ(caption, "Match &Case") << nTemplate;
+  }
+}
+
 }  // namespace
