@@ -10,9 +10,11 @@
 // the first three and anywhere, and the share with no suggestion. Then the
 // time per word for verification and for suggestions on codespell's
 // measured half (process start-up, the median of three empty runs,
-// subtracted), with Kestrane/hunspell ratios. The verification run checks
-// the known words over and over until it does at least 200,000 words, so
-// that it takes many times the start-up it is measured against.
+// subtracted), the two spellers alternating pair by pair, with the median
+// of the per-pair ratios Kestrane/hunspell and their spread. The
+// verification run checks the known words over and over until it does at
+// least 200,000 words, so that it takes many times the start-up it is
+// measured against.
 //   bench_spelling [data folder] [kestrane_spellcheck] [codespell dictionary.txt] [most words per list]
 //                  [misspell-fixer rules folder]
 // (an empty argument keeps the default)
@@ -27,6 +29,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "bench/common/Paired.h"
 
 namespace {
 std::string g_temp = "/tmp/kestrane-bench-spelling";
@@ -225,9 +229,6 @@ int main(int argc, char** argv) {
   auto row = [&](const char* name, double a, double b, const char* unit) {
     std::printf("%-28s %11.2f%s %11.2f%s %+12.2f\n", name, a, unit, b, unit, a - b);
   };
-  auto ratioRow = [&](const char* name, double a, double b) {
-    std::printf("%-28s %12.2f %12.2f %12.2f (ratio)\n", name, a, b, b != 0 ? a / b : 0.0);
-  };
   std::FILE* miss = std::fopen((g_temp + ".misses.txt").c_str(), "w");
   std::FILE* acc = std::fopen((g_temp + ".accepted.txt").c_str(), "w");
   std::vector<std::string> timedWrong, timedWrongHunspell;
@@ -291,29 +292,38 @@ int main(int argc, char** argv) {
   if (miss) std::fclose(miss);
   if (acc) std::fclose(acc);
 
-  // Start-up: the median of three runs on no input.
+  // Times, the two spellers alternating pair by pair (A B, B A, A B), each
+  // with its start-up (the median of three runs on no input) subtracted.
   auto startup = [&](const std::string& command) {
     double t[3];
     for (double& x : t) x = RunCommand(command, {}, &out);
     std::sort(t, t + 3);
     return t[1];
   };
-  double kStart = startup(kestrane + " -n"), hStart = startup(hunspell);
-  double kQuietStart = startup(kestrane + " -n -q"), hListStart = startup(hunspellList);
   // Verification: every correction word of the measured half's usable pairs
   // (all known to both), repeated until the run does at least 200,000 words.
   std::vector<std::string> known;
   while (known.size() < 200000 && !timedUsable.empty())
     for (size_t i : timedUsable) known.push_back(pairs[i].second);
-  double kVerify = (RunCommand(kestrane + " -n -q", known, &out) - kQuietStart) / double(std::max<size_t>(known.size(), 1));
-  double hVerify = (RunCommand(hunspellList, known, &out) - hListStart) / double(std::max<size_t>(known.size(), 1));
-  double kSuggest = RunCommand(kestrane + " -s", timedWrong, &out) - kStart;
-  double hSuggest = RunCommand(hunspell, timedWrongHunspell, &out) - hStart;
-  double n = double(std::max<size_t>(timedWrong.size(), 1));
-  ratioRow("verification, us per word", 1000.0 * kVerify, 1000.0 * hVerify);
-  std::printf("  (verification over %zu words; start-up %.1f ms and %.1f ms subtracted)\n", known.size(), kQuietStart,
-              hListStart);
-  ratioRow("suggestions, us per word", 1000.0 * kSuggest / n, 1000.0 * hSuggest / n);
+  const double words = double(std::max<size_t>(known.size(), 1));
+  // Suggestions: at most 500 of the measured half's misspellings (hunspell
+  // takes tens of milliseconds a word).
+  if (timedWrong.size() > 500) timedWrong.resize(500), timedWrongHunspell.resize(500);
+  const double n = double(std::max<size_t>(timedWrong.size(), 1));
+  constexpr int kPairs = 3;
+  bench::PairedTimes verify = bench::RunPaired(
+      kPairs,
+      [&] { return 1000.0 * (RunCommand(kestrane + " -n -q", known, &out) - startup(kestrane + " -n -q")) / words; },
+      [&] { return 1000.0 * (RunCommand(hunspellList, known, &out) - startup(hunspellList)) / words; });
+  bench::PairedTimes suggest = bench::RunPaired(
+      kPairs, [&] { return 1000.0 * (RunCommand(kestrane + " -s", timedWrong, &out) - startup(kestrane + " -n")) / n; },
+      [&] { return 1000.0 * (RunCommand(hunspell, timedWrongHunspell, &out) - startup(hunspell)) / n; });
+  std::printf("load average: %s\n", bench::LoadAverage().c_str());
+  bench::PrintPairedHeader("time (us per word)", "Kestrane", "hunspell");
+  bench::PrintPairedRow("verification", verify);
+  bench::PrintPairedRow("suggestions", suggest);
+  std::printf("  (verification over %zu words, suggestions for %zu misspellings; %d pairs)\n", known.size(),
+              timedWrong.size(), kPairs);
   std::printf("  (lists of misses and wrong acceptances in %s.misses.txt and %s.accepted.txt)\n", g_temp.c_str(),
               g_temp.c_str());
   return 0;
