@@ -222,7 +222,8 @@ class Engine {
     }
     t->type = Now() - t0;
 
-    MemRef file = AllocMemRef(&m_mg, 1, 0, 65536, false);
+    // The block's growth step is 16 bits wide: the largest step it holds.
+    MemRef file = AllocMemRef(&m_mg, 1, 0, 32767, false);
     t0 = Now();
     int32_t pos = 0;
     EngineErr e = SaveDocumentFile(m_doc, &pos, nullptr, 0, MemoryFileWrite, file, 0);
