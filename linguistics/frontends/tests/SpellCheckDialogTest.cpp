@@ -209,7 +209,8 @@ TEST_F(SpellCheckDialogTest, AStudentChecksTheWholeText) {
   EXPECT_EQ(editor->Text(), chosen + " dog will receive 1995 bones from A-one zorp and don\x92t cafe Q teh end teh.");
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{"The spell check is complete."});
   const SelectionPair after = editor->Selection();
-  const int moved = static_cast<int>(chosen.size()) - 3 + 3;   // "Teh" and "A1" replaced before the caret
+  // Before the caret "Teh" became the chosen word and "A1" became "A-one" (3 more).
+  const int moved = static_cast<int>(chosen.size()) - 3 + 3;
   EXPECT_EQ(after.start, caret + moved);
   EXPECT_EQ(after.end, caret + moved);
   EXPECT_GE(editor->m_nScrolls, 6);
