@@ -152,6 +152,9 @@ CMedRPict::CMedRPict() : CMediaRight(IDD_MEDIA_PICTURES) {}
 
 LRESULT CMedRPict::OnBuildPane(WPARAM, LPARAM) {
   const CString folder = MediaFolder() + "GRAPHICS\\WIN\\";
+  // One read of the folder: thumbnails unchanged since they were last read
+  // are copied from memory instead of being read and decoded again.
+  CMediaItemButton::NoteFolderFiles(folder, "*.THP");
   return BuildItemButtons(
       kMediaPictures,
       [&](int i, CPalette* pPalette) {
