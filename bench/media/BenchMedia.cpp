@@ -52,7 +52,8 @@ int main() {
     std::fprintf(stderr, "the media center did not open\n");
     return 1;
   }
-  // The pane builds again from scratch each round: every face is read anew.
+  // The pane builds again each round: the folder is read once and every
+  // face unchanged on disk since the first build is copied from memory.
   const std::string folder = std::string(KESTRANE_MEDIA_CONTENT) + "/GRAPHICS/WIN/";
   long long pixels = 0;
   bench::PairedTimes times = bench::RunPaired(
