@@ -123,6 +123,8 @@ void CMediaItemButton::NoteFolderFiles(const CString& strFolder, LPCTSTR lpszPat
   ::FindClose(hFind);
 }
 
+void CMediaItemButton::ForgetFolderFiles() { NotedFiles().clear(); }
+
 BOOL CMediaItemButton::LoadFaceByFile(HGLOBAL* phSlot, const CString& strPath, CPalette* pPalette) {
   const std::string key = PathKey(strPath);
   const auto noted = NotedFiles().find(key);

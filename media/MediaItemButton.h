@@ -72,6 +72,8 @@ class CMediaItemButton : public CDibButton {
   // is read once and then copied from memory while the file keeps its size
   // and time; any other face is read from its file as before.
   static void NoteFolderFiles(const CString& strFolder, LPCTSTR lpszPattern);
+  // Ends that: later faces are read from their files until the next note.
+  static void ForgetFolderFiles();
 
   void OnLButtonDblClk(UINT nFlags, CPoint point);
   // Loads one face through the copies kept by file (see NoteFolderFiles).
