@@ -7,6 +7,7 @@
 // text, subtracted). The two sides alternate run by run (A B, B A, ...);
 // prints the medians, the stops and unknown words each found, and the
 // median of the per-pair ratios Kestrane/hunspell with their spread.
+//   bench_spellcheck [words, 50000] [pairs, 4]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
