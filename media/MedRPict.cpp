@@ -152,7 +152,10 @@ CMedRPict::CMedRPict() : CMediaRight(IDD_MEDIA_PICTURES) {}
 
 LRESULT CMedRPict::OnBuildPane(WPARAM, LPARAM) {
   const CString folder = MediaFolder() + "GRAPHICS\\WIN\\";
-  return BuildItemButtons(
+  // One read of the folder: thumbnails unchanged since they were last read
+  // are copied from memory instead of being read and decoded again.
+  CMediaItemButton::NoteFolderFiles(folder, "*.THP");
+  const LRESULT result = BuildItemButtons(
       kMediaPictures,
       [&](int i, CPalette* pPalette) {
         const MediaPictureRow& row = MEDIA_PICTURE_TABLE[i];
@@ -170,6 +173,9 @@ LRESULT CMedRPict::OnBuildPane(WPARAM, LPARAM) {
           ScrollToY(n >= 1 && n <= 8 ? MEDIA_PICTURE_SCROLL[n - 1] : 0);
         }
       });
+  // The stamps are only good for this build.
+  CMediaItemButton::ForgetFolderFiles();
+  return result;
 }
 
 CMCBigPict* CMedRPict::GetOpenPicture() const {

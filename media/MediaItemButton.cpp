@@ -2,7 +2,12 @@
 #include "media/MediaItemButton.h"
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "media/MedRPict.h"
 #include "media/MediaPanes.h"
@@ -10,6 +15,37 @@
 #include "shell/TextUtils.h"
 
 namespace {
+// A file's identity as the last folder read saw it.
+struct FileStamp {
+  DWORD nSize = 0;
+  FILETIME ftWrite{};
+  bool operator==(const FileStamp& o) const {
+    return nSize == o.nSize && ftWrite.dwLowDateTime == o.ftWrite.dwLowDateTime &&
+           ftWrite.dwHighDateTime == o.ftWrite.dwHighDateTime;
+  }
+};
+struct KeptFace {
+  FileStamp stamp;
+  std::vector<unsigned char> bytes;   // the packed DIB as the file gave it
+};
+// Keys: the full path in upper case. The pictures of the course CD do not
+// change while the program runs; a file that does is read again when its
+// size or last-write time differs (a rewrite of the same size within one
+// step of the file system's clock would keep the old copy).
+std::map<std::string, FileStamp>& NotedFiles() {
+  static std::map<std::string, FileStamp> files;
+  return files;
+}
+std::map<std::string, KeptFace>& KeptFaces() {
+  static std::map<std::string, KeptFace> faces;
+  return faces;
+}
+std::string PathKey(const CString& strPath) {
+  std::string key(static_cast<LPCTSTR>(strPath));
+  for (char& c : key) c = static_cast<char>(::toupper(static_cast<unsigned char>(c)));
+  return key;
+}
+
 constexpr int kItemWidth = 88;
 constexpr int kItemHeight = 78;
 constexpr char kNoCaption[] = "Noname yet";
@@ -62,12 +98,65 @@ BOOL CMediaItemButton::LoadBitmapFiles(UINT nIDControl, CWnd* pParent, CPalette*
   if (!TakeOver(nIDControl, pParent)) return FALSE;
   m_strThumbPath = strUp;
   BOOL bUp = FALSE;
-  if (!strUp.IsEmpty()) bUp = LoadDibFile(&m_hDibUp, strUp, pPalette);
-  if (!strDown.IsEmpty()) LoadDibFile(&m_hDibDown, strDown, pPalette);
-  if (!strAlternate.IsEmpty()) LoadDibFile(&m_hDibAlternate, strAlternate, pPalette);
+  if (!strUp.IsEmpty()) bUp = LoadFaceByFile(&m_hDibUp, strUp, pPalette);
+  if (!strDown.IsEmpty()) LoadFaceByFile(&m_hDibDown, strDown, pPalette);
+  if (!strAlternate.IsEmpty()) LoadFaceByFile(&m_hDibAlternate, strAlternate, pPalette);
   if (!bUp) return FALSE;
   SetItemFromId(nIDControl, pParent);
   SizeToItem();
+  return TRUE;
+}
+
+void CMediaItemButton::NoteFolderFiles(const CString& strFolder, LPCTSTR lpszPattern) {
+  std::map<std::string, FileStamp>& files = NotedFiles();
+  files.clear();
+  WIN32_FIND_DATAA fd;
+  HANDLE hFind = ::FindFirstFileA(strFolder + lpszPattern, &fd);
+  if (hFind == INVALID_HANDLE_VALUE) return;
+  do {
+    if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+    FileStamp stamp;
+    stamp.nSize = fd.nFileSizeLow;
+    stamp.ftWrite = fd.ftLastWriteTime;
+    files[PathKey(strFolder + fd.cFileName)] = stamp;
+  } while (::FindNextFileA(hFind, &fd));
+  ::FindClose(hFind);
+}
+
+void CMediaItemButton::ForgetFolderFiles() { NotedFiles().clear(); }
+
+BOOL CMediaItemButton::LoadFaceByFile(HGLOBAL* phSlot, const CString& strPath, CPalette* pPalette) {
+  const std::string key = PathKey(strPath);
+  const auto noted = NotedFiles().find(key);
+  if (noted == NotedFiles().end()) return LoadDibFile(phSlot, strPath, pPalette);
+  std::map<std::string, KeptFace>& faces = KeptFaces();
+  const auto kept = faces.find(key);
+  if (kept != faces.end() && kept->second.stamp == noted->second && !kept->second.bytes.empty()) {
+    const std::vector<unsigned char>& bytes = kept->second.bytes;
+    HGLOBAL hCopy = ::GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+    void* pCopy = hCopy != nullptr ? ::GlobalLock(hCopy) : nullptr;
+    if (pCopy != nullptr) {
+      std::memcpy(pCopy, bytes.data(), bytes.size());
+      ::GlobalUnlock(hCopy);
+      if (*phSlot != nullptr) ::GlobalFree(*phSlot);
+      *phSlot = hCopy;
+      m_pPalette = pPalette;
+      return TRUE;
+    }
+    if (hCopy != nullptr) ::GlobalFree(hCopy);
+    // Out of memory for the copy: the file is read as before.
+  }
+  faces.erase(key);
+  if (!LoadDibFile(phSlot, strPath, pPalette)) return FALSE;
+  const SIZE_T nSize = ::GlobalSize(*phSlot);
+  const void* pFace = nSize != 0 ? ::GlobalLock(*phSlot) : nullptr;
+  if (pFace != nullptr) {
+    KeptFace face;
+    face.stamp = noted->second;
+    face.bytes.assign(static_cast<const unsigned char*>(pFace), static_cast<const unsigned char*>(pFace) + nSize);
+    ::GlobalUnlock(*phSlot);
+    faces[key] = std::move(face);
+  }
   return TRUE;
 }
 

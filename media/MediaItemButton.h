@@ -67,8 +67,17 @@ class CMediaItemButton : public CDibButton {
                                    UINT nIDAlternate);
   // Kind, caption and sound file from the control id and the pane's class.
   virtual void SetItemFromId(UINT nIDControl, CWnd* pParent);
+  // Notes the size and last-write time of the files matching pattern in the
+  // folder (one directory read). A face loaded later from one of those files
+  // is read once and then copied from memory while the file keeps its size
+  // and time; any other face is read from its file as before.
+  static void NoteFolderFiles(const CString& strFolder, LPCTSTR lpszPattern);
+  // Ends that: later faces are read from their files until the next note.
+  static void ForgetFolderFiles();
 
   void OnLButtonDblClk(UINT nFlags, CPoint point);
+  // Loads one face through the copies kept by file (see NoteFolderFiles).
+  BOOL LoadFaceByFile(HGLOBAL* phSlot, const CString& strPath, CPalette* pPalette);
 
   CString m_strCaption;
   CString m_strSoundFile;

@@ -1,11 +1,13 @@
 // Spell-check benchmark: the spell-check dialog's walk (every word read
 // through the "richtext" control's messages, judged by the spelling session,
 // every stop answered by Ignore) over a 50,000-word document, from the start
-// of the check to its end, next to "hunspell -d en_US -l" listing the unknown
-// words of the same text as plain text (its start-up, the median of three
-// runs over an empty text, subtracted). Prints both times, the unknown words
-// each found, and the ratio Kestrane/hunspell. (The dialog also finds the
-// suggestions it shows at every stop; "hunspell -l" only lists the words.)
+// of the check to its end, next to "hunspell -d en_US -a" checking the same
+// text as plain text and suggesting for every unknown word, as the dialog
+// does at every stop (its start-up, the median of three runs over an empty
+// text, subtracted). The two sides alternate run by run (A B, B A, ...);
+// prints the medians, the stops and unknown words each found, and the
+// median of the per-pair ratios Kestrane/hunspell with their spread.
+//   bench_spellcheck [words, 50000] [pairs, 4]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -15,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/Paired.h"
 #include "linguistics/engine/LinguisticEngine.h"
 #include "linguistics/frontends/SpellCheckDlg.h"
 #include "platform/win32/windows.h"
@@ -57,13 +60,14 @@ std::string MakeText(int words) {
 }
 
 double HunspellMs(const std::string& path, int* unknown) {
-  const std::string command = "hunspell -d en_US -l < '" + path + "' 2>/dev/null";
+  const std::string command = "hunspell -d en_US -a < '" + path + "' 2>/dev/null";
   const auto start = std::chrono::steady_clock::now();
   FILE* p = popen(command.c_str(), "r");
   int lines = 0;
   if (p != nullptr) {
-    char line[512];
-    while (std::fgets(line, sizeof line, p) != nullptr) ++lines;
+    // "& word n offset: suggestions" or "# word offset" for each unknown word.
+    char line[4096];
+    while (std::fgets(line, sizeof line, p) != nullptr) lines += line[0] == '&' || line[0] == '#';
     pclose(p);
   }
   if (unknown != nullptr) *unknown = lines;
@@ -96,35 +100,53 @@ int main(int argc, char** argv) {
   SendMessageA(c, RTM_MOVE_CARET, 0, 0);
 
   Editor editor(c);
-  int stops = 0;
-  const auto start = std::chrono::steady_clock::now();
-  {
-    CSpellCheckDlg dlg(&editor);
-    for (dlg.FindNextError(); !dlg.m_bDone; dlg.FindNextError()) ++stops;
-    dlg.m_bDone = FALSE;  // no closing message box
-  }
-  const double kestraneMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-
   const std::string path = "/tmp/kestrane-bench-spellcheck.txt";
   const std::string empty = "/tmp/kestrane-bench-spellcheck-empty.txt";
   {
+    // One line per paragraph; "hunspell -a" reads each line as text (a line
+    // starting with a command character would be taken as a command).
     std::string plain = text;
     std::replace(plain.begin(), plain.end(), '\r', '\n');
-    std::ofstream(path) << plain;
+    std::string escaped;
+    size_t from = 0;
+    while (from < plain.size()) {
+      size_t end = plain.find('\n', from);
+      if (end == std::string::npos) end = plain.size();
+      escaped += "^" + plain.substr(from, end - from) + "\n";
+      from = end + 1;
+    }
+    std::ofstream(path) << escaped;
     std::ofstream(empty) << "";
   }
-  std::vector<double> startup;
-  for (int i = 0; i < 3; ++i) startup.push_back(HunspellMs(empty, nullptr));
-  std::sort(startup.begin(), startup.end());
-  int unknown = 0;
-  const double hunspellTotal = HunspellMs(path, &unknown);
-  const double hunspellMs = std::max(0.001, hunspellTotal - startup[1]);
+  int stops = 0, unknown = 0;
+  std::vector<double> startups;
+  const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 4;
+  bench::PairedTimes times = bench::RunPaired(
+      rounds,
+      [&] {
+        SendMessageA(c, RTM_MOVE_CARET, 0, 0);
+        stops = 0;
+        return bench::MillisecondsOf([&] {
+          CSpellCheckDlg dlg(&editor);
+          for (dlg.FindNextError(); !dlg.m_bDone; dlg.FindNextError()) ++stops;
+          dlg.m_bDone = FALSE;  // no closing message box
+        });
+      },
+      [&] {
+        double s[3];
+        for (double& x : s) x = HunspellMs(empty, nullptr);
+        std::sort(s, s + 3);
+        startups.push_back(s[1]);
+        return std::max(0.001, HunspellMs(path, &unknown) - s[1]);
+      });
 
-  std::printf("spell check of %d words, every stop ignored\n", words);
-  std::printf("  Kestrane (dialog walk through the control): %9.1f ms, %d stops\n", kestraneMs, stops);
-  std::printf("  hunspell -l (start-up %.1f ms subtracted):   %9.1f ms, %d unknown words listed\n", startup[1],
-              hunspellMs, unknown);
-  std::printf("  ratio Kestrane/hunspell: %.2f\n", kestraneMs / hunspellMs);
+  std::printf("load average: %s\n", bench::LoadAverage().c_str());
+  std::printf("spell check of %d words, every stop ignored; Kestrane: the dialog's walk through the control, %d stops;\n"
+              "hunspell -a: %d unknown words answered (start-up, median %.1f ms, subtracted)\n",
+              words, stops, unknown, bench::PairedTimes::Median(startups));
+  bench::PrintPairedHeader("work (ms per run)", "Kestrane", "hunspell -a");
+  bench::PrintPairedRow("spell check walk", times, 1);
+  std::printf("(%d pairs)\n", rounds);
   DestroyWindow(c);
   DestroyWindow(parent);
   return 0;

@@ -1,18 +1,25 @@
 // Spelling benchmark: Kestrane's engine (through kestrane_spellcheck and the
 // generated data) next to hunspell with its en_US dictionary (through
-// "hunspell -a"), in one run, on the misspellings of codespell's dictionary
-// whose single correction both spellers accept. Prints how often each
-// speller wrongly accepts the misspelling; then, on the pairs whose
-// misspelling both reject, how often the correction comes first, in the
-// first three and anywhere, the share with no suggestion, and the time per
-// word for verification and for suggestions (process start-up, the median
-// of three empty runs, subtracted), with Kestrane/hunspell ratios. The
+// "hunspell -a"), in one run, on misspellings with a single correction that
+// both spellers accept. Two lists: codespell's dictionary, split by a fixed
+// hash of the misspelling into a half the word lists may be tuned on and a
+// half that is only measured, and misspell-fixer's rules (without the
+// misspellings of codespell's tuning half). For each list and half: how
+// often each speller wrongly accepts the misspelling; then, on the pairs
+// whose misspelling both reject, how often the correction comes first, in
+// the first three and anywhere, and the share with no suggestion. Then the
+// time per word for verification and for suggestions on codespell's
+// measured half (process start-up, the median of three empty runs,
+// subtracted), the two spellers alternating pair by pair, with the median
+// of the per-pair ratios Kestrane/hunspell and their spread. The
 // verification run checks the known words over and over until it does at
 // least 200,000 words, so that it takes many times the start-up it is
 // measured against.
-//   bench_spelling [data folder] [kestrane_spellcheck] [codespell dictionary.txt] [most words]
+//   bench_spelling [data folder] [kestrane_spellcheck] [codespell dictionary.txt] [most words per list]
+//                  [misspell-fixer rules folder]
 // (an empty argument keeps the default)
 #include <algorithm>
+#include <cstdint>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +29,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "bench/common/Paired.h"
 
 namespace {
 std::string g_temp = "/tmp/kestrane-bench-spelling";
@@ -104,6 +113,36 @@ std::vector<Result> ParseHunspell(const std::string& output, size_t count) {
   return results;
 }
 
+// The half of a misspelling: FNV-1a over its letters, the lowest bit; 0 is
+// the half the word lists may be tuned on.
+int HalfOf(const std::string& wrong) {
+  uint32_t h = 2166136261u;
+  for (unsigned char c : wrong) h = (h ^ c) * 16777619u;
+  return int(h & 1u);
+}
+
+// "s/\bwrong\b/right/g" lines of misspell-fixer's rule files, lower case only.
+std::vector<std::pair<std::string, std::string>> ReadSedRules(const std::string& folder) {
+  std::vector<std::pair<std::string, std::string>> pairs;
+  std::set<std::string> seen;
+  for (const char* name : {"safe.0.sed", "safe.1.sed", "safe.2.sed", "safe.3.sed"}) {
+    std::ifstream in(folder + "/" + name);
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.compare(0, 4, "s/\\b") != 0) continue;
+      size_t end = line.find("\\b/", 4);
+      if (end == std::string::npos) continue;
+      size_t slash = line.find('/', end + 3);
+      if (slash == std::string::npos || line.compare(slash, 2, "/g") != 0) continue;
+      std::string wrong = line.substr(4, end - 4), right = line.substr(end + 3, slash - end - 3);
+      bool lower = !wrong.empty() && !right.empty();
+      for (char c : wrong + right) lower = lower && ((c >= 'a' && c <= 'z') || c == '\'');
+      if (lower && wrong.size() < 31 && right.size() < 31 && seen.insert(wrong).second) pairs.push_back({wrong, right});
+    }
+  }
+  return pairs;
+}
+
 struct Score {
   int first = 0, top3 = 0, any = 0, none = 0;
 };
@@ -129,6 +168,7 @@ int main(int argc, char** argv) {
   std::string data = arg(1, KESTRANE_DATA_DIR);
   std::string tool = arg(2, KESTRANE_SPELLCHECK);
   std::string dictionary = arg(3, "/usr/lib/python3/dist-packages/codespell_lib/data/dictionary.txt");
+  std::string sedRules = arg(5, "/usr/share/misspell-fixer/rules");
   std::ifstream in(dictionary);
   if (!in) {
     std::fprintf(stderr, "cannot read %s\n", dictionary.c_str());
@@ -145,12 +185,29 @@ int main(int argc, char** argv) {
     for (char c : wrong + right) plain = plain && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '\'');
     if (plain) pairs.push_back({wrong, right});
   }
+  // The second list: misspell-fixer's pairs, less those whose misspelling is
+  // in codespell's tuning half.
+  std::set<std::string> tuned;
+  for (auto& p : pairs)
+    if (HalfOf(p.first) == 0) tuned.insert(p.first);
+  std::vector<std::pair<std::string, std::string>> sedPairs;
+  size_t sedAll = 0, sedInCodespell = 0;
+  {
+    std::set<std::string> inCodespell;
+    for (auto& p : pairs) inCodespell.insert(p.first);
+    for (auto& p : ReadSedRules(sedRules)) {
+      ++sedAll;
+      sedInCodespell += inCodespell.count(p.first);
+      if (!tuned.count(p.first)) sedPairs.push_back(p);
+    }
+  }
   std::string kestrane = tool + " " + data, hunspell = "hunspell -a -d en_US", hunspellList = "hunspell -l -d en_US";
   std::vector<std::string> all;
-  for (auto& p : pairs) {
-    all.push_back(p.first);
-    all.push_back(p.second);
-  }
+  for (auto* list : {&pairs, &sedPairs})
+    for (auto& p : *list) {
+      all.push_back(p.first);
+      all.push_back(p.second);
+    }
   std::string out;
   RunCommand(kestrane + " -n", {}, &out);   // warm the file cache
   RunCommand(kestrane + " -n", all, &out);
@@ -161,90 +218,113 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "could not read Kestrane's answers (%zu of %zu)\n", kAll.size(), all.size());
     return 1;
   }
-  // hunspell suggests slowly (tens of milliseconds a word): every k-th pair, at most limit pairs.
-  size_t limit = argc > 4 ? size_t(std::atol(argv[4])) : 3000;
-  // Wrong acceptances: of the pairs whose correction both spellers know,
-  // the misspellings each one takes for a word.
-  std::vector<size_t> usable;
-  size_t bothKnowCorrection = 0, kAccepts = 0, hAccepts = 0, bothAccept = 0;
-  for (size_t i = 0; i < pairs.size(); ++i) {
-    if (!kAll[2 * i + 1].known || hUnknown.count(pairs[i].second)) continue;
-    ++bothKnowCorrection;
-    bool k = kAll[2 * i].known, h = !hUnknown.count(pairs[i].first);
-    kAccepts += k;
-    hAccepts += h;
-    bothAccept += k && h;
-    if (!k && !h) usable.push_back(i);
-  }
-  size_t step = usable.size() > limit ? (usable.size() + limit - 1) / limit : 1;
-  std::vector<std::string> wrong, right, wrongHunspell;
-  for (size_t k = 0; k < usable.size(); k += step) {
-    wrong.push_back(pairs[usable[k]].first);
-    right.push_back(pairs[usable[k]].second);
-    wrongHunspell.push_back("^" + pairs[usable[k]].first);
-  }
-  // Start-up: the median of three runs on no input.
+  std::map<std::string, bool> kKnown;
+  for (size_t i = 0; i < all.size(); ++i) kKnown[all[i]] = kAll[i].known;
+  // hunspell suggests slowly (tens of milliseconds a word): every k-th pair, at most limit pairs per list.
+  size_t limit = argc > 4 && argv[4][0] ? size_t(std::atol(argv[4])) : 3000;
+  std::printf("codespell: %zu single corrections (tuning half %zu); misspell-fixer: %zu pairs, %zu also in codespell,"
+              " %zu outside codespell's tuning half\n",
+              pairs.size(), tuned.size(), sedAll, sedInCodespell, sedPairs.size());
+  std::printf("%-28s %12s %12s %12s\n", "", "Kestrane", "hunspell", "difference");
+  auto row = [&](const char* name, double a, double b, const char* unit) {
+    std::printf("%-28s %11.2f%s %11.2f%s %+12.2f\n", name, a, unit, b, unit, a - b);
+  };
+  std::FILE* miss = std::fopen((g_temp + ".misses.txt").c_str(), "w");
+  std::FILE* acc = std::fopen((g_temp + ".accepted.txt").c_str(), "w");
+  std::vector<std::string> timedWrong, timedWrongHunspell;
+  std::vector<size_t> timedUsable;
+  auto evaluate = [&](const char* name, const std::vector<std::pair<std::string, std::string>>& list, int half) {
+    // Wrong acceptances: of the pairs whose correction both spellers know,
+    // the misspellings each one takes for a word.
+    std::vector<size_t> usable;
+    size_t bothKnowCorrection = 0, kAccepts = 0, hAccepts = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+      if (half >= 0 && HalfOf(list[i].first) != half) continue;
+      if (!kKnown[list[i].second] || hUnknown.count(list[i].second)) continue;
+      ++bothKnowCorrection;
+      bool k = kKnown[list[i].first], h = !hUnknown.count(list[i].first);
+      kAccepts += k;
+      hAccepts += h;
+      if ((k || h) && acc)
+        std::fprintf(acc, "%s: %s -> %s\t%s%s\n", name, list[i].first.c_str(), list[i].second.c_str(), k ? " kestrane" : "",
+                     h ? " hunspell" : "");
+      if (!k && !h) usable.push_back(i);
+    }
+    size_t step = usable.size() > limit ? (usable.size() + limit - 1) / limit : 1;
+    std::vector<std::string> wrong, right, wrongHunspell;
+    for (size_t k = 0; k < usable.size(); k += step) {
+      wrong.push_back(list[usable[k]].first);
+      right.push_back(list[usable[k]].second);
+      wrongHunspell.push_back("^" + list[usable[k]].first);
+    }
+    RunCommand(kestrane + " -s", wrong, &out);
+    std::vector<Result> kResults = ParseKestrane(out, wrong.size());
+    RunCommand(hunspell, wrongHunspell, &out);
+    std::vector<Result> hResults = ParseHunspell(out, wrong.size());
+    Score k = Rate(kResults, right), h = Rate(hResults, right);
+    double n = double(std::max<size_t>(wrong.size(), 1));
+    double c = double(std::max<size_t>(bothKnowCorrection, 1));
+    std::printf("%s: %zu pairs whose correction both know; measured %zu whose misspelling both reject\n", name,
+                bothKnowCorrection, wrong.size());
+    row("  misspelling accepted", 100.0 * double(kAccepts) / c, 100.0 * double(hAccepts) / c, "%");
+    row("  correction first", 100.0 * k.first / n, 100.0 * h.first / n, "%");
+    row("  correction in first three", 100.0 * k.top3 / n, 100.0 * h.top3 / n, "%");
+    row("  correction anywhere", 100.0 * k.any / n, 100.0 * h.any / n, "%");
+    row("  no suggestion", 100.0 * k.none / n, 100.0 * h.none / n, "%");
+    for (size_t i = 0; miss && i < kResults.size() && i < wrong.size(); ++i) {
+      bool kFirst = !kResults[i].suggestions.empty() && kResults[i].suggestions[0] == right[i];
+      if (kFirst) continue;
+      bool hFirst = i < hResults.size() && !hResults[i].suggestions.empty() && hResults[i].suggestions[0] == right[i];
+      std::fprintf(miss, "%s: %s -> %s%s :", name, wrong[i].c_str(), right[i].c_str(), hFirst ? " (hunspell first)" : "");
+      for (size_t s = 0; s < kResults[i].suggestions.size() && s < 5; ++s)
+        std::fprintf(miss, " %s", kResults[i].suggestions[s].c_str());
+      std::fprintf(miss, "\n");
+    }
+    if (half == 1) {
+      timedWrong = wrong;
+      timedWrongHunspell = wrongHunspell;
+      timedUsable = usable;
+    }
+  };
+  evaluate("codespell, tuning half", pairs, 0);
+  evaluate("codespell, measured half", pairs, 1);
+  evaluate("misspell-fixer, untuned", sedPairs, -1);
+  if (miss) std::fclose(miss);
+  if (acc) std::fclose(acc);
+
+  // Times, the two spellers alternating pair by pair (A B, B A, A B), each
+  // with its start-up (the median of three runs on no input) subtracted.
   auto startup = [&](const std::string& command) {
     double t[3];
     for (double& x : t) x = RunCommand(command, {}, &out);
     std::sort(t, t + 3);
     return t[1];
   };
-  double kStart = startup(kestrane + " -n"), hStart = startup(hunspell);
-  double kQuietStart = startup(kestrane + " -n -q"), hListStart = startup(hunspellList);
-  // Verification: every correction word of the usable pairs (all known to
-  // both), repeated until the run does at least 200,000 words.
+  // Verification: every correction word of the measured half's usable pairs
+  // (all known to both), repeated until the run does at least 200,000 words.
   std::vector<std::string> known;
-  while (known.size() < 200000 && !usable.empty())
-    for (size_t i : usable) known.push_back(pairs[i].second);
-  double kVerify = (RunCommand(kestrane + " -n -q", known, &out) - kQuietStart) / double(known.size());
-  double hVerify = (RunCommand(hunspellList, known, &out) - hListStart) / double(known.size());
-  double kSuggest = RunCommand(kestrane + " -s", wrong, &out) - kStart;
-  std::vector<Result> kResults = ParseKestrane(out, wrong.size());
-  double hSuggest = RunCommand(hunspell, wrongHunspell, &out) - hStart;
-  std::vector<Result> hResults = ParseHunspell(out, wrong.size());
-  Score k = Rate(kResults, right), h = Rate(hResults, right);
-  double n = double(wrong.size());
-  std::printf("codespell misspellings whose correction both spellers know and both reject the misspelling: %zu"
-              " (of %zu single corrections); measured: %zu\n", usable.size(), pairs.size(), wrong.size());
-  std::printf("%-28s %12s %12s %12s\n", "", "Kestrane", "hunspell", "ratio");
-  auto row = [&](const char* name, double a, double b, const char* unit) {
-    std::printf("%-28s %11.2f%s %11.2f%s %12.2f\n", name, a, unit, b, unit, b != 0 ? a / b : 0.0);
-  };
-  double c = double(std::max<size_t>(bothKnowCorrection, 1));
-  row("misspelling accepted", 100.0 * double(kAccepts) / c, 100.0 * double(hAccepts) / c, "%");
-  std::printf("  (of %zu pairs whose correction both know: Kestrane accepts %zu misspellings, hunspell %zu, both %zu;"
-              " lists in %s.accepted.txt)\n",
-              bothKnowCorrection, kAccepts, hAccepts, bothAccept, g_temp.c_str());
-  if (std::FILE* acc = std::fopen((g_temp + ".accepted.txt").c_str(), "w")) {
-    for (size_t i = 0; i < pairs.size(); ++i) {
-      if (!kAll[2 * i + 1].known || hUnknown.count(pairs[i].second)) continue;
-      bool k = kAll[2 * i].known, h = !hUnknown.count(pairs[i].first);
-      if (k || h) std::fprintf(acc, "%s -> %s\t%s%s\n", pairs[i].first.c_str(), pairs[i].second.c_str(), k ? " kestrane" : "", h ? " hunspell" : "");
-    }
-    std::fclose(acc);
-  }
-  std::printf("on the %zu measured pairs whose misspelling both reject:\n", wrong.size());
-  row("correction first", 100.0 * k.first / n, 100.0 * h.first / n, "%");
-  row("correction in first three", 100.0 * k.top3 / n, 100.0 * h.top3 / n, "%");
-  row("correction anywhere", 100.0 * k.any / n, 100.0 * h.any / n, "%");
-  row("no suggestion", 100.0 * k.none / n, 100.0 * h.none / n, "%");
-  row("verification, us per word", 1000.0 * kVerify, 1000.0 * hVerify, " ");
-  std::printf("  (verification over %zu words; start-up %.1f ms and %.1f ms subtracted)\n", known.size(), kQuietStart,
-              hListStart);
-  row("suggestions, us per word", 1000.0 * kSuggest / n, 1000.0 * hSuggest / n, " ");
-  std::FILE* sample = std::fopen((g_temp + ".pairs.txt").c_str(), "w");
-  for (size_t i = 0; sample && i < wrong.size(); ++i) std::fprintf(sample, "%s\t%s\n", wrong[i].c_str(), right[i].c_str());
-  if (sample) std::fclose(sample);
-  std::FILE* miss = std::fopen((g_temp + ".misses.txt").c_str(), "w");
-  for (size_t i = 0; miss && i < kResults.size(); ++i) {
-    bool kFirst = !kResults[i].suggestions.empty() && kResults[i].suggestions[0] == right[i];
-    if (kFirst) continue;
-    std::fprintf(miss, "%s -> %s :", wrong[i].c_str(), right[i].c_str());
-    for (size_t s = 0; s < kResults[i].suggestions.size() && s < 5; ++s)
-      std::fprintf(miss, " %s", kResults[i].suggestions[s].c_str());
-    std::fprintf(miss, "\n");
-  }
-  if (miss) std::fclose(miss);
+  while (known.size() < 200000 && !timedUsable.empty())
+    for (size_t i : timedUsable) known.push_back(pairs[i].second);
+  const double words = double(std::max<size_t>(known.size(), 1));
+  // Suggestions: at most 500 of the measured half's misspellings (hunspell
+  // takes tens of milliseconds a word).
+  if (timedWrong.size() > 500) timedWrong.resize(500), timedWrongHunspell.resize(500);
+  const double n = double(std::max<size_t>(timedWrong.size(), 1));
+  constexpr int kPairs = 3;
+  bench::PairedTimes verify = bench::RunPaired(
+      kPairs,
+      [&] { return 1000.0 * (RunCommand(kestrane + " -n -q", known, &out) - startup(kestrane + " -n -q")) / words; },
+      [&] { return 1000.0 * (RunCommand(hunspellList, known, &out) - startup(hunspellList)) / words; });
+  bench::PairedTimes suggest = bench::RunPaired(
+      kPairs, [&] { return 1000.0 * (RunCommand(kestrane + " -s", timedWrong, &out) - startup(kestrane + " -n")) / n; },
+      [&] { return 1000.0 * (RunCommand(hunspell, timedWrongHunspell, &out) - startup(hunspell)) / n; });
+  std::printf("load average: %s\n", bench::LoadAverage().c_str());
+  bench::PrintPairedHeader("time (us per word)", "Kestrane", "hunspell");
+  bench::PrintPairedRow("verification", verify);
+  bench::PrintPairedRow("suggestions", suggest);
+  std::printf("  (verification over %zu words, suggestions for %zu misspellings; %d pairs)\n", known.size(),
+              timedWrong.size(), kPairs);
+  std::printf("  (lists of misses and wrong acceptances in %s.misses.txt and %s.accepted.txt)\n", g_temp.c_str(),
+              g_temp.c_str());
   return 0;
 }

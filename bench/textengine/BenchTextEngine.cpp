@@ -5,8 +5,9 @@
 // reading it back. Both sides use the same Liberation fonts at 96 dots per
 // inch (the engine reaches them through the platform's font mapping of
 // "Times New Roman" and "Arial"), the same text, the same runs of bold,
-// italic and heading text, and a view 800 pixels wide. Prints each time and
-// the ratio engine / Qt.
+// italic and heading text, and a view 800 pixels wide. The two sides run in
+// alternating rounds; prints the median times and the median of the
+// per-round ratios engine / Qt with their spread.
 //
 // Where the two sides differ, and why it is fair:
 // - Both lay the document out once before the timed layout (Qt's layout is
@@ -38,6 +39,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/Paired.h"
 #include "platform/host/HostApp.h"
 #include "platform/win32/gdi/gdi.h"
 #include "textengine/display.h"
@@ -220,7 +222,8 @@ class Engine {
     }
     t->type = Now() - t0;
 
-    MemRef file = AllocMemRef(&m_mg, 1, 0, 65536, false);
+    // The block's growth step is 16 bits wide: the largest step it holds.
+    MemRef file = AllocMemRef(&m_mg, 1, 0, 32767, false);
     t0 = Now();
     int32_t pos = 0;
     EngineErr e = SaveDocumentFile(m_doc, &pos, nullptr, 0, MemoryFileWrite, file, 0);
@@ -393,31 +396,44 @@ int main() {
   size_t bytes = 0;
   for (const TextRun& r : runs) bytes += r.text.size();
   std::printf("document: %zu bytes, %zu runs; view %d x %d\n", bytes, runs.size(), kViewWidth, kViewHeight);
-  Times a, b;
-  {
-    Engine engine(runs);
-    engine.Run(&a);
-    std::printf("engine: %d pixels high, file %d bytes\n", engine.Height(), engine.FileBytes());
+  // Both documents live side by side; the rounds alternate which side runs
+  // first (engine, Qt; Qt, engine; ...), and each row reports the median of
+  // the per-round ratios with their spread.
+  Engine engine(runs);
+  Peer peer(runs);
+  constexpr int kRounds = 6;
+  std::vector<Times> a(kRounds), b(kRounds);
+  for (int i = 0; i < kRounds; ++i) {
+    if (i % 2 == 0) {
+      engine.Run(&a[i]);
+      peer.Run(&b[i]);
+    } else {
+      peer.Run(&b[i]);
+      engine.Run(&a[i]);
+    }
   }
-  {
-    Peer peer(runs);
-    peer.Run(&b);
-    std::printf("qt:     %.0f pixels high, html %d bytes, ODF %d bytes\n", peer.Height(), peer.FileBytes(), peer.OdfBytes());
-  }
-  std::printf("%-36s %12s %12s %8s\n", "work", "engine ms", "qt ms", "ratio");
+  std::printf("engine: %d pixels high, file %d bytes\n", engine.Height(), engine.FileBytes());
+  std::printf("qt:     %.0f pixels high, html %d bytes, ODF %d bytes\n", peer.Height(), peer.FileBytes(), peer.OdfBytes());
+  std::printf("load average: %s; %d rounds\n", bench::LoadAverage().c_str(), kRounds);
+  bench::PrintPairedHeader("work (ms)", "engine", "qt");
   struct Row {
     const char* what;
-    double a, b;
+    double Times::*engineSide;
+    double Times::*qtSide;
   } rows[] = {
-      {"lay out 1 MB", a.layout, b.layout},
-      {"draw 20 views (paint, mode 9)", a.draw, b.draw},
-      {"draw 20 views (offscreen, mode 5)", a.drawBuffered, b.drawBuffered},
-      {"hit-test 2,000 points", a.hit, b.hit},
-      {"type 1,000 characters mid-document", a.type, b.type},
-      {"save to bytes (Qt: ODF writer)", a.save, b.saveOdf},
-      {"save to bytes (Qt: HTML)", a.save, b.save},
-      {"read from bytes (Qt: HTML)", a.read, b.read},
+      {"lay out 1 MB", &Times::layout, &Times::layout},
+      {"draw 20 views (paint, mode 9)", &Times::draw, &Times::draw},
+      {"draw 20 views (offscreen, mode 5)", &Times::drawBuffered, &Times::drawBuffered},
+      {"hit-test 2,000 points", &Times::hit, &Times::hit},
+      {"type 1,000 characters mid-document", &Times::type, &Times::type},
+      {"save to bytes (Qt: ODF writer)", &Times::save, &Times::saveOdf},
+      {"save to bytes (Qt: HTML)", &Times::save, &Times::save},
+      {"read from bytes (Qt: HTML)", &Times::read, &Times::read},
   };
-  for (const Row& r : rows) std::printf("%-36s %12.2f %12.2f %8.2f\n", r.what, r.a, r.b, r.b > 0 ? r.a / r.b : 0.0);
+  for (const Row& r : rows) {
+    bench::PairedTimes t;
+    for (int i = 0; i < kRounds; ++i) t.Add(a[i].*r.engineSide, b[i].*r.qtSide);
+    bench::PrintPairedRow(r.what, t);
+  }
   return 0;
 }

@@ -276,6 +276,9 @@ int RunSuggestions(const char* word, char*** list, BlockFile* onlySource,
 // letters (thresholds and weight table chosen), candidates inserted, the
 // near misses from rank 2 on rescored, and the final ranking and output.
 void ResetSuggestionTable(int n);
+// The near-miss score of a candidate against the input (both normalised, in
+// the engine's character set), or 0 when it is no near miss.
+unsigned NearMissScore(const char* input, int n, const char* cand, int m);
 void InsertSuggestion(const char* word, unsigned score, int category);
 void RescoreFromRankTwo();
 struct RankedSuggestion {

@@ -37,7 +37,9 @@ bool SameLetter(uint8_t a, uint8_t b, int* accents) {
   return false;
 }
 
-// Near-miss kind of a candidate against the input, or -1.
+}  // namespace
+
+// Score of a candidate as a near miss of the input, or 0.
 unsigned NearMissScore(const char* input, int n, const char* cand, int m) {
   int accents = 0;
   if (m == n) {
@@ -45,8 +47,14 @@ unsigned NearMissScore(const char* input, int n, const char* cand, int m) {
     while (i < n && SameLetter(uint8_t(input[i]), uint8_t(cand[i]), &accents)) ++i;
     if (i == n) return 0xFFFF - 2u * unsigned(accents);
     unsigned base;
-    if (i + 1 < n && !SameLetter(uint8_t(input[i + 1]), uint8_t(cand[i + 1]), &accents)) {
-      if (input[i] != cand[i + 1] || input[i + 1] != cand[i]) return 0;
+    // The next letters are only looked at here: an accent-only difference
+    // there is counted once, by the walk below.
+    int peeked = 0;
+    if (i + 1 < n && !SameLetter(uint8_t(input[i + 1]), uint8_t(cand[i + 1]), &peeked)) {
+      // Two letters swapped, each equal to the other's partner apart from accents.
+      if (!SameLetter(uint8_t(input[i]), uint8_t(cand[i + 1]), &accents) ||
+          !SameLetter(uint8_t(input[i + 1]), uint8_t(cand[i]), &accents))
+        return 0;
       base = 0xFFF6;
       i += 2;
     } else {
@@ -93,6 +101,7 @@ unsigned NearMissScore(const char* input, int n, const char* cand, int m) {
   return 0;
 }
 
+namespace {
 struct NearMissContext {
   const char* input;
   int n;

@@ -28,6 +28,7 @@
 #include "shell/PickAss.h"
 #include "shell/SwitchView.h"
 #include "shell/WriteAss.h"
+#include "shell/PackedDib.h"
 #include "shell/tests/BmpFiles.h"
 
 namespace {
@@ -277,3 +278,29 @@ TEST_F(PicturesTest, InTheStageThePictureWindowKeepsTheMediaCenterTheCurrentStag
 }
 
 }  // namespace
+
+// Thumbnails read once are copied from memory when the pane is built again:
+// one rewritten on disk in between shows as it is now, the others as before.
+TEST_F(PicturesTest, ARebuiltPaneShowsEachThumbnailAsItIsOnDisk) {
+  WriteMediaFolder({{0, 0}, {0, 0}});
+  StartProgram(false);
+  CMedSplit* pFrame = OpenAlone();
+  ASSERT_NE(pFrame, nullptr);
+  CMedRPict* pPane = Pane(pFrame);
+  ASSERT_NE(pPane, nullptr);
+  auto faceWidth = [&](int nID) {
+    auto* pItem = static_cast<CMediaItemButton*>(CWnd::FromHandlePermanent(pPane->GetDlgItem(nID)->m_hWnd));
+    if (pItem == nullptr || pItem->m_hDibUp == nullptr) return 0;
+    const int nWidth = GetDibWidth(::GlobalLock(pItem->m_hDibUp));
+    ::GlobalUnlock(pItem->m_hDibUp);
+    return nWidth;
+  };
+  EXPECT_EQ(faceWidth(1154), 80);
+  EXPECT_EQ(faceWidth(1155), 80);
+  for (int nWidth : {64, 72}) {
+    demo.WriteHostFile("cd/KESTRANE/RESOURCE/MEDIAC/GRAPHICS/WIN/FB-LIB01.THP", MakeBmpFile(BmpForm{40, 8}, nWidth, 48));
+    pPane->SendMessage(WM_BUILD_MEDIA_PANE, 0, 0);
+    EXPECT_EQ(faceWidth(1154), nWidth);
+    EXPECT_EQ(faceWidth(1155), 80);
+  }
+}

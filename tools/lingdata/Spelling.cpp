@@ -1,6 +1,7 @@
-// Spelling data: USA19.LEX (every word of the word list and of WordNet with
-// its case classes), eng32.clx (the most frequent words of WordNet's glosses
-// plus the function words), engphon.env and eng.env.
+// Spelling data: USA19.LEX (every word of the word list and the words of
+// WordNet that its definitions use, with their case classes), eng32.clx (the
+// most frequent words of WordNet's glosses plus the function words),
+// engphon.env and eng.env.
 #include <algorithm>
 #include <cstdlib>
 #include <map>
@@ -79,12 +80,30 @@ bool GenerateSpelling(const std::vector<std::string>& wordList, const WordNet& w
     entries[normalized].insert(cls);
   };
   for (const std::string& w : wordList) add(w);
+  // WordNet's words beyond the word list are mostly rare terms (species,
+  // places, technical names) that are close in letters to common words and
+  // would crowd them out of the suggestions; only those that WordNet's own
+  // definitions use often enough are kept (KESTRANE_GLOSS_USES overrides
+  // the count for tuning).
+  const std::set<std::string> listed(wordList.begin(), wordList.end());
+  std::map<std::string, long> glossUses;
   for (const Synset& s : wn.synsets)
-    for (const std::string& w : s.words) add(w);
+    for (const std::string& w : TextWords(s.gloss)) glossUses[w]++;
+  const char* usesOverride = std::getenv("KESTRANE_GLOSS_USES");
+  const long minimumUses = usesOverride ? std::atol(usesOverride) : 1;
+  auto wordNetWord = [&](const std::string& w) {
+    if (listed.count(w) || minimumUses <= 0) return true;
+    auto it = glossUses.find(w);
+    return it != glossUses.end() && it->second >= minimumUses;
+  };
+  for (const Synset& s : wn.synsets)
+    for (const std::string& w : s.words)
+      if (wordNetWord(w)) add(w);
   for (const auto& list : wn.exceptions)
     for (const auto& e : list) add(e.first);
-  // Regular forms of WordNet's lower-case single-word nouns and verbs, where
-  // the irregular forms have none and no doubled consonant could be meant.
+  // Regular forms of WordNet's lower-case single-word nouns and verbs kept
+  // above, where the irregular forms have none and no doubled consonant
+  // could be meant.
   std::set<std::string> irregularBases[2];
   for (int p = 0; p < 2; ++p)
     for (const auto& e : wn.exceptions[p]) irregularBases[p].insert(e.second);
@@ -96,11 +115,15 @@ bool GenerateSpelling(const std::vector<std::string>& wordList, const WordNet& w
       if (w.size() < 3 || !Usable(w) || w.find('.') != std::string::npos || w.find('\'') != std::string::npos) continue;
       bool lower = true;
       for (char c : w) lower = lower && c >= 'a' && c <= 'z';
-      if (!lower || irregularBases[p].count(w)) continue;
+      if (!lower || irregularBases[p].count(w) || !wordNetWord(w)) continue;
       char last = w.back(), before = w[w.size() - 2];
       bool sibilant = last == 's' || last == 'x' || last == 'z' || (last == 'h' && (before == 'c' || before == 's'));
       std::string plural = sibilant ? w + "es" : (last == 'y' && !vowel(before)) ? w.substr(0, w.size() - 1) + "ies" : w + "s";
-      add(plural);
+      // A noun ending in a single "s" after anything but "u" or "i" is most
+      // often a plural already ("colors", "glasses", "dietetics"): adding
+      // "es" would make a non-word that verification then accepts.
+      bool pluralAlready = last == 's' && before != 's' && before != 'u' && before != 'i';
+      if (!pluralAlready) add(plural);
       if (p == 1) {
         bool cvc = !vowel(last) && vowel(before) && last != 'w' && last != 'x' && last != 'y';
         if (last == 'e') {

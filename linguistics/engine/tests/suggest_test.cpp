@@ -180,3 +180,40 @@ TEST(SuggestionScores, ScoresMatchTheirDefinitions) {
   EXPECT_EQ(CommonSubsequenceLength("abc", "xyz"), 0);
   EXPECT_EQ(CommonSubsequenceLength("accommodate", "accomodate"), 10);
 }
+
+// Near-miss scores, each position that differs only by accent costing 2 once,
+// wherever it stands (after a substitution, inside or after a swap).
+TEST(SuggestionScores, NearMissesCountEachAccentOnce) {
+  using namespace lingeng;
+  InitLinguisticEngine();
+  struct Case {
+    const char* input;   // Windows-1252
+    const char* cand;
+    unsigned score;
+  } cases[] = {
+      {"cafe", "caf\xE9", 0xFFFF - 2},     // same letters, one accent
+      {"cafe", "cfae", 0xFFF6},            // swap
+      {"cafe", "cfa\xE9", 0xFFF6 - 2},     // swap, accent after it
+      {"caf\xE9s", "cae\xE9s", 0xFFB8},      // one letter different, accents equal
+      {"cafes", "ca\xE9" "fs", 0xFFF6 - 2},   // swapped letters equal apart from accents
+      {"cafes", "cafs\xE9", 0xFFF6 - 2},   // swapped the other way round, accent on the later one
+      {"bate", "bat\xE9", 0xFFFF - 2},
+      {"bate", "bxt\xE9", 0xFFB8 - 2},     // one letter different, accent on a later letter
+      {"bate", "bx\xF4" "e", 0},           // two real differences
+      {"bote", "bx\xF4" "e", 0},
+      {"bote", "bx\xF4" "\xE9", 0},
+      {"baie", "bx\xEF" "e", 0xFFB8 - 2},   // substitution, accent-only difference in the next letter
+      {"bote", "dot\xE9", 0xFFC8 - 2},     // first letter different
+      {"bote", "d\xF4" "te", 0xFFC8 - 2},  // first letter different, accent in the next letter
+      {"bote", "bot", 0xFFDD},
+      {"bot\xE9", "bot", 0xFFDD},
+      {"b\xF4t", "bote", 0xFFCD - 2},
+  };
+  for (const Case& c : cases) {
+    std::string input = c.input, cand = c.cand;
+    MapToEngineCharset(input.data(), input.c_str(), int(input.size()));
+    MapToEngineCharset(cand.data(), cand.c_str(), int(cand.size()));
+    EXPECT_EQ(NearMissScore(input.c_str(), int(input.size()), cand.c_str(), int(cand.size())), c.score)
+        << c.input << " / " << c.cand;
+  }
+}

@@ -103,3 +103,26 @@ TEST(EnglishData, DefinitionsSynonymsAndAntonyms) {
                            "antonyms: slow"})
     EXPECT_NE(thesaurus.find(text), std::string::npos) << text;
 }
+
+// Nouns that are plural already ("physics", "glasses") get no second plural:
+// such non-words were accepted as correct.
+TEST(EnglishData, NoPluralIsMadeOfAPluralNoun) {
+  const std::map<std::string, std::string> cases = {
+      {"colorses", "unknown"}, {"glasseses", "unknown"}, {"physicses", "unknown"}, {"newses", "unknown"},
+      {"mathematicses", "unknown"}, {"clotheses", "unknown"}, {"colors", "ok"}, {"glasses", "ok"},
+      {"physics", "ok"}, {"buses", "ok"}, {"irises", "ok"}, {"gases", "ok"}};
+  std::vector<std::string> words;
+  for (const auto& c : cases) words.push_back(c.first);
+  size_t answered = 0;
+  for (const std::string& line : Lines(RunTool("-n", words))) {
+    std::istringstream s(line);
+    std::string word, verdict;
+    std::getline(s, word, '\t');
+    std::getline(s, verdict, '\t');
+    auto it = cases.find(word);
+    if (it == cases.end()) continue;
+    ++answered;
+    EXPECT_EQ(verdict, it->second) << word;
+  }
+  EXPECT_EQ(answered, cases.size());
+}
