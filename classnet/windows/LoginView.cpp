@@ -398,7 +398,7 @@ void CLoginView::CompleteLogin() {
   }
   CClassroomApp* pRootsApp = ClassNetApp();
   ConfineUserToRole(pRootsApp != nullptr ? pRootsApp->Roots() : FolderRoots(), static_cast<LPCSTR>(folder),
-                    docsClasses);
+                    docsClasses, bAdministrator || type == "I");
   CClassroomApp* pApp = ClassNetApp();
   if (pApp != nullptr && pApp->m_pDeskTemplate != nullptr && ClassNetShell().pfnOpeningViewClass != nullptr) {
     pApp->m_pNextViewClass = ClassNetShell().pfnOpeningViewClass();

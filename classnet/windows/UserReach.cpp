@@ -15,7 +15,7 @@ std::string WithSlash(std::string folder) {
 }  // namespace
 
 void ConfineUserToRole(const FolderRoots& roots, const std::string& userFolder,
-                       const std::vector<std::string>& docsClasses) {
+                       const std::vector<std::string>& docsClasses, bool bTeaching) {
   KernelClearUserAreas();
   const std::string net = NetworkRootWithSlash();  // also declares the classroom folder
   // Later areas replace earlier ones of the same folder: the classroom folder
@@ -30,7 +30,16 @@ void ConfineUserToRole(const FolderRoots& roots, const std::string& userFolder,
   KernelAddUserArea(net.c_str(), KERNEL_AREA_CLOSED);
   for (const std::string& code : docsClasses) {
     if (code.empty() || code.find_first_of("\\/:.") != std::string::npos) continue;
-    KernelAddUserArea((net + "CLASSES\\" + code + "\\DOCS\\").c_str(), KERNEL_AREA_READ);
+    const std::string classFolder = net + "CLASSES\\" + code + "\\";
+    // An instructor (or the administrator) keeps the class folder's own
+    // files (announcements, conference transcripts); its mail and
+    // conference stay the program's alone.
+    if (bTeaching) {
+      KernelAddUserArea(classFolder.c_str(), KERNEL_AREA_READ_WRITE);
+      KernelAddUserArea((classFolder + "MAIL\\").c_str(), KERNEL_AREA_CLOSED);
+      KernelAddUserArea((classFolder + "CHAT\\").c_str(), KERNEL_AREA_CLOSED);
+    }
+    KernelAddUserArea((classFolder + "DOCS\\").c_str(), KERNEL_AREA_READ);
   }
   if (!userFolder.empty() && userFolder.find_first_of("\\/:") == std::string::npos && userFolder != "." &&
       userFolder != "..")

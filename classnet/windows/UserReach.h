@@ -14,6 +14,8 @@
 
 // Replaces the reach of the previous user. `userFolder` is the name of the
 // user's folder under USERS\; `docsClasses` the codes of the classes whose
-// documents the user may read.
+// documents the user may read. An instructor or the administrator
+// (bTeaching) also reads and writes the files of those classes' folders
+// themselves (announcements, conference transcripts), never MAIL or CHAT.
 void ConfineUserToRole(const FolderRoots& roots, const std::string& userFolder,
-                       const std::vector<std::string>& docsClasses);
+                       const std::vector<std::string>& docsClasses, bool bTeaching);
