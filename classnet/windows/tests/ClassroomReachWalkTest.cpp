@@ -16,6 +16,7 @@
 #include "classnet/UserRoster.h"
 #include "classnet/windows/tests/ClassNetTestSupport.h"
 #include "platform/win32/user/commdlg.h"
+#include "wordprocessor/SafeSave.h"
 
 namespace {
 
@@ -173,6 +174,25 @@ TEST_F(ClassroomReachWalkTest, AStudentRegisteredOnAnotherStationLogsInAndReache
   EXPECT_EQ(std::find(shownFolders.begin(), shownFolders.end(), "RECORDS"), shownFolders.end());
   EXPECT_TRUE(scripting->unexpected().empty());
   EXPECT_EQ(NetFile("RECORDS/allusers.dat"), users);
+
+  // A save for the user (the helper every student file is saved through)
+  // writes only where the user may: the own folder, not the rosters nor
+  // the class documents.
+  for (const std::string& refused : {std::string("N:\\RECORDS\\allusers.dat"), docs + olga + "\\1DRAFT.PGF"}) {
+    SCOPED_TRACE(refused);
+    bool bThrown = false;
+    try {
+      WriteFileSafely(refused.c_str(), [](CFile& file) { file.Write("xx", 2); });
+    } catch (CFileException* e) {
+      bThrown = e->m_cause == CFileException::accessDenied;
+      e->Delete();
+    }
+    EXPECT_TRUE(bThrown);
+  }
+  EXPECT_EQ(NetFile("RECORDS/allusers.dat"), users);
+  EXPECT_EQ(NetFile("CLASSES/" + code + "/DOCS/" + olga + "/1DRAFT.PGF"), "olga's turned-in draft");
+  WriteFileSafely((own + "NOTE.TXT").c_str(), [](CFile& file) { file.Write("mine", 4); });
+  EXPECT_EQ(NetFile("USERS/" + gus + "/NOTE.TXT"), "mine");
 }
 
 }  // namespace
