@@ -191,8 +191,22 @@ TEST_F(ClassroomReachWalkTest, AStudentRegisteredOnAnotherStationLogsInAndReache
   }
   EXPECT_EQ(NetFile("RECORDS/allusers.dat"), users);
   EXPECT_EQ(NetFile("CLASSES/" + code + "/DOCS/" + olga + "/1DRAFT.PGF"), "olga's turned-in draft");
+  // With the umask of a desktop session: the new file takes the rights of
+  // the user's folder (made rwxrwx--- by the installation), and a save over
+  // a file keeps that file's own.
+  const mode_t oldMask = umask(022);
   WriteFileSafely((own + "NOTE.TXT").c_str(), [](CFile& file) { file.Write("mine", 4); });
   EXPECT_EQ(NetFile("USERS/" + gus + "/NOTE.TXT"), "mine");
+  struct stat st {};
+  ASSERT_EQ(stat(NetPath("USERS/" + gus).c_str(), &st), 0);
+  const mode_t folderFiles = st.st_mode & 0666;
+  ASSERT_EQ(stat(NetPath("USERS/" + gus + "/NOTE.TXT").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, folderFiles);
+  ASSERT_EQ(chmod(NetPath("USERS/" + gus + "/NOTE.TXT").c_str(), 0640), 0);
+  WriteFileSafely((own + "NOTE.TXT").c_str(), [](CFile& file) { file.Write("mine again", 10); });
+  ASSERT_EQ(stat(NetPath("USERS/" + gus + "/NOTE.TXT").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  umask(oldMask);
 }
 
 }  // namespace
