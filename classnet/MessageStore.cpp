@@ -249,7 +249,10 @@ void CMsgIndexFile::SetFolder(LPCSTR folder) { m_strFolder = folder ? folder : "
 
 void CMsgIndexFile::OpenIndex(LPCSTR name) {
   std::string path = m_strFolder + (name ? name : "");
-  bool existed = GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+  // Something at the name that cannot be reached (a link in the classroom
+  // folder, no right to read it) exists too: "open", not "create", failed.
+  bool existed = GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES ||
+                 (GetLastError() != ERROR_FILE_NOT_FOUND && GetLastError() != ERROR_PATH_NOT_FOUND);
   m_fileIndex.Close();
   m_strIndexPath.clear();
   // Open-or-create, never create-and-truncate: another station may have

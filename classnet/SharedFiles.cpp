@@ -134,7 +134,22 @@ std::string NetworkRootWithSlash() {
   std::string root = ReadNetworkPathSetting();
   if (!root.empty() && root.back() != '\\' && root.back() != '/')
     root.push_back('\\');
+  DeclareClassroomFolder(root);
   return root;
+}
+
+void DeclareClassroomFolder(const std::string& root) {
+  // The kernel refuses links below the classroom folder and gives new files
+  // there the folder's rights. Declared again whenever the root or the host
+  // folder it maps to changes (a test may remap a drive).
+  static std::string s_declaredHost;
+  char host[4096];
+  DWORD n = root.empty() ? 0 : KernelWindowsPathToHost(root.c_str(), host, sizeof host);
+  std::string current = n > 0 && n < sizeof host ? std::string(host, n) : std::string();
+  if (current == s_declaredHost)
+    return;
+  if (KernelSetClassroomFolder(current.empty() ? nullptr : root.c_str()))
+    s_declaredHost = current;
 }
 
 std::string BuildSharedPath(std::string_view fileName, LPCSTR subfolder) {
@@ -260,7 +275,12 @@ std::string ReadSharedTableText(const std::string& path, int attempts) {
   CNetFile file = OpenWithRetries(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                   OPEN_ALWAYS, attempts, READ_RETRY_PAUSE_MS);
   if (!file.IsOpen()) {
-    std::string text = "File : " + path + " " + NET_STR_FILE_MISSING;
+    // Only a table that is not there is "missing"; one that is there but
+    // cannot be read (a link in the classroom folder, no right to read it)
+    // is reported as unreadable.
+    const DWORD error = GetLastError();
+    const bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+    std::string text = "File : " + path + " " + (missing ? NET_STR_FILE_MISSING : NET_STR_FILE_CORRUPTED);
     NetFatalEnd(text.c_str());
   }
   std::string content;

@@ -39,8 +39,12 @@ std::string GetNetProgramFolder();
 // root + a backslash when the root is not empty and does not end in one +
 // the subfolder (may be empty or null) + the file name.
 std::string BuildSharedPath(std::string_view fileName, LPCSTR subfolder);
-// The root followed by one backslash (none added to an empty root).
+// The root followed by one backslash (none added to an empty root); the
+// root is declared as the classroom folder to the kernel on the way.
 std::string NetworkRootWithSlash();
+// Declares `root` (a Windows folder) as the classroom folder when it is not
+// the one declared already.
+void DeclareClassroomFolder(const std::string& root);
 
 // An open kernel file, closed when the object goes.
 class CNetFile {

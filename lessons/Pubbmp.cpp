@@ -3,6 +3,7 @@
 
 #include "lessons/StageProtocol.h"
 #include "platform/afx/FileDialog.h"
+#include "shell/ClassroomApp.h"
 #include "shell/AssignmentContext.h"
 #include "shell/Folders.h"
 #include "shell/MainFrame.h"
@@ -188,6 +189,10 @@ void CPubbmp::ReportTurnIn(const CString& strFolder, const std::vector<CString>&
 }
 
 void CPubbmp::OnTurnInAll() {
+  if (!CommitAndSaveWorkIn(g_strStudentAssignmentDir)) {
+    ShellMessageBox(kWorkNotSavedNothingTurnedIn);
+    return;
+  }
   const HCURSOR hOld = ShowWaitCursor();
   const CString folder = TurnInFolder();
   std::vector<TurnInFile> files;
@@ -203,6 +208,11 @@ void CPubbmp::OnTurnInAll() {
 }
 
 void CPubbmp::OnTurnInOne() {
+  // What the student sees on the screen is what is turned in.
+  if (!CommitAndSaveWorkIn(g_strStudentAssignmentDir)) {
+    ShellMessageBox(kWorkNotSavedNothingTurnedIn);
+    return;
+  }
   const CString folder = TurnInFolder();
   CFileDialog dialog(TRUE, nullptr, "", OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_NOCHANGEDIR,
                      "All files (*.*)|*.*||", this);

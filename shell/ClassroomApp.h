@@ -99,6 +99,14 @@ CClassroomApp* GetClassroomApp();
 // command routing; TRUE when at least one handled it. Never stops early.
 BOOL SendCommandToAllDocuments(UINT nID);
 
+// Before work is turned in: every document commits its edits (as at exit),
+// then every open document whose file lies in strFolder is saved, so that
+// what is copied is what the student sees. FALSE when a save failed (the
+// document has said why); the caller then copies nothing.
+BOOL CommitAndSaveWorkIn(const CString& strFolder);
+// The message shown when that failed.
+extern const char* const kWorkNotSavedNothingTurnedIn;
+
 // Draws the icon resource nID (the image nearest 32 by 32 pixels of the
 // group) with its top-left corner at (x, y): the AND mask first, then the
 // colours, so transparent pixels keep what is under them. FALSE when the

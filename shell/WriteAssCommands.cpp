@@ -284,6 +284,11 @@ void CWriteAss::OnTurnInDocument() {
   if (pMain == nullptr) return;
   const CString target = pMain->GetTurnInFolder();
   if (target.IsEmpty()) return;
+  // What the student sees on the screen is what is turned in.
+  if (!CommitAndSaveWorkIn(g_strStudentDir)) {
+    ShowMessage(kWorkNotSavedNothingTurnedIn);
+    return;
+  }
   CFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_FILEMUSTEXIST | OFN_NOCHANGEDIR,
                   "All files (*.*)|*.*||", AfxGetMainWnd());
   dlg.m_ofn.lpstrTitle = "Turn in document";

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "platform/afx/AfxRes.h"
+#include "platform/win32/kernel/drives.h"
 #include "shell/WaitCursor.h"
 #include "textengine/textcontrol.h"
 
@@ -92,6 +93,14 @@ CString SafeSaveTempPath(LPCTSTR lpszPath) {
 void WriteFileSafely(LPCTSTR lpszPath, const std::function<void(CFile&)>& write) {
   const CString path = lpszPath != nullptr ? lpszPath : "";
   if (path.IsEmpty()) AfxThrowFileException(CFileException::badPath, -1, path);
+  // Only where the user may write (their own folder; never the rosters, the
+  // class folders or another user's folder), and never through a link in the
+  // classroom folder.
+  ::SetLastError(0);
+  if ((::KernelUserAccess(path) & KERNEL_USER_WRITE) == 0) {
+    const LONG error = static_cast<LONG>(::GetLastError());
+    AfxThrowFileException(CFileException::accessDenied, error != 0 ? error : ERROR_ACCESS_DENIED, path);
+  }
   RefuseUnwritableTarget(path);
   RemoveStaleTemporaries(path);
   const CString temp = SafeSaveTempPath(path);

@@ -88,6 +88,8 @@ TEST(TableFiles, SaveReplacesTheTableKeepsABackupAndUnparsedLines) {
   MessageBoxRecorder boxes;
   const std::string old = std::string(kSmith) + "a line from elsewhere\r\n";
   WriteHostFile(room.Host("RECORDS/allusers.dat"), old);
+  // The rights the installation gives the classroom's tables.
+  ASSERT_EQ(chmod(room.Host("RECORDS/allusers.dat").c_str(), 0660), 0);
   CUserRoster roster;
   roster.Load();
   ASSERT_EQ(roster.GetCount(), 1);
@@ -100,6 +102,11 @@ TEST(TableFiles, SaveReplacesTheTableKeepsABackupAndUnparsedLines) {
   EXPECT_EQ(HostMode(room.Host("RECORDS/allusers.dat")), 0660);
   EXPECT_EQ(HostMode(room.Host("RECORDS/allusers.bak")), 0660);
   EXPECT_TRUE(boxes.texts.empty());
+  // A table given narrower rights keeps them through the next save.
+  ASSERT_EQ(chmod(room.Host("RECORDS/allusers.dat").c_str(), 0640), 0);
+  roster.GetAt(0).SetLastName("Smith");
+  ASSERT_TRUE(roster.Save());
+  EXPECT_EQ(HostMode(room.Host("RECORDS/allusers.dat")), 0640);
 }
 
 TEST(TableFiles, SaveWhileTheNewFileIsHeldIsReportedAndChangesNothing) {

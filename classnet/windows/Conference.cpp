@@ -83,7 +83,10 @@ void CConfDoc::OnFileSaveCopy() {
     const CString folder = pMain->GetUserFolder();
     if (!folder.IsEmpty()) ::SetCurrentDirectoryA(folder);
   }
+  CConference* pView = FindConference();
+  if (pView != nullptr) pView->NoteFocusForSave();
   DoSave(nullptr);
+  if ((pView = FindConference()) != nullptr) pView->m_savePane = CConference::SavePane::Focus;
 }
 
 void CConfDoc::OnUpdateDisabled(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
@@ -275,10 +278,18 @@ void CConference::AppendToTranscript(const CString& text) {
   m_editTranscript.SendMessage(EM_SCROLLCARET);
 }
 
+bool CConference::TranscriptHasFocus() const {
+  const CWnd* pFocus = CWnd::GetFocus();
+  return pFocus != nullptr && m_editTranscript.m_hWnd != nullptr && pFocus->m_hWnd == m_editTranscript.m_hWnd;
+}
+
+void CConference::NoteFocusForSave() { m_savePane = TranscriptHasFocus() ? SavePane::Transcript : SavePane::Input; }
+
 void CConference::WriteTranscriptText(CArchive& ar) {
   if (!ar.IsStoring()) return;
   CString text;
-  if (CWnd::GetFocus() == &m_editTranscript || (CWnd::GetFocus() != nullptr && CWnd::GetFocus()->m_hWnd == m_editTranscript.m_hWnd))
+  const bool bTranscript = m_savePane == SavePane::Focus ? TranscriptHasFocus() : m_savePane == SavePane::Transcript;
+  if (bTranscript)
     m_editTranscript.GetWindowText(text);
   else
     m_editInput.GetWindowText(text);

@@ -74,6 +74,11 @@ class CConference : public CBitForm {
   void AppendToTranscript(const CString& text);
   // Save a Copy: the transcript when it has the focus, else the typed text.
   void WriteTranscriptText(CArchive& ar);
+  // Save a Copy: notes which pane has the focus when the command is chosen,
+  // before the file dialog takes the focus; WriteTranscriptText then saves
+  // that pane's text.
+  void NoteFocusForSave();
+  bool TranscriptHasFocus() const;
 
   void OnSend();
   void OnTimer(UINT_PTR nIDEvent);
@@ -88,6 +93,8 @@ class CConference : public CBitForm {
 
   CEdit m_editTranscript;
   CEdit m_editInput;
+  enum class SavePane { Focus, Transcript, Input };
+  SavePane m_savePane = SavePane::Focus;
   CString m_strInput;
   CString m_strTranscript;
   FormColours m_colours;

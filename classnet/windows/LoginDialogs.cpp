@@ -99,6 +99,7 @@ void CLoginDlg::Submit(BOOL bRegister) {
 
   const CString key = MakeNameKey(last, first);
   const UserRecord* pUser = pView->m_pUserRoster->FindByKey(key);
+  if (pUser == nullptr) pUser = pView->ReloadAndFind(key);
   pView->m_bNewUser = pUser == nullptr;
   if (pUser == nullptr) {
     pView->m_nNextState = bRegister ? LOGIN_VERIFY_PASSWORD : LOGIN_NAME_NOT_FOUND;

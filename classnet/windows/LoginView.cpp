@@ -14,6 +14,7 @@
 #include "classnet/windows/ClassChoiceDialogs.h"
 #include "classnet/windows/ClassNetWindows.h"
 #include "classnet/windows/LoginDialogs.h"
+#include "classnet/windows/UserReach.h"
 #include "platform/win32/kernel/resources.h"
 #include "platform/win32/user/filedialogfolder.h"
 #include "resources/resource.h"
@@ -331,6 +332,19 @@ void CLoginView::CompleteLogin() {
     folder = BuildUserFolderName(static_cast<LPCSTR>(m_strFirstName), static_cast<LPCSTR>(m_strLastName),
                                  FormatHexId(id))
                  .c_str();
+  // The classes whose documents the user may read: the class joined; an
+  // instructor's own classes; every class for the administrator.
+  const bool bAdministrator = FormatHexId(id) == "000";
+  std::vector<std::string> docsClasses;
+  if (!m_strClassCode.IsEmpty()) docsClasses.emplace_back(static_cast<LPCSTR>(m_strClassCode));
+  if (m_pClassRoster != nullptr && (bAdministrator || type == "I")) {
+    for (int i = 0; i < m_pClassRoster->GetCount(); ++i) {
+      const ClassRecord& r = m_pClassRoster->GetAt(i);
+      if (bAdministrator || (lstrcmpiA(r.GetInstructorLastName(), m_strLastName) == 0 &&
+                             lstrcmpiA(r.GetInstructorFirstName(), m_strFirstName) == 0))
+        docsClasses.emplace_back(r.GetCode());
+    }
+  }
   ReleaseUserRoster();
   ReleaseClassRoster();
   ReleaseRegistrationTable();
@@ -346,11 +360,14 @@ void CLoginView::CompleteLogin() {
     pMain->m_strUserFolder = folder;
     pMain->m_strClassFolder = m_strClassCode;
     pMain->m_bInstructor = type == "I";
-    pMain->m_bAdministrator = FormatHexId(id) == "000";
+    pMain->m_bAdministrator = bAdministrator;
     // A file box the program does not place (the PDF printer's) opens in the
     // user's folder too, where the program's own file dialogs open.
     UserSetFileDialogFolder(static_cast<LPCSTR>(pMain->GetUserFolder()));
   }
+  CClassroomApp* pRootsApp = ClassNetApp();
+  ConfineUserToRole(pRootsApp != nullptr ? pRootsApp->Roots() : FolderRoots(), static_cast<LPCSTR>(folder),
+                    docsClasses, bAdministrator || type == "I");
   CClassroomApp* pApp = ClassNetApp();
   if (pApp != nullptr && pApp->m_pDeskTemplate != nullptr && ClassNetShell().pfnOpeningViewClass != nullptr) {
     pApp->m_pNextViewClass = ClassNetShell().pfnOpeningViewClass();
@@ -359,6 +376,16 @@ void CLoginView::CompleteLogin() {
   // The login screen closes and the view goes with it; posted, so that the
   // view is not destroyed inside its own handler.
   if (CFrameWnd* pFrame = GetParentFrame()) pFrame->PostMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+const UserRecord* CLoginView::ReloadAndFind(const CString& key) {
+  // The tables were read when the login screen opened; a user registered on
+  // another station since then is only in the files. Both are read again
+  // (a read takes no lock) before the name counts as unknown.
+  if (m_pUserRoster == nullptr || m_pRegistrationTable == nullptr) return nullptr;
+  m_pUserRoster->Load();
+  m_pRegistrationTable->Load();
+  return m_pUserRoster->FindByKey(key);
 }
 
 void CLoginView::GetStores() {
@@ -371,7 +398,9 @@ BOOL CLoginView::LogIn(LPCSTR pszFirstName, LPCSTR pszLastName, LPCSTR pszPasswo
   if (m_pUserRoster == nullptr) GetStores();
   m_strFirstName = NormalizeUserName(pszFirstName);
   m_strLastName = NormalizeUserName(pszLastName);
-  const UserRecord* pUser = m_pUserRoster->FindByKey(MakeNameKey(m_strLastName, m_strFirstName));
+  const CString key = MakeNameKey(m_strLastName, m_strFirstName);
+  const UserRecord* pUser = m_pUserRoster->FindByKey(key);
+  if (pUser == nullptr) pUser = ReloadAndFind(key);
   CString typed = pszPassword, stored = pUser != nullptr ? pUser->GetPassword() : "";
   typed.MakeLower();
   stored.MakeLower();

@@ -18,6 +18,7 @@
 #include "shell/BitForm.h"
 
 class CUserRoster;
+class UserRecord;
 class CClassRoster;
 class CRegistrationTable;
 class CLoginDlg;
@@ -100,6 +101,11 @@ class CLoginView : public CBitForm {
   CPasswordMismatchDlg* m_pPasswordMismatchDlg = nullptr;
   CSelectClassDlg* m_pSelectClassDlg = nullptr;
   CJoinClassDlg* m_pJoinClassDlg = nullptr;
+
+  // A name not in the tables as read: the user roster and the registration
+  // table are read again (another station may have registered it) and the
+  // name looked up once more. Null when it is still unknown.
+  const UserRecord* ReloadAndFind(const CString& key);
 
  protected:
   // m_pUserRoster, m_pClassRoster, m_pRegistrationTable from the stores.

@@ -5,10 +5,15 @@
 // missing turn-in folder is told in one message while nothing is copied.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <sys/stat.h>
+#include <vector>
 #include <set>
 #include <string>
 
+#include "lessons/GuidDoc.h"
+#include "lessons/GuidLine.h"
 #include "lessons/Pubbmp.h"
 #include "lessons/tests/LessonTestSupport.h"
 #include "platform/testing/Scripting.h"
@@ -16,6 +21,9 @@
 #include "platform/win32/help/recorder.h"
 #include "shell/AssignmentContext.h"
 #include "shell/ShellWindowMessages.h"
+#include "textengine/textcontrol.h"
+#include "wordprocessor/SafeSave.h"
+#include "wordprocessor/TextPane.h"
 
 namespace {
 
@@ -158,6 +166,73 @@ TEST_F(PublishingWalkTest, AMissingTurnInFolderIsToldAndNothingIsCopied) {
   EXPECT_NE(text.find("N:\\CLASSES\\ENG101\\DOCS\\STUDE002\\"), std::string::npos) << text;
   EXPECT_NE(text.find("1DEVELOP.TXT\r\n1DRAFT.PGF"), std::string::npos) << text;
   EXPECT_FALSE(fs::exists(fs::path(demo.top()) / "net/CLASSES/ENG101/DOCS"));
+}
+
+// The draft corrected beside the proofreading guidelines, not saved yet: the
+// turn-in saves it first and the class receives the corrected text; a save
+// that fails is told and nothing is copied.
+TEST_F(PublishingWalkTest, TurnInSavesTheOpenCorrectedDraftFirstAndAFailedSaveCopiesNothing) {
+  InstallDemoLessons();
+  OpenAssignment(1);
+  fs::create_directories(TurnInFolder());
+  const CString draftPath = g_strStudentAssignmentDir + g_strDraftFile;
+  {
+    // A document draft, written through a pane as the word processor does.
+    const std::string text = "I recieve mail becuase I write.";
+    WriteFile(draftPath, "");
+    CTextPane pane;
+    ASSERT_TRUE(pane.Create(WS_CHILD | 0x1C4, CRect(0, 0, 300, 200), Main(), 4001));
+    pane.LoadFile(nullptr, FALSE);
+    std::vector<char> record(sizeof(int32_t) + text.size());
+    const auto n = static_cast<int32_t>(text.size());
+    std::memcpy(record.data(), &n, sizeof n);
+    std::memcpy(record.data() + sizeof n, text.data(), text.size());
+    pane.SendMessage(RTM_INSERT_TEXT, 1, reinterpret_cast<LPARAM>(record.data()));
+    SaveControlToFile(pane.m_hWnd, draftPath, true);
+  }
+  g_nStageGroup = 5;
+  g_nStage = 16;
+  app->m_pNextViewClass = nullptr;
+  auto* pGuidDoc = static_cast<CGuidDoc*>(app->m_pGuidelinesTemplate->OpenDocumentFile(draftPath));
+  ASSERT_NE(pGuidDoc, nullptr);
+  pGuidDoc->SetGuidelinesFile(g_strProofGuidelinesFile);
+  pGuidDoc->ActivateGuidelineView();
+  pGuidDoc->UpdateAllViews(nullptr);
+  fx.RunApp();
+  CGuidLine* pGuidelines = pGuidDoc->GetGuidelineView();
+  ASSERT_NE(pGuidelines, nullptr);
+  // The corrections, as the spell checker makes them: the whole text replaced.
+  const std::string corrected = "I receive mail because I write.";
+  SelectionPair all{0, static_cast<int32_t>(pGuidelines->m_wndDraft.SendMessage(RTM_GET_TEXT_LENGTH, 0, 0))};
+  pGuidelines->m_wndDraft.SendMessage(RTM_SET_SELECTION, 1, reinterpret_cast<LPARAM>(&all));
+  std::vector<char> record(sizeof(int32_t) + corrected.size());
+  const auto n = static_cast<int32_t>(corrected.size());
+  std::memcpy(record.data(), &n, sizeof n);
+  std::memcpy(record.data() + sizeof n, corrected.data(), corrected.size());
+  pGuidelines->m_wndDraft.SendMessage(RTM_INSERT_TEXT, 1, reinterpret_cast<LPARAM>(record.data()));
+
+  CPubbmp* pView = dynamic_cast<CPubbmp*>(OpenStage(app->m_pStageTemplate, RUNTIME_CLASS(CPubbmp), 6, 17));
+  ASSERT_NE(pView, nullptr);
+  const size_t boxes = fx.ShownBoxes().size();
+  Press(pView, IDC_TURN_IN_ALL);
+  EXPECT_EQ(fx.ShownBoxes().size(), boxes);
+  const std::string turnedIn = TurnedInBytes("1DRAFT.PGF");
+  EXPECT_NE(turnedIn.find("receive"), std::string::npos);
+  EXPECT_EQ(turnedIn.find("recieve"), std::string::npos);
+
+  // Another correction that cannot be saved (the draft made read-only):
+  // the message says so and the class keeps what it had.
+  pGuidelines->m_wndDraft.SendMessage(RTM_SET_SELECTION, 1, reinterpret_cast<LPARAM>(&all));
+  pGuidelines->m_wndDraft.SendMessage(RTM_INSERT_TEXT, 1, reinterpret_cast<LPARAM>(record.data()));
+  char host[1024] = {};
+  ASSERT_GT(KernelWindowsPathToHost(draftPath, host, sizeof host), 0u);
+  ASSERT_EQ(::chmod(host, 0444), 0);
+  Press(pView, IDC_TURN_IN_ALL);
+  ::chmod(host, 0644);
+  ASSERT_GE(fx.ShownBoxes().size(), boxes + 1);
+  EXPECT_NE(fx.ShownBoxes().back().text.find("nothing was turned in"), std::string::npos)
+      << fx.ShownBoxes().back().text;
+  EXPECT_EQ(TurnedInBytes("1DRAFT.PGF"), turnedIn);
 }
 
 TEST(TurnInFilesTest, AFileThatCannotBeCopiedIsNamedAndLeavesNoTemporaryFile) {

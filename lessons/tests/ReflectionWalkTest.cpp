@@ -53,11 +53,13 @@ class ReflectionWalkTest : public LessonTest {
     fx.RunApp();
   }
   // The host path of a PDF printed to the classroom drive's top.
-  fs::path PdfPath(const std::string& name) const { return fs::path(demo.top()) / "net" / name; }
+  // In the student's own folder, where a student may write.
+  fs::path PdfPath(const std::string& name) const { return fs::path(demo.top()) / "net/USERS/STUDE002" / name; }
   // Prints the reflection to a PDF file through the print dialog (the PDF
   // printer, then the file's name); the number of pages pdfinfo counts in
   // the file.
   int PrintToPdf(const std::string& name) {
+    fs::create_directories(PdfPath(name).parent_path());
     Scripting scripting(fx);
     scripting.WorkCommonDialog({[](HWND dlg) {
       constexpr int kPrinters = 0x473;
@@ -70,7 +72,7 @@ class ReflectionWalkTest : public LessonTest {
       }
       ::PostMessageA(dlg, WM_COMMAND, IDOK, 0);
     }});
-    scripting.AnswerFileDialog("N:\\" + name);
+    scripting.AnswerFileDialog("N:\\USERS\\STUDE002\\" + name);
     ActiveView()->SendMessage(WM_COMMAND, ID_FILE_PRINT, 0);
     fx.RunApp();
     EXPECT_TRUE(scripting.unexpected().empty());

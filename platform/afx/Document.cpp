@@ -6,6 +6,7 @@
 #include "platform/afx/FrameWnd.h"
 #include "platform/afx/View.h"
 #include "platform/afx/WinApp.h"
+#include "platform/win32/user/filedialogfolder.h"
 
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 
@@ -242,6 +243,14 @@ BOOL CDocument::DoSave(LPCTSTR lpszPathName, BOOL bReplace) {
         !pApp->DoPromptFileName(newName, bReplace ? AFX_IDS_SAVEFILE : AFX_IDS_SAVEFILECOPY,
                                 0x00000002 | 0x00000004 /* overwrite prompt, hide read-only */, FALSE, m_pDocTemplate))
       return FALSE;
+  }
+  // A document opened from a place the user may only read (class documents,
+  // the course CD) is saved elsewhere: the user is told, then asked where.
+  if (lpszPathName != nullptr && *lpszPathName != '\0') {
+    CWnd* pMain = AfxGetMainWnd();
+    if (!UserCheckChosenPath(pMain != nullptr ? pMain->GetSafeHwnd() : nullptr, newName, TRUE,
+                             AfxGetAppName()))
+      return DoSave(nullptr, bReplace);
   }
   if (!OnSaveDocument(newName)) return FALSE;
   if (bReplace) SetPathName(newName);

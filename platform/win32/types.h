@@ -220,6 +220,7 @@ typedef SYSTEMTIME* LPSYSTEMTIME;
 #define ERROR_CLASS_ALREADY_EXISTS 1410L
 #define ERROR_CLASS_DOES_NOT_EXIST 1411L
 #define ERROR_RESOURCE_NAME_NOT_FOUND 1814L
+#define ERROR_CANT_ACCESS_FILE 1920L
 
 // Further base types and error numbers used by the kernel layer.
 typedef LONG* PLONG;

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "classnet/windows/tests/MessagesTestSupport.h"
+#include "platform/win32/kernel/drives.h"
 #include "resources/resource.h"
 
 namespace {
@@ -109,6 +110,36 @@ TEST_F(ConferenceWalkTest, SentMessagesReachTheTranscriptWithTheNextPollAndAnEmp
   EXPECT_EQ(Transcript(), Entry("Ann Lee", "Hello") + Entry("Ben Ode", "Hi Ann.\r\nHow are you?") +
                               Entry("Ann Lee", "Fine."));
   Picture(Conference(), "conference");
+  EXPECT_TRUE(AllBoxTexts().empty());
+}
+
+TEST_F(ConferenceWalkTest, SaveACopySavesThePaneThatHadTheFocusWhenTheCommandWasChosen) {
+  LogInAs("Ann", "Lee", "annpass");
+  ASSERT_NE(OpenConference(), nullptr);
+  Say("Hello");
+  Poll();
+  ASSERT_EQ(Transcript(), Entry("Ann Lee", "Hello"));
+  TypeInto(Conference(), kInput, "half a thought");
+  const std::string folder = static_cast<LPCSTR>(Main()->GetUserFolder());
+  struct Case {
+    int pane;
+    const char* name;
+    std::string saved;
+  } cases[] = {
+      {kTranscript, "TRANS.TXT", Entry("Ann Lee", "Hello")},
+      {kInput, "INPUT.TXT", "half a thought"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ::SetFocus(::GetDlgItem(Conference()->m_hWnd, c.pane));
+    scripting->AnswerFileDialog(folder + c.name);
+    Conference()->GetParentFrame()->SendMessage(WM_COMMAND, ID_FILE_SAVE_AS, 0);
+    fx.RunApp();
+    char host[MAX_PATH] = "";
+    ASSERT_GT(KernelWindowsPathToHost((folder + c.name).c_str(), host, sizeof host), 0u);
+    EXPECT_EQ(ReadHostFile(host), c.saved);
+  }
+  EXPECT_TRUE(scripting->unexpected().empty());
   EXPECT_TRUE(AllBoxTexts().empty());
 }
 

@@ -256,6 +256,34 @@ TEST_F(MailWalkTest, DeleteTakesOwnMessagesSelectsTheNewLastRowAndBeepsOnAnEmpty
   EXPECT_EQ(ListRows().size(), 1u);
 }
 
+// Another station deletes mail and sends a new one while the list is open:
+// the new mail shows with the next refresh, the deleted rows stay listed.
+TEST_F(MailWalkTest, MailSentAfterDeletionsOnAnotherStationShowsWithTheNextRefresh) {
+  ASSERT_EQ(StationSend(false, "Ben", "Ode", "", "Everyone", "One", "1", false, 3), 0);
+  LogInAs("Ann", "Lee", "annpass");
+  OpenMessages();
+  ASSERT_EQ(ListRows().size(), 3u);
+  for (int record : {2, 3})
+    ASSERT_EQ(Station({"delete", "--class", code, "--record", std::to_string(record)}), 0);
+  ASSERT_EQ(StationSend(false, "Ben", "Ode", "", "Everyone", "Newest", "4"), 0);
+  fx.AdvanceApp(30000);
+  const std::vector<std::string> rows = ListRows();
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_NE(rows.back().find("Newest"), std::string::npos) << rows.back();
+  // This station deletes the last row it lists (its own mail), another sends.
+  ASSERT_EQ(StationSend(false, "Ann", "Lee", "", "Everyone", "Mine", "5"), 0);
+  fx.AdvanceApp(30000);
+  ASSERT_EQ(ListRows().size(), 5u);
+  SelectRow(4);
+  ClickControl(List(), kListDelete);
+  ASSERT_EQ(ListRows().size(), 4u);
+  ASSERT_EQ(StationSend(false, "Ben", "Ode", "", "Everyone", "After", "6"), 0);
+  fx.AdvanceApp(30000);
+  ASSERT_EQ(ListRows().size(), 5u);
+  EXPECT_NE(ListRows().back().find("After"), std::string::npos) << ListRows().back();
+  EXPECT_TRUE(scripting->unexpected().empty());
+}
+
 // Where text is drawn in a band of a window's client area: the screen x of
 // the left edge of each run of ink, runs apart by at least minGap pixels
 // (so that the words of one field stay one run).

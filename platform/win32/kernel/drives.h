@@ -55,3 +55,36 @@ DWORD KernelHostPathToWindows(const char* hostPath, LPSTR windowsBuffer, DWORD s
 
 // TRUE when a component of the path names a device (CON, NUL.TXT, LPT1...).
 BOOL KernelIsDeviceName(LPCSTR path);
+
+// ---- The classroom folder and the user's reach (not Win32) -------------------
+
+// Declares the classroom's shared folder (a Windows path; null or empty
+// forgets it). Below it no symbolic link is followed: a path through one
+// fails with ERROR_CANT_ACCESS_FILE, for the program's own reading and
+// writing too. A file or folder created there takes the rights (mode without
+// search bits, group) of the folder it is made in, whatever the umask.
+BOOL KernelSetClassroomFolder(LPCSTR windowsFolder);
+// The classroom folder's real host path (empty when none is declared); same
+// results as KernelHostPathToWindows.
+DWORD KernelGetClassroomFolderHost(LPSTR buffer, DWORD size);
+
+// What a user may reach through the program's file dialogs and the documents
+// saved for them. An area is a folder with its access; the deepest area that
+// holds a path decides; a path in no area is not confined. A closed area can
+// be passed through on the way to an open area inside it, nothing more.
+#define KERNEL_AREA_CLOSED 0u
+#define KERNEL_AREA_READ 1u
+#define KERNEL_AREA_WRITE 2u
+#define KERNEL_AREA_READ_WRITE 3u
+BOOL KernelAddUserArea(LPCSTR windowsFolder, UINT access);
+void KernelClearUserAreas(void);
+
+// The user's access to a path (relative ones against the current folder):
+// KERNEL_USER_READ and KERNEL_USER_WRITE, or KERNEL_USER_PASS alone for a
+// closed folder that leads to an open one, or 0. Without write access the
+// last error is ERROR_ACCESS_DENIED, or what resolving the path set
+// (ERROR_CANT_ACCESS_FILE for a link in the classroom folder).
+#define KERNEL_USER_READ 1u
+#define KERNEL_USER_WRITE 2u
+#define KERNEL_USER_PASS 4u
+UINT KernelUserAccess(LPCSTR path);

@@ -279,6 +279,7 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
     fd = open(p.host.c_str(), O_CLOEXEC | O_CREAT | O_EXCL | O_RDWR, mode);
     if (fd >= 0) {
       created = true;
+      ApplyNewFileRights(fd, p.host, (dwFlagsAndAttributes & FILE_ATTRIBUTE_READONLY) != 0);
     } else if (errno == EEXIST && !(createFlags & O_EXCL)) {
       exists = true;
     } else if (errno == EEXIST) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <sys/stat.h>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -217,6 +218,26 @@ std::string UserSettingsFolder();
 
 // True when a name (one component, Windows-1252) is a reserved device name.
 bool IsDeviceComponent(const std::string& name);
+
+// ---- the classroom folder (classroom.cpp) ----------------------------------
+
+// TRUE when `path` is `folder` or lies below it (host paths, no trailing slash).
+bool InsideHostFolder(const std::string& path, const std::string& folder);
+// The real host path of the deepest existing part, the rest appended.
+std::string RealHostPath(const std::string& host);
+// True when the host path passes through a symbolic link that lies in the
+// classroom folder (never followed there).
+bool ClassroomLinkOnPath(const std::string& host);
+// The rights a new file or folder in host folder `folderHost` takes when the
+// folder lies in the classroom folder: the folder's mode and group.
+bool ClassroomRightsFor(const std::string& folderHost, mode_t* mode, gid_t* gid);
+// Gives a file just created in the classroom folder its folder's rights.
+void ApplyNewFileRights(int fd, const std::string& fileHost, bool readOnly);
+// Gives a folder just created in the classroom folder its parent's rights.
+void ApplyNewFolderRights(const std::string& folderHost);
+// Gives the file at newHost the mode (and, where allowed, group) of the file
+// it is about to replace.
+void KeepReplacedRights(const std::string& newHost, const struct stat& replaced);
 
 // Joins a host folder and a name.
 std::string JoinHost(const std::string& folder, const std::string& name);

@@ -155,7 +155,9 @@ BOOL MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD dwFlags)
   }
   bool replace = (dwFlags & MOVEFILE_REPLACE_EXISTING) != 0;
   struct stat st;
+  bool replacingFile = false;
   if (to.exists && lstat(target.c_str(), &st) == 0) {
+    replacingFile = S_ISREG(st.st_mode);
     if (!replace) {
       SetLastError(ERROR_ALREADY_EXISTS);
       return FALSE;
@@ -171,6 +173,9 @@ BOOL MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD dwFlags)
       return FALSE;
     }
   }
+  // A file saved through a temporary one keeps the rights of the file it
+  // replaces (the temporary file was made with the process's own).
+  if (replace && replacingFile) KeepReplacedRights(from.host, st);
   bool ok = replace ? rename(from.host.c_str(), target.c_str()) == 0 : RenameNoReplace(from.host, target);
   if (!ok && errno == EXDEV) {
     // Another file system: copy and delete, for files (MoveFile always
@@ -247,7 +252,21 @@ BOOL CopyFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExis
     SetLastError(ERROR_SHARING_VIOLATION);  // copying a file onto itself
     return FALSE;
   }
-  std::string tmp = CopyToTemp(src, to.host, st.st_mode);
+  // The copy takes the rights of the file it replaces, else in the
+  // classroom folder those of the folder it lands in, else the source's.
+  mode_t mode = st.st_mode;
+  struct stat replaced;
+  bool replacing = targetThere && lstat(to.host.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode);
+  mode_t folderMode;
+  gid_t folderGid;
+  if (replacing) mode = replaced.st_mode;
+  else if (ClassroomRightsFor(ParentHost(to.host), &folderMode, &folderGid)) mode = folderMode & 0666;
+  std::string tmp = CopyToTemp(src, to.host, mode);
+  if (!tmp.empty() && replacing) KeepReplacedRights(tmp, replaced);
+  else if (!tmp.empty() && !replacing && ClassroomRightsFor(ParentHost(to.host), &folderMode, &folderGid) &&
+           lchown(tmp.c_str(), static_cast<uid_t>(-1), folderGid) != 0) {
+    // The group stays the process's own where it may not be given.
+  }
   close(src);
   if (tmp.empty()) return FALSE;
   bool ok = bFailIfExists ? RenameNoReplace(tmp, to.host) : rename(tmp.c_str(), to.host.c_str()) == 0;
@@ -276,6 +295,7 @@ BOOL CreateDirectoryA(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES lpSecurityAttribu
     SetLastError(err == EEXIST ? ERROR_ALREADY_EXISTS : ErrnoToWin32(err));
     return FALSE;
   }
+  ApplyNewFolderRights(p.host);
   return TRUE;
 }
 

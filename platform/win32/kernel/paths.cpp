@@ -260,6 +260,12 @@ bool ResolvePath(const char* path, ResolvedPath* out, PathUse use) {
     existing = stat(host.c_str(), &st) == 0;
     parentExisting = existing;
   }
+  // Nothing in the classroom folder is reached through a link (see
+  // classroom.cpp): refused here, so every file call refuses it alike.
+  if (ClassroomLinkOnPath(host)) {
+    SetLastError(ERROR_CANT_ACCESS_FILE);
+    return false;
+  }
   out->host = host;
   out->windows = canonical;
   out->drive = drive;

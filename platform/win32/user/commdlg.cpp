@@ -211,6 +211,10 @@ BOOL UserAnswerFileDialog(UserCommonDialogCall* call, LPCSTR windowsPath, DWORD 
   if (ofn->lpstrDefExt && *ofn->lpstrDefExt && path.find('.', nameAt) == std::string::npos &&
       !Exists(path))
     path += std::string(".") + ofn->lpstrDefExt;
+  // Nothing outside the user's reach is handed back, however it was named.
+  HWND owner = call->dialog && IsWindow(call->dialog) ? call->dialog : ofn->hwndOwner;
+  if (!UserCheckChosenPath(owner, path.c_str(), save, ofn->lpstrTitle ? ofn->lpstrTitle : (save ? "Save As" : "Open")))
+    return FALSE;
   std::string folder = FolderOf(path);
   if ((ofn->Flags & (OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST)) && !folder.empty() && !IsFolder(folder + "\\") &&
       !IsFolder(folder))
@@ -389,4 +393,25 @@ void UserCancelCommonDialog(UserCommonDialogCall* call) {
   call->done = true;
   call->result = FALSE;
   call->error = 0;
+}
+
+std::string UserRefusedPathText(const std::string& path, bool write, DWORD error) {
+  if (error == ERROR_CANT_ACCESS_FILE)
+    return path +
+           "\nThis place is reached through a link. Links are not followed in the classroom folder.\n"
+           "Ask the administrator to put the folder itself in place of the link.";
+  if (write)
+    return path + "\nYou cannot save in this place.\nSave your work in your own folder.";
+  return path + "\nYou do not have access to this place.\n"
+                "You can open files in your own folder, your class documents and the course CD.";
+}
+
+BOOL UserCheckChosenPath(HWND owner, LPCSTR path, BOOL bWrite, LPCSTR caption) {
+  if (!path || !*path) return FALSE;
+  SetLastError(0);
+  UINT access = KernelUserAccess(path);
+  if (access & (bWrite ? KERNEL_USER_WRITE : KERNEL_USER_READ)) return TRUE;
+  std::string text = UserRefusedPathText(path, bWrite != FALSE, GetLastError());
+  MessageBoxA(owner, text.c_str(), caption ? caption : "", MB_OK | MB_ICONEXCLAMATION);
+  return FALSE;
 }

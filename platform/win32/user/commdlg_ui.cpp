@@ -247,12 +247,20 @@ std::vector<std::string> Components(const std::string& folder) {
   return out;
 }
 
+// A folder the user may look into: one they may read, or a closed one on
+// the way to one they may (whose files stay hidden).
+bool MayBrowse(const std::string& folder) {
+  return (KernelUserAccess(folder.c_str()) & (KERNEL_USER_READ | KERNEL_USER_PASS)) != 0;
+}
+
 void FillFileLists(HWND dlg, FileBox* b) {
   ShowFolderLine(GetDlgItem(dlg, kStc1), b->folder);
   HWND files = GetDlgItem(dlg, kLst1);
   SendMessageA(files, LB_RESETCONTENT, 0, 0);
   std::vector<std::string> names;
+  const bool bShowFiles = (KernelUserAccess(b->folder.c_str()) & KERNEL_USER_READ) != 0;
   for (const std::string& p : Patterns(CurrentPatterns(*b))) {
+    if (!bShowFiles) break;
     std::vector<std::string> some = FolderEntries(b->folder, p, false);
     names.insert(names.end(), some.begin(), some.end());
   }
@@ -272,6 +280,8 @@ void FillFileLists(HWND dlg, FileBox* b) {
   }
   SendMessageA(dirs, LB_SETCURSEL, static_cast<WPARAM>(level - 1), 0);
   std::vector<std::string> subs = FolderEntries(b->folder, "*.*", true);
+  subs.erase(std::remove_if(subs.begin(), subs.end(), [b](const std::string& s) { return !MayBrowse(Join(b->folder, s)); }),
+             subs.end());
   SortNames(&subs);
   for (const std::string& s : subs) {
     std::string line = std::string(static_cast<size_t>(level) * 2, ' ') + s;
@@ -286,6 +296,12 @@ void FillFileLists(HWND dlg, FileBox* b) {
 void ChangeFolder(HWND dlg, FileBox* b, const std::string& folder) {
   std::string f = folder;
   if (f.size() > 3 && f.back() == '\\') f.pop_back();
+  if (!MayBrowse(f)) {
+    SetLastError(0);
+    KernelUserAccess(f.c_str());
+    Warn(dlg, UserRefusedPathText(f, false, GetLastError()));
+    return;
+  }
   b->folder = f;
   FillFileLists(dlg, b);
 }
@@ -301,6 +317,10 @@ void FileBoxOk(HWND dlg, FileBox* b) {
       std::string where = ResolveTypedFileName(typed.substr(0, slash + 1), b->folder);
       if (where.empty() || !IsFolderPath(where)) {
         Warn(dlg, typed + "\nPath does not exist.\nPlease verify the correct path was given.");
+        return;
+      }
+      if (!MayBrowse(where)) {
+        ChangeFolder(dlg, b, where);  // says why, and stays
         return;
       }
       b->folder = where;
@@ -873,6 +893,10 @@ void RunFileDialogBox(UserCommonDialogCall* call) {
     }
   }
   box.folder = folder.empty() ? start : folder;
+  // A dialog never opens where the user may not look: the user's own
+  // folder stands in (the program's dialogs open there).
+  if (!MayBrowse(box.folder) && !FileDialogFolder().empty() && MayBrowse(FileDialogFolder()))
+    box.folder = FileDialogFolder();
   if (box.folder.size() > 3 && box.folder.back() == '\\') box.folder.pop_back();
 
   std::string caption = ofn->lpstrTitle ? ofn->lpstrTitle : (box.save ? "Save As" : "Open");

@@ -7,3 +7,15 @@
 #include "platform/win32/types.h"
 
 void UserSetFileDialogFolder(LPCSTR windowsFolder);
+
+// Not Win32: the check every path a user chooses goes through (the file
+// dialogs, and the documents saved for the user). TRUE when the user may
+// read (bWrite FALSE) or write the path (see KernelUserAccess); otherwise a
+// message box owned by `owner` says why (a place the user may not reach, or
+// a link in the classroom folder) and the answer is FALSE.
+BOOL UserCheckChosenPath(HWND owner, LPCSTR path, BOOL bWrite, LPCSTR caption);
+// The text of that message box, for callers that report through their own.
+#ifdef __cplusplus
+#include <string>
+std::string UserRefusedPathText(const std::string& path, bool write, DWORD error);
+#endif
