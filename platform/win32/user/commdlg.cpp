@@ -211,6 +211,19 @@ BOOL UserAnswerFileDialog(UserCommonDialogCall* call, LPCSTR windowsPath, DWORD 
   if (ofn->lpstrDefExt && *ofn->lpstrDefExt && path.find('.', nameAt) == std::string::npos &&
       !Exists(path))
     path += std::string(".") + ofn->lpstrDefExt;
+  // A name longer than the caller's buffer ends the dialog with that error
+  // before anything is looked up: no path that long names a place to check.
+  if (path.size() + 1 > ofn->nMaxFile) {
+    call->done = true;
+    // As the original: the size needed in the buffer's first WORD.
+    if (ofn->nMaxFile >= 2) {
+      WORD need = static_cast<WORD>(std::min<size_t>(path.size() + 1, 0xFFFF));
+      std::memcpy(ofn->lpstrFile, &need, sizeof need);
+    }
+    call->result = FALSE;
+    call->error = FNERR_BUFFERTOOSMALL;
+    return TRUE;
+  }
   // Nothing outside the user's reach is handed back, however it was named.
   HWND owner = call->dialog && IsWindow(call->dialog) ? call->dialog : ofn->hwndOwner;
   if (!UserCheckChosenPath(owner, path.c_str(), save, ofn->lpstrTitle ? ofn->lpstrTitle : (save ? "Save As" : "Open")))
@@ -226,16 +239,6 @@ BOOL UserAnswerFileDialog(UserCommonDialogCall* call, LPCSTR windowsPath, DWORD 
     if (MessageBoxA(ofn->hwndOwner, text.c_str(), title, MB_YESNO | MB_ICONEXCLAMATION) != IDYES) return FALSE;
   }
   call->done = true;
-  if (path.size() + 1 > ofn->nMaxFile) {
-    // As the original: the size needed in the buffer's first WORD.
-    if (ofn->nMaxFile >= 2) {
-      WORD need = static_cast<WORD>(std::min<size_t>(path.size() + 1, 0xFFFF));
-      std::memcpy(ofn->lpstrFile, &need, sizeof need);
-    }
-    call->result = FALSE;
-    call->error = FNERR_BUFFERTOOSMALL;
-    return TRUE;
-  }
   std::memcpy(ofn->lpstrFile, path.c_str(), path.size() + 1);
   nameAt = NameOffset(path);
   ofn->nFileOffset = static_cast<WORD>(nameAt);
