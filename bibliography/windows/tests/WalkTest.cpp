@@ -601,8 +601,10 @@ TEST_F(BibliographyWalk, OpeningAnEmptyBibliography) {
     fx.RunApp();
     ASSERT_EQ(Frame(), frame);
     Picture("empty-bibliography");
-    Header(ID_BIB_NEXT);
-    Header(ID_BIB_PREVIOUS);
+    // Every button of the heading, with nothing to act on.
+    for (UINT id : {ID_BIB_NEXT, ID_BIB_PREVIOUS, ID_BIB_VIEW_NOTECARD, ID_BIB_CHANGE_SOURCE, ID_BIB_DELETE_SOURCE})
+      Header(id);
+    EXPECT_EQ(empty->m_nSourceCount, 0);
     EXPECT_EQ(empty->m_nPosition, 0);
     EXPECT_EQ(empty->m_pCurrentSource, nullptr);
     EXPECT_EQ(BoxTexts().size(), boxes);
