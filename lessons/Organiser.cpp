@@ -239,10 +239,13 @@ BOOL COrgDoc::OfferSaveOfUnreadable(COrgEd* pForm) {
   }
 }
 
+BOOL COrgDoc::SaveModified() { return OfferSaveOfUnreadable(FindForm()); }
+
 void COrgSplit::OnClose() {
   COrgEd* pForm = static_cast<COrgEd*>(m_wndSplitter.GetSafeHwnd() != nullptr ? m_wndSplitter.GetPane(1, 0) : nullptr);
   auto* pDoc = static_cast<COrgDoc*>(GetActiveDocument());
-  if (pForm != nullptr && pDoc != nullptr && !pDoc->OfferSaveOfUnreadable(pForm)) return;
+  // The question about an unreadable file comes from the document's
+  // SaveModified as the frame closes.
   if (pForm != nullptr && pDoc != nullptr && !pDoc->SaveOrganizerFile(pForm->m_strOrganizerFile, pForm)) {
     CString strQuestion = "Can not save your current work at the default path:\r\n" + pForm->m_strOrganizerFile +
                           "\r\nDo you want to close this document without saving?";

@@ -62,6 +62,10 @@ class COrgDoc : public CDocument {
   // asks whether to save it under another name and does so. FALSE when the
   // window should stay open (Cancel, or no name given, or the save failed).
   BOOL OfferSaveOfUnreadable(COrgEd* pForm);
+  // Asked when the window closes and when the program ends (Exit, the main
+  // window's close box, the end of the session), so typing over an
+  // unreadable file is never dropped without a word.
+  BOOL SaveModified() override;
   void OnCommitEdits();
   void OnUpdateFileSave(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
   COrgEd* FindForm();

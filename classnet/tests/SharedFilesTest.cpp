@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "classnet/ClassRoster.h"
 #include "classnet/FieldCodes.h"
@@ -213,6 +214,68 @@ TEST(TableFiles, ACtrlZWithLinesAfterItEndsNoClassTable) {
   EXPECT_TRUE(classes.AppendNew());
   EXPECT_EQ(ReadHostFile(room.Host("RECORDS/allclass.dat")).find('\x1a'), std::string::npos);
   EXPECT_TRUE(boxes.texts.empty());
+}
+
+// An instructor's change reaches every one of his classes in allclass.dat
+// and no other instructor's: a new password alone (the names as they were),
+// a change of letter case alone (the old name is matched exactly, so the
+// new spelling is written), and a name that is not there, which changes
+// nothing. Read back from the file, as another station would.
+TEST(TableFiles, AnInstructorsChangeReachesEachOfHisClasses) {
+  struct Class {
+    const char* last;
+    const char* first;
+    const char* password;
+  };
+  struct Case {
+    const char* what;
+    const char *oldLast, *oldFirst, *newLast, *newFirst, *newPassword;
+    Class expected[3];  // in file order: two of Smith's classes around one of Lee's
+  } cases[] = {
+      {"password only", "Smith", "John", "Smith", "John", "newpw",
+       {{"Smith", "John", "newpw"}, {"Lee", "Mary", "marypw"}, {"Smith", "John", "newpw"}}},
+      {"letter case only", "Smith", "John", "SMITH", "john", "johnpw",
+       {{"SMITH", "john", "johnpw"}, {"Lee", "Mary", "marypw"}, {"SMITH", "john", "johnpw"}}},
+      {"case and password", "Smith", "John", "smith", "John", "pw2",
+       {{"smith", "John", "pw2"}, {"Lee", "Mary", "marypw"}, {"smith", "John", "pw2"}}},
+      {"no such instructor", "smith", "John", "Jones", "John", "pw3",
+       {{"Smith", "John", "johnpw"}, {"Lee", "Mary", "marypw"}, {"Smith", "John", "johnpw"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchClassroom room;
+    MessageBoxRecorder boxes;
+    std::vector<std::string> codes;
+    {
+      CClassRoster setup;
+      setup.Load();
+      ClassRecord added;
+      ASSERT_TRUE(setup.AddNewClass("John", "Smith", "English", "Mon", "johnpw", &added));
+      codes.push_back(added.GetCode());
+      ASSERT_TRUE(setup.AddNewClass("Mary", "Lee", "Art", "Tue", "marypw", &added));
+      codes.push_back(added.GetCode());
+      ASSERT_TRUE(setup.AddNewClass("John", "Smith", "History", "Wed", "johnpw", &added));
+      codes.push_back(added.GetCode());
+      ASSERT_TRUE(setup.AppendNew());
+    }
+    CClassRoster roster;
+    roster.Load();
+    ASSERT_EQ(roster.GetCount(), 3);
+    EXPECT_TRUE(roster.RenameInstructor(c.oldLast, c.oldFirst, c.newLast, c.newFirst, c.newPassword));
+
+    CClassRoster back;
+    back.Load();
+    ASSERT_EQ(back.GetCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+      SCOPED_TRACE(i);
+      const ClassRecord& r = back.GetAt(i);
+      EXPECT_STREQ(r.GetCode(), codes[i].c_str()) << "the class keeps its code and folder";
+      EXPECT_STREQ(r.GetInstructorLastName(), c.expected[i].last);
+      EXPECT_STREQ(r.GetInstructorFirstName(), c.expected[i].first);
+      EXPECT_STREQ(r.GetPassword(), c.expected[i].password);
+    }
+    EXPECT_TRUE(boxes.texts.empty());
+  }
 }
 
 // A link planted where a table's new copy, backup or lock file should be:

@@ -1,6 +1,8 @@
 // The class lists of the login (see ClassChoiceDialogs.h).
 #include "classnet/windows/ClassChoiceDialogs.h"
 
+#include <string>
+
 #include "classnet/ClassRoster.h"
 #include "classnet/RegistrationTable.h"
 #include "classnet/windows/ClassNetWindows.h"
@@ -22,6 +24,40 @@ CString FormatClassChoiceLine(const ClassRecord& record, BOOL bSelectDialog) {
   line += bSelectDialog && title.GetLength() < kLongTitle ? "\t\t" : "\t";
   line += CString(record.GetMeetingTime()) + "\t";
   return line;
+}
+
+// ---- The column heading --------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CClassListHeading, CWnd)
+  ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+void CClassListHeading::OnPaint() {
+  CPaintDC dc(this);
+  CRect rc;
+  GetClientRect(&rc);
+  // Colours and background as the dialog gives its static texts.
+  auto hbr = reinterpret_cast<HBRUSH>(::SendMessageA(::GetParent(m_hWnd), WM_CTLCOLORSTATIC,
+                                                     reinterpret_cast<WPARAM>(dc.m_hDC),
+                                                     reinterpret_cast<LPARAM>(m_hWnd)));
+  ::FillRect(dc.m_hDC, &rc, hbr != nullptr ? hbr : ::GetSysColorBrush(COLOR_BTNFACE));
+  auto hFont = reinterpret_cast<HFONT>(::SendMessageA(m_hWnd, WM_GETFONT, 0, 0));
+  HGDIOBJ hOld = hFont != nullptr ? ::SelectObject(dc.m_hDC, hFont) : nullptr;
+  ::SetBkMode(dc.m_hDC, TRANSPARENT);
+  // The headings are the runs of the text between two or more blanks.
+  CString text;
+  GetWindowText(text);
+  const std::string s(text);
+  size_t pos = 0;
+  for (int column = 0; column < 3 && pos < s.size(); ++column) {
+    while (pos < s.size() && s[pos] == ' ') ++pos;
+    size_t end = s.find("  ", pos);
+    if (end == std::string::npos || column == 2) end = s.size();
+    const std::string word = s.substr(pos, end - pos);
+    ::TextOutA(dc.m_hDC, m_anColumn[column], 0, word.c_str(), static_cast<int>(word.size()));
+    pos = end;
+  }
+  if (hOld != nullptr) ::SelectObject(dc.m_hDC, hOld);
 }
 
 // ---- Both lists ---------------------------------------------------------------------
@@ -56,6 +92,34 @@ void CClassChoiceDlg::PrepareList(int nFirstStop, int nSecondStop) {
   m_wndClasses.ResetContent();
   int stops[2] = {nFirstStop, nSecondStop};
   m_wndClasses.SendMessage(LB_SETTABSTOPS, 2, reinterpret_cast<LPARAM>(stops));
+  LineUpHeadings(nFirstStop, nSecondStop);
+}
+
+void CClassChoiceDlg::LineUpHeadings(int nFirstStop, int nSecondStop) {
+  if (m_wndHeading.GetSafeHwnd() == nullptr) {
+    // The heading is the static text that begins with the first column's.
+    for (HWND h = ::GetWindow(m_hWnd, GW_CHILD); h != nullptr; h = ::GetWindow(h, GW_HWNDNEXT)) {
+      char cls[16] = "", start[16] = "";
+      ::GetClassNameA(h, cls, sizeof cls);
+      ::GetWindowTextA(h, start, sizeof start);
+      if (::lstrcmpiA(cls, "Static") == 0 && std::string(start).rfind("Instructor Name", 0) == 0) {
+        m_wndHeading.SubclassWindow(h);
+        break;
+      }
+    }
+  }
+  if (m_wndHeading.GetSafeHwnd() == nullptr) return;
+  // A line's text starts 2 pixels in from the list's inner edge; each TAB
+  // moves it to a stop counted in dialog units from there.
+  CPoint origin(2, 0);
+  ::ClientToScreen(m_wndClasses.m_hWnd, &origin);
+  m_wndHeading.ScreenToClient(&origin);
+  RECT stops{nFirstStop, 0, nSecondStop, 0};
+  ::MapDialogRect(m_hWnd, &stops);
+  m_wndHeading.m_anColumn[0] = origin.x;
+  m_wndHeading.m_anColumn[1] = origin.x + stops.left;
+  m_wndHeading.m_anColumn[2] = origin.x + stops.right;
+  m_wndHeading.Invalidate();
 }
 
 void CClassChoiceDlg::AddClassLine(int nRosterPosition, BOOL bSelectDialog) {

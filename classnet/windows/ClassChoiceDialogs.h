@@ -18,6 +18,20 @@ class ClassRecord;
 // TABs when the title is shorter than 15 characters; dialog 375 always by one.
 CString FormatClassChoiceLine(const ClassRecord& record, BOOL bSelectDialog);
 
+// The column heading over a class list: one static text with the headings
+// apart by blanks. How wide a blank is depends on the font, so the blanks
+// alone do not bring the headings over the list's columns; the static keeps
+// its text and is painted with each heading where its column starts.
+class CClassListHeading : public CWnd {
+ public:
+  // Each heading's left edge in the static's client coordinates.
+  int m_anColumn[3] = {};
+  void OnPaint();
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+};
+
 class CClassChoiceDlg : public CDialog {
  public:
   CClassChoiceDlg(UINT nIDTemplate, int nListId, CLoginView* pView);
@@ -29,6 +43,7 @@ class CClassChoiceDlg : public CDialog {
 
   CButton m_wndOK;
   CListBox m_wndClasses;
+  CClassListHeading m_wndHeading;
   CString m_strChosenLine;
   BOOL m_bChosen = FALSE;
   int m_nChosenPosition = -1;
@@ -39,8 +54,10 @@ class CClassChoiceDlg : public CDialog {
  protected:
   // Adds the line of the class at that roster position.
   void AddClassLine(int nRosterPosition, BOOL bSelectDialog);
-  // Empties the list and sets its tab stops.
+  // Empties the list and sets its tab stops, and puts the headings over
+  // the columns those stops make.
   void PrepareList(int nFirstStop, int nSecondStop);
+  void LineUpHeadings(int nFirstStop, int nSecondStop);
   // Common start of both dialogs' initialisation.
   void BeginInit();
   void EndInit();

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -124,6 +125,41 @@ TEST_F(MovieWalkTest, TheVideoGuideRevealsItsPagesAndDoubleClicksResume) {
   EXPECT_TRUE(pView->m_paneTop.IsWindowVisible());
   EXPECT_NE(std::string(EngineText(pView->m_paneTop)).find("firsthand biography"), std::string::npos);
   Picture("movie-intro-guide");
+}
+
+// Played to its end, the guide's movie stops and shows the pages; Play
+// (a double click on the movie) then starts it again from the beginning,
+// where a movie paused before its end resumes where it stopped.
+TEST_F(MovieWalkTest, PlayAfterTheEndStartsFromTheBeginning) {
+  InstallDemoLessons();
+  OpenAssignment(1);
+  auto* pView = static_cast<CGuidVid*>(OpenStage(app->m_pStageTemplate, RUNTIME_CLASS(CGuidVid), 1, 2));
+  ASSERT_NE(pView, nullptr);
+  fx.AdvanceApp(300);
+  ASSERT_NE(pView->m_hMovieWnd, nullptr);
+  const int length = pView->m_nMovieLength;
+  ASSERT_GT(length, 100);
+  // The last tenth of a second, then on to the end (the view is told as
+  // the driver tells it).
+  const std::string nearEnd = "play introguide from " + std::to_string(length - 100) + " notify";
+  ASSERT_EQ(mciSendStringA(nearEnd.c_str(), nullptr, 0, pView->GetSafeHwnd()), 0u);
+  fx.AdvanceApp(400);
+  ASSERT_TRUE(pView->m_bTextShown) << "the end was reached and reported";
+  char position[32] = "";
+  ASSERT_EQ(mciSendStringA("status introguide position", position, sizeof position, nullptr), 0u);
+  EXPECT_EQ(std::string(position), std::to_string(length));
+
+  MediaRecorderClear();
+  fx.Click(pView->m_hMovieWnd, CPoint(10, 10));
+  fx.AdvanceApp(200);
+  fx.Click(pView->m_hMovieWnd, CPoint(10, 10));
+  std::vector<std::string> got = Commands();
+  ASSERT_GE(got.size(), 3u);
+  EXPECT_EQ(got[1], "status introguide position");
+  EXPECT_EQ(got[2], "play introguide from 0 notify");
+  fx.AdvanceApp(100);
+  ASSERT_EQ(mciSendStringA("status introguide position", position, sizeof position, nullptr), 0u);
+  EXPECT_LT(std::strtoul(position, nullptr, 10), static_cast<unsigned long>(length - 100)) << "playing from the start";
 }
 
 TEST_F(MovieWalkTest, AMovieEndingWhileItsFrameIsInactiveDoesNotStop) {

@@ -221,4 +221,43 @@ TEST_F(OrganiserWalkTest, ClosingAfterAnUnreadableFileOffersAnotherName) {
   EXPECT_NE(ReadFile(other).find("\x0Ctyped anyway"), std::string::npos);
 }
 
+// Ending the program with the organizer open asks the same question as
+// closing its window: File > Exit answered Cancel keeps the program and the
+// window; answered Yes saves under the name chosen, never over the file
+// that could not be read, and the program ends.
+TEST_F(OrganiserWalkTest, ExitingAfterAnUnreadableFileOffersAnotherName) {
+  Prepare();
+  const std::string damaged = std::string("\x05") + "ab";
+  WriteFile(OrgPath(), damaged);
+  COrgEd* pForm = Open();
+  ASSERT_NE(pForm, nullptr);
+  Type(pForm, 1092, "typed before exit");
+  const std::string question(OrganizerUnreadableAtClose(pForm->m_strOrganizerFile));
+  auto asked = [&](size_t from) {
+    int n = 0;
+    for (size_t i = from; i < fx.ShownBoxes().size(); ++i) n += fx.ShownBoxes()[i].text == question;
+    return n;
+  };
+
+  fx.AnswerMessageBoxes({IDCANCEL});
+  size_t boxes = fx.ShownBoxes().size();
+  Main()->SendMessage(WM_COMMAND, ID_APP_EXIT, 0);
+  fx.RunApp();
+  EXPECT_EQ(asked(boxes), 1);
+  ASSERT_NE(Main(), nullptr) << "Cancel keeps the program";
+  ASSERT_FALSE(Documents(app->m_pOrganizerTemplate).empty()) << "Cancel keeps the window";
+
+  const CString other = g_strStudentAssignmentDir + "OTHER.ORG";
+  Scripting scripting(fx);
+  scripting.AnswerFileDialog(std::string(other));
+  fx.AnswerMessageBoxes({IDYES});
+  boxes = fx.ShownBoxes().size();
+  Main()->SendMessage(WM_COMMAND, ID_APP_EXIT, 0);
+  fx.RunApp();
+  EXPECT_EQ(asked(boxes), 1) << "asked once, not again as the window goes";
+  EXPECT_EQ(Main(), nullptr) << "the program ended";
+  EXPECT_EQ(ReadFile(OrgPath()), damaged);
+  EXPECT_NE(ReadFile(other).find("\x11typed before exit"), std::string::npos);
+}
+
 }  // namespace

@@ -177,6 +177,113 @@ TEST_F(TryItOutWalkTest, PreviousGoesBackAStepAndBeforeTheFirstToTheGuide) {
   EXPECT_EQ(commands.back(), static_cast<UINT>(ID_STAGE_INTRO_GUIDE));
 }
 
+// Assignment 3's question step plays its replay sound at the start and
+// again from its Replay button, also after an answer's own sound; the
+// other assignments show no Replay button.
+TEST_F(TryItOutWalkTest, ReplayPlaysTheStepsSoundAgain) {
+  InstallDemoLessons();
+  MediaRecorderClear();
+  CTryDoc* pDoc = Start(3);
+  ASSERT_NE(pDoc, nullptr);
+  ASSERT_TRUE(Shows(RUNTIME_CLASS(CTryView)));
+  auto* pView = static_cast<CTryView*>(ActiveView());
+  const std::string replay = std::string(pDoc->m_strReplaySound);
+  ASSERT_NE(replay.find("TO.WAV"), std::string::npos) << replay;
+  auto played = [&] {
+    int n = 0;
+    for (const std::string& name : SoundNames()) n += name.find(replay.substr(replay.rfind('\\') + 1)) != std::string::npos;
+    return n;
+  };
+  EXPECT_EQ(played(), 1) << "at the start";
+  const HWND hReplay = ::GetDlgItem(pView->GetSafeHwnd(), 1077);
+  ASSERT_NE(hReplay, nullptr);
+  ASSERT_TRUE(::IsWindowVisible(hReplay));
+  CRect rc;
+  ::GetWindowRect(hReplay, &rc);
+  pView->ScreenToClient(&rc);
+  EXPECT_EQ(rc.TopLeft(), CPoint(239, 140));
+
+  // An answer's sound, then Replay.
+  {
+    Scripting scripting(fx);
+    Scripting::Dialog feedback;
+    feedback.templateId = 245;
+    scripting.ExpectDialog(feedback);
+    CWnd* pAnswer = pView->GetDlgItem(kTryAnswerIds[0]);
+    ASSERT_NE(pAnswer, nullptr);
+    fx.Click(pAnswer->GetSafeHwnd(), CPoint(4, 4));
+    fx.RunApp();
+    EXPECT_TRUE(scripting.unexpected().empty());
+  }
+  MediaRecorderClear();
+  fx.Click(hReplay, CPoint(4, 4));
+  fx.RunApp();
+  EXPECT_EQ(played(), 1) << "from the Replay button";
+  const size_t boxes = fx.ShownBoxes().size();
+  fx.Click(hReplay, CPoint(4, 4));
+  fx.RunApp();
+  EXPECT_EQ(played(), 2) << "and every time it is clicked";
+  EXPECT_EQ(fx.ShownBoxes().size(), boxes);
+}
+
+TEST_F(TryItOutWalkTest, OnlyAssignmentThreeHasAReplayButton) {
+  CTryDoc* pDoc = Start(1);
+  ASSERT_NE(pDoc, nullptr);
+  Step(WM_NEXT_STEP);
+  ASSERT_TRUE(Shows(RUNTIME_CLASS(CTryView)));
+  CWnd* pReplay = ActiveView()->GetDlgItem(1077);
+  EXPECT_TRUE(pReplay == nullptr || !pReplay->IsWindowVisible());
+}
+
+// Assignment 8's notes go with the student from step to step: typed on the
+// movie step, shown and added to on the next, kept over the question step
+// that has no notes box, and all of them back on the way to the start.
+TEST_F(TryItOutWalkTest, AssignmentEightsNotesAreCarriedBetweenSteps) {
+  CTryDoc* pDoc = Start(8);
+  ASSERT_NE(pDoc, nullptr);
+  ASSERT_TRUE(Shows(RUNTIME_CLASS(CTryVid)));
+  auto notes = [&]() -> CEdit* {
+    if (auto* pVid = DYNAMIC_DOWNCAST(CTryVid, ActiveView())) return &pVid->m_editReply;
+    if (auto* pTry = DYNAMIC_DOWNCAST(CTryView, ActiveView())) return &pTry->m_editReply;
+    return nullptr;
+  };
+  auto typeAtEnd = [&](const char* text) {
+    CEdit* pEdit = notes();
+    ASSERT_NE(pEdit, nullptr);
+    ASSERT_TRUE(pEdit->IsWindowVisible());
+    fx.Click(pEdit->GetSafeHwnd(), CPoint(4, 4));
+    const int end = pEdit->GetWindowTextLength();
+    pEdit->SetSel(end, end);
+    fx.TypeText(text);
+  };
+  auto shown = [&] {
+    CString text;
+    if (CEdit* pEdit = notes()) pEdit->GetWindowText(text);
+    return std::string(text);
+  };
+  typeAtEnd("Problem: the bus is late.");
+  Step(WM_NEXT_STEP);
+  ASSERT_TRUE(Shows(RUNTIME_CLASS(CTryView)));
+  EXPECT_EQ(pDoc->m_nStep, 2);
+  EXPECT_EQ(shown(), "Problem: the bus is late.");
+  typeAtEnd(" Solution: leave early.");
+  const std::string both = "Problem: the bus is late. Solution: leave early.";
+  EXPECT_EQ(shown(), both);
+
+  Step(WM_NEXT_STEP);
+  ASSERT_TRUE(Shows(RUNTIME_CLASS(CTryView)));
+  EXPECT_EQ(pDoc->m_nStep, 3);
+  EXPECT_TRUE(notes() == nullptr || !notes()->IsWindowVisible());
+  EXPECT_EQ(std::string(pDoc->m_strReply), both);
+
+  Step(WM_PREVIOUS_STEP);
+  EXPECT_EQ(pDoc->m_nStep, 2);
+  EXPECT_EQ(shown(), both);
+  Step(WM_PREVIOUS_STEP);
+  ASSERT_TRUE(Shows(RUNTIME_CLASS(CTryVid)));
+  EXPECT_EQ(shown(), both);
+}
+
 // The question screens of assignments 4, 6 and 8 as laid out, with their
 // pictures.
 class TryQuestionScreenTest : public TryItOutWalkTest {

@@ -187,6 +187,39 @@ TEST_F(TopicNotesTest, NotesTypedOverAnUnreadFileAreOfferedAnotherName) {
   EXPECT_NE(Read(HostPath(other)).find("new ideas"), std::string::npos);
 }
 
+// The same question when the program ends (File > Exit) with the notes
+// open: Yes saves them under the name chosen, the unread file stays.
+TEST_F(TopicNotesTest, ExitingWithNotesOverAnUnreadFileOffersAnotherName) {
+  StartProgram();
+  OpenNavigator(3);
+  MakeAssignmentFolder();
+  const std::string file = NotesFile();
+  Write(file, "notes from last week");
+  const CString windowsPath = g_strStudentAssignmentDir + g_strChooseFile;
+  HANDLE hHeld = ::CreateFileA(windowsPath, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(hHeld, INVALID_HANDLE_VALUE);
+  CMedSplit* pFrame = OpenInStage(3);
+  ASSERT_NE(pFrame, nullptr);
+  ::CloseHandle(hHeld);
+  TakeBoxes();
+  Type(pFrame, "ideas at the end");
+  const CString other = g_strStudentAssignmentDir + "LAST.TXT";
+  kestrane_testing::Scripting scripting(fx);
+  scripting.AnswerFileDialog(std::string(other));
+  fx.AnswerMessageBoxes({IDYES});
+  Main()->SendMessage(WM_COMMAND, ID_APP_EXIT, 0);
+  fx.RunApp();
+  EXPECT_EQ(Main(), nullptr) << "the program ended";
+  CString shown = windowsPath;
+  shown.MakeUpper();
+  int asked = 0;
+  for (const std::string& box : TakeBoxes()) asked += box == std::string(NotesUnreadableAtClose(shown));
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(Read(file), "notes from last week");
+  EXPECT_NE(Read(HostPath(other)).find("ideas at the end"), std::string::npos);
+}
+
 TEST_F(TopicNotesTest, ASaveThatFailsOffersRetryAndCancel) {
   StartProgram();
   OpenNavigator(3);

@@ -16,6 +16,7 @@
 #include "bibliography/windows/Notecard.h"
 #include "bibliography/windows/SampleBibliography.h"
 #include "bibliography/windows/EFormView.h"
+#include "objectstore/DbStore.h"
 #include "platform/testing/Scripting.h"
 #include "platform/win32/user/simulate.h"
 #include "resources/resource.h"
@@ -529,4 +530,87 @@ TEST_F(BibliographyWalk, CancellingTheSourceTypeAddsNothing) {
   CString title;
   Form()->GetDlgItemText(1073, title);
   EXPECT_STREQ(title, "Harbors of the North");
+}
+
+// A bibliography file that holds no source: the source-type dialog is
+// offered. Cancel opens nothing and leaves the file as it was; OK opens a
+// new, untitled bibliography with a first source of the chosen kind, and
+// the empty one opens beside it with no current source: its windows draw,
+// Next and Prev do nothing, closing it writes nothing.
+TEST_F(BibliographyWalk, OpeningAnEmptyBibliography) {
+  WriteClassroom();
+  demo.MakeHostFolder(kHostUser);
+  Start();
+  LogIn(kStudent);
+  const std::string path = kUser + "EMPTY.BIB";
+  {
+    CDbStore store;
+    ASSERT_TRUE(store.SetPathName(path.c_str()));
+    store.Create();
+    store.Open(0xC0000000u);
+    ASSERT_TRUE(store.IsOpen());
+    store.Commit(1);
+    store.Close(0);
+  }
+  const std::string host = demo.top() + "/" + kHostUser + "EMPTY.BIB";
+  const std::string bytes = ReadHost(host);
+  ASSERT_FALSE(bytes.empty());
+
+  for (const int button : {IDCANCEL, IDOK}) {
+    SCOPED_TRACE(button == IDOK ? "OK" : "Cancel");
+    const size_t boxes = BoxTexts().size();
+    {
+      Scripting scripting(fx);
+      Scripting::Dialog kind;
+      kind.templateId = IDD_SOURCE_TYPE;  // Book
+      kind.button = button;
+      scripting.ExpectDialog(kind);
+      CDocument* opened = app->m_pBibTemplate->OpenDocumentFile(path.c_str());
+      fx.RunApp();
+      EXPECT_TRUE(scripting.unexpected().empty());
+      EXPECT_EQ(opened != nullptr, button == IDOK);
+    }
+    EXPECT_EQ(BoxTexts().size(), boxes);
+    if (button == IDCANCEL) {
+      EXPECT_TRUE(Documents(app->m_pBibTemplate).empty());
+      EXPECT_EQ(ReadHost(host), bytes);
+      continue;
+    }
+    const auto docs = Documents(app->m_pBibTemplate);
+    ASSERT_EQ(docs.size(), 2u);
+    CBibDoc* empty = nullptr;
+    CBibDoc* fresh = nullptr;
+    for (CDocument* d : docs) (d->GetPathName().IsEmpty() ? fresh : empty) = static_cast<CBibDoc*>(d);
+    ASSERT_NE(empty, nullptr);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->m_nSourceCount, 1);
+    EXPECT_EQ(fresh->m_nPosition, 1);
+    ASSERT_NE(fresh->m_pCurrentSource, nullptr);
+    EXPECT_EQ(fresh->m_pCurrentSource->GetClassID(), DWORD(KindFromSourceTypeIndex(g_sourceTypeIndex)));
+    EXPECT_EQ(empty->m_nSourceCount, 0);
+    EXPECT_EQ(empty->m_nPosition, 0);
+    EXPECT_EQ(empty->m_pCurrentSource, nullptr);
+    EXPECT_STREQ(empty->m_strEntryTitle, "Untitled");
+
+    // The empty one's window, in front, drawn and stepped through.
+    POSITION pos = empty->GetFirstViewPosition();
+    ASSERT_NE(pos, nullptr);
+    CFrameWnd* frame = empty->GetNextView(pos)->GetParentFrame();
+    ASSERT_NE(frame, nullptr);
+    frame->ActivateFrame();
+    fx.RunApp();
+    ASSERT_EQ(Frame(), frame);
+    Picture("empty-bibliography");
+    // Every button of the heading, with nothing to act on.
+    for (UINT id : {ID_BIB_NEXT, ID_BIB_PREVIOUS, ID_BIB_VIEW_NOTECARD, ID_BIB_CHANGE_SOURCE, ID_BIB_DELETE_SOURCE})
+      Header(id);
+    EXPECT_EQ(empty->m_nSourceCount, 0);
+    EXPECT_EQ(empty->m_nPosition, 0);
+    EXPECT_EQ(empty->m_pCurrentSource, nullptr);
+    EXPECT_EQ(BoxTexts().size(), boxes);
+    frame->SendMessage(WM_CLOSE);
+    fx.RunApp();
+    EXPECT_EQ(Documents(app->m_pBibTemplate).size(), 1u);
+    EXPECT_EQ(ReadHost(host), bytes);
+  }
 }

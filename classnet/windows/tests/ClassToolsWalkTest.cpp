@@ -267,6 +267,35 @@ TEST_F(ClassToolsWalkTest, ModifyClassInfoChangesAMeetingTime) {
   EXPECT_EQ(NetFile("RECORDS/allusers.dat"), users);
 }
 
+// An instructor who changes only his password (his names as they were)
+// finds it in his class's line too, and another instructor's class is left
+// as it was.
+TEST_F(ClassToolsWalkTest, AnInstructorsNewPasswordAloneReachesHisClass) {
+  std::string code;
+  AddIvanClass(&code);
+  std::string out;
+  ASSERT_EQ(Station({"add-class", "--first", "Tina", "--last", "Tutor", "--title", "Art", "--time", "Fifth"},
+                    "tinapass", &out),
+            0);
+  const std::string classes = NetFile("RECORDS/allclass.dat");
+  const std::string ivanLine = ClassLine(code.c_str(), "Ink", "Ivan", "English 3", "Period 3", "ivanpass");
+  ASSERT_EQ(classes.find(ivanLine), 0u);
+  const std::string tinaLine = classes.substr(ivanLine.size());
+
+  StartAs("ivan", "ink", "ivanpass");
+  Expect(518, {[](HWND dlg) { SelectLine(1000, FindLine(dlg, 1000, "Ink, Ivan"))(dlg); }}, IDOK);
+  Expect(519, {TypeInto(1003, "ivannew")}, IDOK);
+  Expect(518, {}, IDCANCEL);
+  RunTool(WM_CHANGE_USERS_INFO);
+
+  CUserRoster users;
+  users.LoadText(NetFile("RECORDS/allusers.dat"));
+  ASSERT_NE(users.FindByName("Ink", "Ivan"), nullptr);
+  EXPECT_STREQ(users.FindByName("Ink", "Ivan")->GetPassword(), "ivannew");
+  EXPECT_EQ(NetFile("RECORDS/allclass.dat"),
+            ClassLine(code.c_str(), "Ink", "Ivan", "English 3", "Period 3", "ivannew") + tinaLine);
+}
+
 TEST_F(ClassToolsWalkTest, AnInstructorRenamesAStudentWhoThenLogsInWithTheNewPassword) {
   std::string code;
   AddIvanClass(&code);

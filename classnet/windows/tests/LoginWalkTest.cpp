@@ -227,4 +227,84 @@ TEST_F(LoginWalkTest, ListNamesFillsTheNameBoxes) {
   EXPECT_EQ(Main()->m_strClassFolder, englishCode.c_str());
 }
 
+// The class lists' headings stand over their columns: each heading's ink
+// starts where the first line's text of that column starts (the list's
+// tab stops), within 2 pixels, in "Select a Class" and in "Choose a Class
+// to Join". The heading keeps the text its dialog gives it.
+class ClassListHeadingsTest : public LoginWalkTest {
+ protected:
+  // Screen x of the ink runs on rows y0..y1 of a window, runs closer than
+  // 8 pixels joined (the blank inside "Instructor Name", ", " in a name).
+  std::vector<int> InkStarts(HWND h, int y0, int y1) {
+    RECT rc{};
+    ::GetClientRect(h, &rc);
+    std::vector<int> starts;
+    int lastInk = -100;
+    for (int x = 0; x < rc.right; ++x) {
+      bool ink = false;
+      for (int y = y0; y < y1 && !ink; ++y) {
+        const COLORREF c = fx.Pixel(h, x, y);
+        ink = GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 100;
+      }
+      if (!ink) continue;
+      if (x - lastInk >= 8) {
+        POINT pt{x, 0};
+        ::ClientToScreen(h, &pt);
+        starts.push_back(pt.x);
+      }
+      lastInk = x;
+    }
+    return starts;
+  }
+  Step Check(int list, std::string heading) {
+    return [this, list, heading](HWND dlg) {
+      ++checked;
+      HWND hHeading = nullptr;
+      for (HWND c = ::GetWindow(dlg, GW_CHILD); c != nullptr; c = ::GetWindow(c, GW_HWNDNEXT)) {
+        char text[256] = {};
+        ::GetWindowTextA(c, text, sizeof text);
+        if (std::string(text) == heading) hHeading = c;
+      }
+      ASSERT_NE(hHeading, nullptr) << "the heading keeps its text";
+      HWND hList = ::GetDlgItem(dlg, list);
+      ::UpdateWindow(dlg);
+      RECT rcHeading{};
+      ::GetClientRect(hHeading, &rcHeading);
+      const int itemHeight = static_cast<int>(::SendMessageA(hList, LB_GETITEMHEIGHT, 0, 0));
+      const std::vector<int> headings = InkStarts(hHeading, 0, rcHeading.bottom);
+      const std::vector<int> columns = InkStarts(hList, 0, itemHeight);
+      ASSERT_EQ(headings.size(), 3u);
+      ASSERT_EQ(columns.size(), 3u);
+      for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(headings[i], columns[i], 2) << "column " << i;
+    };
+  }
+  int checked = 0;
+};
+
+TEST_F(ClassListHeadingsTest, SelectAClass) {
+  ExpectLogin("nora", "newman", "nora1", 4);
+  Expect(169, {TypeInto(1020, "nora1")}, IDOK);
+  Expect(374,
+         {Check(1011, "Instructor Name" + std::string(37, ' ') + "Class Name" + std::string(44, ' ') + "Meeting Time"),
+          Picture("select-a-class-headings")},
+         IDCANCEL);
+  Expect(396, {}, IDCANCEL);
+  Start();
+  EXPECT_TRUE(scripting->unexpected().empty());
+  EXPECT_EQ(checked, 1);
+}
+
+TEST_F(ClassListHeadingsTest, ChooseAClassToJoin) {
+  ASSERT_EQ(Station({"join", "--first", "Sam", "--last", "Student", "--class", historyCode}, "sampass"), 0);
+  ExpectLogin("sam", "student", "sampass");
+  Expect(375,
+         {Check(1010, "Instructor Name" + std::string(38, ' ') + "Class Name" + std::string(39, ' ') + "Meeting Time"),
+          Picture("choose-a-class-headings")},
+         IDCANCEL);
+  Expect(396, {}, IDCANCEL);
+  Start();
+  EXPECT_TRUE(scripting->unexpected().empty());
+  EXPECT_EQ(checked, 1);
+}
+
 }  // namespace
