@@ -120,7 +120,7 @@ void HostWaitForEvents(int timeoutMs);
 void HostWake();
 // Brings the desktop up to date at once: what was presented is shown, and
 // what a window just hidden or destroyed uncovered is shown again, without
-// waiting for the next pass through the program's message loop (dlgs40).
+// waiting for the next pass through the program's message loop.
 void HostWindowingSync();
 
 // The desktop clipboard's text (Windows-1252); false when it holds none.

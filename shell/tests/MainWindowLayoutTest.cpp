@@ -14,7 +14,7 @@
 
 namespace {
 
-class DesktopFaultsTest : public ShellAppTest {
+class MainWindowLayoutTest : public ShellAppTest {
  protected:
   void SetUp() override { WriteClassroom(); }
 
@@ -98,7 +98,7 @@ class DesktopFaultsTest : public ShellAppTest {
   }
 };
 
-TEST_F(DesktopFaultsTest, TheHintBarAppearingAtLoginLeavesNoRowsOfTheOpeningScreen) {
+TEST_F(MainWindowLayoutTest, TheHintBarAppearingAtLoginLeavesNoRowsOfTheOpeningScreen) {
   // The login as a user meets it: the login box over the opening screen.
   CLoginView::EnableLoginDialogs(TRUE);
   {
@@ -131,7 +131,7 @@ TEST_F(DesktopFaultsTest, TheHintBarAppearingAtLoginLeavesNoRowsOfTheOpeningScre
   }
 }
 
-TEST_F(DesktopFaultsTest, AMaximisedWordProcessorFillsTheClientAreaBesideTheNavigator) {
+TEST_F(MainWindowLayoutTest, AMaximisedWordProcessorFillsTheClientAreaBesideTheNavigator) {
   Start();
   LogIn(kStudent);
   Command(ID_WORD_PROCESSOR);
@@ -185,7 +185,7 @@ TEST_F(DesktopFaultsTest, AMaximisedWordProcessorFillsTheClientAreaBesideTheNavi
   EXPECT_EQ(InClient(pFrame->m_hWnd), restored) << "restore puts it back";
 }
 
-TEST_F(DesktopFaultsTest, EveryScreenAMenuCommandOpensShowsItsOwnHint) {
+TEST_F(MainWindowLayoutTest, EveryScreenAMenuCommandOpensShowsItsOwnHint) {
   Start();
   LogIn(kStudent);
   struct Case {
