@@ -116,15 +116,15 @@ void DefaultDrawHighlightProc(TextDocRecord* doc, EngineShape rects) {
   HDC dc = GetPortDC(port);
   if (dc) {
     ResetMapMode(dc);
-    // A scaled view shows the document through its display scale, the same
-    // placement the text is drawn with: the highlight inverts the scaled
-    // rectangles, on device pixels, so it covers exactly the scaled text.
-    const EngineScale* scale = ((doc->attributes & DOC_ATTR_SCALED) && !ScaleWordIsIdentity(doc->displayScale.scaleWord))
-                                   ? &doc->displayScale
-                                   : nullptr;
+    // A scaled view shows the document through its scale, the same placement
+    // the text is drawn with: the highlight inverts the scaled rectangles, on
+    // device pixels, so it covers exactly the scaled text. The scale may be
+    // the display's or, once set, the port's (whose mapping mode the text is
+    // drawn through, and which the reset above has just taken off the device).
+    const EngineScale* scale = ShownScale(doc);
     EngineRect vis;
     GetShapeBounds(doc->visArea, &vis);
-    if (scale) ScaleEngineRect(scale, nullptr, &vis);
+    if (const EngineScale* viewScale = ViewScale(doc)) ScaleEngineRect(viewScale, nullptr, &vis);
     InsetEngineRect(&vis, -8, -8);
     OffsetEngineRect(&vis, port->portOrigin.h, port->portOrigin.v);
     const EnginePoint offset{port->portOrigin.v - doc->drawOrigin.v, port->portOrigin.h - doc->drawOrigin.h};

@@ -8,6 +8,8 @@
 // the old draft and asks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -81,6 +83,16 @@ class GuidelinesWalkTest : public LessonTest {
       WriteFile(HelpFolder() + help, ReadHostFile(std::string(KESTRANE_PROGRAM_CONTENT) + "/HELP/" + help));
   }
   CString HelpFolder() const { return GetHelpFolder(app->Roots()); }
+  // The CD's spelling data, where the spell checker looks for it.
+  void InstallSpellingData() {
+    const CString lexicon = SpellingLexiconPath();
+    const std::filesystem::path proof = HostPath(lexicon.Left(lexicon.ReverseFind('\\') + 1));
+    std::filesystem::create_directories(proof);
+    for (const auto& entry : std::filesystem::directory_iterator(KESTRANE_PROOF_DATA))
+      std::filesystem::copy_file(entry.path(), proof / entry.path().filename(),
+                                 std::filesystem::copy_options::overwrite_existing);
+    CSpellCheckDlg::EndSession();
+  }
 
   // A document draft with the text, written through a pane as the word
   // processor writes one.
@@ -314,14 +326,7 @@ TEST_F(GuidelinesWalkTest, PreviousBeforeTheFirstGuidelineOpensTheGuide) {
 TEST_F(GuidelinesWalkTest, ProofreadingOpensTheHandbookAndChecksTheSpelling) {
   OpenAssignment(1);
   InstallContent();
-  // The CD's spelling data.
-  const CString lexicon = SpellingLexiconPath();
-  const std::filesystem::path proof = HostPath(lexicon.Left(lexicon.ReverseFind('\\') + 1));
-  std::filesystem::create_directories(proof);
-  for (const auto& entry : std::filesystem::directory_iterator(KESTRANE_PROOF_DATA))
-    std::filesystem::copy_file(entry.path(), proof / entry.path().filename(),
-                               std::filesystem::copy_options::overwrite_existing);
-  CSpellCheckDlg::EndSession();
+  InstallSpellingData();
   const std::string draft = "My aunt has a big garden.\rShe will recieve the seeds today.";
   WriteDraft(draft);
 
@@ -388,6 +393,85 @@ TEST_F(GuidelinesWalkTest, ProofreadingOpensTheHandbookAndChecksTheSpelling) {
   fx.RunApp();
   EXPECT_TRUE(Documents(app->m_pGuidelinesTemplate).empty());
   EXPECT_EQ(ReadDraft().text, corrected);
+}
+
+// While the spell checker's dialog is up, the unknown word in the draft is
+// shown inverted where its text is drawn: the draft pane shows its text
+// reduced, and the highlight must be placed through the same reduction. Judged
+// on the pane's own pixels: the solid part of the highlight is found, every
+// text pixel of its columns on its line lies inside it (the word shows
+// inverted, not half hidden under a block), and no solid block stands
+// anywhere else.
+TEST_F(GuidelinesWalkTest, TheUnknownWordIsHighlightedOverItsTextWhileTheSpellCheckIsUp) {
+  OpenAssignment(1);
+  InstallContent();
+  InstallSpellingData();
+  WriteDraft("My aunt has a big garden.\rShe will recieve the seeds today.");
+  ASSERT_NE(OpenGuidelines(false), nullptr);
+  HWND pane = View()->m_wndDraft.GetSafeHwnd();
+  ASSERT_NE(pane, nullptr);
+  ASSERT_EQ(::GetFocus(), pane);
+
+  struct Box {
+    int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;
+    bool Empty() const { return right < 0; }
+  };
+  std::string unknown;
+  Box solid;
+  int wordPixelsOutside = -1, lightInside = 0;
+  {
+    Scripting scripting(fx);
+    Scripting::Dialog dialog;
+    dialog.caption = "Check Spelling";
+    dialog.button = IDCANCEL;
+    dialog.steps.push_back([&](HWND dlg) {
+      char word[128] = {};
+      ::GetDlgItemTextA(dlg, 1344, word, sizeof word);
+      unknown = word;
+      RECT rc;
+      ::GetClientRect(pane, &rc);
+      const int w = rc.right, h = rc.bottom;
+      std::vector<int> level(static_cast<size_t>(w * h));
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          const COLORREF c = fx.Pixel(pane, x, y);
+          level[static_cast<size_t>(y * w + x)] = (GetRValue(c) + GetGValue(c) + GetBValue(c)) / 3;
+        }
+      auto dark = [&](int x, int y) { return level[static_cast<size_t>(y * w + x)] < 100; };
+      // Solid: a pixel whose 5x5 neighbourhood is dark (text strokes are
+      // thinner than that).
+      for (int y = 2; y + 2 < h; ++y)
+        for (int x = 2; x + 2 < w; ++x) {
+          bool all = true;
+          for (int dy = -2; dy <= 2 && all; ++dy)
+            for (int dx = -2; dx <= 2 && all; ++dx) all = dark(x + dx, y + dy);
+          if (!all) continue;
+          solid.left = std::min(solid.left, x - 2), solid.right = std::max(solid.right, x + 3);
+          solid.top = std::min(solid.top, y - 2), solid.bottom = std::max(solid.bottom, y + 3);
+        }
+      if (solid.Empty()) return;
+      // The text line the highlight stands on: the dark rows next to it in
+      // its columns belong to the word when the highlight is misplaced.
+      wordPixelsOutside = 0;
+      for (int x = solid.left; x < solid.right; ++x) {
+        for (int y = std::max(0, solid.top - 8); y < solid.top; ++y) wordPixelsOutside += dark(x, y);
+        for (int y = solid.bottom; y < std::min(h, solid.bottom + 8); ++y) wordPixelsOutside += dark(x, y);
+        for (int y = solid.top; y < solid.bottom; ++y) lightInside += level[static_cast<size_t>(y * w + x)] > 160;
+      }
+    });
+    scripting.ExpectDialog(dialog);
+    Command(ID_SPELL_CHECK);
+    EXPECT_TRUE(scripting.unexpected().empty());
+  }
+  EXPECT_EQ(unknown, "recieve");
+  ASSERT_FALSE(solid.Empty()) << "no highlight in the draft";
+  EXPECT_EQ(wordPixelsOutside, 0) << "the word's text reaches out of its highlight " << solid.left << "," << solid.top << "-"
+                                  << solid.right << "," << solid.bottom;
+  // The word's letters show, light on the dark highlight.
+  EXPECT_GT(lightInside, 40);
+  // One word wide, one line high.
+  EXPECT_LT(solid.right - solid.left, 80);
+  EXPECT_LT(solid.bottom - solid.top, 40);
 }
 
 // A draft the pane cannot read (damaged, or plain text under the draft's

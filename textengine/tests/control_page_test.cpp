@@ -3,6 +3,10 @@
 // exclusion.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "textengine/tests/ControlFixture.h"
 
 using namespace controlfix;
@@ -95,6 +99,49 @@ TEST_F(ControlPageTest, TheFrameFollowsTheDisplayScale) {
   EXPECT_EQ(Pixel(c, 30, client.bottom / 2) & 0xFFFFFF, RGB(255, 0, 0)) << "the bottom edge";
   EXPECT_NE(Pixel(c, client.right / 2 + 1, 30) & 0xFFFFFF, RGB(255, 0, 0));
   SavePicture(parent, "textengine/control_scaled_frame.png", true);
+}
+
+// A view reduced or enlarged through its port's scale (the scale set without
+// the scaled-view flag) inverts its selection where the text is drawn. The
+// word is on the third line, after short lines, so that the ink in the
+// highlight's columns is the word's alone: all of it must lie inside the
+// highlight.
+TEST_F(ControlPageTest, TheHighlightOfAScaledPortCoversTheTextItSelects) {
+  const std::string text = "a\rb\rxxxx word";
+  const int32_t word = static_cast<int32_t>(text.find("word"));
+  for (LPARAM scale : {LPARAM(0x10002), LPARAM(0x9000A), LPARAM(0x30002)}) {
+    SCOPED_TRACE(scale);
+    HWND c = NewControl(1, 10, 10, 300, 200, WS_CHILD | WS_VISIBLE | 0x4);
+    SendMessageA(c, RTM_SET_SCALE, 1, scale);
+    SendMessageA(c, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    SetFocus(parent);
+    Select(c, word, word + 4);
+    RunUntilIdle();
+    RECT client;
+    GetClientRect(c, &client);
+    const int w = client.right, h = client.bottom;
+    auto ink = [&](int x, int y) { return (Pixel(c, x, y) & 0xFFFFFF) == 0; };
+    std::vector<bool> before(static_cast<size_t>(w * h));
+    for (int y = 0; y < h; y++)
+      for (int x = 0; x < w; x++) before[static_cast<size_t>(y * w + x)] = ink(x, y);
+    // Taking the focus shows the highlight; what changed is the highlight.
+    SetFocus(c);
+    RunUntilIdle();
+    int left = w, top = h, right = -1, bottom = -1;
+    for (int y = 0; y < h; y++)
+      for (int x = 0; x < w; x++)
+        if (ink(x, y) != before[static_cast<size_t>(y * w + x)])
+          left = std::min(left, x), right = std::max(right, x + 1), top = std::min(top, y), bottom = std::max(bottom, y + 1);
+    ASSERT_GE(right, 0) << "no highlight";
+    int inside = 0, outside = 0;
+    for (int x = left; x < right; x++)
+      for (int y = 0; y < h; y++)
+        if (before[static_cast<size_t>(y * w + x)]) ++((y >= top && y < bottom) ? inside : outside);
+    EXPECT_GT(inside, 10) << "the word's ink under the highlight";
+    EXPECT_EQ(outside, 0) << "the word's ink outside its highlight " << left << "," << top << "-" << right << "," << bottom;
+    DestroyWindow(c);
+    RunUntilIdle();
+  }
 }
 
 TEST_F(ControlPageTest, ExclusionsKeepTheirValuesAndRefuseBadIndexes) {
