@@ -1,6 +1,12 @@
 // The full-size picture window (see MCBigPict.h).
 #include "media/MCBigPict.h"
 
+#include <cctype>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
 #include "platform/win32/kernel/files.h"
 #include "shell/ClassroomApp.h"
 #include "shell/LessonRouting.h"
@@ -25,6 +31,72 @@ constexpr char kCannotOpenFile[] = "Could not open bitmap file: \r\n";
 constexpr char kCannotReadFile[] = "Could not read bitmap file: \r\n";
 constexpr char kNoMemoryForFile[] = "Not enough memory to read bitmap file: \r\n";
 constexpr char kNotABitmap[] = "Could not open bitmap file.";
+
+// Pictures read before, kept decoded by file so that opening one again
+// copies it from memory instead of reading and decoding the file. A kept
+// picture serves only while its file has the size and last-write time it
+// had when read; otherwise the file is read again. (A rewrite of the same
+// size within one step of the file system's clock would keep the old copy;
+// the course CD's pictures do not change while the program runs.) At most
+// kKeptPictures are kept, the one used longest ago giving way.
+constexpr size_t kKeptPictures = 16;
+
+struct KeptPicture {
+  DWORD nSize = 0, nSizeHigh = 0;
+  FILETIME ftWrite{};
+  unsigned long long nLastUse = 0;
+  std::vector<unsigned char> bytes;  // the packed DIB as the file gave it
+  bool Matches(DWORD size, DWORD sizeHigh, const FILETIME& write) const {
+    return nSize == size && nSizeHigh == sizeHigh && ftWrite.dwLowDateTime == write.dwLowDateTime &&
+           ftWrite.dwHighDateTime == write.dwHighDateTime;
+  }
+};
+
+std::map<std::string, KeptPicture>& KeptPictures() {
+  static std::map<std::string, KeptPicture> pictures;
+  return pictures;
+}
+
+unsigned long long g_nPictureUses = 0;
+
+std::string PictureKey(const CString& strPath) {
+  std::string key(static_cast<LPCTSTR>(strPath));
+  for (char& c : key) c = static_cast<char>(::toupper(static_cast<unsigned char>(c)));
+  return key;
+}
+
+// A copy of a kept picture in a new block; NULL when memory runs out.
+HGLOBAL CopyOfKept(const KeptPicture& kept) {
+  HGLOBAL hCopy = ::GlobalAlloc(GMEM_MOVEABLE, kept.bytes.size());
+  void* pCopy = hCopy != nullptr ? ::GlobalLock(hCopy) : nullptr;
+  if (pCopy == nullptr) {
+    if (hCopy != nullptr) ::GlobalFree(hCopy);
+    return nullptr;
+  }
+  std::memcpy(pCopy, kept.bytes.data(), kept.bytes.size());
+  ::GlobalUnlock(hCopy);
+  return hCopy;
+}
+
+void KeepPicture(const std::string& key, DWORD nSize, DWORD nSizeHigh, const FILETIME& ftWrite, HGLOBAL hDib) {
+  const SIZE_T nBytes = ::GlobalSize(hDib);
+  const void* pDib = nBytes != 0 ? ::GlobalLock(hDib) : nullptr;
+  if (pDib == nullptr) return;
+  std::map<std::string, KeptPicture>& pictures = KeptPictures();
+  if (pictures.size() >= kKeptPictures && pictures.find(key) == pictures.end()) {
+    auto oldest = pictures.begin();
+    for (auto it = pictures.begin(); it != pictures.end(); ++it)
+      if (it->second.nLastUse < oldest->second.nLastUse) oldest = it;
+    pictures.erase(oldest);
+  }
+  KeptPicture& kept = pictures[key];
+  kept.nSize = nSize;
+  kept.nSizeHigh = nSizeHigh;
+  kept.ftWrite = ftWrite;
+  kept.nLastUse = ++g_nPictureUses;
+  kept.bytes.assign(static_cast<const unsigned char*>(pDib), static_cast<const unsigned char*>(pDib) + nBytes);
+  ::GlobalUnlock(hDib);
+}
 
 }  // namespace
 
@@ -108,9 +180,27 @@ BOOL CMCBigPict::LoadPicture(const CString& strPath, HGLOBAL* phTarget) {
     ShellMessageBox(CString(kCannotOpenFile) + strPath);
     return FALSE;
   }
+  // The file as it is now: a kept picture of it serves while it matches.
+  DWORD nSizeHigh = 0;
+  const DWORD nSize = ::GetFileSize(hFile, &nSizeHigh);
+  FILETIME ftWrite{};
+  const bool bStamped = nSize != INVALID_FILE_SIZE && ::GetFileTime(hFile, nullptr, nullptr, &ftWrite);
+  const std::string key = PictureKey(strPath);
+  HGLOBAL hDib = nullptr;
+  if (bStamped) {
+    auto kept = KeptPictures().find(key);
+    if (kept != KeptPictures().end() && kept->second.Matches(nSize, nSizeHigh, ftWrite)) {
+      hDib = CopyOfKept(kept->second);  // (out of memory for the copy: the file is read as before)
+      if (hDib != nullptr) kept->second.nLastUse = ++g_nPictureUses;
+    }
+  }
   BOOL bReadError = FALSE;
   BOOL bNoMemory = FALSE;
-  HGLOBAL hDib = LoadDibFromFile(hFile, &bReadError, &bNoMemory);
+  if (hDib == nullptr) {
+    KeptPictures().erase(key);
+    hDib = LoadDibFromFile(hFile, &bReadError, &bNoMemory);
+    if (hDib != nullptr && bStamped) KeepPicture(key, nSize, nSizeHigh, ftWrite, hDib);
+  }
   ::CloseHandle(hFile);
   if (hDib == nullptr && (bReadError || bNoMemory)) {
     ShellMessageBox(CString(bNoMemory ? kNoMemoryForFile : kCannotReadFile) + strPath);

@@ -50,21 +50,39 @@ inline double MillisecondsOf(const std::function<void()>& work) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Runs rounds pairs of two sides whose runs give more than one figure each
+// (the caller keeps them), the order swapped every other pair: round i runs
+// sideA then sideB when i is even, sideB then sideA when it is odd.
+inline void AlternatePaired(int rounds, const std::function<void(int round)>& sideA,
+                            const std::function<void(int round)>& sideB) {
+  for (int i = 0; i < rounds; ++i) {
+    if (i % 2 == 0) {
+      sideA(i);
+      sideB(i);
+    } else {
+      sideB(i);
+      sideA(i);
+    }
+  }
+}
+
 // Runs rounds pairs, the order of the sides swapped every other pair.
 inline PairedTimes RunPaired(int rounds, const std::function<double()>& sideA, const std::function<double()>& sideB) {
+  std::vector<double> x(size_t(rounds > 0 ? rounds : 0)), y(x.size());
+  AlternatePaired(
+      rounds, [&](int i) { x[size_t(i)] = sideA(); }, [&](int i) { y[size_t(i)] = sideB(); });
   PairedTimes t;
-  for (int i = 0; i < rounds; ++i) {
-    double x, y;
-    if (i % 2 == 0) {
-      x = sideA();
-      y = sideB();
-    } else {
-      y = sideB();
-      x = sideA();
-    }
-    t.Add(x, y);
-  }
+  for (size_t i = 0; i < x.size(); ++i) t.Add(x[i], y[i]);
   return t;
+}
+
+// The value at fraction p (0.5 the median, 0.95 the 95th percentile) of
+// the sorted values, the nearest rank.
+inline double Percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const size_t i = std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5));
+  return v[i];
 }
 
 inline void PrintPairedHeader(const char* work, const char* nameA, const char* nameB) {
@@ -76,6 +94,13 @@ inline void PrintPairedHeader(const char* work, const char* nameA, const char* n
 inline void PrintPairedRow(const char* work, const PairedTimes& t, int decimals = 2) {
   std::printf("%-40s %12.*f %12.*f %8.2f %7.2f to %6.2f%s\n", work, decimals, PairedTimes::Median(t.a), decimals,
               PairedTimes::Median(t.b), t.MedianRatio(), t.LowRatio(), t.HighRatio(),
+              t.CrossesOne() ? "  (spread crosses 1.0)" : "");
+}
+
+// The ratio part of a row on its own, for tables laid out by the caller:
+// "0.872 (0.789 to 0.967, 6 pairs)", and "(spread crosses 1.0)" when it does.
+inline void PrintRatioSpread(const PairedTimes& t) {
+  std::printf("%8.3f (%.3f to %.3f, %zu pairs)%s", t.MedianRatio(), t.LowRatio(), t.HighRatio(), t.Ratios().size(),
               t.CrossesOne() ? "  (spread crosses 1.0)" : "");
 }
 

@@ -7,7 +7,7 @@
 // through RTM_PRINT_PAGE between StartPage and EndPage. Each side's time
 // runs from handing the text to the printer to the finished file.
 //
-// Both sides are run in pairs, alternating which goes first (PairedRuns.h),
+// Both sides are run in pairs, alternating which goes first (Paired.h),
 // after one untimed run of each. The measure is milliseconds per printed
 // page; the table gives each pair's ratio program / peer and their median
 // with its spread (below 1.0 means more pages per second than the peer).
@@ -29,7 +29,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/printing/PairedRuns.h"
+#include "bench/common/Paired.h"
 #include "platform/host/HostApp.h"
 #include "platform/win32/gdi/printer.h"
 #include "platform/win32/windows.h"
@@ -174,8 +174,9 @@ int main() {
               "QTextDocument %d pages\n",
               kPages, pagesA, PdfPages(mine), pagesB);
 
+  std::printf("load average: %s\n", bench::LoadAverage().c_str());
   std::vector<double> msA, msB;
-  const std::vector<double> ratios = bench_pairs::RunPairs(
+  const bench::PairedTimes perPage = bench::RunPaired(
       kPairs,
       [&] {
         msA.push_back(control.Print(mine).ms);
@@ -185,12 +186,13 @@ int main() {
         msB.push_back(PrintPeer(text, peer).ms);
         return msB.back() / pagesB;
       });
+  const std::vector<double> ratios = perPage.Ratios();
   std::printf("%-6s %12s %12s %12s %12s %8s\n", "pair", "program ms", "peer ms", "program p/s", "peer p/s", "ratio");
   for (size_t k = 0; k < ratios.size(); ++k)
     std::printf("%-6zu %12.1f %12.1f %12.1f %12.1f %8.3f%s\n", k + 1, msA[k], msB[k], pagesA / (msA[k] / 1000),
                 pagesB / (msB[k] / 1000), ratios[k], k % 2 ? "  (peer first)" : "");
   std::printf("%-42s", "time per page, program / QTextDocument:");
-  bench_pairs::PrintSummary(bench_pairs::Summarise(ratios));
+  bench::PrintRatioSpread(perPage);
   std::printf("  (goal <= 1.0)\n");
 
   const auto sizeA = std::filesystem::file_size(mine), sizeB = std::filesystem::file_size(peer);

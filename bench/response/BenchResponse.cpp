@@ -16,7 +16,7 @@
 // action is a first opening as a student meets it. Next to each run the
 // peer runs: a Qt top-level widget of the main window's size with a label,
 // shown and painted, in this parent process. Runs are paired A B, B A, ...
-// (PairedRuns.h); the table gives each action's median and 95th percentile
+// (Paired.h); the table gives each action's median and 95th percentile
 // over the runs, the peer's median, and the median of the per-pair ratios
 // with their spread. Goals: each action's median at most 100 ms and its
 // 95th percentile at most 200 ms; start-up at most 250 ms.
@@ -39,7 +39,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/printing/PairedRuns.h"
+#include "bench/common/Paired.h"
 #include "classnet/windows/LoginView.h"
 #include "lessons/tests/LessonTestSupport.h"
 #include "platform/testing/Scripting.h"
@@ -248,13 +248,6 @@ double RunPeer(int width, int height) {
   return Ms(Clock::now() - t0);
 }
 
-double Percentile(std::vector<double> v, double p) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  const size_t i = std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5));
-  return v[i];
-}
-
 int Parent(int argc, char** argv) {
   QApplication qt(argc, argv);
   const char* self = "/proc/self/exe";
@@ -263,18 +256,16 @@ int Parent(int argc, char** argv) {
   if (len <= 0) return 1;
   path[len] = '\0';
   RunPeer(640, 480);  // untimed, as the first child's run is preceded by nothing
-  std::vector<Run> runs;
-  std::vector<double> peers;
-  for (int k = 0; k < kRuns; ++k) {
-    const int w = runs.empty() ? 640 : runs.back().width, h = runs.empty() ? 480 : runs.back().height;
-    if (k % 2 == 0) {
-      runs.push_back(RunChild(path));
-      peers.push_back(RunPeer(runs.back().width, runs.back().height));
-    } else {
-      peers.push_back(RunPeer(w, h));
-      runs.push_back(RunChild(path));
-    }
-  }
+  std::printf("load average: %s\n", bench::LoadAverage().c_str());
+  std::vector<Run> runs(kRuns);
+  std::vector<double> peers(kRuns);
+  bench::AlternatePaired(
+      kRuns, [&](int k) { runs[size_t(k)] = RunChild(path); },
+      [&](int k) {
+        // The main window's size as the child last reported it.
+        const Run& sized = runs[size_t(k % 2 == 0 ? k : std::max(k - 1, 0))];
+        peers[size_t(k)] = RunPeer(sized.width, sized.height);
+      });
   const char* actions[] = {"log-in",
                            "open-the-desk",
                            "open-the-assignment-picker",
@@ -290,23 +281,21 @@ int Parent(int argc, char** argv) {
   std::printf("%-38s %9s %9s %9s  %s\n", "action", "median", "95th pct", "peer med", "ratio per pair: median (spread)");
   bool allMet = true;
   for (const char* action : actions) {
-    std::vector<double> v, ratios;
+    bench::PairedTimes t;  // the action's time and the peer's, run by run
     for (size_t k = 0; k < runs.size(); ++k) {
       auto it = runs[k].ms.find(action);
-      if (it == runs[k].ms.end()) continue;
-      v.push_back(it->second);
-      if (peers[k] > 0) ratios.push_back(it->second / peers[k]);
+      if (it != runs[k].ms.end()) t.Add(it->second, peers[k]);
     }
-    if (v.empty()) {
+    if (t.a.empty()) {
       std::printf("%-38s   not measured\n", action);
       allMet = false;
       continue;
     }
-    const double med = Percentile(v, 0.5), p95 = Percentile(v, 0.95);
+    const double med = bench::Percentile(t.a, 0.5), p95 = bench::Percentile(t.a, 0.95);
     const bool met = med <= 100 && p95 <= 200;
     allMet = allMet && met;
-    std::printf("%-38s %9.1f %9.1f %9.2f  ", action, med, p95, Percentile(peers, 0.5));
-    bench_pairs::PrintSummary(bench_pairs::Summarise(ratios));
+    std::printf("%-38s %9.1f %9.1f %9.2f  ", action, med, p95, bench::Percentile(peers, 0.5));
+    bench::PrintRatioSpread(t);
     std::printf("%s\n", met ? "" : "  over the goal");
   }
   std::vector<double> starts;
@@ -320,7 +309,7 @@ int Parent(int argc, char** argv) {
   }
   std::printf("start-up to the login picture painted: median %.1f ms, 95th pct %.1f ms (exec to main %.1f, application start "
               "%.1f; goal <= 250 ms)\n",
-              Percentile(starts, 0.5), Percentile(starts, 0.95), Percentile(mains, 0.5), Percentile(apps, 0.5));
+              bench::Percentile(starts, 0.5), bench::Percentile(starts, 0.95), bench::Percentile(mains, 0.5), bench::Percentile(apps, 0.5));
   // What each action showed in the first run; anything unexpected in any run.
   for (size_t k = 0; k < runs.size(); ++k)
     for (const std::string& note : runs[k].notes)

@@ -20,7 +20,14 @@
 // and spacing printed to a QPdfWriter of the same page and margins. Both
 // times run from handing the text to the printer (the control's layout for
 // the printer's device, Qt's layout for its writer) to the finished file;
-// each side's pages per second and the ratio of the two are printed.
+// each side's pages per second and the ratio of the times per page are
+// printed.
+//
+// Every row is paired (Paired.h): rounds alternate which side goes first
+// (control then QTextEdit, then QTextEdit then control, ...); each round
+// refills both sides with the draft, types at the three places, saves and
+// opens, and prints; a row gives each side's median over the rounds and the
+// median of the per-round ratios with their spread.
 #include <QApplication>
 #include <QFile>
 #include <QKeyEvent>
@@ -42,6 +49,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/Paired.h"
 #include "platform/host/HostApp.h"
 #include "platform/win32/gdi/printer.h"
 #include "platform/win32/kernel/drives.h"
@@ -56,6 +64,7 @@ constexpr int kParagraphsPerPage = 8;  // about 24 double-spaced lines each
 constexpr int kKeys = 200;             // keystrokes timed at each place
 constexpr int kTextWidth = static_cast<int>((8.5 - 0.25 - 1.85) * 96);
 constexpr int kViewHeight = 600;
+constexpr int kRounds = 6;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -76,9 +85,12 @@ Latency Summarise(std::vector<double> v) {
   return Latency{v[v.size() / 2], v[v.size() * 95 / 100]};
 }
 
+// One round of one side.
 struct Results {
   Latency keys[3];  // start, middle, end
   double open = 0, save = 0;
+  double msPerPage = 0;
+  int pages = 0;
 };
 
 // ---- The control -----------------------------------------------------------
@@ -307,45 +319,63 @@ int main() {
   char windowsFile[1024] = "";
   KernelHostPathToWindows(hostFile.c_str(), windowsFile, sizeof windowsFile);
 
-  Results a, b;
-  {
-    Control control;
-    control.Fill(text);
-    const int n = control.Length();
-    const int places[3] = {0, n / 2, n - 1};
-    for (int i = 0; i < 3; ++i) a.keys[i] = Summarise(control.Type(places[i] + i * kKeys));
-    a.save = control.Save(windowsFile);
-    Control reader;
-    a.open = reader.Open(windowsFile);
-  }
-  {
-    Peer peer;
-    peer.Fill(text);
-    const int n = peer.Length();
-    const int places[3] = {0, n / 2, n - 1};
-    for (int i = 0; i < 3; ++i) b.keys[i] = Summarise(peer.Type(places[i] + i * kKeys));
-    b.save = peer.Save(peerFile);
-    Peer reader;
-    b.open = reader.Open(peerFile);
-  }
+  const std::string controlPdf = (dir / "control.pdf").string(), peerPdf = (dir / "peer.pdf").string();
+  std::printf("load average: %s; %d rounds\n", bench::LoadAverage().c_str(), kRounds);
+  Control control;
+  Peer peer;
+  std::vector<Results> a(kRounds), b(kRounds);
+  bench::AlternatePaired(
+      kRounds,
+      [&](int round) {
+        Results& r = a[size_t(round)];
+        control.Fill(text);
+        const int n = control.Length();
+        const int places[3] = {0, n / 2, n - 1};
+        for (int i = 0; i < 3; ++i) r.keys[i] = Summarise(control.Type(places[i] + i * kKeys));
+        r.save = control.Save(windowsFile);
+        Control reader;
+        r.open = reader.Open(windowsFile);
+        const PrintResult printed = PrintControl(text, controlPdf);
+        r.pages = printed.pages;
+        r.msPerPage = printed.pages > 0 ? printed.ms / printed.pages : 0;
+      },
+      [&](int round) {
+        Results& r = b[size_t(round)];
+        peer.Fill(text);
+        const int n = peer.Length();
+        const int places[3] = {0, n / 2, n - 1};
+        for (int i = 0; i < 3; ++i) r.keys[i] = Summarise(peer.Type(places[i] + i * kKeys));
+        r.save = peer.Save(peerFile);
+        Peer reader;
+        r.open = reader.Open(peerFile);
+        const PrintResult printed = PrintPeer(text, peerPdf);
+        r.pages = printed.pages;
+        r.msPerPage = printed.pages > 0 ? printed.ms / printed.pages : 0;
+      });
+  // One row's figure from each side's rounds.
+  auto row = [&](auto figure) {
+    bench::PairedTimes t;
+    for (int k = 0; k < kRounds; ++k) t.Add(figure(a[size_t(k)]), figure(b[size_t(k)]));
+    return t;
+  };
   std::printf("draft: %d pages, %zu characters; text width %d pixels, 12-point Arial, double spaced\n", kPages, text.size(),
               kTextWidth);
-  std::printf("%-34s %12s %12s %8s\n", "work", "control ms", "QTextEdit ms", "ratio");
+  bench::PrintPairedHeader("work (ms)", "control", "QTextEdit");
   const char* where[3] = {"start", "middle", "end"};
   for (int i = 0; i < 3; ++i) {
-    std::printf("keystroke at the %-6s median     %12.3f %12.3f %8.2f\n", where[i], a.keys[i].median, b.keys[i].median,
-                a.keys[i].median / b.keys[i].median);
-    std::printf("keystroke at the %-6s 95th pct   %12.3f %12.3f %8.2f\n", where[i], a.keys[i].p95, b.keys[i].p95,
-                a.keys[i].p95 / b.keys[i].p95);
+    const std::string median = std::string("keystroke at the ") + where[i] + ", median";
+    const std::string p95 = std::string("keystroke at the ") + where[i] + ", 95th pct";
+    bench::PrintPairedRow(median.c_str(), row([i](const Results& r) { return r.keys[i].median; }), 3);
+    bench::PrintPairedRow(p95.c_str(), row([i](const Results& r) { return r.keys[i].p95; }), 3);
   }
-  std::printf("%-34s %12.1f %12.1f %8.2f\n", "open the draft", a.open, b.open, a.open / b.open);
-  std::printf("%-34s %12.1f %12.1f %8.2f\n", "save the draft", a.save, b.save, a.save / b.save);
-  const PrintResult pa = PrintControl(text, (dir / "control.pdf").string());
-  const PrintResult pb = PrintPeer(text, (dir / "peer.pdf").string());
-  const double rateA = pa.pages / (pa.ms / 1000), rateB = pb.pages / (pb.ms / 1000);
-  std::printf("print the draft to PDF: control %d pages in %.1f ms, QTextDocument %d pages in %.1f ms\n", pa.pages, pa.ms, pb.pages,
-              pb.ms);
-  std::printf("%-34s %12.1f %12.1f %8.2f\n", "pages per second (higher is better)", rateA, rateB, rateA / rateB);
+  bench::PrintPairedRow("open the draft", row([](const Results& r) { return r.open; }), 1);
+  bench::PrintPairedRow("save the draft", row([](const Results& r) { return r.save; }), 1);
+  const bench::PairedTimes printing = row([](const Results& r) { return r.msPerPage; });
+  std::printf("print the draft to PDF: control %d pages, QTextDocument %d pages; pages per second (medians): control %.1f, "
+              "QTextDocument %.1f\n",
+              a[0].pages, b[0].pages, 1000 / bench::PairedTimes::Median(printing.a),
+              1000 / bench::PairedTimes::Median(printing.b));
+  bench::PrintPairedRow("print the draft, ms per page", printing, 3);
   std::filesystem::remove_all(dir);
   return 0;
 }

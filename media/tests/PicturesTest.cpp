@@ -2,6 +2,7 @@
 // item and the hidden spares, the stage's opening scroll, opening, reusing,
 // reopening and closing the picture window, its size and place, a missing
 // picture, and the stage report when the window gets the focus.
+#include <filesystem>
 #include <set>
 
 #include "media/tests/MediaTestSupport.h"
@@ -304,3 +305,56 @@ TEST_F(PicturesTest, ARebuiltPaneShowsEachThumbnailAsItIsOnDisk) {
     EXPECT_EQ(faceWidth(1155), 80);
   }
 }
+
+namespace {
+
+// A picture opened again comes from memory while its file is unchanged, and
+// from the file once the file changed (another size) or went away.
+TEST_F(PicturesTest, APictureOpenedAgainIsAsItIsOnDisk) {
+  WriteMediaFolder({{200, 150}, {300, 120}});
+  StartProgram(false);
+  CMedSplit* pFrame = OpenAlone();
+  ASSERT_NE(pFrame, nullptr);
+  CMedRPict* pPane = Pane(pFrame);
+  ASSERT_NE(pPane, nullptr);
+  auto openedSize = [&](int nID) {
+    DoubleClickItem(pFrame, nID);
+    fx.RunApp();
+    CMCBigPict* pBig = pPane->GetOpenPicture();
+    if (pBig == nullptr) return CSize(0, 0);
+    const CSize size = ClientSize(pBig);
+    MoveDown(pBig);
+    return size;
+  };
+  const std::string first = "cd/KESTRANE/RESOURCE/MEDIAC/GRAPHICS/WIN/FB-LIB01.BMP";
+  struct Step {
+    const char* what;
+    int nWidth, nHeight;  // the first picture's file rewritten so (0: as it is)
+    int nID;
+    CSize expected;
+  };
+  const Step steps[] = {
+      {"first opening", 0, 0, 1154, CSize(200, 150)},
+      {"another picture", 0, 0, 1155, CSize(300, 120)},
+      {"the first again, unchanged", 0, 0, 1154, CSize(200, 150)},
+      {"the first rewritten wider", 240, 100, 1154, CSize(240, 100)},
+      {"the other one between", 0, 0, 1155, CSize(300, 120)},
+      {"the first rewritten again", 96, 64, 1154, CSize(96, 64)},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    if (step.nWidth != 0) demo.WriteHostFile(first, MakeBmpFile(BmpForm{40, 24}, step.nWidth, step.nHeight));
+    EXPECT_EQ(openedSize(step.nID), step.expected);
+  }
+  // The file gone: its message, though the picture was read before.
+  std::filesystem::remove(std::filesystem::path(demo.top()) / first);
+  TakeBoxes();
+  DoubleClickItem(pFrame, 1154);
+  fx.RunApp();
+  const std::vector<std::string> boxes = TakeBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], "Could not open bitmap file: \r\nD:\\KESTRANE\\RESOURCE\\MEDIAC\\GRAPHICS\\WIN\\FB-LIB01.BMP");
+  EXPECT_EQ(pPane->GetOpenPicture(), nullptr);
+}
+
+}  // namespace

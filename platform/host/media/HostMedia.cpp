@@ -182,8 +182,17 @@ void HostMoviePause(HostMovie* movie, long long atMs) {
   QTimer::singleShot(0, movie->sink.get(), [movie] {
     movie->pausePending = false;
     if (!movie->held || movie->closed) return;  // played again or closed meanwhile
-    movie->player->pause();
-    movie->player->setPosition(movie->pauseAtMs);
+    if (movie->player->playbackState() == QMediaPlayer::PlayingState) {
+      // Moving a paused player waits on the back end as above (a third of
+      // a second each time a lesson window paused its movie on the way to
+      // the next screen); a playing one moves at once. So a playing movie
+      // is moved first and then paused where it was asked to stand.
+      movie->player->setPosition(movie->pauseAtMs);
+      movie->player->pause();
+    } else {
+      movie->player->pause();
+      movie->player->setPosition(movie->pauseAtMs);
+    }
     // (The frame at the paused position is shown again.)
     movie->held = false;
     ApplyMute(movie);

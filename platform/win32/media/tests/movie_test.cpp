@@ -257,3 +257,57 @@ TEST_F(MovieTest, ControllerButtonPlaysAndPausesAndMovesThePositionTrack) {
 }
 
 }  // namespace
+
+namespace {
+
+// A three-second 160x120 movie: its first second solid red, its second solid
+// green, its third solid blue.
+std::string MakeThreeColourMovie(const std::filesystem::path& dir) {
+  const std::string path = (dir / "3COLOUR.MOV").string();
+  const std::string part = " ! video/x-raw,width=160,height=120,framerate=25/1 ! c. ";
+  const std::string cmd = "gst-launch-1.0 -q concat name=c ! jpegenc ! qtmux ! filesink location=" + path +
+                          " videotestsrc num-buffers=25 pattern=solid-color foreground-color=0xffff0000" + part +
+                          " videotestsrc num-buffers=25 pattern=solid-color foreground-color=0xff00ff00" + part +
+                          " videotestsrc num-buffers=25 pattern=solid-color foreground-color=0xff0000ff" + part +
+                          " > /dev/null 2>&1";
+  if (std::system(cmd.c_str()) != 0) return std::string();
+  return path;
+}
+
+// A playing movie paused by the layer stands at the layer's position: the
+// picture painted while paused is the frame there (green, 1.5 s in), not
+// where the decoder happened to be (at the start, red, or, decoding ahead
+// of the fixture's clock, at the end, blue).
+TEST_F(MovieTest, APausedMovieShowsTheFrameWhereThePauseAsked) {
+  const std::string movie2 = MakeThreeColourMovie(dir_);
+  ASSERT_FALSE(movie2.empty());
+  ASSERT_EQ(0u, Send("open " + movie2 + " alias hook parent " + std::to_string(reinterpret_cast<uintptr_t>(view_)) +
+                     " style child type QTWVideo"));
+  HWND movie = reinterpret_cast<HWND>(static_cast<uintptr_t>(std::atoi(Status("window handle").c_str())));
+  ASSERT_TRUE(IsWindow(movie));
+  SetWindowPos(movie, nullptr, 20, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  EXPECT_EQ(0u, Send("window hook state show"));
+  EXPECT_EQ(0u, Send("play hook from 0"));
+  app_.RunUntilIdle();
+  app_.Advance(1500);
+  EXPECT_EQ(0u, Send("pause hook"));
+  EXPECT_EQ("paused", Status("mode"));
+  EXPECT_EQ("1500", Status("position"));
+  // The pause is made when the loop runs; the decoder delivers the frame
+  // at its new place in its own time: wait for a green picture, however
+  // long a busy machine takes (no deadline). A red or blue picture that
+  // stays means the pause stood where the decoder was.
+  COLORREF c = 0;
+  for (;;) {
+    app_.RunUntilIdle();
+    InvalidateRect(movie, nullptr, FALSE);
+    UpdateWindow(movie);
+    c = app_.Pixel(view_, 20 + 80, 30 + 60);
+    if (GetGValue(c) > 200 && GetRValue(c) < 60 && GetBValue(c) < 60) break;
+    usleep(20000);
+  }
+  EXPECT_EQ("paused", Status("mode"));
+  EXPECT_EQ("1500", Status("position"));
+}
+
+}  // namespace
