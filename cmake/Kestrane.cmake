@@ -40,7 +40,11 @@ function(kestrane_test label target)
   if(NOT KESTRANE_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "GUI" "" "SOURCES;DEPENDS" ${ARGN})
+  # CHILD_TESTS names tests that are not tests of their own: a parent test
+  # starts the binary again with a filter to run one of them as a second
+  # program. They stay out of CTest, so a normal run neither runs nor skips
+  # them.
+  cmake_parse_arguments(ARG "GUI" "" "SOURCES;DEPENDS;CHILD_TESTS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
   if(ARG_GUI)
     set(test_main platform_testing_main)
@@ -48,7 +52,12 @@ function(kestrane_test label target)
     set(test_main GTest::gtest_main)
   endif()
   target_link_libraries(${target} PRIVATE kestrane_options ${ARG_DEPENDS} ${test_main} GTest::gtest GTest::gmock)
-  gtest_discover_tests(${target}
+  set(filter "")
+  if(ARG_CHILD_TESTS)
+    list(JOIN ARG_CHILD_TESTS ":" children)
+    set(filter TEST_FILTER "-${children}")
+  endif()
+  gtest_discover_tests(${target} ${filter}
     PROPERTIES LABELS "${label}" ENVIRONMENT "KESTRANE_SOURCE_DIR=${KESTRANE_ROOT}"
     DISCOVERY_TIMEOUT 120)
 endfunction()
