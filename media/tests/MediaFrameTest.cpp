@@ -2,6 +2,7 @@
 // as Choosing A Topic: titles, banner texts and pictures, help, stage
 // reports from every view, the status text, greyed saving, the locked bars
 // under a real drag and the left limit, with pictures of both uses.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -186,6 +187,8 @@ struct MediaFolderCase {
   std::vector<const char*> folders;  // under MEDIAC ("AUDIO-FILE": a file named AUDIO)
   bool named;
 };
+
+void PrintTo(const MediaFolderCase& c, std::ostream* os) { *os << c.name; }
 
 class MediaFolderTest : public MediaTest, public ::testing::WithParamInterface<MediaFolderCase> {};
 
