@@ -7,11 +7,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <sys/stat.h>
 
 #include <chrono>
 #include <thread>
 
+#include "classnet/NetLock.h"
 #include "classnet/NetMessages.h"
 #include "classnet/TableText.h"
 #include "platform/win32/kernel/kernel.h"
@@ -75,7 +78,65 @@ void RemoveLeftoverBackupCopies(const std::string& backup) {
   FindClose(search);
 }
 
+// Whether `name` is "<file>.~<process number>", the temporary file of a save
+// by a process that no longer runs on this machine.
+bool IsTemporaryOfGoneProcess(const std::string& name) {
+  const size_t mark = name.rfind(".~");
+  if (mark == std::string::npos || mark == 0)
+    return false;
+  const std::string digits = name.substr(mark + 2);
+  if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  const long pid = std::strtol(digits.c_str(), nullptr, 10);
+  if (pid <= 0 || static_cast<DWORD>(pid) == GetCurrentProcessId())
+    return false;
+  return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+void RemoveTemporariesOfGoneProcesses(std::string folder) {
+  if (folder.empty())
+    return;
+  if (folder.back() != '\\' && folder.back() != '/')
+    folder += '\\';
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((folder + "*.~*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE)
+    return;
+  do {
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && IsTemporaryOfGoneProcess(found.cFileName))
+      DeleteFileA((folder + found.cFileName).c_str());
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+}
+
+// The copies of a table's backup are removed under the table's lock, as at a
+// rewrite; a lock held by another station leaves them to its next rewrite
+// (tried once: the program's start never waits for another station).
+void RemoveBackupCopiesUnderLock(LPCSTR table, const std::string& lockPath) {
+  HANDLE lock = CreateFileA(lockPath.c_str(), GENERIC_READ | GENERIC_WRITE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (lock == INVALID_HANDLE_VALUE)
+    return;
+  if (GetLastError() != ERROR_ALREADY_EXISTS)
+    RestrictToClassroom(lockPath);
+  if (LockFile(lock, 0, 0, 1, 0)) {
+    RemoveLeftoverBackupCopies(BuildTablePaths(table).backup);
+    UnlockFile(lock, 0, 0, 1, 0);
+  }
+  CloseHandle(lock);
+}
+
 }  // namespace
+
+void RemoveLeftoversAtStart(const std::string& userFolder) {
+  const std::string records = BuildSharedPath("", RECORDS_FOLDER);
+  RemoveTemporariesOfGoneProcesses(records);
+  RemoveBackupCopiesUnderLock("allusers", UserRosterLockPath());
+  RemoveBackupCopiesUnderLock("allclass", ClassRosterLockPath());
+  RemoveBackupCopiesUnderLock("regtable", RegistrationLockPath());
+  RemoveTemporariesOfGoneProcesses(userFolder);
+}
 
 bool IsFolderReadOnlyForUs(const std::string& path) {
   char host[4096];

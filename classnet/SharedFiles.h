@@ -143,3 +143,11 @@ void ReportTableNotUpdated(const std::string& path);
 // TRUE when the folder holding the file may not be written by this process
 // (a classroom folder made read-only for the user).
 bool IsFolderReadOnlyForUs(const std::string& path);
+
+// At the program's start: removes what stations killed part-way through a
+// save left behind, in RECORDS\ and in the user's own folder (a Windows
+// path; empty for none): temporary files "<file>.~<process number>" whose
+// process is no longer running, and the copies "<table>.bak.kcopy" + six
+// letters or digits of the class tables, these only when the table's lock
+// is free at once. Nothing else is touched.
+void RemoveLeftoversAtStart(const std::string& userFolder);

@@ -10,6 +10,7 @@
 #include "shell/IntroView.h"
 #include "shell/PanelFrames.h"
 #include "shell/PickAss.h"
+#include "shell/ShellMessage.h"
 #include "shell/SwitchView.h"
 #include "shell/WriteAss.h"
 
@@ -29,6 +30,23 @@ UINT MediaStatusHintId() {
 CString MediaFolder() {
   const CClassroomApp* pApp = GetClassroomApp();
   return pApp != nullptr ? GetMediaCenterFolder(pApp->Roots()) : CString();
+}
+
+bool CheckMediaFolder() {
+  static bool s_bNamed = false;
+  const CString folder = MediaFolder();
+  if (folder.IsEmpty()) return false;
+  static const char* const kParts[] = {"", "GRAPHICS\\WIN\\", "AUDIO\\", "VIDEO\\", "TEXT\\"};
+  bool bWhole = true;
+  for (const char* part : kParts) {
+    const DWORD attrs = ::GetFileAttributesA(folder + part);
+    bWhole = bWhole && attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  }
+  if (!bWhole && !s_bNamed) {
+    s_bNamed = true;
+    ShellMessageBox(CString("Cannot read the media folder:\r\n") + folder, MB_OK | MB_ICONEXCLAMATION);
+  }
+  return bWhole;
 }
 
 void MakeMediaTextFont(CFont& font, CDC* pDC) {

@@ -43,6 +43,10 @@ constexpr UINT IDS_MEDIA_STAGE_TEXT_BASE = 1600;
 UINT MediaStatusHintId();
 // The media folder of the course CD ("...\MEDIAC\"), ending in a backslash.
 CString MediaFolder();
+// Names the media folder to the user, once in the program's run, when it is
+// missing or lacks one of the folders the media center reads (pictures,
+// sounds, movies, writing examples). Answers whether it is whole.
+bool CheckMediaFolder();
 // The 11.9-point font of the banner and the hint line, made from the main
 // frame's text font.
 void MakeMediaTextFont(CFont& font, CDC* pDC);

@@ -111,6 +111,7 @@ void CMediaLeft::OnInitialUpdate() {
   if (!LoadBitmapResource(&m_hDib, idBackground))
     if (CFrameWnd* pFrame = GetParentFrame()) pFrame->PostMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
   // 3-5. The kind buttons with the faces and places of the use.
+  CheckMediaFolder();
   const CString folder = MediaFolder() + "GRAPHICS\\WIN\\";
   const BOOL bStage = InStage();
   for (int k = 0; k < kMediaKinds; ++k) {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "platform/afx/AfxRes.h"
+#include "platform/afx/SaveErrors.h"
 #include "platform/win32/kernel/drives.h"
 #include "shell/WaitCursor.h"
 #include "textengine/textcontrol.h"
@@ -105,8 +106,14 @@ void WriteFileSafely(LPCTSTR lpszPath, const std::function<void(CFile&)>& write)
   RemoveStaleTemporaries(path);
   const CString temp = SafeSaveTempPath(path);
   CFile file;
-  if (!file.Open(temp, CFile::modeCreate | CFile::modeReadWrite | CFile::shareExclusive))
-    AfxThrowFileException(FolderExists(FolderOf(path)) ? CFileException::accessDenied : CFileException::badPath, -1, path);
+  CFileException openError;
+  if (!file.Open(temp, CFile::modeCreate | CFile::modeReadWrite | CFile::shareExclusive, &openError)) {
+    if (!FolderExists(FolderOf(path))) AfxThrowFileException(CFileException::badPath, -1, path);
+    // The cause is told as it is (a full disk, a folder that takes no new
+    // file, another program holding it); the user knows the file by its name.
+    const LONG error = AfxNewFileRefusal_(openError.m_lOsError, temp);
+    AfxThrowFileException(CFileException::OsErrorToException(error), error, path);
+  }
   try {
     write(file);
     file.Flush();
@@ -133,7 +140,12 @@ LRESULT SaveControlToFile(HWND hControl, LPCTSTR lpszPath, bool bNative) {
   WriteFileSafely(path, [&](CFile& file) {
     result = ::SendMessageA(hControl, bNative ? RTM_SAVE_DOCUMENT : RTM_SAVE_TEXT,
                             static_cast<WPARAM>(static_cast<HFILE>(file)), 0);
-    if (result < 0) AfxThrowFileException(CFileException::generic, -1, path);
+    if (result < 0) {
+      const DWORD error = ::GetLastError();
+      if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL)
+        AfxThrowFileException(CFileException::diskFull, static_cast<LONG>(error), path);
+      AfxThrowFileException(CFileException::generic, -1, path);
+    }
   });
   return result;
 }

@@ -64,8 +64,12 @@ CTextPane::LoadResult CTextPane::LoadFile(LPCTSTR lpszPath, BOOL bReadOnly) {
   m_bReadOnly = bReadOnly;
   if (!bReadOnly) SendMessage(RTM_SET_SCALE, TRUE, kEditableScale);
 
-  const bool bHaveFile = lpszPath != nullptr && *lpszPath != '\0' && FileExists(lpszPath);
+  const bool bNamed = lpszPath != nullptr && *lpszPath != '\0';
+  const bool bHaveFile = bNamed && FileExists(lpszPath);
   if (!bHaveFile) {
+    // A lesson page that is not there is named once too; a screen that
+    // names no page has none to show.
+    if (bReadOnly && bNamed) NameUnreadablePage(lpszPath);
     if (!bReadOnly) {
       SendMessage(RTM_SELECT_ALL, TRUE, 0);
       SendMessage(RTM_SET_TEXT_SIZE, FALSE, PointsToPixels(kEditablePoints));
@@ -100,10 +104,14 @@ CTextPane::LoadResult CTextPane::LoadFile(LPCTSTR lpszPath, BOOL bReadOnly) {
 // named to the user once in the program's run, and its pane stays empty; an
 // editable pane's caller says what to do with its unreadable file.
 CTextPane::LoadResult CTextPane::Unreadable(LPCTSTR lpszPath) {
-  static std::set<std::string> reported;
-  if (m_bReadOnly && reported.insert(lpszPath).second)
-    AfxMessageBox(CString("Cannot read the lesson page:\r\n") + lpszPath, MB_OK | MB_ICONEXCLAMATION);
+  if (m_bReadOnly) NameUnreadablePage(lpszPath);
   return kUnreadable;
+}
+
+void CTextPane::NameUnreadablePage(LPCTSTR lpszPath) {
+  static std::set<std::string> reported;
+  if (reported.insert(lpszPath).second)
+    AfxMessageBox(CString("Cannot read the lesson page:\r\n") + lpszPath, MB_OK | MB_ICONEXCLAMATION);
 }
 
 // The defaults of an editable pane. A pane that starts empty also gets the

@@ -57,4 +57,6 @@ class CTextPane : public CRichText {
   void CaretToStart(BOOL bRedraw);
   void ApplyEditDefaults(bool bSetFaceAndSpacing);
   LoadResult Unreadable(LPCTSTR lpszPath);
+  // Names a read-only page that is missing or cannot be read, once a run.
+  static void NameUnreadablePage(LPCTSTR lpszPath);
 };

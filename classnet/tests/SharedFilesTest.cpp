@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -380,6 +383,55 @@ TEST(TableFiles, CopiesLeftByAKilledWriterGoAtTheNextRewrite) {
     EXPECT_FALSE(HostExists(room.Host(std::string("RECORDS/") + name))) << name;
   for (const char* name : kept)
     EXPECT_TRUE(HostExists(room.Host(std::string("RECORDS/") + name))) << name;
+}
+
+// At the start, what killed saves left in RECORDS and in the user's folder
+// goes: temporary files of processes that are gone and copies of the
+// tables' backups (only while the table's lock is free); names that only
+// look alike, files of live processes and other folders stay.
+TEST(TableFiles, LeftoversOfKilledSavesGoAtTheStart) {
+  const pid_t child = fork();
+  if (child == 0)
+    _exit(0);
+  ASSERT_GT(child, 0);
+  waitpid(child, nullptr, 0);
+  const std::string dead = std::to_string(child);
+  const std::string live = std::to_string(getppid());
+  const std::string mine = std::to_string(getpid());
+  for (const bool lockHeld : {false, true}) {
+    SCOPED_TRACE(lockHeld ? "the roster's lock is held" : "the locks are free");
+    ScratchClassroom room;
+    MessageBoxRecorder boxes;
+    const std::string gone[] = {"RECORDS/allusers.dat.~" + dead, "USERS/JANE/ESSAY.PGF.~" + dead,
+                                "RECORDS/allclass.bak.kcopyZz9900"};
+    const std::string kept[] = {"RECORDS/allusers.dat.~" + live, "RECORDS/allusers.dat.~" + mine,
+                                "USERS/JANE/ESSAY.PGF.~12ab",   "USERS/JANE/ESSAY.PGF.~",
+                                "USERS/JANE/ESSAY.PGF",         "USERS/JANE/ESSAY~" + dead,
+                                "USERS/OTHER/ESSAY.PGF.~" + dead, "RECORDS/allusers.bak.kcopyAb12C",
+                                "RECORDS/allusers.bak.kcopyAb12Cde", "RECORDS/allusers.bak"};
+    const std::string copy = "RECORDS/allusers.bak.kcopyAb12Cd";
+    std::filesystem::create_directories(room.Host("USERS/JANE"));
+    std::filesystem::create_directories(room.Host("USERS/OTHER"));
+    for (const std::string& name : gone)
+      WriteHostFile(room.Host(name), "x");
+    for (const std::string& name : kept)
+      WriteHostFile(room.Host(name), "x");
+    WriteHostFile(room.Host(copy), "x");
+    for (const std::string& name : gone)
+      ASSERT_TRUE(HostExists(room.Host(name))) << name;
+    std::optional<CUserRosterLock> other;  // another station rewriting the roster
+    if (lockHeld) {
+      other.emplace();
+      ASSERT_TRUE(other->IsLocked());
+    }
+    RemoveLeftoversAtStart(BuildSharedPath("", "USERS\\JANE\\"));
+    for (const std::string& name : gone)
+      EXPECT_FALSE(HostExists(room.Host(name))) << name;
+    for (const std::string& name : kept)
+      EXPECT_TRUE(HostExists(room.Host(name))) << name;
+    EXPECT_EQ(HostExists(room.Host(copy)), lockHeld) << copy;
+    EXPECT_TRUE(boxes.texts.empty());
+  }
 }
 
 TEST(NewUsers, IdsStartAtOneAndFollowTheHighest) {

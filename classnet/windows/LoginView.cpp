@@ -9,6 +9,7 @@
 #include "classnet/NetLock.h"
 #include "classnet/Registration.h"
 #include "classnet/RegistrationTable.h"
+#include "classnet/SharedFiles.h"
 #include "classnet/SharedFolders.h"
 #include "classnet/UserRoster.h"
 #include "classnet/windows/ClassChoiceDialogs.h"
@@ -364,6 +365,9 @@ void CLoginView::CompleteLogin() {
     // A file box the program does not place (the PDF printer's) opens in the
     // user's folder too, where the program's own file dialogs open.
     UserSetFileDialogFolder(static_cast<LPCSTR>(pMain->GetUserFolder()));
+    // What saves cut short by a killed program left behind goes now, in the
+    // class tables' folder and the user's own.
+    RemoveLeftoversAtStart(static_cast<LPCSTR>(pMain->GetUserFolder()));
   }
   CClassroomApp* pRootsApp = ClassNetApp();
   ConfineUserToRole(pRootsApp != nullptr ? pRootsApp->Roots() : FolderRoots(), static_cast<LPCSTR>(folder),

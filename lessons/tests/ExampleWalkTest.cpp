@@ -262,8 +262,8 @@ TEST_F(ExampleWalkTest, AWritingExampleOpenedAloneReportsNoStage) {
   EXPECT_GE(rc.left, 165);
 }
 
-// A lesson page that is there but damaged is named once, and its pane stays
-// empty; a page the CD does not carry stays silent, as it always has.
+// A lesson page that is damaged or missing is named once, and its pane stays
+// empty; a pane given no page at all says nothing.
 TEST_F(ExampleWalkTest, ADamagedLessonPageIsNamedOnce) {
   OpenAssignment(1);
   const CString damaged = "D:\\KESTRANE\\RESOURCE\\LESSONS\\TEXT\\BROKEN.PGF";
@@ -273,9 +273,15 @@ TEST_F(ExampleWalkTest, ADamagedLessonPageIsNamedOnce) {
   const size_t before = fx.ShownBoxes().size();
   pane.LoadFile(damaged, TRUE);
   pane.LoadFile(damaged, TRUE);
-  pane.LoadFile("D:\\KESTRANE\\RESOURCE\\LESSONS\\TEXT\\ABSENT.PGF", TRUE);
   ASSERT_EQ(fx.ShownBoxes().size(), before + 1);
   EXPECT_EQ(fx.ShownBoxes().back().text, std::string("Cannot read the lesson page:\r\n") + static_cast<LPCTSTR>(damaged));
+  EXPECT_EQ(pane.SendMessage(RTM_GET_TEXT_LENGTH, 0, 0), 0);
+  const CString absent = "D:\\KESTRANE\\RESOURCE\\LESSONS\\TEXT\\ABSENT.PGF";
+  pane.LoadFile(absent, TRUE);
+  pane.LoadFile(absent, TRUE);
+  pane.LoadFile("", TRUE);
+  ASSERT_EQ(fx.ShownBoxes().size(), before + 2);
+  EXPECT_EQ(fx.ShownBoxes().back().text, std::string("Cannot read the lesson page:\r\n") + static_cast<LPCTSTR>(absent));
   EXPECT_EQ(pane.SendMessage(RTM_GET_TEXT_LENGTH, 0, 0), 0);
 }
 

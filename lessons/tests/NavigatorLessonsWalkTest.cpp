@@ -41,6 +41,8 @@ class NavigatorLessonsWalkTest : public NavigatorTest {
 TEST_F(NavigatorLessonsWalkTest, NextFromHelloToTheRevisingGuideOnTheFirstAssignment) {
   StartAndLogIn(kStudent);
   InstallDemoLessons(demo.top());
+  // The course's media folder, which Choosing A Topic shows.
+  fs::create_directory_symlink(KESTRANE_MEDIA_CONTENT, demo.top() + "/cd/KESTRANE/RESOURCE/MEDIAC");
   OpenNavigator(1);
   ASSERT_NE(g_pWriteAss, nullptr);
   ASSERT_EQ(OpenStages(), std::vector<int>{1});

@@ -149,6 +149,7 @@ TEST_F(ReflectionWalkTest, TypedAnswersAreKeptAsTheirBytesAndComeBackWithTheCare
 }
 
 TEST_F(ReflectionWalkTest, AFileThatCouldNotBeReadIsNeverWrittenOver) {
+  InstallDemoLessons({"TEXT"});  // the screen's own page, so the one box is the reflection's
   OpenAssignment(3);
   WriteFile(ReflectionFile(), "last week's answers");
   // Another program holds the file with no sharing while the screen opens.

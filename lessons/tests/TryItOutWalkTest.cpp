@@ -25,6 +25,7 @@ namespace {
 class TryItOutWalkTest : public LessonTest {
  protected:
   CTryDoc* Start(int nAssignment) {
+    InstallDemoLessons({"TEXT"});  // the question pages; no movies
     OpenAssignment(nAssignment);
     EXPECT_NE(Main()->FindAssignmentPalette(), nullptr);
     CView* pView = OpenStage(app->m_pTryItOutTemplate, CTryDoc::StepViewClass(nAssignment, 1), 1, 3);

@@ -2,6 +2,10 @@
 // as Choosing A Topic: titles, banner texts and pictures, help, stage
 // reports from every view, the status text, greyed saving, the locked bars
 // under a real drag and the left limit, with pictures of both uses.
+#include <ostream>
+#include <string>
+#include <vector>
+
 #include "media/tests/MediaTestSupport.h"
 #include "platform/win32/help/recorder.h"
 #include "resources/resource.h"
@@ -174,5 +178,50 @@ TEST_F(MediaFrameTest, AStageCommandWithNoAssignmentSaysSo) {
   ASSERT_FALSE(fx.ShownBoxes().empty());
   EXPECT_EQ(fx.ShownBoxes().back().text, "There is no lesson currently open.");
 }
+
+// A media folder that is missing, or lacks a folder the media center reads,
+// is named once in the run however often the media center opens; a whole
+// one says nothing. (One run per case: the naming is once per run.)
+struct MediaFolderCase {
+  const char* name;
+  std::vector<const char*> folders;  // under MEDIAC ("AUDIO-FILE": a file named AUDIO)
+  bool named;
+};
+
+void PrintTo(const MediaFolderCase& c, std::ostream* os) { *os << c.name; }
+
+class MediaFolderTest : public MediaTest, public ::testing::WithParamInterface<MediaFolderCase> {};
+
+TEST_P(MediaFolderTest, AMissingOrDamagedMediaFolderIsNamedOnce) {
+  const MediaFolderCase& c = GetParam();
+  for (const char* folder : c.folders) {
+    if (std::string(folder) == "AUDIO-FILE")
+      demo.WriteHostFile("cd/KESTRANE/RESOURCE/MEDIAC/AUDIO", "not a folder");
+    else
+      demo.MakeHostFolder(std::string("cd/KESTRANE/RESOURCE/MEDIAC/") + folder);
+  }
+  StartProgram(false);
+  const size_t before = fx.ShownBoxes().size();
+  for (int i = 0; i < 2; ++i) {
+    CMedSplit* pFrame = OpenAlone();
+    ASSERT_NE(pFrame, nullptr);
+    pFrame->SendMessage(WM_CLOSE);
+    fx.RunApp();
+  }
+  std::vector<std::string> shown;
+  for (size_t i = before; i < fx.ShownBoxes().size(); ++i) shown.push_back(fx.ShownBoxes()[i].text);
+  if (c.named)
+    EXPECT_EQ(shown, std::vector<std::string>{"Cannot read the media folder:\r\nD:\\KESTRANE\\RESOURCE\\MEDIAC\\"});
+  else
+    EXPECT_EQ(shown, std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MediaFolderTest,
+    ::testing::Values(MediaFolderCase{"Missing", {}, true},
+                      MediaFolderCase{"NoMoviesFolder", {"GRAPHICS/WIN", "AUDIO", "TEXT"}, true},
+                      MediaFolderCase{"AFileForTheSoundsFolder", {"GRAPHICS/WIN", "VIDEO", "TEXT", "AUDIO-FILE"}, true},
+                      MediaFolderCase{"Whole", {"GRAPHICS/WIN", "VIDEO", "AUDIO", "TEXT"}, false}),
+    [](const ::testing::TestParamInfo<MediaFolderCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

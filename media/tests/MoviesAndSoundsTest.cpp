@@ -217,7 +217,8 @@ TEST_F(MoviesAndSoundsTest, TwoMediaCentersPlayAtOnceAndClosingOneLeavesTheOther
 
 TEST_F(MoviesAndSoundsTest, AMovieTheDeviceCannotOpenShowsItsMessageAndNoWindow) {
   // A media folder with the thumbnails and no movies.
-  demo.MakeHostFolder("cd/KESTRANE/RESOURCE/MEDIAC/VIDEO");
+  for (const char* folder : {"VIDEO", "GRAPHICS/WIN", "AUDIO", "TEXT"})
+    demo.MakeHostFolder(std::string("cd/KESTRANE/RESOURCE/MEDIAC/") + folder);
   StartProgram(false);
   CMedSplit* pFrame = OpenAlone();
   ASSERT_NE(pFrame, nullptr);

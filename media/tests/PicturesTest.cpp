@@ -70,7 +70,8 @@ class PicturesTest : public MediaTest {
   // pictures; full pictures as given (width 0: none).
   void WriteMediaFolder(const std::vector<std::pair<int, int>>& sizes) {
     const char* stems[] = {"FB-LIB01", "FB-LIB02", "FB-LIB03"};
-    demo.MakeHostFolder("cd/KESTRANE/RESOURCE/MEDIAC/GRAPHICS/WIN");
+    for (const char* folder : {"GRAPHICS/WIN", "VIDEO", "AUDIO", "TEXT"})
+      demo.MakeHostFolder(std::string("cd/KESTRANE/RESOURCE/MEDIAC/") + folder);
     for (size_t i = 0; i < sizes.size(); ++i) {
       const std::string base = std::string("cd/KESTRANE/RESOURCE/MEDIAC/GRAPHICS/WIN/") + stems[i];
       demo.WriteHostFile(base + ".THP", MakeBmpFile(BmpForm{40, 8}, 80, 60));

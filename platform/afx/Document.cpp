@@ -1,6 +1,7 @@
 // CDocument: views, titles and paths, opening and saving through CArchive,
 // the save question before closing, and command routing to the template.
 #include "platform/afx/Document.h"
+#include "platform/afx/SaveErrors.h"
 
 #include "platform/afx/DocTemplate.h"
 #include "platform/afx/FrameWnd.h"
@@ -117,6 +118,7 @@ BOOL CDocument::OnSaveDocument(LPCTSTR lpszPathName) {
   CFileException fe;
   CFile file;
   if (!file.Open(temp, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive, &fe)) {
+    fe.m_lOsError = AfxNewFileRefusal_(fe.m_lOsError, temp);
     ReportSaveLoadException(lpszPathName, &fe, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
     return FALSE;
   }
@@ -159,6 +161,13 @@ void CDocument::ReportSaveLoadException(LPCTSTR lpszPathName, CException* e, BOO
       case CFileException::badPath: nIDP = AFX_IDP_FILE_NOT_FOUND; break;
       case CFileException::diskFull: nIDP = AFX_IDP_FAILED_DISK_FULL; break;
       case CFileException::accessDenied:
+        // A folder that takes no new file is said to be read-only; anything
+        // else denied keeps the general message.
+        if (bSaving && fe->m_lOsError == ERROR_WRITE_PROTECT)
+          nIDP = AFX_IDP_FAILED_FOLDER_READ_ONLY;
+        else
+          nIDP = bSaving ? AFX_IDP_FAILED_ACCESS_WRITE : AFX_IDP_FAILED_ACCESS_READ;
+        break;
       case CFileException::sharingViolation:
         nIDP = bSaving ? AFX_IDP_FAILED_ACCESS_WRITE : AFX_IDP_FAILED_ACCESS_READ;
         break;

@@ -1,6 +1,8 @@
 // The framework's exceptions: causes, Win32 and errno mappings and the texts
 // that ReportError shows.
 #include "platform/afx/Exception.h"
+#include "platform/afx/SaveErrors.h"
+#include "platform/win32/kernel/files.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -231,4 +233,11 @@ void AfxThrowFileException(int cause, LONG lOsError, LPCTSTR lpszFileName) {
 
 void AfxThrowArchiveException(int cause, LPCTSTR lpszArchiveName) {
   throw new CArchiveException(cause, lpszArchiveName);
+}
+
+LONG AfxNewFileRefusal_(LONG lOsError, LPCTSTR lpszNewFile) {
+  if (lOsError != static_cast<LONG>(ERROR_ACCESS_DENIED) && lOsError != static_cast<LONG>(ERROR_WRITE_PROTECT))
+    return lOsError;
+  if (lpszNewFile == nullptr || ::GetFileAttributesA(lpszNewFile) != INVALID_FILE_ATTRIBUTES) return lOsError;
+  return static_cast<LONG>(ERROR_WRITE_PROTECT);
 }

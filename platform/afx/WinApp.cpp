@@ -1,6 +1,7 @@
 // CWinApp: the message loop with idle processing, the template list and
 // document opening, profile access, message boxes and framework strings.
 #include "platform/afx/WinApp.h"
+#include "platform/afx/SaveErrors.h"
 
 #include <cstdio>
 
@@ -50,6 +51,7 @@ const BuiltInString kBuiltIn[] = {
     {AFX_IDP_FAILED_DISK_FULL, "Destination disk drive is full."},
     {AFX_IDP_FAILED_ACCESS_READ, "Unable to read from %1, it is opened by someone else."},
     {AFX_IDP_FAILED_ACCESS_WRITE, "Unable to write to %1, it is read-only or opened by someone else."},
+    {AFX_IDP_FAILED_FOLDER_READ_ONLY, "Unable to write to %1. The classroom folder is read-only for you."},
     {AFX_IDP_FAILED_IO_ERROR_READ, "An unexpected error occurred while reading %1."},
     {AFX_IDP_FAILED_IO_ERROR_WRITE, "An unexpected error occurred while writing %1."},
     {AFX_IDP_FAILED_MEMORY_ALLOC, "Out of memory."},

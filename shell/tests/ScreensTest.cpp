@@ -2,6 +2,9 @@
 // them: a new student's walk with real mouse input, every hot spot's effect,
 // the tooltips after their delay, the picture buttons between the screens,
 // help, and the choice of an assignment with exactly one navigator.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -183,6 +186,26 @@ class ScreensTest : public ScreenTest {
     EXPECT_EQ(TooltipShows(), spot.tooltip);
   }
 };
+
+// Logging in clears what saves cut short by a killed program left in the
+// user's folder and the class tables' folder; the user's files stay.
+TEST_F(ScreensTest, LoggingInRemovesWhatKilledSavesLeftBehind) {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  ASSERT_GT(child, 0);
+  waitpid(child, nullptr, 0);
+  const std::string temporary = "net/USERS/STUDE002/ESSAY.PGF.~" + std::to_string(child);
+  const std::string copy = "net/RECORDS/allusers.bak.kcopyAb12Cd";
+  demo.MakeHostFolder("net/USERS/STUDE002");
+  demo.WriteHostFile("net/USERS/STUDE002/ESSAY.PGF", "the essay");
+  demo.WriteHostFile(temporary, "half an essay");
+  demo.WriteHostFile(copy, "half a roster");
+  StartAndLogIn(kStudent);
+  namespace fs = std::filesystem;
+  EXPECT_FALSE(fs::exists(demo.top() + "/" + temporary));
+  EXPECT_FALSE(fs::exists(demo.top() + "/" + copy));
+  EXPECT_TRUE(fs::exists(demo.top() + "/net/USERS/STUDE002/ESSAY.PGF"));
+}
 
 TEST_F(ScreensTest, EveryHotSpotOfTheOpeningScreenDoesItsRowsAction) {
   StartAndLogIn(kStudent);

@@ -13,6 +13,7 @@
 
 #include "platform/afx/AfxRes.h"
 #include "platform/win32/kernel/drives.h"
+#include "platform/win32/kernel/faults.h"
 #include "wordprocessor/SafeSave.h"
 
 namespace {
@@ -112,6 +113,45 @@ TEST_F(SafeSaveTest, EveryFailureKeepsTheOldFileAndSaysWhichKind) {
     if (c.setup == kTemporaryNameTaken) fs::remove(dir / fs::path(std::string(SafeSaveTempPath(host.c_str()))).filename());
     if (c.setup == kReadOnlyTarget) fs::permissions(host, fs::perms::owner_all);
     EXPECT_EQ(Strays(), 0) << "no temporary file left behind";
+  }
+}
+
+// When the temporary file cannot be made, the error carries the cause so
+// the message can say it: a folder that takes no new file, a full disk, or
+// another program in the way. The kernel makes the errors, whoever runs.
+TEST_F(SafeSaveTest, ATemporaryFileThatCannotBeMadeTellsWhy) {
+  struct Case {
+    DWORD error;
+    int cause;
+    LONG osError;
+  };
+  const Case cases[] = {
+      {ERROR_ACCESS_DENIED, CFileException::accessDenied, ERROR_WRITE_PROTECT},
+      {ERROR_DISK_FULL, CFileException::diskFull, ERROR_DISK_FULL},
+      {ERROR_SHARING_VIOLATION, CFileException::sharingViolation, ERROR_SHARING_VIOLATION},
+  };
+  WriteOld();
+  const CString folder = Windows(dir.string());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    KernelFailFileCreationForTests(folder, c.error);
+    int cause = -1;
+    LONG osError = 0;
+    CString named;
+    try {
+      WriteFileSafely(target, [](CFile& file) { file.Write("new", 3); });
+    } catch (CFileException* e) {
+      cause = e->m_cause;
+      osError = e->m_lOsError;
+      named = e->m_strFileName;
+      e->Delete();
+    }
+    KernelFailFileCreationForTests(nullptr, 0);
+    EXPECT_EQ(cause, c.cause);
+    EXPECT_EQ(osError, c.osError);
+    EXPECT_STREQ(named, target);
+    EXPECT_EQ(Read(host), "old answers");
+    EXPECT_EQ(Strays(), 0);
   }
 }
 

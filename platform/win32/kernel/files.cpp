@@ -15,11 +15,15 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <mutex>
+#include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/win32/kernel/files.h"
+#include "platform/win32/kernel/drives.h"
+#include "platform/win32/kernel/faults.h"
 #include "platform/win32/kernel/internal.h"
 #include "platform/win32/kernel/kfile.h"
 #include "platform/win32/kernel/system.h"
@@ -194,9 +198,39 @@ KFile::~KFile() {
   if (deleteOnClose && !host.empty()) unlink(host.c_str());
 }
 
+// The folder (host path) where tests make new files fail, and the error.
+std::mutex g_failCreateLock;
+std::string g_failCreateFolder;
+DWORD g_failCreateError = 0;
+
+// Whether creating host path `host` is to fail as a test asked; sets the
+// error then.
+bool CreationFailsForTests(const std::string& host) {
+  std::lock_guard<std::mutex> hold(g_failCreateLock);
+  if (g_failCreateFolder.empty()) return false;
+  const size_t slash = host.find_last_of('/');
+  if (slash == std::string::npos || host.compare(0, slash, g_failCreateFolder) != 0 ||
+      slash != g_failCreateFolder.size())
+    return false;
+  SetLastError(g_failCreateError);
+  return true;
+}
+
 }  // namespace kernel
 
 using namespace kernel;
+
+void KernelFailFileCreationForTests(LPCSTR lpFolder, DWORD dwError) {
+  std::lock_guard<std::mutex> hold(g_failCreateLock);
+  g_failCreateFolder.clear();
+  g_failCreateError = dwError;
+  if (lpFolder == nullptr) return;
+  char host[PATH_MAX];
+  const DWORD n = KernelWindowsPathToHost(lpFolder, host, sizeof host);
+  if (n == 0 || n >= sizeof host) return;
+  g_failCreateFolder.assign(host, n);
+  while (g_failCreateFolder.size() > 1 && g_failCreateFolder.back() == '/') g_failCreateFolder.pop_back();
+}
 
 HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
                    LPSECURITY_ATTRIBUTES lpSecurityAttributes, DWORD dwCreationDisposition,
@@ -274,6 +308,7 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
   bool writable = true;
   bool created = false;
   if ((createFlags & O_CREAT) && !exists) {
+    if (CreationFailsForTests(p.host)) return INVALID_HANDLE_VALUE;
     // Create exclusively, so that a file another process makes at the same
     // moment is opened (and never removed) rather than taken for our own.
     fd = open(p.host.c_str(), O_CLOEXEC | O_CREAT | O_EXCL | O_RDWR, mode);

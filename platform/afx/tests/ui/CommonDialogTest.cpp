@@ -4,6 +4,7 @@
 // dialog's answers.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "platform/afx/testing/AfxFixture.h"
+#include "platform/win32/kernel/faults.h"
 #include "platform/afx/tests/ui/SampleApp.h"
 #include "platform/testing/Scripting.h"
 #include "platform/win32/gdi/printer.h"
@@ -136,6 +138,52 @@ TEST_F(CommonDialogAppTest, OpenAndSaveAsGoThroughTheFileDialog) {
   EXPECT_STREQ(pTemplate->GetNextDoc(pos)->GetPathName(), (winFolder + "\\report.ess").c_str());
   EXPECT_TRUE(script.unexpected().empty());
   EXPECT_TRUE(fx.ShownBoxes().empty());
+}
+
+// A save whose file cannot be made says why when the cause is known: a
+// folder that takes no new file, a full disk. A file held by another program
+// keeps the general message. The errors are made by the kernel, so the
+// test means the same whoever runs it.
+TEST_F(CommonDialogAppTest, ASaveThatCannotMakeItsFileSaysWhy) {
+  struct Case {
+    DWORD error;
+    const char* text;  // %s: the document's path
+  };
+  const Case cases[] = {
+      {ERROR_ACCESS_DENIED, "Unable to write to %s. The classroom folder is read-only for you."},
+      {ERROR_WRITE_PROTECT, "Unable to write to %s. The classroom folder is read-only for you."},
+      {ERROR_DISK_FULL, "Destination disk drive is full."},
+      {ERROR_SHARING_VIOLATION, "Unable to write to %s, it is read-only or opened by someone else."},
+  };
+  const std::string path = winFolder + "\\kept.ess";
+  std::ofstream(folder / "kept.ess") << "old";
+  CDocument* pDoc = pTemplate->OpenDocumentFile(nullptr);
+  ASSERT_NE(pDoc, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    const size_t before = fx.ShownBoxes().size();
+    KernelFailFileCreationForTests(winFolder.c_str(), c.error);
+    const BOOL saved = pDoc->OnSaveDocument(path.c_str());
+    KernelFailFileCreationForTests(nullptr, 0);
+    EXPECT_FALSE(saved);
+    char expected[512];
+    std::snprintf(expected, sizeof expected, c.text, path.c_str());
+    ASSERT_EQ(fx.ShownBoxes().size(), before + 1);
+    EXPECT_EQ(fx.ShownBoxes().back().text, expected);
+    std::ifstream in(folder / "kept.ess");
+    std::string kept;
+    std::getline(in, kept);
+    EXPECT_EQ(kept, "old");
+  }
+  // A file of the temporary's name in the way is not the folder's doing.
+  const std::string tempHost = (folder / "kept.ess.~tmp").string();
+  std::filesystem::create_directory(tempHost);
+  const size_t before = fx.ShownBoxes().size();
+  EXPECT_FALSE(pDoc->OnSaveDocument(path.c_str()));
+  ASSERT_EQ(fx.ShownBoxes().size(), before + 1);
+  EXPECT_EQ(fx.ShownBoxes().back().text, "Unable to write to " + path + ", it is read-only or opened by someone else.");
+  std::filesystem::remove(tempHost);
+  pDoc->OnCloseDocument();
 }
 
 TEST_F(CommonDialogAppTest, PrintSetUpKeepsTheChoiceAndCancelLeavesIt) {

@@ -1,0 +1,11 @@
+// Not Win32: errors the kernel makes on purpose for tests, so a test of a
+// refusal means the same whoever runs it (the superuser writes anywhere).
+#pragma once
+
+#include "platform/win32/types.h"
+
+// From now on, creating a new file directly in folder lpFolder (a Windows
+// path) fails with dwError, as a folder the user may not write
+// (ERROR_ACCESS_DENIED) or a full disk (ERROR_DISK_FULL) would make it fail.
+// Opening existing files is unaffected. A null folder ends it.
+void KernelFailFileCreationForTests(LPCSTR lpFolder, DWORD dwError);
