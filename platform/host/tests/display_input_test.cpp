@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <QColor>
@@ -57,11 +56,6 @@ bool OnPath(const char* tool) {
   return false;
 }
 
-bool Exists(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0;
-}
-
 void Pump(int ms) {
   auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   while (std::chrono::steady_clock::now() < until) HostWaitForEvents(20);
@@ -74,16 +68,15 @@ class DisplayInput : public testing::Test {
       skip_ = "Xvfb or xdotool is not installed (scripts/setup installs them)";
       return;
     }
-    for (int n = 81; n <= 89 && display_.empty(); ++n) {
-      if (Exists("/tmp/.X11-unix/X" + std::to_string(n)) || Exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
-      display_ = ":" + std::to_string(n);
-    }
-    if (display_.empty()) {
-      skip_ = "no free X display number";
+    // The server picks a free display number itself and writes it to a pipe
+    // once it accepts connections: tests started at the same moment (ctest
+    // runs them in parallel) never choose the same number.
+    int ready[2];
+    if (pipe(ready) != 0) {
+      skip_ = "no pipe for Xvfb";
       return;
     }
-    std::string name = "Xvfb";
-    std::vector<std::string> args = {name, display_, "-screen", "0", "640x480x24", "-nolisten", "tcp"};
+    std::vector<std::string> args = {"Xvfb", "-displayfd", "3", "-screen", "0", "640x480x24", "-nolisten", "tcp"};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -91,18 +84,21 @@ class DisplayInput : public testing::Test {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclose(&actions, ready[0]);
+    posix_spawn_file_actions_adddup2(&actions, ready[1], 3);
     int rc = posix_spawnp(&xvfb_, "Xvfb", &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
+    close(ready[1]);
+    std::string number;
+    char c;
+    // Ends with the number's line, or at end of file when the server exits.
+    while (rc == 0 && read(ready[0], &c, 1) == 1 && c != '\n') number += c;
+    close(ready[0]);
+    if (rc != 0 || number.empty() || number.find_first_not_of("0123456789") != std::string::npos) {
       skip_ = "Xvfb did not start";
       return;
     }
-    const std::string socket = "/tmp/.X11-unix/X" + display_.substr(1);
-    for (int i = 0; i < 100 && !Exists(socket); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    if (!Exists(socket)) {
-      skip_ = "Xvfb did not start";
-      return;
-    }
+    display_ = ":" + number;
     setenv("DISPLAY", display_.c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     HostEnsureApplication();

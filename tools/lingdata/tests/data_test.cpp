@@ -16,8 +16,10 @@
 
 namespace {
 std::string RunTool(const std::string& options, const std::vector<std::string>& words) {
-  // One input file per test process: ctest runs these tests side by side.
-  std::string input = std::string(KESTRANE_DATA_DIR) + "/../check-input-" + std::to_string(getpid()) + ".txt";
+  // One input file per test process (ctest runs these tests side by side), in
+  // the test's own working folder: never beside the built course, which
+  // other tests copy while this one runs.
+  std::string input = "check-input-" + std::to_string(getpid()) + ".txt";
   {
     std::ofstream out(input);
     for (const std::string& w : words) out << w << "\n";

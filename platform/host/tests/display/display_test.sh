@@ -104,18 +104,33 @@ py=python3
 [[ -x /usr/bin/python3 ]] && py=/usr/bin/python3
 [[ $manager == openbox ]] && ! command -v openbox >/dev/null && skip "openbox is not installed"
 
-# A free display number and a virtual X server on it.
+# A virtual X server on a display number it picks itself and writes to
+# descriptor 3 once it accepts connections, so the suite's two runs, started
+# together, never choose the same number.
+# (KESTRANE_DISPLAYS="first last" keeps a run to a range of numbers instead.)
+xvfb_args=(-screen 0 1024x768x24 -nolisten tcp)
 display=
-# (KESTRANE_DISPLAYS="first last" keeps a run to a range of numbers.)
-read -r first_display last_display <<<"${KESTRANE_DISPLAYS:-70 99}"
-for n in $(seq "$first_display" "$last_display"); do
-  [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
-  display=:$n
-  break
-done
-[[ -n $display ]] || skip "no free X display number"
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
+if [[ -n ${KESTRANE_DISPLAYS:-} ]]; then
+  read -r first_display last_display <<<"$KESTRANE_DISPLAYS"
+  for ((n = first_display; n <= last_display; n++)); do
+    [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
+    display=:$n
+    break
+  done
+  [[ -n $display ]] || skip "no free X display number"
+  Xvfb "$display" "${xvfb_args[@]}" >/dev/null 2>&1 &
+  xvfb=$!
+else
+  exec {ready}< <(Xvfb -displayfd 3 "${xvfb_args[@]}" 3>&1 >/dev/null 2>&1 & echo "pid $!")
+  xvfb= number=
+  for _ in 1 2; do
+    read -r line <&$ready || break
+    if [[ $line == pid\ * ]]; then xvfb=${line#pid }; else number=$line; fi
+  done
+  exec {ready}<&-
+  [[ $number =~ ^[0-9]+$ ]] || skip "Xvfb could not start"
+  display=:$number
+fi
 pids=($xvfb)
 cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; wait 2>/dev/null; rm -f "$waits"; }
 trap cleanup EXIT
