@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/DraftPrinting.h"
 #include "bench/common/Paired.h"
 #include "platform/host/HostApp.h"
 #include "platform/win32/gdi/printer.h"
@@ -39,21 +40,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kPages = 100;
-constexpr int kParagraphsPerPage = 8;
-constexpr int kTextWidth = static_cast<int>((8.5 - 0.25 - 1.85) * 96);
+using bench::kDraftPages;
+using bench::kDraftTextWidth;
+using bench::PrintResult;
 constexpr int kPairs = 6;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-std::string Draft() {
-  std::string text;
-  for (int p = 0; p < kPages * kParagraphsPerPage; ++p)
-    text += "Paragraph " + std::to_string(p + 1) +
-            " of the draft tells how the lake looked in the early morning, when the mist lay low over the water and "
-            "the dock creaked under every step, and why that summer felt longer than any before it.\r";
-  return text;
-}
 
 std::string Shell(const std::string& cmd) {
   std::string out;
@@ -72,61 +64,12 @@ int PdfPages(const std::string& path) {
   return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
 }
 
-struct PrintResult {
-  double ms = 0;
-  int pages = 0;
-};
-
 // The text control holding the draft, kept for every run of the program's side.
 class Control {
  public:
-  explicit Control(const std::string& text) {
-    RegisterTextControlClass(nullptr, "Times New Roman", nullptr);
-    m_hwnd = ::CreateWindowA(TEXT_CONTROL_CLASS, "", WS_POPUP | WS_VISIBLE | WS_VSCROLL | 0x1C4, 0, 0, kTextWidth + 40, 600,
-                             nullptr, nullptr, nullptr, nullptr);
-    LOGFONTA lf{};
-    ::SendMessageA(m_hwnd, RTM_GET_FONT, 0, reinterpret_cast<LPARAM>(&lf));
-    std::strcpy(lf.lfFaceName, "Arial");
-    lf.lfHeight = -16;
-    ::SendMessageA(m_hwnd, RTM_SET_FONT, 0, reinterpret_cast<LPARAM>(&lf));
-    ::SendMessageA(m_hwnd, RTM_SET_CONTROL_FLAGS, 0, ::SendMessageA(m_hwnd, RTM_GET_CONTROL_FLAGS, 0, 0) & ~0x8012);
-    std::vector<char> rec(4 + text.size());
-    const int32_t n = static_cast<int32_t>(text.size());
-    std::memcpy(rec.data(), &n, 4);
-    std::memcpy(rec.data() + 4, text.data(), text.size());
-    ::SendMessageA(m_hwnd, RTM_SELECT_ALL, 0, 0);
-    ::SendMessageA(m_hwnd, RTM_SET_LINE_SPACING, 0, 0x20000);
-    ::SendMessageA(m_hwnd, RTM_INSERT_TEXT, 0, reinterpret_cast<LPARAM>(rec.data()));
-    ::UpdateWindow(m_hwnd);
-  }
+  explicit Control(const std::string& text) : m_hwnd(bench::CreateDraftControl(text, 600)) {}
   ~Control() { ::DestroyWindow(m_hwnd); }
-
-  PrintResult Print(const std::string& pdfPath) {
-    HDC printer = ::CreateDCA(nullptr, kGdiPdfPrinterName, nullptr, nullptr);
-    PrintResult out;
-    const auto t0 = Clock::now();
-    ::SendMessageA(m_hwnd, RTM_SET_LAYOUT_DC, 0, reinterpret_cast<LPARAM>(printer));
-    int32_t margins[4] = {96, 96, 96, 96};
-    ::SendMessageA(m_hwnd, RTM_SET_MARGINS, 0, reinterpret_cast<LPARAM>(margins));
-    ::SendMessageA(m_hwnd, RTM_SET_PAGE_FROM_DC, 0, reinterpret_cast<LPARAM>(printer));
-    PrintPageInfo info{};
-    info.dc = printer;
-    ::SendMessageA(m_hwnd, RTM_INIT_PRINT_INFO, 0, reinterpret_cast<LPARAM>(&info));
-    DOCINFOA di{sizeof(DOCINFOA), "Draft", pdfPath.c_str(), nullptr, 0};
-    ::StartDocA(printer, &di);
-    for (int guard = 0; guard < 10000; guard++) {
-      ::StartPage(printer);
-      const LRESULT more = ::SendMessageA(m_hwnd, RTM_PRINT_PAGE, 0, reinterpret_cast<LPARAM>(&info));
-      ::EndPage(printer);
-      out.pages++;
-      if (!more) break;
-    }
-    ::EndDoc(printer);
-    out.ms = Ms(Clock::now() - t0);
-    ::SendMessageA(m_hwnd, RTM_SET_LAYOUT_DC, 0, 0);
-    ::DeleteDC(printer);
-    return out;
-  }
+  PrintResult Print(const std::string& pdfPath) { return bench::PrintControlToPdf(m_hwnd, pdfPath); }
 
  private:
   HWND m_hwnd = nullptr;
@@ -160,7 +103,7 @@ PrintResult PrintPeer(const std::string& text, const std::string& pdfPath) {
 
 int main() {
   HostEnsureApplication();
-  const std::string text = Draft();
+  const std::string text = bench::DraftText();
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("bench-printing-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const std::string mine = (dir / "control.pdf").string(), peer = (dir / "peer.pdf").string();
@@ -172,7 +115,7 @@ int main() {
   const int pagesB = PdfPages(peer);
   std::printf("draft: %d pages of text, 12-point Arial, double spaced; printed: program %d pages (file says %d), "
               "QTextDocument %d pages\n",
-              kPages, pagesA, PdfPages(mine), pagesB);
+              kDraftPages, pagesA, PdfPages(mine), pagesB);
 
   std::printf("load average: %s\n", bench::LoadAverage().c_str());
   std::vector<double> msA, msB;

@@ -49,6 +49,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/DraftPrinting.h"
 #include "bench/common/Paired.h"
 #include "platform/host/HostApp.h"
 #include "platform/win32/gdi/printer.h"
@@ -59,23 +60,14 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kPages = 100;
-constexpr int kParagraphsPerPage = 8;  // about 24 double-spaced lines each
 constexpr int kKeys = 200;             // keystrokes timed at each place
-constexpr int kTextWidth = static_cast<int>((8.5 - 0.25 - 1.85) * 96);
+using bench::kDraftPages;
+using bench::kDraftTextWidth;
+using bench::PrintResult;
 constexpr int kViewHeight = 600;
 constexpr int kRounds = 6;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-std::string Draft() {
-  std::string text;
-  for (int p = 0; p < kPages * kParagraphsPerPage; ++p)
-    text += "Paragraph " + std::to_string(p + 1) +
-            " of the draft tells how the lake looked in the early morning, when the mist lay low over the water and "
-            "the dock creaked under every step, and why that summer felt longer than any before it.\r";
-  return text;
-}
 
 struct Latency {
   double median = 0, p95 = 0;
@@ -99,7 +91,7 @@ class Control {
  public:
   Control() {
     RegisterTextControlClass(nullptr, "Times New Roman", nullptr);
-    m_hwnd = ::CreateWindowA(TEXT_CONTROL_CLASS, "", WS_POPUP | WS_VISIBLE | WS_VSCROLL | 0x1C4, 0, 0, kTextWidth + 40, kViewHeight,
+    m_hwnd = ::CreateWindowA(TEXT_CONTROL_CLASS, "", WS_POPUP | WS_VISIBLE | WS_VSCROLL | 0x1C4, 0, 0, kDraftTextWidth + 40, kViewHeight,
                              nullptr, nullptr, nullptr, nullptr);
     LOGFONTA lf{};
     ::SendMessageA(m_hwnd, RTM_GET_FONT, 0, reinterpret_cast<LPARAM>(&lf));
@@ -109,7 +101,7 @@ class Control {
     ::SendMessageA(m_hwnd, RTM_SET_CONTROL_FLAGS, 0, ::SendMessageA(m_hwnd, RTM_GET_CONTROL_FLAGS, 0, 0) & ~0x8012);
     int32_t margins[4] = {24, 48, 177, 96};
     ::SendMessageA(m_hwnd, RTM_SET_MARGINS, 0, reinterpret_cast<LPARAM>(margins));
-    RECT page{0, 0, kTextWidth, static_cast<LONG>(96 * 9.5)};
+    RECT page{0, 0, kDraftTextWidth, static_cast<LONG>(96 * 9.5)};
     ::SendMessageA(m_hwnd, RTM_SET_PAGE_RECT, 0, reinterpret_cast<LPARAM>(&page));
     ::SendMessageA(m_hwnd, RTM_SET_LINE_SPACING, 0, 0x20000);
   }
@@ -172,53 +164,9 @@ int PdfPages(const std::string& path) {
 
 // The draft printed whole on the platform's PDF printer: the seconds taken
 // and the pages printed.
-struct PrintResult {
-  double ms = 0;
-  int pages = 0;
-};
-
 PrintResult PrintControl(const std::string& text, const std::string& pdfPath) {
-  RegisterTextControlClass(nullptr, "Times New Roman", nullptr);
-  HWND hwnd = ::CreateWindowA(TEXT_CONTROL_CLASS, "", WS_POPUP | WS_VISIBLE | WS_VSCROLL | 0x1C4, 0, 0, kTextWidth + 40, kViewHeight,
-                              nullptr, nullptr, nullptr, nullptr);
-  LOGFONTA lf{};
-  ::SendMessageA(hwnd, RTM_GET_FONT, 0, reinterpret_cast<LPARAM>(&lf));
-  std::strcpy(lf.lfFaceName, "Arial");
-  lf.lfHeight = -16;
-  ::SendMessageA(hwnd, RTM_SET_FONT, 0, reinterpret_cast<LPARAM>(&lf));
-  ::SendMessageA(hwnd, RTM_SET_CONTROL_FLAGS, 0, ::SendMessageA(hwnd, RTM_GET_CONTROL_FLAGS, 0, 0) & ~0x8012);
-  std::vector<char> rec(4 + text.size());
-  const int32_t n = static_cast<int32_t>(text.size());
-  std::memcpy(rec.data(), &n, 4);
-  std::memcpy(rec.data() + 4, text.data(), text.size());
-  ::SendMessageA(hwnd, RTM_SELECT_ALL, 0, 0);
-  ::SendMessageA(hwnd, RTM_SET_LINE_SPACING, 0, 0x20000);
-  ::SendMessageA(hwnd, RTM_INSERT_TEXT, 0, reinterpret_cast<LPARAM>(rec.data()));
-  ::UpdateWindow(hwnd);
-
-  HDC printer = ::CreateDCA(nullptr, kGdiPdfPrinterName, nullptr, nullptr);
-  PrintResult out;
-  const auto t0 = Clock::now();
-  ::SendMessageA(hwnd, RTM_SET_LAYOUT_DC, 0, reinterpret_cast<LPARAM>(printer));
-  int32_t margins[4] = {96, 96, 96, 96};
-  ::SendMessageA(hwnd, RTM_SET_MARGINS, 0, reinterpret_cast<LPARAM>(margins));
-  ::SendMessageA(hwnd, RTM_SET_PAGE_FROM_DC, 0, reinterpret_cast<LPARAM>(printer));
-  PrintPageInfo info{};
-  info.dc = printer;
-  ::SendMessageA(hwnd, RTM_INIT_PRINT_INFO, 0, reinterpret_cast<LPARAM>(&info));
-  DOCINFOA di{sizeof(DOCINFOA), "Draft", pdfPath.c_str(), nullptr, 0};
-  ::StartDocA(printer, &di);
-  for (int guard = 0; guard < 10000; guard++) {
-    ::StartPage(printer);
-    const LRESULT more = ::SendMessageA(hwnd, RTM_PRINT_PAGE, 0, reinterpret_cast<LPARAM>(&info));
-    ::EndPage(printer);
-    out.pages++;
-    if (!more) break;
-  }
-  ::EndDoc(printer);
-  out.ms = Ms(Clock::now() - t0);
-  ::SendMessageA(hwnd, RTM_SET_LAYOUT_DC, 0, 0);
-  ::DeleteDC(printer);
+  HWND hwnd = bench::CreateDraftControl(text, kViewHeight);
+  const PrintResult out = bench::PrintControlToPdf(hwnd, pdfPath);
   ::DestroyWindow(hwnd);
   return out;
 }
@@ -252,8 +200,8 @@ class Peer {
   Peer() {
     m_edit.setFont(QFont("Arial", 12));
     m_edit.setLineWrapMode(QTextEdit::FixedPixelWidth);
-    m_edit.setLineWrapColumnOrWidth(kTextWidth);
-    m_edit.resize(kTextWidth + 40, kViewHeight);
+    m_edit.setLineWrapColumnOrWidth(kDraftTextWidth);
+    m_edit.resize(kDraftTextWidth + 40, kViewHeight);
     m_edit.show();
   }
   void Fill(const std::string& text) {
@@ -312,7 +260,7 @@ class Peer {
 
 int main() {
   HostEnsureApplication();
-  const std::string text = Draft();
+  const std::string text = bench::DraftText();
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / "bench-wordprocessor";
   std::filesystem::create_directories(dir);
   const std::string hostFile = (dir / "DRAFT.PGF").string(), peerFile = (dir / "draft.html").string();
@@ -358,8 +306,8 @@ int main() {
     for (int k = 0; k < kRounds; ++k) t.Add(figure(a[size_t(k)]), figure(b[size_t(k)]));
     return t;
   };
-  std::printf("draft: %d pages, %zu characters; text width %d pixels, 12-point Arial, double spaced\n", kPages, text.size(),
-              kTextWidth);
+  std::printf("draft: %d pages, %zu characters; text width %d pixels, 12-point Arial, double spaced\n", kDraftPages, text.size(),
+              kDraftTextWidth);
   bench::PrintPairedHeader("work (ms)", "control", "QTextEdit");
   const char* where[3] = {"start", "middle", "end"};
   for (int i = 0; i < 3; ++i) {
