@@ -328,8 +328,17 @@ void RestrictToClassroom(const std::string& path, bool folder) {
   DWORD n = KernelWindowsPathToHost(path.c_str(), host, sizeof host);
   if (n == 0 || n >= sizeof host)
     return;
+  // At most the folder's own rights: a classroom folder set up narrower than
+  // owner and group (say rwxr-x---) keeps its new files as narrow as the
+  // files the installation put there, never wider.
+  mode_t mode = folder ? 0770 : 0660;
+  const std::string hostPath(host);
+  const size_t slash = hostPath.find_last_of('/');
+  struct stat parent;
+  if (slash != std::string::npos && ::stat(slash == 0 ? "/" : hostPath.substr(0, slash).c_str(), &parent) == 0)
+    mode &= parent.st_mode & (folder ? 0777 : 0666);
   // Never through a link: a link planted at the name keeps its target's mode.
-  ::fchmodat(AT_FDCWD, host, folder ? 0770 : 0660, AT_SYMLINK_NOFOLLOW);
+  ::fchmodat(AT_FDCWD, host, mode, AT_SYMLINK_NOFOLLOW);
 }
 
 std::string ReadSharedTableText(const std::string& path, int attempts) {

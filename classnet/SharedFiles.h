@@ -84,8 +84,9 @@ private:
 };
 
 // Makes a file created by this layer readable and writable by its owner and
-// group only (the classroom), or a folder usable by them only. Failures are
-// ignored: the file may belong to another user of the classroom.
+// group only (the classroom), or a folder usable by them only, and never
+// more than the folder holding it allows. Failures are ignored: the file may
+// belong to another user of the classroom.
 void RestrictToClassroom(const std::string& path, bool folder = false);
 
 // Reading rule: the whole text of a shared table file. Opens in

@@ -72,6 +72,22 @@ TEST_F(MessageStoreTest, FirstAppendWritesFileThenIndexLine) {
   EXPECT_TRUE(boxes.texts.empty());
 }
 
+// A class folder set up narrower than owner and group keeps the files the
+// store makes in it as narrow: the index and a message take the folder's
+// rights, never the store's usual rw-rw----.
+TEST_F(MessageStoreTest, NewFilesAreNeverWiderThanTheirFolder) {
+  ASSERT_EQ(chmod(hostFolder.c_str(), 0750), 0);
+  CMsgIndexFile other;
+  other.SetFolder(folder.c_str());
+  other.OpenIndex("OTHER.IDX");
+  other.SetFilePrefix("NOTE");
+  other.SetRetryPause(20);
+  other.AppendMessage("Hello", Header("Greeting"));
+  ASSERT_EQ(other.GetCount(), 1);
+  EXPECT_EQ(HostMode(hostFolder + "OTHER.IDX"), 0640);
+  EXPECT_EQ(HostMode(hostFolder + "NOTE" + FormatMessageNumber(1) + ".MSG"), 0640);
+}
+
 TEST_F(MessageStoreTest, OnlyCarriageReturnsAreNotStored) {
   store.AppendMessage("\r\r\r", Header("nothing"));
   store.AppendMessage("", Header("nothing"));

@@ -30,11 +30,17 @@ ScratchClassroom::ScratchClassroom(bool makeFolders) {
   base = mkdtemp(pattern);
   program = base + "/program";
   net = base + "/net";
-  mkdir(program.c_str(), 0770);
-  mkdir(net.c_str(), 0770);
+  // rwxrwx--- whatever the umask, as a classroom's set-up gives its folders:
+  // what the stations make there takes the folders' rights.
+  auto makeFolder = [](const std::string& path) {
+    mkdir(path.c_str(), 0770);
+    chmod(path.c_str(), 0770);
+  };
+  makeFolder(program);
+  makeFolder(net);
   if (makeFolders)
     for (const char* sub : {"RECORDS", "USERS", "CLASSES"})
-      mkdir((net + "/" + sub).c_str(), 0770);
+      makeFolder(net + "/" + sub);
   WriteIni("[PATH]\r\nNET=" + net + "\r\n");
   KernelSetProgramFolder(program.c_str(), "KESTRANE.EXE");
 }
