@@ -32,35 +32,18 @@ bool IsHexDigit(uint8_t c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 
 // Digit rule of the format: '0'..'9' give 0..9, 'A'..'F' give 10..15.
 uint32_t DigitValue(uint8_t c) { return c <= '9' ? c - '0' : static_cast<uint32_t>(c - 55) & 0xF; }
 
-void AppendBytes(MemRef data, const void* bytes, int32_t count) {
-  if (count <= 0) return;
-  int32_t at = GetMemRefSize(data);
-  // A record can run to megabytes (a long font or style list); growing the
-  // buffer by its small grow-by step each time would copy it over and over.
-  // Reserve at least double the size, then give the count back.
-  MemRefHeader header;
-  GetMemRefHeader(data, &header);
-  const int64_t need = int64_t(at) + count;
-  if (need > int64_t(header.capacity)) {
-    const int64_t reserve = std::min<int64_t>(std::max<int64_t>(need, 2 * int64_t(at)), 0x7FFFFFFF);
-    SetMemRefSize(data, static_cast<int32_t>(reserve));
-    SetMemRefSize(data, at);
-  }
-  void* p = InsertMemRefElements(data, at, count);
-  std::memcpy(p, bytes, static_cast<size_t>(count));
-  UnlockMemRef(data);
-}
+void AppendBytes(MemRef data, const void* bytes, int32_t count) { AppendMemRefCopy(data, bytes, count); }
 
-std::string HexText(uint32_t magnitude) {
-  char buf[16];
+// Writes the magnitude in upper-case hex digits at `out`; gives the count.
+int HexDigits(uint32_t magnitude, char* out) {
+  char buf[8];
   int n = 0;
   do {
     buf[n++] = "0123456789ABCDEF"[magnitude & 0xF];
     magnitude >>= 4;
   } while (magnitude);
-  std::string s;
-  while (n) s.push_back(buf[--n]);
-  return s;
+  for (int k = 0; k < n; k++) out[k] = buf[n - 1 - k];
+  return n;
 }
 
 }  // namespace
@@ -69,22 +52,26 @@ std::string HexText(uint32_t magnitude) {
 // Items
 
 void PutRecordNumber(MemRef data, int32_t kind, int32_t value) {
-  std::string s(1, static_cast<char>(kind == 1 ? 1 : 2));
+  char item[12];
+  int n = 0;
+  item[n++] = static_cast<char>(kind == 1 ? 1 : 2);
   uint32_t magnitude = static_cast<uint32_t>(value);
   if (value < 0) {
-    s.push_back('-');
+    item[n++] = '-';
     magnitude = 0u - magnitude;
   }
-  s += HexText(magnitude);
-  AppendBytes(data, s.data(), static_cast<int32_t>(s.size()));
+  n += HexDigits(magnitude, item + n);
+  AppendBytes(data, item, n);
 }
 
 void PutRecordBytes(MemRef data, const void* bytes, int32_t count) {
   if (count < 0) count = 0;
-  std::string s(1, static_cast<char>(ITEM_BYTES));
-  s += HexText(static_cast<uint32_t>(count));
-  s.push_back(',');
-  AppendBytes(data, s.data(), static_cast<int32_t>(s.size()));
+  char item[12];
+  int n = 0;
+  item[n++] = static_cast<char>(ITEM_BYTES);
+  n += HexDigits(static_cast<uint32_t>(count), item + n);
+  item[n++] = ',';
+  AppendBytes(data, item, n);
   AppendBytes(data, bytes, count);
 }
 

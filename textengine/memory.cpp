@@ -374,23 +374,36 @@ void* LockMemRefElement(MemRef ref, int32_t index, bool lock) {
   MemRefHeader* hdr = HeaderOf(ref);
   // One past the last element is a valid address (the end of the data).
   if (index < 0 || static_cast<uint32_t>(index) > hdr->count) RaiseError(hdr->owner, ERR_BAD_INDEX, ref);
-  uint8_t* base = lock ? static_cast<uint8_t*>(LockMemRef(ref)) : DataOf(ref);
-  hdr = HeaderOf(ref);
-  return base + ElementBytes(hdr->elementSize, static_cast<uint64_t>(index));
+  if (lock || (hdr->stateFlags & MEMREF_PURGED)) {
+    uint8_t* base = lock ? static_cast<uint8_t*>(LockMemRef(ref)) : DataOf(ref);
+    hdr = HeaderOf(ref);
+    return base + ElementBytes(hdr->elementSize, static_cast<uint64_t>(index));
+  }
+  // The header and the data share one block: no second look-up.
+  return reinterpret_cast<uint8_t*>(hdr) + MEMREF_HEADER_BYTES + ElementBytes(hdr->elementSize, static_cast<uint64_t>(index));
+}
+
+// The header of a loaded block, reloading a purged one first. The data
+// follows the header in the same block.
+static MemRefHeader* LoadedHeaderOf(MemRef ref) {
+  MemRefHeader* hdr = HeaderOf(ref);
+  if (!(hdr->stateFlags & MEMREF_PURGED)) return hdr;
+  ReloadMemRef(ref);
+  return HeaderOf(ref);
 }
 
 void GetMemRefElement(MemRef ref, int32_t index, void* target) {
-  ReloadMemRef(ref);
-  MemRefHeader* hdr = HeaderOf(ref);
+  MemRefHeader* hdr = LoadedHeaderOf(ref);
   if (index < 0 || static_cast<uint32_t>(index) >= hdr->count) RaiseError(hdr->owner, ERR_BAD_INDEX, ref);
-  std::memcpy(target, DataOf(ref) + ElementBytes(hdr->elementSize, static_cast<uint64_t>(index)), hdr->elementSize);
+  std::memcpy(target, reinterpret_cast<uint8_t*>(hdr) + MEMREF_HEADER_BYTES + ElementBytes(hdr->elementSize, static_cast<uint64_t>(index)),
+              hdr->elementSize);
 }
 
 void SetMemRefElement(MemRef ref, int32_t index, const void* source) {
-  ReloadMemRef(ref);
-  MemRefHeader* hdr = HeaderOf(ref);
+  MemRefHeader* hdr = LoadedHeaderOf(ref);
   if (index < 0 || static_cast<uint32_t>(index) >= hdr->count) RaiseError(hdr->owner, ERR_BAD_INDEX, ref);
-  std::memcpy(DataOf(ref) + ElementBytes(hdr->elementSize, static_cast<uint64_t>(index)), source, hdr->elementSize);
+  std::memcpy(reinterpret_cast<uint8_t*>(hdr) + MEMREF_HEADER_BYTES + ElementBytes(hdr->elementSize, static_cast<uint64_t>(index)), source,
+              hdr->elementSize);
 }
 
 // ---------------------------------------------------------------------------
@@ -464,6 +477,30 @@ void* AppendMemRefElements(MemRef ref, int32_t count, bool zero) {
   uint8_t* at = base + ElementBytes(hdr->elementSize, old);
   if (zero) std::memset(at, 0, static_cast<size_t>(ElementBytes(hdr->elementSize, static_cast<uint64_t>(count))));
   return at;
+}
+
+void AppendMemRefCopy(MemRef ref, const void* source, int32_t count) {
+  if (count <= 0) return;
+  MemRefHeader* hdr = HeaderOf(ref);
+  if (!(hdr->stateFlags & MEMREF_PURGED) && static_cast<uint64_t>(hdr->count) + static_cast<uint64_t>(count) <= hdr->capacity) {
+    std::memcpy(DataOf(ref) + ElementBytes(hdr->elementSize, hdr->count), source,
+                static_cast<size_t>(ElementBytes(hdr->elementSize, static_cast<uint64_t>(count))));
+    hdr->count += static_cast<uint32_t>(count);
+    hdr->accessCounter++;
+    return;
+  }
+  // No room: reserve at least double the present size, so that a block
+  // written a few bytes at a time is copied over only a few times.
+  const uint32_t old = hdr->count;
+  const uint16_t locks = hdr->lockCount;
+  const uint64_t need = static_cast<uint64_t>(old) + static_cast<uint64_t>(count);
+  if (!(hdr->stateFlags & MEMREF_PURGED) && need <= 0x7FFFFFFFull) {
+    SetMemRefSize(ref, static_cast<int32_t>(std::min<uint64_t>(std::max<uint64_t>(need, 2ull * old), 0x7FFFFFFFull)));
+    SetMemRefSize(ref, static_cast<int32_t>(old));
+  }
+  void* at = AppendMemRefElements(ref, count, false);
+  std::memcpy(at, source, static_cast<size_t>(ElementBytes(HeaderOf(ref)->elementSize, static_cast<uint64_t>(count))));
+  if (locks == 0) UnlockMemRef(ref);  // the append left one lock on a block that had none
 }
 
 void DeleteMemRefElements(MemRef ref, int32_t index, int32_t count) {

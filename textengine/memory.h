@@ -145,6 +145,11 @@ void SetMemRefElement(MemRef ref, int32_t index, const void* source);
 void SetMemRefSize(MemRef ref, int32_t count);
 void* InsertMemRefElements(MemRef ref, int32_t index, int32_t count);
 void* AppendMemRefElements(MemRef ref, int32_t count, bool zero);
+// Appends `count` elements copied from `source` at the end. Unlike
+// AppendMemRefElements it leaves the lock count as it was, and when the
+// block already has room it only copies: writers that add a few bytes at a
+// time (the file records) need no resize and no lock per item.
+void AppendMemRefCopy(MemRef ref, const void* source, int32_t count);
 void DeleteMemRefElements(MemRef ref, int32_t index, int32_t count);
 MemRef CompactMemRef(MemRef ref);
 void ResetMemRef(MemRef ref, uint32_t elementSize, int32_t growBy);

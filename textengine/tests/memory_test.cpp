@@ -296,4 +296,44 @@ TEST_F(MemoryTest, ScratchRangesMergeAndVanish) {
   EXPECT_EQ(ScratchFilePurgeProc(nullptr, &mg, PURGE_INIT), 0);
 }
 
+// Copy-appends a few bytes at a time (as the file records are written):
+// the bytes arrive in order across growths, the block's lock count is what
+// it was before each append (none, or one held by a caller), and a block
+// that was purged to the scratch file is reloaded before it grows.
+TEST_F(MemoryTest, CopyAppendKeepsBytesLocksAndPurgedContents) {
+  std::string path = ::testing::TempDir() + "engine_scratch3.tmp";
+  HFILE file = _lcreat(path.c_str(), 0);
+  ASSERT_NE(file, HFILE_ERROR);
+  ASSERT_EQ(SetPurgeProc(&mg, nullptr, file), 0);
+  MemRef r = AllocMemRef(&mg, 1, 0, 3, false);
+  std::vector<uint8_t> expect;
+  for (int i = 0; i < 500; i++) {
+    uint8_t item[7];
+    int n = 1 + i % 7;
+    for (int k = 0; k < n; k++) item[k] = static_cast<uint8_t>(i * 13 + k);
+    if (i == 250) LockMemRef(r);  // a caller holds a lock from here on
+    AppendMemRefCopy(r, item, n);
+    expect.insert(expect.end(), item, item + n);
+    ASSERT_EQ(GetMemRefLockCount(r), i >= 250 ? 1 : 0) << i;
+  }
+  UnlockMemRef(r);
+  ASSERT_EQ(GetMemRefSize(r), static_cast<int32_t>(expect.size()));
+  EXPECT_EQ(std::memcmp(LockMemRef(r), expect.data(), expect.size()), 0);
+  UnlockMemRef(r);
+  // Purge it, then append: the old bytes come back ahead of the new ones.
+  ASSERT_EQ(PurgeMemRefs(&mg, 1, nullptr), 0);
+  MemRefHeader h;
+  GetMemRefHeader(r, &h);
+  ASSERT_TRUE(h.stateFlags & MEMREF_PURGED);
+  const uint8_t tail[3] = {1, 2, 3};
+  AppendMemRefCopy(r, tail, 3);
+  expect.insert(expect.end(), tail, tail + 3);
+  EXPECT_EQ(GetMemRefLockCount(r), 0);
+  ASSERT_EQ(GetMemRefSize(r), static_cast<int32_t>(expect.size()));
+  EXPECT_EQ(std::memcmp(LockMemRef(r), expect.data(), expect.size()), 0);
+  UnlockMemRef(r);
+  DisposeMemRef(r);
+  _lclose(file);
+}
+
 }  // namespace
