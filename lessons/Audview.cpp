@@ -4,10 +4,10 @@
 #include "lessons/StageProtocol.h"
 #include "lessons/TryDoc.h"
 #include "platform/win32/media/media.h"
-#include "shell/AssignmentContext.h"
-#include "shell/ClassroomApp.h"
-#include "shell/ShellWindowMessages.h"
-#include "shell/WaitCursor.h"
+#include "shell/common/AssignmentContext.h"
+#include "shell/app/ClassroomApp.h"
+#include "shell/common/ShellWindowMessages.h"
+#include "shell/common/WaitCursor.h"
 
 namespace {
 // The pause sleeps in slices this long, so a quit request ends it soon.

@@ -2,13 +2,13 @@
 #include "lessons/ExampleView.h"
 
 #include "lessons/StageProtocol.h"
-#include "shell/AssignmentContext.h"
-#include "shell/ClassroomApp.h"
-#include "shell/DibDoc.h"
-#include "shell/Folders.h"
-#include "shell/MainFrame.h"
-#include "shell/PanelFrames.h"
-#include "shell/ShellWindowMessages.h"
+#include "shell/common/AssignmentContext.h"
+#include "shell/app/ClassroomApp.h"
+#include "shell/common/DibDoc.h"
+#include "shell/common/Folders.h"
+#include "shell/app/MainFrame.h"
+#include "shell/common/PanelFrames.h"
+#include "shell/common/ShellWindowMessages.h"
 #include "textengine/textcontrol.h"
 
 namespace {

@@ -9,11 +9,11 @@
 #include "lessons/GuidelinesFile.h"
 #include "platform/afx/AfxRes.h"
 #include "platform/afx/File.h"
-#include "shell/AssignmentContext.h"
-#include "shell/ClassroomApp.h"
-#include "shell/Folders.h"
-#include "shell/MainFrame.h"
-#include "shell/TextUtils.h"
+#include "shell/common/AssignmentContext.h"
+#include "shell/app/ClassroomApp.h"
+#include "shell/common/Folders.h"
+#include "shell/app/MainFrame.h"
+#include "shell/common/TextUtils.h"
 
 IMPLEMENT_DYNCREATE(CGuidDoc, CDocument)
 

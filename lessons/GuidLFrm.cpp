@@ -4,9 +4,9 @@
 #include "lessons/GuidLine.h"
 #include "lessons/StageProtocol.h"
 #include "resources/resource.h"
-#include "shell/ClassroomApp.h"
-#include "shell/LessonRouting.h"
-#include "shell/PanelFrames.h"
+#include "shell/app/ClassroomApp.h"
+#include "shell/common/LessonRouting.h"
+#include "shell/common/PanelFrames.h"
 #include "textengine/textcontrol.h"
 
 // The navigator's Next and Previous, posted to the active stage view.

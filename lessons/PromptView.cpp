@@ -4,12 +4,12 @@
 #include "lessons/PromptfvDoc.h"
 #include "lessons/StageProtocol.h"
 #include "resources/resource.h"
-#include "shell/AssignmentContext.h"
-#include "shell/ClassroomApp.h"
-#include "shell/MainFrame.h"
-#include "shell/ShellWindowMessages.h"
-#include "shell/TextUtils.h"
-#include "shell/WaitCursor.h"
+#include "shell/common/AssignmentContext.h"
+#include "shell/app/ClassroomApp.h"
+#include "shell/app/MainFrame.h"
+#include "shell/common/ShellWindowMessages.h"
+#include "shell/common/TextUtils.h"
+#include "shell/common/WaitCursor.h"
 
 namespace {
 

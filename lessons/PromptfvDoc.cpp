@@ -7,10 +7,10 @@
 #include "platform/afx/Archive.h"
 #include "platform/afx/File.h"
 #include "resources/resource.h"
-#include "shell/AssignmentContext.h"
-#include "shell/ClassroomApp.h"
-#include "shell/MainFrame.h"
-#include "shell/WaitCursor.h"
+#include "shell/common/AssignmentContext.h"
+#include "shell/app/ClassroomApp.h"
+#include "shell/app/MainFrame.h"
+#include "shell/common/WaitCursor.h"
 #include "wordprocessor/SafeSave.h"
 
 IMPLEMENT_DYNCREATE(CPromptfvDoc, CDocument)

@@ -3,13 +3,13 @@
 
 #include "lessons/StageProtocol.h"
 #include "platform/afx/FileDialog.h"
-#include "shell/ClassroomApp.h"
-#include "shell/AssignmentContext.h"
-#include "shell/Folders.h"
-#include "shell/MainFrame.h"
-#include "shell/ShellMessage.h"
-#include "shell/ShellWindowMessages.h"
-#include "shell/WaitCursor.h"
+#include "shell/app/ClassroomApp.h"
+#include "shell/common/AssignmentContext.h"
+#include "shell/common/Folders.h"
+#include "shell/app/MainFrame.h"
+#include "shell/common/ShellMessage.h"
+#include "shell/common/ShellWindowMessages.h"
+#include "shell/common/WaitCursor.h"
 
 namespace {
 

@@ -3,15 +3,15 @@
 #include "lessons/StageProtocol.h"
 
 #include "resources/resource.h"
-#include "shell/ClassroomApp.h"
-#include "shell/MainFrame.h"
-#include "shell/DeskView.h"
-#include "shell/DibDoc.h"
-#include "shell/IntroView.h"
-#include "shell/PanelFrames.h"
-#include "shell/PickAss.h"
-#include "shell/SwitchView.h"
-#include "shell/WriteAss.h"
+#include "shell/app/ClassroomApp.h"
+#include "shell/app/MainFrame.h"
+#include "shell/app/DeskView.h"
+#include "shell/common/DibDoc.h"
+#include "shell/app/IntroView.h"
+#include "shell/common/PanelFrames.h"
+#include "shell/app/PickAss.h"
+#include "shell/common/SwitchView.h"
+#include "shell/app/WriteAss.h"
 
 namespace {
 constexpr UINT kAssignmentHelpTopics[8] = {992, 995, 991, 998, 993, 997, 994, 996};

@@ -2,7 +2,7 @@
 #include "lessons/TextButton.h"
 
 #include "lessons/StageProtocol.h"
-#include "shell/MainFrame.h"
+#include "shell/app/MainFrame.h"
 
 BEGIN_MESSAGE_MAP(CTextButton, CDibButton)
 END_MESSAGE_MAP()

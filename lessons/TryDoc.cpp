@@ -8,9 +8,9 @@
 #include "lessons/VidView.h"
 #include "platform/afx/AfxRes.h"
 #include "resources/resource.h"
-#include "shell/AssignmentContext.h"
-#include "shell/ClassroomApp.h"
-#include "shell/MainFrame.h"
+#include "shell/common/AssignmentContext.h"
+#include "shell/app/ClassroomApp.h"
+#include "shell/app/MainFrame.h"
 
 IMPLEMENT_DYNCREATE(CTryDoc, CSwitchDoc)
 

@@ -5,11 +5,11 @@
 
 #include "lessons/StageProtocol.h"
 #include "lessons/TryDoc.h"
-#include "shell/AssignmentContext.h"
-#include "shell/ClassroomApp.h"
-#include "shell/MainFrame.h"
-#include "shell/Folders.h"
-#include "shell/ShellWindowMessages.h"
+#include "shell/common/AssignmentContext.h"
+#include "shell/app/ClassroomApp.h"
+#include "shell/app/MainFrame.h"
+#include "shell/common/Folders.h"
+#include "shell/common/ShellWindowMessages.h"
 #include "textengine/textcontrol.h"
 
 const UINT kTryAnswerIds[8] = {1091, 1092, 1093, 1090, 1094, 1095, 1096, 1097};

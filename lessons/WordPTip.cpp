@@ -2,9 +2,9 @@
 #include "lessons/WordPTip.h"
 
 #include "lessons/StageProtocol.h"
-#include "shell/AssignmentContext.h"
-#include "shell/ClassroomApp.h"
-#include "shell/ShellWindowMessages.h"
+#include "shell/common/AssignmentContext.h"
+#include "shell/app/ClassroomApp.h"
+#include "shell/common/ShellWindowMessages.h"
 
 namespace {
 constexpr UINT IDB_TIPS_PICTURE = 411;

@@ -8,19 +8,19 @@
 #include <vector>
 
 #include "platform/win32/kernel/files.h"
-#include "shell/ClassroomApp.h"
-#include "shell/LessonRouting.h"
-#include "shell/MainFrame.h"
-#include "shell/PackedDib.h"
-#include "shell/PanelFrames.h"
-#include "shell/ShellMessage.h"
-#include "shell/ShellWindowMessages.h"
-#include "shell/DeskView.h"
-#include "shell/DibDoc.h"
-#include "shell/IntroView.h"
-#include "shell/PickAss.h"
-#include "shell/SwitchView.h"
-#include "shell/WriteAss.h"
+#include "shell/app/ClassroomApp.h"
+#include "shell/common/LessonRouting.h"
+#include "shell/app/MainFrame.h"
+#include "shell/common/PackedDib.h"
+#include "shell/common/PanelFrames.h"
+#include "shell/common/ShellMessage.h"
+#include "shell/common/ShellWindowMessages.h"
+#include "shell/app/DeskView.h"
+#include "shell/common/DibDoc.h"
+#include "shell/app/IntroView.h"
+#include "shell/app/PickAss.h"
+#include "shell/common/SwitchView.h"
+#include "shell/app/WriteAss.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The media center's document (see MedDoc.h).
 #include "media/MedDoc.h"
 
-#include "shell/AssignmentContext.h"
-#include "shell/ClassroomApp.h"
+#include "shell/common/AssignmentContext.h"
+#include "shell/app/ClassroomApp.h"
 
 IMPLEMENT_DYNCREATE(CMedDoc, CDocument)
 

@@ -3,7 +3,7 @@
 
 #include "media/MCBigPict.h"
 #include "media/MedDoc.h"
-#include "shell/ClassroomApp.h"
+#include "shell/app/ClassroomApp.h"
 
 namespace {
 constexpr UINT IDD_MEDIA_PICTURES = 304;

@@ -2,8 +2,8 @@
 #include "media/MedTopView.h"
 
 #include "media/MedDoc.h"
-#include "shell/AssignmentContext.h"
-#include "shell/ClassroomApp.h"
+#include "shell/common/AssignmentContext.h"
+#include "shell/app/ClassroomApp.h"
 
 namespace {
 

@@ -1,18 +1,18 @@
 // The media center's shared helpers (see MediaCommon.h).
 #include "media/MediaCommon.h"
 
-#include "shell/AssignmentContext.h"
-#include "shell/ClassroomApp.h"
-#include "shell/Folders.h"
-#include "shell/MainFrame.h"
-#include "shell/DeskView.h"
-#include "shell/DibDoc.h"
-#include "shell/IntroView.h"
-#include "shell/PanelFrames.h"
-#include "shell/PickAss.h"
-#include "shell/ShellMessage.h"
-#include "shell/SwitchView.h"
-#include "shell/WriteAss.h"
+#include "shell/common/AssignmentContext.h"
+#include "shell/app/ClassroomApp.h"
+#include "shell/common/Folders.h"
+#include "shell/app/MainFrame.h"
+#include "shell/app/DeskView.h"
+#include "shell/common/DibDoc.h"
+#include "shell/app/IntroView.h"
+#include "shell/common/PanelFrames.h"
+#include "shell/app/PickAss.h"
+#include "shell/common/ShellMessage.h"
+#include "shell/common/SwitchView.h"
+#include "shell/app/WriteAss.h"
 
 namespace {
 MediaStageObserver g_stageObserver = nullptr;

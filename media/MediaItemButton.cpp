@@ -11,8 +11,8 @@
 
 #include "media/MedRPict.h"
 #include "media/MediaPanes.h"
-#include "shell/MainFrame.h"
-#include "shell/TextUtils.h"
+#include "shell/app/MainFrame.h"
+#include "shell/common/TextUtils.h"
 
 namespace {
 // A file's identity as the last folder read saw it.

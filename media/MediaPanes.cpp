@@ -9,13 +9,13 @@
 #include "platform/win32/media/media.h"
 #include "platform/win32/user/strings.h"
 #include "resources/resource.h"
-#include "shell/AssignmentContext.h"
-#include "shell/ClassroomApp.h"
-#include "shell/DibDoc.h"
-#include "shell/PanelFrames.h"
-#include "shell/ShellMessage.h"
-#include "shell/SwitchView.h"
-#include "shell/WaitCursor.h"
+#include "shell/common/AssignmentContext.h"
+#include "shell/app/ClassroomApp.h"
+#include "shell/common/DibDoc.h"
+#include "shell/common/PanelFrames.h"
+#include "shell/common/ShellMessage.h"
+#include "shell/common/SwitchView.h"
+#include "shell/common/WaitCursor.h"
 
 namespace {
 

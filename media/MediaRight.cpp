@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "media/MedDoc.h"
-#include "shell/MainFrame.h"
-#include "shell/WaitCursor.h"
+#include "shell/app/MainFrame.h"
+#include "shell/common/WaitCursor.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "wordprocessor/ADJPageDoc.h"
 
 #include "resources/resource.h"
-#include "shell/ClassroomApp.h"
+#include "shell/app/ClassroomApp.h"
 
 IMPLEMENT_DYNCREATE(CADJPageDoc, CTextEditDoc)
 

@@ -1,7 +1,7 @@
 // The stage documents' frame (see AutoTextFrm.h).
 #include "wordprocessor/AutoTextFrm.h"
 
-#include "shell/ClassroomApp.h"
+#include "shell/app/ClassroomApp.h"
 
 IMPLEMENT_DYNCREATE(CAutoTextFrm, CVeskTextFrm)
 

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <string>
 
-#include "shell/ClassroomApp.h"
-#include "shell/Folders.h"
-#include "shell/MainFrame.h"
-#include "shell/WaitCursor.h"
+#include "shell/app/ClassroomApp.h"
+#include "shell/common/Folders.h"
+#include "shell/app/MainFrame.h"
+#include "shell/common/WaitCursor.h"
 #include "platform/afx/AfxRes.h"
 #include "textengine/textcontrol.h"
 #include "wordprocessor/SafeSave.h"

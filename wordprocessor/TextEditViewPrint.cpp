@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "shell/ClassroomApp.h"
+#include "shell/app/ClassroomApp.h"
 #include "wordprocessor/TextEditView.h"
 
 namespace {

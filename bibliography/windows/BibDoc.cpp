@@ -12,8 +12,8 @@
 #include "objectstore/DbStore.h"
 #include "platform/afx/Exception.h"
 #include "resources/resource.h"
-#include "shell/ClassroomApp.h"
-#include "shell/MainFrame.h"
+#include "shell/app/ClassroomApp.h"
+#include "shell/app/MainFrame.h"
 
 IMPLEMENT_DYNCREATE(CBibDoc, CDbDocMFC)
 

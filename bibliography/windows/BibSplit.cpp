@@ -19,12 +19,12 @@
 #include "bibliography/windows/TVRadio.h"
 #include "bibliography/windows/WorksCited.h"
 #include "resources/resource.h"
-#include "shell/ClassroomApp.h"
-#include "shell/MainFrame.h"
-#include "shell/ShellWindowMessages.h"
-#include "shell/LessonRouting.h"
-#include "shell/PickAss.h"
-#include "shell/TextUtils.h"
+#include "shell/app/ClassroomApp.h"
+#include "shell/app/MainFrame.h"
+#include "shell/common/ShellWindowMessages.h"
+#include "shell/common/LessonRouting.h"
+#include "shell/app/PickAss.h"
+#include "shell/common/TextUtils.h"
 
 IMPLEMENT_DYNCREATE(CBibSplit, CMDIChildWnd)
 

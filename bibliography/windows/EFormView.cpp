@@ -2,7 +2,7 @@
 #include "bibliography/windows/EFormView.h"
 
 #include "bibliography/windows/BibDoc.h"
-#include "shell/MainFrame.h"
+#include "shell/app/MainFrame.h"
 
 IMPLEMENT_DYNAMIC(CEFormView, CFormView)
 

@@ -10,7 +10,7 @@
 #include "classnet/windows/ClassNetWindows.h"
 #include "classnet/windows/ClassSetupDialogs.h"
 #include "resources/resource.h"
-#include "shell/MainFrame.h"
+#include "shell/app/MainFrame.h"
 
 namespace {
 constexpr int kLastNameBox = 1001;

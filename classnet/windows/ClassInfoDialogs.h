@@ -16,7 +16,7 @@
 
 #include "classnet/windows/UserNameEdit.h"
 #include "platform/afx/afxwin.h"
-#include "shell/PasswordEdit.h"
+#include "shell/common/PasswordEdit.h"
 
 class CMainFrame;
 class ClassRecord;

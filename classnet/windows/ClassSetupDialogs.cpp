@@ -11,7 +11,7 @@
 #include "classnet/UserRoster.h"
 #include "classnet/windows/ClassNetWindows.h"
 #include "resources/resource.h"
-#include "shell/MainFrame.h"
+#include "shell/app/MainFrame.h"
 
 namespace {
 constexpr int kPasswordBox = 1000;

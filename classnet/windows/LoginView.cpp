@@ -19,10 +19,10 @@
 #include "platform/win32/kernel/resources.h"
 #include "platform/win32/user/filedialogfolder.h"
 #include "resources/resource.h"
-#include "shell/ClassroomApp.h"
-#include "shell/MainFrame.h"
-#include "shell/PackedDib.h"
-#include "shell/WaitCursor.h"
+#include "shell/app/ClassroomApp.h"
+#include "shell/app/MainFrame.h"
+#include "shell/common/PackedDib.h"
+#include "shell/common/WaitCursor.h"
 
 IMPLEMENT_DYNCREATE(CLoginView, CBitForm)
 

@@ -6,8 +6,8 @@
 #include "classnet/windows/MailRead.h"
 #include "classnet/windows/MailSend.h"
 #include "platform/afx/AfxRes.h"
-#include "shell/ClassroomApp.h"
-#include "shell/MainFrame.h"
+#include "shell/app/ClassroomApp.h"
+#include "shell/app/MainFrame.h"
 
 IMPLEMENT_DYNCREATE(CMailDoc, CSwitchDoc)
 

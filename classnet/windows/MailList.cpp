@@ -7,10 +7,10 @@
 #include "classnet/windows/MailDoc.h"
 #include "classnet/windows/MailRules.h"
 #include "resources/resource.h"
-#include "shell/AssignmentContext.h"
-#include "shell/ClassroomApp.h"
-#include "shell/LessonRouting.h"
-#include "shell/MainFrame.h"
+#include "shell/common/AssignmentContext.h"
+#include "shell/app/ClassroomApp.h"
+#include "shell/common/LessonRouting.h"
+#include "shell/app/MainFrame.h"
 
 namespace {
 

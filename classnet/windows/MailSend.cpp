@@ -6,8 +6,8 @@
 #include "classnet/windows/ClassNetWindows.h"
 #include "classnet/windows/MailDoc.h"
 #include "resources/resource.h"
-#include "shell/LessonRouting.h"
-#include "shell/MainFrame.h"
+#include "shell/common/LessonRouting.h"
+#include "shell/app/MainFrame.h"
 
 const char* const kMailNoRecipient = "Please enter the name of the person to whom you wish to send a message.";
 const char* const kMailNoSubject = "Please enter a brief description of your message on the subject line.";

@@ -4,10 +4,10 @@
 
 #include "classnet/MessageStore.h"
 #include "classnet/windows/ClassNetWindows.h"
-#include "shell/BitForm.h"
-#include "shell/ClassroomApp.h"
-#include "shell/MainFrame.h"
-#include "shell/PickAss.h"
+#include "shell/common/BitForm.h"
+#include "shell/app/ClassroomApp.h"
+#include "shell/app/MainFrame.h"
+#include "shell/app/PickAss.h"
 
 MailUser CurrentMailUser() {
   MailUser user;

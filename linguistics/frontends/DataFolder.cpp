@@ -2,8 +2,8 @@
 #include "linguistics/frontends/DataFolder.h"
 
 #include "platform/win32/kernel/drives.h"
-#include "shell/ClassroomApp.h"
-#include "shell/Folders.h"
+#include "shell/app/ClassroomApp.h"
+#include "shell/common/Folders.h"
 
 CString LinguisticDataFolder() {
   CClassroomApp* pApp = GetClassroomApp();

@@ -6,11 +6,11 @@
 
 #include "linguistics/frontends/DataFolder.h"
 #include "resources/resource.h"
-#include "shell/ClassroomApp.h"
-#include "shell/Folders.h"
-#include "shell/LessonRouting.h"
-#include "shell/MainFrame.h"
-#include "shell/PanelFrames.h"
+#include "shell/app/ClassroomApp.h"
+#include "shell/common/Folders.h"
+#include "shell/common/LessonRouting.h"
+#include "shell/app/MainFrame.h"
+#include "shell/common/PanelFrames.h"
 
 namespace {
 

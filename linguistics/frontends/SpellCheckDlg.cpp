@@ -7,8 +7,8 @@
 #include "linguistics/engine/LinguisticEngine.h"
 #include "linguistics/frontends/DataFolder.h"
 #include "platform/win32/kernel/chars.h"
-#include "shell/ClassroomApp.h"
-#include "shell/Folders.h"
+#include "shell/app/ClassroomApp.h"
+#include "shell/common/Folders.h"
 #include "textengine/textcontrol.h"
 
 namespace {
