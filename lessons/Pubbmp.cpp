@@ -3,10 +3,9 @@
 
 #include "lessons/StageProtocol.h"
 #include "platform/afx/FileDialog.h"
-#include "shell/app/ClassroomApp.h"
+#include "shell/common/ShellServices.h"
 #include "shell/common/AssignmentContext.h"
 #include "shell/common/Folders.h"
-#include "shell/app/MainFrame.h"
 #include "shell/common/ShellMessage.h"
 #include "shell/common/ShellWindowMessages.h"
 #include "shell/common/WaitCursor.h"
@@ -55,7 +54,7 @@ void CCaptionBitmapButton::DrawItem(LPDRAWITEMSTRUCT lpDIS) {
   CDC* pDC = CDC::FromHandle(lpDIS->hDC);
   CRect rcClient;
   GetClientRect(&rcClient);
-  CMainFrame* pMain = GetMainFrame();
+  CShellFrame* pMain = GetShellFrame();
   LOGFONTA lf{};
   if (pMain != nullptr) lf = pMain->m_lfText;
   else lstrcpyA(lf.lfFaceName, "Times New Roman");
@@ -174,7 +173,7 @@ void CPubbmp::CreatePublishingPanes(const CString& strTop, const CString& strBot
 }
 
 CString CPubbmp::TurnInFolder() {
-  CMainFrame* pMain = GetMainFrame();
+  CShellFrame* pMain = GetShellFrame();
   return pMain != nullptr ? WithBackslash(pMain->GetTurnInFolder()) : CString();
 }
 

@@ -10,7 +10,7 @@
 #include "platform/afx/File.h"
 #include "resources/resource.h"
 #include "shell/common/AssignmentContext.h"
-#include "shell/app/ClassroomApp.h"
+#include "shell/common/ShellServices.h"
 #include "shell/common/EditPrinting.h"
 #include "shell/common/Folders.h"
 #include "shell/common/ShellMessage.h"
@@ -103,7 +103,7 @@ void CReflect::OnInitialUpdate() {
   m_clrText = ::GetSysColor(COLOR_WINDOWTEXT);
   if (m_brushBackground.GetSafeHandle() == nullptr) m_brushBackground.CreateSolidBrush(m_clrWindow);
   CFormView::OnInitialUpdate();
-  const CClassroomApp* pApp = GetClassroomApp();
+  const CShellApp* pApp = GetShellApp();
   CFrameWnd* pFrame = GetParentFrame();
   if (pApp != nullptr && pFrame != nullptr)
     pFrame->SetWindowPos(nullptr, pApp->m_nStdFrameX, pApp->m_nStdFrameY, pApp->m_nStdFrameWidth,

@@ -3,7 +3,7 @@
 
 #include "lessons/StageProtocol.h"
 #include "shell/common/AssignmentContext.h"
-#include "shell/app/ClassroomApp.h"
+#include "shell/common/ShellServices.h"
 #include "shell/common/ShellWindowMessages.h"
 
 namespace {
@@ -40,7 +40,7 @@ void CWordPTip::OnInitialUpdate() {
   ReadColours();
   CBitForm::OnInitialUpdate();
   CreateTextPanes(m_strTopTextFile, m_strBottomTextFile);
-  const CClassroomApp* pApp = GetClassroomApp();
+  const CShellApp* pApp = GetShellApp();
   CFrameWnd* pFrame = GetParentFrame();
   if (pApp != nullptr && pFrame != nullptr)
     pFrame->SetWindowPos(nullptr, pApp->m_nStdFrameX, pApp->m_nStdFrameY, pApp->m_nStdFrameWidth,

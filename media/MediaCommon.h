@@ -52,7 +52,7 @@ bool CheckMediaFolder();
 void MakeMediaTextFont(CFont& font, CDC* pDC);
 
 // Reports a stage window of the media center to the navigator, when the
-// navigator is open (CWriteAss::StageActivated with the frame and the pair).
+// navigator is open (the navigator link's StageActivated with the frame and the pair).
 void ReportMediaStage(CFrameWnd* pFrame, int nStageGroup, int nStage);
 
 // Test seam: sees every report that reached the navigator.

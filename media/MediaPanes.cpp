@@ -10,7 +10,7 @@
 #include "platform/win32/user/strings.h"
 #include "resources/resource.h"
 #include "shell/common/AssignmentContext.h"
-#include "shell/app/ClassroomApp.h"
+#include "shell/common/ShellServices.h"
 #include "shell/common/DibDoc.h"
 #include "shell/common/PanelFrames.h"
 #include "shell/common/ShellMessage.h"
@@ -186,7 +186,7 @@ LRESULT CMedRExam::OnOpenItem(WPARAM, LPARAM lParam) {
     m_pExampleFrame->SendMessage(WM_CLOSE, 0, 0);
   m_pExampleFrame = nullptr;
   m_hExampleFrame = nullptr;
-  CClassroomApp* pApp = GetClassroomApp();
+  CShellApp* pApp = GetShellApp();
   if (pApp == nullptr || pApp->m_pStageTemplate == nullptr) return 0;
   pApp->m_pNextViewClass = RUNTIME_CLASS(CMCExamForm);
   m_pExampleDoc = pApp->m_pStageTemplate->OpenDocumentFile(nullptr);

@@ -1,4 +1,4 @@
-// The shared rules and hooks of the class network's windows (see
+// The shared rules of the class network's windows (see
 // ClassNetWindows.h).
 #include "classnet/windows/ClassNetWindows.h"
 
@@ -18,8 +18,6 @@ const char* const kInvalidPasswordMessage = "Invalid password entry.  Please ent
 
 namespace {
 
-ClassNetShellHooks g_hooks;
-
 // Names are shorter than this (the login's rule).
 constexpr int kNameLimit = 32;
 constexpr int kPasswordLimit = 8;
@@ -38,11 +36,6 @@ bool NameCharactersAcceptable(const CString& name, bool allowBlank) {
 }
 
 }  // namespace
-
-void SetClassNetShellHooks(const ClassNetShellHooks& hooks) { g_hooks = hooks; }
-const ClassNetShellHooks& ClassNetShell() { return g_hooks; }
-CMainFrame* ClassNetMainFrame() { return g_hooks.pfnMainFrame != nullptr ? g_hooks.pfnMainFrame() : nullptr; }
-CClassroomApp* ClassNetApp() { return g_hooks.pfnApp != nullptr ? g_hooks.pfnApp() : nullptr; }
 
 int ClassNetMessage(LPCSTR text, UINT style) { return ShellMessageBox(text, style); }
 

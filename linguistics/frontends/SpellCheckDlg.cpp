@@ -7,7 +7,7 @@
 #include "linguistics/engine/LinguisticEngine.h"
 #include "linguistics/frontends/DataFolder.h"
 #include "platform/win32/kernel/chars.h"
-#include "shell/app/ClassroomApp.h"
+#include "shell/common/ShellServices.h"
 #include "shell/common/Folders.h"
 #include "textengine/textcontrol.h"
 
@@ -41,7 +41,7 @@ bool IsNumber(const CString& word) {
 }
 
 int Message(const CString& text, UINT type) {
-  CClassroomApp* pApp = GetClassroomApp();
+  CShellApp* pApp = GetShellApp();
   return pApp != nullptr ? pApp->ShowMessage(text, type) : AfxMessageBox(text, type);
 }
 

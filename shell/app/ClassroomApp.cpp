@@ -99,7 +99,7 @@ BEGIN_MESSAGE_MAP(CClassroomApp, CDbBudgetApp)
   ON_COMMAND(ID_FILE_PRINT_SETUP, OnFilePrintSetup)
 END_MESSAGE_MAP()
 
-CClassroomApp::CClassroomApp() : CDbBudgetApp(nullptr) {
+CClassroomApp::CClassroomApp() : CShellApp(nullptr) {
   g_pClassroomApp = this;
   if (!AfxLoadString(AFX_IDS_APP_TITLE, m_strAppTitle)) m_strAppTitle = kProgramTitle;
   m_pszAppName = m_strAppTitle;
@@ -121,6 +121,16 @@ CClassroomApp::~CClassroomApp() {
     SetNetMessageBoxHook(nullptr);
     g_pClassroomApp = nullptr;
   }
+}
+
+CRuntimeClass* CClassroomApp::ScreenViewClass(AppScreen screen) const {
+  switch (screen) {
+    case AppScreen::Opening:
+      return RUNTIME_CLASS(CIntroView);
+    case AppScreen::Picker:
+      return RUNTIME_CLASS(CPickAss);
+  }
+  return nullptr;
 }
 
 FolderRoots CClassroomApp::Roots() const {
@@ -310,55 +320,6 @@ void CClassroomApp::OnAppExit() {
 }
 
 void CClassroomApp::OnFilePrintSetup() { CDbBudgetApp::OnFilePrintSetup(); }
-
-BOOL SendCommandToAllDocuments(UINT nID) {
-  CWinApp* pApp = AfxGetApp();
-  if (pApp == nullptr) return FALSE;
-  BOOL bHandled = FALSE;
-  POSITION templatePos = pApp->GetFirstDocTemplatePosition();
-  while (templatePos != nullptr) {
-    CDocTemplate* pTemplate = pApp->GetNextDocTemplate(templatePos);
-    POSITION docPos = pTemplate->GetFirstDocPosition();
-    while (docPos != nullptr) {
-      CDocument* pDoc = pTemplate->GetNextDoc(docPos);
-      if (pDoc != nullptr && pDoc->OnCmdMsg(nID, CN_COMMAND, nullptr, nullptr)) bHandled = TRUE;
-    }
-  }
-  return bHandled;
-}
-
-const char* const kWorkNotSavedNothingTurnedIn =
-    "Your open work could not be saved, so nothing was turned in.\r\nSave it, then turn it in again.";
-
-BOOL CommitAndSaveWorkIn(const CString& strFolder) {
-  SendCommandToAllDocuments(ID_COMMIT_EDITS);
-  if (strFolder.IsEmpty()) return TRUE;
-  CWinApp* pApp = AfxGetApp();
-  if (pApp == nullptr) return TRUE;
-  // The documents first, then the saves: a save may open a window.
-  std::vector<CDocument*> documents;
-  POSITION templatePos = pApp->GetFirstDocTemplatePosition();
-  while (templatePos != nullptr) {
-    CDocTemplate* pTemplate = pApp->GetNextDocTemplate(templatePos);
-    POSITION docPos = pTemplate->GetFirstDocPosition();
-    while (docPos != nullptr) {
-      CDocument* pDoc = pTemplate->GetNextDoc(docPos);
-      if (pDoc == nullptr) continue;
-      const CString path = pDoc->GetPathName();
-      if (path.GetLength() > strFolder.GetLength() && path.Left(strFolder.GetLength()).CompareNoCase(strFolder) == 0)
-        documents.push_back(pDoc);
-    }
-  }
-  BOOL bAllSaved = TRUE;
-  for (CDocument* pDoc : documents) {
-    // A modified document is saved under its own name; one that keeps its
-    // text in its own pane (the guidelines' draft) saves it when asked
-    // whether it may be left; an unmodified one has nothing to save.
-    const BOOL bSaved = pDoc->IsModified() ? pDoc->DoFileSave() : pDoc->SaveModified();
-    if (!bSaved) bAllSaved = FALSE;
-  }
-  return bAllSaved;
-}
 
 BOOL DrawIconResource(HDC hdc, int x, int y, UINT nID) {
   HRSRC hGroup = ::FindResource(nullptr, MAKEINTRESOURCE(nID), RT_GROUP_ICON);

@@ -10,11 +10,10 @@
 #pragma once
 
 #include "platform/afx/afxwin.h"
-#include "objectstore/DbWinApp.h"
 #include "shell/common/Folders.h"
-#include "shell/common/LookupWord.h"
+#include "shell/common/ShellServices.h"
 
-class CClassroomApp : public CDbBudgetApp {
+class CClassroomApp : public CShellApp {
  public:
   CClassroomApp();
   ~CClassroomApp() override;
@@ -35,51 +34,23 @@ class CClassroomApp : public CDbBudgetApp {
   // a folder name does not count). The initial folder is the logged-in
   // user's folder, which also becomes the current directory.
   BOOL PromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog, LPCTSTR lpszFilter,
-                      int* pnFilters, int* pnFilterIndex, CString* pstrExtension, LPCTSTR lpszDefExt);
+                      int* pnFilters, int* pnFilterIndex, CString* pstrExtension, LPCTSTR lpszDefExt) override;
 
   // Message boxes of the program (also those of the shell's framework-free
   // code and of the class network's file layer): owned by the main window,
   // captioned with the program's title.
-  int ShowMessage(LPCTSTR lpszText, UINT nType = MB_OK);
+  int ShowMessage(LPCTSTR lpszText, UINT nType = MB_OK) override;
 
   // The three roots, as the folder builders take them.
-  FolderRoots Roots() const;
+  FolderRoots Roots() const override;
+  // The opening screen (CIntroView) and the picker (CPickAss).
+  CRuntimeClass* ScreenViewClass(AppScreen screen) const override;
 
   void OnAppAbout();
   void OnAppExit();
   void OnFilePrintSetup();
 
-  // ---- State every subsystem reads (the order of declaration is kept) ----
-  CLookupWord m_strLookupWord;
-  CString m_strCDRoot;
-  CString m_strNetworkRoot;
-  int m_nStdFrameX = 0;
-  int m_nStdFrameY = 0;
-  int m_nStdFrameWidth = 0;
-  int m_nStdFrameHeight = 0;
-  BOOL m_bOpeningTool = FALSE;
-  int m_nCitationStyle = 0;
-  int m_nCurrentAssignment = 0;
-  int m_nAdjunctDocMode = 0;
-  CRuntimeClass* m_pNextViewClass = nullptr;
-  CMultiDocTemplate* m_pPromptTemplate = nullptr;
-  CMultiDocTemplate* m_pBibTemplate = nullptr;
-  CMultiDocTemplate* m_pMediaTemplate = nullptr;
-  CMultiDocTemplate* m_pMailTemplate = nullptr;
-  CMultiDocTemplate* m_pConferenceTemplate = nullptr;
-  CMultiDocTemplate* m_pDeskTemplate = nullptr;
-  CMultiDocTemplate* m_pOrganizerTemplate = nullptr;
-  CMultiDocTemplate* m_pAssignmentTemplate = nullptr;
-  CMultiDocTemplate* m_pTryItOutTemplate = nullptr;
-  CMultiDocTemplate* m_pWordProcessorTemplate = nullptr;
-  CMultiDocTemplate* m_pLessonPageTemplate = nullptr;
-  CMultiDocTemplate* m_pAdjunctDocTemplate = nullptr;
-  CMultiDocTemplate* m_pStageTemplate = nullptr;
-  CMultiDocTemplate* m_pGuidelinesTemplate = nullptr;
-  CMultiDocTemplate* m_pDictionaryTemplate = nullptr;
-  CString m_strProgramDir;
-  WORD m_wWinVersion = 0;
-  WORD m_wProcessorType = 0;
+  // The state every subsystem reads is CShellApp's (ShellServices.h).
 
  protected:
   // Opens a new document of the desk template showing pViewClass.
@@ -94,18 +65,7 @@ class CClassroomApp : public CDbBudgetApp {
 // The application object (null before it exists).
 CClassroomApp* GetClassroomApp();
 
-// Offers the command to every open document of every template, in template
-// order and in document order within a template, through the document's
-// command routing; TRUE when at least one handled it. Never stops early.
-BOOL SendCommandToAllDocuments(UINT nID);
-
-// Before work is turned in: every document commits its edits (as at exit),
-// then every open document whose file lies in strFolder is saved, so that
-// what is copied is what the student sees. FALSE when a save failed (the
-// document has said why); the caller then copies nothing.
-BOOL CommitAndSaveWorkIn(const CString& strFolder);
-// The message shown when that failed.
-extern const char* const kWorkNotSavedNothingTurnedIn;
+// SendCommandToAllDocuments and CommitAndSaveWorkIn: see ShellServices.h.
 
 // Draws the icon resource nID (the image nearest 32 by 32 pixels of the
 // group) with its top-left corner at (x, y): the AND mask first, then the

@@ -67,9 +67,32 @@ void StartWinHelp(HWND hWnd, const CString& path, UINT nCmd, DWORD_PTR dwData) {
   }
 }
 
+// The navigator as the modules reach it (CNavigatorLink): the calls go to
+// g_pWriteAss as it is at the moment of the call.
+class CWriteAssLink : public CNavigatorLink {
+ public:
+  CWnd* Window() override { return g_pWriteAss; }
+  void StageActivated(CFrameWnd* pFrame, int nStageGroup, int nStage) override {
+    if (g_pWriteAss != nullptr) g_pWriteAss->StageActivated(pFrame, nStageGroup, nStage);
+  }
+  void StageFrameClosed(CFrameWnd* pFrame) override {
+    if (g_pWriteAss != nullptr) g_pWriteAss->StageFrameClosed(pFrame);
+  }
+  void RequestChoosingTopicReport() override {
+    if (g_pWriteAss != nullptr) g_pWriteAss->RequestChoosingTopicReport();
+  }
+  void OpenIntroGuide() override {
+    if (g_pWriteAss != nullptr) g_pWriteAss->OpenIntroGuide();
+  }
+  void RefreshButtons() override {
+    if (g_pWriteAss != nullptr) g_pWriteAss->RefreshButtons();
+  }
+};
+CWriteAssLink g_navigatorLink;
+
 }  // namespace
 
-IMPLEMENT_DYNAMIC(CMainFrame, CMDIFrameWnd)
+IMPLEMENT_DYNAMIC(CMainFrame, CShellFrame)
 
 BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
   ON_WM_CREATE()
@@ -107,6 +130,10 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
   ON_UPDATE_COMMAND_UI(ID_MODIFY_CLASS_INFO, OnUpdateAdministratorTool)
   ON_UPDATE_COMMAND_UI(ID_CHANGE_USERS_INFO, OnUpdateInstructorTool)
 END_MESSAGE_MAP()
+
+CNavigatorLink* CMainFrame::Navigator() {
+  return FindAssignmentPalette() != nullptr && g_pWriteAss != nullptr ? &g_navigatorLink : nullptr;
+}
 
 CMainFrame* GetMainFrame() {
   CWnd* pMain = AfxGetMainWnd();

@@ -19,6 +19,7 @@
 
 #include "platform/afx/afxwin.h"
 #include "shell/common/Folders.h"
+#include "shell/common/ShellServices.h"
 #include "shell/app/MDIClientBackground.h"
 #include "shell/app/TwoLineStatusBar.h"
 
@@ -30,7 +31,7 @@ class CRegistrationTable;
 // Set by OnBibliographyMaker: the dialog ended with New or Open.
 extern BOOL g_bBibStartOk;
 
-class CMainFrame : public CMDIFrameWnd {
+class CMainFrame : public CShellFrame {
   DECLARE_DYNAMIC(CMainFrame)
  public:
   CMainFrame();
@@ -44,61 +45,44 @@ class CMainFrame : public CMDIFrameWnd {
   BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
 
   // ---- Walking the MDI children ----
-  CFrameWnd* FindAssignmentPalette();
+  CFrameWnd* FindAssignmentPalette() override;
+  // The navigator (g_pWriteAss) while its frame is open.
+  CNavigatorLink* Navigator() override;
   void CloseAssignmentPalette();
   void CloseDeskScreens();
   void ShowAllChildren();
-  void HideAllChildren();
+  void HideAllChildren() override;
 
   BOOL RunBibliographyMaker();
-  void RedrawNow();
-  void ToggleStatusBar();
+  void RedrawNow() override;
+  void ToggleStatusBar() override;
   // Idle time: when another screen has become the active one since the hint
   // was last asked for, the hint bar asks the new screen for its hint (or
   // shows the framework's idle text when no screen is active), so no screen
   // keeps the hint of the one shown before it.
   void FollowActiveScreen();
 
-  // ---- The logged-in user ----
-  // TRUE once a login has written the user's folder.
-  BOOL IsUserLoggedIn() const { return !m_strUserFolder.IsEmpty(); }
-  BOOL CanUseAdministratorTools() const { return IsUserLoggedIn() && m_bAdministrator; }
-  BOOL CanUseInstructorTools() const { return IsUserLoggedIn() && (m_bInstructor || m_bAdministrator); }
+  // The logged-in user, the fonts and the rosters are CShellFrame's
+  // (ShellServices.h).
 
   // ---- Folder builders (see Folders.h) ----
-  UserFolders User() const;
-  CString GetUserFolderName() const;
-  CString GetUserFolder() const;
+  UserFolders User() const override;
+  CString GetUserFolderName() const override;
+  CString GetUserFolder() const override;
   // The class paths: empty, after the message, when no class was joined;
   // callers test for that and abandon their operation.
-  CString GetClassFolderName() const;
-  CString GetClassFolder() const;
-  CString GetTurnInFolder() const;
-  CString GetClassMailFolder() const;
-  CString GetClassChatFolder() const;
+  CString GetClassFolderName() const override;
+  CString GetClassFolder() const override;
+  CString GetTurnInFolder() const override;
+  CString GetClassMailFolder() const override;
+  CString GetClassChatFolder() const override;
   void ReadNetworkRoot();
 
   // The fixed outer size for the running Windows version.
   static CSize FixedSize();
 
   CMDIClientBackground m_wndMDIClient;
-  LOGFONTA m_lfText{};
-  LOGFONTA m_lfSans{};
-  CString m_strUserFirstName;
-  CString m_strUserLastName;
-  CString m_strUserFolder;
-  CString m_strClassFolder;
-  BOOL m_bInstructor = FALSE;
-  BOOL m_bAdministrator = FALSE;
-  WORD m_nDialogState = 0;
-  WORD m_nNextDialogState = 0;
   CTwoLineStatusBar m_wndStatusBar;
-  CString m_strSelFirstName, m_strSelLastName, m_strSelPassword;
-  CString m_strNewFirstName, m_strNewLastName, m_strNewPassword;
-  BOOL m_bUserChanged = FALSE;
-  CUserRoster* m_pUserRoster = nullptr;
-  CClassRoster* m_pClassRoster = nullptr;
-  CRegistrationTable* m_pRegistrationTable = nullptr;
 
   // ---- Handlers ----
   int OnCreate(LPCREATESTRUCT lpcs);
@@ -155,7 +139,8 @@ class CMainFrame : public CMDIFrameWnd {
   DECLARE_MESSAGE_MAP()
 };
 
-// The main frame, or null while there is none.
+// The main frame, or null while there is none (the modules use
+// GetShellFrame).
 CMainFrame* GetMainFrame();
 
 // Starts the guided-tour program from the course CD; reports a failure.

@@ -10,9 +10,6 @@
 // first two only while it saves one change. Every run reads the roster
 // files afresh and drops its tables at the end, and the handlers check the
 // user's rights themselves, as a message may come from any window.
-//
-// This file also gives the class network's windows, which cannot link the
-// shell's application library, what they need of it (ClassNetShellHooks).
 #include "classnet/ClassRoster.h"
 #include "classnet/NetLock.h"
 #include "classnet/NetMessages.h"
@@ -25,24 +22,12 @@
 #include "resources/resource.h"
 #include "shell/app/ClassroomApp.h"
 #include "shell/app/MainFrame.h"
-#include "shell/app/IntroView.h"
 
 namespace {
 
-CMainFrame* HookMainFrame() { return GetMainFrame(); }
-CClassroomApp* HookApp() { return GetClassroomApp(); }
-CRuntimeClass* HookOpeningView() { return RUNTIME_CLASS(CIntroView); }
-void HookToggleStatusBar(CMainFrame* pMain) { pMain->ToggleStatusBar(); }
 void HookCommitDocuments() { SendCommandToAllDocuments(ID_COMMIT_EDITS); }
 
 const bool g_bClassNetHooks = [] {
-  ClassNetShellHooks hooks;
-  hooks.pfnMainFrame = HookMainFrame;
-  hooks.pfnApp = HookApp;
-  hooks.pfnOpeningViewClass = HookOpeningView;
-  hooks.pfnToggleStatusBar = HookToggleStatusBar;
-  hooks.pfnCommitDocuments = HookCommitDocuments;
-  SetClassNetShellHooks(hooks);
   // Before the class network ends the program on an unreadable roster, the
   // open documents are committed.
   SetNetFatalEndHook(HookCommitDocuments);

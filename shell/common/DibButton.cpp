@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "shell/app/MainFrame.h"
+#include "shell/common/ShellServices.h"
 #include "platform/win32/kernel/resources.h"
 #include "resources/resource.h"
 #include "shell/common/PackedDib.h"
@@ -191,7 +191,7 @@ void CCheckBitmapButton::DrawItem(LPDRAWITEMSTRUCT lpDIS) {
   CDC* pDC = CDC::FromHandle(lpDIS->hDC);
   // The caption's font: the main frame's text font at 11.9 points.
   LOGFONTA lf{};
-  CMainFrame* pMain = GetMainFrame();
+  CShellFrame* pMain = GetShellFrame();
   if (pMain != nullptr) lf = pMain->m_lfText;
   lf.lfHeight = static_cast<LONG>(pDC->GetDeviceCaps(LOGPIXELSY) * 11.9 / 72);
   lf.lfWidth = 0;

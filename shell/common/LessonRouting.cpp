@@ -1,29 +1,22 @@
 // The lesson frames' shared command routing (see LessonRouting.h).
 #include "shell/common/LessonRouting.h"
 
-#include "shell/app/ClassroomApp.h"
-#include "shell/app/MainFrame.h"
+#include "shell/common/ShellServices.h"
 #include "shell/common/ShellWindowMessages.h"
-#include "shell/app/DeskView.h"
 #include "shell/common/DibDoc.h"
-#include "shell/app/IntroView.h"
 #include "shell/common/PanelFrames.h"
-#include "shell/app/PickAss.h"
 #include "shell/common/SwitchView.h"
-#include "shell/app/WriteAss.h"
 
 namespace {
 constexpr char kNoLessonMessage[] = "There is no lesson currently open.";
 }  // namespace
 
 void CLessonRouting::OnForwardCommand(UINT nID) {
-  CMainFrame* pMain = GetMainFrame();
-  if (pMain == nullptr || pMain->FindAssignmentPalette() == nullptr || g_pWriteAss == nullptr) return;
-  g_pWriteAss->PostMessage(WM_COMMAND, nID, 0);
+  if (CNavigatorLink* pNavigator = GetNavigator()) pNavigator->Window()->PostMessage(WM_COMMAND, nID, 0);
 }
 
 void CLessonRouting::OnLessonCommand(UINT nID) {
-  CClassroomApp* pApp = GetClassroomApp();
+  CShellApp* pApp = GetShellApp();
   if (pApp == nullptr) return;
   if (pApp->m_nCurrentAssignment == 0) {
     pApp->ShowMessage(kNoLessonMessage);
@@ -37,12 +30,12 @@ void CLessonRouting::OnClassToolCommand(UINT nID) {
 }
 
 void CLessonRouting::OnUpdateAdministratorTool(CCmdUI* pCmdUI) {
-  CMainFrame* pMain = GetMainFrame();
+  CShellFrame* pMain = GetShellFrame();
   pCmdUI->Enable(pMain != nullptr && pMain->m_bAdministrator);
 }
 
 void CLessonRouting::OnUpdateInstructorTool(CCmdUI* pCmdUI) {
-  CMainFrame* pMain = GetMainFrame();
+  CShellFrame* pMain = GetShellFrame();
   pCmdUI->Enable(pMain != nullptr && (pMain->m_bInstructor || pMain->m_bAdministrator));
 }
 

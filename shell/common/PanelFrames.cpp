@@ -2,33 +2,14 @@
 #include "shell/common/PanelFrames.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "resources/resource.h"
-#include "shell/app/ClassroomApp.h"
+#include "shell/common/ShellServices.h"
 #include "shell/common/LessonRouting.h"
-#include "shell/app/MainFrame.h"
 #include "shell/common/ShellWindowMessages.h"
-#include "lessons/Audview.h"
-#include "lessons/ExampleView.h"
-#include "lessons/GuidDoc.h"
-#include "lessons/GuidLFrm.h"
-#include "lessons/GuidLine.h"
-#include "lessons/Guidbmp.h"
-#include "lessons/Organiser.h"
-#include "lessons/PromptView.h"
-#include "lessons/PromptfvDoc.h"
-#include "lessons/Pubbmp.h"
-#include "lessons/Reflect.h"
-#include "lessons/TryDoc.h"
-#include "lessons/TryView.h"
-#include "lessons/VidView.h"
-#include "lessons/WordPTip.h"
-#include "shell/app/DeskView.h"
 #include "shell/common/DibDoc.h"
-#include "shell/app/IntroView.h"
-#include "shell/app/PickAss.h"
 #include "shell/common/SwitchView.h"
-#include "shell/app/WriteAss.h"
 
 namespace {
 
@@ -40,11 +21,20 @@ constexpr int kLeftmostLessonFrame = 165;
 constexpr UINT kMessagesHint = 8602;
 constexpr char kVideoLoading[] = "Please wait while video loads...";
 
+// The movie screens of the lessons, by class name: this library sits below
+// the lesson screens and does not know their classes.
+bool IsMovieViewClass(const CRuntimeClass* pClass) {
+  static const char* const kMovieViews[] = {"CTryVid", "CGuidVid", "CHookVid"};
+  if (pClass == nullptr) return false;
+  for (const char* name : kMovieViews)
+    if (std::strcmp(pClass->m_lpszClassName, name) == 0) return true;
+  return false;
+}
+
 // Tells the navigator, while it is open, that a stage frame closes.
 void ReportStageFrameClosed(CFrameWnd* pFrame) {
-  CMainFrame* pMain = GetMainFrame();
-  if (pMain == nullptr || pMain->FindAssignmentPalette() == nullptr || g_pWriteAss == nullptr) return;
-  g_pWriteAss->StageFrameClosed(DYNAMIC_DOWNCAST(CMDIChildWnd, pFrame));
+  if (CNavigatorLink* pNavigator = GetNavigator())
+    pNavigator->StageFrameClosed(DYNAMIC_DOWNCAST(CMDIChildWnd, pFrame));
 }
 
 }  // namespace
@@ -125,12 +115,12 @@ BEGIN_MESSAGE_MAP(CGuidWnd, CPalWnd)
 END_MESSAGE_MAP()
 
 CGuidWnd::CGuidWnd() {
-  const CClassroomApp* pApp = GetClassroomApp();
+  const CShellApp* pApp = GetShellApp();
   if (pApp == nullptr) return;
   const CRuntimeClass* pNext = pApp->m_pNextViewClass;
-  if (pNext != RUNTIME_CLASS(CTryVid) && pNext != RUNTIME_CLASS(CGuidVid) && pNext != RUNTIME_CLASS(CHookVid)) return;
+  if (!IsMovieViewClass(pNext)) return;
   // A movie takes a moment to load: say so before the view is made.
-  CMainFrame* pMain = GetMainFrame();
+  CShellFrame* pMain = GetShellFrame();
   if (pMain == nullptr) return;
   pMain->SendMessage(WM_SETMESSAGESTRING, 0, reinterpret_cast<LPARAM>(kVideoLoading));
   pMain->RedrawNow();
@@ -142,7 +132,7 @@ BOOL CGuidWnd::PreCreateWindow(CREATESTRUCT& cs) {
 }
 
 void CGuidWnd::PositionFrame() {
-  const CClassroomApp* pApp = GetClassroomApp();
+  const CShellApp* pApp = GetShellApp();
   if (pApp == nullptr) return;
   ::SetWindowPos(m_hWnd, nullptr, pApp->m_nStdFrameX, pApp->m_nStdFrameY, pApp->m_nStdFrameWidth,
                  pApp->m_nStdFrameHeight, SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
@@ -187,7 +177,9 @@ void CPromFrm::OnSysCommand(UINT nID, LPARAM lParam) {
   // take along.)
   if ((nID & 0xFFF0) == SC_CLOSE) {
     CDocument* pDoc = GetActiveDocument();
-    if (pDoc != nullptr && pDoc->IsKindOf(RUNTIME_CLASS(CPromptfvDoc))) static_cast<CPromptfvDoc*>(pDoc)->OnCommitEdits();
+    // The prompt document (the only one these frames show) stores them
+    // on ID_COMMIT_EDITS.
+    if (pDoc != nullptr) pDoc->OnCmdMsg(ID_COMMIT_EDITS, CN_COMMAND, nullptr, nullptr);
   }
   CMDIChildWnd::OnSysCommand(nID, lParam);
 }

@@ -5,15 +5,10 @@
 #include <cstring>
 
 #include "shell/common/AssignmentContext.h"
-#include "shell/app/ClassroomApp.h"
-#include "shell/app/MainFrame.h"
+#include "shell/common/ShellServices.h"
 #include "shell/common/ShellWindowMessages.h"
-#include "shell/app/DeskView.h"
 #include "shell/common/DibDoc.h"
-#include "shell/app/IntroView.h"
 #include "shell/common/PanelFrames.h"
-#include "shell/app/PickAss.h"
-#include "shell/app/WriteAss.h"
 
 IMPLEMENT_DYNCREATE(CSwitchDoc, CDocument)
 IMPLEMENT_DYNCREATE(CSwitchView, CView)
@@ -67,7 +62,7 @@ void CSwitchDoc::SwitchView(BOOL bLock) {
   CFrameWnd* pFrame = pPlaceholder->GetParentFrame();
   if (pFrame == nullptr) return;
 
-  CClassroomApp* pApp = GetClassroomApp();
+  CShellApp* pApp = GetShellApp();
   CRuntimeClass* pViewClass = pApp != nullptr ? pApp->m_pNextViewClass : nullptr;
   if (!IsCreatableViewClass(pViewClass)) {
     // Nothing to put in the placeholder's place: the new screen goes away
@@ -76,12 +71,12 @@ void CSwitchDoc::SwitchView(BOOL bLock) {
     return;
   }
 
-  CMainFrame* pMain = GetMainFrame();
-  const bool bNavigator = pMain != nullptr && pMain->FindAssignmentPalette() != nullptr && g_pWriteAss != nullptr;
+  CNavigatorLink* pNavigator = GetNavigator();
+  const bool bNavigator = pNavigator != nullptr;
   if (bNavigator) {
-    g_pWriteAss->UpdateWindow();
+    pNavigator->Window()->UpdateWindow();
     pApp->OnIdle(0);
-    g_pWriteAss->RefreshButtons();
+    pNavigator->RefreshButtons();
   }
   if (bLock) pFrame->LockWindowUpdate();
 
@@ -128,7 +123,8 @@ void CSwitchDoc::SwitchView(BOOL bLock) {
   if (bLock) {
     pFrame->UnlockWindowUpdate();
     // The navigator's buttons were drawn above; no second repaint of them.
-    if (bNavigator && ::IsWindow(g_pWriteAss->m_hWnd)) g_pWriteAss->ValidateRect(nullptr);
+    CWnd* pNavigatorWnd = bNavigator ? pNavigator->Window() : nullptr;
+    if (pNavigatorWnd != nullptr && ::IsWindow(pNavigatorWnd->m_hWnd)) pNavigatorWnd->ValidateRect(nullptr);
   }
 }
 
