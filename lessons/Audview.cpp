@@ -4,10 +4,10 @@
 #include "lessons/StageProtocol.h"
 #include "lessons/TryDoc.h"
 #include "platform/win32/media/media.h"
-#include "shell/AssignmentContext.h"
-#include "shell/ClassroomApp.h"
-#include "shell/ShellWindowMessages.h"
-#include "shell/WaitCursor.h"
+#include "shell/common/AssignmentContext.h"
+#include "shell/common/ShellServices.h"
+#include "shell/common/ShellWindowMessages.h"
+#include "shell/common/WaitCursor.h"
 
 namespace {
 // The pause sleeps in slices this long, so a quit request ends it soon.
@@ -55,7 +55,7 @@ void CAudview::StopSound() {
 void CAudview::WaitBeforeSound() {
   HCURSOR hOld = ShowWaitCursor();
   const DWORD dwStart = ::GetTickCount();
-  CClassroomApp* pApp = GetClassroomApp();
+  CShellApp* pApp = GetShellApp();
   const DWORD dwPause = AudioPauseMs(pApp != nullptr ? pApp->m_wProcessorType : 0);
   if (pApp != nullptr) pApp->OnIdle(0);
   for (;;) {

@@ -2,13 +2,12 @@
 #include "lessons/ExampleView.h"
 
 #include "lessons/StageProtocol.h"
-#include "shell/AssignmentContext.h"
-#include "shell/ClassroomApp.h"
-#include "shell/DibDoc.h"
-#include "shell/Folders.h"
-#include "shell/MainFrame.h"
-#include "shell/PanelFrames.h"
-#include "shell/ShellWindowMessages.h"
+#include "shell/common/AssignmentContext.h"
+#include "shell/common/ShellServices.h"
+#include "shell/common/DibDoc.h"
+#include "shell/common/Folders.h"
+#include "shell/common/PanelFrames.h"
+#include "shell/common/ShellWindowMessages.h"
 #include "textengine/textcontrol.h"
 
 namespace {
@@ -246,7 +245,7 @@ void CMCExamForm::SetupForAssignment() {
   m_nExampleType = g_nExampleType >= 1 && g_nExampleType <= 4 ? g_nExampleType : 1;
   m_strExamplePath = g_strExamplePath;
   const ExampleTypeRow& row = EXAMPLE_TYPES[m_nExampleType - 1];
-  const CClassroomApp* pApp = GetClassroomApp();
+  const CShellApp* pApp = GetShellApp();
   const CString lessons = pApp != nullptr ? GetLessonsFolder(pApp->Roots()) : CString();
   const CString ext = kLessonFileExt;
   const CString pages = lessons + "TEXT\\" + row.pszFolder + row.pszPrefix;

@@ -9,11 +9,10 @@
 #include "lessons/GuidelinesFile.h"
 #include "platform/afx/AfxRes.h"
 #include "platform/afx/File.h"
-#include "shell/AssignmentContext.h"
-#include "shell/ClassroomApp.h"
-#include "shell/Folders.h"
-#include "shell/MainFrame.h"
-#include "shell/TextUtils.h"
+#include "shell/common/AssignmentContext.h"
+#include "shell/common/ShellServices.h"
+#include "shell/common/Folders.h"
+#include "shell/common/TextUtils.h"
 
 IMPLEMENT_DYNCREATE(CGuidDoc, CDocument)
 
@@ -96,7 +95,7 @@ void CGuidDoc::ActivateGuidelineView() {
   CView* pView = pos != nullptr ? GetNextView(pos) : nullptr;
   if (pView == nullptr || !pView->IsKindOf(RUNTIME_CLASS(CGuidLine))) return;
   CFrameWnd* pFrame = pView->GetParentFrame();
-  CMainFrame* pMain = GetMainFrame();
+  CShellFrame* pMain = GetShellFrame();
   if (pFrame != nullptr && pMain != nullptr) pMain->MDIActivate(pFrame);
   static_cast<CGuidLine*>(pView)->LoadGuidelines();
 }
@@ -195,7 +194,7 @@ void CGuidDoc::OnFileSave() {
 void CGuidDoc::OnFileSaveCopy() {
   CGuidLine* pView = GetGuidelineView();
   if (pView == nullptr) return;
-  CClassroomApp* pApp = GetClassroomApp();
+  CShellApp* pApp = GetShellApp();
   if (pApp == nullptr) return;
   CString strChosen = "*.pgf";
   int nFilterIndex = 1;

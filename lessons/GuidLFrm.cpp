@@ -4,9 +4,9 @@
 #include "lessons/GuidLine.h"
 #include "lessons/StageProtocol.h"
 #include "resources/resource.h"
-#include "shell/ClassroomApp.h"
-#include "shell/LessonRouting.h"
-#include "shell/PanelFrames.h"
+#include "shell/common/ShellServices.h"
+#include "shell/common/LessonRouting.h"
+#include "shell/common/PanelFrames.h"
 #include "textengine/textcontrol.h"
 
 // The navigator's Next and Previous, posted to the active stage view.
@@ -58,7 +58,7 @@ BOOL CGuidLFrm::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
 }
 
 void CGuidLFrm::PositionFrame() {
-  const CClassroomApp* pApp = GetClassroomApp();
+  const CShellApp* pApp = GetShellApp();
   if (pApp == nullptr) return;
   ::SetWindowPos(m_hWnd, nullptr, pApp->m_nStdFrameX, pApp->m_nStdFrameY, pApp->m_nStdFrameWidth,
                  pApp->m_nStdFrameHeight, SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);

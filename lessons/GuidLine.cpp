@@ -12,12 +12,11 @@
 #include "platform/afx/File.h"
 #include "platform/win32/help/help.h"
 #include "resources/resource.h"
-#include "shell/AssignmentContext.h"
-#include "shell/ClassroomApp.h"
-#include "shell/Folders.h"
-#include "shell/MainFrame.h"
-#include "shell/ShellWindowMessages.h"
-#include "shell/WaitCursor.h"
+#include "shell/common/AssignmentContext.h"
+#include "shell/common/ShellServices.h"
+#include "shell/common/Folders.h"
+#include "shell/common/ShellWindowMessages.h"
+#include "shell/common/WaitCursor.h"
 #include "textengine/textcontrol.h"
 #include "wordprocessor/ParagraphFormatDlg.h"
 #include "wordprocessor/SafeSave.h"
@@ -193,7 +192,7 @@ void CGuidLine::OnInitialUpdate() {
   if (m_wndDraft.GetSafeHwnd() != nullptr && pOwnFrame != nullptr && pOwnFrame->IsWindowVisible())
     m_wndDraft.SetFocus();
 
-  CClassroomApp* pApp = GetClassroomApp();
+  CShellApp* pApp = GetShellApp();
   CFrameWnd* pFrame = GetParentFrame();
   if (pApp != nullptr && pFrame != nullptr)
     pFrame->SetWindowPos(nullptr, pApp->m_nStdFrameX, pApp->m_nStdFrameY, pApp->m_nStdFrameWidth,
@@ -227,7 +226,7 @@ void CGuidLine::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) {
 void CGuidLine::OnDraw(CDC* pDC) {
   DrawDib(pDC, m_hDib, 362, IsRevising() ? 30 : 2);
   LOGFONTA lf{};
-  if (CMainFrame* pMain = GetMainFrame()) {
+  if (CShellFrame* pMain = GetShellFrame()) {
     pMain->m_lfText.lfHeight = static_cast<LONG>(pDC->GetDeviceCaps(LOGPIXELSY) * kGuidelinePoints / 72);
     pMain->m_lfText.lfWidth = 0;
     pMain->m_lfText.lfQuality = DRAFT_QUALITY;
@@ -310,7 +309,7 @@ void CGuidLine::OnExplain() {
   }
   if (!bHasExplanation) return;
   const UINT nTopic = GuidelineHelpContext(pDoc->m_astrExplanations[n]);
-  CClassroomApp* pApp = GetClassroomApp();
+  CShellApp* pApp = GetShellApp();
   CWnd* pMain = AfxGetMainWnd();
   if (pApp == nullptr || pMain == nullptr) return;
   const CString strPath = GetHelpFolder(pApp->Roots()) + kHandbookFile;

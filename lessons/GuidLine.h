@@ -19,9 +19,9 @@
 
 #include "linguistics/frontends/SpellEditor.h"
 #include "platform/afx/afxwin.h"
-#include "shell/BitForm.h"
-#include "shell/DibButton.h"
-#include "shell/TextUtils.h"
+#include "shell/common/BitForm.h"
+#include "shell/common/DibButton.h"
+#include "shell/common/TextUtils.h"
 #include "wordprocessor/TextPane.h"
 
 class CGuidDoc;

@@ -2,8 +2,8 @@
 #include "lessons/Guidbmp.h"
 
 #include "lessons/StageProtocol.h"
-#include "shell/AssignmentContext.h"
-#include "shell/ShellWindowMessages.h"
+#include "shell/common/AssignmentContext.h"
+#include "shell/common/ShellWindowMessages.h"
 
 IMPLEMENT_DYNCREATE(CGuidbmp, CBitForm)
 

@@ -7,14 +7,13 @@
 #include "platform/afx/AfxRes.h"
 #include "platform/afx/Archive.h"
 #include "platform/afx/File.h"
-#include "shell/AssignmentContext.h"
-#include "shell/ClassroomApp.h"
-#include "shell/Folders.h"
-#include "shell/LessonRouting.h"
-#include "shell/MainFrame.h"
-#include "shell/PackedDib.h"
-#include "shell/ShellWindowMessages.h"
-#include "shell/WaitCursor.h"
+#include "shell/common/AssignmentContext.h"
+#include "shell/common/ShellServices.h"
+#include "shell/common/Folders.h"
+#include "shell/common/LessonRouting.h"
+#include "shell/common/PackedDib.h"
+#include "shell/common/ShellWindowMessages.h"
+#include "shell/common/WaitCursor.h"
 #include "wordprocessor/SafeSave.h"
 
 namespace {
@@ -189,7 +188,7 @@ BOOL COrgSplit::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext) {
   if (!m_wndSplitter.CreateView(1, 0, RUNTIME_CLASS(COrgEd), CSize(0, 0), pContext)) return FALSE;
   SetActiveView(static_cast<CView*>(m_wndSplitter.GetPane(1, 0)));
   m_wndSplitter.m_bLocked = TRUE;
-  if (CClassroomApp* pApp = GetClassroomApp())
+  if (CShellApp* pApp = GetShellApp())
     SetWindowPos(nullptr, pApp->m_nStdFrameX, pApp->m_nStdFrameY, pApp->m_nStdFrameWidth, pApp->m_nStdFrameHeight,
                  SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
   SetWindowText("Prewriting: Organizing Ideas");
@@ -213,7 +212,7 @@ BOOL COrgDoc::OfferSaveOfUnreadable(COrgEd* pForm) {
     case IDYES: break;
     default: return FALSE;
   }
-  CClassroomApp* pApp = GetClassroomApp();
+  CShellApp* pApp = GetShellApp();
   if (pApp == nullptr) return FALSE;
   for (;;) {
     CString strChosen;
@@ -328,7 +327,7 @@ void COrgEd::SetupForAssignment() {
 
 void COrgEd::OnInitialUpdate() {
   SetupForAssignment();
-  CClassroomApp* pApp = GetClassroomApp();
+  CShellApp* pApp = GetShellApp();
   const CString strPicture =
       (pApp != nullptr ? GetLessonGraphicsFolder(pApp->Roots()) : CString()) + g_strAssignmentFolder + g_strOrganizerPicture;
   if (!LoadBitmapFile(&m_hDib, strPicture)) AfxMessageBox("Can not find organizer background picture.", MB_OK);
@@ -495,7 +494,7 @@ void COrgEd::ScrollFocusIntoView() {
 }
 
 BOOL COrgEd::PreTranslateMessage(MSG* pMsg) {
-  CMainFrame* pMain = GetMainFrame();
+  CShellFrame* pMain = GetShellFrame();
   if (pMsg->message == WM_KEYDOWN && pMain != nullptr && pMain->MDIGetActive() == GetParentFrame()) {
     if (pMsg->wParam == VK_PRIOR || pMsg->wParam == VK_NEXT) {
       CRect rc;
@@ -534,7 +533,7 @@ BOOL COrgEd::OnEraseBkgnd(CDC* pDC) {
   CPoint pt = GetScrollPosition();
   DrawDib(pDC, m_hDib, -pt.x, -pt.y);
   LOGFONTA lf{};
-  CMainFrame* pMain = GetMainFrame();
+  CShellFrame* pMain = GetShellFrame();
   if (pMain != nullptr) lf = pMain->m_lfSans;
   else lstrcpyA(lf.lfFaceName, "Arial");
   lf.lfHeight = pDC->GetDeviceCaps(LOGPIXELSY) * 12 / 72;

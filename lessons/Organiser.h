@@ -16,9 +16,9 @@
 #include "lessons/PaneStyles.h"
 #include "platform/afx/afxwin.h"
 #include "resources/resource.h"
-#include "shell/BitForm.h"
-#include "shell/LockSplit.h"
-#include "shell/ShellWindowMessages.h"
+#include "shell/common/BitForm.h"
+#include "shell/common/LockSplit.h"
+#include "shell/common/ShellWindowMessages.h"
 
 constexpr UINT IDC_ORG_FIRST_FIELD = 1089;
 constexpr int kOrgFields = 7;

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "shell/TextUtils.h"
+#include "shell/common/TextUtils.h"
 
 namespace {
 

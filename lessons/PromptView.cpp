@@ -4,12 +4,11 @@
 #include "lessons/PromptfvDoc.h"
 #include "lessons/StageProtocol.h"
 #include "resources/resource.h"
-#include "shell/AssignmentContext.h"
-#include "shell/ClassroomApp.h"
-#include "shell/MainFrame.h"
-#include "shell/ShellWindowMessages.h"
-#include "shell/TextUtils.h"
-#include "shell/WaitCursor.h"
+#include "shell/common/AssignmentContext.h"
+#include "shell/common/ShellServices.h"
+#include "shell/common/ShellWindowMessages.h"
+#include "shell/common/TextUtils.h"
+#include "shell/common/WaitCursor.h"
 
 namespace {
 
@@ -19,7 +18,7 @@ constexpr double kQuestionFontScale = 0.16527777777777777;
 // The main frame's text font at 11.9 points for a device context; the
 // description stays changed in the main frame, as every user of it expects.
 void CreateQuestionFont(CFont& font, CDC* pDC) {
-  CMainFrame* pMain = GetMainFrame();
+  CShellFrame* pMain = GetShellFrame();
   LOGFONTA lf{};
   if (pMain != nullptr) {
     pMain->m_lfText.lfHeight = static_cast<LONG>(pDC->GetDeviceCaps(LOGPIXELSY) * kQuestionFontScale);
@@ -147,7 +146,7 @@ void CPromptView::StoreReply() {
 }
 
 void CPromptView::MoveFrameToStandardRect() {
-  CClassroomApp* pApp = GetClassroomApp();
+  CShellApp* pApp = GetShellApp();
   CFrameWnd* pFrame = GetParentFrame();
   if (pApp == nullptr || pFrame == nullptr) return;
   pFrame->SetWindowPos(nullptr, pApp->m_nStdFrameX, pApp->m_nStdFrameY, pApp->m_nStdFrameWidth,

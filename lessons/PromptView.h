@@ -13,8 +13,8 @@
 
 #include "platform/afx/afxwin.h"
 #include "resources/resource.h"
-#include "shell/BitForm.h"
-#include "shell/DibButton.h"
+#include "shell/common/BitForm.h"
+#include "shell/common/DibButton.h"
 
 class CPromptfvDoc;
 

@@ -7,10 +7,9 @@
 #include "platform/afx/Archive.h"
 #include "platform/afx/File.h"
 #include "resources/resource.h"
-#include "shell/AssignmentContext.h"
-#include "shell/ClassroomApp.h"
-#include "shell/MainFrame.h"
-#include "shell/WaitCursor.h"
+#include "shell/common/AssignmentContext.h"
+#include "shell/common/ShellServices.h"
+#include "shell/common/WaitCursor.h"
 #include "wordprocessor/SafeSave.h"
 
 IMPLEMENT_DYNCREATE(CPromptfvDoc, CDocument)
@@ -49,7 +48,7 @@ void CPromptfvDoc::ActivatePromptView() {
   CView* pView = pos != nullptr ? GetNextView(pos) : nullptr;
   if (pView == nullptr || !pView->IsKindOf(RUNTIME_CLASS(CPromptView))) return;
   CFrameWnd* pFrame = pView->GetParentFrame();
-  CMainFrame* pMain = GetMainFrame();
+  CShellFrame* pMain = GetShellFrame();
   if (pFrame != nullptr && pMain != nullptr) pMain->MDIActivate(pFrame);
   static_cast<CPromptView*>(pView)->LoadQuestions();
 }
@@ -236,7 +235,7 @@ BOOL CPromptfvDoc::CanCloseFrame(CFrameWnd* pFrame) {
 }
 
 void CPromptfvDoc::OnFileSaveCopy() {
-  CMainFrame* pMain = GetMainFrame();
+  CShellFrame* pMain = GetShellFrame();
   if (pMain != nullptr) ::SetCurrentDirectoryA(pMain->GetUserFolder());
   DoSave(nullptr);
 }

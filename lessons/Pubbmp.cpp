@@ -3,13 +3,12 @@
 
 #include "lessons/StageProtocol.h"
 #include "platform/afx/FileDialog.h"
-#include "shell/ClassroomApp.h"
-#include "shell/AssignmentContext.h"
-#include "shell/Folders.h"
-#include "shell/MainFrame.h"
-#include "shell/ShellMessage.h"
-#include "shell/ShellWindowMessages.h"
-#include "shell/WaitCursor.h"
+#include "shell/common/ShellServices.h"
+#include "shell/common/AssignmentContext.h"
+#include "shell/common/Folders.h"
+#include "shell/common/ShellMessage.h"
+#include "shell/common/ShellWindowMessages.h"
+#include "shell/common/WaitCursor.h"
 
 namespace {
 
@@ -55,7 +54,7 @@ void CCaptionBitmapButton::DrawItem(LPDRAWITEMSTRUCT lpDIS) {
   CDC* pDC = CDC::FromHandle(lpDIS->hDC);
   CRect rcClient;
   GetClientRect(&rcClient);
-  CMainFrame* pMain = GetMainFrame();
+  CShellFrame* pMain = GetShellFrame();
   LOGFONTA lf{};
   if (pMain != nullptr) lf = pMain->m_lfText;
   else lstrcpyA(lf.lfFaceName, "Times New Roman");
@@ -174,7 +173,7 @@ void CPubbmp::CreatePublishingPanes(const CString& strTop, const CString& strBot
 }
 
 CString CPubbmp::TurnInFolder() {
-  CMainFrame* pMain = GetMainFrame();
+  CShellFrame* pMain = GetShellFrame();
   return pMain != nullptr ? WithBackslash(pMain->GetTurnInFolder()) : CString();
 }
 

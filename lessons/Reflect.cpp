@@ -9,13 +9,13 @@
 #include "platform/afx/DataExchange.h"
 #include "platform/afx/File.h"
 #include "resources/resource.h"
-#include "shell/AssignmentContext.h"
-#include "shell/ClassroomApp.h"
-#include "shell/EditPrinting.h"
-#include "shell/Folders.h"
-#include "shell/ShellMessage.h"
-#include "shell/ShellWindowMessages.h"
-#include "shell/WaitCursor.h"
+#include "shell/common/AssignmentContext.h"
+#include "shell/common/ShellServices.h"
+#include "shell/common/EditPrinting.h"
+#include "shell/common/Folders.h"
+#include "shell/common/ShellMessage.h"
+#include "shell/common/ShellWindowMessages.h"
+#include "shell/common/WaitCursor.h"
 #include "wordprocessor/SafeSave.h"
 
 namespace {
@@ -103,7 +103,7 @@ void CReflect::OnInitialUpdate() {
   m_clrText = ::GetSysColor(COLOR_WINDOWTEXT);
   if (m_brushBackground.GetSafeHandle() == nullptr) m_brushBackground.CreateSolidBrush(m_clrWindow);
   CFormView::OnInitialUpdate();
-  const CClassroomApp* pApp = GetClassroomApp();
+  const CShellApp* pApp = GetShellApp();
   CFrameWnd* pFrame = GetParentFrame();
   if (pApp != nullptr && pFrame != nullptr)
     pFrame->SetWindowPos(nullptr, pApp->m_nStdFrameX, pApp->m_nStdFrameY, pApp->m_nStdFrameWidth,

@@ -3,29 +3,22 @@
 #include "lessons/StageProtocol.h"
 
 #include "resources/resource.h"
-#include "shell/ClassroomApp.h"
-#include "shell/MainFrame.h"
-#include "shell/DeskView.h"
-#include "shell/DibDoc.h"
-#include "shell/IntroView.h"
-#include "shell/PanelFrames.h"
-#include "shell/PickAss.h"
-#include "shell/SwitchView.h"
-#include "shell/WriteAss.h"
+#include "shell/common/ShellServices.h"
+#include "shell/common/DibDoc.h"
+#include "shell/common/PanelFrames.h"
+#include "shell/common/SwitchView.h"
 
 namespace {
 constexpr UINT kAssignmentHelpTopics[8] = {992, 995, 991, 998, 993, 997, 994, 996};
 }
 
-BOOL NavigatorIsOpen() {
-  CMainFrame* pMain = GetMainFrame();
-  return pMain != nullptr && pMain->FindAssignmentPalette() != nullptr && g_pWriteAss != nullptr;
-}
+BOOL NavigatorIsOpen() { return GetNavigator() != nullptr; }
 
 void ReportStageActivated(CView* pView, int nStageGroup, int nStage) {
-  if (!NavigatorIsOpen()) return;
+  CNavigatorLink* pNavigator = GetNavigator();
+  if (pNavigator == nullptr) return;
   if (auto* pFrame = DYNAMIC_DOWNCAST(CMDIChildWnd, pView->GetParentFrame()))
-    g_pWriteAss->StageActivated(pFrame, nStageGroup, nStage);
+    pNavigator->StageActivated(pFrame, nStageGroup, nStage);
 }
 
 void AskFrameForHint(CView* pView) {
@@ -34,16 +27,15 @@ void AskFrameForHint(CView* pView) {
 }
 
 void SendNavigatorCommand(UINT nID) {
-  if (!NavigatorIsOpen()) return;
-  g_pWriteAss->SendMessage(WM_COMMAND, nID, 0);
+  if (CNavigatorLink* pNavigator = GetNavigator()) pNavigator->Window()->SendMessage(WM_COMMAND, nID, 0);
 }
 
 void OpenIntroGuide() {
-  if (NavigatorIsOpen()) g_pWriteAss->OpenIntroGuide();
+  if (CNavigatorLink* pNavigator = GetNavigator()) pNavigator->OpenIntroGuide();
 }
 
 int CurrentAssignment() {
-  CClassroomApp* pApp = GetClassroomApp();
+  CShellApp* pApp = GetShellApp();
   return pApp != nullptr ? pApp->m_nCurrentAssignment : 0;
 }
 
@@ -53,7 +45,7 @@ UINT DefaultAssignmentHelpTopic() {
 }
 
 void ShowAssignmentHelp(UINT nTopic) {
-  CClassroomApp* pApp = GetClassroomApp();
+  CShellApp* pApp = GetShellApp();
   if (pApp == nullptr) return;
   // Topic 0 is the help contents.
   if (nTopic == 0)
@@ -73,15 +65,16 @@ void CloseViewFrame(CView* pView) {
 }
 
 void ShowHelpContext(UINT nTopic) {
-  CClassroomApp* pApp = GetClassroomApp();
+  CShellApp* pApp = GetShellApp();
   if (pApp != nullptr) pApp->WinHelp(nTopic, HELP_CONTEXT);
 }
 
 void ReportStageFrameClosed(CFrameWnd* pFrame) {
-  if (!NavigatorIsOpen()) return;
-  if (auto* pChild = DYNAMIC_DOWNCAST(CMDIChildWnd, pFrame)) g_pWriteAss->StageFrameClosed(pChild);
+  CNavigatorLink* pNavigator = GetNavigator();
+  if (pNavigator == nullptr) return;
+  if (auto* pChild = DYNAMIC_DOWNCAST(CMDIChildWnd, pFrame)) pNavigator->StageFrameClosed(pChild);
 }
 
 void RequestChoosingTopicReport() {
-  if (NavigatorIsOpen()) g_pWriteAss->RequestChoosingTopicReport();
+  if (CNavigatorLink* pNavigator = GetNavigator()) pNavigator->RequestChoosingTopicReport();
 }

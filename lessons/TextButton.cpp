@@ -2,7 +2,7 @@
 #include "lessons/TextButton.h"
 
 #include "lessons/StageProtocol.h"
-#include "shell/MainFrame.h"
+#include "shell/common/ShellServices.h"
 
 BEGIN_MESSAGE_MAP(CTextButton, CDibButton)
 END_MESSAGE_MAP()
@@ -40,7 +40,7 @@ void CTextButton::DrawItem(LPDRAWITEMSTRUCT lpDIS) {
   CRect rcClient;
   GetClientRect(&rcClient);
   LOGFONTA lf{};
-  CMainFrame* pMain = GetMainFrame();
+  CShellFrame* pMain = GetShellFrame();
   if (pMain != nullptr) lf = pMain->m_lfText;
   else lstrcpyA(lf.lfFaceName, "Times New Roman");
   lf.lfHeight = static_cast<LONG>(pDC->GetDeviceCaps(LOGPIXELSY) * 11.9 / 72);

@@ -3,7 +3,7 @@
 // highlighted (the answer being explained).
 #pragma once
 
-#include "shell/DibButton.h"
+#include "shell/common/DibButton.h"
 
 class CTextButton : public CDibButton {
  public:

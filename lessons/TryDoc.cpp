@@ -8,9 +8,8 @@
 #include "lessons/VidView.h"
 #include "platform/afx/AfxRes.h"
 #include "resources/resource.h"
-#include "shell/AssignmentContext.h"
-#include "shell/ClassroomApp.h"
-#include "shell/MainFrame.h"
+#include "shell/common/AssignmentContext.h"
+#include "shell/common/ShellServices.h"
 
 IMPLEMENT_DYNCREATE(CTryDoc, CSwitchDoc)
 
@@ -82,7 +81,7 @@ void CTryDoc::LoadStep(int nStep) {
 }
 
 void CTryDoc::OpenStepView(CRuntimeClass* pViewClass) {
-  CClassroomApp* pApp = GetClassroomApp();
+  CShellApp* pApp = GetShellApp();
   if (pApp == nullptr) return;
   pApp->m_pNextViewClass = pViewClass;
   CDocTemplate* pTemplate = GetDocTemplate();

@@ -9,7 +9,7 @@
 // step put there (the notes of assignment 8 live as long as the document).
 #pragma once
 
-#include "shell/SwitchView.h"
+#include "shell/common/SwitchView.h"
 
 class CTryDoc : public CSwitchDoc {
   DECLARE_DYNCREATE(CTryDoc)

@@ -5,11 +5,10 @@
 
 #include "lessons/StageProtocol.h"
 #include "lessons/TryDoc.h"
-#include "shell/AssignmentContext.h"
-#include "shell/ClassroomApp.h"
-#include "shell/MainFrame.h"
-#include "shell/Folders.h"
-#include "shell/ShellWindowMessages.h"
+#include "shell/common/AssignmentContext.h"
+#include "shell/common/ShellServices.h"
+#include "shell/common/Folders.h"
+#include "shell/common/ShellWindowMessages.h"
 #include "textengine/textcontrol.h"
 
 const UINT kTryAnswerIds[8] = {1091, 1092, 1093, 1090, 1094, 1095, 1096, 1097};
@@ -152,7 +151,7 @@ BOOL CFeedbackDlg::OnInitDialog() {
   if (CWnd* pText = GetDlgItem(IDC_FEEDBACK_TEXT)) {
     pText->SetWindowText(m_strExplanation);
     LOGFONTA lf{};
-    CMainFrame* pMain = GetMainFrame();
+    CShellFrame* pMain = GetShellFrame();
     if (pMain != nullptr) lf = pMain->m_lfText;
     else lstrcpyA(lf.lfFaceName, "Times New Roman");
     CClientDC dc(this);
@@ -208,7 +207,7 @@ void CTryView::SetupForAssignment() {
   const TryLayout l = GetTryLayout(nAssignment, pDoc->m_nStep);
   if (l.idBackground != 0) {
     LoadPictureOrClose(&m_hDib, l.idBackground);
-  } else if (!LoadBitmapFile(&m_hDib, GetLessonGraphicsFolder(GetClassroomApp()->Roots()) + g_strAssignmentFolder +
+  } else if (!LoadBitmapFile(&m_hDib, GetLessonGraphicsFolder(GetShellApp()->Roots()) + g_strAssignmentFolder +
                                            g_strTryPictureName)) {
     CloseViewFrame(this);
   }

@@ -8,11 +8,10 @@
 #include "lessons/StageProtocol.h"
 #include "lessons/TryDoc.h"
 #include "platform/win32/media/media.h"
-#include "shell/AssignmentContext.h"
-#include "shell/ClassroomApp.h"
-#include "shell/MainFrame.h"
-#include "shell/ShellWindowMessages.h"
-#include "shell/WaitCursor.h"
+#include "shell/common/AssignmentContext.h"
+#include "shell/common/ShellServices.h"
+#include "shell/common/ShellWindowMessages.h"
+#include "shell/common/WaitCursor.h"
 
 namespace {
 constexpr DWORD kPauseSliceMs = 10;
@@ -119,7 +118,7 @@ BOOL CVidView::OpenMovie() {
 void CVidView::WaitForMovieWindow() {
   HCURSOR hOld = ShowWaitCursor();
   const DWORD dwStart = ::GetTickCount();
-  CClassroomApp* pApp = GetClassroomApp();
+  CShellApp* pApp = GetShellApp();
   const DWORD dwPause = MoviePauseMs(pApp != nullptr ? pApp->m_wProcessorType : 0);
   if (pApp != nullptr) {
     pApp->OnIdle(0);
@@ -184,7 +183,7 @@ void CVidView::Play() {
 void CVidView::Stop() { SendMovieCommand("stop %s", m_szMciResult, sizeof m_szMciResult, TRUE); }
 
 static bool IsActiveChildOf(CView* pView) {
-  CMainFrame* pMain = GetMainFrame();
+  CShellFrame* pMain = GetShellFrame();
   if (pMain == nullptr) return false;
   CMDIChildWnd* pActive = pMain->MDIGetActive();
   return pActive != nullptr && pActive == pView->GetParentFrame();

@@ -2,9 +2,9 @@
 #include "lessons/WordPTip.h"
 
 #include "lessons/StageProtocol.h"
-#include "shell/AssignmentContext.h"
-#include "shell/ClassroomApp.h"
-#include "shell/ShellWindowMessages.h"
+#include "shell/common/AssignmentContext.h"
+#include "shell/common/ShellServices.h"
+#include "shell/common/ShellWindowMessages.h"
 
 namespace {
 constexpr UINT IDB_TIPS_PICTURE = 411;
@@ -40,7 +40,7 @@ void CWordPTip::OnInitialUpdate() {
   ReadColours();
   CBitForm::OnInitialUpdate();
   CreateTextPanes(m_strTopTextFile, m_strBottomTextFile);
-  const CClassroomApp* pApp = GetClassroomApp();
+  const CShellApp* pApp = GetShellApp();
   CFrameWnd* pFrame = GetParentFrame();
   if (pApp != nullptr && pFrame != nullptr)
     pFrame->SetWindowPos(nullptr, pApp->m_nStdFrameX, pApp->m_nStdFrameY, pApp->m_nStdFrameWidth,

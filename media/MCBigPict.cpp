@@ -8,19 +8,14 @@
 #include <vector>
 
 #include "platform/win32/kernel/files.h"
-#include "shell/ClassroomApp.h"
-#include "shell/LessonRouting.h"
-#include "shell/MainFrame.h"
-#include "shell/PackedDib.h"
-#include "shell/PanelFrames.h"
-#include "shell/ShellMessage.h"
-#include "shell/ShellWindowMessages.h"
-#include "shell/DeskView.h"
-#include "shell/DibDoc.h"
-#include "shell/IntroView.h"
-#include "shell/PickAss.h"
-#include "shell/SwitchView.h"
-#include "shell/WriteAss.h"
+#include "shell/common/ShellServices.h"
+#include "shell/common/LessonRouting.h"
+#include "shell/common/PackedDib.h"
+#include "shell/common/PanelFrames.h"
+#include "shell/common/ShellMessage.h"
+#include "shell/common/ShellWindowMessages.h"
+#include "shell/common/DibDoc.h"
+#include "shell/common/SwitchView.h"
 
 namespace {
 
@@ -127,7 +122,7 @@ BOOL CMCBigPict::PreCreateWindow(CREATESTRUCT& cs) {
 BOOL CMCBigPict::ShowPicture(const MediaItemRequest& request) {
   // 1. The frame, hidden, with the lesson frames' menu.
   if (!LoadFrame(IDR_MEDIA_FRAME, kFrameStyle, AfxGetMainWnd(), nullptr)) return FALSE;
-  if (const CClassroomApp* pApp = GetClassroomApp())
+  if (const CShellApp* pApp = GetShellApp())
     if (pApp->m_pMediaTemplate != nullptr) m_hMenuShared = pApp->m_pMediaTemplate->m_hMenuShared;
   // 2. The picture; without it the window closes unseen.
   if (!LoadPicture(*request.pPath, &m_hDib)) {
@@ -296,9 +291,7 @@ LRESULT CMCBigPict::OnRealizePalette(WPARAM wParam, LPARAM) {
 void CMCBigPict::OnSetFocus(CWnd* pOldWnd) {
   CMDIChildWnd::OnSetFocus(pOldWnd);
   // The media center stays the current stage while its picture is in front.
-  CMainFrame* pMain = GetMainFrame();
-  if (m_bInStage && pMain != nullptr && pMain->FindAssignmentPalette() != nullptr && g_pWriteAss != nullptr)
-    g_pWriteAss->RequestChoosingTopicReport();
+  if (CNavigatorLink* pNavigator = m_bInStage ? GetNavigator() : nullptr) pNavigator->RequestChoosingTopicReport();
 }
 
 LRESULT CMCBigPict::OnSetMessageString(WPARAM wParam, LPARAM lParam) {

@@ -1,8 +1,8 @@
 // The media center's document (see MedDoc.h).
 #include "media/MedDoc.h"
 
-#include "shell/AssignmentContext.h"
-#include "shell/ClassroomApp.h"
+#include "shell/common/AssignmentContext.h"
+#include "shell/common/ShellServices.h"
 
 IMPLEMENT_DYNCREATE(CMedDoc, CDocument)
 
@@ -13,7 +13,7 @@ END_MESSAGE_MAP()
 
 CMedDoc::CMedDoc() : m_nStageGroup(g_nStageGroup), m_nStage(g_nStage), m_nMediaKind(0), m_hPalette(nullptr) {
   // Opened as a tool (from the Information menu) it belongs to no stage.
-  const CClassroomApp* pApp = GetClassroomApp();
+  const CShellApp* pApp = GetShellApp();
   if (pApp != nullptr && pApp->m_bOpeningTool) {
     m_nStageGroup = 0;
     m_nStage = 0;

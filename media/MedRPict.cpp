@@ -3,7 +3,7 @@
 
 #include "media/MCBigPict.h"
 #include "media/MedDoc.h"
-#include "shell/ClassroomApp.h"
+#include "shell/common/ShellServices.h"
 
 namespace {
 constexpr UINT IDD_MEDIA_PICTURES = 304;
@@ -168,7 +168,7 @@ LRESULT CMedRPict::OnBuildPane(WPARAM, LPARAM) {
         // In the stage the assignment's own pictures come first.
         const CMedDoc* pDoc = GetMediaDoc();
         if (pDoc != nullptr && pDoc->m_nStageGroup != 0) {
-          const CClassroomApp* pApp = GetClassroomApp();
+          const CShellApp* pApp = GetShellApp();
           const int n = pApp != nullptr ? pApp->m_nCurrentAssignment : 0;
           ScrollToY(n >= 1 && n <= 8 ? MEDIA_PICTURE_SCROLL[n - 1] : 0);
         }

@@ -8,17 +8,12 @@
 #include "media/MediaPanes.h"
 #include "platform/win32/help/help.h"
 #include "resources/resource.h"
-#include "shell/ClassroomApp.h"
-#include "shell/LessonRouting.h"
-#include "shell/MainFrame.h"
-#include "shell/PanelFrames.h"
-#include "shell/ShellWindowMessages.h"
-#include "shell/DeskView.h"
-#include "shell/DibDoc.h"
-#include "shell/IntroView.h"
-#include "shell/PickAss.h"
-#include "shell/SwitchView.h"
-#include "shell/WriteAss.h"
+#include "shell/common/ShellServices.h"
+#include "shell/common/LessonRouting.h"
+#include "shell/common/PanelFrames.h"
+#include "shell/common/ShellWindowMessages.h"
+#include "shell/common/DibDoc.h"
+#include "shell/common/SwitchView.h"
 
 namespace {
 
@@ -59,9 +54,7 @@ END_MESSAGE_MAP()
 
 CMedSplit::~CMedSplit() {
   // The navigator hears of every media center that closes, in a stage or not.
-  CMainFrame* pMain = GetMainFrame();
-  if (pMain != nullptr && pMain->FindAssignmentPalette() != nullptr && g_pWriteAss != nullptr)
-    g_pWriteAss->StageFrameClosed(this);
+  if (CNavigatorLink* pNavigator = GetNavigator()) pNavigator->StageFrameClosed(this);
 }
 
 BOOL CMedSplit::PreCreateWindow(CREATESTRUCT& cs) {
@@ -70,7 +63,7 @@ BOOL CMedSplit::PreCreateWindow(CREATESTRUCT& cs) {
 }
 
 BOOL CMedSplit::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext) {
-  const CClassroomApp* pApp = GetClassroomApp();
+  const CShellApp* pApp = GetShellApp();
   if (pApp == nullptr || pContext == nullptr) return FALSE;
   // 1. The banner over everything else.
   if (!m_wndBanner.CreateStatic(this, 2, 1, WS_CHILD | WS_VISIBLE, AFX_IDW_PANE_FIRST)) return FALSE;
@@ -179,7 +172,7 @@ void CMedSplit::OnAssignmentHelp() {
     if (CWnd* pMain = AfxGetMainWnd()) pMain->SendMessage(WM_COMMAND, ID_DEFAULT_HELP, 0);
     return;
   }
-  CClassroomApp* pApp = GetClassroomApp();
+  CShellApp* pApp = GetShellApp();
   if (pApp == nullptr) return;
   const int n = pApp->m_nCurrentAssignment;
   // Outside 1-8 (no assignment: the stage cannot be open then) the default help.

@@ -2,8 +2,8 @@
 #include "media/MedTopView.h"
 
 #include "media/MedDoc.h"
-#include "shell/AssignmentContext.h"
-#include "shell/ClassroomApp.h"
+#include "shell/common/AssignmentContext.h"
+#include "shell/common/ShellServices.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ CMedDoc* CMedTopView::GetMediaDoc() const { return dynamic_cast<CMedDoc*>(GetDoc
 
 void CMedTopView::SetupForAssignment() {
   const CMedDoc* pDoc = GetMediaDoc();
-  const CClassroomApp* pApp = GetClassroomApp();
+  const CShellApp* pApp = GetShellApp();
   BOOL bLoaded = TRUE;
   if (pDoc == nullptr || pDoc->m_nStageGroup == 0) {
     bLoaded = LoadBitmapResource(&m_hDib, OrDefault(g_idsStageBitmaps.idMediaBannerPictures[0], IDB_MEDIA_BANNER_ALONE));

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "media/MediaCommon.h"
-#include "shell/BitForm.h"
+#include "shell/common/BitForm.h"
 
 class CMedDoc;
 

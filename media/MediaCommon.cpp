@@ -1,18 +1,13 @@
 // The media center's shared helpers (see MediaCommon.h).
 #include "media/MediaCommon.h"
 
-#include "shell/AssignmentContext.h"
-#include "shell/ClassroomApp.h"
-#include "shell/Folders.h"
-#include "shell/MainFrame.h"
-#include "shell/DeskView.h"
-#include "shell/DibDoc.h"
-#include "shell/IntroView.h"
-#include "shell/PanelFrames.h"
-#include "shell/PickAss.h"
-#include "shell/ShellMessage.h"
-#include "shell/SwitchView.h"
-#include "shell/WriteAss.h"
+#include "shell/common/AssignmentContext.h"
+#include "shell/common/ShellServices.h"
+#include "shell/common/Folders.h"
+#include "shell/common/DibDoc.h"
+#include "shell/common/PanelFrames.h"
+#include "shell/common/ShellMessage.h"
+#include "shell/common/SwitchView.h"
 
 namespace {
 MediaStageObserver g_stageObserver = nullptr;
@@ -28,7 +23,7 @@ UINT MediaStatusHintId() {
 }
 
 CString MediaFolder() {
-  const CClassroomApp* pApp = GetClassroomApp();
+  const CShellApp* pApp = GetShellApp();
   return pApp != nullptr ? GetMediaCenterFolder(pApp->Roots()) : CString();
 }
 
@@ -51,7 +46,7 @@ bool CheckMediaFolder() {
 
 void MakeMediaTextFont(CFont& font, CDC* pDC) {
   LOGFONTA lf{};
-  if (CMainFrame* pMain = GetMainFrame()) lf = pMain->m_lfText;
+  if (CShellFrame* pMain = GetShellFrame()) lf = pMain->m_lfText;
   // An 11.9-point cell, computed in double precision and cut toward zero.
   lf.lfHeight = static_cast<LONG>(pDC->GetDeviceCaps(LOGPIXELSY) * (11.9 / 72));
   lf.lfWidth = 0;
@@ -60,9 +55,9 @@ void MakeMediaTextFont(CFont& font, CDC* pDC) {
 }
 
 void ReportMediaStage(CFrameWnd* pFrame, int nStageGroup, int nStage) {
-  CMainFrame* pMain = GetMainFrame();
-  if (pMain == nullptr || pMain->FindAssignmentPalette() == nullptr || g_pWriteAss == nullptr) return;
-  g_pWriteAss->StageActivated(pFrame, nStageGroup, nStage);
+  CNavigatorLink* pNavigator = GetNavigator();
+  if (pNavigator == nullptr) return;
+  pNavigator->StageActivated(pFrame, nStageGroup, nStage);
   if (g_stageObserver != nullptr) g_stageObserver(pFrame, nStageGroup, nStage);
 }
 

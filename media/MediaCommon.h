@@ -5,7 +5,7 @@
 #pragma once
 
 #include "platform/afx/afxwin.h"
-#include "shell/ShellWindowMessages.h"
+#include "shell/common/ShellWindowMessages.h"
 
 // The kind shown in the content pane (the index of the pane class).
 enum MediaKind { MEDIA_PICTURES = 0, MEDIA_INTERVIEWS = 1, MEDIA_EXAMPLES = 2, MEDIA_SOUNDS = 3 };
@@ -52,7 +52,7 @@ bool CheckMediaFolder();
 void MakeMediaTextFont(CFont& font, CDC* pDC);
 
 // Reports a stage window of the media center to the navigator, when the
-// navigator is open (CWriteAss::StageActivated with the frame and the pair).
+// navigator is open (the navigator link's StageActivated with the frame and the pair).
 void ReportMediaStage(CFrameWnd* pFrame, int nStageGroup, int nStage);
 
 // Test seam: sees every report that reached the navigator.

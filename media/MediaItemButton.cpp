@@ -11,8 +11,8 @@
 
 #include "media/MedRPict.h"
 #include "media/MediaPanes.h"
-#include "shell/MainFrame.h"
-#include "shell/TextUtils.h"
+#include "shell/common/ShellServices.h"
+#include "shell/common/TextUtils.h"
 
 namespace {
 // A file's identity as the last folder read saw it.
@@ -218,7 +218,7 @@ void CMediaItemButton::DrawItem(LPDRAWITEMSTRUCT lpDIS) {
   const int nOldMap = pDC->SetMapMode(MM_TEXT);
   // A 10-point caption; a long one runs to the button's edge.
   LOGFONTA lf{};
-  if (CMainFrame* pMain = GetMainFrame()) lf = pMain->m_lfSans;
+  if (CShellFrame* pMain = GetShellFrame()) lf = pMain->m_lfSans;
   lf.lfHeight = pDC->GetDeviceCaps(LOGPIXELSY) * 10 / 72;
   lf.lfWidth = 0;
   lf.lfQuality = DRAFT_QUALITY;

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "media/MediaCommon.h"
-#include "shell/DibButton.h"
+#include "shell/common/DibButton.h"
 
 struct MediaInterviewRow {
   UINT nID;

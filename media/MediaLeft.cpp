@@ -8,11 +8,11 @@
 #include "platform/afx/AfxRes.h"
 #include "platform/win32/kernel/files.h"
 #include "resources/resource.h"
-#include "shell/AssignmentContext.h"
-#include "shell/ClassroomApp.h"
-#include "shell/Folders.h"
-#include "shell/ShellMessage.h"
-#include "shell/WaitCursor.h"
+#include "shell/common/AssignmentContext.h"
+#include "shell/common/ShellServices.h"
+#include "shell/common/Folders.h"
+#include "shell/common/ShellMessage.h"
+#include "shell/common/WaitCursor.h"
 
 namespace {
 
@@ -285,7 +285,7 @@ void CMediaLeft::OnDestroy() {
     const CString path = NotesPath();
     CString strUnread = path;
     strUnread.MakeUpper();
-    CClassroomApp* pApp = GetClassroomApp();
+    CShellApp* pApp = GetShellApp();
     if (pApp != nullptr && ShellMessageBox(NotesUnreadableAtClose(path), MB_YESNO | MB_ICONQUESTION) == IDYES) {
       for (;;) {
         CString strChosen;

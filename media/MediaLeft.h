@@ -9,8 +9,8 @@
 #pragma once
 
 #include "media/MediaCommon.h"
-#include "shell/BitForm.h"
-#include "shell/DibButton.h"
+#include "shell/common/BitForm.h"
+#include "shell/common/DibButton.h"
 
 class CMedDoc;
 

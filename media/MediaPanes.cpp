@@ -9,13 +9,13 @@
 #include "platform/win32/media/media.h"
 #include "platform/win32/user/strings.h"
 #include "resources/resource.h"
-#include "shell/AssignmentContext.h"
-#include "shell/ClassroomApp.h"
-#include "shell/DibDoc.h"
-#include "shell/PanelFrames.h"
-#include "shell/ShellMessage.h"
-#include "shell/SwitchView.h"
-#include "shell/WaitCursor.h"
+#include "shell/common/AssignmentContext.h"
+#include "shell/common/ShellServices.h"
+#include "shell/common/DibDoc.h"
+#include "shell/common/PanelFrames.h"
+#include "shell/common/ShellMessage.h"
+#include "shell/common/SwitchView.h"
+#include "shell/common/WaitCursor.h"
 
 namespace {
 
@@ -186,7 +186,7 @@ LRESULT CMedRExam::OnOpenItem(WPARAM, LPARAM lParam) {
     m_pExampleFrame->SendMessage(WM_CLOSE, 0, 0);
   m_pExampleFrame = nullptr;
   m_hExampleFrame = nullptr;
-  CClassroomApp* pApp = GetClassroomApp();
+  CShellApp* pApp = GetShellApp();
   if (pApp == nullptr || pApp->m_pStageTemplate == nullptr) return 0;
   pApp->m_pNextViewClass = RUNTIME_CLASS(CMCExamForm);
   m_pExampleDoc = pApp->m_pStageTemplate->OpenDocumentFile(nullptr);

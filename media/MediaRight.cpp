@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "media/MedDoc.h"
-#include "shell/MainFrame.h"
-#include "shell/WaitCursor.h"
+#include "shell/common/ShellServices.h"
+#include "shell/common/WaitCursor.h"
 
 namespace {
 
@@ -140,7 +140,7 @@ void CMediaRight::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pD
 BOOL CMediaRight::PreTranslateMessage(MSG* pMsg) {
   // Page keys scroll the pane only while the media center is the active
   // window, so keys typed elsewhere never scroll a hidden pane.
-  CMainFrame* pMain = GetMainFrame();
+  CShellFrame* pMain = GetShellFrame();
   if (pMain != nullptr && pMsg->message == WM_KEYDOWN && (pMsg->wParam == VK_PRIOR || pMsg->wParam == VK_NEXT) &&
       pMain->GetActiveFrame() == GetParentFrame()) {
     SendMessage(WM_VSCROLL, pMsg->wParam == VK_PRIOR ? SB_PAGEUP : SB_PAGEDOWN, 0);
@@ -155,7 +155,7 @@ HBRUSH CMediaRight::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
 }
 
 BOOL IsWindowStillOpen(CRuntimeClass* pClass, CWnd* pWnd, HWND hWndWhenOpened) {
-  CMainFrame* pMain = GetMainFrame();
+  CShellFrame* pMain = GetShellFrame();
   if (pMain == nullptr || pWnd == nullptr || hWndWhenOpened == nullptr) return FALSE;
   CMDIChildWnd* pActive = pMain->MDIGetActive();
   if (pActive == nullptr) return FALSE;

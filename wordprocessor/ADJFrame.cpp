@@ -1,7 +1,7 @@
 // The journal, read-document and announcement frame (see ADJFrame.h).
 #include "wordprocessor/ADJFrame.h"
 
-#include "shell/AssignmentContext.h"
+#include "shell/common/AssignmentContext.h"
 #include "wordprocessor/ADJPageDoc.h"
 
 IMPLEMENT_DYNCREATE(CADJFrame, CVeskTextFrm)

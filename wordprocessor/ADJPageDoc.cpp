@@ -2,7 +2,7 @@
 #include "wordprocessor/ADJPageDoc.h"
 
 #include "resources/resource.h"
-#include "shell/ClassroomApp.h"
+#include "shell/common/ShellServices.h"
 
 IMPLEMENT_DYNCREATE(CADJPageDoc, CTextEditDoc)
 
@@ -13,7 +13,7 @@ BEGIN_MESSAGE_MAP(CADJPageDoc, CTextEditDoc)
 END_MESSAGE_MAP()
 
 CADJPageDoc::CADJPageDoc() : m_nMode(0) {
-  if (const CClassroomApp* pApp = GetClassroomApp()) m_nMode = pApp->m_nAdjunctDocMode;
+  if (const CShellApp* pApp = GetShellApp()) m_nMode = pApp->m_nAdjunctDocMode;
 }
 CADJPageDoc::~CADJPageDoc() = default;
 

@@ -1,7 +1,7 @@
 // The stage documents' frame (see AutoTextFrm.h).
 #include "wordprocessor/AutoTextFrm.h"
 
-#include "shell/ClassroomApp.h"
+#include "shell/common/ShellServices.h"
 
 IMPLEMENT_DYNCREATE(CAutoTextFrm, CVeskTextFrm)
 
@@ -27,7 +27,7 @@ DWORD CAutoTextFrm::AssignmentHelpTopic(int nAssignment) {
 }
 
 void CAutoTextFrm::OnContextHelp() {
-  CClassroomApp* pApp = GetClassroomApp();
+  CShellApp* pApp = GetShellApp();
   if (pApp == nullptr) return;
   pApp->WinHelp(AssignmentHelpTopic(pApp->m_nCurrentAssignment));
 }

@@ -10,7 +10,7 @@
 #include "platform/afx/AfxRes.h"
 #include "platform/afx/SaveErrors.h"
 #include "platform/win32/kernel/drives.h"
-#include "shell/WaitCursor.h"
+#include "shell/common/WaitCursor.h"
 #include "textengine/textcontrol.h"
 
 namespace {

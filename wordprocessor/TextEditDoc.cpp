@@ -5,10 +5,9 @@
 #include <cstdio>
 #include <string>
 
-#include "shell/ClassroomApp.h"
-#include "shell/Folders.h"
-#include "shell/MainFrame.h"
-#include "shell/WaitCursor.h"
+#include "shell/common/ShellServices.h"
+#include "shell/common/Folders.h"
+#include "shell/common/WaitCursor.h"
 #include "platform/afx/AfxRes.h"
 #include "textengine/textcontrol.h"
 #include "wordprocessor/SafeSave.h"
@@ -109,7 +108,7 @@ BOOL CTextEditDoc::PromptSaveName(CString& path, BOOL bPathMustExist, LPCTSTR lp
   if (bPathMustExist) flags |= OFN_PATHMUSTEXIST;
   CFileDialog dlg(FALSE, lpszDefExt, nullptr, flags, BuildFileFilter(), AfxGetMainWnd());
   CString folder;
-  if (CMainFrame* pMain = GetMainFrame()) folder = pMain->GetUserFolder();
+  if (CShellFrame* pMain = GetShellFrame()) folder = pMain->GetUserFolder();
   if (!folder.IsEmpty()) {
     dlg.m_ofn.lpstrInitialDir = folder;
     ::SetCurrentDirectoryA(folder);
@@ -169,7 +168,7 @@ void CTextEditDoc::SaveToPathOrCopy() {
     SaveAndReport(m_strPathName);
     return;
   }
-  if (CMainFrame* pMain = GetMainFrame()) {
+  if (CShellFrame* pMain = GetShellFrame()) {
     const CString folder = pMain->GetUserFolder();
     if (!folder.IsEmpty()) ::SetCurrentDirectoryA(folder);
   }
@@ -183,7 +182,7 @@ BOOL CTextEditDoc::SaveModifiedAsking() {
   CString name;
   if (!m_strPathName.IsEmpty()) {
     name = m_strPathName;
-    const CClassroomApp* pApp = GetClassroomApp();
+    const CShellApp* pApp = GetShellApp();
     if (pApp != nullptr && pApp->m_wWinVersion >= kFileTitleVersion) {
       char title[260] = {};
       if (::GetFileTitleA(m_strPathName, title, sizeof title) == 0) name = title;

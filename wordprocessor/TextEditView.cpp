@@ -8,16 +8,11 @@
 #include <vector>
 
 #include "resources/resource.h"
-#include "shell/ClassroomApp.h"
-#include "shell/Folders.h"
-#include "shell/MainFrame.h"
-#include "shell/DeskView.h"
-#include "shell/DibDoc.h"
-#include "shell/IntroView.h"
-#include "shell/PanelFrames.h"
-#include "shell/PickAss.h"
-#include "shell/SwitchView.h"
-#include "shell/WriteAss.h"
+#include "shell/common/ShellServices.h"
+#include "shell/common/Folders.h"
+#include "shell/common/DibDoc.h"
+#include "shell/common/PanelFrames.h"
+#include "shell/common/SwitchView.h"
 #include "linguistics/frontends/SpellCheckDlg.h"
 #include "textengine/document.h"
 #include "textengine/memory.h"
@@ -95,7 +90,7 @@ CTextEditView::~CTextEditView() = default;
 CTextEditDoc* CTextEditView::GetDocument() const { return static_cast<CTextEditDoc*>(m_pDocument); }
 
 WORD CTextEditView::WinVersion() {
-  const CClassroomApp* pApp = GetClassroomApp();
+  const CShellApp* pApp = GetShellApp();
   return pApp != nullptr ? pApp->m_wWinVersion : 0;
 }
 
@@ -229,7 +224,7 @@ BOOL CTextEditView::IsDocModified() {
 // ---- Activation: the look-up word ------------------------------------------
 
 void CTextEditView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) {
-  CClassroomApp* pApp = GetClassroomApp();
+  CShellApp* pApp = GetShellApp();
   if (!bActivate && pDeactiveView == this && pApp != nullptr) {
     pApp->m_strLookupWord.Clear();
     SelectionPair sel = GetSelection();
@@ -375,7 +370,5 @@ void CTextEditView::OnSpellCheck() { RunSpellCheck(this, m_pSpellDlg); }
 // ---- File Open -------------------------------------------------------------
 
 void CTextEditView::OnFileOpen() {
-  CMainFrame* pMain = GetMainFrame();
-  if (pMain != nullptr && pMain->FindAssignmentPalette() != nullptr && g_pWriteAss != nullptr)
-    g_pWriteAss->PostMessage(WM_COMMAND, ID_FILE_OPEN, 0);
+  if (CNavigatorLink* pNavigator = GetNavigator()) pNavigator->Window()->PostMessage(WM_COMMAND, ID_FILE_OPEN, 0);
 }

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "shell/ClassroomApp.h"
+#include "shell/common/ShellServices.h"
 #include "wordprocessor/TextEditView.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "resources/resource.h"
-#include "shell/Folders.h"
+#include "shell/common/Folders.h"
 #include "textengine/selection.h"
 #include "textengine/textcontrol.h"
 

@@ -2,16 +2,12 @@
 #include "wordprocessor/VeskTextFrm.h"
 
 #include "resources/resource.h"
-#include "shell/AssignmentContext.h"
-#include "shell/LessonRouting.h"
-#include "shell/MainFrame.h"
-#include "shell/PanelFrames.h"
-#include "shell/DeskView.h"
-#include "shell/DibDoc.h"
-#include "shell/IntroView.h"
-#include "shell/PickAss.h"
-#include "shell/SwitchView.h"
-#include "shell/WriteAss.h"
+#include "shell/common/AssignmentContext.h"
+#include "shell/common/LessonRouting.h"
+#include "shell/common/ShellServices.h"
+#include "shell/common/PanelFrames.h"
+#include "shell/common/DibDoc.h"
+#include "shell/common/SwitchView.h"
 #include "wordprocessor/TextEditView.h"
 
 IMPLEMENT_DYNCREATE(CVeskTextFrm, CMDIChildWnd)
@@ -68,9 +64,9 @@ LRESULT CVeskTextFrm::OnSetMessageString(WPARAM wParam, LPARAM lParam) {
 }
 
 void CVeskTextFrm::OnDestroy() {
-  CMainFrame* pMain = GetMainFrame();
-  if (pMain != nullptr && pMain->FindAssignmentPalette() != nullptr && g_pWriteAss != nullptr)
-    g_pWriteAss->StageFrameClosed(this);
+  CShellFrame* pMain = GetShellFrame();
+  if (CNavigatorLink* pNavigator = pMain != nullptr ? pMain->Navigator() : nullptr)
+    pNavigator->StageFrameClosed(this);
   else if (pMain != nullptr)
     pMain->PostMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE);
   CMDIChildWnd::OnDestroy();

@@ -5,17 +5,12 @@
 #include <string>
 
 #include "resources/resource.h"
-#include "shell/AssignmentContext.h"
-#include "shell/ClassroomApp.h"
-#include "shell/Folders.h"
-#include "shell/MainFrame.h"
-#include "shell/PickAss.h"
-#include "shell/DeskView.h"
-#include "shell/DibDoc.h"
-#include "shell/IntroView.h"
-#include "shell/PanelFrames.h"
-#include "shell/SwitchView.h"
-#include "shell/WriteAss.h"
+#include "shell/common/AssignmentContext.h"
+#include "shell/common/ShellServices.h"
+#include "shell/common/Folders.h"
+#include "shell/common/DibDoc.h"
+#include "shell/common/PanelFrames.h"
+#include "shell/common/SwitchView.h"
 #include "textengine/document.h"
 #include "textengine/engine.h"
 #include "wordprocessor/TextEditDoc.h"
@@ -51,14 +46,14 @@ CVskPgView::CVskPgView() : m_nStageGroup(g_nStageGroup), m_nStage(g_nStage) {
   m_dMarginTop = 0.5;
   m_dMarginRight = 1.85;
   m_dMarginBottom = 1.0;
-  const CClassroomApp* pApp = GetClassroomApp();
+  const CShellApp* pApp = GetShellApp();
   if (pApp != nullptr && pApp->m_bOpeningTool) m_nStageGroup = m_nStage = 0;
 }
 
 CVskPgView::~CVskPgView() = default;
 
 void CVskPgView::PositionFrame() {
-  const CClassroomApp* pApp = GetClassroomApp();
+  const CShellApp* pApp = GetShellApp();
   CFrameWnd* pFrame = GetParentFrame();
   if (pApp == nullptr || pFrame == nullptr) return;
   pFrame->SetWindowPos(nullptr, pApp->m_nStdFrameX, pApp->m_nStdFrameY, pApp->m_nStdFrameWidth, pApp->m_nStdFrameHeight,
@@ -139,9 +134,8 @@ void CVskPgView::ReadDocumentFile() {
 
 void CVskPgView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) {
   if (bActivate && m_nStageGroup != 0) {
-    CMainFrame* pMain = GetMainFrame();
-    if (pMain != nullptr && pMain->FindAssignmentPalette() != nullptr && g_pWriteAss != nullptr)
-      g_pWriteAss->StageActivated(GetParentFrame(), m_nStageGroup, m_nStage);
+    if (CNavigatorLink* pNavigator = GetNavigator())
+      pNavigator->StageActivated(GetParentFrame(), m_nStageGroup, m_nStage);
   }
   CTextEditView::OnActivateView(bActivate, pActivateView, pDeactiveView);
   if (bActivate) {
@@ -150,12 +144,12 @@ void CVskPgView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDe
 }
 
 void CVskPgView::OnWritingAssignments() {
-  CMainFrame* pMain = GetMainFrame();
-  CClassroomApp* pApp = GetClassroomApp();
+  CShellFrame* pMain = GetShellFrame();
+  CShellApp* pApp = GetShellApp();
   if (pMain == nullptr || pApp == nullptr) return;
   pMain->LockWindowUpdate();
   pMain->HideAllChildren();
-  pApp->m_pNextViewClass = RUNTIME_CLASS(CPickAss);
+  pApp->m_pNextViewClass = pApp->ScreenViewClass(AppScreen::Picker);
   if (pApp->m_pDeskTemplate != nullptr) pApp->m_pDeskTemplate->OpenDocumentFile(nullptr);
   pMain->UnlockWindowUpdate();
 }

@@ -17,8 +17,8 @@
 #include "media/MedSplit.h"
 #include "platform/afx/testing/AfxFixture.h"
 #include "resources/ProgramResources.h"
-#include "shell/ClassroomApp.h"
-#include "shell/MainFrame.h"
+#include "shell/app/ClassroomApp.h"
+#include "shell/app/MainFrame.h"
 #include "shell/tests/DemoInstall.h"
 
 namespace {

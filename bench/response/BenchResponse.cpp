@@ -44,7 +44,7 @@
 #include "lessons/tests/LessonTestSupport.h"
 #include "platform/testing/Scripting.h"
 #include "resources/resource.h"
-#include "shell/AssignmentContext.h"
+#include "shell/common/AssignmentContext.h"
 #include "shell/tests/NavigatorTestSupport.h"
 #include "textengine/textcontrol.h"
 #include "wordprocessor/TextEditView.h"

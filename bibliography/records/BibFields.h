@@ -11,7 +11,7 @@
 
 #include <string>
 #include <vector>
-#include "shell/HeapString.h"
+#include "shell/common/HeapString.h"
 
 class CBibCursor {
  public:

@@ -12,8 +12,7 @@
 #include "objectstore/DbStore.h"
 #include "platform/afx/Exception.h"
 #include "resources/resource.h"
-#include "shell/ClassroomApp.h"
-#include "shell/MainFrame.h"
+#include "shell/common/ShellServices.h"
 
 IMPLEMENT_DYNCREATE(CBibDoc, CDbDocMFC)
 
@@ -42,7 +41,7 @@ const char* const kHeldElsewhere =
 int s_nFallbackStyle = 1;
 
 void ShowMessage(const char* text) {
-  if (CClassroomApp* pApp = GetClassroomApp()) {
+  if (CShellApp* pApp = GetShellApp()) {
     pApp->ShowMessage(text);
   } else {
     AfxMessageBox(text, MB_OK);
@@ -55,7 +54,7 @@ std::unique_ptr<CDbKey> s_pCursorKey;
 // Makes the user's folder the current directory (before the file dialogs
 // and saves, so relative names land there).
 void EnterUserFolder() {
-  if (CMainFrame* pMain = GetMainFrame())
+  if (CShellFrame* pMain = GetShellFrame())
     if (pMain->IsUserLoggedIn()) ::SetCurrentDirectoryA(pMain->GetUserFolder());
 }
 }  // namespace
@@ -71,7 +70,7 @@ CBibDoc::~CBibDoc() {
 }
 
 int CBibDoc::CitationStyle() {
-  if (CClassroomApp* pApp = GetClassroomApp()) return pApp->m_nCitationStyle == 2 ? 2 : 1;
+  if (CShellApp* pApp = GetShellApp()) return pApp->m_nCitationStyle == 2 ? 2 : 1;
   return s_nFallbackStyle;
 }
 

@@ -19,12 +19,10 @@
 #include "bibliography/windows/TVRadio.h"
 #include "bibliography/windows/WorksCited.h"
 #include "resources/resource.h"
-#include "shell/ClassroomApp.h"
-#include "shell/MainFrame.h"
-#include "shell/ShellWindowMessages.h"
-#include "shell/LessonRouting.h"
-#include "shell/PickAss.h"
-#include "shell/TextUtils.h"
+#include "shell/common/ShellServices.h"
+#include "shell/common/ShellWindowMessages.h"
+#include "shell/common/LessonRouting.h"
+#include "shell/common/TextUtils.h"
 
 IMPLEMENT_DYNCREATE(CBibSplit, CMDIChildWnd)
 
@@ -70,7 +68,7 @@ CRuntimeClass* FormClassForKind(int kind) {
 }
 
 void ShowMessage(const CString& text, UINT type = MB_OK) {
-  if (CClassroomApp* pApp = GetClassroomApp()) {
+  if (CShellApp* pApp = GetShellApp()) {
     pApp->ShowMessage(text, type);
   } else {
     AfxMessageBox(text, type);
@@ -98,7 +96,7 @@ BOOL CBibSplit::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext) {
   m_chFormKind = BIB_CLASS_BOOK;
   SetActiveView(static_cast<CView*>(m_wndSplitter.GetPane(1, 0)));
   m_wndSplitter.m_bLocked = TRUE;
-  if (CClassroomApp* pApp = GetClassroomApp()) {
+  if (CShellApp* pApp = GetShellApp()) {
     SetWindowPos(nullptr, pApp->m_nStdFrameX - 10, pApp->m_nStdFrameY, pApp->m_nStdFrameWidth + 10,
                  pApp->m_nStdFrameHeight, SWP_NOACTIVATE | SWP_NOREDRAW | SWP_NOZORDER);
   }
@@ -289,7 +287,7 @@ void CBibSplit::OnAddSource() {
 }
 
 void CBibSplit::OnToggleStyle() {
-  CClassroomApp* pApp = GetClassroomApp();
+  CShellApp* pApp = GetShellApp();
   CWnd* pMain = AfxGetMainWnd();
   // The texts belong to the bibliography template's shared menu, which
   // every bibliography window shows (and the main window while one is active).
@@ -315,7 +313,7 @@ void CBibSplit::OnToggleStyle() {
 }
 
 void CBibSplit::OnMakeWorksCited() {
-  CClassroomApp* pApp = GetClassroomApp();
+  CShellApp* pApp = GetShellApp();
   CBibDoc* pDoc = GetBibDoc();
   if (pApp == nullptr || pDoc == nullptr) return;
   for (;;) {
@@ -348,12 +346,12 @@ void CBibSplit::OnUpdateBibliographyMaker(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE
 
 
 void CBibSplit::OnWritingAssignments() {
-  CMainFrame* pMain = GetMainFrame();
-  CClassroomApp* pApp = GetClassroomApp();
+  CShellFrame* pMain = GetShellFrame();
+  CShellApp* pApp = GetShellApp();
   if (pMain == nullptr || pApp == nullptr) return;
   pMain->LockWindowUpdate();
   pMain->HideAllChildren();
-  pApp->m_pNextViewClass = RUNTIME_CLASS(CPickAss);
+  pApp->m_pNextViewClass = pApp->ScreenViewClass(AppScreen::Picker);
   pApp->m_pDeskTemplate->OpenDocumentFile(nullptr);
   pMain->UnlockWindowUpdate();
 }

@@ -2,7 +2,7 @@
 #include "bibliography/windows/EFormView.h"
 
 #include "bibliography/windows/BibDoc.h"
-#include "shell/MainFrame.h"
+#include "shell/common/ShellServices.h"
 
 IMPLEMENT_DYNAMIC(CEFormView, CFormView)
 
@@ -79,7 +79,7 @@ void CEFormView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDe
 
 BOOL CEFormView::PreTranslateMessage(MSG* pMsg) {
   if (pMsg->message == WM_KEYDOWN) {
-    CMainFrame* pMain = GetMainFrame();
+    CShellFrame* pMain = GetShellFrame();
     if (pMain != nullptr && pMain->MDIGetActive() == GetParentFrame()) {
       if (pMsg->wParam == VK_TAB) {
         if (::IsDialogMessageA(m_hWnd, pMsg)) {

@@ -4,7 +4,7 @@
 #include "bibliography/windows/BibDoc.h"
 #include "bibliography/windows/BibKinds.h"
 #include "resources/resource.h"
-#include "shell/ClassroomApp.h"
+#include "shell/common/ShellServices.h"
 
 namespace {
 constexpr int kFirstRadio = 1061;  // "&Book"; the group follows in kind-table order
@@ -34,7 +34,7 @@ void CSourceTypeDlg::OnOK() {
 
 void CSourceTypeDlg::CreateChosenSource() {
   if (m_pDoc == nullptr) {
-    CClassroomApp* pApp = GetClassroomApp();
+    CShellApp* pApp = GetShellApp();
     if (pApp == nullptr || pApp->m_pBibTemplate == nullptr) return;
     pApp->m_pNextViewClass = nullptr;
     pApp->m_pBibTemplate->OpenDocumentFile(nullptr);

@@ -17,7 +17,7 @@
 #include "platform/afx/Archive.h"
 #include "platform/afx/Exception.h"
 #include "platform/afx/File.h"
-#include "shell/TextUtils.h"
+#include "shell/common/TextUtils.h"
 #include "platform/afx/MemFile.h"
 
 const char* const kWorksCitedReplacePrompt = " already exists.\nDo you want to replace it?";

@@ -10,7 +10,7 @@
 #include "classnet/windows/ClassNetWindows.h"
 #include "classnet/windows/ClassSetupDialogs.h"
 #include "resources/resource.h"
-#include "shell/MainFrame.h"
+#include "shell/common/ShellServices.h"
 
 namespace {
 constexpr int kLastNameBox = 1001;
@@ -34,7 +34,7 @@ void EnableItem(CWnd* pDlg, int nId, BOOL bEnable) {
   if (CWnd* pItem = pDlg->GetDlgItem(nId)) pItem->EnableWindow(bEnable);
 }
 
-ActingUser ActingUserOf(const CMainFrame* pMain) {
+ActingUser ActingUserOf(const CShellFrame* pMain) {
   ActingUser who;
   who.firstName = pMain->m_strUserFirstName;
   who.lastName = pMain->m_strUserLastName;
@@ -46,7 +46,7 @@ ActingUser ActingUserOf(const CMainFrame* pMain) {
 
 // ---- Change Class Information ---------------------------------------------------------
 
-CChangeClassInfoDlg::CChangeClassInfoDlg(CMainFrame* pMainFrame)
+CChangeClassInfoDlg::CChangeClassInfoDlg(CShellFrame* pMainFrame)
     : CDialog(IDD_CHANGE_CLASS_INFO, static_cast<CWnd*>(pMainFrame)), m_pMainFrame(pMainFrame) {}
 
 void CChangeClassInfoDlg::OnOK() {
@@ -105,7 +105,7 @@ BEGIN_MESSAGE_MAP(CModifyClassDlg, CDialog)
   ON_BN_CLICKED(kAllDoneButton, OnAllDone)
 END_MESSAGE_MAP()
 
-CModifyClassDlg::CModifyClassDlg(CMainFrame* pMainFrame)
+CModifyClassDlg::CModifyClassDlg(CShellFrame* pMainFrame)
     : CDialog(IDD_MODIFY_CLASS, static_cast<CWnd*>(pMainFrame)), m_pMainFrame(pMainFrame) {}
 
 CModifyClassDlg::~CModifyClassDlg() { ClearListLineDeque(m_lines); }
@@ -272,7 +272,7 @@ BEGIN_MESSAGE_MAP(CSelectUserDlg, CDialog)
   ON_LBN_DBLCLK(kUserList, OnOK)
 END_MESSAGE_MAP()
 
-CSelectUserDlg::CSelectUserDlg(CMainFrame* pMainFrame)
+CSelectUserDlg::CSelectUserDlg(CShellFrame* pMainFrame)
     : CDialog(IDD_SELECT_USER, static_cast<CWnd*>(pMainFrame)), m_pMainFrame(pMainFrame) {}
 
 void CSelectUserDlg::DoDataExchange(CDataExchange* pDX) {
@@ -328,7 +328,7 @@ void CSelectUserDlg::OnCancel() {
 
 // ---- Modify Users Information -----------------------------------------------------------
 
-CModifyUserDlg::CModifyUserDlg(CMainFrame* pMainFrame)
+CModifyUserDlg::CModifyUserDlg(CShellFrame* pMainFrame)
     : CDialog(IDD_MODIFY_USER, static_cast<CWnd*>(pMainFrame)), m_pMainFrame(pMainFrame) {}
 
 CModifyUserDlg::~CModifyUserDlg() { WipeString(m_strPassword); }
@@ -380,7 +380,7 @@ void CModifyUserDlg::OnOK() {
   }
   UpdateData(TRUE);
   EndDialog(IDOK);
-  CMainFrame* pMain = m_pMainFrame;
+  CShellFrame* pMain = m_pMainFrame;
   pMain->m_strNewFirstName = first;
   pMain->m_strNewLastName = last;
   pMain->m_strNewPassword = m_strPassword;

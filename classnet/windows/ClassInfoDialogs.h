@@ -16,9 +16,9 @@
 
 #include "classnet/windows/UserNameEdit.h"
 #include "platform/afx/afxwin.h"
-#include "shell/PasswordEdit.h"
+#include "shell/common/PasswordEdit.h"
 
-class CMainFrame;
+class CShellFrame;
 class ClassRecord;
 
 constexpr WORD CLASS_INFO_INTRO = 0;
@@ -32,10 +32,10 @@ constexpr WORD USER_INFO_END = 32;
 // Dialog 156, "Change Class Information".
 class CChangeClassInfoDlg : public CDialog {
  public:
-  explicit CChangeClassInfoDlg(CMainFrame* pMainFrame);
+  explicit CChangeClassInfoDlg(CShellFrame* pMainFrame);
   void OnOK() override;
   void OnCancel() override;
-  CMainFrame* m_pMainFrame;
+  CShellFrame* m_pMainFrame;
 };
 
 // Dialog 159, "Exiting Change Class Information": All Done sets the answer.
@@ -73,7 +73,7 @@ void ClearListLineDeque(ClassListLineDeque& lines);
 // Dialog 157, "Modify Class Information".
 class CModifyClassDlg : public CDialog {
  public:
-  explicit CModifyClassDlg(CMainFrame* pMainFrame);
+  explicit CModifyClassDlg(CShellFrame* pMainFrame);
   ~CModifyClassDlg() override;
 
   // The class's line: instructor last name, ", ", first name, TAB, title,
@@ -95,7 +95,7 @@ class CModifyClassDlg : public CDialog {
   CListBox m_wndClasses;
   CString m_strTitle, m_strFirstName, m_strLastName, m_strMeetingTime;
   short m_nSelectedClass = -1;
-  CMainFrame* m_pMainFrame;
+  CShellFrame* m_pMainFrame;
   ClassListLineDeque m_lines;
 
  protected:
@@ -110,7 +110,7 @@ class CModifyClassDlg : public CDialog {
 // Dialog 518, "Select A Name".
 class CSelectUserDlg : public CDialog {
  public:
-  explicit CSelectUserDlg(CMainFrame* pMainFrame);
+  explicit CSelectUserDlg(CShellFrame* pMainFrame);
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* pDX) override;
   void OnOK() override;
@@ -120,7 +120,7 @@ class CSelectUserDlg : public CDialog {
   CListBox m_wndUsers;
   CString m_strChosen;
   BOOL m_bChosen = FALSE;
-  CMainFrame* m_pMainFrame;
+  CShellFrame* m_pMainFrame;
 
  protected:
   DECLARE_MESSAGE_MAP()
@@ -129,7 +129,7 @@ class CSelectUserDlg : public CDialog {
 // Dialog 519, "Modify Users Information".
 class CModifyUserDlg : public CDialog {
  public:
-  explicit CModifyUserDlg(CMainFrame* pMainFrame);
+  explicit CModifyUserDlg(CShellFrame* pMainFrame);
   ~CModifyUserDlg() override;
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* pDX) override;
@@ -140,5 +140,5 @@ class CModifyUserDlg : public CDialog {
   CUserNameEdit m_wndLastName;
   CUserNameEdit m_wndFirstName;
   CString m_strFirstName, m_strLastName, m_strPassword;
-  CMainFrame* m_pMainFrame;
+  CShellFrame* m_pMainFrame;
 };

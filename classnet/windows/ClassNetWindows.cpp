@@ -1,4 +1,4 @@
-// The shared rules and hooks of the class network's windows (see
+// The shared rules of the class network's windows (see
 // ClassNetWindows.h).
 #include "classnet/windows/ClassNetWindows.h"
 
@@ -11,14 +11,12 @@
 #include "classnet/SharedFiles.h"
 #include "classnet/SharedFolders.h"
 #include "classnet/UserRoster.h"
-#include "shell/ShellMessage.h"
+#include "shell/common/ShellMessage.h"
 
 const char* const kInvalidUserNameMessage = "Invalid user name.  Please enter the name again.\n";
 const char* const kInvalidPasswordMessage = "Invalid password entry.  Please enter password again.\n";
 
 namespace {
-
-ClassNetShellHooks g_hooks;
 
 // Names are shorter than this (the login's rule).
 constexpr int kNameLimit = 32;
@@ -38,11 +36,6 @@ bool NameCharactersAcceptable(const CString& name, bool allowBlank) {
 }
 
 }  // namespace
-
-void SetClassNetShellHooks(const ClassNetShellHooks& hooks) { g_hooks = hooks; }
-const ClassNetShellHooks& ClassNetShell() { return g_hooks; }
-CMainFrame* ClassNetMainFrame() { return g_hooks.pfnMainFrame != nullptr ? g_hooks.pfnMainFrame() : nullptr; }
-CClassroomApp* ClassNetApp() { return g_hooks.pfnApp != nullptr ? g_hooks.pfnApp() : nullptr; }
 
 int ClassNetMessage(LPCSTR text, UINT style) { return ShellMessageBox(text, style); }
 

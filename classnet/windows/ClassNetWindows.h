@@ -1,24 +1,17 @@
 // What the class network's windows share: their private window messages,
-// the rules every name and password box applies before anything is written,
-// the wiping of password strings, and the few services of the program
-// around them that they reach through hooks.
+// the rules every name and password box applies before anything is written
+// and the wiping of password strings.
 //
 // The windows (login view, login dialogs, class tools) sit below the shell's
-// application library: the shell's document templates name the login view
-// and its main frame runs the class tools, so this library may not link the
-// shell's application back. It reads and writes the main frame's and the
-// application's fields through their headers, and everything else it needs
-// of them (the main frame and application objects, the opening screen's
-// view class, the hint bar, committing open documents) the shell installs
-// here at start-up (ClassNetShellHooks).
+// application: its document templates name the login view and its main
+// frame runs the class tools. They reach the main frame and the application
+// object through shell/common/ShellServices.h.
 #pragma once
 
 #include <string>
 
 #include "platform/afx/afxwin.h"
 
-class CMainFrame;
-class CClassroomApp;
 class CClassRoster;
 class CRegistrationTable;
 class UserRecord;
@@ -27,21 +20,6 @@ class UserRecord;
 constexpr UINT WM_RUN_LOGIN = 0x40C;
 // A user-name box puts its text in the name form (no arguments).
 constexpr UINT WM_NORMALIZE_NAME = 0x41C;
-
-struct ClassNetShellHooks {
-  CMainFrame* (*pfnMainFrame)() = nullptr;
-  CClassroomApp* (*pfnApp)() = nullptr;
-  // The opening screen's view class, shown after a login.
-  CRuntimeClass* (*pfnOpeningViewClass)() = nullptr;
-  // CMainFrame::ToggleStatusBar.
-  void (*pfnToggleStatusBar)(CMainFrame* pMain) = nullptr;
-  // Sends ID_COMMIT_EDITS to every open document.
-  void (*pfnCommitDocuments)() = nullptr;
-};
-void SetClassNetShellHooks(const ClassNetShellHooks& hooks);
-const ClassNetShellHooks& ClassNetShell();
-CMainFrame* ClassNetMainFrame();
-CClassroomApp* ClassNetApp();
 
 // ---- Texts ----
 extern const char* const kInvalidUserNameMessage;  // "Invalid user name.  Please enter the name again.\n"

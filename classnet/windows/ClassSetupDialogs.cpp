@@ -11,7 +11,7 @@
 #include "classnet/UserRoster.h"
 #include "classnet/windows/ClassNetWindows.h"
 #include "resources/resource.h"
-#include "shell/MainFrame.h"
+#include "shell/common/ShellServices.h"
 
 namespace {
 constexpr int kPasswordBox = 1000;
@@ -62,7 +62,7 @@ BOOL IsAcceptableClassText(const CString& text) {
 
 // ---- New Class Setup -----------------------------------------------------------------
 
-CNewClassSetupDlg::CNewClassSetupDlg(CMainFrame* pMainFrame)
+CNewClassSetupDlg::CNewClassSetupDlg(CShellFrame* pMainFrame)
     : CDialog(IDD_NEW_CLASS_SETUP, static_cast<CWnd*>(pMainFrame)), m_pMainFrame(pMainFrame) {}
 
 void CNewClassSetupDlg::OnOK() {
@@ -119,7 +119,7 @@ BEGIN_MESSAGE_MAP(CSetUpClassesDlg, CDialog)
   ON_BN_CLICKED(kAllDoneButton, OnAllDone)
 END_MESSAGE_MAP()
 
-CSetUpClassesDlg::CSetUpClassesDlg(CMainFrame* pMainFrame)
+CSetUpClassesDlg::CSetUpClassesDlg(CShellFrame* pMainFrame)
     : CDialog(IDD_SET_UP_CLASSES, static_cast<CWnd*>(pMainFrame)), m_pMainFrame(pMainFrame) {}
 
 CSetUpClassesDlg::~CSetUpClassesDlg() { WipeString(m_strPassword); }

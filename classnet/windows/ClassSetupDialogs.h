@@ -18,7 +18,7 @@
 #include "classnet/windows/UserNameEdit.h"
 #include "platform/afx/afxwin.h"
 
-class CMainFrame;
+class CShellFrame;
 
 constexpr WORD CLASS_SETUP_INTRO = 0;
 constexpr WORD CLASS_SETUP_ENTRY = 12;
@@ -35,11 +35,11 @@ std::string MakeClassCode(const CString& firstName, const CString& lastName, int
 // Dialog 393, "New Class Setup".
 class CNewClassSetupDlg : public CDialog {
  public:
-  explicit CNewClassSetupDlg(CMainFrame* pMainFrame);
+  explicit CNewClassSetupDlg(CShellFrame* pMainFrame);
   void OnOK() override;
   void OnCancel() override;
 
-  CMainFrame* m_pMainFrame;
+  CShellFrame* m_pMainFrame;
 };
 
 // Dialog 388, "Incomplete!".
@@ -75,7 +75,7 @@ class CUnsavedClassesDlg : public CDialog {
 // Dialog 383, "Set Up New Classes".
 class CSetUpClassesDlg : public CDialog {
  public:
-  explicit CSetUpClassesDlg(CMainFrame* pMainFrame);
+  explicit CSetUpClassesDlg(CShellFrame* pMainFrame);
   ~CSetUpClassesDlg() override;
 
   BOOL OnInitDialog() override;
@@ -99,7 +99,7 @@ class CSetUpClassesDlg : public CDialog {
   CString m_strChosenLine;
   CString m_strFirstName, m_strLastName, m_strMeetingTime, m_strTitle, m_strPassword;
   int m_nNextClassNumber = 0;
-  CMainFrame* m_pMainFrame;
+  CShellFrame* m_pMainFrame;
   ClassRecordList m_newClasses;
 
  protected:

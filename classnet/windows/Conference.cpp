@@ -8,10 +8,9 @@
 #include "classnet/windows/MailDoc.h"
 #include "classnet/windows/MailRules.h"
 #include "resources/resource.h"
-#include "shell/AssignmentContext.h"
-#include "shell/ClassroomApp.h"
-#include "shell/LessonRouting.h"
-#include "shell/MainFrame.h"
+#include "shell/common/AssignmentContext.h"
+#include "shell/common/ShellServices.h"
+#include "shell/common/LessonRouting.h"
 
 const char* const kConferenceNotSentYet =
     "Your message could not be sent yet: another station is writing to the conference.\n\n"
@@ -79,7 +78,7 @@ void CConfDoc::Serialize(CArchive& ar) {
 BOOL CConfDoc::SaveModified() { return ConfirmDropQueuedMessages(m_store); }
 
 void CConfDoc::OnFileSaveCopy() {
-  if (CMainFrame* pMain = GetMainFrame()) {
+  if (CShellFrame* pMain = GetShellFrame()) {
     const CString folder = pMain->GetUserFolder();
     if (!folder.IsEmpty()) ::SetCurrentDirectoryA(folder);
   }
@@ -159,7 +158,7 @@ void CConference::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CConference::OpenConferenceStore() {
   CConfDoc* pDoc = GetDocument();
-  CMainFrame* pMain = GetMainFrame();
+  CShellFrame* pMain = GetShellFrame();
   if (pDoc == nullptr || pMain == nullptr) return FALSE;
   return OpenClassStore(pDoc->m_store, pMain->GetClassChatFolder(), "CHAT", kFlushLimitMs);
 }
@@ -173,7 +172,7 @@ void CConference::OnInitialUpdate() {
   CFrameWnd* pFrame = GetParentFrame();
   if (!LoadBitmapResource(&m_hDib, g_idsStageBitmaps.idConferencePicture) && pFrame != nullptr)
     pFrame->PostMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
-  if (CClassroomApp* pApp = GetClassroomApp(); pApp != nullptr && pFrame != nullptr)
+  if (CShellApp* pApp = GetShellApp(); pApp != nullptr && pFrame != nullptr)
     pFrame->SetWindowPos(nullptr, pApp->m_nStdFrameX, pApp->m_nStdFrameY, pApp->m_nStdFrameWidth,
                          pApp->m_nStdFrameHeight, SWP_NOZORDER | SWP_NOACTIVATE);
   m_colours.Load();
@@ -298,7 +297,7 @@ void CConference::WriteTranscriptText(CArchive& ar) {
 
 void CConference::OnSend() {
   CConfDoc* pDoc = GetDocument();
-  CMainFrame* pMain = GetMainFrame();
+  CShellFrame* pMain = GetShellFrame();
   if (pDoc == nullptr || pMain == nullptr) return;
   CString text;
   m_editInput.GetWindowText(text);

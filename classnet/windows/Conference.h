@@ -10,7 +10,7 @@
 #include "classnet/MessageStore.h"
 #include "classnet/windows/MailViewSupport.h"
 #include "platform/afx/afxwin.h"
-#include "shell/BitForm.h"
+#include "shell/common/BitForm.h"
 
 class CConference;
 

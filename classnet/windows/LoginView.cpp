@@ -19,10 +19,9 @@
 #include "platform/win32/kernel/resources.h"
 #include "platform/win32/user/filedialogfolder.h"
 #include "resources/resource.h"
-#include "shell/ClassroomApp.h"
-#include "shell/MainFrame.h"
-#include "shell/PackedDib.h"
-#include "shell/WaitCursor.h"
+#include "shell/common/ShellServices.h"
+#include "shell/common/PackedDib.h"
+#include "shell/common/WaitCursor.h"
 
 IMPLEMENT_DYNCREATE(CLoginView, CBitForm)
 
@@ -119,8 +118,8 @@ BOOL CLoginView::OnEraseBkgnd(CDC* pDC) {
 
 void CLoginView::OnDestroy() {
   WipePasswords();
-  if (CMainFrame* pMain = ClassNetMainFrame()) {
-    if (ClassNetShell().pfnToggleStatusBar != nullptr) ClassNetShell().pfnToggleStatusBar(pMain);
+  if (CShellFrame* pMain = GetShellFrame()) {
+    pMain->ToggleStatusBar();
   }
   CBitForm::OnDestroy();
 }
@@ -354,7 +353,7 @@ void CLoginView::CompleteLogin() {
   m_pRegistrationTable = nullptr;
   WipePasswords();
 
-  CMainFrame* pMain = ClassNetMainFrame();
+  CShellFrame* pMain = GetShellFrame();
   if (pMain != nullptr) {
     pMain->m_strUserFirstName = m_strFirstName;
     pMain->m_strUserLastName = m_strLastName;
@@ -369,12 +368,12 @@ void CLoginView::CompleteLogin() {
     // class tables' folder and the user's own.
     RemoveLeftoversAtStart(static_cast<LPCSTR>(pMain->GetUserFolder()));
   }
-  CClassroomApp* pRootsApp = ClassNetApp();
+  CShellApp* pRootsApp = GetShellApp();
   ConfineUserToRole(pRootsApp != nullptr ? pRootsApp->Roots() : FolderRoots(), static_cast<LPCSTR>(folder),
                     docsClasses, bAdministrator || type == "I");
-  CClassroomApp* pApp = ClassNetApp();
-  if (pApp != nullptr && pApp->m_pDeskTemplate != nullptr && ClassNetShell().pfnOpeningViewClass != nullptr) {
-    pApp->m_pNextViewClass = ClassNetShell().pfnOpeningViewClass();
+  CShellApp* pApp = GetShellApp();
+  if (pApp != nullptr && pApp->m_pDeskTemplate != nullptr) {
+    pApp->m_pNextViewClass = pApp->ScreenViewClass(AppScreen::Opening);
     pApp->m_pDeskTemplate->OpenDocumentFile(nullptr);
   }
   // The login screen closes and the view goes with it; posted, so that the

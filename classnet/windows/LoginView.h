@@ -15,7 +15,7 @@
 #pragma once
 
 #include "platform/afx/afxwin.h"
-#include "shell/BitForm.h"
+#include "shell/common/BitForm.h"
 
 class CUserRoster;
 class UserRecord;

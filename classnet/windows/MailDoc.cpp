@@ -6,8 +6,7 @@
 #include "classnet/windows/MailRead.h"
 #include "classnet/windows/MailSend.h"
 #include "platform/afx/AfxRes.h"
-#include "shell/ClassroomApp.h"
-#include "shell/MainFrame.h"
+#include "shell/common/ShellServices.h"
 
 IMPLEMENT_DYNCREATE(CMailDoc, CSwitchDoc)
 
@@ -31,14 +30,14 @@ CMailSend* CMailDoc::FindSendView() const { return static_cast<CMailSend*>(FindV
 CMailRead* CMailDoc::FindReadView() const { return static_cast<CMailRead*>(FindView(RUNTIME_CLASS(CMailRead))); }
 
 void CMailDoc::OpenFrameWithView(CRuntimeClass* pViewClass) {
-  CClassroomApp* pApp = GetClassroomApp();
+  CShellApp* pApp = GetShellApp();
   CDocTemplate* pTemplate = pApp != nullptr && pApp->m_pMailTemplate != nullptr ? pApp->m_pMailTemplate
                                                                                 : GetDocTemplate();
   CFrameWnd* pFrame = nullptr;
   if (pApp != nullptr && pTemplate != nullptr) {
     pApp->m_pNextViewClass = pViewClass;
     CFrameWnd* pModel = nullptr;
-    if (CMainFrame* pMain = GetMainFrame()) pModel = pMain->MDIGetActive();
+    if (CShellFrame* pMain = GetShellFrame()) pModel = pMain->MDIGetActive();
     pFrame = pTemplate->CreateNewFrame(this, pModel);
   }
   if (pFrame == nullptr) {
@@ -84,7 +83,7 @@ void CMailDoc::CloseOtherViews() {
 void CMailDoc::SaveACopy() {
   CMailRead* pRead = FindReadView();
   if (pRead == nullptr || !pRead->MayShowMessage()) return;
-  if (CMainFrame* pMain = GetMainFrame()) {
+  if (CShellFrame* pMain = GetShellFrame()) {
     const CString folder = pMain->GetUserFolder();
     if (!folder.IsEmpty()) ::SetCurrentDirectoryA(folder);
   }

@@ -7,7 +7,7 @@
 
 #include "classnet/MessageStore.h"
 #include "platform/afx/afxwin.h"
-#include "shell/SwitchView.h"
+#include "shell/common/SwitchView.h"
 
 class CMailList;
 class CMailSend;

@@ -7,10 +7,9 @@
 #include "classnet/windows/MailDoc.h"
 #include "classnet/windows/MailRules.h"
 #include "resources/resource.h"
-#include "shell/AssignmentContext.h"
-#include "shell/ClassroomApp.h"
-#include "shell/LessonRouting.h"
-#include "shell/MainFrame.h"
+#include "shell/common/AssignmentContext.h"
+#include "shell/common/ShellServices.h"
+#include "shell/common/LessonRouting.h"
 
 namespace {
 
@@ -103,7 +102,7 @@ void CMailList::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CMailList::OpenMailStore() {
   CMailDoc* pDoc = GetDocument();
-  CMainFrame* pMain = GetMainFrame();
+  CShellFrame* pMain = GetShellFrame();
   if (pDoc == nullptr || pMain == nullptr) return FALSE;
   return OpenClassStore(pDoc->m_store, pMain->GetClassMailFolder(), "MAIL", kFlushLimitMs);
 }
@@ -124,7 +123,7 @@ void CMailList::OnInitialUpdate() {
   m_listMessages.SendMessage(LB_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&nTabStop));
   m_listMessages.SetCurSel(0);
 
-  if (CClassroomApp* pApp = GetClassroomApp(); pApp != nullptr && pFrame != nullptr) {
+  if (CShellApp* pApp = GetShellApp(); pApp != nullptr && pFrame != nullptr) {
     pFrame->SetWindowPos(nullptr, pApp->m_nStdFrameX, pApp->m_nStdFrameY, pApp->m_nStdFrameWidth,
                          pApp->m_nStdFrameHeight - kFrameShortening, SWP_NOZORDER | SWP_NOACTIVATE);
     pFrame->ShowWindow(SW_SHOW);

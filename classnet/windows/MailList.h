@@ -9,7 +9,7 @@
 
 #include "classnet/windows/MailViewSupport.h"
 #include "platform/afx/afxwin.h"
-#include "shell/BitForm.h"
+#include "shell/common/BitForm.h"
 
 class CMailDoc;
 class MessageHeader;

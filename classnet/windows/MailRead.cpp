@@ -7,7 +7,7 @@
 #include "classnet/windows/MailDoc.h"
 #include "classnet/windows/MailRules.h"
 #include "resources/resource.h"
-#include "shell/LessonRouting.h"
+#include "shell/common/LessonRouting.h"
 
 namespace {
 

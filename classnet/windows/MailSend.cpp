@@ -6,8 +6,8 @@
 #include "classnet/windows/ClassNetWindows.h"
 #include "classnet/windows/MailDoc.h"
 #include "resources/resource.h"
-#include "shell/LessonRouting.h"
-#include "shell/MainFrame.h"
+#include "shell/common/LessonRouting.h"
+#include "shell/common/ShellServices.h"
 
 const char* const kMailNoRecipient = "Please enter the name of the person to whom you wish to send a message.";
 const char* const kMailNoSubject = "Please enter a brief description of your message on the subject line.";
@@ -123,7 +123,7 @@ void CMailSend::FillReply() {
 
 void CMailSend::OnSend() {
   CMailDoc* pDoc = GetDocument();
-  CMainFrame* pMain = GetMainFrame();
+  CShellFrame* pMain = GetShellFrame();
   if (pDoc == nullptr || pMain == nullptr) return;
   CString to, subject, text;
   GetDlgItemText(IDC_TO, to);

@@ -4,14 +4,12 @@
 
 #include "classnet/MessageStore.h"
 #include "classnet/windows/ClassNetWindows.h"
-#include "shell/BitForm.h"
-#include "shell/ClassroomApp.h"
-#include "shell/MainFrame.h"
-#include "shell/PickAss.h"
+#include "shell/common/BitForm.h"
+#include "shell/common/ShellServices.h"
 
 MailUser CurrentMailUser() {
   MailUser user;
-  if (CMainFrame* pMain = GetMainFrame()) {
+  if (CShellFrame* pMain = GetShellFrame()) {
     user.first = pMain->m_strUserFirstName;
     user.last = pMain->m_strUserLastName;
     user.bInstructor = pMain->m_bInstructor;
@@ -24,7 +22,7 @@ void RefusalBeep() { ::Beep(1000, 500); }
 
 void CreateTextFont(CFont& font, CWnd* pWnd, int nPoints) {
   LOGFONTA lf{};
-  if (CMainFrame* pMain = GetMainFrame()) lf = pMain->m_lfText;
+  if (CShellFrame* pMain = GetShellFrame()) lf = pMain->m_lfText;
   CClientDC dc(pWnd);
   lf.lfHeight = dc.GetDeviceCaps(LOGPIXELSY) * nPoints / 72;
   lf.lfWidth = 0;
@@ -56,12 +54,12 @@ void ShowIdlePromptOnActivate(CView* pView, BOOL bActivate, CView* pActivateView
 }
 
 void OpenAssignmentPicker() {
-  CClassroomApp* pApp = GetClassroomApp();
-  CMainFrame* pMain = GetMainFrame();
+  CShellApp* pApp = GetShellApp();
+  CShellFrame* pMain = GetShellFrame();
   if (pApp == nullptr || pMain == nullptr || pApp->m_pDeskTemplate == nullptr) return;
   pMain->LockWindowUpdate();
   pMain->HideAllChildren();
-  pApp->m_pNextViewClass = RUNTIME_CLASS(CPickAss);
+  pApp->m_pNextViewClass = pApp->ScreenViewClass(AppScreen::Picker);
   pApp->m_pDeskTemplate->OpenDocumentFile(nullptr);
   pMain->UnlockWindowUpdate();
 }

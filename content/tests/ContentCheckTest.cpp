@@ -34,10 +34,10 @@
 #include "media/MedSplit.h"
 #include "media/MediaItemButton.h"
 #include "platform/win32/help/help_file.h"
-#include "shell/AssignmentContext.h"
-#include "shell/Folders.h"
-#include "shell/PackedDib.h"
-#include "shell/TextUtils.h"
+#include "shell/common/AssignmentContext.h"
+#include "shell/common/Folders.h"
+#include "shell/common/PackedDib.h"
+#include "shell/common/TextUtils.h"
 #include "wordprocessor/AutoTextFrm.h"
 
 namespace {

@@ -18,11 +18,11 @@
 #include "lessons/tests/LessonTestSupport.h"
 #include "platform/testing/Scripting.h"
 #include "resources/resource.h"
-#include "shell/AssignmentContext.h"
-#include "shell/DeskView.h"
-#include "shell/IntroView.h"
-#include "shell/PickAss.h"
-#include "shell/WriteAss.h"
+#include "shell/common/AssignmentContext.h"
+#include "shell/app/DeskView.h"
+#include "shell/app/IntroView.h"
+#include "shell/app/PickAss.h"
+#include "shell/app/WriteAss.h"
 
 namespace {
 

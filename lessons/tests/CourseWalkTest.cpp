@@ -17,8 +17,8 @@
 #include "lessons/TryView.h"
 #include "lessons/tests/LessonTestSupport.h"
 #include "platform/testing/Scripting.h"
-#include "shell/AssignmentContext.h"
-#include "shell/ClassroomApp.h"
+#include "shell/common/AssignmentContext.h"
+#include "shell/app/ClassroomApp.h"
 #include "shell/tests/BmpFiles.h"
 #include "textengine/textcontrol.h"
 

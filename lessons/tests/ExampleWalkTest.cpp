@@ -14,10 +14,10 @@
 #include "lessons/StageProtocol.h"
 #include "lessons/tests/LessonTestSupport.h"
 #include "platform/win32/help/recorder.h"
-#include "shell/AssignmentContext.h"
-#include "shell/DibButton.h"
-#include "shell/MainFrame.h"
-#include "shell/ShellWindowMessages.h"
+#include "shell/common/AssignmentContext.h"
+#include "shell/common/DibButton.h"
+#include "shell/app/MainFrame.h"
+#include "shell/common/ShellWindowMessages.h"
 #include "textengine/textcontrol.h"
 
 namespace {

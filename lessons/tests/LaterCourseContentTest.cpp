@@ -23,8 +23,8 @@
 #include "lessons/VidView.h"
 #include "lessons/Organiser.h"
 #include "lessons/tests/LessonTestSupport.h"
-#include "shell/AssignmentContext.h"
-#include "shell/Folders.h"
+#include "shell/common/AssignmentContext.h"
+#include "shell/common/Folders.h"
 #include "shell/tests/BmpFiles.h"
 
 namespace {

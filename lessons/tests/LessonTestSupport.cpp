@@ -5,14 +5,14 @@
 #include <string>
 
 #include "platform/afx/File.h"
-#include "shell/AssignmentContext.h"
-#include "shell/DeskView.h"
-#include "shell/DibDoc.h"
-#include "shell/IntroView.h"
-#include "shell/PanelFrames.h"
-#include "shell/PickAss.h"
-#include "shell/SwitchView.h"
-#include "shell/WriteAss.h"
+#include "shell/common/AssignmentContext.h"
+#include "shell/app/DeskView.h"
+#include "shell/common/DibDoc.h"
+#include "shell/app/IntroView.h"
+#include "shell/common/PanelFrames.h"
+#include "shell/app/PickAss.h"
+#include "shell/common/SwitchView.h"
+#include "shell/app/WriteAss.h"
 #include "textengine/textcontrol.h"
 
 #ifdef KESTRANE_LSAN_SUPPRESSIONS

@@ -15,7 +15,7 @@
 #include "lessons/TryView.h"
 #include "platform/testing/Scripting.h"
 #include "resources/resource.h"
-#include "shell/AssignmentContext.h"
+#include "shell/common/AssignmentContext.h"
 #include "lessons/tests/LessonTestSupport.h"
 #include "shell/tests/NavigatorTestSupport.h"
 

@@ -23,9 +23,9 @@
 #include "platform/win32/gdi/printer.h"
 #include "platform/win32/gdi/printer_recorder.h"
 #include "platform/win32/help/recorder.h"
-#include "shell/AssignmentContext.h"
-#include "shell/PackedDib.h"
-#include "shell/ShellWindowMessages.h"
+#include "shell/common/AssignmentContext.h"
+#include "shell/common/PackedDib.h"
+#include "shell/common/ShellWindowMessages.h"
 #include "wordprocessor/SafeSave.h"
 
 namespace {

@@ -2,11 +2,11 @@
 #include "linguistics/frontends/DataFolder.h"
 
 #include "platform/win32/kernel/drives.h"
-#include "shell/ClassroomApp.h"
-#include "shell/Folders.h"
+#include "shell/common/ShellServices.h"
+#include "shell/common/Folders.h"
 
 CString LinguisticDataFolder() {
-  CClassroomApp* pApp = GetClassroomApp();
+  CShellApp* pApp = GetShellApp();
   return pApp != nullptr ? GetProofingFolder(pApp->Roots()) : CString();
 }
 

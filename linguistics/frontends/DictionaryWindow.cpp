@@ -6,11 +6,10 @@
 
 #include "linguistics/frontends/DataFolder.h"
 #include "resources/resource.h"
-#include "shell/ClassroomApp.h"
-#include "shell/Folders.h"
-#include "shell/LessonRouting.h"
-#include "shell/MainFrame.h"
-#include "shell/PanelFrames.h"
+#include "shell/common/ShellServices.h"
+#include "shell/common/Folders.h"
+#include "shell/common/LessonRouting.h"
+#include "shell/common/PanelFrames.h"
 
 namespace {
 
@@ -63,7 +62,7 @@ BOOL CDsth5Doc::OnNewDocument() {
   if (!CDocument::OnNewDocument()) return FALSE;
   m_nDisplayMode = kModeNothing;
   m_bDictionaryOpen = m_bThesaurusOpen = FALSE;
-  CClassroomApp* pApp = GetClassroomApp();
+  CShellApp* pApp = GetShellApp();
   const CString folder = LinguisticDataFolder();
   const CString host = HostDataFolder(folder);
   const bool bShowErrors = !g_bFirstDocumentDone;
@@ -163,7 +162,7 @@ void CDsth5View::OnInitialUpdate() {
 void CDsth5View::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) {
   CFormView::OnActivateView(bActivate, pActivateView, pDeactiveView);
   if (pActivateView != this) return;
-  CClassroomApp* pApp = GetClassroomApp();
+  CShellApp* pApp = GetShellApp();
   if (pApp == nullptr) return;
   if (!bActivate) {
     pApp->m_strLookupWord.Clear();
@@ -233,7 +232,7 @@ BOOL CContentView::PreCreateWindow(CREATESTRUCT& cs) {
 void CContentView::OnInitialUpdate() {
   CEditView::OnInitialUpdate();
   LOGFONTA lf{};
-  if (CMainFrame* pMain = GetMainFrame()) lf = pMain->m_lfText;
+  if (CShellFrame* pMain = GetShellFrame()) lf = pMain->m_lfText;
   CClientDC dc(this);
   lf.lfHeight = dc.GetDeviceCaps(LOGPIXELSY) * 12 / 72;
   lf.lfWidth = 0;
@@ -304,7 +303,7 @@ void CContentView::OnLButtonDblClk(UINT, CPoint) {
   CWnd* pForm = pSplitter != nullptr ? pSplitter->GetPane(0, 0) : nullptr;
   if (pForm == nullptr) return;
   if (CWnd* pEdit = pForm->GetDlgItem(kWordEdit)) pEdit->SetWindowText(word);
-  if (CClassroomApp* pApp = GetClassroomApp()) pApp->m_strLookupWord.Set(word);
+  if (CShellApp* pApp = GetShellApp()) pApp->m_strLookupWord.Set(word);
 }
 
 // ---- CChildFrame ----
@@ -338,7 +337,7 @@ BOOL CChildFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext) {
   // The word form is the frame's active view, so the window opens with the
   // caret in the word box, ready for the word to be typed.
   SetActiveView(static_cast<CView*>(m_wndSplitter.GetPane(0, 0)), FALSE);
-  if (CClassroomApp* pApp = GetClassroomApp())
+  if (CShellApp* pApp = GetShellApp())
     ::SetWindowPos(m_hWnd, nullptr, pApp->m_nStdFrameX, pApp->m_nStdFrameY + 15, pApp->m_nStdFrameWidth - 20,
                    pApp->m_nStdFrameHeight - 30, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
   SetWindowText(kFrameCaption);

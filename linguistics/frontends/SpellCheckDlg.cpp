@@ -7,8 +7,8 @@
 #include "linguistics/engine/LinguisticEngine.h"
 #include "linguistics/frontends/DataFolder.h"
 #include "platform/win32/kernel/chars.h"
-#include "shell/ClassroomApp.h"
-#include "shell/Folders.h"
+#include "shell/common/ShellServices.h"
+#include "shell/common/Folders.h"
 #include "textengine/textcontrol.h"
 
 namespace {
@@ -41,7 +41,7 @@ bool IsNumber(const CString& word) {
 }
 
 int Message(const CString& text, UINT type) {
-  CClassroomApp* pApp = GetClassroomApp();
+  CShellApp* pApp = GetShellApp();
   return pApp != nullptr ? pApp->ShowMessage(text, type) : AfxMessageBox(text, type);
 }
 

@@ -9,11 +9,11 @@
 
 #include "media/tests/MediaTestSupport.h"
 #include "resources/resource.h"
-#include "shell/AssignmentContext.h"
-#include "shell/ShellWindowMessages.h"
-#include "shell/DeskView.h"
-#include "shell/PickAss.h"
-#include "shell/WriteAss.h"
+#include "shell/common/AssignmentContext.h"
+#include "shell/common/ShellWindowMessages.h"
+#include "shell/app/DeskView.h"
+#include "shell/app/PickAss.h"
+#include "shell/app/WriteAss.h"
 
 namespace {
 

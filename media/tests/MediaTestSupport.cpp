@@ -4,15 +4,15 @@
 #include <filesystem>
 
 #include "platform/win32/media/recorder.h"
-#include "shell/AssignmentContext.h"
-#include "shell/ShellWindowMessages.h"
-#include "shell/DeskView.h"
-#include "shell/DibDoc.h"
-#include "shell/IntroView.h"
-#include "shell/PanelFrames.h"
-#include "shell/PickAss.h"
-#include "shell/SwitchView.h"
-#include "shell/WriteAss.h"
+#include "shell/common/AssignmentContext.h"
+#include "shell/common/ShellWindowMessages.h"
+#include "shell/app/DeskView.h"
+#include "shell/common/DibDoc.h"
+#include "shell/app/IntroView.h"
+#include "shell/common/PanelFrames.h"
+#include "shell/app/PickAss.h"
+#include "shell/common/SwitchView.h"
+#include "shell/app/WriteAss.h"
 #include "shell/tests/DemoInstall.h"
 
 namespace fs = std::filesystem;

@@ -14,7 +14,7 @@
 #include "platform/testing/Scripting.h"
 #include "platform/win32/kernel/files.h"
 #include "resources/resource.h"
-#include "shell/AssignmentContext.h"
+#include "shell/common/AssignmentContext.h"
 
 namespace fs = std::filesystem;
 

@@ -1,19 +1,19 @@
 // The shell's application tests' fixture (see AppTestSupport.h).
 #include "shell/tests/AppTestSupport.h"
 
-#include "shell/AssignmentContext.h"
+#include "shell/common/AssignmentContext.h"
 
 #include "classnet/RegistrationTable.h"
 #include "classnet/UserRoster.h"
 #include "resources/ProgramResources.h"
 #include "classnet/windows/LoginView.h"
-#include "shell/DeskView.h"
-#include "shell/DibDoc.h"
-#include "shell/IntroView.h"
-#include "shell/PanelFrames.h"
-#include "shell/PickAss.h"
-#include "shell/SwitchView.h"
-#include "shell/WriteAss.h"
+#include "shell/app/DeskView.h"
+#include "shell/common/DibDoc.h"
+#include "shell/app/IntroView.h"
+#include "shell/common/PanelFrames.h"
+#include "shell/app/PickAss.h"
+#include "shell/common/SwitchView.h"
+#include "shell/app/WriteAss.h"
 
 const TestUser kAdministrator = {"Ada", "Admin", "secret0", 0, "I", "ADMIN000"};
 const TestUser kInstructor = {"Irene", "Teacher", "secret1", 1, "I", "TEACH001"};

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/afx/testing/AfxFixture.h"
-#include "shell/ClassroomApp.h"
-#include "shell/MainFrame.h"
+#include "shell/app/ClassroomApp.h"
+#include "shell/app/MainFrame.h"
 #include "shell/tests/DemoInstall.h"
 
 struct TestUser {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "shell/AssignmentContext.h"
+#include "shell/common/AssignmentContext.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include "platform/win32/kernel/resources.h"
 #include "resources/resource.h"
-#include "shell/AssignmentContext.h"
-#include "shell/MDIClientBackground.h"
-#include "shell/PackedDib.h"
+#include "shell/common/AssignmentContext.h"
+#include "shell/app/MDIClientBackground.h"
+#include "shell/common/PackedDib.h"
 #include "lessons/Audview.h"
 #include "lessons/ExampleView.h"
 #include "lessons/GuidDoc.h"

@@ -11,9 +11,9 @@
 #include "platform/win32/gdi/printer.h"
 #include "platform/win32/gdi/printer_recorder.h"
 #include "resources/resource.h"
-#include "shell/BitForm.h"
-#include "shell/DibButton.h"
-#include "shell/ShellWindowMessages.h"
+#include "shell/common/BitForm.h"
+#include "shell/common/DibButton.h"
+#include "shell/common/ShellWindowMessages.h"
 #include "shell/tests/BmpFiles.h"
 #include "shell/tests/ScreenTestSupport.h"
 

@@ -7,7 +7,7 @@
 
 #include "platform/win32/kernel/drives.h"
 #include "platform/win32/kernel/kernel.h"
-#include "shell/ShellMessage.h"
+#include "shell/common/ShellMessage.h"
 
 namespace fs = std::filesystem;
 

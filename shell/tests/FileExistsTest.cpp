@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/win32/kernel/kernel.h"
-#include "shell/Folders.h"
+#include "shell/common/Folders.h"
 #include "shell/tests/DemoInstall.h"
 
 namespace {

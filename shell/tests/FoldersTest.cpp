@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/win32/kernel/kernel.h"
-#include "shell/Folders.h"
+#include "shell/common/Folders.h"
 #include "shell/tests/DemoInstall.h"
 
 namespace {

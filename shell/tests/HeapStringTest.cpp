@@ -1,6 +1,6 @@
 // The heap string: construction, clamped character access, buffer reuse on
 // assignment, and copies that never share a buffer.
-#include "shell/HeapString.h"
+#include "shell/common/HeapString.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +71,7 @@ TEST(HeapString, DigitsAndLowerCase) {
   EXPECT_STREQ(s.GetText(), "mixed \xC9");
 }
 
-#include "shell/LookupWord.h"
+#include "shell/common/LookupWord.h"
 
 TEST(LookupWord, HoldsOneWordUntilCleared) {
   CLookupWord word;

@@ -8,7 +8,7 @@
 #include "classnet/windows/LoginView.h"
 #include "platform/testing/Scripting.h"
 #include "resources/resource.h"
-#include "shell/WriteAss.h"
+#include "shell/app/WriteAss.h"
 #include "shell/tests/AppTestSupport.h"
 #include "wordprocessor/VeskTextFrm.h"
 

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "resources/resource.h"
-#include "shell/DeskView.h"
-#include "shell/IntroView.h"
-#include "shell/WriteAss.h"
+#include "shell/app/DeskView.h"
+#include "shell/app/IntroView.h"
+#include "shell/app/WriteAss.h"
 #include "shell/tests/NavigatorTestSupport.h"
 
 namespace {

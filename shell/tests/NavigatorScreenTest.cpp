@@ -7,8 +7,8 @@
 
 #include "platform/testing/Scripting.h"
 #include "resources/resource.h"
-#include "shell/AssignmentContext.h"
-#include "shell/WriteAss.h"
+#include "shell/common/AssignmentContext.h"
+#include "shell/app/WriteAss.h"
 #include "shell/tests/NavigatorTestSupport.h"
 
 using kestrane_testing::Scripting;

@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "resources/resource.h"
-#include "shell/AssignmentContext.h"
+#include "shell/common/AssignmentContext.h"
 #include "lessons/Audview.h"
 #include "lessons/ExampleView.h"
 #include "lessons/GuidDoc.h"

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "platform/testing/Scripting.h"
-#include "shell/WriteAss.h"
-#include "shell/DeskView.h"
-#include "shell/DibDoc.h"
-#include "shell/IntroView.h"
-#include "shell/PanelFrames.h"
-#include "shell/PickAss.h"
-#include "shell/SwitchView.h"
+#include "shell/app/WriteAss.h"
+#include "shell/app/DeskView.h"
+#include "shell/common/DibDoc.h"
+#include "shell/app/IntroView.h"
+#include "shell/common/PanelFrames.h"
+#include "shell/app/PickAss.h"
+#include "shell/common/SwitchView.h"
 #include "shell/tests/ScreenTestSupport.h"
 
 class NavigatorTest : public ScreenTest {

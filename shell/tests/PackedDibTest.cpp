@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/PackedDib.h"
+#include "shell/common/PackedDib.h"
 #include "shell/tests/BmpFiles.h"
 #include "shell/tests/DemoInstall.h"
 

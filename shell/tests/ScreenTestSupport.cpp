@@ -2,18 +2,18 @@
 #include "shell/tests/ScreenTestSupport.h"
 
 #include "platform/win32/controls/controls.h"
-#include "shell/AssignmentContext.h"
+#include "shell/common/AssignmentContext.h"
 #include "platform/win32/help/recorder.h"
 #include "platform/win32/media/recorder.h"
-#include "shell/ShellWindowMessages.h"
+#include "shell/common/ShellWindowMessages.h"
 #include "classnet/windows/LoginView.h"
-#include "shell/DeskView.h"
-#include "shell/DibDoc.h"
-#include "shell/IntroView.h"
-#include "shell/PanelFrames.h"
-#include "shell/PickAss.h"
-#include "shell/SwitchView.h"
-#include "shell/WriteAss.h"
+#include "shell/app/DeskView.h"
+#include "shell/common/DibDoc.h"
+#include "shell/app/IntroView.h"
+#include "shell/common/PanelFrames.h"
+#include "shell/app/PickAss.h"
+#include "shell/common/SwitchView.h"
+#include "shell/app/WriteAss.h"
 
 BOOL CRecordingApp::PreTranslateMessage(MSG* pMsg) {
   CWnd* pMain = AfxGetMainWnd();

@@ -6,7 +6,7 @@
 
 #include "platform/win32/user/scripting.h"
 #include "platform/win32/windows.h"
-#include "shell/ShellMessage.h"
+#include "shell/common/ShellMessage.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/win32/windows.h"
-#include "shell/TextUtils.h"
-#include "shell/WaitCursor.h"
+#include "shell/common/TextUtils.h"
+#include "shell/common/WaitCursor.h"
 #include "shell/tests/DemoInstall.h"
 
 namespace {

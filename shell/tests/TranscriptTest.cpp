@@ -13,7 +13,7 @@
 #include "classnet/MessageStore.h"
 #include "platform/testing/Scripting.h"
 #include "resources/resource.h"
-#include "shell/WriteAss.h"
+#include "shell/app/WriteAss.h"
 #include "shell/tests/NavigatorTestSupport.h"
 
 #ifndef KESTRANE_STATION_PATH

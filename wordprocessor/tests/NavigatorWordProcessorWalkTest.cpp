@@ -9,8 +9,8 @@
 
 #include "platform/testing/Scripting.h"
 #include "resources/resource.h"
-#include "shell/AssignmentContext.h"
-#include "shell/ShellWindowMessages.h"
+#include "shell/common/AssignmentContext.h"
+#include "shell/common/ShellWindowMessages.h"
 #include "shell/tests/NavigatorTestSupport.h"
 #include "textengine/textcontrol.h"
 #include "wordprocessor/ADJPageDoc.h"

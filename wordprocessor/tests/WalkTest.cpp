@@ -5,7 +5,7 @@
 // plain text.
 #include <cstring>
 
-#include "shell/ShellWindowMessages.h"
+#include "shell/common/ShellWindowMessages.h"
 #include "wordprocessor/tests/WordProcessorTestSupport.h"
 
 namespace {

@@ -15,9 +15,9 @@
 #include "classnet/RegistrationTable.h"
 #include "classnet/UserRoster.h"
 #include "classnet/windows/tests/ClassNetTestSupport.h"
-#include "shell/IntroView.h"
-#include "shell/MainFrame.h"
-#include "shell/ShellWindowMessages.h"
+#include "shell/app/IntroView.h"
+#include "shell/app/MainFrame.h"
+#include "shell/common/ShellWindowMessages.h"
 
 namespace {
 

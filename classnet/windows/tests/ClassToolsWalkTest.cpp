@@ -10,8 +10,8 @@
 #include "classnet/FieldCodes.h"
 #include "classnet/UserRoster.h"
 #include "classnet/windows/tests/ClassNetTestSupport.h"
-#include "shell/ShellWindowMessages.h"
-#include "shell/IntroView.h"
+#include "shell/common/ShellWindowMessages.h"
+#include "shell/app/IntroView.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "classnet/RegistrationTable.h"
 #include "classnet/UserRoster.h"
 #include "classnet/windows/tests/ClassNetTestSupport.h"
-#include "shell/BitForm.h"
-#include "shell/IntroView.h"
-#include "shell/ShellWindowMessages.h"
+#include "shell/common/BitForm.h"
+#include "shell/app/IntroView.h"
+#include "shell/common/ShellWindowMessages.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include "classnet/windows/tests/MessagesTestSupport.h"
 #include "resources/resource.h"
-#include "shell/ShellWindowMessages.h"
-#include "shell/WriteAss.h"
+#include "shell/common/ShellWindowMessages.h"
+#include "shell/app/WriteAss.h"
 
 namespace {
 

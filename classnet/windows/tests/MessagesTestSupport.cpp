@@ -4,8 +4,8 @@
 
 #include <unistd.h>
 
-#include "shell/AssignmentContext.h"
-#include "shell/IntroView.h"
+#include "shell/common/AssignmentContext.h"
+#include "shell/app/IntroView.h"
 
 void MessagesWindowTest::SetUp() {
   InstallNetwork();

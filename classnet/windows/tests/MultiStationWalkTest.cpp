@@ -21,7 +21,7 @@
 #include "classnet/NetMessages.h"
 #include "classnet/UserRoster.h"
 #include "classnet/windows/tests/ClassNetTestSupport.h"
-#include "shell/ShellWindowMessages.h"
+#include "shell/common/ShellWindowMessages.h"
 
 namespace {
 

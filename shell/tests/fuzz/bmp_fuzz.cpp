@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "shell/PackedDib.h"
+#include "shell/common/PackedDib.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A private copy, so reads past the end are caught by the sanitizer.

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "classnet/windows/LoginView.h"
-#include "shell/ClassroomApp.h"
+#include "shell/app/ClassroomApp.h"
 #include "platform/testing/Scripting.h"
 #include "platform/win32/user/simulate.h"
 #include "resources/resource.h"

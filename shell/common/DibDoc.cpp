@@ -1,0 +1,25 @@
+// The bitmap screens' and the navigator's empty documents (see DibDoc.h).
+#include "shell/common/DibDoc.h"
+
+IMPLEMENT_DYNCREATE(CDibDoc, CSwitchDoc)
+IMPLEMENT_DYNCREATE(CAssDoc, CDibDoc)
+
+BEGIN_MESSAGE_MAP(CDibDoc, CSwitchDoc)
+  ON_UPDATE_COMMAND_UI(ID_FILE_SAVE, OnUpdateFileSave)
+  ON_UPDATE_COMMAND_UI(ID_FILE_SAVE_AS, OnUpdateFileSave)
+END_MESSAGE_MAP()
+
+BEGIN_MESSAGE_MAP(CAssDoc, CDibDoc)
+END_MESSAGE_MAP()
+
+CDibDoc::CDibDoc() { SetTitle(""); }
+
+BOOL CDibDoc::OnNewDocument() { return CSwitchDoc::OnNewDocument() ? TRUE : FALSE; }
+
+BOOL CDibDoc::OnSaveDocument(LPCTSTR) { return TRUE; }
+
+void CDibDoc::OnUpdateFileSave(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
+
+BOOL CAssDoc::OnNewDocument() { return CDibDoc::OnNewDocument(); }
+
+void CAssDoc::Serialize(CArchive&) {}

@@ -1,0 +1,19 @@
+// The shell's message-box door (see ShellMessage.h).
+#include "shell/common/ShellMessage.h"
+
+#include "platform/win32/windows.h"
+
+namespace {
+ShellMessageBoxHook g_pfnMessageHook = nullptr;
+}  // namespace
+
+ShellMessageBoxHook SetShellMessageBoxHook(ShellMessageBoxHook hook) {
+  ShellMessageBoxHook previous = g_pfnMessageHook;
+  g_pfnMessageHook = hook;
+  return previous;
+}
+
+int ShellMessageBox(LPCSTR pszText, UINT nType) {
+  if (g_pfnMessageHook) return g_pfnMessageHook(pszText ? pszText : "", nType);
+  return MessageBoxA(GetActiveWindow(), pszText ? pszText : "", kShellMessageCaption, nType);
+}

@@ -1,0 +1,15 @@
+// The hourglass cursor pair (see WaitCursor.h).
+#include "shell/common/WaitCursor.h"
+
+#include "platform/win32/windows.h"
+
+HCURSOR ShowWaitCursor() {
+  HCURSOR previous = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+  ShowCursor(TRUE);
+  return previous;
+}
+
+void RestoreCursor(HCURSOR hCursor) {
+  ShowCursor(FALSE);
+  SetCursor(hCursor);
+}
