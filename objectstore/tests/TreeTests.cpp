@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <map>
 #include <random>
+#include <set>
 #include "objectstore/DbClassList.h"
 #include "objectstore/DbCursor.h"
 #include "objectstore/tests/TestRecords.h"
@@ -330,4 +331,123 @@ TEST_F(TreeTest, DeepTreesPlaceEveryKeyWhereItBelongs) {
   std::unique_ptr<CDbClassCursor> c(s->NewCursor(TEST_CLASS_BASE, &all, 1, 1));
   for (CDbPersist* o = c->CurrentObject(); o; o = c->Next()) got.push_back(o->m_dwID);
   EXPECT_EQ(got, want);
+}
+
+TEST_F(TreeTest, PurgingEntriesDropsTheMarkedObjectsOfTheSubtreeAskedAndCountsThem) {
+  // Books in an ID tree of several leaves, every third marked for deletion,
+  // and journals; each tree node's own purge is asked directly: a leaf
+  // inside the tree, the tree's root, then the class list's root.
+  auto s = Fresh("C:\\P.DB");
+  std::map<std::string, bool> books;  // title -> marked
+  for (int i = 0; i < 150; ++i) {
+    char t[8];
+    snprintf(t, sizeof t, "b%03d", i);
+    TestRecord* r = Add(s.get(), t);
+    books[t] = i % 3 == 0;
+    if (i % 3 == 0) {
+      r->m_dwFlags |= DB_FLAG_DELETE_MARK;
+      r->SetState(DB_STATE_DIRTY);
+    }
+  }
+  for (int i = 0; i < 20; ++i) {
+    auto* j = new TestJournal;
+    j->m_title = "j" + std::to_string(i);
+    s->AddObject(j);
+    j->Release();
+  }
+  s->Commit(0);
+  auto titles = [](CDbStore* st, DWORD cls) {
+    CDbTextKey key(TEST_SORT_TAG, "");
+    std::unique_ptr<CDbClassCursor> c(st->NewCursor(cls, &key, 1, 1));
+    std::vector<std::string> out;
+    for (CDbPersist* o = c->CurrentObject(); o; o = c->Next()) out.push_back(static_cast<TestRecord*>(o)->m_title);
+    return out;
+  };
+  auto kept = [&](bool dropLeafOnly, const std::set<std::string>& leafTitles) {
+    std::vector<std::string> out;
+    for (auto& [t, marked] : books)
+      if (!marked || (dropLeafOnly && !leafTitles.count(t))) out.push_back(t);
+    return out;
+  };
+  {
+    DbGlobalsSaver saver;
+    g_currentStore = s.get();
+    CDbClass* cl;
+    int pos;
+    ASSERT_TRUE(FindClassEntry(TEST_CLASS_BOOK, &cl, &pos));
+    DbClassIdScope scope(DB_CLASS_IDINDEX, TEST_CLASS_BOOK);
+    CDbTreeNode* root = GetIndexRoot(cl, pos, 0, 0);
+    ASSERT_TRUE(root && !root->IsLeaf());
+    CDbTreeNode* inner = static_cast<CDbInode*>(root)->Child(1);
+    ASSERT_TRUE(inner->IsLeaf());
+    std::set<std::string> leafTitles;
+    int leafMarked = 0;
+    for (int i = 0; i < inner->m_nCount; ++i) {
+      auto* o = static_cast<TestRecord*>(inner->GetEntryObject(i));
+      leafTitles.insert(o->m_title);
+      leafMarked += books[o->m_title];
+    }
+    ASSERT_GT(leafMarked, 0);
+    CDbTreeNode* newRoot = root;
+    EXPECT_EQ(inner->PurgeEntries(0, &newRoot), leafMarked);
+    EXPECT_EQ(newRoot, nullptr);
+    EXPECT_EQ(titles(s.get(), TEST_CLASS_BOOK), kept(true, leafTitles));
+    EXPECT_EQ(s->CountObjects(TEST_CLASS_BOOK, 0), LONG(kept(true, leafTitles).size()));
+
+    root = GetIndexRoot(cl, pos, 0, 0);
+    EXPECT_EQ(root->PurgeEntries(0, &newRoot), 50 - leafMarked);
+    EXPECT_EQ(titles(s.get(), TEST_CLASS_BOOK), kept(false, {}));
+    EXPECT_EQ(s->CountObjects(TEST_CLASS_BOOK, 0), 100);
+  }
+  for (int slot : {0, 1}) EXPECT_EQ(CheckIndexTree(s.get(), TEST_CLASS_BOOK, slot, nullptr), "") << slot;
+  EXPECT_EQ(CheckFreeList(s.get()), "");
+
+  // The class list: a class marked for removal loses every object even when
+  // `all` is not set; a book marked later goes only with `all`.
+  s->MarkClassForRemoval(TEST_CLASS_JOURNAL, 1);
+  TestRecord* late = Add(s.get(), "b999");
+  late->m_dwFlags |= DB_FLAG_DELETE_MARK;
+  {
+    DbGlobalsSaver saver;
+    g_currentStore = s.get();
+    DbClassIdScope scope(DB_CLASS_CLASSLIST);
+    CDbTreeNode* list = s->GetClassListRoot(0);
+    CDbTreeNode* newRoot = list;
+    EXPECT_EQ(list->PurgeEntries(0, &newRoot), 20);
+    EXPECT_EQ(newRoot, nullptr);
+    EXPECT_EQ(s->CountObjects(TEST_CLASS_BOOK, 0), 101);
+    EXPECT_EQ(list->PurgeEntries(1, &newRoot), 1);
+    EXPECT_EQ(list->PurgeEntries(1, &newRoot), 0);
+  }
+  EXPECT_EQ(s->CountObjects(TEST_CLASS_JOURNAL, 0), 0);
+  EXPECT_EQ(titles(s.get(), TEST_CLASS_BASE), kept(false, {}));
+  s->Commit(1);
+  s.reset();
+
+  // Reopened (nothing loaded): `all` on the ID tree's root drops every object
+  // and the tree with them.
+  auto t = Reopen("C:\\P.DB");
+  EXPECT_EQ(t->GetStatus(), DB_STATUS_OK);
+  EXPECT_EQ(titles(t.get(), TEST_CLASS_BASE), kept(false, {}));
+  {
+    DbGlobalsSaver saver;
+    g_currentStore = t.get();
+    CDbClass* cl;
+    int pos;
+    ASSERT_TRUE(FindClassEntry(TEST_CLASS_BOOK, &cl, &pos));
+    DbClassIdScope scope(DB_CLASS_IDINDEX, TEST_CLASS_BOOK);
+    CDbTreeNode* root = GetIndexRoot(cl, pos, 0, 0);
+    CDbTreeNode* newRoot = root;
+    EXPECT_EQ(root->PurgeEntries(1, &newRoot), 100);
+    EXPECT_EQ(newRoot, nullptr);
+  }
+  EXPECT_EQ(t->CountObjects(TEST_CLASS_BOOK, 0), 0);
+  TreeShape shape;
+  EXPECT_EQ(CheckIndexTree(t.get(), TEST_CLASS_BOOK, 0, &shape), "");
+  EXPECT_TRUE(shape.leafCounts.empty());
+  EXPECT_EQ(CheckIndexTree(t.get(), TEST_CLASS_BOOK, 1, &shape), "");
+  EXPECT_TRUE(shape.leafCounts.empty());
+  t->Commit(1);
+  EXPECT_EQ(t->GetStatus(), DB_STATUS_OK);
+  EXPECT_EQ(CheckFreeList(t.get()), "");
 }
