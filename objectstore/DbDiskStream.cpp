@@ -14,6 +14,17 @@ DWORD g_maxCachedLength = 64u << 20;
 // A journal records the pages a commit changed, 1 KB each (64 per chunk).
 constexpr DWORD kJournalPage = 1024;
 
+// A new file (a database, its journal, a commit's new copy) that could not
+// be made: when the system denied it and nothing of that name is in the way,
+// it is the folder that takes no new file. That is reported as
+// ERROR_WRITE_PROTECT, as the framework reports a document save refused
+// there, so the user is told the folder is read-only for them rather than
+// that the file is read-only or opened by someone else.
+static LONG NewFileRefusal(CDbFileSystem* fs, LONG err, const std::string& path) {
+  if ((err == 5 /* access denied */ || err == 19 /* write-protected */) && !fs->NameInUse(path)) return 19;
+  return err;
+}
+
 CDbDiskFileStream::CDbDiskFileStream() { m_dwLength = DB_FIRST_RECORD; }
 
 CDbDiskFileStream::~CDbDiskFileStream() {
@@ -163,6 +174,7 @@ void CDbDiskFileStream::Create() {
     m_bReplace = 1;
   } else {
     m_pFile = fs->Open(m_strPath, 1, 1, &err);
+    if (!m_pFile) err = NewFileRefusal(fs, err, m_strPath);
     m_bReplace = 0;
   }
   if (!m_pFile) DbThrowFile(err);
@@ -265,7 +277,7 @@ void CDbDiskFileStream::BeginShadow() {
       // Made afresh (a journal file left by a failed save, wholly in the
       // database by now, is emptied).
       m_pKeptJournal = fs->Open(JournalPath(), 1, 1, &err);
-      if (!m_pKeptJournal) DbThrowFile(err);
+      if (!m_pKeptJournal) DbThrowFile(NewFileRefusal(fs, err, JournalPath()));
       m_bJournalNameDurable = 0;
     }
     m_pShadow = std::move(m_pKeptJournal);
@@ -281,7 +293,7 @@ void CDbDiskFileStream::BeginShadow() {
   // database) is not needed any more.
   DropKeptJournal();
   std::unique_ptr<CDbFile> shadow = fs->Open(ShadowPath(), 1, 1, &err);
-  if (!shadow) DbThrowFile(err);
+  if (!shadow) DbThrowFile(NewFileRefusal(fs, err, ShadowPath()));
   m_dwSourceLength = m_dwBaseLength;
   if (m_bJournal) return;
   if (m_dwBaseLength <= g_maxCachedLength) {
