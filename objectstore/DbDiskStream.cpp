@@ -83,8 +83,21 @@ void CDbDiskFileStream::SetLength(DWORD length, BOOL truncate) {
   }
 }
 
+inline bool CDbDiskFileStream::ReadFromRecordBuffer(BYTE* out, DWORD n) {
+  if (!m_pReadBuf || m_pReadBuf->pos + n >= DB_BUFFER_SIZE) return false;
+  const BYTE* in = m_pReadBuf->data + m_pReadBuf->pos;
+  if (n <= 8) {
+    for (DWORD i = 0; i < n; ++i) out[i] = in[i];
+  } else {
+    memcpy(out, in, n);
+  }
+  m_pReadBuf->pos += n;
+  m_dwMark += n;
+  return true;
+}
+
 void CDbDiskFileStream::ReadFlagBytes(BYTE* buffer, int n, DbTag tag) {
-  CDbDiskFileStream::ReadChunk(buffer, DWORD(n), tag);
+  if (!ReadFromRecordBuffer(buffer, DWORD(n))) CDbDiskFileStream::ReadChunk(buffer, DWORD(n), tag);
   for (int i = 0; i < n; ++i) buffer[i] = DbReverseBits(buffer[i]);
 }
 void CDbDiskFileStream::WriteFlagBytes(const BYTE* buffer, int n, DbTag tag) {
@@ -101,12 +114,12 @@ void CDbDiskFileStream::WriteFlagBytes(const BYTE* buffer, int n, DbTag tag) {
 // derives from it); they stay in this file so that its fast path is inlined.
 SHORT CDbDiskFileStream::ReadShort(DbTag tag) {
   BYTE b[2];
-  CDbDiskFileStream::ReadChunk(b, 2, tag);
+  if (!ReadFromRecordBuffer(b, 2)) CDbDiskFileStream::ReadChunk(b, 2, tag);
   return SHORT(DbGetBig(b, 2));
 }
 LONG CDbDiskFileStream::ReadLong(DbTag tag) {
   BYTE b[4];
-  CDbDiskFileStream::ReadChunk(b, 4, tag);
+  if (!ReadFromRecordBuffer(b, 4)) CDbDiskFileStream::ReadChunk(b, 4, tag);
   return LONG(uint32_t(DbGetBig(b, 4)));
 }
 float CDbDiskFileStream::ReadFloat(DbTag tag) { return DbBitsAs<float>(uint32_t(DbReadBig(this, 4, tag))); }
@@ -794,20 +807,7 @@ void CDbDiskFileStream::RawReadAt(DWORD pos, void* data, DWORD n) {
 }
 
 void CDbDiskFileStream::ReadChunk(void* buffer, DWORD n, DbTag tag) {
-  // A field inside the record's read buffer (not its last byte, which
-  // gives the buffer back): copied straight from it.
-  if (m_pReadBuf && m_pReadBuf->pos + n < DB_BUFFER_SIZE) {
-    BYTE* out = static_cast<BYTE*>(buffer);
-    const BYTE* in = m_pReadBuf->data + m_pReadBuf->pos;
-    if (n <= 8) {
-      for (DWORD i = 0; i < n; ++i) out[i] = in[i];
-    } else {
-      memcpy(out, in, n);
-    }
-    m_pReadBuf->pos += n;
-    m_dwMark += n;
-    return;
-  }
+  if (ReadFromRecordBuffer(static_cast<BYTE*>(buffer), n)) return;
   // The same bytes RawReadAt would copy from a held chunk, without the
   // buffered stream's and the chunk cache's general steps.
   if (!m_pReadBuf && Target() && Cacheable()) {
