@@ -5,6 +5,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <utility>
 #include "objectstore/DbClassList.h"
 #include "objectstore/DbCursor.h"
 #include "objectstore/tests/TestRecords.h"
@@ -450,4 +451,68 @@ TEST_F(TreeTest, PurgingEntriesDropsTheMarkedObjectsOfTheSubtreeAskedAndCountsTh
   t->Commit(1);
   EXPECT_EQ(t->GetStatus(), DB_STATUS_OK);
   EXPECT_EQ(CheckFreeList(t.get()), "");
+}
+
+namespace {
+// Record classes beyond the test's own, so that a file's class list needs
+// more than one leaf.
+class TestNumbered : public TestRecord {
+ public:
+  explicit TestNumbered(DWORD cls) : m_cls(cls) {}
+  DWORD GetClassID() override { return m_cls; }
+  DWORD m_cls;
+};
+constexpr DWORD kFirstNumbered = 70, kNumbered = 24;  // class ids 70 to 93
+template <DWORD N>
+CDbPersist* NewNumbered() {
+  return new TestNumbered(kFirstNumbered + N);
+}
+template <DWORD... N>
+void RegisterNumbered(std::integer_sequence<DWORD, N...>) {
+  ((new CDbClassInfo(kFirstNumbered + N, TEST_CLASS_BASE, "TestNumbered", NewNumbered<N>, nullptr))
+       ->AddIndex(TEST_CLASS_INDEX, TEST_CLASS_BASE),
+   ...);
+}
+}  // namespace
+
+TEST_F(TreeTest, PurgingEntriesReachesEveryLeafOfALongClassList) {
+  // 24 classes and the kit's own do not fit one class-list leaf: the purge
+  // of the list's interior root asks each leaf, and every class, in the
+  // first leaf and the last, loses its marked objects and only those.
+  RegisterNumbered(std::make_integer_sequence<DWORD, kNumbered>{});
+  auto s = Fresh("C:\\L.DB");
+  for (DWORD c = 0; c < kNumbered; ++c) {
+    for (int i = 0; i < 3; ++i) {
+      auto* r = new TestNumbered(kFirstNumbered + c);
+      r->m_title = "c" + std::to_string(c) + "-" + std::to_string(i);
+      if (i == 1) r->m_dwFlags |= DB_FLAG_DELETE_MARK;
+      s->AddObject(r);
+      r->Release();
+    }
+  }
+  s->MarkClassForRemoval(kFirstNumbered + kNumbered - 1, 1);
+  s->Commit(0);
+  {
+    DbGlobalsSaver saver;
+    g_currentStore = s.get();
+    DbClassIdScope scope(DB_CLASS_CLASSLIST);
+    CDbTreeNode* list = s->GetClassListRoot(0);
+    ASSERT_FALSE(list->IsLeaf());
+    CDbTreeNode* newRoot = list;
+    // Without `all`: only the class marked for removal, all three.
+    EXPECT_EQ(list->PurgeEntries(0, &newRoot), 3);
+    EXPECT_EQ(newRoot, nullptr);
+    // With `all`: the marked one of every other class.
+    EXPECT_EQ(list->PurgeEntries(1, &newRoot), int(kNumbered) - 1);
+    EXPECT_EQ(list->PurgeEntries(1, &newRoot), 0);
+  }
+  for (DWORD c = 0; c < kNumbered; ++c)
+    EXPECT_EQ(s->CountObjects(kFirstNumbered + c, 0), c == kNumbered - 1 ? 0 : 2) << c;
+  s->Commit(1);
+  EXPECT_EQ(s->GetStatus(), DB_STATUS_OK);
+  s.reset();
+  auto t = Reopen("C:\\L.DB");
+  EXPECT_EQ(t->GetStatus(), DB_STATUS_OK);
+  EXPECT_EQ(t->CountObjects(TEST_CLASS_BASE, 1), LONG(2 * (kNumbered - 1)));
+  EXPECT_EQ(CheckIndexTree(t.get(), TEST_CLASS_BASE, 1, nullptr), "");
 }
