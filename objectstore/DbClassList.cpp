@@ -684,44 +684,23 @@ void MarkClassCore(DWORD classId, BYTE value) {
   }
 }
 
-static CDbPersist* CollectMarked(CDbTreeNode* leaf, int pos, void* data, CDbObjectArray*) {
-  auto* v = static_cast<std::pair<BOOL, CDbObjectArray*>*>(data);
-  CDbPersist* o = leaf->GetEntryObject(pos);
-  if (o && (v->first || (o->m_dwFlags & DB_FLAG_DELETE_MARK))) {
-    o->AddReference();
-    v->second->push_back(o);
-  }
-  return nullptr;
-}
-
-int PurgeMarkedCore(BOOL all) {
-  std::vector<DWORD> classes;
-  CollectClassWalk(0, 0, classes);
+// Drops the objects of this leaf's classes: a class marked for removal loses
+// every object (also from the trees it shares with other classes); with
+// `all`, objects marked for deletion go from every class. The class list
+// itself keeps its shape (every entry stays), so `*newRoot` is always none.
+int CDbClass::PurgeEntries(BOOL all, CDbTreeNode** newRoot) {
+  if (newRoot) *newRoot = nullptr;
+  DbHold hl(this);
   int dropped = 0;
-  for (DWORD cls : classes) {
-    CDbClass* leaf;
-    int pos;
-    if (!FindClassEntry(cls, &leaf, &pos)) continue;
-    DbHold hl(leaf);
-    // A class marked for removal loses every object (also from the trees it
-    // shares with other classes); with `all`, objects marked for deletion go
-    // from every class.
-    BOOL everything = leaf->E(pos)->removal;
+  for (int pos = 0; pos < m_nCount; ++pos) {
+    DWORD cls = E(pos)->classId;
+    BOOL everything = E(pos)->removal;
     if (!everything && !all) continue;
-    CDbObjectArray marked;
-    {
-      DbClassIdScope scope(DB_CLASS_IDINDEX, cls);
-      CDbTreeNode* root = GetIndexRoot(leaf, pos, 0, 0);
-      if (!root) continue;
-      DbHold hr(root);
-      std::pair<BOOL, CDbObjectArray*> data{everything, &marked};
-      CDbTreeNode::ScanAll(root, CollectMarked, &data);
-    }
-    for (CDbPersist* o : marked) {
-      UnindexObject(o);
-      o->Release();
-      ++dropped;
-    }
+    DbClassIdScope scope(DB_CLASS_IDINDEX, cls);
+    CDbTreeNode* root = GetIndexRoot(this, pos, 0, 0);
+    if (!root) continue;
+    CDbTreeNode* idRoot;
+    dropped += root->PurgeEntries(everything, &idRoot);
   }
   return dropped;
 }

@@ -42,6 +42,7 @@ class CDbClass : public CDbTreeNode {
   void ReplaceChild(CDbPersist* oldChild, CDbPersist* newChild) override;
   DWORD Relocate(CDbFormatInfo* oldFormat, CDbFormatInfo* newFormat) override;
   int Purge(int64_t& bytesWanted) override;
+  int PurgeEntries(BOOL all, CDbTreeNode** newRoot) override;
   int GetEntrySize() override { return sizeof(DbClassEntry); }
   int GetCapacity() override { return 16; }
   LONG GetEntryValue(int position, DbTag property, DbTag valueType, void* out) override;
@@ -71,7 +72,6 @@ void IndexObject(CDbPersist* object);
 void UnindexObject(CDbPersist* object);
 LONG CountClassObjects(DWORD classId, BOOL includeSubclasses);
 void MarkClassCore(DWORD classId, BYTE value);
-int PurgeMarkedCore(BOOL all);
 BOOL RebuildAllIndexes();
 // The classes of a walk: the class, then (with subclasses) its subclasses
 // depth first in entry order.

@@ -29,6 +29,9 @@ class CDbFileSystem {
   // Opens an existing file (create: makes or empties it). No sharing.
   virtual std::unique_ptr<CDbFile> Open(const std::string& path, BOOL write, BOOL create, LONG* err) = 0;
   virtual BOOL Exists(const std::string& path) = 0;
+  // Whether anything (a file, or a folder where the system has them) holds
+  // the name.
+  virtual BOOL NameInUse(const std::string& path) { return Exists(path); }
   virtual LONG Delete(const std::string& path) = 0;
   // Atomically replaces `to` by `from`.
   virtual LONG Replace(const std::string& from, const std::string& to) = 0;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include "objectstore/DbClassInfo.h"
+#include "objectstore/DbClassList.h"
 #include "objectstore/DbFreeList.h"
 #include "objectstore/DbKey.h"
 #include "objectstore/DbStore.h"
@@ -265,7 +266,80 @@ CDbTreeNode* CDbInode::InsertObject(int position, CDbPersist* object) {
   return InsertEntry(position, &e);
 }
 
-int CDbInode::PurgeEntries(BOOL all, CDbTreeNode** newRoot) { return 0; }
+static CDbPersist* CollectDroppable(CDbTreeNode* leaf, int pos, void* data, CDbObjectArray*) {
+  auto* v = static_cast<std::pair<BOOL, CDbObjectArray*>*>(data);
+  CDbPersist* o = leaf->GetEntryObject(pos);
+  if (o && (v->first || (o->m_dwFlags & DB_FLAG_DELETE_MARK))) {
+    o->AddReference();
+    v->second->push_back(o);
+  }
+  return nullptr;
+}
+
+// Drops, from the ID-index tree under `node` (of the class
+// g_currentOwnerClassId), every object marked for deletion, or every object
+// with `all`: each leaves every index of its class and the file. A removal
+// may merge or rebalance neighbouring leaves, so the objects are gathered over
+// the whole subtree first, in entry order, and dropped after, in the same
+// order. `*newRoot` receives the tree's root when the drops changed it (none
+// when unchanged or when the tree was emptied and dropped).
+static int DropObjectsOfIdTree(CDbTreeNode* node, BOOL all, CDbTreeNode** newRoot) {
+  if (newRoot) *newRoot = nullptr;
+  DWORD cls = g_currentOwnerClassId;
+  const bool wasRoot = node->IsRoot();
+  // References taken (leaves while gathering, objects until dropped), given
+  // back however the drop ends.
+  struct Held {
+    CDbObjectArray items;
+    size_t done = 0;
+    ~Held() {
+      for (size_t i = done; i < items.size(); ++i) items[i]->Release();
+    }
+  } objects;
+  std::pair<BOOL, CDbObjectArray*> data{all, &objects.items};
+  {
+    DbHold hold(node);
+    Held leaves;  // only while gathering
+    CDbTreeNode* last = node->GetLastLeaf();
+    for (CDbTreeNode* n = node->GetFirstLeaf(); n; n = n == last ? nullptr : n->GetNextLeaf()) {
+      n->AddReference();
+      leaves.items.push_back(n);
+      for (int i = 0; i < n->m_nCount; ++i) CollectDroppable(n, i, &data, nullptr);
+    }
+  }
+  for (; objects.done < objects.items.size(); ++objects.done) {
+    CDbPersist* o = objects.items[objects.done];
+    UnindexObject(o);
+    o->Release();
+  }
+  const int dropped = int(objects.items.size());
+  if (wasRoot && newRoot && dropped) {
+    CDbClass* leaf;
+    int pos;
+    if (FindClassEntry(cls, &leaf, &pos) && leaf->E(pos)->indexCount > 0) {
+      CDbTreeNode* root = leaf->E(pos)->slots[0].root;
+      if (root != node) *newRoot = root;
+    }
+  }
+  return dropped;
+}
+
+int CDbInode::PurgeEntries(BOOL all, CDbTreeNode** newRoot) {
+  if (newRoot) *newRoot = nullptr;
+  CDbTreeNode* first = GetFirstLeaf();
+  if (!first) return 0;
+  if (first->GetClassID() == DB_CLASS_IDINDEX) return DropObjectsOfIdTree(this, all, newRoot);
+  // Other trees keep their shape through a purge (the class list keeps every
+  // entry, a class marked for removal included): each leaf is asked in turn.
+  DbHold hold(this);
+  int dropped = 0;
+  CDbTreeNode* last = GetLastLeaf();
+  for (CDbTreeNode* leaf = first; leaf; leaf = leaf == last ? nullptr : leaf->GetNextLeaf()) {
+    DbHold hl(leaf);
+    dropped += leaf->PurgeEntries(all, nullptr);
+  }
+  return dropped;
+}
 
 void CDbInode::EntryMoved(int position) {
   EntryData* e = E(position);
@@ -503,7 +577,7 @@ CDbTreeNode* CDbIDIndex::InsertObject(int position, CDbPersist* object) {
   }
 }
 
-int CDbIDIndex::PurgeEntries(BOOL all, CDbTreeNode** newRoot) { return 0; }
+int CDbIDIndex::PurgeEntries(BOOL all, CDbTreeNode** newRoot) { return DropObjectsOfIdTree(this, all, newRoot); }
 
 void CDbIDIndex::EntryMoved(int position) {
   EntryData* e = E(position);

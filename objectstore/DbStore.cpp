@@ -639,7 +639,15 @@ CDbClassCursor* CDbStore::NewCursor(DWORD classId, CDbKey* key, BOOL includeSubc
 
 void CDbStore::PurgeMarkedObjects(BOOL all) {
   if (!m_bDropMarked || !m_dwClassListMark) return;
-  if (!Frame([&] { PurgeMarkedCore(all); })) NoteFailure();
+  if (!Frame([&] {
+        CDbTreeNode* root = GetClassListRoot(0);
+        if (!root) return;
+        DbHold hold(root);
+        DbClassIdScope scope(DB_CLASS_CLASSLIST);
+        CDbTreeNode* newRoot;
+        root->PurgeEntries(all, &newRoot);
+      }))
+    NoteFailure();
   m_bModified = 1;
 }
 

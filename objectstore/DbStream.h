@@ -217,6 +217,10 @@ class CDbDiskFileStream : public CDbBufferedStream {
  protected:
   void RawWriteAt(DWORD pos, const void* data, DWORD n) override;
   void RawReadAt(DWORD pos, void* data, DWORD n);
+  // The common case of a read: a field inside the record's read buffer (not
+  // its last byte, which gives the buffer back), copied straight from it.
+  // FALSE (nothing read) otherwise. Inlined into the typed reads.
+  bool ReadFromRecordBuffer(BYTE* out, DWORD n);
   CDbFile* Target() { return m_pShadow ? m_pShadow.get() : m_pFile.get(); }
   std::string ShadowPath() const;
 

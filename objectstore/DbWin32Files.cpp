@@ -86,6 +86,7 @@ class CWin32FileSystem : public CDbFileSystem {
     DWORD a = GetFileAttributesA(path.c_str());
     return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
   }
+  BOOL NameInUse(const std::string& path) override { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
   LONG Delete(const std::string& path) override { return DeleteFileA(path.c_str()) ? 0 : LONG(GetLastError()); }
   // The caller flushes the folder once the rename is done (FlushFolderOf);
   // a write-through rename would flush it a second time.

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <map>
 #include <random>
+#include <set>
+#include <utility>
 #include "objectstore/DbClassList.h"
 #include "objectstore/DbCursor.h"
 #include "objectstore/tests/TestRecords.h"
@@ -330,4 +332,187 @@ TEST_F(TreeTest, DeepTreesPlaceEveryKeyWhereItBelongs) {
   std::unique_ptr<CDbClassCursor> c(s->NewCursor(TEST_CLASS_BASE, &all, 1, 1));
   for (CDbPersist* o = c->CurrentObject(); o; o = c->Next()) got.push_back(o->m_dwID);
   EXPECT_EQ(got, want);
+}
+
+TEST_F(TreeTest, PurgingEntriesDropsTheMarkedObjectsOfTheSubtreeAskedAndCountsThem) {
+  // Books in an ID tree of several leaves, every third marked for deletion,
+  // and journals; each tree node's own purge is asked directly: a leaf
+  // inside the tree, the tree's root, then the class list's root.
+  auto s = Fresh("C:\\P.DB");
+  std::map<std::string, bool> books;  // title -> marked
+  for (int i = 0; i < 150; ++i) {
+    char t[8];
+    snprintf(t, sizeof t, "b%03d", i);
+    TestRecord* r = Add(s.get(), t);
+    books[t] = i % 3 == 0;
+    if (i % 3 == 0) {
+      r->m_dwFlags |= DB_FLAG_DELETE_MARK;
+      r->SetState(DB_STATE_DIRTY);
+    }
+  }
+  for (int i = 0; i < 20; ++i) {
+    auto* j = new TestJournal;
+    j->m_title = "j" + std::to_string(i);
+    s->AddObject(j);
+    j->Release();
+  }
+  s->Commit(0);
+  auto titles = [](CDbStore* st, DWORD cls) {
+    CDbTextKey key(TEST_SORT_TAG, "");
+    std::unique_ptr<CDbClassCursor> c(st->NewCursor(cls, &key, 1, 1));
+    std::vector<std::string> out;
+    for (CDbPersist* o = c->CurrentObject(); o; o = c->Next()) out.push_back(static_cast<TestRecord*>(o)->m_title);
+    return out;
+  };
+  auto kept = [&](bool dropLeafOnly, const std::set<std::string>& leafTitles) {
+    std::vector<std::string> out;
+    for (auto& [t, marked] : books)
+      if (!marked || (dropLeafOnly && !leafTitles.count(t))) out.push_back(t);
+    return out;
+  };
+  {
+    DbGlobalsSaver saver;
+    g_currentStore = s.get();
+    CDbClass* cl;
+    int pos;
+    ASSERT_TRUE(FindClassEntry(TEST_CLASS_BOOK, &cl, &pos));
+    DbClassIdScope scope(DB_CLASS_IDINDEX, TEST_CLASS_BOOK);
+    CDbTreeNode* root = GetIndexRoot(cl, pos, 0, 0);
+    ASSERT_TRUE(root && !root->IsLeaf());
+    CDbTreeNode* inner = static_cast<CDbInode*>(root)->Child(1);
+    ASSERT_TRUE(inner->IsLeaf());
+    std::set<std::string> leafTitles;
+    int leafMarked = 0;
+    for (int i = 0; i < inner->m_nCount; ++i) {
+      auto* o = static_cast<TestRecord*>(inner->GetEntryObject(i));
+      leafTitles.insert(o->m_title);
+      leafMarked += books[o->m_title];
+    }
+    ASSERT_GT(leafMarked, 0);
+    CDbTreeNode* newRoot = root;
+    EXPECT_EQ(inner->PurgeEntries(0, &newRoot), leafMarked);
+    EXPECT_EQ(newRoot, nullptr);
+    EXPECT_EQ(titles(s.get(), TEST_CLASS_BOOK), kept(true, leafTitles));
+    EXPECT_EQ(s->CountObjects(TEST_CLASS_BOOK, 0), LONG(kept(true, leafTitles).size()));
+
+    root = GetIndexRoot(cl, pos, 0, 0);
+    EXPECT_EQ(root->PurgeEntries(0, &newRoot), 50 - leafMarked);
+    EXPECT_EQ(titles(s.get(), TEST_CLASS_BOOK), kept(false, {}));
+    EXPECT_EQ(s->CountObjects(TEST_CLASS_BOOK, 0), 100);
+  }
+  for (int slot : {0, 1}) EXPECT_EQ(CheckIndexTree(s.get(), TEST_CLASS_BOOK, slot, nullptr), "") << slot;
+  EXPECT_EQ(CheckFreeList(s.get()), "");
+
+  // The class list: a class marked for removal loses every object even when
+  // `all` is not set; a book marked later goes only with `all`.
+  s->MarkClassForRemoval(TEST_CLASS_JOURNAL, 1);
+  TestRecord* late = Add(s.get(), "b999");
+  late->m_dwFlags |= DB_FLAG_DELETE_MARK;
+  {
+    DbGlobalsSaver saver;
+    g_currentStore = s.get();
+    DbClassIdScope scope(DB_CLASS_CLASSLIST);
+    CDbTreeNode* list = s->GetClassListRoot(0);
+    CDbTreeNode* newRoot = list;
+    EXPECT_EQ(list->PurgeEntries(0, &newRoot), 20);
+    EXPECT_EQ(newRoot, nullptr);
+    EXPECT_EQ(s->CountObjects(TEST_CLASS_BOOK, 0), 101);
+    EXPECT_EQ(list->PurgeEntries(1, &newRoot), 1);
+    EXPECT_EQ(list->PurgeEntries(1, &newRoot), 0);
+  }
+  EXPECT_EQ(s->CountObjects(TEST_CLASS_JOURNAL, 0), 0);
+  EXPECT_EQ(titles(s.get(), TEST_CLASS_BASE), kept(false, {}));
+  s->Commit(1);
+  s.reset();
+
+  // Reopened (nothing loaded): `all` on the ID tree's root drops every object
+  // and the tree with them.
+  auto t = Reopen("C:\\P.DB");
+  EXPECT_EQ(t->GetStatus(), DB_STATUS_OK);
+  EXPECT_EQ(titles(t.get(), TEST_CLASS_BASE), kept(false, {}));
+  {
+    DbGlobalsSaver saver;
+    g_currentStore = t.get();
+    CDbClass* cl;
+    int pos;
+    ASSERT_TRUE(FindClassEntry(TEST_CLASS_BOOK, &cl, &pos));
+    DbClassIdScope scope(DB_CLASS_IDINDEX, TEST_CLASS_BOOK);
+    CDbTreeNode* root = GetIndexRoot(cl, pos, 0, 0);
+    CDbTreeNode* newRoot = root;
+    EXPECT_EQ(root->PurgeEntries(1, &newRoot), 100);
+    EXPECT_EQ(newRoot, nullptr);
+  }
+  EXPECT_EQ(t->CountObjects(TEST_CLASS_BOOK, 0), 0);
+  TreeShape shape;
+  EXPECT_EQ(CheckIndexTree(t.get(), TEST_CLASS_BOOK, 0, &shape), "");
+  EXPECT_TRUE(shape.leafCounts.empty());
+  EXPECT_EQ(CheckIndexTree(t.get(), TEST_CLASS_BOOK, 1, &shape), "");
+  EXPECT_TRUE(shape.leafCounts.empty());
+  t->Commit(1);
+  EXPECT_EQ(t->GetStatus(), DB_STATUS_OK);
+  EXPECT_EQ(CheckFreeList(t.get()), "");
+}
+
+namespace {
+// Record classes beyond the test's own, so that a file's class list needs
+// more than one leaf.
+class TestNumbered : public TestRecord {
+ public:
+  explicit TestNumbered(DWORD cls) : m_cls(cls) {}
+  DWORD GetClassID() override { return m_cls; }
+  DWORD m_cls;
+};
+constexpr DWORD kFirstNumbered = 70, kNumbered = 24;  // class ids 70 to 93
+template <DWORD N>
+CDbPersist* NewNumbered() {
+  return new TestNumbered(kFirstNumbered + N);
+}
+template <DWORD... N>
+void RegisterNumbered(std::integer_sequence<DWORD, N...>) {
+  ((new CDbClassInfo(kFirstNumbered + N, TEST_CLASS_BASE, "TestNumbered", NewNumbered<N>, nullptr))
+       ->AddIndex(TEST_CLASS_INDEX, TEST_CLASS_BASE),
+   ...);
+}
+}  // namespace
+
+TEST_F(TreeTest, PurgingEntriesReachesEveryLeafOfALongClassList) {
+  // 24 classes and the kit's own do not fit one class-list leaf: the purge
+  // of the list's interior root asks each leaf, and every class, in the
+  // first leaf and the last, loses its marked objects and only those.
+  RegisterNumbered(std::make_integer_sequence<DWORD, kNumbered>{});
+  auto s = Fresh("C:\\L.DB");
+  for (DWORD c = 0; c < kNumbered; ++c) {
+    for (int i = 0; i < 3; ++i) {
+      auto* r = new TestNumbered(kFirstNumbered + c);
+      r->m_title = "c" + std::to_string(c) + "-" + std::to_string(i);
+      if (i == 1) r->m_dwFlags |= DB_FLAG_DELETE_MARK;
+      s->AddObject(r);
+      r->Release();
+    }
+  }
+  s->MarkClassForRemoval(kFirstNumbered + kNumbered - 1, 1);
+  s->Commit(0);
+  {
+    DbGlobalsSaver saver;
+    g_currentStore = s.get();
+    DbClassIdScope scope(DB_CLASS_CLASSLIST);
+    CDbTreeNode* list = s->GetClassListRoot(0);
+    ASSERT_FALSE(list->IsLeaf());
+    CDbTreeNode* newRoot = list;
+    // Without `all`: only the class marked for removal, all three.
+    EXPECT_EQ(list->PurgeEntries(0, &newRoot), 3);
+    EXPECT_EQ(newRoot, nullptr);
+    // With `all`: the marked one of every other class.
+    EXPECT_EQ(list->PurgeEntries(1, &newRoot), int(kNumbered) - 1);
+    EXPECT_EQ(list->PurgeEntries(1, &newRoot), 0);
+  }
+  for (DWORD c = 0; c < kNumbered; ++c)
+    EXPECT_EQ(s->CountObjects(kFirstNumbered + c, 0), c == kNumbered - 1 ? 0 : 2) << c;
+  s->Commit(1);
+  EXPECT_EQ(s->GetStatus(), DB_STATUS_OK);
+  s.reset();
+  auto t = Reopen("C:\\L.DB");
+  EXPECT_EQ(t->GetStatus(), DB_STATUS_OK);
+  EXPECT_EQ(t->CountObjects(TEST_CLASS_BASE, 1), LONG(2 * (kNumbered - 1)));
+  EXPECT_EQ(CheckIndexTree(t.get(), TEST_CLASS_BASE, 1, nullptr), "");
 }

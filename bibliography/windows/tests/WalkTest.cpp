@@ -5,10 +5,13 @@
 // References list (plain text, APA), save, close, reopen. Both exports are
 // compared with golden files; the rich text is read back by a tokenizer.
 // Every screen is saved as a picture.
+#include <sys/stat.h>
+
 #include <fstream>
 #include <set>
 #include <sstream>
 
+#include "bibliography/records/Books.h"
 #include "bibliography/windows/BibDoc.h"
 #include "bibliography/windows/BibHead.h"
 #include "bibliography/windows/BibKinds.h"
@@ -18,6 +21,7 @@
 #include "bibliography/windows/EFormView.h"
 #include "objectstore/DbStore.h"
 #include "platform/testing/Scripting.h"
+#include "platform/win32/kernel/faults.h"
 #include "platform/win32/user/simulate.h"
 #include "resources/resource.h"
 #include "shell/tests/AppTestSupport.h"
@@ -612,5 +616,74 @@ TEST_F(BibliographyWalk, OpeningAnEmptyBibliography) {
     fx.RunApp();
     EXPECT_EQ(Documents(app->m_pBibTemplate).size(), 1u);
     EXPECT_EQ(ReadHost(host), bytes);
+  }
+}
+
+// A bibliography saved where the folder takes no new file (the kernel
+// refuses, as for a student whose folder is read-only) says so in the words
+// every document's save uses, and the file stays as it was. Saved over an
+// existing file, in place or by Save As, a bibliography keeps that file's
+// rights.
+TEST_F(BibliographyWalk, ASaveSaysWhenTheFolderIsReadOnlyAndKeepsTheFilesRights) {
+  WriteClassroom();
+  demo.MakeHostFolder(kHostUser);
+  Start();
+  LogIn(kStudent);
+  const std::string host = demo.top() + "/" + kHostUser;
+  ASSERT_TRUE(WriteSampleBibliography((kUser + "MINE.BIB").c_str()));
+  ASSERT_TRUE(WriteSampleBibliography((kUser + "OTHER.BIB").c_str()));
+  ASSERT_EQ(::chmod((host + "MINE.BIB").c_str(), 0640), 0);
+  ASSERT_EQ(::chmod((host + "OTHER.BIB").c_str(), 0604), 0);
+  auto rights = [&](const char* name) {
+    struct stat st {};
+    return ::stat((host + name).c_str(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+  };
+  const std::string before = ReadHost(host + "MINE.BIB");
+  app->m_pBibTemplate->OpenDocumentFile((kUser + "MINE.BIB").c_str());
+  fx.RunApp();
+  CBibDoc* doc = Doc();
+  ASSERT_NE(doc, nullptr);
+  const int sources = doc->m_nSourceCount;
+  auto addSource = [&](const char* title) {
+    const CBibText text(title);
+    auto* r = new DBibBook(&text);
+    doc->GetStore()->AddObject(r);
+    r->Release();
+    doc->SetModifiedFlag(TRUE);
+  };
+  addSource("Added in place");
+
+  const std::string mine = kUser + "MINE.BIB";
+  const size_t boxes = BoxTexts().size();
+  KernelFailFileCreationForTests(kUser.substr(0, kUser.size() - 1).c_str(), ERROR_ACCESS_DENIED);
+  const BOOL refused = doc->OnSaveDocument(mine.c_str());
+  KernelFailFileCreationForTests(nullptr, 0);
+  EXPECT_FALSE(refused);
+  ASSERT_EQ(BoxTexts().size(), boxes + 1);
+  EXPECT_EQ(BoxTexts().back(), "Unable to write to " + mine + ". The classroom folder is read-only for you.");
+  EXPECT_EQ(ReadHost(host + "MINE.BIB"), before);
+  EXPECT_EQ(rights("MINE.BIB"), 0640);
+
+  // The folder takes files again: saved in place, then by Save As over the
+  // other file; each keeps its rights.
+  EXPECT_TRUE(doc->OnSaveDocument(mine.c_str()));
+  EXPECT_NE(ReadHost(host + "MINE.BIB"), before);
+  EXPECT_EQ(rights("MINE.BIB"), 0640);
+  addSource("Added by Save As");
+  EXPECT_TRUE(doc->OnSaveDocument((kUser + "OTHER.BIB").c_str()));
+  EXPECT_EQ(rights("OTHER.BIB"), 0604);
+  EXPECT_EQ(rights("MINE.BIB"), 0640);
+  EXPECT_EQ(BoxTexts().size(), boxes + 1);
+  doc->OnCloseDocument();
+  fx.RunApp();
+  for (const auto& [name, count] : {std::pair<std::string, int>{"MINE.BIB", sources + 1}, {"OTHER.BIB", sources + 2}}) {
+    SCOPED_TRACE(name);
+    app->m_pBibTemplate->OpenDocumentFile((kUser + name).c_str());
+    fx.RunApp();
+    CBibDoc* reopened = Doc();
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->m_nSourceCount, count);
+    reopened->OnCloseDocument();
+    fx.RunApp();
   }
 }

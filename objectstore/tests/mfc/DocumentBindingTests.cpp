@@ -3,6 +3,7 @@
 // with the framework's messages, and the ring of kit documents.
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <set>
@@ -10,6 +11,7 @@
 #include "objectstore/DbFileLayer.h"
 #include "objectstore/DbStore.h"
 #include "objectstore/tests/mfc/BindingFixture.h"
+#include "platform/win32/kernel/faults.h"
 #include "platform/win32/kernel/files.h"
 
 namespace {
@@ -281,4 +283,69 @@ TEST_F(DocumentBindingTest, RingOrderFollowsCreationAndRaisingByTheCurrentStore)
   for (int i = 1; i <= 2; ++i) seen.insert(CDbDocumentBase::GetDbDocument(i));
   EXPECT_EQ(seen, (std::set<CDbDocumentBase*>{b, c}));
   b->SetModified(FALSE);
+}
+
+// A save the folder refuses (it takes no new file: not the journal of a save
+// in place, nor the new copy of a Save As, nor a new database) says the
+// folder is read-only for the user, as the framework's document saves do; a
+// denial with something in the way of the new file keeps the general
+// message. The refusals are made by the kernel, so the test means the same
+// whoever runs it. Nothing is written; once the folder takes files again, the
+// save goes through.
+TEST_F(DocumentBindingTest, ASaveTheFolderRefusesSaysTheFolderIsReadOnly) {
+  ASSERT_EQ(::mkdir(Host("CLASS").c_str(), 0755), 0);
+  const char* folderReadOnly = "Unable to write to %s. The classroom folder is read-only for you.";
+  const char* general = "Unable to write to %s, it is read-only or opened by someone else.";
+  struct Case {
+    const char* what;
+    bool opened;       // the document is OLD.BIB (else a new, untitled one)
+    DWORD error;       // what the kernel answers a new file in the folder (0: nothing)
+    const char* path;  // saved to
+    const char* blocker;  // a folder holding the new file's name, or null
+    const char* text;     // %s: the path saved to
+  };
+  const Case cases[] = {
+      {"save in place", true, ERROR_ACCESS_DENIED, "S:\\CLASS\\OLD.BIB", nullptr, folderReadOnly},
+      {"save in place, write-protected", true, ERROR_WRITE_PROTECT, "S:\\CLASS\\OLD.BIB", nullptr, folderReadOnly},
+      {"Save As a new name", true, ERROR_ACCESS_DENIED, "S:\\CLASS\\NEW.BIB", nullptr, folderReadOnly},
+      {"Save As over another file", true, ERROR_ACCESS_DENIED, "S:\\CLASS\\OTHER.BIB", nullptr, folderReadOnly},
+      {"first save of a new one", false, ERROR_ACCESS_DENIED, "S:\\CLASS\\FIRST.BIB", nullptr, folderReadOnly},
+      {"journal's name taken", true, 0, "S:\\CLASS\\OLD.BIB", "CLASS/OLD.BIB.jnl", general},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MakeFile("S:\\CLASS\\OLD.BIB", {"kept"});
+    MakeFile("S:\\CLASS\\OTHER.BIB", {"other"});
+    const auto old = HostBytes("CLASS/OLD.BIB"), other = HostBytes("CLASS/OTHER.BIB");
+    CTestDbDoc* doc;
+    if (c.opened) {
+      doc = static_cast<CTestDbDoc*>(app.OpenDocumentFile("S:\\CLASS\\OLD.BIB"));
+    } else {
+      Command(ID_FILE_NEW);
+      doc = TopDoc();
+    }
+    ASSERT_NE(doc, nullptr);
+    doc->AddBook("pending");
+    if (c.blocker) ASSERT_EQ(::mkdir(Host(c.blocker).c_str(), 0755), 0);
+    if (c.error) KernelFailFileCreationForTests("S:\\CLASS", c.error);
+    const size_t shown = fx.ShownBoxes().size();
+    const BOOL saved = doc->OnSaveDocument(c.path);
+    KernelFailFileCreationForTests(nullptr, 0);
+    EXPECT_FALSE(saved);
+    char expected[512];
+    std::snprintf(expected, sizeof expected, c.text, c.path);
+    ASSERT_EQ(fx.ShownBoxes().size(), shown + 1);
+    EXPECT_EQ(fx.ShownBoxes().back().text, expected);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(HostBytes("CLASS/OLD.BIB"), old);
+    EXPECT_EQ(HostBytes("CLASS/OTHER.BIB"), other);
+    EXPECT_NE(::access(Host("CLASS/NEW.BIB").c_str(), F_OK), 0);
+    EXPECT_NE(::access(Host("CLASS/FIRST.BIB").c_str(), F_OK), 0);
+    if (c.blocker) ASSERT_EQ(::rmdir(Host(c.blocker).c_str()), 0);
+    // The folder takes files again: the same save goes through.
+    EXPECT_TRUE(doc->OnSaveDocument(c.path));
+    EXPECT_FALSE(doc->IsModified());
+    doc->OnCloseDocument();
+    for (const char* made : {"CLASS/NEW.BIB", "CLASS/FIRST.BIB"}) ::unlink(Host(made).c_str());
+  }
 }

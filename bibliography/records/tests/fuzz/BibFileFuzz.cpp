@@ -18,6 +18,7 @@
 #include "objectstore/DbFileLayer.h"
 #include "objectstore/DbKit.h"
 #include "objectstore/DbStore.h"
+#include "objectstore/tests/fuzz/FilePatches.h"
 
 namespace {
 constexpr DWORD RW = 0xC0000000u;
@@ -108,16 +109,6 @@ void Init() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!g_fs) Init();
-  std::vector<BYTE> file;
-  if (size && data[0] == 0) {
-    file.assign(data + 1, data + size);
-  } else {
-    file = g_sample;
-    for (size_t i = 0; i + 3 <= size; i += 3) {
-      size_t at = (size_t(data[i]) << 8 | data[i + 1]) * file.size() / 65536;
-      file[at] ^= data[i + 2];
-    }
-  }
-  Exercise(file);
+  Exercise(DbFileFromFuzzInput(data, size, g_sample, DB_PATCH_OFFSET_SCALES));
   return 0;
 }

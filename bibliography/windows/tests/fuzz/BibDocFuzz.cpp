@@ -18,6 +18,7 @@
 #include "objectstore/DbFileLayer.h"
 #include "objectstore/DbKit.h"
 #include "objectstore/DbStore.h"
+#include "objectstore/tests/fuzz/FilePatches.h"
 #include "platform/afx/testing/AfxFixture.h"
 #include "platform/testing/Scripting.h"
 
@@ -98,16 +99,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::vector<BYTE> file;
-  if (size > 0 && data[0] == 0) {
-    file.assign(data + 1, data + size);
-  } else {
-    file = g_sample;
-    for (size_t i = 0; i + 2 < size && !file.empty(); i += 3) {
-      const size_t offset = ((size_t(data[i]) << 8) | data[i + 1]) % file.size();
-      file[offset] ^= data[i + 2];
-    }
-  }
-  Exercise(file);
+  Exercise(DbFileFromFuzzInput(data, size, g_sample, DB_PATCH_OFFSET_WRAPS));
   return 0;
 }

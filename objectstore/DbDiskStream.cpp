@@ -1,0 +1,898 @@
+// The disk file stream: the Win32 file behind a database, with its shadow
+// copy and journal for atomic commits and its chunk cache.
+#include <algorithm>
+#include <cstring>
+#include "objectstore/DbByteOrder.h"
+#include "objectstore/DbPersist.h"
+#include "objectstore/DbStream.h"
+
+// The disk stream's chunk cache (see DbStream.h): 64 KB chunks, files up
+// to 64 MB.
+constexpr DWORD kCacheChunk = 65536;
+// Files up to this length are held in memory (and saved through a journal).
+DWORD g_maxCachedLength = 64u << 20;
+// A journal records the pages a commit changed, 1 KB each (64 per chunk).
+constexpr DWORD kJournalPage = 1024;
+
+// A new file (a database, its journal, a commit's new copy) that could not
+// be made: when the system denied it and nothing of that name is in the way,
+// it is the folder that takes no new file. That is reported as
+// ERROR_WRITE_PROTECT, as the framework reports a document save refused
+// there, so the user is told the folder is read-only for them rather than
+// that the file is read-only or opened by someone else.
+static LONG NewFileRefusal(CDbFileSystem* fs, LONG err, const std::string& path) {
+  if ((err == 5 /* access denied */ || err == 19 /* write-protected */) && !fs->NameInUse(path)) return 19;
+  return err;
+}
+
+CDbDiskFileStream::CDbDiskFileStream() { m_dwLength = DB_FIRST_RECORD; }
+
+CDbDiskFileStream::~CDbDiskFileStream() {
+  try {
+    Close();
+  } catch (...) {
+  }
+}
+
+void CDbDiskFileStream::Close() {
+  try {
+    WriteOutBuffer();
+  } catch (...) {
+    ReleaseBuffers();
+    AbortShadow();
+    DropKeptJournal();
+    m_pFile.reset();
+    throw;
+  }
+  ReleaseBuffers();
+  AbortShadow();
+  DropKeptJournal();
+  m_pFile.reset();
+  ClearSaveAsTarget();
+  ClearCache();
+}
+
+void CDbDiskFileStream::Flush(BOOL hard) {
+  CDbBufferedStream::Flush(hard);
+  // A journal commit writes nothing to disk before it ends.
+  if (hard && Target() && !m_bJournal) {
+    if (m_pShadow && m_bWriteBack) WriteOutCache();
+    if (LONG e = Target()->Flush()) DbThrowFile(e);
+  }
+}
+
+void CDbDiskFileStream::SetLength(DWORD length, BOOL truncate) {
+  m_dwLength = length;
+  if (truncate && m_pShadow) {
+    WriteOutBuffer();
+    ResizeCache(m_dwShadowLength, length);
+    m_dwShadowLength = length;
+    if (m_bWriteBack) {
+      // Bytes cut off are gone: growing again later brings zeros, not the
+      // old file's bytes.
+      m_dwSourceLength = std::min(m_dwSourceLength, length);
+      m_dwLowestLength = std::min(m_dwLowestLength, length);
+    } else {
+      if (LONG e = m_pShadow->SetSize(length)) DbThrowFile(e);
+      m_dwShadowFileLength = length;
+    }
+    if (!Cacheable()) {
+      if (m_bWriteBack) WriteOutCache();
+      ClearCache();
+    }
+  }
+}
+
+inline bool CDbDiskFileStream::ReadFromRecordBuffer(BYTE* out, DWORD n) {
+  if (!m_pReadBuf || m_pReadBuf->pos + n >= DB_BUFFER_SIZE) return false;
+  const BYTE* in = m_pReadBuf->data + m_pReadBuf->pos;
+  if (n <= 8) {
+    for (DWORD i = 0; i < n; ++i) out[i] = in[i];
+  } else {
+    memcpy(out, in, n);
+  }
+  m_pReadBuf->pos += n;
+  m_dwMark += n;
+  return true;
+}
+
+void CDbDiskFileStream::ReadFlagBytes(BYTE* buffer, int n, DbTag tag) {
+  if (!ReadFromRecordBuffer(buffer, DWORD(n))) CDbDiskFileStream::ReadChunk(buffer, DWORD(n), tag);
+  for (int i = 0; i < n; ++i) buffer[i] = DbReverseBits(buffer[i]);
+}
+void CDbDiskFileStream::WriteFlagBytes(const BYTE* buffer, int n, DbTag tag) {
+  BYTE tmp[16];
+  for (int i = 0; i < n; ) {
+    int k = std::min(n - i, 16);
+    for (int j = 0; j < k; ++j) tmp[j] = DbReverseBits(buffer[i + j]);
+    WriteChunk(tmp, DWORD(k), tag);
+    i += k;
+  }
+}
+
+// The disk stream's own typed reads take its ReadChunk directly (no class
+// derives from it); they stay in this file so that its fast path is inlined.
+SHORT CDbDiskFileStream::ReadShort(DbTag tag) {
+  BYTE b[2];
+  if (!ReadFromRecordBuffer(b, 2)) CDbDiskFileStream::ReadChunk(b, 2, tag);
+  return SHORT(DbGetBig(b, 2));
+}
+LONG CDbDiskFileStream::ReadLong(DbTag tag) {
+  BYTE b[4];
+  if (!ReadFromRecordBuffer(b, 4)) CDbDiskFileStream::ReadChunk(b, 4, tag);
+  return LONG(uint32_t(DbGetBig(b, 4)));
+}
+float CDbDiskFileStream::ReadFloat(DbTag tag) { return DbBitsAs<float>(uint32_t(DbReadBig(this, 4, tag))); }
+double CDbDiskFileStream::ReadDouble(DbTag tag) { return DbBitsAs<double>(DbReadBig(this, 8, tag)); }
+double CDbDiskFileStream::ReadExtended(DbTag tag) { return ReadDouble(tag); }
+void CDbDiskFileStream::WriteShort(SHORT value, DbTag tag) { DbWriteBig(this, uint16_t(value), 2, tag); }
+void CDbDiskFileStream::WriteLong(LONG value, DbTag tag) { DbWriteBig(this, uint32_t(value), 4, tag); }
+void CDbDiskFileStream::WriteFloat(float value, DbTag tag) { DbWriteBig(this, DbBitsAs<uint32_t>(value), 4, tag); }
+void CDbDiskFileStream::WriteDouble(double value, DbTag tag) { DbWriteBig(this, DbBitsAs<uint64_t>(value), 8, tag); }
+void CDbDiskFileStream::WriteExtended(double value, DbTag tag) { WriteDouble(value, tag); }
+
+BYTE* CDbDiskFileStream::ReadBlockAtMark(DWORD mark, DWORD& length, BOOL keep, DbTag tag) {
+  if (!mark || !length) {
+    length = 0;
+    return nullptr;
+  }
+  // The block must lie inside the file's valid bytes.
+  DWORD valid = m_pShadow ? m_dwShadowLength : m_dwBaseLength;
+  if (mark < DB_FIRST_RECORD || (mark & 7) || uint64_t(mark) + length > valid) DbThrowDamaged();
+  BYTE* block = static_cast<BYTE*>(AllocateHeapWithinBudget(length));
+  DWORD saved = m_dwMark;
+  try {
+    SetMark(mark);
+    ReadChunk(block, length, tag);
+  } catch (...) {
+    FreeHeapWithinBudget(block, length);
+    m_dwMark = saved;
+    throw;
+  }
+  m_dwMark = saved;
+  return block;
+}
+
+const BYTE* CDbDiskFileStream::PeekBlockAtMark(DWORD mark, DWORD length) {
+  if (!mark || !length) return nullptr;
+  DWORD valid = m_pShadow ? m_dwShadowLength : m_dwBaseLength;
+  if (mark < DB_FIRST_RECORD || (mark & 7) || uint64_t(mark) + length > valid) DbThrowDamaged();
+  if ((m_pWriteBuf && m_pWriteBuf->pos) || !Target() || !Cacheable()) return nullptr;
+  DWORD c = mark / kCacheChunk, off = mark - c * kCacheChunk;
+  if (uint64_t(off) + length > kCacheChunk) return nullptr;
+  CacheChunk* chunk = LoadChunk(c);
+  if (uint64_t(off) + length > chunk->bytes.size()) return nullptr;
+  return chunk->bytes.data() + off;
+}
+
+void CDbDiskFileStream::WriteBlockAtMark(const void* data, DWORD mark, DWORD length, DbTag tag) {
+  if (!data || !length) return;
+  DWORD saved = m_dwMark;
+  SetMark(mark);
+  WriteChunk(data, length, tag);
+  SetMark(saved);
+}
+
+void CDbDiskFileStream::Create() {
+  if (m_strPath.empty()) DbThrowFile(3);
+  if (m_pFile) return;  // already open: a Save As replaces the target at commit
+  CDbFileSystem* fs = DbGetFileSystem();
+  LONG err = 0;
+  AbortShadow();
+  m_pFile.reset();
+  if (fs->Exists(m_strPath)) {
+    // The existing file is claimed (opened and locked) but never deleted or
+    // emptied: the next commit replaces it as a whole.
+    m_pFile = fs->Open(m_strPath, 1, 0, &err);
+    m_bReplace = 1;
+  } else {
+    m_pFile = fs->Open(m_strPath, 1, 1, &err);
+    if (!m_pFile) err = NewFileRefusal(fs, err, m_strPath);
+    m_bReplace = 0;
+  }
+  if (!m_pFile) DbThrowFile(err);
+  if (LONG e = m_pFile->LockExclusive()) {
+    m_pFile.reset();
+    DbThrowFile(e);
+  }
+  m_bReadOnly = 0;
+  m_dwBaseLength = 0;
+}
+
+BOOL CDbDiskFileStream::FileExists() { return !m_strPath.empty() && DbGetFileSystem()->Exists(m_strPath); }
+
+void CDbDiskFileStream::GetFileName(std::string& out) {
+  size_t p = m_strPath.find_last_of('\\');
+  out = p == std::string::npos ? m_strPath : m_strPath.substr(p + 1);
+}
+
+BOOL CDbDiskFileStream::SetPathName(const char* path) {
+  if (!path || strlen(path) > DB_MAX_PATH) return 0;
+  m_strPath = path;
+  return 1;
+}
+
+void CDbDiskFileStream::Open(DWORD access) {
+  BOOL write = (access & 0x40000000u) != 0;  // GENERIC_WRITE
+  if (m_pFile) {
+    // Already claimed by Create.
+    m_bReadOnly = !write;
+    return;
+  }
+  if (m_strPath.empty()) DbThrowFile(2);
+  LONG err = 0;
+  // A save interrupted after its journal was durable is completed first
+  // (RecoverJournal looks for the journal before it looks at the file).
+  RecoverJournal();
+  m_pFile = DbGetFileSystem()->Open(m_strPath, write, 0, &err);
+  if (!m_pFile) DbThrowFile(err);
+  if (write) {
+    if (LONG e = m_pFile->LockExclusive()) {
+      m_pFile.reset();
+      DbThrowFile(e == 33 ? 32 : e);
+    }
+  }
+  DWORD size = 0;
+  if (LONG e = m_pFile->GetSize(&size)) {
+    m_pFile.reset();
+    DbThrowFile(e);
+  }
+  m_bReadOnly = !write;
+  m_bReplace = 0;
+  ClearCache();
+  m_dwBaseLength = size;
+  m_dwLength = size;
+}
+
+std::string CDbDiskFileStream::ShadowPath() const { return (m_strTarget.empty() ? m_strPath : m_strTarget) + ".tmp"; }
+
+void CDbDiskFileStream::SetSaveAsTarget(const char* path) {
+  if (!path || strlen(path) > DB_MAX_PATH) DbThrowFile(DB_FILE_ERR_PATH);
+  ClearSaveAsTarget();
+  CDbFileSystem* fs = DbGetFileSystem();
+  if (fs->Exists(path)) {
+    LONG err = 0;
+    std::unique_ptr<CDbFile> claim = fs->Open(path, 1, 0, &err);
+    if (!claim) DbThrowFile(err);
+    if (LONG e = claim->LockExclusive()) DbThrowFile(e == 33 ? 32 : e);
+    m_pTargetClaim = std::move(claim);
+  }
+  m_strTarget = path;
+}
+
+void CDbDiskFileStream::ClearSaveAsTarget() {
+  m_pTargetClaim.reset();
+  m_strTarget.clear();
+}
+
+void CDbDiskFileStream::BeginShadow() {
+  if (m_pShadow || !m_pFile) return;
+  WriteOutBuffer();
+  DropReadBuffer();
+  LONG err = 0;
+  CDbFileSystem* fs = DbGetFileSystem();
+  if (m_bJournalPending) {
+    // The last save failed after its journal was durable: its pages go into
+    // the database first, so that the journal this commit writes over it
+    // never replaces the only whole record of that save.
+    DWORD length = 0;
+    DbJournalIsWhole(m_journal, &length);
+    ApplyJournal(m_pFile.get(), m_journal, 0);
+    m_bJournalPending = 0;
+    m_journal.clear();
+    m_dwBaseLength = length;
+    ClearCache();
+    // Wholly in the database and flushed there: the journal file may now be
+    // written over (a journal torn on the way is dropped on opening).
+  }
+  if (m_strTarget.empty() && !m_bReplace && m_dwBaseLength >= DB_HEADER_SIZE && m_dwBaseLength <= g_maxCachedLength) {
+    if (!m_pKeptJournal) {
+      // Made afresh (a journal file left by a failed save, wholly in the
+      // database by now, is emptied).
+      m_pKeptJournal = fs->Open(JournalPath(), 1, 1, &err);
+      if (!m_pKeptJournal) DbThrowFile(NewFileRefusal(fs, err, JournalPath()));
+      m_bJournalNameDurable = 0;
+    }
+    m_pShadow = std::move(m_pKeptJournal);
+    m_bJournal = 1;
+    m_bWriteBack = 1;
+    m_dwSourceLength = m_dwShadowLength = m_dwLowestLength = m_dwBaseLength;
+    m_dwShadowFileLength = 0;
+    for (auto& chunk : m_cache)
+      if (chunk) chunk->pages = 0;
+    return;
+  }
+  // A whole copy: the kept journal of the file (its last save wholly in the
+  // database) is not needed any more.
+  DropKeptJournal();
+  std::unique_ptr<CDbFile> shadow = fs->Open(ShadowPath(), 1, 1, &err);
+  if (!shadow) DbThrowFile(NewFileRefusal(fs, err, ShadowPath()));
+  m_dwSourceLength = m_dwBaseLength;
+  if (m_bJournal) return;
+  if (m_dwBaseLength <= g_maxCachedLength) {
+    // The new copy is assembled in the chunks and written out whole, in
+    // order, when the commit flushes it (WriteOutCache).
+    m_pShadow = std::move(shadow);
+    m_dwShadowLength = m_dwBaseLength;
+    m_dwShadowFileLength = 0;
+    m_bWriteBack = 1;
+    return;
+  }
+  // A file too large to hold: the shadow starts as a copy of the file's
+  // valid bytes; the commit then writes only what changed, as it would in
+  // place.
+  std::vector<BYTE> chunk(kCacheChunk);
+  for (DWORD pos = 0; pos < m_dwBaseLength;) {
+    DWORD n = std::min<DWORD>(DWORD(chunk.size()), m_dwBaseLength - pos);
+    DWORD got = 0;
+    LONG e = m_pFile->Read(pos, chunk.data(), n, &got);
+    if (!e && got != n) e = DB_FILE_ERR_SHORT;
+    if (!e) e = shadow->Write(pos, chunk.data(), n);
+    if (e) {
+      shadow.reset();
+      fs->Delete(ShadowPath());
+      DbThrowFile(e);
+    }
+    pos += n;
+  }
+  m_pShadow = std::move(shadow);
+  m_dwShadowLength = m_dwBaseLength;
+  m_dwShadowFileLength = m_dwBaseLength;
+  m_bWriteBack = 0;
+}
+
+void CDbDiskFileStream::EndShadow() {
+  if (!m_pShadow) return;
+  WriteOutBuffer();
+  DropReadBuffer();
+  if (m_bJournal) {
+    EndJournal();
+    return;
+  }
+  if (m_bWriteBack) WriteOutCache();
+  CDbFileSystem* fs = DbGetFileSystem();
+  if (LONG e = m_pShadow->Flush()) DbThrowFile(e);
+  m_pShadow->LockExclusive();
+  const std::string& finalPath = m_strTarget.empty() ? m_strPath : m_strTarget;
+  // A journal left beside the file to be replaced belongs to its old
+  // content: it goes, durably, before the new copy takes the name.
+  if (fs->Exists(finalPath + ".jnl")) {
+    if (LONG e = fs->Delete(finalPath + ".jnl")) DbThrowFile(e);
+    if (LONG e = fs->FlushFolderOf(finalPath)) DbThrowFile(e);
+  }
+  if (LONG e = fs->Replace(ShadowPath(), finalPath)) DbThrowFile(e);
+  // From here the new file is in place; a failure to flush the folder only
+  // risks the rename itself, never the contents of either file.
+  fs->FlushFolderOf(finalPath);
+  m_pFile = std::move(m_pShadow);
+  if (!m_strTarget.empty()) {
+    m_strPath = m_strTarget;
+    ClearSaveAsTarget();
+  }
+  m_dwBaseLength = m_dwShadowLength;
+  m_bReplace = 0;
+  // The chunks held the new copy's bytes: they are the file's now.
+}
+
+void CDbDiskFileStream::AbortShadow() {
+  if (!m_pShadow) return;
+  ReleaseBuffers();
+  m_pShadow.reset();
+  m_bWriteBack = 0;
+  // The chunks may hold the abandoned copy's bytes; the old file stays.
+  ClearCache();
+  if (m_bJournal) {
+    m_bJournal = 0;
+    // A durable journal stays: it is the only whole record of a save that
+    // may have reached the database in part (the next commit, or the next
+    // opening, writes it in). A journal not yet durable never touched it:
+    // it goes, so that a save reported as failed never turns up later.
+    if (!m_bJournalPending) DbGetFileSystem()->Delete(JournalPath());
+    return;
+  }
+  DbGetFileSystem()->Delete(ShadowPath());
+}
+
+// ------------------------------------------------------------------ journal
+//
+// Layout: "KJNL", version 1, new file length, extent count; each extent: its
+// position, its length and its bytes; then an FNV-1a 64-bit checksum of all
+// that and "KEND". All numbers big-endian. The frame ends itself: bytes after
+// "KEND" (left by a longer journal the file held before) are not part of it.
+
+namespace {
+constexpr BYTE kJournalMagic[4] = {'K', 'J', 'N', 'L'};
+constexpr BYTE kJournalEnd[4] = {'K', 'E', 'N', 'D'};
+
+uint64_t Fnv1a(const BYTE* p, size_t n) {
+  uint64_t h = 1469598103934665603ull;
+  for (size_t i = 0; i < n; ++i) {
+    h ^= p[i];
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+void Append(std::vector<BYTE>& out, uint64_t v, int n) {
+  for (int i = n - 1; i >= 0; --i) out.push_back(BYTE(v >> (8 * i)));
+}
+uint64_t Read(const std::vector<BYTE>& in, size_t at, int n) {
+  uint64_t v = 0;
+  for (int i = 0; i < n; ++i) v = (v << 8) | in[at + size_t(i)];
+  return v;
+}
+
+// Walks a journal's extents; false when its frame or checksum is wrong
+// (then no extent was visited). `verify` 0 skips the checksum: only for a
+// journal this program has just built in memory.
+template <class F>
+bool WalkJournal(const std::vector<BYTE>& j, DWORD* newLength, bool verify, F&& extent) {
+  if (j.size() < 16 + 12 || memcmp(j.data(), kJournalMagic, 4) != 0 || Read(j, 4, 4) != 1) return false;
+  DWORD length = DWORD(Read(j, 8, 4));
+  uint64_t count = Read(j, 12, 4);
+  // The frame's end first, so nothing is visited before the whole frame is
+  // known to be sound.
+  size_t at = 16;
+  for (uint64_t i = 0; i < count; ++i) {
+    if (at + 8 > j.size()) return false;
+    DWORD pos = DWORD(Read(j, at, 4)), n = DWORD(Read(j, at + 4, 4));
+    at += 8;
+    if (n > j.size() - at || uint64_t(pos) + n > length) return false;
+    at += n;
+  }
+  size_t body = at;
+  if (body + 12 > j.size() || memcmp(j.data() + body + 8, kJournalEnd, 4) != 0) return false;
+  if (verify && Read(j, body, 8) != Fnv1a(j.data(), body)) return false;
+  at = 16;
+  for (uint64_t i = 0; i < count; ++i) {
+    DWORD pos = DWORD(Read(j, at, 4)), n = DWORD(Read(j, at + 4, 4));
+    at += 8;
+    extent(pos, j.data() + at, n);
+    at += n;
+  }
+  *newLength = length;
+  return true;
+}
+}  // namespace
+
+BOOL DbJournalIsWhole(const std::vector<BYTE>& journal, DWORD* newLength) {
+  DWORD length = 0;
+  bool whole = WalkJournal(journal, &length, true, [](DWORD, const BYTE*, DWORD) {});
+  if (whole && newLength) *newLength = length;
+  return whole;
+}
+
+void CDbDiskFileStream::BuildJournal(std::vector<BYTE>& out) {
+  // The pages this commit wrote, and every page from the shortest length
+  // the file had during the commit to its new end (bytes cut off and grown
+  // again are zeros, as in a copy).
+  DWORD length = m_dwShadowLength;
+  DWORD pages = (length + kJournalPage - 1) / kJournalPage;
+  DWORD perChunk = kCacheChunk / kJournalPage;
+  auto dirty = [&](DWORD p) {
+    // Bytes from the shortest length on are new (or zeros) when the file
+    // grows again past it; below it, the pages written say what changed.
+    if (uint64_t(p + 1) * kJournalPage > m_dwLowestLength && m_dwLowestLength < length) return true;
+    DWORD c = p / perChunk;
+    return c < m_cache.size() && m_cache[c] && (m_cache[c]->pages >> (p % perChunk) & 1) != 0;
+  };
+  out.clear();
+  out.reserve(kCacheChunk);
+  out.insert(out.end(), kJournalMagic, kJournalMagic + 4);
+  Append(out, 1, 4);
+  Append(out, length, 4);
+  Append(out, 0, 4);  // count, filled in below
+  DWORD count = 0;
+  for (DWORD p = 0; p < pages;) {
+    if (!dirty(p)) {
+      // A whole chunk below the shortest length with no page written is
+      // passed at once.
+      DWORD c = p / perChunk;
+      if (p % perChunk == 0 && uint64_t(p + perChunk) * kJournalPage <= m_dwLowestLength &&
+          (c >= m_cache.size() || !m_cache[c] || m_cache[c]->pages == 0)) {
+        p += perChunk;
+        continue;
+      }
+      ++p;
+      continue;
+    }
+    DWORD q = p + 1;
+    while (q < pages && dirty(q)) ++q;
+    DWORD pos = p * kJournalPage, end = std::min<DWORD>(q * kJournalPage, length);
+    Append(out, pos, 4);
+    Append(out, end - pos, 4);
+    size_t at = out.size();
+    out.resize(at + (end - pos));
+    RawReadAt(pos, out.data() + at, end - pos);
+    ++count;
+    p = q;
+  }
+  for (int i = 0; i < 4; ++i) out[12 + size_t(i)] = BYTE(count >> (24 - 8 * i));
+  Append(out, Fnv1a(out.data(), out.size()), 8);
+  out.insert(out.end(), kJournalEnd, kJournalEnd + 4);
+}
+
+void CDbDiskFileStream::ApplyJournal(CDbFile* file, const std::vector<BYTE>& journal, BOOL verify) {
+  LONG err = 0;
+  DWORD length = 0;
+  if (!WalkJournal(journal, &length, verify != 0, [&](DWORD pos, const BYTE* data, DWORD n) {
+        if (!err) err = file->Write(pos, data, n);
+      }))
+    DbThrowDamaged();
+  if (err) DbThrowFile(err);
+  DWORD size = 0;
+  if (LONG e = file->GetSize(&size)) DbThrowFile(e);
+  if (size != length)
+    if (LONG e = file->SetSize(length)) DbThrowFile(e);
+  if (LONG e = file->Flush()) DbThrowFile(e);
+}
+
+void CDbDiskFileStream::ApplyOwnJournal() {
+  CDbFile* file = m_pFile.get();
+  DWORD oldSize = 0;
+  if (LONG e = file->GetSize(&oldSize)) DbThrowFile(e);
+  // The old bytes of each extent (as far as the old file reaches), read
+  // just before the extent is written.
+  struct Saved {
+    DWORD pos;
+    std::vector<BYTE> bytes;
+  };
+  std::vector<Saved> saved;
+  LONG err = 0;
+  DWORD newLength = 0;
+  if (!WalkJournal(m_journal, &newLength, false, [&](DWORD pos, const BYTE* data, DWORD n) {
+        if (err) return;
+        if (pos < oldSize) {
+          Saved old{pos, std::vector<BYTE>(std::min(n, oldSize - pos))};
+          DWORD got = 0;
+          err = file->Read(pos, old.bytes.data(), DWORD(old.bytes.size()), &got);
+          if (!err && got != old.bytes.size()) err = DB_FILE_ERR_SHORT;
+          if (err) return;
+          saved.push_back(std::move(old));
+        }
+        err = file->Write(pos, data, n);
+      }))
+    DbThrowDamaged();
+  if (!err && newLength != oldSize) err = file->SetSize(newLength);
+  if (!err) err = file->Flush();
+  if (!err) return;
+  // Back to the old file: writing over bytes the file has needs no room.
+  LONG back = 0;
+  for (auto it = saved.rbegin(); it != saved.rend() && !back; ++it)
+    back = file->Write(it->pos, it->bytes.data(), DWORD(it->bytes.size()));
+  DWORD size = 0;
+  if (!back) back = file->GetSize(&size);
+  if (!back && size != oldSize) back = file->SetSize(oldSize);
+  if (!back) back = file->Flush();
+  // The database holds its old bytes, flushed: the journal of the failed
+  // save must never be played later, not even after a power cut before
+  // AbortShadow has deleted it, so its frame is spoiled durably first.
+  static const BYTE spoiled[4] = {0, 0, 0, 0};
+  if (!back) back = m_pShadow->Write(0, spoiled, 4);
+  if (!back) back = m_pShadow->Flush();
+  if (!back) {
+    m_bJournalPending = 0;
+    m_journal.clear();
+  }
+  DbThrowFile(err);
+}
+
+// The buffer a journal is built in is kept for the next save (up to 8 MB),
+// like the chunk buffers: fresh memory costs a page fault for every 4 KB
+// touched, which on a virtual machine can cost more than building the
+// journal.
+constexpr size_t kKeptJournalBuffer = 8u << 20;
+static std::vector<BYTE>& JournalBuffer() {
+  static std::vector<BYTE> buffer;
+  return buffer;
+}
+
+void CDbDiskFileStream::EndJournal() {
+  CDbFileSystem* fs = DbGetFileSystem();
+  std::vector<BYTE> journal = std::move(JournalBuffer());
+  JournalBuffer() = std::vector<BYTE>();
+  journal.clear();
+  BuildJournal(journal);
+  if (LONG e = m_pShadow->Write(0, journal.data(), DWORD(journal.size()))) DbThrowFile(e);
+  if (LONG e = m_pShadow->Flush()) DbThrowFile(e);
+  // The journal's name must be durable before the database changes (once
+  // for each journal file made).
+  if (!m_bJournalNameDurable) {
+    if (LONG e = fs->FlushFolderOf(JournalPath())) DbThrowFile(e);
+    m_bJournalNameDurable = 1;
+  }
+  m_journal = std::move(journal);
+  m_bJournalPending = 1;
+  ApplyOwnJournal();
+  m_bJournalPending = 0;
+  m_journal.clear();
+  if (m_journal.capacity() <= kKeptJournalBuffer) JournalBuffer() = std::move(m_journal);
+  std::vector<BYTE>().swap(m_journal);
+  // The journal file is kept for the next save (written over in place: no
+  // new file, name or folder flush each time) and deleted on closing.
+  // Its frame is spoiled now, so that it is not played again on opening;
+  // that write need not be durable: a journal found whole after a power cut
+  // holds exactly what the database was flushed with, so playing it again
+  // changes nothing. A failed write leaves the same.
+  static const BYTE spoiled[4] = {0, 0, 0, 0};
+  m_pShadow->Write(0, spoiled, 4);
+  m_pKeptJournal = std::move(m_pShadow);
+  m_bJournal = 0;
+  m_bWriteBack = 0;
+  m_dwBaseLength = m_dwShadowLength;
+  for (auto& chunk : m_cache)
+    if (chunk) {
+      chunk->dirty = false;
+      chunk->pages = 0;
+    }
+}
+
+void CDbDiskFileStream::DropKeptJournal() {
+  if (!m_pKeptJournal) return;
+  m_pKeptJournal.reset();
+  // Its save is wholly in the database and flushed: a journal that stays
+  // after a failed deletion is dropped or played once more on the next
+  // opening, which changes nothing.
+  DbGetFileSystem()->Delete(JournalPath());
+}
+
+void CDbDiskFileStream::RecoverJournal() {
+  CDbFileSystem* fs = DbGetFileSystem();
+  // A journal beside no database is left alone: opening the missing file
+  // fails as it would without it.
+  if (!fs->Exists(JournalPath()) || !fs->Exists(m_strPath)) return;
+  LONG err = 0;
+  std::vector<BYTE> journal;
+  {
+    std::unique_ptr<CDbFile> j = fs->Open(JournalPath(), 0, 0, &err);
+    if (!j) DbThrowFile(err);
+    DWORD size = 0;
+    if (LONG e = j->GetSize(&size)) DbThrowFile(e);
+    journal.resize(size);
+    DWORD got = 0;
+    if (size) {
+      if (LONG e = j->Read(0, journal.data(), size, &got)) DbThrowFile(e);
+      if (got != size) DbThrowFile(DB_FILE_ERR_SHORT);
+    }
+  }
+  if (DbJournalIsWhole(journal, nullptr)) {
+    std::unique_ptr<CDbFile> db = fs->Open(m_strPath, 1, 0, &err);
+    if (!db) DbThrowFile(err);
+    if (LONG e = db->LockExclusive()) DbThrowFile(e == 33 ? 32 : e);
+    ApplyJournal(db.get(), journal, 1);
+  }
+  // Written in, or torn before the database was touched: either way done.
+  if (LONG e = fs->Delete(JournalPath())) DbThrowFile(e);
+}
+
+std::vector<std::unique_ptr<CDbDiskFileStream::CacheChunk>>& CDbDiskFileStream::ChunkPool() {
+  static std::vector<std::unique_ptr<CacheChunk>> pool;
+  return pool;
+}
+
+void CDbDiskFileStream::ClearCache() {
+  constexpr size_t kPooledChunks = (32u << 20) / kCacheChunk;
+  auto& pool = ChunkPool();
+  for (auto& chunk : m_cache)
+    if (chunk && pool.size() < kPooledChunks && chunk->bytes.capacity() == kCacheChunk) pool.push_back(std::move(chunk));
+  m_cache.clear();
+}
+
+// A journal commit keeps every page it writes until it ends.
+DWORD DbSetMaxCachedLength(DWORD length) {
+  DWORD old = g_maxCachedLength;
+  g_maxCachedLength = length;
+  return old;
+}
+
+BOOL CDbDiskFileStream::Cacheable() const { return m_bJournal || ValidLength() <= g_maxCachedLength; }
+
+void CDbDiskFileStream::ReadSource(DWORD start, BYTE* out, DWORD n) {
+  // Where bytes not yet in a chunk come from: the file; during a commit
+  // that writes back, the old file as far as it is still part of the copy;
+  // during one that writes through, the shadow file. Beyond those, zeros.
+  CDbFile* f = m_pFile.get();
+  DWORD limit = m_dwBaseLength;
+  if (m_pShadow) {
+    if (m_bWriteBack) {
+      limit = std::min(m_dwSourceLength, m_dwBaseLength);
+    } else {
+      f = m_pShadow.get();
+      limit = m_dwShadowFileLength;
+    }
+  }
+  DWORD k = start < limit ? std::min<DWORD>(n, limit - start) : 0;
+  if (k) {
+    if (!f) DbThrowFile(6);
+    DWORD got = 0;
+    if (LONG e = f->Read(start, out, k, &got)) DbThrowFile(e);
+    if (got != k) DbThrowFile(DB_FILE_ERR_SHORT);
+  }
+  if (k < n) memset(out + k, 0, n - k);
+}
+
+CDbDiskFileStream::CacheChunk* CDbDiskFileStream::LoadChunk(DWORD index) {
+  if (m_cache.size() <= index) m_cache.resize(size_t(index) + 1);
+  std::unique_ptr<CacheChunk>& slot = m_cache[index];
+  DWORD start = index * kCacheChunk;
+  DWORD valid = ValidLength();
+  DWORD want = start < valid ? std::min(kCacheChunk, valid - start) : 0;
+  if (slot && slot->bytes.size() == want) return slot.get();
+  std::unique_ptr<CacheChunk> chunk;
+  auto& pool = ChunkPool();
+  if (!pool.empty()) {
+    chunk = std::move(pool.back());
+    pool.pop_back();
+    chunk->dirty = false;
+    chunk->pages = 0;
+    chunk->bytes.clear();
+  } else {
+    chunk = std::make_unique<CacheChunk>();
+  }
+  // Room for the whole chunk: a file growing at its end never reallocates it.
+  chunk->bytes.reserve(kCacheChunk);
+  chunk->bytes.resize(want);
+  ReadSource(start, chunk->bytes.data(), want);
+  slot = std::move(chunk);
+  return slot.get();
+}
+
+void CDbDiskFileStream::ResizeCache(DWORD oldLength, DWORD newLength) {
+  if (oldLength == newLength || m_cache.empty()) return;
+  // Only the chunks between the two ends change: those wholly beyond the
+  // new end go, the one holding it takes its new size (zeros when it grows,
+  // as a file grows).
+  size_t lo = std::min(oldLength, newLength) / kCacheChunk;
+  size_t hi = (size_t(std::max(oldLength, newLength)) + kCacheChunk - 1) / kCacheChunk;
+  for (size_t c = lo; c < hi && c < m_cache.size(); ++c) {
+    if (!m_cache[c]) continue;
+    DWORD start = DWORD(c) * kCacheChunk;
+    if (start >= newLength) {
+      m_cache[c].reset();
+      continue;
+    }
+    m_cache[c]->bytes.resize(std::min(kCacheChunk, newLength - start), 0);
+  }
+  size_t keep = (size_t(newLength) + kCacheChunk - 1) / kCacheChunk;
+  if (m_cache.size() > keep) m_cache.resize(keep);
+}
+
+void CDbDiskFileStream::WriteOutCache() {
+  // The whole new copy, in order and in chunk-sized writes: chunks held in
+  // memory as they are, the rest from the old file. From here on the
+  // commit writes through.
+  std::vector<BYTE> buffer;
+  DWORD length = m_dwShadowLength;
+  for (DWORD start = 0; start < length;) {
+    DWORD c = start / kCacheChunk;
+    DWORD n = std::min(kCacheChunk, length - start);
+    const BYTE* bytes;
+    if (c < m_cache.size() && m_cache[c] && m_cache[c]->bytes.size() == n) {
+      bytes = m_cache[c]->bytes.data();
+    } else {
+      buffer.resize(n);
+      ReadSource(start, buffer.data(), n);
+      bytes = buffer.data();
+    }
+    if (LONG e = m_pShadow->Write(start, bytes, n)) DbThrowFile(e);
+    start += n;
+  }
+  for (auto& chunk : m_cache)
+    if (chunk) chunk->dirty = false;
+  m_dwShadowFileLength = length;
+  m_bWriteBack = 0;
+}
+
+void CDbDiskFileStream::RawReadAt(DWORD pos, void* data, DWORD n) {
+  CDbFile* f = Target();
+  if (!f) DbThrowFile(6);
+  DWORD valid = ValidLength();
+  if (uint64_t(pos) + n > valid) DbThrowFile(DB_FILE_ERR_SHORT);
+  if (Cacheable()) {
+    BYTE* out = static_cast<BYTE*>(data);
+    while (n) {
+      DWORD c = pos / kCacheChunk;
+      CacheChunk* chunk = LoadChunk(c);
+      DWORD off = pos - c * kCacheChunk;
+      DWORD k = std::min<DWORD>(n, DWORD(chunk->bytes.size()) - off);
+      memcpy(out, chunk->bytes.data() + off, k);
+      out += k;
+      pos += k;
+      n -= k;
+    }
+    return;
+  }
+  DWORD got = 0;
+  if (LONG e = f->Read(pos, data, n, &got)) DbThrowFile(e);
+  if (got != n) DbThrowFile(DB_FILE_ERR_SHORT);
+}
+
+void CDbDiskFileStream::ReadChunk(void* buffer, DWORD n, DbTag tag) {
+  if (ReadFromRecordBuffer(static_cast<BYTE*>(buffer), n)) return;
+  // The same bytes RawReadAt would copy from a held chunk, without the
+  // buffered stream's and the chunk cache's general steps.
+  if (!m_pReadBuf && Target() && Cacheable()) {
+    DWORD pos = m_dwMark, valid = ValidLength();
+    DWORD c = pos / kCacheChunk, off = pos - c * kCacheChunk;
+    if (uint64_t(pos) + n <= valid && c < m_cache.size() && m_cache[c]) {
+      const auto& bytes = m_cache[c]->bytes;
+      if (bytes.size() == std::min(kCacheChunk, valid - c * kCacheChunk) && off + n <= bytes.size()) {
+        memcpy(buffer, bytes.data() + off, n);
+        m_dwMark += n;
+        return;
+      }
+    }
+  }
+  CDbBufferedStream::ReadChunk(buffer, n, tag);
+}
+
+void CDbDiskFileStream::ReadRaw(void* buffer, DWORD n) { RawReadAt(m_dwMark, buffer, n); }
+
+void CDbDiskFileStream::RawWriteAt(DWORD pos, const void* data, DWORD n) {
+  // Writes reach only the new copy: the database file is never changed in
+  // place.
+  if (!m_pShadow) DbThrowFile(m_pFile ? DB_FILE_ERR_FAILED_STORE : 6);
+  if (!n) return;
+  if (uint64_t(pos) + n > 0xFFFFFFF8u) DbThrowFile(112);
+  DWORD end = pos + n;
+  if (end > m_dwShadowLength) {
+    ResizeCache(m_dwShadowLength, end);
+    m_dwShadowLength = end;
+  }
+  if (!Cacheable()) {
+    if (m_bWriteBack) WriteOutCache();
+    ClearCache();
+  }
+  const BYTE* in = static_cast<const BYTE*>(data);
+  if (m_bWriteBack) {
+    for (DWORD p = pos; p < end;) {
+      DWORD c = p / kCacheChunk;
+      CacheChunk* chunk = LoadChunk(c);
+      DWORD off = p - c * kCacheChunk;
+      DWORD k = std::min<DWORD>(end - p, DWORD(chunk->bytes.size()) - off);
+      BYTE* at = chunk->bytes.data() + off;
+      const BYTE* from = in + (p - pos);
+      if (m_bJournal) {
+        // A journal holds the pages whose bytes change: a page rewritten
+        // with the bytes it already has (a node written whole for one
+        // changed entry) stays out of the journal and out of the writes.
+        for (DWORD q = off; q < off + k;) {
+          DWORD g = q / kJournalPage;
+          DWORD e = std::min<DWORD>(off + k, (g + 1) * kJournalPage);
+          if (!(chunk->pages >> g & 1) && memcmp(at + (q - off), from + (q - off), e - q) != 0)
+            chunk->pages |= uint64_t(1) << g;
+          q = e;
+        }
+      } else {
+        for (DWORD g = off / kJournalPage; g <= (off + k - 1) / kJournalPage; ++g) chunk->pages |= uint64_t(1) << g;
+      }
+      memcpy(at, from, k);
+      chunk->dirty = true;
+      p += k;
+    }
+    return;
+  }
+  if (LONG e = m_pShadow->Write(pos, data, n)) DbThrowFile(e);
+  m_dwShadowFileLength = std::max(m_dwShadowFileLength, end);
+  // Chunks already held stay in step with the copy.
+  for (DWORD p = pos; p < end;) {
+    DWORD c = p / kCacheChunk;
+    DWORD off = p - c * kCacheChunk;
+    DWORD k = std::min<DWORD>(end - p, kCacheChunk - off);
+    if (c < m_cache.size() && m_cache[c]) {
+      auto& bytes = m_cache[c]->bytes;
+      if (off + k <= bytes.size()) memcpy(bytes.data() + off, in + (p - pos), k);
+      else m_cache[c].reset();  // read again from the copy when needed
+    }
+    p += k;
+  }
+}
+
+void CDbDiskFileStream::WriteRaw(const void* buffer, DWORD n) {
+  if (m_pWriteBuf && buffer == m_pWriteBuf->data) {
+    WriteOutBuffer();
+    return;
+  }
+  WriteOutBuffer();
+  RawWriteAt(m_dwMark, buffer, n);
+}
+
