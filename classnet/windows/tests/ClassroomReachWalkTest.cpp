@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "classnet/UserRoster.h"
+#include "classnet/tests/HostFiles.h"
 #include "classnet/windows/tests/ClassNetTestSupport.h"
 #include "platform/win32/user/commdlg.h"
 #include "resources/resource.h"
@@ -38,14 +39,8 @@ class ClassroomReachWalkTest : public ClassNetWindowTest {
     olga = FolderOf("Other", "Olga");
     ASSERT_FALSE(olga.empty());
     std::filesystem::create_directories(NetPath("CLASSES/" + code + "/DOCS/" + olga));
-    WriteHost(NetPath("CLASSES/" + code + "/DOCS/" + olga + "/1DRAFT.PGF"), "olga's turned-in draft");
-    WriteHost(NetPath("USERS/" + olga + "/NOTES.PGF"), "olga's notes");
-  }
-  static void WriteHost(const std::string& path, const std::string& bytes) {
-    FILE* f = fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    fwrite(bytes.data(), 1, bytes.size(), f);
-    fclose(f);
+    WriteHostFile(NetPath("CLASSES/" + code + "/DOCS/" + olga + "/1DRAFT.PGF"), "olga's turned-in draft");
+    WriteHostFile(NetPath("USERS/" + olga + "/NOTES.PGF"), "olga's notes");
   }
   std::string FolderOf(const char* last, const char* first) {
     CUserRoster roster;

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "classnet/tests/HostFiles.h"
 #include "classnet/windows/tests/MessagesTestSupport.h"
 #include "platform/win32/gdi/printer.h"
 #include "resources/resource.h"
@@ -35,11 +36,6 @@ std::string Today() {
   char date[16];
   std::strftime(date, sizeof date, "%m/%d/%y", &local);
   return date;
-}
-
-std::string ReadHostFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 class MailWalkTest : public MessagesWindowTest {
