@@ -645,6 +645,8 @@ TEST_F(MailTwoProgramsTest, MailSentAfterDeletionsOnBothStationsShowsOnTheOtherA
   const std::string index = MailFile("MAIN.IDX");
   ASSERT_EQ(index.size(), 4u * 181);
   EXPECT_EQ(std::string({index[0], index[181], index[362], index[543]}), " ddd");
+  for (const char* gone : {"MAIL0002.MSG", "MAIL0003.MSG", "MAIL0004.MSG"})
+    EXPECT_FALSE(std::filesystem::exists(NetPath("CLASSES/" + code + "/MAIL/" + gone))) << gone;
   ClickControl(List(), kListSend);
   Compose("", "After deletions", "Sent after both deleted.", false);
   ClickControl(SendView(), kSend);
