@@ -594,6 +594,8 @@ TEST_F(MailTwoProgramsTest, ChildDeletesThenReadsAndAnswersAsBen) {
     for (const std::string& row : ListRows()) result += row + "\n";
   };
   note("opened");
+  // Ann's list is open before anything is deleted.
+  if (!WaitForFile(dir + "/listed", 0)) return;
   SelectRow(3);
   ClickControl(List(), kListDelete);
   SelectRow(1);
@@ -636,7 +638,9 @@ TEST_F(MailTwoProgramsTest, MailSentAfterDeletionsOnBothStationsShowsOnTheOtherA
   }
   LogInAs("Ann", "Lee", "annpass");
   OpenMessages();
-  ASSERT_EQ(ListRows().size(), 4u);
+  const size_t opened = ListRows().size();
+  std::ofstream(dir + "/listed") << "listed";
+  ASSERT_EQ(opened, 4u);
   ASSERT_TRUE(WaitForFile(dir + "/child.ready", child));
   SelectRow(3);
   ClickControl(List(), kListDelete);
