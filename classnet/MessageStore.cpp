@@ -337,8 +337,10 @@ BOOL CMsgIndexFile::AppendToFiles(const char* body, size_t length, const char* l
   CNetFile message;
   if (!message.Open(path, GENERIC_READ | GENERIC_WRITE, 0, CREATE_ALWAYS)) {
     DWORD error = GetLastError();
-    ShowWithPath("Could not create message file for writing: ", path);
+    // The index is let go before the box: a box waits for its user, and
+    // meanwhile every other station's list and sends would wait on it.
     lock.Unlock();
+    ShowWithPath("Could not create message file for writing: ", path);
     ThrowFileError(error, path);
   }
   if (message.WasCreated())
@@ -374,12 +376,13 @@ BOOL CMsgIndexFile::AppendToFiles(const char* body, size_t length, const char* l
   m_fileIndex.Flush();
   ReportAppendStep(AppendStep::IndexLineWritten);
   if (!lock.Unlock()) {
-    NetMessageBox("Failed to unlock index file.(1)", NETBOX_OK | NETBOX_ICONEXCLAMATION);
-    // Closing the handle releases its locks for certain.
+    // Closing the handle releases its locks for certain; that comes before
+    // the box, which would hold every other station off while it waits.
     std::string index = m_strIndexPath;
     m_fileIndex.Close();
     m_fileIndex.Open(index, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                      OPEN_ALWAYS);
+    NetMessageBox("Failed to unlock index file.(1)", NETBOX_OK | NETBOX_ICONEXCLAMATION);
   }
   return TRUE;
 }

@@ -150,5 +150,6 @@ bool IsFolderReadOnlyForUs(const std::string& path);
 // path; empty for none): temporary files "<file>.~<process number>" whose
 // process is no longer running, and the copies "<table>.bak.kcopy" + six
 // letters or digits of the class tables, these only when the table's lock
-// is free at once. Nothing else is touched.
+// is free at once; either only when it has not been written for half a day
+// (another machine's live save may look the same). Nothing else is touched.
 void RemoveLeftoversAtStart(const std::string& userFolder);

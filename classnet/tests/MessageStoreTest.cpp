@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <ctime>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "classnet/MessageStore.h"
 #include "classnet/NetMessages.h"
@@ -220,6 +222,61 @@ TEST_F(MessageStoreTest, LinksPlantedAtIndexAndMessageNamesAreRefused) {
   EXPECT_EQ(boxes.texts[0], "Could not create message file for writing: \r\n" + folder + "MAIL0001.MSG");
   EXPECT_EQ(Index(), "");
   EXPECT_EQ(ReadHostFile(victim), "precious");
+}
+
+// A message box waits for its user, for minutes if nobody is at the station:
+// while the box about a message file that cannot be made is up, the index is
+// not held, so the other stations go on reading the list and sending.
+CMsgIndexFile* g_pOther = nullptr;
+std::vector<std::string> g_othersDuringBox;
+
+TEST_F(MessageStoreTest, NoBoxIsShownWhileTheIndexIsHeld) {
+  store.AppendMessage("first", Header("first"));
+  ASSERT_EQ(store.GetCount(), 1);
+  CMsgIndexFile other;
+  Open(other);
+  g_pOther = &other;
+  g_othersDuringBox.clear();
+  boxes.onBox = [](MessageBoxRecorder&) {
+    // Another station asks for the appenders' lock once, as a send does.
+    HANDLE h = CreateFileA(g_pOther->GetIndexPath(), GENERIC_READ | GENERIC_WRITE,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    const DWORD size = static_cast<DWORD>(g_pOther->GetCount() + 1) * MESSAGE_LINE_SIZE;
+    const bool locked = h != INVALID_HANDLE_VALUE && LockFile(h, 0, 0, size, 0);
+    g_othersDuringBox.push_back(locked ? "may send" : "held off");
+    if (locked)
+      UnlockFile(h, 0, 0, size, 0);
+    if (h != INVALID_HANDLE_VALUE)
+      CloseHandle(h);
+    MessageHeaderList headers;
+    try {
+      g_pOther->ReadHeaders(1, g_pOther->GetCount(), headers);
+      g_othersDuringBox.push_back(std::to_string(headers.size()) + " read");
+    } catch (int) {
+      g_othersDuringBox.push_back("not read");
+    }
+  };
+  // The next message file cannot be made: a folder stands at its name.
+  std::filesystem::create_directory(hostFolder + "MAIL0002.MSG");
+  bool thrown = false;
+  try {
+    store.AppendMessage("second", Header("second"));
+  } catch (CFileException* e) {
+    thrown = true;
+    e->Delete();
+  }
+  boxes.onBox = nullptr;
+  g_pOther = nullptr;
+  EXPECT_TRUE(thrown);
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_EQ(boxes.texts[0], "Could not create message file for writing: \r\n" + folder + "MAIL0002.MSG");
+  EXPECT_EQ(g_othersDuringBox, (std::vector<std::string>{"may send", "1 read"}));
+  // Once the folder is gone the queued message goes as number 2.
+  std::filesystem::remove(hostFolder + "MAIL0002.MSG");
+  store.FlushPending();
+  EXPECT_EQ(store.GetPendingCount(), 0);
+  EXPECT_EQ(store.GetCount(), 2);
 }
 
 // While one store holds the index lock, another store of the same process

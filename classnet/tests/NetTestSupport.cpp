@@ -1,29 +1,18 @@
 // Test support for the class network's file tests: see NetTestSupport.h.
 #include "classnet/tests/NetTestSupport.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "classnet/NetMessages.h"
+#include "classnet/tests/StationProcess.h"
 #include "platform/win32/kernel/kernel.h"
-
-#ifndef KESTRANE_STATION_PATH
-#define KESTRANE_STATION_PATH ""
-#endif
-
-extern char** environ;
 
 ScratchClassroom::ScratchClassroom(bool makeFolders) {
   char pattern[] = "/tmp/kestrane-classnet-XXXXXX";
@@ -81,65 +70,16 @@ MessageBoxRecorder::~MessageBoxRecorder() {
   current = nullptr;
 }
 
-std::string ReadHostFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteHostFile(const std::string& path, const std::string& data) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << data;
-}
-
-bool HostExists(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0;
-}
-
-int HostMode(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
-}
-
-int CountSubfolders(const std::string& path) {
-  int n = 0;
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(path, ec))
-    if (entry.is_directory())
-      ++n;
-  return ec ? -1 : n;
-}
-
 pid_t SpawnStation(const ScratchClassroom& room, const std::vector<std::string>& args, int* outFd,
                    const std::string& password) {
+  // Closed on exec: a station started later keeps no end of this pipe open.
   int fds[2] = {-1, -1};
-  if (outFd && pipe(fds) != 0)
+  if (outFd && pipe2(fds, O_CLOEXEC) != 0)
     return -1;
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (outFd) {
-      dup2(fds[1], 1);
-      close(fds[0]);
-      close(fds[1]);
-    }
-    int devnull = open("/dev/null", O_WRONLY);
-    if (devnull >= 0 && !getenv("CLASSNET_TEST_VERBOSE"))
-      dup2(devnull, 2);
-    setenv("STATION_PASSWORD", password.c_str(), 1);
-    // Leak checks and deep allocation stacks would only slow the many short
-    // station runs down; errors are still caught and reported.
-    setenv("ASAN_OPTIONS", "detect_leaks=0:malloc_context_size=4:max_malloc_fill_size=0", 1);
-    std::vector<std::string> all = {KESTRANE_STATION_PATH, "--program", room.program};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all)
-      argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
+  int devnull = getenv("CLASSNET_TEST_VERBOSE") ? -1 : open("/dev/null", O_WRONLY | O_CLOEXEC);
+  pid_t pid = SpawnStationTool(room.program, args, fds[1], devnull, password);
+  if (devnull >= 0)
+    close(devnull);
   if (outFd) {
     close(fds[1]);
     *outFd = fds[0];
@@ -147,14 +87,7 @@ pid_t SpawnStation(const ScratchClassroom& room, const std::vector<std::string>&
   return pid;
 }
 
-int WaitStation(pid_t pid) {
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-  }
-  if (WIFSIGNALED(status))
-    return 128 + WTERMSIG(status);
-  return WEXITSTATUS(status);
-}
+int WaitStation(pid_t pid) { return WaitStationTool(pid); }
 
 int RunStation(const ScratchClassroom& room, const std::vector<std::string>& args, std::string* out,
                const std::string& password) {

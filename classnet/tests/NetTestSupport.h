@@ -1,13 +1,15 @@
 // Test support for the class network's file tests: a scratch classroom
 // (a program folder with VRANK.INI naming a network folder), a recorder of
-// the layer's message boxes, host-file helpers and a way to run the station
-// tool as another station.
+// the layer's message boxes and a way to run the station tool as another
+// station; the host-file helpers come with it (HostFiles.h).
 #pragma once
 
 #include <sys/types.h>
 
 #include <string>
 #include <vector>
+
+#include "classnet/tests/HostFiles.h"
 
 // A scratch classroom under the temporary folder. The constructor makes
 // program/VRANK.INI (NET = the network folder), the network folder with
@@ -42,11 +44,6 @@ public:
   static MessageBoxRecorder* current;
 };
 
-std::string ReadHostFile(const std::string& path);
-void WriteHostFile(const std::string& path, const std::string& data);
-bool HostExists(const std::string& path);
-int HostMode(const std::string& path);  // permission bits, -1 when absent
-int CountSubfolders(const std::string& path);
 
 // Runs the station tool against the classroom and waits; answers its exit
 // code (128 + signal when killed). Standard output is returned in out.

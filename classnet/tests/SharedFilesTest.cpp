@@ -3,6 +3,7 @@
 // ids, the fatal end, and the user and class folders.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -385,10 +386,23 @@ TEST(TableFiles, CopiesLeftByAKilledWriterGoAtTheNextRewrite) {
     EXPECT_TRUE(HostExists(room.Host(std::string("RECORDS/") + name))) << name;
 }
 
+// Sets a host file's last write time to `secondsAgo` before now (negative:
+// ahead of now, as a machine whose clock runs ahead dates it).
+void DateHostFile(const std::string& path, long long secondsAgo) {
+  struct timespec now {};
+  clock_gettime(CLOCK_REALTIME, &now);
+  struct timespec times[2] = {now, now};
+  times[1].tv_sec -= static_cast<time_t>(secondsAgo);
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
 // At the start, what killed saves left in RECORDS and in the user's folder
 // goes: temporary files of processes that are gone and copies of the
-// tables' backups (only while the table's lock is free); names that only
-// look alike, files of live processes and other folders stay.
+// tables' backups (only while the table's lock is free), and only once they
+// have been left alone for half a day: a process number that is gone here
+// may be a live save on another machine of the classroom. Names that only
+// look alike, files of live processes, fresh or future-dated files and
+// other folders stay.
 TEST(TableFiles, LeftoversOfKilledSavesGoAtTheStart) {
   const pid_t child = fork();
   if (child == 0)
@@ -398,37 +412,51 @@ TEST(TableFiles, LeftoversOfKilledSavesGoAtTheStart) {
   const std::string dead = std::to_string(child);
   const std::string live = std::to_string(getppid());
   const std::string mine = std::to_string(getpid());
+  constexpr long long kHour = 60 * 60;
   for (const bool lockHeld : {false, true}) {
     SCOPED_TRACE(lockHeld ? "the roster's lock is held" : "the locks are free");
     ScratchClassroom room;
     MessageBoxRecorder boxes;
-    const std::string gone[] = {"RECORDS/allusers.dat.~" + dead, "USERS/JANE/ESSAY.PGF.~" + dead,
-                                "RECORDS/allclass.bak.kcopyZz9900"};
-    const std::string kept[] = {"RECORDS/allusers.dat.~" + live, "RECORDS/allusers.dat.~" + mine,
-                                "USERS/JANE/ESSAY.PGF.~12ab",   "USERS/JANE/ESSAY.PGF.~",
-                                "USERS/JANE/ESSAY.PGF",         "USERS/JANE/ESSAY~" + dead,
-                                "USERS/OTHER/ESSAY.PGF.~" + dead, "RECORDS/allusers.bak.kcopyAb12C",
-                                "RECORDS/allusers.bak.kcopyAb12Cde", "RECORDS/allusers.bak"};
+    struct Leftover {
+      std::string name;
+      long long secondsAgo;
+    };
+    const Leftover gone[] = {{"RECORDS/allusers.dat.~" + dead, 13 * kHour},
+                             {"USERS/JANE/ESSAY.PGF.~" + dead, 30 * 24 * kHour},
+                             {"RECORDS/allclass.bak.kcopyZz9900", 13 * kHour}};
+    const Leftover kept[] = {
+        {"RECORDS/allusers.dat.~" + live, 13 * kHour},    {"RECORDS/allusers.dat.~" + mine, 13 * kHour},
+        {"USERS/JANE/ESSAY.PGF.~12ab", 13 * kHour},       {"USERS/JANE/ESSAY.PGF.~", 13 * kHour},
+        {"USERS/JANE/ESSAY.PGF", 13 * kHour},             {"USERS/JANE/ESSAY~" + dead, 13 * kHour},
+        {"USERS/OTHER/ESSAY.PGF.~" + dead, 13 * kHour},   {"RECORDS/allusers.bak.kcopyAb12C", 13 * kHour},
+        {"RECORDS/allusers.bak.kcopyAb12Cde", 13 * kHour}, {"RECORDS/allusers.bak", 13 * kHour},
+        // Another machine's saves in progress: its process numbers mean
+        // nothing here, and its clock may run ahead of this one.
+        {"RECORDS/regtable.dat.~" + dead, 0},              {"USERS/JANE/NOTES.PGF.~" + dead, 11 * kHour},
+        {"USERS/JANE/PLAN.PGF.~" + dead, -2 * kHour},      {"RECORDS/regtable.bak.kcopyQq1234", 60},
+        {"RECORDS/allclass.bak.kcopyFuture", -kHour}};
     const std::string copy = "RECORDS/allusers.bak.kcopyAb12Cd";
     std::filesystem::create_directories(room.Host("USERS/JANE"));
     std::filesystem::create_directories(room.Host("USERS/OTHER"));
-    for (const std::string& name : gone)
-      WriteHostFile(room.Host(name), "x");
-    for (const std::string& name : kept)
-      WriteHostFile(room.Host(name), "x");
-    WriteHostFile(room.Host(copy), "x");
-    for (const std::string& name : gone)
-      ASSERT_TRUE(HostExists(room.Host(name))) << name;
+    std::vector<Leftover> all(std::begin(gone), std::end(gone));
+    all.insert(all.end(), std::begin(kept), std::end(kept));
+    all.push_back({copy, 13 * kHour});
+    for (const Leftover& file : all) {
+      WriteHostFile(room.Host(file.name), "x");
+      DateHostFile(room.Host(file.name), file.secondsAgo);
+    }
+    for (const Leftover& file : gone)
+      ASSERT_TRUE(HostExists(room.Host(file.name))) << file.name;
     std::optional<CUserRosterLock> other;  // another station rewriting the roster
     if (lockHeld) {
       other.emplace();
       ASSERT_TRUE(other->IsLocked());
     }
     RemoveLeftoversAtStart(BuildSharedPath("", "USERS\\JANE\\"));
-    for (const std::string& name : gone)
-      EXPECT_FALSE(HostExists(room.Host(name))) << name;
-    for (const std::string& name : kept)
-      EXPECT_TRUE(HostExists(room.Host(name))) << name;
+    for (const Leftover& file : gone)
+      EXPECT_FALSE(HostExists(room.Host(file.name))) << file.name;
+    for (const Leftover& file : kept)
+      EXPECT_TRUE(HostExists(room.Host(file.name))) << file.name;
     EXPECT_EQ(HostExists(room.Host(copy)), lockHeld) << copy;
     EXPECT_TRUE(boxes.texts.empty());
   }

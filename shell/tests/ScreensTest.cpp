@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -198,12 +199,19 @@ TEST_F(ScreensTest, LoggingInRemovesWhatKilledSavesLeftBehind) {
   const std::string copy = "net/RECORDS/allusers.bak.kcopyAb12Cd";
   demo.MakeHostFolder("net/USERS/STUDE002");
   demo.WriteHostFile("net/USERS/STUDE002/ESSAY.PGF", "the essay");
+  // A save on another machine may be under way: only what was left alone
+  // for half a day goes.
+  const std::string fresh = "net/USERS/STUDE002/NOTES.PGF.~" + std::to_string(child);
   demo.WriteHostFile(temporary, "half an essay");
   demo.WriteHostFile(copy, "half a roster");
-  StartAndLogIn(kStudent);
+  demo.WriteHostFile(fresh, "notes being saved");
   namespace fs = std::filesystem;
+  for (const std::string& left : {temporary, copy})
+    fs::last_write_time(demo.top() + "/" + left, fs::file_time_type::clock::now() - std::chrono::hours(13));
+  StartAndLogIn(kStudent);
   EXPECT_FALSE(fs::exists(demo.top() + "/" + temporary));
   EXPECT_FALSE(fs::exists(demo.top() + "/" + copy));
+  EXPECT_TRUE(fs::exists(demo.top() + "/" + fresh));
   EXPECT_TRUE(fs::exists(demo.top() + "/net/USERS/STUDE002/ESSAY.PGF"));
 }
 

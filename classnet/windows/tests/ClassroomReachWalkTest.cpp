@@ -14,8 +14,10 @@
 #include <unistd.h>
 
 #include "classnet/UserRoster.h"
+#include "classnet/tests/HostFiles.h"
 #include "classnet/windows/tests/ClassNetTestSupport.h"
 #include "platform/win32/user/commdlg.h"
+#include "resources/resource.h"
 #include "wordprocessor/SafeSave.h"
 
 namespace {
@@ -37,14 +39,8 @@ class ClassroomReachWalkTest : public ClassNetWindowTest {
     olga = FolderOf("Other", "Olga");
     ASSERT_FALSE(olga.empty());
     std::filesystem::create_directories(NetPath("CLASSES/" + code + "/DOCS/" + olga));
-    WriteHost(NetPath("CLASSES/" + code + "/DOCS/" + olga + "/1DRAFT.PGF"), "olga's turned-in draft");
-    WriteHost(NetPath("USERS/" + olga + "/NOTES.PGF"), "olga's notes");
-  }
-  static void WriteHost(const std::string& path, const std::string& bytes) {
-    FILE* f = fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    fwrite(bytes.data(), 1, bytes.size(), f);
-    fclose(f);
+    WriteHostFile(NetPath("CLASSES/" + code + "/DOCS/" + olga + "/1DRAFT.PGF"), "olga's turned-in draft");
+    WriteHostFile(NetPath("USERS/" + olga + "/NOTES.PGF"), "olga's notes");
   }
   std::string FolderOf(const char* last, const char* first) {
     CUserRoster roster;
@@ -77,9 +73,21 @@ TEST_F(ClassroomReachWalkTest, AStudentRegisteredOnAnotherStationLogsInAndReache
           },
           TypeInto(1019, "gus"), TypeInto(1016, "new"), TypeInto(1119, "guspass")},
          IDOK);
+  // Should the login screen not find Gus, it says so and asks again: the
+  // walk then stops at once (Cancel, which ends the login) and fails,
+  // instead of going round the login dialog for ever.
+  bool bNameNotFound = false;
+  Expect(IDD_NAME_NOT_FOUND,
+         {[this, &bNameNotFound](HWND) {
+           bNameNotFound = true;
+           Expect(396, {}, IDCANCEL);
+         }},
+         IDCANCEL);
   Start();
+  ASSERT_FALSE(bNameNotFound) << "the login screen said \"Name Not Found\" for a student registered elsewhere";
   EXPECT_TRUE(scripting->unexpected().empty());
   for (const std::string& box : BoxTexts()) EXPECT_EQ(box.find("Not Found"), std::string::npos) << box;
+  ASSERT_NE(Main(), nullptr);
   ASSERT_EQ(Main()->m_strUserFirstName, "Gus");
   const std::string gus = FolderOf("New", "Gus");
   ASSERT_FALSE(gus.empty());

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "classnet/tests/HostFiles.h"
 #include "classnet/windows/tests/MessagesTestSupport.h"
 #include "platform/win32/gdi/printer.h"
 #include "resources/resource.h"
@@ -35,11 +36,6 @@ std::string Today() {
   char date[16];
   std::strftime(date, sizeof date, "%m/%d/%y", &local);
   return date;
-}
-
-std::string ReadHostFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 class MailWalkTest : public MessagesWindowTest {
@@ -578,6 +574,110 @@ TEST_F(MailTwoProgramsTest, AClassmatesProgramShowsTheMessagesAfterOneRefreshAnd
   EXPECT_EQ(ReadHostFile(dir + "/child.result"),
             "A. Lee           \t\tEveryone         \t\t" + today + "\t\tHello all\n" +
                 "A. Lee           \t\tB. Ode           \t\t" + today + "\t\tSecret\nOnly for Ben.");
+}
+
+
+// Deletions on both stations before a send. Ben's program (the child)
+// deletes the private message to him (the last record) and his own note;
+// Ann's program then deletes her last two rows, one of them already deleted
+// by Ben, and sends. Ben's open list shows Ann's new mail after one refresh,
+// keeping the row Ann deleted as the Parts of the list keep deleted rows;
+// his answer then shows on Ann's list after one refresh of hers.
+TEST_F(MailTwoProgramsTest, ChildDeletesThenReadsAndAnswersAsBen) {
+  if (getenv(kMailChildNet) == nullptr) GTEST_SKIP() << "run by the two-program test only";
+  const std::string dir = getenv(kMailChildDir);
+  LogInAs("Ben", "Ode", "benpass");
+  OpenMessages();
+  std::string result;
+  auto note = [&result, this](const char* when) {
+    result += std::string(when) + ":\n";
+    for (const std::string& row : ListRows()) result += row + "\n";
+  };
+  note("opened");
+  // Ann's list is open before anything is deleted.
+  if (!WaitForFile(dir + "/listed", 0)) return;
+  SelectRow(3);
+  ClickControl(List(), kListDelete);
+  SelectRow(1);
+  ClickControl(List(), kListDelete);
+  note("deleted");
+  std::ofstream(dir + "/child.ready") << "ready";
+  if (!WaitForFile(dir + "/go", 0)) return;
+  fx.AdvanceApp(30000);
+  note("refreshed");
+  ClickControl(List(), kListSend);
+  Compose("Ann Lee", "Ben after", "Back to you.", false);
+  ClickControl(SendView(), kSend);
+  if (!scripting->unexpected().empty()) result += "unexpected: " + scripting->unexpected().front() + "\n";
+  std::ofstream(dir + "/child.result", std::ios::binary) << result;
+}
+
+TEST_F(MailTwoProgramsTest, MailSentAfterDeletionsOnBothStationsShowsOnTheOtherAfterOneRefresh) {
+  ASSERT_EQ(StationSend(false, "Ann", "Lee", "", "Everyone", "Hello", "1"), 0);
+  ASSERT_EQ(StationSend(false, "Ben", "Ode", "", "Everyone", "Ben's note", "2"), 0);
+  ASSERT_EQ(StationSend(false, "Ann", "Lee", "", "Everyone", "Ann's old", "3"), 0);
+  ASSERT_EQ(StationSend(false, "Ann", "Lee", "Ben", "Ode", "Last for Ben", "4", true), 0);
+  const std::string dir = demo.top() + "/child";
+  std::filesystem::create_directories(dir);
+  char self[4096] = {};
+  ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    setenv(kMailChildNet, NetPath("").c_str(), 1);
+    setenv(kMailChildCode, code.c_str(), 1);
+    setenv(kMailChildDir, dir.c_str(), 1);
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    const int devnull = open("/dev/null", O_WRONLY);
+    if (devnull >= 0) {
+      dup2(devnull, 1);
+      dup2(devnull, 2);
+    }
+    execl(self, self, "--gtest_filter=MailTwoProgramsTest.ChildDeletesThenReadsAndAnswersAsBen",
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  LogInAs("Ann", "Lee", "annpass");
+  OpenMessages();
+  const size_t opened = ListRows().size();
+  std::ofstream(dir + "/listed") << "listed";
+  ASSERT_EQ(opened, 4u);
+  ASSERT_TRUE(WaitForFile(dir + "/child.ready", child));
+  SelectRow(3);
+  ClickControl(List(), kListDelete);
+  SelectRow(2);
+  ClickControl(List(), kListDelete);
+  const std::string index = MailFile("MAIN.IDX");
+  ASSERT_EQ(index.size(), 4u * 181);
+  EXPECT_EQ(std::string({index[0], index[181], index[362], index[543]}), " ddd");
+  for (const char* gone : {"MAIL0002.MSG", "MAIL0003.MSG", "MAIL0004.MSG"})
+    EXPECT_FALSE(std::filesystem::exists(NetPath("CLASSES/" + code + "/MAIL/" + gone))) << gone;
+  ClickControl(List(), kListSend);
+  Compose("", "After deletions", "Sent after both deleted.", false);
+  ClickControl(SendView(), kSend);
+  std::ofstream(dir + "/go") << "go";
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const std::string today = Today().substr(0, 5);
+  auto row = [&today](const char* from, const char* to, const char* subject) {
+    std::string r = std::string(from) + "                 ";
+    std::string t = std::string(to) + "                 ";
+    return r.substr(0, 17) + "\t\t" + t.substr(0, 17) + "\t\t" + today + "\t\t" + subject + "\n";
+  };
+  EXPECT_EQ(ReadHostFile(dir + "/child.result"),
+            "opened:\n" + row("A. Lee", "Everyone", "Hello") + row("B. Ode", "Everyone", "Ben's note") +
+                row("A. Lee", "Everyone", "Ann's old") + row("A. Lee", "B. Ode", "Last for Ben") +
+                "deleted:\n" + row("A. Lee", "Everyone", "Hello") + row("A. Lee", "Everyone", "Ann's old") +
+                "refreshed:\n" + row("A. Lee", "Everyone", "Hello") + row("A. Lee", "Everyone", "Ann's old") +
+                row("A. Lee", "Everyone", "After deletions"));
+  // Ben's answer, after one refresh of Ann's list.
+  fx.AdvanceApp(30000);
+  std::string rows;
+  for (const std::string& r : ListRows()) rows += r + "\n";
+  EXPECT_EQ(rows, row("A. Lee", "Everyone", "Hello") + row("B. Ode", "Everyone", "Ben's note") +
+                      row("A. Lee", "Everyone", "After deletions") + row("B. Ode", "A. Lee", "Ben after"));
+  EXPECT_EQ(MailFile("MAIN.IDX").size(), 6u * 181);
+  EXPECT_TRUE(scripting->unexpected().empty());
 }
 
 }  // namespace

@@ -4,53 +4,12 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
-#ifndef KESTRANE_STATION_PATH
-#define KESTRANE_STATION_PATH ""
-#endif
-
-namespace {
-
-// Starts the tool with its standard output and error on the given
-// descriptors (-1: left as they are).
-pid_t Spawn(const StationRoom& room, const std::vector<std::string>& args, int outFd, int errFd,
-            const std::string& password) {
-  pid_t pid = fork();
-  if (pid != 0)
-    return pid;
-  if (outFd >= 0)
-    dup2(outFd, 1);
-  if (errFd >= 0)
-    dup2(errFd, 2);
-  setenv("STATION_PASSWORD", password.c_str(), 1);
-  // Leak checks would only slow the short station runs down; errors are
-  // still caught and reported.
-  setenv("ASAN_OPTIONS", "detect_leaks=0:malloc_context_size=4", 1);
-  std::vector<std::string> all = {KESTRANE_STATION_PATH, "--program", room.program};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : all)
-    argv.push_back(a.data());
-  argv.push_back(nullptr);
-  execv(argv[0], argv.data());
-  _exit(127);
-}
-
-int Wait(pid_t pid) {
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-  }
-  return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
-}
-
-}  // namespace
+#include "classnet/tests/StationProcess.h"
 
 StationRoom::StationRoom() {
   char pattern[] = "/tmp/kestrane-station-XXXXXX";
@@ -78,11 +37,11 @@ StationResult RunStation(const StationRoom& room, const std::vector<std::string>
   std::string outPath = room.base + "/station.out", errPath = room.base + "/station.err";
   int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t pid = Spawn(room, args, out, err, password);
+  pid_t pid = SpawnStationTool(room.program, args, out, err, password);
   close(out);
   close(err);
   StationResult result;
-  result.code = Wait(pid);
+  result.code = WaitStationTool(pid);
   result.out = ReadHostFile(outPath);
   result.err = ReadHostFile(errPath);
   return result;
@@ -93,7 +52,8 @@ LockHolder::LockHolder(const StationRoom& room, const std::string& table) {
   if (pipe(fds) != 0)
     return;
   int devnull = open("/dev/null", O_WRONLY);
-  m_pid = Spawn(room, {"hold-lock", "--table", table, "--seconds", "60", "--retries", "0"}, fds[1], devnull, "");
+  m_pid = SpawnStationTool(room.program, {"hold-lock", "--table", table, "--seconds", "60", "--retries", "0"}, fds[1],
+                           devnull, "");
   close(fds[1]);
   close(devnull);
   // The holder says "locked" once it has the lock; end of file means it
@@ -109,25 +69,8 @@ LockHolder::LockHolder(const StationRoom& room, const std::string& table) {
 LockHolder::~LockHolder() {
   if (m_pid > 0) {
     kill(m_pid, SIGKILL);
-    Wait(m_pid);
+    WaitStationTool(m_pid);
   }
-}
-
-std::string ReadHostFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteHostFile(const std::string& path, const std::string& data) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << data;
-}
-
-bool HostExists(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0;
 }
 
 std::string TrimLine(std::string text) {

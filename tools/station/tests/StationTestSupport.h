@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "classnet/tests/HostFiles.h"
+
 // Exit code of a refused command (STATION_REFUSED of the tool).
 constexpr int kRefused = 4;
 
@@ -57,8 +59,5 @@ private:
   bool m_bHolding = false;
 };
 
-std::string ReadHostFile(const std::string& path);
-void WriteHostFile(const std::string& path, const std::string& data);
-bool HostExists(const std::string& path);
 // The last line of the text with its line end dropped.
 std::string TrimLine(std::string text);
