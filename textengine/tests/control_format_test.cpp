@@ -543,4 +543,25 @@ TEST_F(ControlFormatTest, MatchReadingFindingAndTheLimitState) {
   EXPECT_NE(after.pointSize, 30 << 16) << "the size is fixed under the limit state";
 }
 
+// Small capitals chosen over a selection keep their reduced companion:
+// lower-case letters show smaller than the capitals beside them, and go on
+// doing so after more format changes elsewhere.
+TEST_F(ControlFormatTest, SmallCapitalsOverASelectionShowLowerCaseReduced) {
+  HWND c = NewControl(101, 10, 10, 300, 200);
+  SendMessageA(c, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("BBbb xx"));
+  auto left = [&](int32_t offset) {
+    CharRectRequest r{};
+    r.offset = offset;
+    SendMessageA(c, RTM_GET_CHAR_RECT, 0, reinterpret_cast<LPARAM>(&r));
+    return r.left;
+  };
+  auto width = [&](int32_t offset) { return left(offset + 1) - left(offset); };
+  Select(c, 0, 4);
+  SendMessageA(c, RTM_TOGGLE_STYLES, 0, 1 << ITEM_SMALL_CAPS);
+  EXPECT_GT(width(0), width(2)) << "lower case is shown in the reduced capitals";
+  Select(c, 5, 7);
+  SendMessageA(c, RTM_TOGGLE_STYLES, 0, 1 << ITEM_BOLD);
+  EXPECT_GT(width(0), width(2)) << "after another change";
+}
+
 }  // namespace

@@ -49,6 +49,16 @@ class ControlUndoTest : public ControlTest {
     s.sel = Sel(c);
     s.changes = static_cast<int32_t>(SendMessageA(c, RTM_GET_CHANGE_COUNT, 0, 0));
     DocLock doc(Doc(c));
+    // The use counts kept through the edits are those the runs give.
+    std::vector<int32_t> kept[2], counted[2];
+    for (int pass = 0; pass < 2; pass++) {
+      for (int32_t i = 0; i < GetMemRefSize(doc->styles); i++) (pass ? counted : kept)[0].push_back(GetStyleRecord(doc.get(), i).useCount);
+      for (int32_t i = 0; i < GetMemRefSize(doc->paragraphs); i++)
+        (pass ? counted : kept)[1].push_back(GetParagraphRecord(doc.get(), i).useCount);
+      if (pass == 0) RecountFormatUses(doc.get());
+    }
+    EXPECT_EQ(kept[0], counted[0]) << "style uses";
+    EXPECT_EQ(kept[1], counted[1]) << "paragraph uses";
     for (int32_t i = 0; i < doc->textLength; i++) {
       StyleRecord st = GetStyleRecord(doc.get(), RunIndexAt(doc->styleRuns, i));
       std::string key;
