@@ -424,6 +424,19 @@ int ContainsEditKey(TextDocRecord* doc, const uint8_t* chars, int32_t length) {
   return 0;
 }
 
+void EditKeySpan(TextDocRecord* doc, bool back, int32_t* from, int32_t* to) {
+  const int32_t caret = GetCaretOffset(doc);
+  if (back ? caret == 0 : caret >= doc->textLength) {
+    *from = *to = caret;
+    return;
+  }
+  // One character: the bytes of a multi-byte character and hidden text are passed over as the arrow keys do.
+  int32_t a = back ? std::min(caret - 1, StepOverCharacters(doc, caret - 1, -1)) : caret;
+  int32_t b = back ? caret : std::max(caret + 1, StepOverCharacters(doc, caret + 1, 1));
+  *from = std::clamp(a, 0, caret);
+  *to = std::clamp(b, caret, doc->textLength);
+}
+
 void HandleEditKey(TextDocRecord* doc, const uint8_t* chars, int32_t index, int32_t keyFlags, int32_t drawMode) {
   EngineGlobals* g = doc->globals;
   uint8_t key = chars[index];
@@ -460,11 +473,8 @@ void HandleEditKey(TextDocRecord* doc, const uint8_t* chars, int32_t index, int3
       return;
     }
     doc->changeCount++;
-    // One character: the bytes of a multi-byte character and hidden text are passed over as the arrow keys do.
-    int32_t a = back ? std::min(caret - 1, StepOverCharacters(doc, caret - 1, -1)) : caret;
-    int32_t b = back ? caret : std::max(caret + 1, StepOverCharacters(doc, caret + 1, 1));
-    a = std::clamp(a, 0, caret);
-    b = std::clamp(b, caret, doc->textLength);
+    int32_t a, b;
+    EditKeySpan(doc, back, &a, &b);
     // Piece by piece, one block per call; the changed parts are drawn as one range.
     int32_t drawFrom = a, drawTo = a;
     while (b > a) {
