@@ -331,7 +331,10 @@ int32_t GetSelectionStyle(MemRef docRef, const int32_t* range, StyleRecord* styl
     std::memset(static_cast<void*>(style), 0, sizeof(*style));
     FillStyleMask(mask, 0xFF);
   }
-  RangeList ranges = GetSelectionRanges(d, range, false, false);
+  // Read over the ranges a change would make (a word chosen by words
+  // without its trailing blanks), so that what is read is what a toggle
+  // then changes.
+  RangeList ranges = GetSelectionRanges(d, range, false, true);
   if (ranges.empty()) {
     int32_t at = range ? ClampTextOffset(d, range[0]) : GetCaretOffset(d);
     StyleRecord s;

@@ -564,4 +564,24 @@ TEST_F(ControlFormatTest, SmallCapitalsOverASelectionShowLowerCaseReduced) {
   EXPECT_GT(width(0), width(2)) << "after another change";
 }
 
+// A word chosen by a double click is styled without the blank after it, and
+// reading its style leaves that blank out too: toggling bold twice on the
+// double-clicked word makes it bold and then plain again.
+TEST_F(ControlFormatTest, ADoubleClickedWordTogglesOnAndOffAgain) {
+  HWND c = Make();
+  for (uint32_t bit : {static_cast<uint32_t>(STYLE_BOLD), static_cast<uint32_t>(STYLE_ITALIC)}) {
+    SCOPED_TRACE(bit);
+    for (int round = 0; round < 2; round++) {
+      Advance(1000);
+      DoubleClick(c, CharPoint(c, 5));  // "quick"
+      ASSERT_EQ(Sel(c).start, 4);
+      SendMessageA(c, RTM_TOGGLE_STYLES, 1, static_cast<LPARAM>(bit));
+      Select(c, 4, 9);
+      EXPECT_EQ(SendMessageA(c, RTM_GET_STYLES, 0, 0) & bit, round == 0 ? bit : 0u) << "round " << round;
+      Select(c, 9, 10);
+      EXPECT_EQ(SendMessageA(c, RTM_GET_STYLES, 0, 0) & bit, 0u) << "the blank after the word";
+    }
+  }
+}
+
 }  // namespace
