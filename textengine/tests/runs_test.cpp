@@ -33,8 +33,8 @@ class RunsTest : public EngineTest {
     return d;
   }
   // "0:0 5:1" -> the runs (the closing entry follows the last run).
-  static void SetRuns(TextDocRecord* doc, const std::string& spec) {
-    std::istringstream in(spec);
+  static void SetRuns(TextDocRecord* doc, const std::string& list) {
+    std::istringstream in(list);
     std::vector<StyleRun> runs;
     std::string item;
     while (in >> item) {
