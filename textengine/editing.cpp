@@ -12,6 +12,7 @@
 #include "textengine/chars.h"
 #include "textengine/display.h"
 #include "textengine/document.h"
+#include "textengine/formats.h"
 #include "textengine/globals.h"
 #include "textengine/layout.h"
 #include "textengine/measure.h"
@@ -106,63 +107,49 @@ void SetCaretOffset(TextDocRecord* doc, int32_t offset) { SetSelectionRange(doc,
 
 void RecountFormatUses(TextDocRecord* doc) {
   int32_t ns = GetMemRefSize(doc->styles), np = GetMemRefSize(doc->paragraphs);
-  for (int32_t i = 0; i < ns; i++) MemRefAt<StyleRecord>(doc->styles, i)->useCount = 0, UnlockMemRef(doc->styles);
-  for (int32_t i = 0; i < np; i++) MemRefAt<ParagraphRecord>(doc->paragraphs, i)->useCount = 0, UnlockMemRef(doc->paragraphs);
+  for (int32_t i = 0; i < ns; i++) {
+    StyleRecord* s = MemRefAt<StyleRecord>(doc->styles, i);
+    s->useCount = s->namedStyleId > 0 ? 1 : 0;  // a named style keeps a use of its own
+    UnlockMemRef(doc->styles);
+  }
+  for (int32_t i = 0; i < np; i++) {
+    ParagraphRecord* p = MemRefAt<ParagraphRecord>(doc->paragraphs, i);
+    p->useCount = p->namedParagraphId > 0 ? 1 : 0;
+    UnlockMemRef(doc->paragraphs);
+  }
+  // Every entry of a run list (the closing one too) holds one use of its
+  // record, passed on to a small-capitals style's companion.
   for (int pass = 0; pass < 2; pass++) {
     MemRef runs = pass ? doc->paragraphRuns : doc->styleRuns;
     int32_t n = GetMemRefSize(runs);
     for (int32_t i = 0; i < n; i++) {
       StyleRun r;
       GetMemRefElement(runs, i, &r);
-      if (pass == 0 && r.index < ns) MemRefAt<StyleRecord>(doc->styles, r.index)->useCount++, UnlockMemRef(doc->styles);
-      if (pass == 1 && r.index < np) MemRefAt<ParagraphRecord>(doc->paragraphs, r.index)->useCount++, UnlockMemRef(doc->paragraphs);
+      if (pass == 0)
+        AddStyleUse(doc, r.index, 1);
+      else
+        AddParagraphUse(doc, r.index, 1);
     }
   }
 }
 
-static void ApplyIndexToRange(TextDocRecord* doc, MemRef runs, int32_t from, int32_t to, int32_t index) {
+// Gives [from, to) one record: a format change whose callback answers the
+// same index for every run.
+static void ApplyIndexToRange(TextDocRecord* doc, MemRef runs, uint32_t kind, int32_t from, int32_t to, int32_t index) {
   from = ClampTextOffset(doc, from);
   to = ClampTextOffset(doc, to);
   if (from >= to) return;
-  int32_t n = GetMemRefSize(runs);
-  std::vector<StyleRun> in(static_cast<size_t>(n));
-  for (int32_t i = 0; i < n; i++) GetMemRefElement(runs, i, &in[static_cast<size_t>(i)]);
-  auto indexAt = [&](int32_t off) {
-    uint16_t idx = in.empty() ? 0 : in[0].index;
-    for (size_t i = 0; i + 1 < in.size(); i++)
-      if (in[i].offset <= off) idx = in[i].index;
-    return idx;
-  };
-  uint16_t after = indexAt(to);
-  std::vector<StyleRun> out;
-  auto push = [&](int32_t off, uint16_t idx) {
-    if (!out.empty() && out.back().index == idx) return;
-    if (!out.empty() && out.back().offset == off) {
-      out.back().index = idx;
-      if (out.size() >= 2 && out[out.size() - 2].index == idx) out.pop_back();
-      return;
-    }
-    out.push_back(StyleRun{off, idx, 0});
-  };
-  for (size_t i = 0; i + 1 < in.size(); i++)
-    if (in[i].offset < from) push(in[i].offset, in[i].index);
-  push(from, static_cast<uint16_t>(index));
-  if (to < doc->textLength) push(to, after);
-  for (size_t i = 0; i + 1 < in.size(); i++)
-    if (in[i].offset > to) push(in[i].offset, in[i].index);
-  out.push_back(StyleRun{doc->textLength + 2, out.back().index, 0});
-  SetMemRefSize(runs, static_cast<int32_t>(out.size()));
-  for (size_t i = 0; i < out.size(); i++) SetMemRefElement(runs, static_cast<int32_t>(i), &out[i]);
-  RecountFormatUses(doc);
+  FormatChange change{doc, nullptr, nullptr, kind, 0, from, to};
+  ChangeRunsInRange(runs, &change, [index](FormatChange*, int32_t) { return index; }, from, to);
   InvalidateTextRange(doc, from, to);
 }
 
 void ApplyStyleToRange(TextDocRecord* doc, int32_t from, int32_t to, int32_t styleIndex) {
-  ApplyIndexToRange(doc, doc->styleRuns, from, to, styleIndex);
+  ApplyIndexToRange(doc, doc->styleRuns, FORMAT_STYLES, from, to, styleIndex);
 }
 
 void ApplyParagraphToRange(TextDocRecord* doc, int32_t from, int32_t to, int32_t parIndex) {
-  ApplyIndexToRange(doc, doc->paragraphRuns, from, to, parIndex);
+  ApplyIndexToRange(doc, doc->paragraphRuns, FORMAT_PARAGRAPHS, from, to, parIndex);
 }
 
 // ---------------------------------------------------------------------------
@@ -437,6 +424,19 @@ int ContainsEditKey(TextDocRecord* doc, const uint8_t* chars, int32_t length) {
   return 0;
 }
 
+void EditKeySpan(TextDocRecord* doc, bool back, int32_t* from, int32_t* to) {
+  const int32_t caret = GetCaretOffset(doc);
+  if (back ? caret == 0 : caret >= doc->textLength) {
+    *from = *to = caret;
+    return;
+  }
+  // One character: the bytes of a multi-byte character and hidden text are passed over as the arrow keys do.
+  int32_t a = back ? std::min(caret - 1, StepOverCharacters(doc, caret - 1, -1)) : caret;
+  int32_t b = back ? caret : std::max(caret + 1, StepOverCharacters(doc, caret + 1, 1));
+  *from = std::clamp(a, 0, caret);
+  *to = std::clamp(b, caret, doc->textLength);
+}
+
 void HandleEditKey(TextDocRecord* doc, const uint8_t* chars, int32_t index, int32_t keyFlags, int32_t drawMode) {
   EngineGlobals* g = doc->globals;
   uint8_t key = chars[index];
@@ -473,11 +473,8 @@ void HandleEditKey(TextDocRecord* doc, const uint8_t* chars, int32_t index, int3
       return;
     }
     doc->changeCount++;
-    // One character: the bytes of a multi-byte character and hidden text are passed over as the arrow keys do.
-    int32_t a = back ? std::min(caret - 1, StepOverCharacters(doc, caret - 1, -1)) : caret;
-    int32_t b = back ? caret : std::max(caret + 1, StepOverCharacters(doc, caret + 1, 1));
-    a = std::clamp(a, 0, caret);
-    b = std::clamp(b, caret, doc->textLength);
+    int32_t a, b;
+    EditKeySpan(doc, back, &a, &b);
     // Piece by piece, one block per call; the changed parts are drawn as one range.
     int32_t drawFrom = a, drawTo = a;
     while (b > a) {

@@ -25,6 +25,9 @@ void DeleteSelection(MemRef doc, MemRef ranges, int32_t drawMode);
 int32_t StoreTextAt(TextDocRecord* doc, const uint8_t* chars, int32_t count, int32_t at, ChangedRange* range, int32_t insertMode);
 int32_t DeleteTextRange(TextDocRecord* doc, int32_t from, int32_t* to, ChangedRange* range);
 void InsertTypedText(TextDocRecord* doc, const uint8_t* chars, int32_t length, int32_t keyFlags, int32_t drawMode);
+// The characters a backspace (back) or forward delete removes at the caret
+// when nothing is selected; an empty span when it removes nothing.
+void EditKeySpan(TextDocRecord* doc, bool back, int32_t* from, int32_t* to);
 void HandleEditKey(TextDocRecord* doc, const uint8_t* chars, int32_t index, int32_t keyFlags, int32_t drawMode);
 int IsEditKey(const EngineGlobals* g, uint8_t ch);
 int ContainsEditKey(TextDocRecord* doc, const uint8_t* chars, int32_t length);

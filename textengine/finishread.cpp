@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "textengine/document.h"
+#include "textengine/editing.h"
 #include "textengine/embed.h"
 #include "textengine/fileformat.h"
 #include "textengine/fileread.h"
@@ -267,19 +268,9 @@ void FinishDocumentRead(TextDocRecord* doc, MemRef list) {
   }
   RebuildRuns(doc, doc->styleRuns, styleCount);
   RebuildRuns(doc, doc->paragraphRuns, parCount);
-  for (int32_t i = 0; i < styleCount; i++) MemRefAt<StyleRecord>(doc->styles, i)->useCount = 0, UnlockMemRef(doc->styles);
-  for (int32_t i = 0; i < parCount; i++) MemRefAt<ParagraphRecord>(doc->paragraphs, i)->useCount = 0, UnlockMemRef(doc->paragraphs);
-  for (auto [runs, styles] : {std::pair{doc->styleRuns, true}, std::pair{doc->paragraphRuns, false}}) {
-    int32_t n = GetMemRefSize(runs);
-    for (int32_t i = 0; i < n; i++) {
-      StyleRun r;
-      GetMemRefElement(runs, i, &r);
-      if (styles)
-        MemRefAt<StyleRecord>(doc->styles, r.index)->useCount++, UnlockMemRef(doc->styles);
-      else
-        MemRefAt<ParagraphRecord>(doc->paragraphs, r.index)->useCount++, UnlockMemRef(doc->paragraphs);
-    }
-  }
+  // The uses are counted again from the runs read (named styles and
+  // small-capitals companions included).
+  RecountFormatUses(doc);
 
   // Selection and ranges inside the text.
   int32_t points = GetMemRefSize(doc->selection);

@@ -56,29 +56,80 @@ std::vector<RunPiece> RunsTouching(MemRef runs, int32_t from, int32_t to) {
   return out;
 }
 
-// Named records (a positive id) keep one use of their own beyond the runs
-// that use them.
-void KeepNamedRecords(TextDocRecord* doc) {
-  int32_t n = GetMemRefSize(doc->styles);
-  for (int32_t i = 0; i < n; i++) {
-    StyleRecord s;
-    GetMemRefElement(doc->styles, i, &s);
-    if (s.namedStyleId > 0) {
-      s.useCount++;
-      SetMemRefElement(doc->styles, i, &s);
-    }
+}  // namespace
+
+void MoveRunReference(FormatChange* change, int32_t oldIndex, int32_t newIndex) {
+  if (oldIndex == newIndex) return;
+  const bool styles = (change->kinds & FORMAT_PARAGRAPHS) == 0;
+  for (auto [index, delta] : {std::pair{oldIndex, -1}, std::pair{newIndex, 1}}) {
+    if (index < 0 || index == RUN_NO_INDEX) continue;
+    if (styles)
+      AddStyleUse(change->doc, index, delta);
+    else
+      AddParagraphUse(change->doc, index, delta);
   }
 }
 
-void Finish(TextDocRecord* doc, uint32_t kinds, int32_t changed, int32_t lo, int32_t hi, int32_t drawMode) {
-  FormatChange change{doc, nullptr, nullptr, kinds, changed, lo, hi};
-  FinishFormatChange(doc, &change, true, drawMode);
+void ChangeRunsInRange(MemRef runs, FormatChange* change, const RunIndexCallback& callback, int32_t start, int32_t end) {
+  TextDocRecord* doc = change->doc;
+  start = ClampTextOffset(doc, start);
+  end = ClampTextOffset(doc, end);
+  if (end < start) std::swap(start, end);
+  const int32_t n = GetMemRefSize(runs);
+  if (n < 2) return;
+  std::vector<StyleRun> r(static_cast<size_t>(n));
+  for (int32_t i = 0; i < n; i++) GetMemRefElement(runs, i, &r[static_cast<size_t>(i)]);
+  auto give = [&](size_t i, int32_t index) {
+    if (r[i].index == index) return;
+    MoveRunReference(change, r[i].index, index);
+    r[i].index = static_cast<uint16_t>(index);
+  };
+  // The run holding an offset (the closing entry never holds one).
+  auto holding = [&](int32_t offset) {
+    size_t at = 0;
+    for (size_t i = 0; i + 1 < r.size() && r[i].offset <= offset; i++) at = i;
+    return at;
+  };
+  if (doc->textLength == 0 || (start == end && start == doc->textLength)) {
+    // In place: the one run of an empty text, or a run starting at the end.
+    size_t i = holding(start);
+    if (doc->textLength != 0 && r[i].offset != start) return;
+    give(i, callback(change, r[i].index));
+    if (i + 2 == r.size()) give(i + 1, r[i].index);  // the closing entry follows the last run
+  } else {
+    if (start == end) return;
+    const uint16_t after = r[holding(end)].index;  // the format that goes on after the range
+    size_t first = holding(start);
+    if (r[first].offset < start) {
+      // Split: the piece from start on holds one more use of the same record.
+      r.insert(r.begin() + static_cast<std::ptrdiff_t>(first) + 1, StyleRun{start, r[first].index, 0});
+      MoveRunReference(change, -1, r[first].index);
+      first++;
+    }
+    size_t i = first;
+    for (; i + 1 < r.size() && r[i].offset < end; i++) give(i, callback(change, r[i].index));
+    if (end < doc->textLength && r[i].offset != end) {
+      r.insert(r.begin() + static_cast<std::ptrdiff_t>(i), StyleRun{end, after, 0});
+      MoveRunReference(change, -1, after);
+    }
+  }
+  // Neighbours alike (and runs left empty) are joined; each entry removed
+  // gives back its use.
+  for (size_t i = 1; i + 1 < r.size();) {
+    bool empty = i + 2 < r.size() && r[i].offset >= r[i + 1].offset;
+    if (r[i].index == r[i - 1].index || empty) {
+      MoveRunReference(change, r[i].index, -1);
+      r.erase(r.begin() + static_cast<std::ptrdiff_t>(i));
+    } else {
+      i++;
+    }
+  }
+  give(r.size() - 1, r[r.size() - 2].index);
+  SetMemRefSize(runs, static_cast<int32_t>(r.size()));
+  for (size_t i = 0; i < r.size(); i++) SetMemRefElement(runs, static_cast<int32_t>(i), &r[i]);
 }
 
-}  // namespace
-
 void FinishFormatChange(TextDocRecord* doc, FormatChange* change, bool mark, int32_t drawMode) {
-  if (change->changed && (change->kinds & FORMAT_STYLES)) KeepNamedRecords(doc);
   CleanUpFormats(doc, change->kinds);
   if (!change->changed && !(doc->attributes & DOC_ATTR_FORMAT_CHANGED)) return;
   if (mark && change->highest > change->lowest)
@@ -280,7 +331,10 @@ int32_t GetSelectionStyle(MemRef docRef, const int32_t* range, StyleRecord* styl
     std::memset(static_cast<void*>(style), 0, sizeof(*style));
     FillStyleMask(mask, 0xFF);
   }
-  RangeList ranges = GetSelectionRanges(d, range, false, false);
+  // Read over the ranges a change would make (a word chosen by words
+  // without its trailing blanks), so that what is read is what a toggle
+  // then changes.
+  RangeList ranges = GetSelectionRanges(d, range, false, true);
   if (ranges.empty()) {
     int32_t at = range ? ClampTextOffset(d, range[0]) : GetCaretOffset(d);
     StyleRecord s;
@@ -318,7 +372,7 @@ int32_t ChangeSelectionStyles(MemRef docRef, const int32_t* range, const std::fu
   TextDocRecord* d = doc.get();
   FlushTypedAhead(docRef);
   RangeList ranges = GetSelectionRanges(d, range, false, true);
-  int32_t changed = 0, lo = d->textLength, hi = 0;
+  FormatChange work{d, nullptr, mask, FORMAT_STYLES, 0, d->textLength, 0};
   if (ranges.empty()) {
     // The insertion point: the style of what is typed next, changed on top
     // of any change made there before (a face, then a size, then bold).
@@ -332,36 +386,33 @@ int32_t ChangeSelectionStyles(MemRef docRef, const int32_t* range, const std::fu
     d->insertStyleIndex = static_cast<uint16_t>(index);
     d->insertStyleChosen = 1;
     if (d->textLength == 0 && copy.embedType == 0 && copy.extraCharBytes == 0) {
-      int32_t n = GetMemRefSize(d->styleRuns);
-      for (int32_t i = 0; i < n; i++) {
-        StyleRun r;
-        GetMemRefElement(d->styleRuns, i, &r);
-        r.index = static_cast<uint16_t>(index);
-        SetMemRefElement(d->styleRuns, i, &r);
-      }
-      RecountFormatUses(d);
-      KeepNamedRecords(d);
-      changed = 1;
-      lo = hi = 0;
+      // An empty text's only run takes the new style as well.
+      ChangeRunsInRange(d->styleRuns, &work, [&](FormatChange*, int32_t) { return index; }, 0, 0);
+      work.kinds = 0;
+      work.changed = 1;
+      work.lowest = work.highest = 0;
+      FinishFormatChange(d, &work, true, drawMode);
     }
-    if (changed) Finish(d, 0, changed, lo, hi, drawMode);
-    return changed;
+    return work.changed;
   }
-  for (auto [a, b] : ranges)
-    for (const RunPiece& r : RunsTouching(d->styleRuns, a, b)) {
-      StyleRecord copy = GetStyleRecord(d, r.index);
-      if (!change(&copy)) continue;
-      StyleRecord old = GetStyleRecord(d, r.index);
-      copy.useCount = 0;
-      copy.recordFlags &= ~RECORD_KEEP_NAMED;
-      if (old.styleHooks.StyleChangedProc) old.styleHooks.StyleChangedProc(d, &old, &copy, mask);
-      ApplyStyleToRange(d, r.start, r.end, AddStyleRecord(d, d, ATTACH_FORMAT, &copy));
-      changed++;
-      lo = std::min(lo, r.start);
-      hi = std::max(hi, r.end);
-    }
-  Finish(d, FORMAT_STYLES, changed, lo, hi, drawMode);
-  return changed;
+  // Each run of the selection gets a record with the change made to its own.
+  const RunIndexCallback restyle = [&](FormatChange* fc, int32_t index) -> int32_t {
+    StyleRecord copy = GetStyleRecord(d, index);
+    if (!change(&copy)) return index;
+    StyleRecord old = GetStyleRecord(d, index);
+    copy.useCount = 0;
+    copy.recordFlags &= ~RECORD_KEEP_NAMED;
+    if (old.styleHooks.StyleChangedProc) old.styleHooks.StyleChangedProc(d, &old, &copy, mask);
+    fc->changed++;
+    return AddStyleRecord(d, d, ATTACH_FORMAT, &copy);
+  };
+  for (auto [a, b] : ranges) {
+    int32_t before = work.changed;
+    ChangeRunsInRange(d->styleRuns, &work, restyle, a, b);
+    if (work.changed != before) work.lowest = std::min(work.lowest, a), work.highest = std::max(work.highest, b);
+  }
+  FinishFormatChange(d, &work, true, drawMode);
+  return work.changed;
 }
 
 int32_t SetSelectionStyle(MemRef docRef, const int32_t* range, const StyleRecord* values, const StyleRecord* mask, int32_t drawMode) {
@@ -434,36 +485,24 @@ int32_t ChangeSelectionParagraphs(MemRef docRef, const std::function<bool(Paragr
   TextDocRecord* d = doc.get();
   FlushTypedAhead(docRef);
   if (drawMode && SelectionIsVisible(d)) HideSelection(d);
-  int32_t changed = 0, lo = d->textLength, hi = 0;
+  FormatChange work{d, nullptr, nullptr, FORMAT_PARAGRAPHS, 0, d->textLength, 0};
+  const RunIndexCallback reformat = [&](FormatChange* fc, int32_t index) -> int32_t {
+    ParagraphRecord copy = GetParagraphRecord(d, index);
+    if (!change(&copy)) return index;
+    copy.useCount = 0;
+    fc->changed++;
+    return AddParagraphRecord(d, d, ATTACH_FORMAT, &copy);
+  };
   for (auto [a, b] : GetSelectionRanges(d, range, true, false)) {
-    for (const RunPiece& r : RunsTouching(d->paragraphRuns, a, std::max(b, a + 1))) {
-      ParagraphRecord copy = GetParagraphRecord(d, r.index);
-      if (!change(&copy)) continue;
-      copy.useCount = 0;
-      int32_t index = AddParagraphRecord(d, d, ATTACH_FORMAT, &copy);
-      if (r.start < r.end && d->textLength > 0) {
-        ApplyParagraphToRange(d, r.start, r.end, index);
-      } else {
-        // The empty last paragraph (an empty text has only that one, and its
-        // piece reaches past the text's end): the final run takes the record.
-        int32_t n = GetMemRefSize(d->paragraphRuns);
-        StyleRun last;
-        GetMemRefElement(d->paragraphRuns, n - 2, &last);
-        last.index = static_cast<uint16_t>(index);
-        SetMemRefElement(d->paragraphRuns, n - 2, &last);
-        GetMemRefElement(d->paragraphRuns, n - 1, &last);
-        last.index = static_cast<uint16_t>(index);
-        SetMemRefElement(d->paragraphRuns, n - 1, &last);
-        RecountFormatUses(d);
-        InvalidateWholeText(d);
-      }
-      changed++;
-      lo = std::min(lo, r.start);
-      hi = std::max(hi, r.end);
-    }
+    // A range of whole paragraphs; an empty one (the empty last paragraph)
+    // still names the paragraph it is in.
+    int32_t before = work.changed;
+    ChangeRunsInRange(d->paragraphRuns, &work, reformat, a, std::max(b, a + 1));
+    if (d->textLength == 0) InvalidateWholeText(d);
+    if (work.changed != before) work.lowest = std::min(work.lowest, a), work.highest = std::max(work.highest, std::max(b, a + 1));
   }
-  Finish(d, FORMAT_PARAGRAPHS, changed, lo, hi, drawMode);
-  return changed;
+  FinishFormatChange(d, &work, true, drawMode);
+  return work.changed;
 }
 
 int32_t SetSelectionParagraph(MemRef docRef, const ParagraphRecord* values, const ParagraphRecord* mask, int32_t drawMode) {

@@ -54,6 +54,21 @@ struct FormatChange {
   int32_t changed;
   int32_t lowest, highest;
 };
+// Gives the runs of [start, end) of a run list the indexes the callback
+// answers for their records (answering the index it is given changes
+// nothing) and keeps the format in effect after the range: the run holding
+// start is split there, a run with the index that was in effect at end is
+// put in at end when none starts there, and neighbours that end up alike
+// are joined. In an empty text, or for an empty range at the end of the
+// text where a run starts, that run's index is replaced in place. Every
+// change of a run's index moves one use through MoveRunReference; the
+// callback counts the change in the working record when it makes one.
+typedef std::function<int32_t(FormatChange* change, int32_t index)> RunIndexCallback;
+void ChangeRunsInRange(MemRef runs, FormatChange* change, const RunIndexCallback& callback, int32_t start, int32_t end);
+// Moves one use from the old record to the new one (a negative index:
+// none) in the table of the change's kind; a small-capitals style passes
+// the use on to its reduced companion.
+void MoveRunReference(FormatChange* change, int32_t oldIndex, int32_t newIndex);
 // Cleans up the formats of the changed kinds; when runs changed (or the
 // document carries the changed-format mark) marks the changed text for
 // layout (with mark), counts the change and redraws with drawMode.

@@ -441,6 +441,17 @@ static void MergeRuns(TextDocRecord* doc, MemRef runs, bool styles) {
     }
   }
   int32_t n = GetMemRefSize(runs);
+  StyleRun closing, lastRun;
+  GetMemRefElement(runs, n - 1, &closing);
+  GetMemRefElement(runs, n - 2, &lastRun);
+  if (closing.index != lastRun.index) {
+    // The closing entry follows the last run, its use with it.
+    release(closing.index);
+    if (styles)
+      AddStyleUse(doc, lastRun.index, 1);
+    else
+      AddParagraphUse(doc, lastRun.index, 1);
+  }
   MemLock lock(runs);
   StyleRun* r = lock.as<StyleRun>();
   r[0].offset = 0;

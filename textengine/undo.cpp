@@ -3,6 +3,7 @@
 #include "textengine/undo.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "textengine/clipboard.h"
@@ -77,16 +78,109 @@ MemRef NewRecord(MemRef docRef, int32_t kind) {
   UndoRecord* u = static_cast<UndoRecord*>(LockMemRef(r));
   u->reportedKind = u->undoKind = static_cast<int16_t>(kind);
   u->globals = g;
+  u->document = docRef;
   UnlockMemRef(r);
   return r;
 }
 
+// The private style copies of a typing record were announced to their
+// style's hook in the record's document; they are taken back there.
+void ReleaseTables(UndoRecord* u) {
+  if (u->styleTable && u->document) {
+    DocLock doc(u->document);
+    const int32_t n = GetMemRefSize(u->styleTable);
+    MemLock lock(u->styleTable);
+    StyleRecord* rec = lock.as<StyleRecord>();
+    for (int32_t i = 0; i < n; i++)
+      if (rec[i].styleHooks.StyleDetachProc) rec[i].styleHooks.StyleDetachProc(doc.get(), u->globals, DETACH_DISPOSE, u->styleTable, &rec[i]);
+  }
+  for (MemRef* m : {&u->deletedChars, &u->styleTable, &u->paragraphTable})
+    if (*m) DisposeMemRef(*m), *m = nullptr;
+}
+
 void ReleaseContents(UndoRecord* u) {
-  for (MemRef* docs : {&u->deletedText, &u->pendingChars})
-    if (*docs) DisposeTextDocument(*docs), *docs = nullptr;
+  if (u->deletedText) DisposeTextDocument(u->deletedText), u->deletedText = nullptr;
+  ReleaseTables(u);
   for (MemRef* m : {&u->undoRanges, &u->savedStyles, &u->savedParagraphs, &u->savedFonts, &u->savedStyleRuns, &u->savedParagraphRuns,
                     &u->savedShape, &u->savedValues, &u->savedPageInfo})
     if (*m) DisposeMemRef(*m), *m = nullptr;
+}
+
+// The index of a private copy of a style in the record's table; an equal
+// copy already there is used again, a new one is announced to its hook.
+uint16_t PrivateStyle(TextDocRecord* d, UndoRecord* u, StyleRecord s) {
+  s.useCount = 0;
+  if (!u->styleTable) u->styleTable = AllocMemRef(d->globals->memory, sizeof(StyleRecord), 0, 2, false);
+  const int32_t n = GetMemRefSize(u->styleTable);
+  for (int32_t i = 0; i < n; i++) {
+    StyleRecord t;
+    GetMemRefElement(u->styleTable, i, &t);
+    if (std::memcmp(&t, &s, sizeof s) == 0) return static_cast<uint16_t>(i);
+  }
+  SetMemRefSize(u->styleTable, n + 1);
+  SetMemRefElement(u->styleTable, n, &s);
+  MemLock lock(u->styleTable);
+  StyleRecord* rec = lock.as<StyleRecord>() + n;
+  // Verb 8: the copy keeps what it carries (an object keeps its id).
+  if (rec->styleHooks.StyleAttachProc) rec->styleHooks.StyleAttachProc(8, d, d, 8, u->styleTable, rec);
+  return static_cast<uint16_t>(n);
+}
+
+uint16_t PrivateParagraph(TextDocRecord* d, UndoRecord* u, ParagraphRecord p) {
+  p.useCount = 0;
+  if (!u->paragraphTable) u->paragraphTable = AllocMemRef(d->globals->memory, sizeof(ParagraphRecord), 0, 1, false);
+  const int32_t n = GetMemRefSize(u->paragraphTable);
+  for (int32_t i = 0; i < n; i++) {
+    ParagraphRecord t;
+    GetMemRefElement(u->paragraphTable, i, &t);
+    if (std::memcmp(&t, &p, sizeof p) == 0) return static_cast<uint16_t>(i);
+  }
+  SetMemRefSize(u->paragraphTable, n + 1);
+  SetMemRefElement(u->paragraphTable, n, &p);
+  return static_cast<uint16_t>(n);
+}
+
+// Appends the characters of [from, to) as one cluster: last character
+// first, each with its style and paragraph format.
+void RecordCluster(TextDocRecord* d, UndoRecord* u, int32_t from, int32_t to) {
+  if (to <= from) return;
+  std::vector<uint8_t> chars(static_cast<size_t>(to - from));
+  GetTextChars(d, from, to - from, chars.data());
+  if (!u->deletedChars) u->deletedChars = AllocMemRef(d->globals->memory, sizeof(DeletedChar), 0, 16, false);
+  for (int32_t at = to - 1; at >= from; at--) {
+    DeletedChar e{};
+    e.character = chars[static_cast<size_t>(at - from)];
+    e.styleIndex = PrivateStyle(d, u, GetStyleRecord(d, RunIndexAt(d->styleRuns, at)));
+    e.paragraphIndex = PrivateParagraph(d, u, GetParagraphRecord(d, RunIndexAt(d->paragraphRuns, at)));
+    e.spare = static_cast<uint16_t>(at == from ? std::min(to - from, 0xFFFF) : 0);
+    const int32_t n = GetMemRefSize(u->deletedChars);
+    SetMemRefSize(u->deletedChars, n + 1);
+    SetMemRefElement(u->deletedChars, n, &e);
+  }
+}
+
+// The recorded characters in the order of the text: a backspace removed
+// its clusters from the last one back, a forward delete from the first on.
+std::vector<DeletedChar> InTextOrder(MemRef entries, bool backspace) {
+  std::vector<DeletedChar> e(static_cast<size_t>(entries ? GetMemRefSize(entries) : 0));
+  for (size_t i = 0; i < e.size(); i++) GetMemRefElement(entries, static_cast<int32_t>(i), &e[i]);
+  if (backspace) return std::vector<DeletedChar>(e.rbegin(), e.rend());
+  std::vector<DeletedChar> out;
+  for (size_t i = 0; i < e.size();) {
+    size_t j = i;
+    while (j + 1 < e.size() && e[j].spare == 0) j++;
+    for (size_t k = j + 1; k-- > i;) out.push_back(e[k]);
+    i = j + 1;
+  }
+  return out;
+}
+
+// Drops the last `count` entries (the cluster of a key that removed
+// something else than was recorded for it).
+void DropLastEntries(UndoRecord* u, int32_t count) {
+  if (!u->deletedChars || count <= 0) return;
+  const int32_t n = GetMemRefSize(u->deletedChars);
+  SetMemRefSize(u->deletedChars, std::max(0, n - count));
 }
 
 bool IsTextKind(int32_t kind) {
@@ -147,12 +241,11 @@ MemRef PrepareUndo(MemRef docRef, int32_t kind, const void* data) {
   MemRef previous = (kind == 1 || kind == 2 || kind == 4) ? static_cast<MemRef>(const_cast<void*>(data)) : nullptr;
   EngineErr err = RunFramed(g->memory, [&] {
     RangeList sel;
-    int32_t caret, length;
+    int32_t caret;
     {
       DocLock doc(docRef);
       sel = BuildRangeList(doc.get(), nullptr);
       caret = GetCaretOffset(doc.get());
-      length = doc->textLength;
     }
     if (kind == 1 || kind == 2 || kind == 4) {
       if (kind == 2 && caret == 0 && sel.empty()) {
@@ -169,6 +262,7 @@ MemRef PrepareUndo(MemRef docRef, int32_t kind, const void* data) {
         record = NewRecord(docRef, kind);
         UndoRecord* u = static_cast<UndoRecord*>(LockMemRef(record));
         u->undoStart = u->undoEnd = sel.empty() ? caret : sel.front().first;
+        u->typedStart = u->typedEnd = u->undoStart;
         DocLock doc(docRef);
         u->undoRanges = PairsToMemRef(g->memory, CurrentSelection(doc.get()));
         UnlockMemRef(record);
@@ -181,15 +275,23 @@ MemRef PrepareUndo(MemRef docRef, int32_t kind, const void* data) {
         }
       }
       if (sel.empty() && kind != 1) {
-        // The characters the key may remove (a cluster is at most two).
-        int32_t from = kind == 2 ? std::max(0, caret - 2) : caret;
-        int32_t to = kind == 2 ? caret : std::min(length, caret + 2);
-        MemRef pending = UndoCopy(docRef, RangeList{{from, to}});
-        UndoRecord* u = static_cast<UndoRecord*>(LockMemRef(record));
-        if (u->pendingChars) DisposeTextDocument(u->pendingChars);
-        u->pendingChars = pending;
-        u->pendingFrom = from;
-        UnlockMemRef(record);
+        // The cluster the key removes, with its formats. A forward delete
+        // first moves the record's end (and the typed span's) over it; the
+        // end then moves back by the cluster, the start following it.
+        DocLock doc(docRef);
+        int32_t from, to;
+        EditKeySpan(doc.get(), kind == 2, &from, &to);
+        MemLock lock(record);
+        UndoRecord* u = lock.as<UndoRecord>();
+        const int32_t cluster = to - from;
+        if (cluster > 0) {
+          if (kind == 4) u->undoEnd += cluster, u->typedEnd += cluster;
+          RecordCluster(doc.get(), u, from, to);
+          u->undoEnd -= cluster;
+          if (u->undoStart > u->undoEnd) u->undoStart = u->undoEnd;
+          if (u->typedStart < u->typedEnd) u->typedEnd = std::max(u->typedStart, u->typedEnd - cluster);
+        }
+        u->lastCluster = cluster;
       }
       return;
     }
@@ -282,50 +384,113 @@ MemRef PrepareUndo(MemRef docRef, int32_t kind, const void* data) {
   return record;
 }
 
+static void FinishTyping(MemRef docRef, MemRef record, int32_t lengthBefore);
+
 void FinishTypingUndo(MemRef docRef, MemRef record, int32_t lengthBefore) {
   if (!record) return;
-  EngineGlobals* g = GetDocGlobals(docRef);
-  RunFramed(g->memory, [&] {
-    int32_t caret, length;
+  RunFramed(GetDocGlobals(docRef)->memory, [&] { FinishTyping(docRef, record, lengthBefore); });
+}
+
+static void FinishTyping(MemRef docRef, MemRef record, int32_t lengthBefore) {
+  int32_t caret, length;
+  {
+    DocLock doc(docRef);
+    caret = GetCaretOffset(doc.get());
+    length = doc->textLength;
+  }
+  MemLock lock(record);
+  UndoRecord* u = lock.as<UndoRecord>();
+  if (u->undoKind == 1) {
+    u->undoEnd = std::max(u->undoStart, caret);
+    u->typedStart = u->undoStart;
+    u->typedEnd = u->undoEnd;
+    return;
+  }
+  if (u->undoKind != 2 && u->undoKind != 4) return;
+  // The key removed what was recorded for it, or the record no longer
+  // tells how to put the text back: the entries made for a key that
+  // removed nothing go, and a key that removed something else leaves a
+  // record that gives nothing back rather than wrong text.
+  const int32_t removed = lengthBefore - length;
+  if (removed != u->lastCluster) {
+    if (removed == 0)
+      DropLastEntries(u, u->lastCluster);
+    else
+      ReleaseTables(u);
+  }
+  u->lastCluster = 0;
+  u->undoStart = u->undoEnd = caret;
+  u->typedStart = u->typedEnd = caret;
+}
+
+// Performs a backspace or forward-delete record (or its reverse): the span
+// its own undoing put back goes first, then the recorded characters come
+// back at undoStart with their styles and paragraph formats, and the
+// selection is restored. The reverse record deletes what this one put back
+// and keeps what this one deleted.
+static void PerformTypingRecord(MemRef docRef, UndoRecord* u, UndoRecord* r) {
+  int32_t start, ts, te;
+  {
+    DocLock doc(docRef);
+    start = ClampTextOffset(doc.get(), u->undoStart);
+    ts = ClampTextOffset(doc.get(), u->typedStart);
+    te = ClampTextOffset(doc.get(), u->typedEnd);
+  }
+  if (r) r->undoStart = r->undoEnd = r->typedStart = r->typedEnd = start;
+  if (te > ts) {
     {
       DocLock doc(docRef);
-      caret = GetCaretOffset(doc.get());
-      length = doc->textLength;
+      if (r) {
+        RecordCluster(doc.get(), r, ts, te);
+        r->undoStart = r->undoEnd = ts;
+      }
+      SetSelectionRange(doc.get(), ts, te);
     }
-    UndoRecord* u = static_cast<UndoRecord*>(LockMemRef(record));
-    struct Unlock {
-      MemRef r;
-      ~Unlock() { UnlockMemRef(r); }
-    } unlock{record};
-    if (u->undoKind == 1) {
-      u->undoEnd = std::max(u->undoStart, caret);
-      return;
-    }
-    if ((u->undoKind != 2 && u->undoKind != 4) || !u->pendingChars) return;
-    MemRef pending = u->pendingChars;
-    u->pendingChars = nullptr;
-    struct Dispose {
-      MemRef d;
-      ~Dispose() { DisposeTextDocument(d); }
-    } dispose{pending};
-    int32_t removed = lengthBefore - length;
-    int32_t have = GetTextLength(pending);
-    if (removed <= 0 || removed > have) return;
-    int32_t pair[2] = {u->undoKind == 2 ? have - removed : 0, u->undoKind == 2 ? have : removed};
+    DeleteSelection(docRef, nullptr, 0);
+    if (start > ts) start = std::max(ts, start - (te - ts));
+  }
+  std::vector<DeletedChar> chars = InTextOrder(u->deletedChars, std::abs(u->undoKind) == 2);
+  const int32_t n = static_cast<int32_t>(chars.size());
+  if (n > 0) {
+    std::vector<uint8_t> bytes;
+    for (const DeletedChar& e : chars) bytes.push_back(static_cast<uint8_t>(e.character));
     {
-      DocLock p(pending);
-      p->stateFlags |= DOC_STATE_UNDO_COPY;
+      DocLock doc(docRef);
+      start = ClampTextOffset(doc.get(), start);
     }
-    MemRef piece = CopyDocumentRange(pending, pair);
-    if (!piece) return;
-    if (!u->deletedText) {
-      u->deletedText = piece;
-    } else {
-      PasteDocument(u->deletedText, piece, u->undoKind == 2 ? 0 : GetTextLength(u->deletedText), false, 0);
-      DisposeTextDocument(piece);
+    InsertText(docRef, bytes.data(), n, start, INSERT_HOST, 0, 0);
+    DocLock doc(docRef);
+    TextDocRecord* d = doc.get();
+    const int32_t styleCount = u->styleTable ? GetMemRefSize(u->styleTable) : 0;
+    const int32_t parCount = u->paragraphTable ? GetMemRefSize(u->paragraphTable) : 0;
+    // Each stretch of characters with one recorded style, then with one
+    // recorded paragraph format, takes it again.
+    for (int32_t i = 0; i < n;) {
+      int32_t j = i;
+      while (j < n && chars[static_cast<size_t>(j)].styleIndex == chars[static_cast<size_t>(i)].styleIndex) j++;
+      if (chars[static_cast<size_t>(i)].styleIndex < styleCount) {
+        StyleRecord s;
+        GetMemRefElement(u->styleTable, chars[static_cast<size_t>(i)].styleIndex, &s);
+        s.useCount = 0;
+        ApplyStyleToRange(d, start + i, start + j, AddStyleRecord(d, d, ATTACH_FORMAT, &s));
+      }
+      i = j;
     }
-    u->undoStart = u->undoEnd = caret;
-  });
+    for (int32_t i = 0; i < n;) {
+      int32_t j = i;
+      while (j < n && chars[static_cast<size_t>(j)].paragraphIndex == chars[static_cast<size_t>(i)].paragraphIndex) j++;
+      if (chars[static_cast<size_t>(i)].paragraphIndex < parCount) {
+        ParagraphRecord p;
+        GetMemRefElement(u->paragraphTable, chars[static_cast<size_t>(i)].paragraphIndex, &p);
+        p.useCount = 0;
+        ApplyParagraphToRange(d, start + i, start + j, AddParagraphRecord(d, d, ATTACH_FORMAT, &p));
+      }
+      i = j;
+    }
+    CleanUpFormats(d, FORMAT_STYLES | FORMAT_PARAGRAPHS);
+    if (r) r->typedStart = start, r->typedEnd = start + n;
+  }
+  RestoreSelection(docRef, MemRefToPairs(u->undoRanges));
 }
 
 MemRef PerformUndo(MemRef docRef, MemRef record, bool makeReverse, int32_t drawMode) {
@@ -349,7 +514,16 @@ MemRef PerformUndo(MemRef docRef, MemRef record, bool makeReverse, int32_t drawM
       r->undoRanges = PairsToMemRef(g->memory, CurrentSelection(doc.get()));
       UnlockMemRef(reverse);
     }
-    if (IsTextKind(u->undoKind)) {
+    if (u->undoKind == 2 || u->undoKind == 4 || u->undoKind == -2 || u->undoKind == -4) {
+      UndoRecord* r = reverse ? static_cast<UndoRecord*>(LockMemRef(reverse)) : nullptr;
+      struct Unlock {
+        MemRef m;
+        ~Unlock() {
+          if (m) UnlockMemRef(m);
+        }
+      } unlock{r ? reverse : nullptr};
+      PerformTypingRecord(docRef, u, r);
+    } else if (IsTextKind(u->undoKind)) {
       MemRef removed = nullptr;
       int32_t start, end;
       {

@@ -2,33 +2,53 @@
 // the edit is about to replace; performing it puts that back and answers the
 // reverse record, so undoing twice redoes.
 //
-// Every text kind is kept as one replacement: the text now at
+// Most text kinds are kept as one replacement: the text now at
 // [undoStart, undoEnd) is replaced by the saved copy (a scratch document with
 // its formats, made with DOC_STATE_UNDO_COPY so its paragraphs keep their
 // formats when pasted back) and the selection becomes undoRanges. Typing
 // records grow as the keys come: PrepareUndo before the key, FinishTypingUndo
-// after it.
+// after it. Typed characters are the span [typedStart, typedEnd) (the same
+// as [undoStart, undoEnd) for kind 1); a backspace or forward delete keeps
+// each character it removes in deletedChars with private copies of its
+// style and paragraph format.
 #pragma once
 
 #include "textengine/engine.h"
+
+// One character removed by a backspace or forward delete. The characters of
+// one cluster (what one key removes) are kept last character first; the
+// cluster's last entry carries the cluster's length in `spare` (the others 0).
+struct DeletedChar {
+  uint16_t character;
+  uint16_t styleIndex;      // into styleTable
+  uint16_t paragraphIndex;  // into paragraphTable
+  uint16_t spare;
+};
 
 struct UndoRecord {
   int16_t reportedKind;
   int16_t undoKind;
   MemRef deletedText;  // saved copy, or null
   EngineGlobals* globals;
-  MemRef undoRanges;  // selection to restore: int32 pairs
-  int32_t undoStart;
-  int32_t undoEnd;
-  // Characters a backspace or forward delete may remove, copied before the key.
-  MemRef pendingChars;
-  int32_t pendingFrom;
-  // Format records (kind 6): the tables and run lists before the change.
-  MemRef savedStyles, savedParagraphs, savedFonts, savedStyleRuns, savedParagraphRuns;
-  // Shape records (kinds 8 to 11).
-  MemRef savedShape;
+  MemRef deletedChars;    // DeletedChar entries in deletion order (backspace and forward delete)
+  MemRef styleTable;      // private StyleRecord copies the entries name, each once
+  MemRef paragraphTable;  // private ParagraphRecord copies the entries name
+  MemRef undoRanges;      // selection to restore: int32 pairs
+  MemRef savedShape;      // shape records (kinds 8 to 11)
   MemRef savedValues;
   MemRef savedPageInfo;
+  int32_t undoStart;
+  int32_t undoEnd;
+  // A span performing a backspace or forward-delete record deletes first
+  // (the characters its own undoing put back); for typing, the typed span.
+  int32_t typedStart, typedEnd;
+  // Format records (kind 6): the tables and run lists before the change.
+  MemRef savedStyles, savedParagraphs, savedFonts, savedStyleRuns, savedParagraphRuns;
+  // The document whose styles the private copies are attached in (they are
+  // detached in it when the record goes), and the length of the cluster the
+  // last key was expected to remove (checked after the key).
+  MemRef document;
+  int32_t lastCluster;
 };
 
 // data: kind 5 the pasted document (MemRef); 7 a pointer to the inserted

@@ -132,6 +132,43 @@ TEST_F(ControlEmbedTest, AnObjectIsOneUnitUndoneAtOnceAndFreedOnce) {
 }
 
 // Bad object numbers change nothing; reading plain text finds no object.
+// Backspacing over an object among other characters keeps it in the undo
+// record; undoing brings it back with its data, redoing takes it away
+// again, and its data is never freed while a record or the text holds it.
+TEST_F(ControlEmbedTest, AnObjectBackspacedOverComesBackWholeThroughUndoAndRedo) {
+  HWND c = NewControl(1, 10, 10, 400, 200);
+  SendMessageA(c, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Hello world"));
+  const char bytes[] = "0123456789";
+  EmbedInfo info = Info(EMBED_INFO_DATA, 20, 12, 5, bytes, 10);
+  SendMessageA(c, RTM_INSERT_EMBED, 1, reinterpret_cast<LPARAM>(&info));
+  ASSERT_EQ(Text(c), "Hello[] world");
+  SendMessageA(c, RTM_SET_NOTIFY_FLAGS, 0, NOTIFY_EMBED);
+  int disposals = 0;
+  answer = [&](HWND, UINT msg, WPARAM, LPARAM lParam) -> LRESULT {
+    if (msg == RTM_NOTIFY_EMBED && reinterpret_cast<const EmbedNotice*>(lParam)->verb == 12) disposals++;
+    return 0;
+  };
+  SetFocus(c);
+  RunUntilIdle();
+  Select(c, 8, 8);
+  for (int i = 0; i < 3; i++) SendMessageA(c, WM_CHAR, 8, 0);
+  ASSERT_EQ(Text(c), "Hellworld");
+  for (int round = 0; round < 2; round++) {
+    SendMessageA(c, RTM_UNDO, 0, 0);
+    ASSERT_EQ(Text(c), "Hello[] world") << round;
+    EmbedInfo got{};
+    ASSERT_EQ(SendMessageA(c, RTM_GET_EMBED_N, 1, reinterpret_cast<LPARAM>(&got)), 1);
+    ASSERT_EQ(got.infoDataSize, 10);
+    MemRef data = static_cast<MemRef>(const_cast<void*>(got.infoData));
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(std::string(MemRefAt<char>(data, 0), 10), "0123456789");
+    SendMessageA(c, RTM_UNDO, 0, 0);
+    ASSERT_EQ(Text(c), "Hellworld") << round;
+  }
+  EXPECT_EQ(disposals, 0);
+  answer = nullptr;
+}
+
 TEST_F(ControlEmbedTest, NumbersOutsideTheObjectsChangeNothing) {
   HWND c = NewControl(1, 10, 10, 400, 200);
   SendMessageA(c, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("plain text"));

@@ -354,4 +354,32 @@ TEST_F(ControlFileTest, EveryStyleAndParagraphFieldAndEveryLineComesBackAsWritte
   }
 }
 
+// A named style no text uses yet is part of the document: it comes back
+// from a file and stays through the edits made after reading.
+TEST_F(ControlFileTest, ANamedStyleNoTextUsesSurvivesReadingAndEditing) {
+  HWND a = NewControl(1, 10, 10, 240, 150);
+  SendMessageA(a, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Heading and body"));
+  StyleDescription sd{};
+  const char face[] = "Times New Roman";
+  sd.faceName[0] = static_cast<uint8_t>(sizeof face - 1);
+  std::memcpy(sd.faceName + 1, face, sizeof face - 1);
+  sd.pointSize = 14;
+  sd.styleBits = STYLE_BOLD;
+  LRESULT id = SendMessageA(a, RTM_DEFINE_STYLE, 0, reinterpret_cast<LPARAM>(&sd));
+  ASSERT_GT(id, 0);
+  MemRef block = AllocMemRef(ControlMemoryGlobals(), 1, 0, 256, false);
+  ASSERT_GT(SendMessageA(a, RTM_SAVE_TO_MEMORY, 0, reinterpret_cast<LPARAM>(block)), 0);
+  HWND b = NewControl(2, 260, 10, 240, 150);
+  ASSERT_GT(SendMessageA(b, RTM_READ_FROM_MEMORY, 0, reinterpret_cast<LPARAM>(block)), 0);
+  DisposeMemRef(block);
+  Select(b, 7, 11);
+  SendMessageA(b, WM_CLEAR, 0, 0);  // " and" goes
+  Select(b, 8, 12);
+  SendMessageA(b, RTM_TOGGLE_STYLES, 0, 1 << ITEM_ITALIC);
+  ASSERT_EQ(Text(b), "Heading body");
+  Select(b, 0, 7);
+  SendMessageA(b, RTM_APPLY_NAMED_STYLE, 0, id);
+  EXPECT_EQ(SendMessageA(b, RTM_GET_STYLES, 0, 0) & STYLE_BOLD, static_cast<LRESULT>(STYLE_BOLD)) << "the named style is still there";
+}
+
 }  // namespace

@@ -543,4 +543,45 @@ TEST_F(ControlFormatTest, MatchReadingFindingAndTheLimitState) {
   EXPECT_NE(after.pointSize, 30 << 16) << "the size is fixed under the limit state";
 }
 
+// Small capitals chosen over a selection keep their reduced companion:
+// lower-case letters show smaller than the capitals beside them, and go on
+// doing so after more format changes elsewhere.
+TEST_F(ControlFormatTest, SmallCapitalsOverASelectionShowLowerCaseReduced) {
+  HWND c = NewControl(101, 10, 10, 300, 200);
+  SendMessageA(c, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("BBbb xx"));
+  auto left = [&](int32_t offset) {
+    CharRectRequest r{};
+    r.offset = offset;
+    SendMessageA(c, RTM_GET_CHAR_RECT, 0, reinterpret_cast<LPARAM>(&r));
+    return r.left;
+  };
+  auto width = [&](int32_t offset) { return left(offset + 1) - left(offset); };
+  Select(c, 0, 4);
+  SendMessageA(c, RTM_TOGGLE_STYLES, 0, 1 << ITEM_SMALL_CAPS);
+  EXPECT_GT(width(0), width(2)) << "lower case is shown in the reduced capitals";
+  Select(c, 5, 7);
+  SendMessageA(c, RTM_TOGGLE_STYLES, 0, 1 << ITEM_BOLD);
+  EXPECT_GT(width(0), width(2)) << "after another change";
+}
+
+// A word chosen by a double click is styled without the blank after it, and
+// reading its style leaves that blank out too: toggling bold twice on the
+// double-clicked word makes it bold and then plain again.
+TEST_F(ControlFormatTest, ADoubleClickedWordTogglesOnAndOffAgain) {
+  HWND c = Make();
+  for (uint32_t bit : {static_cast<uint32_t>(STYLE_BOLD), static_cast<uint32_t>(STYLE_ITALIC)}) {
+    SCOPED_TRACE(bit);
+    for (int round = 0; round < 2; round++) {
+      Advance(1000);
+      DoubleClick(c, CharPoint(c, 5));  // "quick"
+      ASSERT_EQ(Sel(c).start, 4);
+      SendMessageA(c, RTM_TOGGLE_STYLES, 1, static_cast<LPARAM>(bit));
+      Select(c, 4, 9);
+      EXPECT_EQ(SendMessageA(c, RTM_GET_STYLES, 0, 0) & bit, round == 0 ? bit : 0u) << "round " << round;
+      Select(c, 9, 10);
+      EXPECT_EQ(SendMessageA(c, RTM_GET_STYLES, 0, 0) & bit, 0u) << "the blank after the word";
+    }
+  }
+}
+
 }  // namespace

@@ -15,6 +15,7 @@
 #include "textengine/styles.h"
 #include "textengine/tests/ControlFixture.h"
 #include "textengine/textstore.h"
+#include "textengine/undo.h"
 
 using namespace controlfix;
 
@@ -49,6 +50,16 @@ class ControlUndoTest : public ControlTest {
     s.sel = Sel(c);
     s.changes = static_cast<int32_t>(SendMessageA(c, RTM_GET_CHANGE_COUNT, 0, 0));
     DocLock doc(Doc(c));
+    // The use counts kept through the edits are those the runs give.
+    std::vector<int32_t> kept[2], counted[2];
+    for (int pass = 0; pass < 2; pass++) {
+      for (int32_t i = 0; i < GetMemRefSize(doc->styles); i++) (pass ? counted : kept)[0].push_back(GetStyleRecord(doc.get(), i).useCount);
+      for (int32_t i = 0; i < GetMemRefSize(doc->paragraphs); i++)
+        (pass ? counted : kept)[1].push_back(GetParagraphRecord(doc.get(), i).useCount);
+      if (pass == 0) RecountFormatUses(doc.get());
+    }
+    EXPECT_EQ(kept[0], counted[0]) << "style uses";
+    EXPECT_EQ(kept[1], counted[1]) << "paragraph uses";
     for (int32_t i = 0; i < doc->textLength; i++) {
       StyleRecord st = GetStyleRecord(doc.get(), RunIndexAt(doc->styleRuns, i));
       std::string key;
@@ -262,6 +273,187 @@ TEST_F(ControlUndoTest, AnInsertedRangeUndoesToTheSelectionItReplaced) {
   int performed = 0;
   for (const auto& call : g_undoHookCalls) performed += call.first == 1 ? 1 : 0;
   EXPECT_EQ(performed, 2);
+}
+
+// Typing, backspacing and forward deleting over text of several formats,
+// and typing over a selection: undo gives back the text, every character's
+// style and paragraph format and the selection exactly, redo the state after
+// the keys, and so on through two round trips.
+struct FormatState {
+  std::string text;
+  std::vector<std::string> chars;  // per character: items, size, font, colour, paragraph fields
+  SelectionPair sel;
+  bool operator==(const FormatState& o) const { return text == o.text && chars == o.chars && sel.start == o.sel.start && sel.end == o.sel.end; }
+};
+std::ostream& operator<<(std::ostream& os, const FormatState& s) {
+  os << "\"" << s.text << "\" sel " << s.sel.start << ".." << s.sel.end;
+  for (const std::string& c : s.chars) os << "\n  " << c;
+  return os;
+}
+
+class TypingUndoTest : public ControlUndoTest {
+ protected:
+  static FormatState State(HWND c) {
+    FormatState s;
+    s.text = Text(c);
+    s.sel = Sel(c);
+    DocLock doc(Doc(c));
+    for (int32_t i = 0; i < doc->textLength; i++) {
+      StyleRecord st = GetStyleRecord(doc.get(), RunIndexAt(doc->styleRuns, i));
+      ParagraphRecord p = GetParagraphRecord(doc.get(), RunIndexAt(doc->paragraphRuns, i));
+      std::string key;
+      for (int k = 0; k < 32; k++)
+        if (st.styleItems[k]) key += std::to_string(k) + "=" + std::to_string(st.styleItems[k]) + ",";
+      key += " size " + std::to_string(st.pointSize) + " font " + std::to_string(st.fontIndex) + " colour " +
+             std::to_string(st.textColor.red) + " | just " + std::to_string(p.justification) + " indent " +
+             std::to_string(p.leftIndent) + " first " + std::to_string(p.firstLineIndent);
+      s.chars.push_back(key);
+    }
+    return s;
+  }
+  // Gives [from, to) a style changed by `change`, or the paragraphs there a
+  // paragraph format changed by `par`.
+  void Restyle(HWND c, int32_t from, int32_t to, const std::function<void(StyleRecord*)>& change) {
+    DocLock doc(Doc(c));
+    ASSERT_EQ(RunFramed(doc->globals->memory, [&] {
+      StyleRecord s = GetStyleRecord(doc.get(), RunIndexAt(doc->styleRuns, from));
+      change(&s);
+      s.useCount = 0;
+      ApplyStyleToRange(doc.get(), from, to, AddStyleRecord(doc.get(), doc.get(), 9, &s));
+    }), 0);
+  }
+  void Reformat(HWND c, int32_t from, int32_t to, int16_t justification, int32_t indent) {
+    DocLock doc(Doc(c));
+    ASSERT_EQ(RunFramed(doc->globals->memory, [&] {
+      ParagraphRecord p = GetParagraphRecord(doc.get(), RunIndexAt(doc->paragraphRuns, from));
+      p.justification = justification;
+      p.leftIndent = indent;
+      p.useCount = 0;
+      ApplyParagraphToRange(doc.get(), from, to, AddParagraphRecord(doc.get(), doc.get(), 9, &p));
+    }), 0);
+  }
+};
+
+TEST_F(TypingUndoTest, KeysOverFormattedTextUndoAndRedoExactly) {
+  struct Case {
+    const char* name;
+    int32_t selStart, selEnd;
+    const char* keys;
+    int32_t kind;  // what RTM_GET_UNDO_KIND answers after the keys
+  };
+  // "one two\r\nthree four\r\nfive": "two" bold, "hre" italic 14 points,
+  // "four" red; the paragraphs centred, right-aligned and indented, plain.
+  const Case cases[] = {
+      {"typing inside bold text", 5, 5, "XYZ", UNDO_TYPING},
+      {"typing a paragraph end", 12, 12, "a\rb", UNDO_TYPING},
+      {"backspacing over earlier text and a paragraph end", 13, 13, "\b\b\b\b\b\b", UNDO_BACKSPACE},
+      {"three backspaces at the end of a bold centred paragraph", 7, 7, "\b\b\b", UNDO_BACKSPACE},
+      {"forward deleting across formats", 5, 5, "\x7F\x7F\x7F\x7F\x7F\x7F", UNDO_FORWARD_DELETE},
+      {"forward deleting over a paragraph end", 17, 17, "\x7F\x7F\x7F\x7F\x7F\x7F\x7F", UNDO_FORWARD_DELETE},
+      {"typing over a selection across paragraphs", 5, 12, "QR", UNDO_TYPING},
+      {"backspace over a selection", 2, 15, "\b", UNDO_BACKSPACE},
+      {"delete over a selection", 2, 15, "\x7F", UNDO_FORWARD_DELETE},
+  };
+  HWND c = NewControl(101, 10, 10, 300, 200);
+  SetFocus(c);
+  RunUntilIdle();
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    SendMessageA(c, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("one two\r\nthree four\r\nfive"));
+    Restyle(c, 4, 7, [](StyleRecord* s) { s->styleItems[ITEM_BOLD] = 1; });
+    Restyle(c, 10, 13, [](StyleRecord* s) {
+      s->styleItems[ITEM_ITALIC] = 1;
+      s->pointSize = 14 << 16;
+    });
+    Restyle(c, 15, 19, [](StyleRecord* s) { s->textColor = EngineColor{0xFFFF, 0, 0, 0}; });
+    Reformat(c, 0, 9, 1, 0);
+    Reformat(c, 9, 21, 2, 20);
+    SendMessageA(c, RTM_SET_CHANGE_COUNT, 0, 0);
+    Select(c, k.selStart, k.selEnd);
+    const FormatState before = State(c);
+    Type(c, k.keys);
+    const FormatState after = State(c);
+    const LRESULT changes = SendMessageA(c, RTM_GET_CHANGE_COUNT, 0, 0);
+    ASSERT_NE(after.text, before.text);
+    EXPECT_EQ(SendMessageA(c, RTM_GET_UNDO_KIND, 0, 0), k.kind);
+    for (int round = 0; round < 2; round++) {
+      SCOPED_TRACE(round == 0 ? "first round" : "second round");
+      SendMessageA(c, RTM_UNDO, 0, 0);
+      EXPECT_EQ(State(c), before);
+      EXPECT_EQ(SendMessageA(c, RTM_GET_CHANGE_COUNT, 0, 0), changes - 1);
+      SendMessageA(c, RTM_UNDO, 0, 0);
+      EXPECT_EQ(State(c), after);
+      EXPECT_EQ(SendMessageA(c, RTM_GET_CHANGE_COUNT, 0, 0), changes);
+    }
+    Take(c);  // the use counts agree with the runs
+  }
+}
+
+// A backspace record keeps each character it removes with private copies
+// of its formats (each copy once); undoing puts them back and answers a
+// record whose typed span is the characters put back, which redoing
+// deletes again.
+TEST_F(TypingUndoTest, BackspacesKeepTheirCharactersAndFormatsInTheRecord) {
+  HWND c = NewControl(101, 10, 10, 300, 200);
+  SendMessageA(c, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("plain bold"));
+  Restyle(c, 6, 10, [](StyleRecord* s) { s->styleItems[ITEM_BOLD] = 1; });
+  SetFocus(c);
+  RunUntilIdle();
+  MemRef d = Doc(c);
+  Select(c, 8, 8);
+  MemRef record = nullptr;
+  for (int i = 0; i < 4; i++) {  // "bo" and the blank and "n"
+    const int32_t length = GetTextLength(d);
+    MemRef next = PrepareUndo(d, UNDO_BACKSPACE, record);
+    ASSERT_NE(next, nullptr);
+    if (next != record) DisposeUndo(record);
+    record = next;
+    const uint8_t key = 8;
+    InsertText(d, &key, 1, -1, INSERT_TYPED, 0, 0);
+    FinishTypingUndo(d, record, length);
+  }
+  ASSERT_EQ(Text(c), "plaild");
+  {
+    MemLock lock(record);
+    const UndoRecord* u = lock.as<UndoRecord>();
+    ASSERT_NE(u->deletedChars, nullptr);
+    std::string kept;
+    for (int32_t i = 0; i < GetMemRefSize(u->deletedChars); i++) {
+      DeletedChar e;
+      GetMemRefElement(u->deletedChars, i, &e);
+      kept += static_cast<char>(e.character);
+      StyleRecord s;
+      GetMemRefElement(u->styleTable, e.styleIndex, &s);
+      EXPECT_EQ(s.styleItems[ITEM_BOLD] != 0, e.character == 'b' || e.character == 'o') << static_cast<char>(e.character);
+    }
+    EXPECT_EQ(kept, "ob n") << "in the order they went";
+    EXPECT_EQ(GetMemRefSize(u->styleTable), 2);
+    EXPECT_EQ(GetMemRefSize(u->paragraphTable), 1);
+    EXPECT_EQ(u->typedStart, u->typedEnd);
+    EXPECT_EQ(u->undoStart, 4);
+  }
+  MemRef reverse = PerformUndo(d, record, true, 0);
+  DisposeUndo(record);
+  ASSERT_NE(reverse, nullptr);
+  EXPECT_EQ(Text(c), "plain bold");
+  EXPECT_EQ(GetUndoKind(reverse), -UNDO_BACKSPACE);
+  {
+    MemLock lock(reverse);
+    const UndoRecord* u = lock.as<UndoRecord>();
+    EXPECT_EQ(u->typedStart, 4);
+    EXPECT_EQ(u->typedEnd, 8);
+  }
+  MemRef again = PerformUndo(d, reverse, true, 0);
+  DisposeUndo(reverse);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(Text(c), "plaild");
+  EXPECT_EQ(GetUndoKind(again), UNDO_BACKSPACE);
+  MemRef last = PerformUndo(d, again, true, 0);
+  DisposeUndo(again);
+  DisposeUndo(last);
+  EXPECT_EQ(Text(c), "plain bold");
+  Select(c, 6, 10);
+  EXPECT_EQ(SendMessageA(c, RTM_GET_STYLES, 0, 0) & STYLE_BOLD, static_cast<LRESULT>(STYLE_BOLD));
 }
 
 }  // namespace
