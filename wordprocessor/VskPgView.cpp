@@ -16,8 +16,6 @@
 #include "shell/PanelFrames.h"
 #include "shell/SwitchView.h"
 #include "shell/WriteAss.h"
-#include "textengine/document.h"
-#include "textengine/engine.h"
 #include "wordprocessor/TextEditDoc.h"
 #include "wordprocessor/VeskTextFrm.h"
 
