@@ -1,6 +1,9 @@
 // The "richtext" window control as its hosts see it: class registration,
 // the message numbers of the control's own families, the notify bits and
-// notifications sent to the parent, and the records passed with them.
+// notifications sent to the parent, the records passed with them, and the
+// few calls a host makes on the control's document directly. This is the
+// text engine's only public header: code outside textengine/ includes no
+// other (scripts/check-public-headers keeps it so).
 //
 // Records keep their fields in the documented order; handles and pointers
 // take the host's width (the file records of the control are byte-exact,
