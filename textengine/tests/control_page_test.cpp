@@ -147,13 +147,14 @@ TEST_F(ControlPageTest, TheHighlightOfAScaledPortCoversTheTextItSelects) {
 // The rectangles a scaled port's control answers are where it draws: the
 // character rectangles of a letter (from its start to the next offset) and
 // the highlight region of the letter hold every pixel of its ink. The letter
-// stands on the third line, so an unscaled answer is off even downward.
+// stands on the tenth line, so that even at 9:10 an unscaled answer misses
+// it by more than a line.
 TEST_F(ControlPageTest, TheRectanglesOfAScaledPortHoldTheInkOfTheirCharacter) {
-  const std::string before = "a\rb\r", after = before + "W";
+  const std::string before = "a\rb\rc\rd\re\rf\rg\rh\ri\r", after = before + "W";
   const int32_t at = static_cast<int32_t>(before.size());
   for (LPARAM scale : {LPARAM(0x10002), LPARAM(0x9000A), LPARAM(0x30002)}) {
     SCOPED_TRACE(scale);
-    HWND c = NewControl(1, 10, 10, 300, 200, WS_CHILD | WS_VISIBLE | 0x4);
+    HWND c = NewControl(1, 10, 10, 300, 340, WS_CHILD | WS_VISIBLE | 0x4);
     SendMessageA(c, RTM_SET_SCALE, 1, scale);
     SetFocus(parent);  // no caret in the pictures
     RECT client;
