@@ -1,9 +1,14 @@
-// The "richtext" control's own state and the operations its message
-// families share. The families live one per file: control.cpp (window,
-// painting, focus, keys, mouse, scroll bars), controlnotify.cpp
-// (notifications and the engine hooks), controlsettings.cpp (0x1400 and the
-// file records), controledit.cpp (standard and edit messages),
-// controltext.cpp (0x2C00). Engine work behind them: clipboard.cpp, undo.cpp.
+// The "richtext" control's own state and the operations its files share.
+// The window: control.cpp (registration, the window procedure, creation,
+// the shared state), controldispatch.cpp (messages to their handlers),
+// controlpaint.cpp, controlkeys.cpp, controlmouse.cpp, controlscroll.cpp
+// (the window scroll bars) and controllayout.cpp (pages, margins, columns).
+// The message families live one per file: controlnotify.cpp (notifications
+// and the engine hooks), controlsettings.cpp (0x1400 and the file records),
+// controledit.cpp (standard and edit messages), controltext.cpp (0x2C00),
+// controlformat.cpp, controlparagraph.cpp, controlfile.cpp, controlpage.cpp,
+// controlprint.cpp, controlembed.cpp. Engine work behind them: clipboard.cpp,
+// undo.cpp.
 #pragma once
 
 #include <cstdint>
@@ -91,6 +96,24 @@ MemRef& EngineClipboard();
 TextControlState* GetControlState(HWND hwnd);
 void ReleaseControlState(HWND hwnd);
 MemRef ControlStateRef(HWND hwnd);
+
+// The window's own messages, one concern per file. Every handler is called
+// with the state locked, inside the engine error frame of the window
+// procedure.
+LRESULT DispatchControlMessage(HWND hwnd, TextControlState* st, UINT msg, WPARAM wParam, LPARAM lParam);
+void PaintControl(HWND hwnd, TextControlState* st);                        // WM_PAINT
+void ControlKeyDown(HWND hwnd, WPARAM vk);                                 // WM_KEYDOWN
+void ControlTypedChar(HWND hwnd, TextControlState* st, WPARAM wParam);     // WM_CHAR
+void ScrollControl(HWND hwnd, TextControlState* st, UINT msg, WPARAM wParam);  // WM_HSCROLL, WM_VSCROLL
+LRESULT ControlButtonDown(HWND hwnd, TextControlState* st, UINT msg, WPARAM wParam, LPARAM lParam);
+void ControlButtonUp(HWND hwnd, TextControlState* st, LPARAM lParam);
+void ControlMouseMove(HWND hwnd, TextControlState* st, WPARAM wParam, LPARAM lParam);
+void ControlTimer(HWND hwnd, TextControlState* st, WPARAM id);
+void ControlSized(TextControlState* st, LPARAM lParam);                    // WM_SIZE
+// The I-beam and arrow cursors, loaded with the class.
+void LoadControlCursors();
+// The timer that repeats a drag's move while the mouse stands outside the view.
+constexpr UINT_PTR AUTO_SCROLL_TIMER = 0x5254;
 
 void UpdateScrollBars(HWND hwnd, TextControlState* st, bool scrollCaret);
 void RefreshControl(HWND hwnd, TextControlState* st, bool invalidate);

@@ -253,7 +253,18 @@ bool HandleTextMessage(HWND hwnd, TextControlState* st, UINT msg, WPARAM wParam,
       if (!r) return true;
       DocLock doc(st->doc);
       EngineRect rect;
-      GetCharRect(doc.get(), ClampTextOffset(doc.get(), r->offset), false, &rect);
+      const int32_t offset = ClampTextOffset(doc.get(), r->offset);
+      if (ShownScale(doc.get())) {
+        // A scaled view answers where the character is drawn: its corners go
+        // through the same scale as the text, the caret and the highlight.
+        GetCharRect(doc.get(), offset, true, &rect);
+        EnginePoint tl{rect.top, rect.left}, br{rect.bottom, rect.right}, wtl, wbr;
+        DocToWindowCoords(doc.get(), &tl, &wtl);
+        DocToWindowCoords(doc.get(), &br, &wbr);
+        rect = EngineRect{wtl.v, wtl.h, wbr.v, wbr.h};
+      } else {
+        GetCharRect(doc.get(), offset, false, &rect);
+      }
       r->top = rect.top, r->left = rect.left, r->bottom = rect.bottom, r->right = rect.right;
       r->negScrollV = -doc->scrollPos.v;
       r->negScrollH = -doc->scrollPos.h;

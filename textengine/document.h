@@ -17,10 +17,8 @@ MemRef CreateScratchDocument(EngineGlobals* g);
 void DisposeTextDocument(MemRef doc);
 void DisposeNestedDocument(MemRef doc);
 int32_t GetTextLength(MemRef doc);
-uint32_t GetDocAttributes(MemRef doc);
-int SetDocAttributes(MemRef doc, uint32_t attributes);
-int32_t GetDocChangeCount(MemRef doc);
-void SetDocChangeCount(MemRef doc, int32_t value);
+// GetDocAttributes, SetDocAttributes, GetDocChangeCount and
+// SetDocChangeCount are declared in textcontrol.h: hosts call them.
 void GetPageInfo(MemRef doc, PageInfoRecord* out);
 void SetPageInfo(MemRef doc, const PageInfoRecord* info, bool invalidate, int32_t drawMode);
 int32_t GetDocBaseStyle(MemRef doc, StyleRecord* out);

@@ -10,6 +10,7 @@
 #include "textengine/geometry.h"
 #include "textengine/memory.h"
 #include "textengine/records.h"
+#include "textengine/textcontrol.h"
 
 // ---------------------------------------------------------------------------
 // Device fonts
@@ -151,7 +152,7 @@ enum DocAttributes : uint32_t {
   DOC_ATTR_WRAP_NONE = 0x1,
   DOC_ATTR_CRLF = 0x2,
   DOC_ATTR_NO_LEADING = 0x4,
-  DOC_ATTR_NO_EDIT = 0x8,
+  // 0x8 is DOC_ATTR_NO_EDIT (textcontrol.h: hosts set it).
   DOC_ATTR_FIXED_ORIGIN = 0x10,
   DOC_ATTR_COUNT_LINES = 0x20,
   DOC_ATTR_HIDE_HIDDEN = 0x40,

@@ -145,15 +145,12 @@ int32_t StepOverCharacters(TextDocRecord* doc, int32_t offset, int32_t step);
 // ---------------------------------------------------------------------------
 // Scrolling (scroll.cpp)
 
-// Each out value may be null; 16-bit units. Answers 1 when a value asked
-// for differs from the last one answered.
-int32_t GetScrollValues(MemRef doc, int16_t* h, int16_t* v, int16_t* maxH, int16_t* maxV);
-void ScrollToPosition(MemRef doc, int32_t h, int32_t v, bool align, int32_t drawMode);
+// GetScrollValues, ScrollToPosition and ScrollSelectionIntoView are declared
+// in textcontrol.h: the word processor calls them.
 // Kinds: 0 none, +-1 one unit, +-2 one page, +-3 to the start / end; positive toward the start.
 void ScrollByUnits(MemRef doc, int32_t hKind, int32_t vKind, int32_t drawMode);
 void ScrollByPixels(MemRef doc, int32_t dh, int32_t dv, int32_t drawMode);
 int32_t ClampScrollPosition(MemRef doc, int32_t drawMode);
-int32_t ScrollSelectionIntoView(MemRef doc, int32_t offset, int32_t hSlack, int32_t vSlack, bool align, int32_t drawMode);
 void GetScrollPosition(MemRef doc, EnginePoint* out);
 void GetScrollBounds(TextDocRecord* doc, EngineRect* out);
 void GetScrollMax(TextDocRecord* doc, int32_t* maxH, int32_t* maxV);

@@ -1,6 +1,9 @@
 // The "richtext" window control as its hosts see it: class registration,
 // the message numbers of the control's own families, the notify bits and
-// notifications sent to the parent, and the records passed with them.
+// notifications sent to the parent, the records passed with them, and the
+// few calls a host makes on the control's document directly. This is the
+// text engine's only public header: code outside textengine/ includes no
+// other (scripts/check-public-headers keeps it so).
 //
 // Records keep their fields in the documented order; handles and pointers
 // take the host's width (the file records of the control are byte-exact,
@@ -521,3 +524,29 @@ struct ScrollNotice {
   int32_t amountH;
   int16_t hookValues[2];
 };
+
+// ---------------------------------------------------------------------------
+// The engine document behind a control, as RTM_GET_DOCUMENT answers it. The
+// word processor reads and sets its attribute word and change counter and
+// scrolls it directly; everything else goes through the messages above.
+
+// The engine's handle of a memory block (the same type memory.h names; the
+// engine sees both, so the two cannot drift apart).
+typedef HGLOBAL* MemRef;
+
+// Attribute bit: the document refuses edits (the rest of the attribute word
+// is the engine's own).
+constexpr uint32_t DOC_ATTR_NO_EDIT = 0x8;
+
+uint32_t GetDocAttributes(MemRef doc);
+// Answers 1 when the attribute word changed.
+int SetDocAttributes(MemRef doc, uint32_t attributes);
+int32_t GetDocChangeCount(MemRef doc);
+void SetDocChangeCount(MemRef doc, int32_t value);
+
+// Each out value may be null; 16-bit units. Answers 1 when a value asked
+// for differs from the last one answered.
+int32_t GetScrollValues(MemRef doc, int16_t* h, int16_t* v, int16_t* maxH, int16_t* maxV);
+void ScrollToPosition(MemRef doc, int32_t h, int32_t v, bool align, int32_t drawMode);
+// Offset -1 is the caret. Answers 1 when it scrolled.
+int32_t ScrollSelectionIntoView(MemRef doc, int32_t offset, int32_t hSlack, int32_t vSlack, bool align, int32_t drawMode);

@@ -9,7 +9,6 @@
 
 #include "linguistics/frontends/SpellEditor.h"
 #include "platform/afx/afxwin.h"
-#include "textengine/memory.h"
 #include "textengine/textcontrol.h"
 
 #ifndef ID_EDIT_FIND

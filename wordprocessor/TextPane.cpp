@@ -7,7 +7,6 @@
 
 #include "resources/resource.h"
 #include "shell/common/Folders.h"
-#include "textengine/selection.h"
 #include "textengine/textcontrol.h"
 
 CString g_strLessonFileExt = "PGF";

@@ -11,8 +11,6 @@
 #include "shell/common/DibDoc.h"
 #include "shell/common/PanelFrames.h"
 #include "shell/common/SwitchView.h"
-#include "textengine/document.h"
-#include "textengine/engine.h"
 #include "wordprocessor/TextEditDoc.h"
 #include "wordprocessor/VeskTextFrm.h"
 

@@ -144,6 +144,61 @@ TEST_F(ControlPageTest, TheHighlightOfAScaledPortCoversTheTextItSelects) {
   }
 }
 
+// The rectangles a scaled port's control answers are where it draws: the
+// character rectangles of a letter (from its start to the next offset) and
+// the highlight region of the letter hold every pixel of its ink. The letter
+// stands on the tenth line, so that even at 9:10 an unscaled answer misses
+// it by more than a line.
+TEST_F(ControlPageTest, TheRectanglesOfAScaledPortHoldTheInkOfTheirCharacter) {
+  const std::string before = "a\rb\rc\rd\re\rf\rg\rh\ri\r", after = before + "W";
+  const int32_t at = static_cast<int32_t>(before.size());
+  for (LPARAM scale : {LPARAM(0x10002), LPARAM(0x9000A), LPARAM(0x30002)}) {
+    SCOPED_TRACE(scale);
+    HWND c = NewControl(1, 10, 10, 300, 340, WS_CHILD | WS_VISIBLE | 0x4);
+    SendMessageA(c, RTM_SET_SCALE, 1, scale);
+    SetFocus(parent);  // no caret in the pictures
+    RECT client;
+    GetClientRect(c, &client);
+    const int w = client.right, h = client.bottom;
+    auto picture = [&](const std::string& text) {
+      SendMessageA(c, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+      RunUntilIdle();
+      std::vector<COLORREF> p;
+      for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) p.push_back(Pixel(c, x, y) & 0xFFFFFF);
+      return p;
+    };
+    const std::vector<COLORREF> without = picture(before), with = picture(after);
+    CharRectRequest start{}, end{};
+    start.offset = at;
+    end.offset = at + 1;
+    SendMessageA(c, RTM_GET_CHAR_RECT, 0, reinterpret_cast<LPARAM>(&start));
+    SendMessageA(c, RTM_GET_CHAR_RECT, 0, reinterpret_cast<LPARAM>(&end));
+    const int32_t pair[2] = {at, at + 1};
+    HRGN region = reinterpret_cast<HRGN>(SendMessageA(c, RTM_GET_HIGHLIGHT_RGN, 0, reinterpret_cast<LPARAM>(pair)));
+    ASSERT_NE(region, nullptr);
+    // A glyph may reach a pixel past its advance on either side.
+    constexpr int kBearing = 1;
+    int ink = 0, outsideRect = 0, outsideRegion = 0;
+    for (int y = 0; y < h; y++)
+      for (int x = 0; x < w; x++) {
+        if (with[static_cast<size_t>(y * w + x)] == without[static_cast<size_t>(y * w + x)]) continue;
+        ++ink;
+        const bool inRect = y >= start.top && y < start.bottom && x >= start.left - kBearing && x < end.left + kBearing;
+        const bool inRegion = PtInRegion(region, x, y) || PtInRegion(region, x + kBearing, y) || PtInRegion(region, x - kBearing, y);
+        if (!inRect) ++outsideRect;
+        if (!inRegion) ++outsideRegion;
+      }
+    DeleteObject(region);
+    EXPECT_GT(ink, 10) << "the letter's ink";
+    EXPECT_EQ(outsideRect, 0) << "ink outside the character rectangle " << start.left << "," << start.top << "-" << end.left << ","
+                              << start.bottom;
+    EXPECT_EQ(outsideRegion, 0) << "ink outside the highlight region";
+    DestroyWindow(c);
+    RunUntilIdle();
+  }
+}
+
 TEST_F(ControlPageTest, ExclusionsKeepTheirValuesAndRefuseBadIndexes) {
   HWND c = NewControl(1, 10, 10, 400, 300);
   ShapeRect r{0, {40, 60, 120, 200}};

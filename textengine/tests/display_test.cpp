@@ -15,62 +15,18 @@
 #include "textengine/port.h"
 #include "textengine/selection.h"
 #include "textengine/styles.h"
+#include "textengine/tests/SurfaceFixture.h"
 #include "textengine/textstore.h"
 
 namespace {
 
 constexpr int kWidth = 240, kHeight = 120;
 
-class DisplayTest : public ::testing::Test {
+// Grey surfaces: anything not erased shows.
+class DisplayTest : public testfix::SurfaceTest {
  protected:
-  void SetUp() override {
-    InitMemoryManager(&mg, 0);
-    ASSERT_EQ(InitTextEngine(&g, &mg), 0);
-  }
-  void TearDown() override {
-    for (MemRef d : docs) DisposeTextDocument(d);
-    for (auto& s : surfaces) SelectObject(s.dc, s.old), DeleteObject(s.bitmap), DeleteDC(s.dc);
-    ShutdownTextEngine(&g);
-    ShutdownMemoryManager(&mg);
-  }
-  HDC NewSurface() {
-    Surface s;
-    s.dc = CreateCompatibleDC(g.screenDC);
-    s.bitmap = CreateCompatibleBitmap(g.screenDC, kWidth, kHeight);
-    s.old = SelectObject(s.dc, s.bitmap);
-    RECT all{0, 0, kWidth, kHeight};
-    HBRUSH grey = CreateSolidBrush(RGB(128, 128, 128));  // anything not erased shows
-    FillRect(s.dc, &all, grey);
-    DeleteObject(grey);
-    surfaces.push_back(s);
-    return s.dc;
-  }
-  MemRef NewDoc(HDC dc) {
-    EngineRect page{0, 0, kHeight, kWidth};
-    EngineShape shape = NewShape(&mg, &page);
-    MemRef d = CreateTextDocument(&g, PORT_SOURCE_SHARED, shape, shape, nullptr, 0);
-    DisposeShape(shape);
-    DocLock doc(d);
-    doc->attributes &= ~static_cast<uint32_t>(DOC_ATTR_SHARED_PORT);
-    InitPort(&g, nullptr, dc, &doc->port);
-    docs.push_back(d);
-    return d;
-  }
-  std::vector<COLORREF> Pixels(HDC dc) {
-    std::vector<COLORREF> p;
-    for (int y = 0; y < kHeight; y++)
-      for (int x = 0; x < kWidth; x++) p.push_back(GetPixel(dc, x, y) & 0xFFFFFF);
-    return p;
-  }
-  struct Surface {
-    HDC dc;
-    HBITMAP bitmap;
-    HGDIOBJ old;
-  };
-  MemoryGlobals mg;
-  EngineGlobals g;
-  std::vector<MemRef> docs;
-  std::vector<Surface> surfaces;
+  DisplayTest() : SurfaceTest(kWidth, kHeight, RGB(128, 128, 128)) {}
+  MemRef NewDoc(HDC dc) { return NewSurfaceDoc(dc, EngineRect{0, 0, kHeight, kWidth}, EngineRect{0, 0, kHeight, kWidth}); }
 };
 
 const std::string kText = "The quick brown fox jumps over the lazy dog and keeps running.\rA second paragraph.";

@@ -15,54 +15,18 @@
 #include "textengine/measure.h"
 #include "textengine/port.h"
 #include "textengine/styles.h"
+#include "textengine/tests/SurfaceFixture.h"
 #include "textengine/textstore.h"
 
 namespace {
 
 constexpr int kWidth = 320, kHeight = 200;
 
-class PixelTest : public ::testing::Test {
+class PixelTest : public testfix::SurfaceTest {
  protected:
-  void SetUp() override {
-    InitMemoryManager(&mg, 0);
-    ASSERT_EQ(InitTextEngine(&g, &mg), 0);
-    ASSERT_NE(g.screenDC, nullptr);
-  }
-  void TearDown() override {
-    for (MemRef d : docs) DisposeTextDocument(d);
-    for (auto& s : surfaces) {
-      SelectObject(s.dc, s.old);
-      DeleteObject(s.bitmap);
-      DeleteDC(s.dc);
-    }
-    ShutdownTextEngine(&g);
-    ShutdownMemoryManager(&mg);
-  }
-  HDC NewSurface() {
-    Surface s;
-    s.dc = CreateCompatibleDC(g.screenDC);
-    s.bitmap = CreateCompatibleBitmap(g.screenDC, kWidth, kHeight);
-    s.old = SelectObject(s.dc, s.bitmap);
-    RECT all{0, 0, kWidth, kHeight};
-    HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
-    FillRect(s.dc, &all, white);
-    DeleteObject(white);
-    surfaces.push_back(s);
-    return s.dc;
-  }
+  PixelTest() : SurfaceTest(kWidth, kHeight, RGB(255, 255, 255)) {}
   // A document drawing into dc, with a page area kWidth wide.
-  MemRef NewDoc(HDC dc) {
-    EngineRect page{0, 0, kHeight, kWidth};
-    EngineShape shape = NewShape(&mg, &page);
-    MemRef d = CreateTextDocument(&g, PORT_SOURCE_SHARED, shape, shape, nullptr, 0);
-    DisposeShape(shape);
-    EXPECT_NE(d, nullptr);
-    DocLock doc(d);
-    doc->attributes &= ~static_cast<uint32_t>(DOC_ATTR_SHARED_PORT);
-    InitPort(&g, nullptr, dc, &doc->port);
-    docs.push_back(d);
-    return d;
-  }
+  MemRef NewDoc(HDC dc) { return NewSurfaceDoc(dc, EngineRect{0, 0, kHeight, kWidth}, EngineRect{0, 0, kHeight, kWidth}); }
   void Insert(MemRef d, int32_t at, const std::string& s) {
     DocLock doc(d);
     ASSERT_EQ(RunFramed(&mg, [&] { InsertTextChars(doc.get(), at, reinterpret_cast<const uint8_t*>(s.data()), static_cast<int32_t>(s.size()), false); }), 0);
@@ -76,21 +40,6 @@ class PixelTest : public ::testing::Test {
       InvalidateWholeText(doc.get());
     });
   }
-  std::vector<COLORREF> Pixels(HDC dc) {
-    std::vector<COLORREF> p;
-    for (int y = 0; y < kHeight; y++)
-      for (int x = 0; x < kWidth; x++) p.push_back(GetPixel(dc, x, y) & 0xFFFFFF);
-    return p;
-  }
-  struct Surface {
-    HDC dc;
-    HBITMAP bitmap;
-    HGDIOBJ old;
-  };
-  MemoryGlobals mg;
-  EngineGlobals g;
-  std::vector<MemRef> docs;
-  std::vector<Surface> surfaces;
 };
 
 void StyledParagraph(PixelTest* t, MemRef d, StyleRecord base, std::function<void(MemRef, int32_t, StyleRecord)> style,

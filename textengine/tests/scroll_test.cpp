@@ -13,6 +13,7 @@
 #include "textengine/port.h"
 #include "textengine/selection.h"
 #include "textengine/tests/FileFixture.h"
+#include "textengine/tests/SurfaceFixture.h"
 
 using namespace testfix;
 
@@ -409,43 +410,13 @@ TEST_F(ScrollTest, WithAFixedOriginTheDraggedPointMovesByTheAmountScrolled) {
 
 constexpr int kWidth = 240, kHeight = 120;
 
-class ScrollPixelTest : public ::testing::Test {
+// Grey surfaces: anything not drawn shows.
+class ScrollPixelTest : public testfix::SurfaceTest {
  protected:
-  void SetUp() override {
-    InitMemoryManager(&mg, 0);
-    ASSERT_EQ(InitTextEngine(&g, &mg), 0);
-  }
-  void TearDown() override {
-    for (MemRef d : docs) DisposeTextDocument(d);
-    for (auto& s : surfaces) SelectObject(s.dc, s.old), DeleteObject(s.bitmap), DeleteDC(s.dc);
-    ShutdownTextEngine(&g);
-    ShutdownMemoryManager(&mg);
-  }
-  HDC NewSurface() {
-    Surface s;
-    s.dc = CreateCompatibleDC(g.screenDC);
-    s.bitmap = CreateCompatibleBitmap(g.screenDC, kWidth, kHeight);
-    s.old = SelectObject(s.dc, s.bitmap);
-    RECT all{0, 0, kWidth, kHeight};
-    HBRUSH grey = CreateSolidBrush(RGB(128, 128, 128));  // anything not drawn shows
-    FillRect(s.dc, &all, grey);
-    DeleteObject(grey);
-    surfaces.push_back(s);
-    return s.dc;
-  }
+  ScrollPixelTest() : SurfaceTest(kWidth, kHeight, RGB(128, 128, 128)) {}
   // A document 400 pixels wide seen through a view of the surface's size.
   MemRef NewDoc(HDC dc, const std::string& text, EngineRect page = EngineRect{0, 0, kHeight, 400}) {
-    EngineRect vis{0, 0, kHeight, kWidth};
-    EngineShape pageShape = NewShape(&mg, &page), visShape = NewShape(&mg, &vis);
-    MemRef d = CreateTextDocument(&g, PORT_SOURCE_SHARED, visShape, pageShape, nullptr, 0);
-    DisposeShape(pageShape);
-    DisposeShape(visShape);
-    {
-      DocLock doc(d);
-      doc->attributes &= ~static_cast<uint32_t>(DOC_ATTR_SHARED_PORT);
-      InitPort(&g, nullptr, dc, &doc->port);
-    }
-    docs.push_back(d);
+    MemRef d = NewSurfaceDoc(dc, EngineRect{0, 0, kHeight, kWidth}, page);
     InsertText(d, reinterpret_cast<const uint8_t*>(text.data()), static_cast<int32_t>(text.size()), 0, INSERT_HOST, 0, 0);
     return d;
   }
@@ -454,21 +425,6 @@ class ScrollPixelTest : public ::testing::Test {
     doc->scrollPos = doc->drawOrigin = pos;
     ASSERT_EQ(RunFramed(&mg, [&] { DisplayDocument(doc.get(), nullptr, 0, -1, nullptr, nullptr, 3, false); }), 0);
   }
-  std::vector<COLORREF> Pixels(HDC dc) {
-    std::vector<COLORREF> p;
-    for (int y = 0; y < kHeight; y++)
-      for (int x = 0; x < kWidth; x++) p.push_back(GetPixel(dc, x, y) & 0xFFFFFF);
-    return p;
-  }
-  struct Surface {
-    HDC dc;
-    HBITMAP bitmap;
-    HGDIOBJ old;
-  };
-  MemoryGlobals mg;
-  EngineGlobals g;
-  std::vector<MemRef> docs;
-  std::vector<Surface> surfaces;
 };
 
 std::string ManyLines() {

@@ -18,6 +18,7 @@
 #include "textengine/port.h"
 #include "textengine/selection.h"
 #include "textengine/tests/FileFixture.h"
+#include "textengine/tests/SurfaceFixture.h"
 
 using namespace testfix;
 
@@ -588,64 +589,20 @@ TEST_F(TrackingTest, LineStartAndEndStopBeforeTheBreak) {
 
 constexpr int kWidth = 240, kHeight = 120;
 
-class TrackingPixelTest : public ::testing::Test {
+// Surfaces in the page colour: an edit erases what the text no longer
+// covers to it, while a fresh drawing in mode 3 leaves rows without text
+// untouched.
+class TrackingPixelTest : public testfix::SurfaceTest {
  protected:
-  void SetUp() override {
-    InitMemoryManager(&mg, 0);
-    ASSERT_EQ(InitTextEngine(&g, &mg), 0);
-  }
-  void TearDown() override {
-    for (MemRef d : docs) DisposeTextDocument(d);
-    for (auto& s : surfaces) SelectObject(s.dc, s.old), DeleteObject(s.bitmap), DeleteDC(s.dc);
-    ShutdownTextEngine(&g);
-    ShutdownMemoryManager(&mg);
-  }
-  HDC NewSurface() {
-    Surface s;
-    s.dc = CreateCompatibleDC(g.screenDC);
-    s.bitmap = CreateCompatibleBitmap(g.screenDC, kWidth, kHeight);
-    s.old = SelectObject(s.dc, s.bitmap);
-    // The page colour: an edit erases what the text no longer covers to it,
-    // while a fresh drawing in mode 3 leaves rows without text untouched.
-    RECT all{0, 0, kWidth, kHeight};
-    HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
-    FillRect(s.dc, &all, white);
-    DeleteObject(white);
-    surfaces.push_back(s);
-    return s.dc;
-  }
+  TrackingPixelTest() : SurfaceTest(kWidth, kHeight, RGB(255, 255, 255)) {}
   MemRef NewDrawnDoc(HDC dc, const std::string& text) {
-    EngineRect page{0, 0, kHeight, kWidth};
-    EngineShape shape = NewShape(&mg, &page);
-    MemRef d = CreateTextDocument(&g, PORT_SOURCE_SHARED, shape, shape, nullptr, 0);
-    DisposeShape(shape);
-    {
-      DocLock doc(d);
-      doc->attributes &= ~static_cast<uint32_t>(DOC_ATTR_SHARED_PORT);
-      InitPort(&g, nullptr, dc, &doc->port);
-    }
-    docs.push_back(d);
+    MemRef d = NewSurfaceDoc(dc, EngineRect{0, 0, kHeight, kWidth}, EngineRect{0, 0, kHeight, kWidth});
     InsertText(d, reinterpret_cast<const uint8_t*>(text.data()), static_cast<int32_t>(text.size()), 0, INSERT_HOST, 0, 0);
     DocLock doc(d);
     SetCaretOffset(doc.get(), 0);
     EXPECT_EQ(RunFramed(&mg, [&] { DisplayDocument(doc.get(), nullptr, 0, -1, nullptr, nullptr, 3, false); }), 0);
     return d;
   }
-  std::vector<COLORREF> Pixels(HDC dc) {
-    std::vector<COLORREF> p;
-    for (int y = 0; y < kHeight; y++)
-      for (int x = 0; x < kWidth; x++) p.push_back(GetPixel(dc, x, y) & 0xFFFFFF);
-    return p;
-  }
-  struct Surface {
-    HDC dc;
-    HBITMAP bitmap;
-    HGDIOBJ old;
-  };
-  MemoryGlobals mg;
-  EngineGlobals g;
-  std::vector<MemRef> docs;
-  std::vector<Surface> surfaces;
 };
 
 const std::string kText = "The quick brown fox jumps over the lazy dog and keeps running.\rA second paragraph follows it.";

@@ -22,6 +22,7 @@
 #include "textengine/port.h"
 #include "textengine/selection.h"
 #include "textengine/styles.h"
+#include "textengine/tests/SurfaceFixture.h"
 #include "textengine/textstore.h"
 
 namespace {
@@ -29,44 +30,14 @@ namespace {
 constexpr int kWidth = 200, kHeight = 120;
 constexpr COLORREF kGrey = RGB(128, 128, 128);
 
-class UpdateTest : public ::testing::Test {
+// Surfaces filled with grey, so that whatever drawing does not erase shows.
+class UpdateTest : public testfix::SurfaceTest {
  protected:
-  void SetUp() override {
-    InitMemoryManager(&mg, 0);
-    ASSERT_EQ(InitTextEngine(&g, &mg), 0);
-  }
-  void TearDown() override {
-    for (MemRef d : docs) DisposeTextDocument(d);
-    for (auto& s : surfaces) SelectObject(s.dc, s.old), DeleteObject(s.bitmap), DeleteDC(s.dc);
-    ShutdownTextEngine(&g);
-    ShutdownMemoryManager(&mg);
-  }
+  UpdateTest() : SurfaceTest(kWidth, kHeight, kGrey) {}
 
  public:
-  // A surface filled with grey, so that whatever drawing does not erase shows.
-  HDC NewSurface() {
-    Surface s;
-    s.dc = CreateCompatibleDC(g.screenDC);
-    s.bitmap = CreateCompatibleBitmap(g.screenDC, kWidth, kHeight);
-    s.old = SelectObject(s.dc, s.bitmap);
-    RECT all{0, 0, kWidth, kHeight};
-    HBRUSH grey = CreateSolidBrush(kGrey);
-    FillRect(s.dc, &all, grey);
-    DeleteObject(grey);
-    surfaces.push_back(s);
-    return s.dc;
-  }
   MemRef NewDoc(HDC dc, const std::string& text) {
-    EngineRect page{0, 0, kHeight, kWidth};
-    EngineShape shape = NewShape(&mg, &page);
-    MemRef d = CreateTextDocument(&g, PORT_SOURCE_SHARED, shape, shape, nullptr, 0);
-    DisposeShape(shape);
-    {
-      DocLock doc(d);
-      doc->attributes &= ~static_cast<uint32_t>(DOC_ATTR_SHARED_PORT);
-      InitPort(&g, nullptr, dc, &doc->port);
-    }
-    docs.push_back(d);
+    MemRef d = NewSurfaceDoc(dc, EngineRect{0, 0, kHeight, kWidth}, EngineRect{0, 0, kHeight, kWidth});
     Host(d, text, 0, 0);
     return d;
   }
@@ -84,17 +55,6 @@ class UpdateTest : public ::testing::Test {
     DocLock doc(d);
     ASSERT_EQ(RunFramed(&mg, [&] { DisplayDocument(doc.get(), nullptr, from, to, nullptr, nullptr, mode, true); }), 0);
   }
-  // The surface's pixels as colours, read in one call (rows of B, G, R, 0).
-  std::vector<COLORREF> Pixels(HDC dc) {
-    HBITMAP bitmap = nullptr;
-    for (const Surface& s : surfaces)
-      if (s.dc == dc) bitmap = s.bitmap;
-    std::vector<uint8_t> bytes(static_cast<size_t>(kWidth) * kHeight * 4);
-    EXPECT_EQ(GetBitmapBits(bitmap, static_cast<LONG>(bytes.size()), bytes.data()), static_cast<LONG>(bytes.size()));
-    std::vector<COLORREF> p(static_cast<size_t>(kWidth) * kHeight);
-    for (size_t i = 0; i < p.size(); i++) p[i] = RGB(bytes[4 * i + 2], bytes[4 * i + 1], bytes[4 * i]);
-    return p;
-  }
   static size_t Count(const std::vector<COLORREF>& p, COLORREF c, int fromRow = 0, int toRow = kHeight) {
     size_t n = 0;
     for (int y = fromRow; y < toRow; y++)
@@ -110,15 +70,6 @@ class UpdateTest : public ::testing::Test {
     TextBlock b = GetTextBlock(doc.get(), TextBlockCount(doc.get()) - 1);
     return b.lastLine.lineBounds.bottom;
   }
-  struct Surface {
-    HDC dc;
-    HBITMAP bitmap;
-    HGDIOBJ old;
-  };
-  MemoryGlobals mg;
-  EngineGlobals g;
-  std::vector<MemRef> docs;
-  std::vector<Surface> surfaces;
 };
 
 // Three paragraphs over five lines of a 200-pixel view; the first is short.
@@ -176,9 +127,7 @@ TEST_F(UpdateTest, AnEditDrawnInAnyModeEqualsTheEditFollowedByAFullRedraw) {
       std::vector<COLORREF> edited = Pixels(a);
       ASSERT_EQ(edited, Pixels(b));
       EXPECT_NE(edited, before);
-      docs.clear();  // disposed now so the next case starts with a clean engine
-      DisposeTextDocument(da);
-      DisposeTextDocument(db);
+      DisposeDocs();  // now, so the next case starts with a clean engine
     }
   }
 }
@@ -674,9 +623,7 @@ TEST_F(UpdateTest, AnEditOfAHighlightedRangeTakesTheHighlightOffFirst) {
       Draw(db, mode);
       EXPECT_EQ(Pixels(a), Pixels(b));
       EXPECT_LT(TextBottom(da), 60);  // lines went: their old rows are left as they were
-      docs.clear();
-      DisposeTextDocument(da);
-      DisposeTextDocument(db);
+      DisposeDocs();
     }
   }
 }
