@@ -17,6 +17,7 @@
 #include <sstream>
 
 #include "classnet/NetMessages.h"
+#include "platform/testing/Files.h"
 #include "platform/win32/kernel/kernel.h"
 
 #ifndef KESTRANE_STATION_PATH
@@ -81,12 +82,7 @@ MessageBoxRecorder::~MessageBoxRecorder() {
   current = nullptr;
 }
 
-std::string ReadHostFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string ReadHostFile(const std::string& path) { return kestrane_testing::ReadFile(path); }
 
 void WriteHostFile(const std::string& path, const std::string& data) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -16,6 +16,7 @@
 #include <fstream>
 
 #include "classnet/windows/tests/MessagesTestSupport.h"
+#include "platform/testing/Files.h"
 #include "platform/win32/gdi/printer.h"
 #include "resources/resource.h"
 
@@ -37,10 +38,7 @@ std::string Today() {
   return date;
 }
 
-std::string ReadHostFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+std::string ReadHostFile(const std::string& path) { return kestrane_testing::ReadFile(path); }
 
 class MailWalkTest : public MessagesWindowTest {
  protected:

@@ -12,6 +12,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/testing/Files.h"
+
 #ifndef KESTRANE_STATION_PATH
 #define KESTRANE_STATION_PATH ""
 #endif
@@ -113,12 +115,7 @@ LockHolder::~LockHolder() {
   }
 }
 
-std::string ReadHostFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string ReadHostFile(const std::string& path) { return kestrane_testing::ReadFile(path); }
 
 void WriteHostFile(const std::string& path, const std::string& data) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
