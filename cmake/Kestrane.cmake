@@ -9,6 +9,16 @@
 #       headless test main of platform/testing.
 #   kestrane_fuzz(<module-label> <target> SOURCES ... [DEPENDS ...] [CORPUS dir])
 #       A libFuzzer target (clang builds only), run briefly as a test.
+#   kestrane_test_wanted(<name> <var>)
+#       Whether this build registers the test program or test <name>.
+#
+# Every test program and every test added by name is listed in
+# cmake/TestList.txt with its module label and its kind. scripts/check-tests
+# compares that list with what CTest reports, so a module whose tests drop out
+# of the build (an if(TARGET ...) guard gone false) fails CI.
+# KESTRANE_TEST_KINDS registers only tests of some kinds: the GCC build of
+# scripts/test takes the fast ones. A program left out is still defined, but
+# not built by default and not given to CTest.
 
 set(KESTRANE_ROOT "${CMAKE_CURRENT_LIST_DIR}/..")
 get_filename_component(KESTRANE_ROOT "${KESTRANE_ROOT}" ABSOLUTE)
@@ -30,6 +40,31 @@ if(KESTRANE_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+set(KESTRANE_TEST_KINDS "" CACHE STRING
+  "Register only tests of these kinds (a ;-list of fast, slow, display, fuzz; empty: all)")
+set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${KESTRANE_ROOT}/cmake/TestList.txt")
+file(STRINGS "${KESTRANE_ROOT}/cmake/TestList.txt" kestrane_test_list REGEX "^[^#]")
+foreach(line IN LISTS kestrane_test_list)
+  if(line MATCHES "^([^ \t]+)[ \t]+([^ \t]+)[ \t]+([^ \t]+)")
+    set_property(GLOBAL PROPERTY KESTRANE_TEST_KIND_${CMAKE_MATCH_1} ${CMAKE_MATCH_3})
+  endif()
+endforeach()
+
+function(kestrane_test_wanted name var)
+  set(wanted TRUE)
+  if(NOT KESTRANE_TESTS)
+    set(wanted FALSE)
+  elseif(KESTRANE_TEST_KINDS)
+    # A test missing from the list has no kind and is left out here; the
+    # check of a full build names it.
+    get_property(kind GLOBAL PROPERTY KESTRANE_TEST_KIND_${name})
+    if(NOT kind OR NOT kind IN_LIST KESTRANE_TEST_KINDS)
+      set(wanted FALSE)
+    endif()
+  endif()
+  set(${var} ${wanted} PARENT_SCOPE)
+endfunction()
+
 function(kestrane_library target)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
   add_library(${target} STATIC ${ARG_SOURCES})
@@ -45,13 +80,22 @@ function(kestrane_test label target)
   # program. They stay out of CTest, so a normal run neither runs nor skips
   # them.
   cmake_parse_arguments(ARG "GUI" "" "SOURCES;DEPENDS;CHILD_TESTS" ${ARGN})
-  add_executable(${target} ${ARG_SOURCES})
+  kestrane_test_wanted(${target} wanted)
+  if(wanted)
+    add_executable(${target} ${ARG_SOURCES})
+  else()
+    # Still defined, so the module's own settings for it apply unchanged.
+    add_executable(${target} EXCLUDE_FROM_ALL ${ARG_SOURCES})
+  endif()
   if(ARG_GUI)
     set(test_main platform_testing_main)
   else()
     set(test_main GTest::gtest_main)
   endif()
   target_link_libraries(${target} PRIVATE kestrane_options ${ARG_DEPENDS} ${test_main} GTest::gtest GTest::gmock)
+  if(NOT wanted)
+    return()
+  endif()
   set(filter "")
   if(ARG_CHILD_TESTS)
     list(JOIN ARG_CHILD_TESTS ":" children)
@@ -64,7 +108,8 @@ endfunction()
 
 function(kestrane_fuzz label target)
   cmake_parse_arguments(ARG "" "CORPUS;SECONDS" "SOURCES;DEPENDS" ${ARGN})
-  if(NOT KESTRANE_TESTS OR NOT KESTRANE_SANITIZE OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  kestrane_test_wanted(${target} wanted)
+  if(NOT wanted OR NOT KESTRANE_SANITIZE OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     return()
   endif()
   if(NOT ARG_SECONDS)

@@ -5,14 +5,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
-std::string ReadHostFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+#include "platform/testing/Files.h"
+
+std::string ReadHostFile(const std::string& path) { return kestrane_testing::ReadFile(path); }
 
 void WriteHostFile(const std::string& path, const std::string& data) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -16,6 +16,7 @@
 #include "classnet/windows/MailList.h"
 #include "lessons/Guidbmp.h"
 #include "lessons/tests/LessonTestSupport.h"
+#include "platform/testing/Files.h"
 #include "platform/testing/Scripting.h"
 #include "resources/resource.h"
 #include "shell/common/AssignmentContext.h"
@@ -55,8 +56,7 @@ class ReadmePictures : public LessonTest {
   }
   // A file the build made for the demo student (content/demo).
   static std::string DemoFile(const char* name) {
-    std::ifstream in(std::filesystem::path(KESTRANE_CONTENT_CD).parent_path() / "demo" / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return kestrane_testing::ReadFile(std::filesystem::path(KESTRANE_CONTENT_CD).parent_path() / "demo" / name);
   }
   bool ActiveIs(CRuntimeClass* pClass) const { return ActiveView() != nullptr && ActiveView()->IsKindOf(pClass); }
 };

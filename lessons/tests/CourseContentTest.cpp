@@ -18,6 +18,7 @@
 
 #include "lessons/PromptFile.h"
 #include "lessons/TryScript.h"
+#include "platform/testing/Files.h"
 #include "textengine/document.h"
 #include "textengine/globals.h"
 #include "tools/pgftext/markup.h"
@@ -47,8 +48,7 @@ const std::set<int> kHandbookTopics = {100, 110, 120, 130, 140, 150, 160, 170,
 fs::path Lessons() { return fs::path(KESTRANE_LESSON_CONTENT); }
 
 std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return kestrane_testing::ReadFile(path);
 }
 
 // The pages a stage screen of the assignment opens, by stem: the guide

@@ -33,6 +33,7 @@
 #include "lessons/VidView.h"
 #include "media/MedSplit.h"
 #include "media/MediaLeft.h"
+#include "platform/testing/Files.h"
 #include "platform/testing/Scripting.h"
 #include "platform/win32/media/recorder.h"
 #include "resources/resource.h"
@@ -168,10 +169,7 @@ class EndToEndWalkTest : public NavigatorTest {
     EXPECT_EQ(pane.LoadFile("N:\\USERS\\STUDE002\\READBACK.PGF", TRUE), CTextPane::kLoaded);
     return EngineText(pane);
   }
-  static std::string ReadHostPath(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  static std::string ReadHostPath(const std::string& path) { return kestrane_testing::ReadFile(path); }
   void WriteFileAt(const std::string& windowsPath, const std::string& bytes) {
     std::ofstream out(HostOf(windowsPath.c_str()), std::ios::binary);
     out << bytes;

@@ -21,6 +21,7 @@
 #include "lessons/GuidLine.h"
 #include "lessons/tests/LessonTestSupport.h"
 #include "linguistics/frontends/SpellCheckDlg.h"
+#include "platform/testing/Files.h"
 #include "platform/testing/Scripting.h"
 #include "platform/win32/help/recorder.h"
 #include "platform/win32/kernel/drives.h"
@@ -37,12 +38,7 @@ using kestrane_testing::Scripting;
 
 namespace {
 
-std::string ReadHostFile(const std::string& hostPath) {
-  std::ifstream in(hostPath, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string ReadHostFile(const std::string& hostPath) { return kestrane_testing::ReadFile(hostPath); }
 
 std::string HostPath(const CString& windowsPath) {
   char buffer[1024] = {};

@@ -11,16 +11,12 @@
 #include <string>
 
 #include "lessons/GuidelinesFile.h"
+#include "platform/testing/Files.h"
 #include "platform/win32/help/help_file.h"
 
 namespace {
 
-std::string Slurp(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string Slurp(const std::filesystem::path& path) { return kestrane_testing::ReadFile(path); }
 
 help::HelpFile Handbook() {
   help::HelpFile file;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "media/tests/MediaTestSupport.h"
+#include "platform/testing/Files.h"
 #include "resources/resource.h"
 #include "shell/common/AssignmentContext.h"
 #include "shell/common/ShellWindowMessages.h"
@@ -24,10 +25,7 @@ class MediaRoutesWalkTest : public MediaTest {
     pWnd->GetWindowText(text);
     return static_cast<LPCTSTR>(text);
   }
-  std::string ReadNet(const std::string& relative) const {
-    std::ifstream in(NetPath(relative), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string ReadNet(const std::string& relative) const { return kestrane_testing::ReadFile(NetPath(relative)); }
 };
 
 TEST_F(MediaRoutesWalkTest, FromTheMenuAPictureOpensFullSizeAndInTheStageTheNotesAreKept) {

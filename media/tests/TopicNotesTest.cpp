@@ -11,6 +11,7 @@
 
 #include "media/MediaLeft.h"
 #include "media/tests/MediaTestSupport.h"
+#include "platform/testing/Files.h"
 #include "platform/testing/Scripting.h"
 #include "platform/win32/kernel/files.h"
 #include "resources/resource.h"
@@ -36,12 +37,7 @@ class TopicNotesTest : public MediaTest {
     return HostPath(path);
   }
   void MakeAssignmentFolder() { fs::create_directories(HostPath(g_strStudentAssignmentDir)); }
-  static std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  static std::string Read(const std::string& path) { return kestrane_testing::ReadFile(path); }
   static void Write(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/testing/Files.h"
 #include "resources/resource.h"
 #include "shell/common/AssignmentContext.h"
 #include "lessons/Audview.h"
@@ -156,8 +157,7 @@ CDocument* NavigatorTest::DraftDocument() const {
 }
 
 std::string NavigatorTest::ReadHost(const std::string& relative) const {
-  std::ifstream in(Host(relative), std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  return kestrane_testing::ReadFile(Host(relative));
 }
 
 void NavigatorTest::SavePicture(const std::string& name) {

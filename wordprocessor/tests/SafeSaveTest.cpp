@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/afx/AfxRes.h"
+#include "platform/testing/Files.h"
 #include "platform/win32/kernel/drives.h"
 #include "platform/win32/kernel/faults.h"
 #include "wordprocessor/SafeSave.h"
@@ -38,12 +39,7 @@ class SafeSaveTest : public ::testing::Test {
     EXPECT_NE(KernelHostPathToWindows(hostPath.c_str(), buffer, sizeof buffer), 0u);
     return buffer;
   }
-  static std::string Read(const std::string& hostPath) {
-    std::ifstream in(hostPath, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-  }
+  static std::string Read(const std::string& hostPath) { return kestrane_testing::ReadFile(hostPath); }
   void WriteOld() { std::ofstream(host, std::ios::binary) << "old answers"; }
   // Files in the folder besides the target.
   int Strays() const {

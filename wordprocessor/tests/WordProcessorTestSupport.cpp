@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/testing/Files.h"
 #include "platform/win32/kernel/drives.h"
 
 WordProcessorTest::WordProcessorTest() : script(fx) {}
@@ -46,8 +47,7 @@ std::string WordProcessorTest::Host(const std::string& windowsPath) {
 }
 
 std::string WordProcessorTest::ReadHost(const std::string& windowsPath) {
-  std::ifstream in(Host(windowsPath), std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  return kestrane_testing::ReadFile(Host(windowsPath));
 }
 
 void WordProcessorTest::WriteHost(const std::string& windowsPath, const std::string& bytes) {

@@ -17,6 +17,7 @@
 #include "bibliography/records/SortIndex.h"
 #include "objectstore/DbKit.h"
 #include "objectstore/DbStore.h"
+#include "platform/testing/Files.h"
 
 namespace {
 std::string HostFolder() {
@@ -25,12 +26,7 @@ std::string HostFolder() {
   return dir ? dir : "/tmp";
 }
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+std::string ReadAll(const std::string& path) { return kestrane_testing::ReadFile(path); }
 
 // Runs the probe and answers its exit code and output.
 std::pair<int, std::string> RunProbe(const std::string& command, const std::string& path) {

@@ -20,6 +20,7 @@
 #include "bibliography/windows/SampleBibliography.h"
 #include "bibliography/windows/EFormView.h"
 #include "objectstore/DbStore.h"
+#include "platform/testing/Files.h"
 #include "platform/testing/Scripting.h"
 #include "platform/win32/kernel/faults.h"
 #include "platform/win32/user/simulate.h"
@@ -32,12 +33,7 @@ using kestrane_testing::Scripting;
 const std::string kUser = "N:\\USERS\\STUDE002\\";
 const std::string kHostUser = "net/USERS/STUDE002/";
 
-std::string ReadHost(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+std::string ReadHost(const std::string& path) { return kestrane_testing::ReadFile(path); }
 
 std::string Golden(const char* name) {
   const char* src = getenv("KESTRANE_SOURCE_DIR");

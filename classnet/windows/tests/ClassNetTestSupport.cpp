@@ -11,6 +11,7 @@
 
 #include "classnet/FieldCodes.h"
 #include "classnet/UserRoster.h"
+#include "platform/testing/Files.h"
 
 #ifndef KESTRANE_STATION_PATH
 #define KESTRANE_STATION_PATH ""
@@ -72,10 +73,7 @@ int ClassNetWindowTest::Station(const std::vector<std::string>& args, const std:
 }
 
 std::string ClassNetWindowTest::NetFile(const std::string& relative) const {
-  std::ifstream in(NetPath(relative), std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return kestrane_testing::ReadFile(NetPath(relative));
 }
 
 bool ClassNetWindowTest::NetFolderExists(const std::string& relative) const {

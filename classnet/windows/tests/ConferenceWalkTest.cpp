@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "classnet/windows/tests/MessagesTestSupport.h"
+#include "platform/testing/Files.h"
 #include "platform/win32/kernel/drives.h"
 #include "resources/resource.h"
 
@@ -47,10 +48,7 @@ bool WaitForFile(const std::string& path, pid_t other) {
   }
 }
 
-std::string ReadHostFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+std::string ReadHostFile(const std::string& path) { return kestrane_testing::ReadFile(path); }
 
 class ConferenceWalkTest : public MessagesWindowTest {
  protected:

@@ -21,6 +21,7 @@
 #include "classnet/NetMessages.h"
 #include "classnet/UserRoster.h"
 #include "classnet/windows/tests/ClassNetTestSupport.h"
+#include "platform/testing/Files.h"
 #include "shell/common/ShellWindowMessages.h"
 
 namespace {
@@ -29,10 +30,7 @@ constexpr char kChildNet[] = "CLASSNET_CHILD_NET";
 constexpr char kChildResult[] = "CLASSNET_CHILD_RESULT";
 constexpr char kChildBarrier[] = "CLASSNET_CHILD_BARRIER";
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+std::string ReadAll(const std::string& path) { return kestrane_testing::ReadFile(path); }
 
 int CountLines(const std::string& text, const std::string& start) {
   int n = 0;

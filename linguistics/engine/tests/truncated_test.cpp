@@ -14,12 +14,13 @@
 #include "linguistics/engine/DataWriters.h"
 #include "linguistics/engine/EngineInternal.h"
 #include "linguistics/engine/tests/Fixture.h"
+#include "platform/testing/Files.h"
 
 namespace {
 
 std::vector<char> ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+  const std::string bytes = kestrane_testing::ReadFile(path);
+  return std::vector<char>(bytes.begin(), bytes.end());
 }
 
 void WritePrefix(const std::string& path, const std::vector<char>& bytes, size_t size) {

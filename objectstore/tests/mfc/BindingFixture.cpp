@@ -9,6 +9,7 @@
 #include "objectstore/DbFileLayer.h"
 #include "objectstore/DbStore.h"
 #include "objectstore/tests/TestRecords.h"
+#include "platform/testing/Files.h"
 #include "platform/win32/kernel/drives.h"
 #include "platform/win32/kernel/files.h"
 
@@ -49,6 +50,6 @@ void BindingTest::MakeFile(const char* path, const std::vector<std::string>& tit
 }
 
 std::vector<unsigned char> BindingTest::HostBytes(const std::string& name) const {
-  std::ifstream in(Host(name), std::ios::binary);
-  return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  const std::string bytes = kestrane_testing::ReadFile(Host(name));
+  return std::vector<unsigned char>(bytes.begin(), bytes.end());
 }

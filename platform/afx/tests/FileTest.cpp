@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/afx/afx.h"
+#include "platform/testing/Files.h"
 #include "platform/win32/kernel/kernel.h"
 
 namespace {
@@ -28,8 +29,7 @@ class FileTest : public ::testing::Test {
     std::filesystem::remove_all(m_host);
   }
   std::string HostBytes(const std::string& rel) const {
-    std::ifstream in(m_host + "/" + rel, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return kestrane_testing::ReadFile(m_host + "/" + rel);
   }
   void WriteHost(const std::string& rel, const std::string& bytes) const {
     std::ofstream out(m_host + "/" + rel, std::ios::binary);

@@ -1,6 +1,8 @@
 // Scratch folders for the kernel tests.
 #include "test_support.h"
 
+#include "platform/testing/Files.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -48,10 +50,7 @@ void TempTree::Write(const std::string& rel, const std::string& bytes) const {
 }
 
 std::string TempTree::Read(const std::string& rel) const {
-  std::ifstream in(Path(rel), std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  return kestrane_testing::ReadFile(Path(rel));
 }
 
 bool TempTree::Exists(const std::string& rel) const {
