@@ -119,22 +119,18 @@ void CBitForm::RebuildPalette() {
   }
 }
 
+namespace {
+HPALETTE HandleOf(CPalette* pPalette) { return pPalette != nullptr ? static_cast<HPALETTE>(*pPalette) : nullptr; }
+}  // namespace
+
 int CBitForm::RealizeFormPalette(BOOL bBackground) {
-  CClientDC dc(this);
-  CPalette* pOld = dc.SelectPalette(m_pPalette, bBackground);
-  const int nChanged = static_cast<int>(dc.RealizePalette());
-  if (pOld != nullptr) dc.SelectPalette(pOld, TRUE);
-  dc.RealizePalette();
+  const int nChanged = RealizeWindowPalette(m_hWnd, HandleOf(m_pPalette), bBackground);
   if (nChanged != 0 || bBackground) Invalidate(TRUE);
   return nChanged;
 }
 
 BOOL CBitForm::OnQueryNewPalette() {
-  CClientDC dc(this);
-  CPalette* pOld = dc.SelectPalette(m_pPalette, FALSE);
-  const int nChanged = static_cast<int>(dc.RealizePalette());
-  if (pOld != nullptr) dc.SelectPalette(pOld, TRUE);
-  dc.RealizePalette();
+  const int nChanged = RealizeWindowPalette(m_hWnd, HandleOf(m_pPalette), FALSE);
   if (nChanged != 0) Invalidate(TRUE);
   return nChanged;
 }
@@ -149,14 +145,8 @@ LRESULT CBitForm::OnRealizePalette(WPARAM wParam, LPARAM) {
   if (m_hDib == nullptr || m_pPalette == nullptr) return 0;
   CWnd* pMain = AfxGetMainWnd();
   if (pMain == nullptr) return 0;
-  const HWND hFrom = reinterpret_cast<HWND>(wParam);
-  const BOOL bBackground = hFrom != nullptr && hFrom != m_hWnd;
-  CClientDC dc(pMain);
-  CPalette* pOld = dc.SelectPalette(m_pPalette, bBackground);
-  if (pOld != nullptr) {
-    if (dc.RealizePalette() != 0) OnUpdate(nullptr, 0, nullptr);
-    dc.SelectPalette(pOld, TRUE);
-  }
+  if (RealizePaletteInMainWindow(pMain->m_hWnd, *m_pPalette, m_hWnd, reinterpret_cast<HWND>(wParam)))
+    OnUpdate(nullptr, 0, nullptr);
   return 0;
 }
 
