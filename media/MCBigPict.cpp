@@ -212,16 +212,8 @@ BOOL CMCBigPict::LoadPicture(const CString& strPath, HGLOBAL* phTarget) {
 }
 
 void CMCBigPict::BuildPalette() {
-  delete m_pPalette;
-  m_pPalette = nullptr;
-  if (m_hDib == nullptr) return;
-  m_pPalette = new CPalette;
-  HPALETTE hPalette = nullptr;
-  if (!BuildDibPalette(m_hDib, &hPalette) || !m_pPalette->Attach(hPalette)) {
-    // A picture without a colour table is drawn without a palette.
-    delete m_pPalette;
-    m_pPalette = nullptr;
-  }
+  // A picture without a colour table is drawn without a palette.
+  ReplaceDibPalette(&m_pPalette, m_hDib);
 }
 
 void CMCBigPict::SizeToPicture() {

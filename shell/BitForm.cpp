@@ -106,17 +106,9 @@ void CBitForm::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeac
 // ---- Palettes ----------------------------------------------------------------
 
 void CBitForm::RebuildPalette() {
-  delete m_pPalette;
-  m_pPalette = nullptr;
-  if (m_hDib == nullptr) return;
-  m_pPalette = new CPalette;
-  HPALETTE hPalette = nullptr;
-  if (!BuildDibPalette(m_hDib, &hPalette) || !m_pPalette->Attach(hPalette)) {
-    // A picture without a colour table (24-bit) is kept and drawn without
-    // a palette.
-    delete m_pPalette;
-    m_pPalette = nullptr;
-  }
+  // A picture without a colour table (24-bit) is kept and drawn without a
+  // palette.
+  ReplaceDibPalette(&m_pPalette, m_hDib);
 }
 
 namespace {

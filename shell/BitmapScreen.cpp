@@ -11,6 +11,8 @@
 namespace {
 constexpr UINT kTooltipDelayMs = 250;
 constexpr int kRightPictureX = 165;
+// The Help picture button of both screens.
+constexpr int kHelpButton = 1081;
 }  // namespace
 
 const ScreenHotSpot* FindHotSpot(const ScreenHotSpot* pSpots, size_t nSpots, POINT pt) {
@@ -77,6 +79,17 @@ LRESULT FillStatusHint(LPARAM lParam, UINT nHintId) {
 // ---- The opening screen and the desk ----
 
 IMPLEMENT_DYNAMIC(CHotSpotScreen, CBitForm)
+
+BEGIN_MESSAGE_MAP(CHotSpotScreen, CBitForm)
+  ON_WM_ERASEBKGND()
+  ON_WM_LBUTTONUP()
+  ON_WM_LBUTTONDOWN()
+  ON_BN_CLICKED(kHelpButton, OnHelpButton)
+  ON_COMMAND(ID_GUIDED_TOUR, OnGuidedTour)
+  ON_WM_DESTROY()
+  ON_COMMAND(ID_HANDBOOK, OnHandbook)
+  ON_COMMAND(ID_CONTEXT_HELP, OnContextHelp)
+END_MESSAGE_MAP()
 
 CHotSpotScreen::CHotSpotScreen(UINT nIDTemplate, const ScreenHotSpot* pSpots, size_t nSpots, UINT nFirstToolId)
     : CBitForm(nIDTemplate), m_pSpots(pSpots), m_nSpots(nSpots), m_nFirstToolId(nFirstToolId) {}

@@ -78,6 +78,7 @@ class CHotSpotScreen : public CBitForm {
   void ShowScreen(const ButtonPlace* pPlaces, size_t nPlaces);
   // A spot whose action is negative: the screen's own action.
   virtual void OnSpotAction(int nAction) = 0;
+  DECLARE_MESSAGE_MAP()
 
  private:
   const ScreenHotSpot* m_pSpots;

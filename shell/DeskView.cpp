@@ -61,19 +61,13 @@ const ScreenHotSpot kHotSpots[] = {
 
 IMPLEMENT_DYNCREATE(CDeskView, CHotSpotScreen)
 
+// (Pictures, clicks, Help, the tour and the handbook: the hot-spot screen's
+// map.)
 BEGIN_MESSAGE_MAP(CDeskView, CHotSpotScreen)
-  ON_WM_ERASEBKGND()
-  ON_WM_LBUTTONUP()
-  ON_BN_CLICKED(kHelpButton, OnHelpButton)
   ON_BN_CLICKED(kPreviousButton, OnPrevious)
   ON_BN_CLICKED(kNextButton, OnGoToAssignments)
   ON_BN_CLICKED(kAssignmentsButton, OnGoToAssignments)
   ON_COMMAND(ID_WRITING_ASSIGNMENTS, OnGoToAssignments)
-  ON_COMMAND(ID_GUIDED_TOUR, OnGuidedTour)
-  ON_WM_DESTROY()
-  ON_COMMAND(ID_HANDBOOK, OnHandbook)
-  ON_COMMAND(ID_CONTEXT_HELP, OnContextHelp)
-  ON_WM_LBUTTONDOWN()
   ON_BITMAP_SCREEN_ROUTING()
   ON_MESSAGE(WM_GET_STATUS_HINT, OnGetStatusHint)
 END_MESSAGE_MAP()

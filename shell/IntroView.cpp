@@ -45,19 +45,13 @@ const ScreenHotSpot kHotSpots[] = {
 
 IMPLEMENT_DYNCREATE(CIntroView, CHotSpotScreen)
 
+// (Pictures, clicks, Help, the tour and the handbook: the hot-spot screen's
+// map.)
 BEGIN_MESSAGE_MAP(CIntroView, CHotSpotScreen)
-  ON_WM_ERASEBKGND()
   ON_BN_CLICKED(kNextButton, OnNext)
-  ON_WM_LBUTTONUP()
-  ON_BN_CLICKED(kHelpButton, OnHelpButton)
   ON_BN_CLICKED(kAssignmentsButton, OnGoToAssignments)
   ON_COMMAND(ID_WRITING_ASSIGNMENTS, OnGoToAssignments)
-  ON_COMMAND(ID_GUIDED_TOUR, OnGuidedTour)
-  ON_WM_DESTROY()
-  ON_COMMAND(ID_HANDBOOK, OnHandbook)
-  ON_COMMAND(ID_CONTEXT_HELP, OnContextHelp)
   ON_UPDATE_COMMAND_UI(ID_FILE_CLOSE, OnUpdateFileClose)
-  ON_WM_LBUTTONDOWN()
   ON_BITMAP_SCREEN_ROUTING()
   ON_MESSAGE(WM_GET_STATUS_HINT, OnGetStatusHint)
 END_MESSAGE_MAP()

@@ -77,6 +77,23 @@ int DrawDibToDc(HDC hdc, const RECT* pDest, HGLOBAL hDib, const RECT* pSrc, HPAL
 
 // ---- A picture's palette in a window ----
 
+// Replaces the palette object *ppPalette (deleted) by a new one of type
+// Palette (the framework's palette class) holding hDib's palette; null when
+// there is no picture or it has no colour table (a 24-bit picture is drawn
+// without a palette).
+template <class Palette>
+void ReplaceDibPalette(Palette** ppPalette, HGLOBAL hDib) {
+  delete *ppPalette;
+  *ppPalette = nullptr;
+  if (hDib == nullptr) return;
+  *ppPalette = new Palette;
+  HPALETTE hPalette = nullptr;
+  if (!BuildDibPalette(hDib, &hPalette) || !(*ppPalette)->Attach(hPalette)) {
+    delete *ppPalette;
+    *ppPalette = nullptr;
+  }
+}
+
 // Selects hPalette into the client area of hWnd (as a background palette
 // when bBackground) and realizes it, then selects the old palette back and
 // realizes that; answers how many colours the first realizing changed.
