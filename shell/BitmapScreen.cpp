@@ -6,6 +6,7 @@
 #include "shell/ClassroomApp.h"
 #include "shell/Folders.h"
 #include "shell/MainFrame.h"
+#include "shell/PickAss.h"
 #include "shell/ShellWindowMessages.h"
 
 namespace {
@@ -144,6 +145,8 @@ void CHotSpotScreen::OnHandbook() {
 void CHotSpotScreen::OnContextHelp() {
   if (CWnd* pMain = AfxGetMainWnd()) pMain->SendMessage(WM_COMMAND, ID_DEFAULT_HELP, 0);
 }
+
+void CHotSpotScreen::OnGoToAssignments() { OpenBitmapScreen(this, RUNTIME_CLASS(CPickAss)); }
 
 void CHotSpotScreen::OnLButtonDown(UINT, CPoint) {
   Default();

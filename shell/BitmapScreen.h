@@ -11,6 +11,7 @@
 
 #include "platform/afx/afxwin.h"
 #include "shell/BitForm.h"
+#include "shell/DibButton.h"
 
 struct ScreenHotSpot {
   RECT rc;
@@ -44,7 +45,8 @@ LRESULT FillStatusHint(LPARAM lParam, UINT nHintId);
 // at x = 165) whose hot spots have tooltips, picture buttons placed by the
 // screen, a click acting on the spot where a press on the screen ends
 // (a command for the main window, or the screen's own action for a
-// negative one), and help, the handbook and the guided tour.
+// negative one), help, the handbook and the guided tour, and the Next, Go
+// to Assignments (the picker) and Help buttons.
 class CHotSpotScreen : public CBitForm {
   DECLARE_DYNAMIC(CHotSpotScreen)
  public:
@@ -60,7 +62,11 @@ class CHotSpotScreen : public CBitForm {
   void OnDestroy();
   void OnHandbook();
   void OnContextHelp();
+  void OnGoToAssignments();
 
+  CDibButton m_btnNext;
+  CDibButton m_btnAssignments;
+  CDibButton m_btnHelp;
   HGLOBAL m_hRightDib = nullptr;
   CToolTipCtrl m_tooltip;
 

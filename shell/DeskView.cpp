@@ -87,8 +87,6 @@ void CDeskView::OnInitialUpdate() {
 
 void CDeskView::OnPrevious() { OpenBitmapScreen(this, RUNTIME_CLASS(CIntroView)); }
 
-void CDeskView::OnGoToAssignments() { OpenBitmapScreen(this, RUNTIME_CLASS(CPickAss)); }
-
 void CDeskView::OnSpotAction(int nAction) {
   switch (nAction) {
     case kOpenIntro:

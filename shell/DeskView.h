@@ -19,13 +19,9 @@ class CDeskView : public CHotSpotScreen {
   void DoDataExchange(CDataExchange*) override {}
 
   void OnPrevious();
-  void OnGoToAssignments();
   LRESULT OnGetStatusHint(WPARAM wParam, LPARAM lParam);
 
   CDibButton m_btnPrevious;
-  CDibButton m_btnNext;
-  CDibButton m_btnAssignments;
-  CDibButton m_btnHelp;
 
  protected:
   void OnSpotAction(int nAction) override;

@@ -74,8 +74,6 @@ void CIntroView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDe
 
 void CIntroView::OnNext() { OpenBitmapScreen(this, RUNTIME_CLASS(CDeskView)); }
 
-void CIntroView::OnGoToAssignments() { OpenBitmapScreen(this, RUNTIME_CLASS(CPickAss)); }
-
 void CIntroView::OnUpdateFileClose(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
 
 void CIntroView::OnSpotAction(int nAction) {

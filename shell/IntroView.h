@@ -21,13 +21,8 @@ class CIntroView : public CHotSpotScreen {
   void DoDataExchange(CDataExchange*) override {}
 
   void OnNext();
-  void OnGoToAssignments();
   void OnUpdateFileClose(CCmdUI* pCmdUI);
   LRESULT OnGetStatusHint(WPARAM wParam, LPARAM lParam);
-
-  CDibButton m_btnNext;
-  CDibButton m_btnAssignments;
-  CDibButton m_btnHelp;
 
  protected:
   void OnSpotAction(int nAction) override;
