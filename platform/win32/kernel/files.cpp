@@ -12,9 +12,9 @@
 // A new handle checks, under an exclusive gate byte, that nobody denies what
 // it asks and nobody holds what it denies. Program locks are clipped below
 // kShareBase so they never meet these bytes.
-#include <cerrno>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <mutex>
