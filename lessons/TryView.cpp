@@ -301,7 +301,6 @@ void CTryView::CheckAnswer(int nAnswer, BOOL bFromButton) {
   CTryDoc* pDoc = GetDocument();
   CFeedbackDlg dlg(this);
   dlg.m_strResult = m_strAnswerKey.Find(static_cast<char>(nAnswer)) >= 0 ? "Right!" : "Try Again";
-  m_strLastResult = dlg.m_strResult;
   if (nAnswer >= 1 && nAnswer <= 8) {
     dlg.SetExplanation(pDoc->m_strExplanation[nAnswer - 1]);
     m_strSoundFile = pDoc->m_strAnswerSound[nAnswer - 1];

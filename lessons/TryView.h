@@ -93,8 +93,6 @@ class CTryView : public CAudview {
   CTextPane m_paneSecond;
   CRect m_rcSecondPane{0, 0, 0, 0};
   BOOL m_bCreatingSecondPane = FALSE;
-  // What the last answer showed (for tests and the walk's records).
-  CString m_strLastResult;
 
  protected:
   int Assignment() const;

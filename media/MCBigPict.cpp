@@ -160,12 +160,7 @@ void CMCBigPict::Present(const MediaItemRequest& request) {
 
 int CMCBigPict::RealizeOwnPalette(BOOL bBackground) {
   if (m_pPalette == nullptr) return 0;
-  CClientDC dc(this);
-  CPalette* pOld = dc.SelectPalette(m_pPalette, bBackground);
-  const int nChanged = static_cast<int>(dc.RealizePalette());
-  if (pOld != nullptr) dc.SelectPalette(pOld, TRUE);
-  dc.RealizePalette();
-  return nChanged;
+  return RealizeWindowPalette(m_hWnd, *m_pPalette, bBackground);
 }
 
 BOOL CMCBigPict::LoadPicture(const CString& strPath, HGLOBAL* phTarget) {
@@ -212,16 +207,8 @@ BOOL CMCBigPict::LoadPicture(const CString& strPath, HGLOBAL* phTarget) {
 }
 
 void CMCBigPict::BuildPalette() {
-  delete m_pPalette;
-  m_pPalette = nullptr;
-  if (m_hDib == nullptr) return;
-  m_pPalette = new CPalette;
-  HPALETTE hPalette = nullptr;
-  if (!BuildDibPalette(m_hDib, &hPalette) || !m_pPalette->Attach(hPalette)) {
-    // A picture without a colour table is drawn without a palette.
-    delete m_pPalette;
-    m_pPalette = nullptr;
-  }
+  // A picture without a colour table is drawn without a palette.
+  ReplaceDibPalette(&m_pPalette, m_hDib);
 }
 
 void CMCBigPict::SizeToPicture() {
@@ -277,14 +264,7 @@ LRESULT CMCBigPict::OnRealizePalette(WPARAM wParam, LPARAM) {
   if (m_hDib == nullptr || m_pPalette == nullptr) return 0;
   CWnd* pMain = AfxGetMainWnd();
   if (pMain == nullptr) return 0;
-  const HWND hAsker = reinterpret_cast<HWND>(wParam);
-  const BOOL bBackground = hAsker != nullptr && hAsker != m_hWnd;
-  CClientDC dc(pMain);
-  CPalette* pOld = dc.SelectPalette(m_pPalette, bBackground);
-  if (pOld != nullptr) {
-    if (dc.RealizePalette() != 0) Invalidate(FALSE);
-    dc.SelectPalette(pOld, TRUE);
-  }
+  if (RealizePaletteInMainWindow(pMain->m_hWnd, *m_pPalette, m_hWnd, reinterpret_cast<HWND>(wParam))) Invalidate(FALSE);
   return 0;
 }
 

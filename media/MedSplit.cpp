@@ -41,7 +41,6 @@ CRuntimeClass* PaneClassOfKind(int nKind) {
 
 IMPLEMENT_DYNCREATE(CMedSplit, CMDIChildWnd)
 
-CRuntimeClass* CMedSplit::s_pRefusedPaneClass = nullptr;
 
 BEGIN_MESSAGE_MAP(CMedSplit, CMDIChildWnd)
   ON_WM_WINDOWPOSCHANGING()
@@ -123,7 +122,7 @@ BOOL CMedSplit::ShowMediaKind(int nKind, CCreateContext* pContext) {
     CCreateContext context;
     if (pContext != nullptr) context = *pContext;
     else context.m_pCurrentDoc = pHint->GetDocument();
-    if (pClass == s_pRefusedPaneClass || !m_wndContent.CreateView(1, 0, pClass, CSize(0, 0), &context))
+    if (!m_wndContent.CreateView(1, 0, pClass, CSize(0, 0), &context))
       return FALSE;
     // Without a context of the frame's making the view gets its initial
     // update here, as the splitter gives it.

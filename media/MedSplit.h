@@ -44,10 +44,6 @@ class CMedSplit : public CMDIChildWnd {
   CLockSplit m_wndColumns;
   CLockSplit m_wndContent;
 
-  // Test seam: a pane of this class cannot be created (as when its
-  // template or memory is missing).
-  static CRuntimeClass* s_pRefusedPaneClass;
-
  protected:
   DECLARE_MESSAGE_MAP()
 };

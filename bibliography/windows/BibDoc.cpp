@@ -445,38 +445,11 @@ namespace {
 bool Enterable(CDbPersist* o) { return IsEnterableKind(int(static_cast<DBibWorkCited*>(o)->GetClassID())); }
 }  // namespace
 
-void CBibDoc::MoveNext() {
-  NewStyleCursor();
-  if (m_pCursor == nullptr || m_pCurrentSource == nullptr) {
-    DeleteCursor();
-    return;
-  }
-  int counter = 1;
-  CDbPersist* o = m_pCursor->CurrentObject();
-  while (o != nullptr && o != m_pCurrentSource) {
-    o = m_pCursor->Next();
-    ++counter;
-  }
-  if (o != nullptr) {
-    m_nPosition = counter;
-    // The next source that has an entry form.
-    int steps = 0;
-    CDbPersist* next = m_pCursor->Next();
-    ++steps;
-    while (next != nullptr && !Enterable(next)) {
-      next = m_pCursor->Next();
-      ++steps;
-    }
-    if (next != nullptr) {
-      SetCurrent(static_cast<DBibWorkCited*>(next));
-      m_nPosition += steps;
-    }
-    m_chKind = int(m_pCurrentSource->GetClassID());
-  }
-  DeleteCursor();
-}
+void CBibDoc::MoveNext() { MoveToEnterable(true); }
 
-void CBibDoc::MovePrevious() {
+void CBibDoc::MovePrevious() { MoveToEnterable(false); }
+
+void CBibDoc::MoveToEnterable(bool bForward) {
   NewStyleCursor();
   if (m_pCursor == nullptr || m_pCurrentSource == nullptr) {
     DeleteCursor();
@@ -490,16 +463,17 @@ void CBibDoc::MovePrevious() {
   }
   if (o != nullptr) {
     m_nPosition = counter;
-    int steps = 0;
-    CDbPersist* prev = m_pCursor->Previous();
-    ++steps;
-    while (prev != nullptr && !Enterable(prev)) {
-      prev = m_pCursor->Previous();
+    // The nearest source that has an entry form.
+    auto step = [&] { return bForward ? m_pCursor->Next() : m_pCursor->Previous(); };
+    int steps = 1;
+    CDbPersist* found = step();
+    while (found != nullptr && !Enterable(found)) {
+      found = step();
       ++steps;
     }
-    if (prev != nullptr) {
-      SetCurrent(static_cast<DBibWorkCited*>(prev));
-      m_nPosition -= steps;
+    if (found != nullptr) {
+      SetCurrent(static_cast<DBibWorkCited*>(found));
+      m_nPosition += bForward ? steps : -steps;
     }
     m_chKind = int(m_pCurrentSource->GetClassID());
   }

@@ -112,6 +112,9 @@ class CBibDoc : public CDbDocMFC {
   // Current source of an enterable kind: the first such source in style
   // order, stepping over kinds without an entry form (software).
   DBibWorkCited* FirstEnterableSource();
+  // Moves to the nearest enterable source after (bForward) or before the
+  // current one in style order; stays when there is none.
+  void MoveToEnterable(bool bForward);
   // The kit's add and remove with their status checked; a failure shows
   // the store message and answers FALSE.
   BOOL StoreAdd(DBibWorkCited* pRecord);

@@ -20,8 +20,6 @@ constexpr int kTitleBox = 1027;
 constexpr int kClassList = 1089;
 constexpr int kChangeClassButton = 1092;
 constexpr int kAllDoneButton = 1090;
-constexpr int kContinueButton = 1091;
-constexpr int kQuitButton = 1075;
 constexpr int kUserList = 1000;
 constexpr int kUserPasswordBox = 1003;
 
@@ -61,38 +59,10 @@ void CChangeClassInfoDlg::OnCancel() {
 
 // ---- Small dialogs ------------------------------------------------------------------
 
-BEGIN_MESSAGE_MAP(CExitChangeClassDlg, CDialog)
-  ON_BN_CLICKED(kAllDoneButton, OnAllDone)
-END_MESSAGE_MAP()
+CExitChangeClassDlg::CExitChangeClassDlg(CWnd* pParent) : CExitAnswerDlg(IDD_EXIT_CHANGE_CLASS, pParent) {}
 
-CExitChangeClassDlg::CExitChangeClassDlg(CWnd* pParent) : CDialog(IDD_EXIT_CHANGE_CLASS, pParent) {}
-
-void CExitChangeClassDlg::OnAllDone() {
-  m_bAnswer = TRUE;
-  EndDialog(kAllDoneButton);
-}
-
-void CExitChangeClassDlg::OnCancel() {
-  m_bAnswer = FALSE;
-  EndDialog(IDCANCEL);
-}
-
-BEGIN_MESSAGE_MAP(CUnsavedClassChangesDlg, CDialog)
-  ON_BN_CLICKED(kContinueButton, OnContinue)
-  ON_BN_CLICKED(kQuitButton, OnQuit)
-END_MESSAGE_MAP()
-
-CUnsavedClassChangesDlg::CUnsavedClassChangesDlg(CWnd* pParent) : CDialog(IDD_UNSAVED_CLASS_CHANGES, pParent) {}
-
-void CUnsavedClassChangesDlg::OnContinue() {
-  m_bAnswer = TRUE;
-  EndDialog(kContinueButton);
-}
-
-void CUnsavedClassChangesDlg::OnQuit() {
-  m_bAnswer = FALSE;
-  EndDialog(kQuitButton);
-}
+CUnsavedClassChangesDlg::CUnsavedClassChangesDlg(CWnd* pParent)
+    : CUnsavedAnswerDlg(IDD_UNSAVED_CLASS_CHANGES, pParent) {}
 
 // ---- Modify Class Information ---------------------------------------------------------
 

@@ -14,6 +14,7 @@
 
 #include <vector>
 
+#include "classnet/windows/AnswerDialogs.h"
 #include "classnet/windows/UserNameEdit.h"
 #include "platform/afx/afxwin.h"
 #include "shell/common/PasswordEdit.h"
@@ -39,27 +40,15 @@ class CChangeClassInfoDlg : public CDialog {
 };
 
 // Dialog 159, "Exiting Change Class Information": All Done sets the answer.
-class CExitChangeClassDlg : public CDialog {
+class CExitChangeClassDlg : public CExitAnswerDlg {
  public:
   explicit CExitChangeClassDlg(CWnd* pParent);
-  void OnAllDone();
-  void OnCancel() override;
-  BOOL m_bAnswer = FALSE;
-
- protected:
-  DECLARE_MESSAGE_MAP()
 };
 
 // Dialog 160, "Warning!": Continue sets the answer, Quit clears it.
-class CUnsavedClassChangesDlg : public CDialog {
+class CUnsavedClassChangesDlg : public CUnsavedAnswerDlg {
  public:
   explicit CUnsavedClassChangesDlg(CWnd* pParent);
-  void OnContinue();
-  void OnQuit();
-  BOOL m_bAnswer = FALSE;
-
- protected:
-  DECLARE_MESSAGE_MAP()
 };
 
 // A line of dialog 157's list and where it stands there.

@@ -22,8 +22,6 @@ constexpr int kTitleBox = 1027;
 constexpr int kClassList = 1089;
 constexpr int kAddClassButton = 1086;
 constexpr int kAllDoneButton = 1090;
-constexpr int kContinueButton = 1091;
-constexpr int kQuitButton = 1075;
 constexpr int kCodeWidth = 8;
 constexpr int kLastNamePart = 5;
 // Titles up to this long are followed by two TABs in the list.
@@ -79,38 +77,9 @@ void CNewClassSetupDlg::OnCancel() {
 
 CIncompleteDlg::CIncompleteDlg() : CDialog(IDD_INCOMPLETE, nullptr) {}
 
-BEGIN_MESSAGE_MAP(CExitClassSetupDlg, CDialog)
-  ON_BN_CLICKED(kAllDoneButton, OnAllDone)
-END_MESSAGE_MAP()
+CExitClassSetupDlg::CExitClassSetupDlg(CWnd* pParent) : CExitAnswerDlg(IDD_EXIT_CLASS_SETUP, pParent) {}
 
-CExitClassSetupDlg::CExitClassSetupDlg(CWnd* pParent) : CDialog(IDD_EXIT_CLASS_SETUP, pParent) {}
-
-void CExitClassSetupDlg::OnAllDone() {
-  m_bAnswer = TRUE;
-  EndDialog(kAllDoneButton);
-}
-
-void CExitClassSetupDlg::OnCancel() {
-  m_bAnswer = FALSE;
-  EndDialog(IDCANCEL);
-}
-
-BEGIN_MESSAGE_MAP(CUnsavedClassesDlg, CDialog)
-  ON_BN_CLICKED(kContinueButton, OnContinue)
-  ON_BN_CLICKED(kQuitButton, OnQuit)
-END_MESSAGE_MAP()
-
-CUnsavedClassesDlg::CUnsavedClassesDlg(CWnd* pParent) : CDialog(IDD_UNSAVED_CLASSES, pParent) {}
-
-void CUnsavedClassesDlg::OnContinue() {
-  m_bAnswer = TRUE;
-  EndDialog(kContinueButton);
-}
-
-void CUnsavedClassesDlg::OnQuit() {
-  m_bAnswer = FALSE;
-  EndDialog(kQuitButton);
-}
+CUnsavedClassesDlg::CUnsavedClassesDlg(CWnd* pParent) : CUnsavedAnswerDlg(IDD_UNSAVED_CLASSES, pParent) {}
 
 // ---- Set Up New Classes ---------------------------------------------------------------
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "classnet/ClassRoster.h"
+#include "classnet/windows/AnswerDialogs.h"
 #include "classnet/windows/UserNameEdit.h"
 #include "platform/afx/afxwin.h"
 
@@ -49,27 +50,15 @@ class CIncompleteDlg : public CDialog {
 };
 
 // Dialog 155, "Exiting Class Setup": All Done sets the answer.
-class CExitClassSetupDlg : public CDialog {
+class CExitClassSetupDlg : public CExitAnswerDlg {
  public:
   explicit CExitClassSetupDlg(CWnd* pParent);
-  void OnAllDone();
-  void OnCancel() override;
-  BOOL m_bAnswer = FALSE;
-
- protected:
-  DECLARE_MESSAGE_MAP()
 };
 
 // Dialog 384, "Warning!": Continue sets the answer, Quit clears it.
-class CUnsavedClassesDlg : public CDialog {
+class CUnsavedClassesDlg : public CUnsavedAnswerDlg {
  public:
   explicit CUnsavedClassesDlg(CWnd* pParent);
-  void OnContinue();
-  void OnQuit();
-  BOOL m_bAnswer = FALSE;
-
- protected:
-  DECLARE_MESSAGE_MAP()
 };
 
 // Dialog 383, "Set Up New Classes".

@@ -292,13 +292,6 @@ BOOL CLoginView::RegisterNewStudent(const CString& code) {
   return TRUE;
 }
 
-BOOL CLoginView::RegisterNewUser() {
-  UserRecord added;
-  if (!m_pUserRoster->AppendNewUser(m_strFirstName, m_strLastName, m_strPassword, "S", &added)) return FALSE;
-  m_nUserId = static_cast<short>(added.GetId());
-  return TRUE;
-}
-
 void CLoginView::RegisterKnownUser(const CString& code) {
   m_nNextState = LOGIN_AGAIN;
   CRegistrationLock lock;

@@ -62,10 +62,6 @@ class CLoginView : public CBitForm {
   // Keeps the picture up: at least 1000 ms with messages pumped, then
   // under the wait cursor until 3000 ms; FALSE when a quit message came.
   BOOL HoldSplash();
-  // Appends the new student to the user roster (the caller holds the user
-  // roster lock); FALSE, after the roster's message, when nothing could be
-  // written.
-  BOOL RegisterNewUser();
 
   // Logs a known user in without the dialogs, into the first class the
   // registration table lists: the password check of the Login dialog's OK,

@@ -265,19 +265,20 @@ TEST_F(GuidelinesWalkTest, RevisingStepsThroughEveryGuidelineAndSavesTheEditedDr
 
   // Past the last: Peer Editing is asked for (the navigator's start dialog
   // for it is cancelled) and the window closes, saving.
+  bool bPeerAsked = false;
   {
     Scripting scripting(fx);
     Scripting::Dialog start;
     start.templateId = 404;
+    start.steps = {[&](HWND) { bPeerAsked = true; }};
     start.button = IDCANCEL;
     scripting.ExpectDialog(start);
     ActiveView()->PostMessage(0x0405, 0, 0);
     fx.RunApp();
+    EXPECT_TRUE(scripting.unexpected().empty());
   }
   for (const auto& box : fx.ShownBoxes()) ADD_FAILURE() << box.text;
-  std::vector<UINT> commands = NavigatorCommands();
-  ASSERT_FALSE(commands.empty());
-  EXPECT_EQ(commands.back(), static_cast<UINT>(ID_STAGE_PEER_EDITING));
+  EXPECT_TRUE(bPeerAsked) << "the navigator's Peer Editing start dialog";
   EXPECT_TRUE(Documents(app->m_pGuidelinesTemplate).empty());
   const Draft saved = ReadDraft(lena, lena + 4);
   EXPECT_EQ(saved.text, edited);
@@ -309,9 +310,7 @@ TEST_F(GuidelinesWalkTest, PreviousBeforeTheFirstGuidelineOpensTheGuide) {
     ASSERT_NE(OpenGuidelines(bRevising), nullptr);
     ActiveView()->PostMessage(0x0406, 0, 0);
     fx.RunApp();
-    std::vector<UINT> commands = NavigatorCommands();
-    ASSERT_FALSE(commands.empty());
-    EXPECT_EQ(commands.back(), static_cast<UINT>(bRevising ? ID_STAGE_REVISING_GUIDE : ID_STAGE_PROOFREADING_GUIDE));
+    EXPECT_EQ(ActiveStage(), StageOf(bRevising ? ID_STAGE_REVISING_GUIDE : ID_STAGE_PROOFREADING_GUIDE)) << "the navigator opened the stage asked for";
     EXPECT_TRUE(Documents(app->m_pGuidelinesTemplate).empty());
   }
   // No draft before: closing made it (an empty document).

@@ -189,18 +189,21 @@ TEST_F(LessonRouteWalkTest, RevisingGuidelinesFromTheStageCommand) {
     EXPECT_EQ(Label(), "Question " + std::to_string(n) + " of 7");
   }
   Shot("revising-last-guideline");
-  const size_t nCommands = g_pWriteAss->m_commands.size();
+  // Only the Peer Editing stage is asked for: its start dialog, once, and
+  // nothing else opens or speaks.
+  int nPeerAsked = 0;
   {
     Scripting scripting(fx);
-    ExpectPeerDialog(scripting, IDCANCEL);
+    Scripting::Dialog start;
+    start.templateId = IDD_PEER_EDIT_START;
+    start.steps = {[&](HWND) { ++nPeerAsked; }};
+    start.button = IDCANCEL;
+    scripting.ExpectDialog(start);
     Press(ID_ASSIGNMENT_NEXT);
     EXPECT_TRUE(scripting.unexpected().empty());
   }
-  // Besides the Next button's own command, only the Peer Editing stage.
-  std::vector<UINT> after;
-  for (size_t i = nCommands; i < g_pWriteAss->m_commands.size(); ++i)
-    if (g_pWriteAss->m_commands[i] != ID_ASSIGNMENT_NEXT) after.push_back(g_pWriteAss->m_commands[i]);
-  EXPECT_EQ(after, std::vector<UINT>{ID_STAGE_PEER_EDITING});
+  EXPECT_EQ(nPeerAsked, 1);
+  NoNewBoxes();
   EXPECT_TRUE(Documents(app->m_pGuidelinesTemplate).empty()) << "the window closed";
   EXPECT_TRUE(OpenStages().empty());
   // The saved draft reads back with the revision.

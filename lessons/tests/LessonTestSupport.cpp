@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/afx/File.h"
+#include "resources/resource.h"
 #include "shell/common/AssignmentContext.h"
 #include "shell/app/DeskView.h"
 #include "shell/common/DibDoc.h"
@@ -103,9 +104,12 @@ void LessonTest::Picture(const std::string& name) {
   fx.SavePicture(Main()->GetSafeHwnd(), "lessons-pictures/" + name + ".png");
 }
 
-std::vector<UINT> LessonTest::NavigatorCommands() const {
-  return g_pWriteAss != nullptr ? g_pWriteAss->m_commands : std::vector<UINT>();
+int LessonTest::ActiveStage() const {
+  CMDIChildWnd* pFrame = ActiveChild();
+  return pFrame != nullptr ? CWriteAss::GetStageOfFrame(pFrame) : 0;
 }
+
+int LessonTest::StageOf(UINT nStageCommand) { return static_cast<int>(nStageCommand - ID_STAGE_HELLO) + 1; }
 
 std::string EngineText(CWnd& control) {
   const auto n = static_cast<int32_t>(control.SendMessage(RTM_GET_TEXT_LENGTH, 0, 0));

@@ -34,6 +34,8 @@ class LessonTest : public ScreenTest {
   static bool Exists(const CString& path);
   // Saves a picture of the main window.
   void Picture(const std::string& name);
-  // The commands the navigator received.
-  std::vector<UINT> NavigatorCommands() const;
+  // The stage of the active window (0 for none or for a window of no
+  // stage), and the stage a stage command opens.
+  int ActiveStage() const;
+  static int StageOf(UINT nStageCommand);
 };

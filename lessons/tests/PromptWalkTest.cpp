@@ -111,9 +111,7 @@ TEST_F(PromptWalkTest, RepliesAreKeptAndSavedWithTheirTextExport) {
   // Past the last question: Organizing Ideas is asked for and the window
   // closed, saving both files.
   for (const auto& box : fx.ShownBoxes()) ADD_FAILURE() << box.text;
-  std::vector<UINT> commands = NavigatorCommands();
-  ASSERT_FALSE(commands.empty());
-  EXPECT_EQ(commands.back(), static_cast<UINT>(ID_STAGE_ORGANIZING_IDEAS));
+  EXPECT_EQ(ActiveStage(), StageOf(ID_STAGE_ORGANIZING_IDEAS)) << "the navigator opened the stage asked for";
   EXPECT_TRUE(Documents(app->m_pPromptTemplate).empty());
 
   std::string golden;
@@ -191,9 +189,7 @@ TEST_F(PromptWalkTest, PreviousBeforeTheFirstQuestionOpensChoosingATopic) {
   ASSERT_NE(OpenNew(), nullptr);
   ActiveView()->PostMessage(0x0406, 0, 0);
   fx.RunApp();
-  std::vector<UINT> commands = NavigatorCommands();
-  ASSERT_FALSE(commands.empty());
-  EXPECT_EQ(commands.back(), static_cast<UINT>(ID_STAGE_CHOOSING_TOPIC));
+  EXPECT_EQ(ActiveStage(), StageOf(ID_STAGE_CHOOSING_TOPIC)) << "the navigator opened the stage asked for";
   EXPECT_TRUE(Documents(app->m_pPromptTemplate).empty());
 }
 

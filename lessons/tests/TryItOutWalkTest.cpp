@@ -124,9 +124,7 @@ TEST_F(TryItOutWalkTest, AssignmentOneStepByStep) {
   EXPECT_EQ(pDoc->m_nStep, 3);
   Picture("try-1-audio");
   Step(WM_NEXT_STEP);
-  std::vector<UINT> commands = NavigatorCommands();
-  ASSERT_FALSE(commands.empty());
-  EXPECT_EQ(commands.back(), static_cast<UINT>(ID_STAGE_EXAMPLE));
+  EXPECT_EQ(ActiveStage(), StageOf(ID_STAGE_EXAMPLE)) << "the navigator opened the stage asked for";
   // The exercise's last frame closed with it.
   EXPECT_TRUE(Documents(app->m_pTryItOutTemplate).empty());
 }
@@ -173,9 +171,7 @@ TEST_F(TryItOutWalkTest, PreviousGoesBackAStepAndBeforeTheFirstToTheGuide) {
   EXPECT_TRUE(Shows(RUNTIME_CLASS(CTryVid)));
   EXPECT_EQ(pDoc->m_nStep, 1);
   Step(WM_PREVIOUS_STEP);
-  std::vector<UINT> commands = NavigatorCommands();
-  ASSERT_FALSE(commands.empty());
-  EXPECT_EQ(commands.back(), static_cast<UINT>(ID_STAGE_INTRO_GUIDE));
+  EXPECT_EQ(ActiveStage(), StageOf(ID_STAGE_INTRO_GUIDE)) << "the navigator opened the stage asked for";
 }
 
 // Assignment 3's question step plays its replay sound at the start and

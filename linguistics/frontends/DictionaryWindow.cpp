@@ -83,7 +83,6 @@ void CDsth5Doc::SetMode(int nMode) {
 
 void CDsth5Doc::LookUpDefinition(const char* word) {
   WaitCursor wait(this);
-  ++m_nDictionaryLookUps;
   m_strLookedUp = word;
   m_dictionary.LookUp(word);
   SetMode(kModeSenses);
@@ -91,7 +90,6 @@ void CDsth5Doc::LookUpDefinition(const char* word) {
 
 void CDsth5Doc::LookUpSynonyms(const char* word) {
   WaitCursor wait(this);
-  ++m_nThesaurusLookUps;
   m_strLookedUp = word;
   m_bThesaurusFound = m_thesaurus.LookUp(word) == 1;
   SetMode(m_bThesaurusFound ? kModeSynonyms : kModeSynonymsNotFound);
@@ -99,7 +97,6 @@ void CDsth5Doc::LookUpSynonyms(const char* word) {
 
 void CDsth5Doc::LookUpAntonyms(const char* word) {
   WaitCursor wait(this);
-  ++m_nThesaurusLookUps;
   m_strLookedUp = word;
   m_bThesaurusFound = m_thesaurus.LookUp(word) == 1;
   SetMode(m_bThesaurusFound ? kModeAntonyms : kModeAntonymsNotFound);

@@ -45,8 +45,6 @@ class CDsth5Doc : public CDocument {
   BOOL m_bDictionaryOpen = FALSE;
   BOOL m_bThesaurusOpen = FALSE;
   // How many look-ups reached the engine (for the window's tests).
-  int m_nDictionaryLookUps = 0;
-  int m_nThesaurusLookUps = 0;
   CString m_strLookedUp;   // the word of the last look-up
 
  protected:

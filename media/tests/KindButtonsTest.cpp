@@ -6,6 +6,15 @@
 
 namespace {
 
+// The window whose children the training hook forbids.
+HWND g_hRefusedParent = nullptr;
+HHOOK g_hRefusingHook = nullptr;
+LRESULT CALLBACK RefusePanes(int nCode, WPARAM wParam, LPARAM lParam) {
+  if (nCode == HCBT_CREATEWND && reinterpret_cast<CBT_CREATEWNDA*>(lParam)->lpcs->hwndParent == g_hRefusedParent)
+    return 1;
+  return ::CallNextHookEx(g_hRefusingHook, nCode, wParam, lParam);
+}
+
 class KindButtonsTest : public MediaTest {
  protected:
   // Which buttons wear their "on" face.
@@ -64,9 +73,16 @@ TEST_F(KindButtonsTest, APaneThatCannotBeMadeLeavesKindAndFacesAsTheyWere) {
   CMedSplit* pFrame = OpenAlone();
   ASSERT_NE(pFrame, nullptr);
   ClickKind(pFrame, MEDIA_SOUNDS);
-  CMedSplit::s_pRefusedPaneClass = RUNTIME_CLASS(CMedRExam);
+  // The system refuses the next content pane, as it refuses a window when
+  // its memory runs out: a training hook forbids windows made in the pane's
+  // place.
+  ASSERT_NE(Content(pFrame), nullptr);
+  g_hRefusedParent = ::GetParent(Content(pFrame)->m_hWnd);
+  g_hRefusingHook = ::SetWindowsHookExA(WH_CBT, RefusePanes, nullptr, 0);
+  ASSERT_NE(g_hRefusingHook, nullptr);
   ClickKind(pFrame, MEDIA_EXAMPLES);
-  CMedSplit::s_pRefusedPaneClass = nullptr;
+  ::UnhookWindowsHookEx(g_hRefusingHook);
+  EXPECT_EQ(Content(pFrame), nullptr) << "the old pane went";
   EXPECT_EQ(Doc(pFrame)->m_nMediaKind, MEDIA_SOUNDS);
   EXPECT_EQ(Faces(pFrame), (std::vector<bool>{false, false, false, true}));
   // The media center goes on: another kind still comes.

@@ -10,6 +10,7 @@ IMPLEMENT_DYNAMIC(CFormView, CScrollView)
 
 BOOL CFormView::Create(LPCTSTR, LPCTSTR, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID, void* pContext) {
   HWND hWnd;
+  BOOL bNeverAttached = FALSE;
   {
     AfxCreationScope_ scope(this);
     LPARAM param = reinterpret_cast<LPARAM>(pContext);
@@ -18,9 +19,13 @@ BOOL CFormView::Create(LPCTSTR, LPCTSTR, DWORD dwStyle, const RECT& rect, CWnd* 
                                               &AfxDlgProc, param)
                : ::CreateDialogParamA(AfxGetResourceHandle(), m_lpszTemplateName, AfxHwndOf(pParentWnd), &AfxDlgProc,
                                       param);
+    bNeverAttached = !scope.Attached();
   }
   if (hWnd == nullptr) {
-    if (m_hWnd == nullptr) PostNcDestroy();
+    // A window that was attached and then destroyed has run PostNcDestroy
+    // (a view deletes itself there), so nothing of this object is touched
+    // again; one never attached runs it now.
+    if (bNeverAttached) PostNcDestroy();
     return FALSE;
   }
   // The template's size is the form's total size (its client area: a

@@ -2,11 +2,18 @@
 #include "shell/app/BitmapScreen.h"
 
 #include "platform/win32/media/media.h"
+#include "resources/resource.h"
 #include "shell/app/ClassroomApp.h"
+#include "shell/app/MainFrame.h"
+#include "shell/app/PickAss.h"
 #include "shell/common/Folders.h"
+#include "shell/common/ShellWindowMessages.h"
 
 namespace {
 constexpr UINT kTooltipDelayMs = 250;
+constexpr int kRightPictureX = 165;
+// The Help picture button of both screens.
+constexpr int kHelpButton = 1081;
 }  // namespace
 
 const ScreenHotSpot* FindHotSpot(const ScreenHotSpot* pSpots, size_t nSpots, POINT pt) {
@@ -68,4 +75,96 @@ void PlayScreenSound(LPCTSTR lpszName) {
 LRESULT FillStatusHint(LPARAM lParam, UINT nHintId) {
   if (auto* pHint = reinterpret_cast<CString*>(lParam)) AfxLoadString(nHintId, *pHint);
   return 0;
+}
+
+// ---- The opening screen and the desk ----
+
+IMPLEMENT_DYNAMIC(CHotSpotScreen, CBitForm)
+
+BEGIN_MESSAGE_MAP(CHotSpotScreen, CBitForm)
+  ON_WM_ERASEBKGND()
+  ON_WM_LBUTTONUP()
+  ON_WM_LBUTTONDOWN()
+  ON_BN_CLICKED(kHelpButton, OnHelpButton)
+  ON_COMMAND(ID_GUIDED_TOUR, OnGuidedTour)
+  ON_WM_DESTROY()
+  ON_COMMAND(ID_HANDBOOK, OnHandbook)
+  ON_COMMAND(ID_CONTEXT_HELP, OnContextHelp)
+END_MESSAGE_MAP()
+
+CHotSpotScreen::CHotSpotScreen(UINT nIDTemplate, const ScreenHotSpot* pSpots, size_t nSpots, UINT nFirstToolId)
+    : CBitForm(nIDTemplate), m_pSpots(pSpots), m_nSpots(nSpots), m_nFirstToolId(nFirstToolId) {}
+
+CHotSpotScreen::~CHotSpotScreen() {
+  if (m_hRightDib != nullptr) ::GlobalFree(m_hRightDib);
+}
+
+void CHotSpotScreen::LoadPictures(UINT nLeftPicture, UINT nRightPicture) {
+  // A missing picture closes the screen once it has shown.
+  if (!LoadBitmapResource(&m_hDib, nLeftPicture)) GetParentFrame()->PostMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+  if (!LoadBitmapResource(&m_hRightDib, nRightPicture)) GetParentFrame()->PostMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+void CHotSpotScreen::ShowScreen(const ButtonPlace* pPlaces, size_t nPlaces) {
+  for (size_t i = 0; i < nPlaces; ++i) {
+    if (CWnd* pButton = GetDlgItem(static_cast<int>(pPlaces[i].nID))) {
+      pButton->SetWindowPos(nullptr, pPlaces[i].x, pPlaces[i].y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+      pButton->EnableWindow(TRUE);
+    }
+  }
+
+  CBitForm::OnInitialUpdate();
+
+  m_tooltip.Create(this);
+  AddHotSpotTools(m_tooltip, this, m_pSpots, m_nSpots, m_nFirstToolId);
+}
+
+BOOL CHotSpotScreen::PreTranslateMessage(MSG* pMsg) {
+  if (pMsg->hwnd == m_hWnd) RelayToTooltip(m_tooltip, this, pMsg);
+  return CBitForm::PreTranslateMessage(pMsg);
+}
+
+BOOL CHotSpotScreen::OnEraseBkgnd(CDC* pDC) {
+  DrawDib(pDC, m_hDib, 0, 0);
+  DrawDib(pDC, m_hRightDib, kRightPictureX, 0);
+  return TRUE;
+}
+
+void CHotSpotScreen::OnHelpButton() {
+  if (CWinApp* pApp = AfxGetApp()) pApp->WinHelp(0, HELP_CONTENTS);
+}
+
+void CHotSpotScreen::OnGuidedTour() { LaunchGuidedTour(); }
+
+void CHotSpotScreen::OnDestroy() { CBitForm::OnDestroy(); }
+
+void CHotSpotScreen::OnHandbook() {
+  if (CWnd* pMain = AfxGetMainWnd()) pMain->PostMessage(WM_HANDBOOK_REQUEST, 0, 0);
+}
+
+void CHotSpotScreen::OnContextHelp() {
+  if (CWnd* pMain = AfxGetMainWnd()) pMain->SendMessage(WM_COMMAND, ID_DEFAULT_HELP, 0);
+}
+
+void CHotSpotScreen::OnGoToAssignments() { OpenBitmapScreen(this, RUNTIME_CLASS(CPickAss)); }
+
+void CHotSpotScreen::OnLButtonDown(UINT, CPoint) {
+  Default();
+  SetCapture();
+}
+
+void CHotSpotScreen::OnLButtonUp(UINT, CPoint point) {
+  Default();
+  // Only a press that began on this screen acts.
+  if (::GetCapture() != m_hWnd) return;
+  ::ReleaseCapture();
+  CRect client;
+  GetClientRect(&client);
+  if (!client.PtInRect(point)) return;
+  const ScreenHotSpot* pSpot = FindHotSpot(m_pSpots, m_nSpots, point);
+  if (pSpot == nullptr) return;
+  if (pSpot->nAction < 0)
+    OnSpotAction(pSpot->nAction);
+  else if (CWnd* pMain = AfxGetMainWnd())
+    pMain->PostMessage(WM_RUN_COMMAND, static_cast<WPARAM>(pSpot->nAction), 0);
 }

@@ -10,6 +10,8 @@
 #include <cstddef>
 
 #include "platform/afx/afxwin.h"
+#include "shell/common/BitForm.h"
+#include "shell/common/DibButton.h"
 
 struct ScreenHotSpot {
   RECT rc;
@@ -38,3 +40,54 @@ void PlayScreenSound(LPCTSTR lpszName);
 
 // Fills the CString* in lParam (when not null) with a string resource.
 LRESULT FillStatusHint(LPARAM lParam, UINT nHintId);
+
+// The opening screen and the desk: two pictures side by side (the right one
+// at x = 165) whose hot spots have tooltips, picture buttons placed by the
+// screen, a click acting on the spot where a press on the screen ends
+// (a command for the main window, or the screen's own action for a
+// negative one), help, the handbook and the guided tour, and the Next, Go
+// to Assignments (the picker) and Help buttons.
+class CHotSpotScreen : public CBitForm {
+  DECLARE_DYNAMIC(CHotSpotScreen)
+ public:
+  ~CHotSpotScreen() override;
+
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+
+  BOOL OnEraseBkgnd(CDC* pDC);
+  void OnLButtonUp(UINT nFlags, CPoint point);
+  void OnLButtonDown(UINT nFlags, CPoint point);
+  void OnHelpButton();
+  void OnGuidedTour();
+  void OnDestroy();
+  void OnHandbook();
+  void OnContextHelp();
+  void OnGoToAssignments();
+
+  CDibButton m_btnNext;
+  CDibButton m_btnAssignments;
+  CDibButton m_btnHelp;
+  HGLOBAL m_hRightDib = nullptr;
+  CToolTipCtrl m_tooltip;
+
+ protected:
+  struct ButtonPlace {
+    UINT nID;
+    int x, y;
+  };
+  CHotSpotScreen(UINT nIDTemplate, const ScreenHotSpot* pSpots, size_t nSpots, UINT nFirstToolId);
+  // Loads the two pictures (a missing one closes the screen once it has
+  // shown); the buttons' bitmaps are loaded after them, on their palette.
+  void LoadPictures(UINT nLeftPicture, UINT nRightPicture);
+  // Places and enables the buttons, runs the form's initial update and
+  // makes the tooltip.
+  void ShowScreen(const ButtonPlace* pPlaces, size_t nPlaces);
+  // A spot whose action is negative: the screen's own action.
+  virtual void OnSpotAction(int nAction) = 0;
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  const ScreenHotSpot* m_pSpots;
+  size_t m_nSpots;
+  UINT m_nFirstToolId;
+};

@@ -21,7 +21,6 @@ enum : UINT {
   kAssignmentsButton = 1083,
   kLeftPicture = 172,
   kRightPicture = 174,
-  kRightPictureX = 165,
   kFirstToolId = 100050,
 };
 
@@ -60,105 +59,36 @@ const ScreenHotSpot kHotSpots[] = {
 
 }  // namespace
 
-IMPLEMENT_DYNCREATE(CDeskView, CBitForm)
+IMPLEMENT_DYNCREATE(CDeskView, CHotSpotScreen)
 
-BEGIN_MESSAGE_MAP(CDeskView, CBitForm)
-  ON_WM_ERASEBKGND()
-  ON_WM_LBUTTONUP()
-  ON_BN_CLICKED(kHelpButton, OnHelpButton)
+// (Pictures, clicks, Help, the tour and the handbook: the hot-spot screen's
+// map.)
+BEGIN_MESSAGE_MAP(CDeskView, CHotSpotScreen)
   ON_BN_CLICKED(kPreviousButton, OnPrevious)
   ON_BN_CLICKED(kNextButton, OnGoToAssignments)
   ON_BN_CLICKED(kAssignmentsButton, OnGoToAssignments)
   ON_COMMAND(ID_WRITING_ASSIGNMENTS, OnGoToAssignments)
-  ON_COMMAND(ID_GUIDED_TOUR, OnGuidedTour)
-  ON_WM_DESTROY()
-  ON_COMMAND(ID_HANDBOOK, OnHandbook)
-  ON_COMMAND(ID_CONTEXT_HELP, OnContextHelp)
-  ON_WM_LBUTTONDOWN()
   ON_BITMAP_SCREEN_ROUTING()
   ON_MESSAGE(WM_GET_STATUS_HINT, OnGetStatusHint)
 END_MESSAGE_MAP()
 
-CDeskView::CDeskView() : CBitForm(IDD_DESK_VIEW) {}
-
-CDeskView::~CDeskView() {
-  if (m_hRightDib != nullptr) ::GlobalFree(m_hRightDib);
-}
+CDeskView::CDeskView() : CHotSpotScreen(IDD_DESK_VIEW, kHotSpots, std::size(kHotSpots), kFirstToolId) {}
 
 void CDeskView::OnInitialUpdate() {
-  // A missing picture closes the screen once it has shown.
-  if (!LoadBitmapResource(&m_hDib, kLeftPicture)) GetParentFrame()->PostMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
-  if (!LoadBitmapResource(&m_hRightDib, kRightPicture)) GetParentFrame()->PostMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
-
+  LoadPictures(kLeftPicture, kRightPicture);
   m_btnHelp.LoadBitmaps(kHelpButton, this, m_pPalette, 190, 191);
   m_btnPrevious.LoadBitmaps(kPreviousButton, this, m_pPalette, 194, 193);
   m_btnNext.LoadBitmaps(kNextButton, this, m_pPalette, 187, 189);
   m_btnAssignments.LoadBitmaps(kAssignmentsButton, this, m_pPalette, 196, 195);
-
-  const struct {
-    UINT nID;
-    int x, y;
-  } places[] = {{kAssignmentsButton, 9, 290}, {kNextButton, 118, 353}, {kPreviousButton, 55, 351}, {kHelpButton, 9, 353}};
-  for (const auto& place : places) {
-    if (CWnd* pButton = GetDlgItem(place.nID)) {
-      pButton->SetWindowPos(nullptr, place.x, place.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-      pButton->EnableWindow(TRUE);
-    }
-  }
-
-  CBitForm::OnInitialUpdate();
-
-  m_tooltip.Create(this);
-  AddHotSpotTools(m_tooltip, this, kHotSpots, std::size(kHotSpots), kFirstToolId);
-}
-
-BOOL CDeskView::PreTranslateMessage(MSG* pMsg) {
-  if (pMsg->hwnd == m_hWnd) RelayToTooltip(m_tooltip, this, pMsg);
-  return CBitForm::PreTranslateMessage(pMsg);
-}
-
-BOOL CDeskView::OnEraseBkgnd(CDC* pDC) {
-  DrawDib(pDC, m_hDib, 0, 0);
-  DrawDib(pDC, m_hRightDib, kRightPictureX, 0);
-  return TRUE;
+  const ButtonPlace places[] = {
+      {kAssignmentsButton, 9, 290}, {kNextButton, 118, 353}, {kPreviousButton, 55, 351}, {kHelpButton, 9, 353}};
+  ShowScreen(places, std::size(places));
 }
 
 void CDeskView::OnPrevious() { OpenBitmapScreen(this, RUNTIME_CLASS(CIntroView)); }
 
-void CDeskView::OnGoToAssignments() { OpenBitmapScreen(this, RUNTIME_CLASS(CPickAss)); }
-
-void CDeskView::OnHelpButton() {
-  if (CWinApp* pApp = AfxGetApp()) pApp->WinHelp(0, HELP_CONTENTS);
-}
-
-void CDeskView::OnGuidedTour() { LaunchGuidedTour(); }
-
-void CDeskView::OnDestroy() { CBitForm::OnDestroy(); }
-
-void CDeskView::OnHandbook() {
-  if (CWnd* pMain = AfxGetMainWnd()) pMain->PostMessage(WM_HANDBOOK_REQUEST, 0, 0);
-}
-
-void CDeskView::OnContextHelp() {
-  if (CWnd* pMain = AfxGetMainWnd()) pMain->SendMessage(WM_COMMAND, ID_DEFAULT_HELP, 0);
-}
-
-void CDeskView::OnLButtonDown(UINT, CPoint) {
-  Default();
-  SetCapture();
-}
-
-void CDeskView::OnLButtonUp(UINT, CPoint point) {
-  Default();
-  // Only a press that began on this screen acts.
-  if (::GetCapture() != m_hWnd) return;
-  ::ReleaseCapture();
-  CRect client;
-  GetClientRect(&client);
-  if (!client.PtInRect(point)) return;
-  const ScreenHotSpot* pSpot = FindHotSpot(kHotSpots, std::size(kHotSpots), point);
-  if (pSpot == nullptr) return;
-  switch (pSpot->nAction) {
+void CDeskView::OnSpotAction(int nAction) {
+  switch (nAction) {
     case kOpenIntro:
       OpenBitmapScreen(this, RUNTIME_CLASS(CIntroView));
       break;
@@ -179,7 +109,6 @@ void CDeskView::OnLButtonUp(UINT, CPoint point) {
       PlayScreenSound("POPCORN.WAV");
       break;
     default:
-      if (CWnd* pMain = AfxGetMainWnd()) pMain->PostMessage(WM_RUN_COMMAND, static_cast<WPARAM>(pSpot->nAction), 0);
       break;
   }
 }

@@ -5,38 +5,25 @@
 // Next and Go to Assignments (picker) and Help.
 #pragma once
 
-#include "shell/common/BitForm.h"
+#include "shell/app/BitmapScreen.h"
 #include "shell/common/DibButton.h"
 
-class CDeskView : public CBitForm {
+// (The pictures, tooltips, clicks, help and the handbook are the hot-spot
+// screen's; see BitmapScreen.h.)
+class CDeskView : public CHotSpotScreen {
   DECLARE_DYNCREATE(CDeskView)
  public:
   CDeskView();
-  ~CDeskView() override;
 
   void OnInitialUpdate() override;
-  BOOL PreTranslateMessage(MSG* pMsg) override;
   void DoDataExchange(CDataExchange*) override {}
 
-  BOOL OnEraseBkgnd(CDC* pDC);
-  void OnLButtonUp(UINT nFlags, CPoint point);
-  void OnLButtonDown(UINT nFlags, CPoint point);
-  void OnHelpButton();
   void OnPrevious();
-  void OnGoToAssignments();
-  void OnGuidedTour();
-  void OnDestroy();
-  void OnHandbook();
-  void OnContextHelp();
   LRESULT OnGetStatusHint(WPARAM wParam, LPARAM lParam);
 
   CDibButton m_btnPrevious;
-  CDibButton m_btnNext;
-  CDibButton m_btnAssignments;
-  CDibButton m_btnHelp;
-  HGLOBAL m_hRightDib = nullptr;
-  CToolTipCtrl m_tooltip;
 
  protected:
+  void OnSpotAction(int nAction) override;
   DECLARE_MESSAGE_MAP()
 };

@@ -20,7 +20,6 @@ enum : UINT {
   kAssignmentsButton = 1083,
   kLeftPicture = 177,
   kRightPicture = 173,
-  kRightPictureX = 165,
   kFirstToolId = 100000,
 };
 
@@ -44,111 +43,41 @@ const ScreenHotSpot kHotSpots[] = {
 
 }  // namespace
 
-IMPLEMENT_DYNCREATE(CIntroView, CBitForm)
+IMPLEMENT_DYNCREATE(CIntroView, CHotSpotScreen)
 
-BEGIN_MESSAGE_MAP(CIntroView, CBitForm)
-  ON_WM_ERASEBKGND()
+// (Pictures, clicks, Help, the tour and the handbook: the hot-spot screen's
+// map.)
+BEGIN_MESSAGE_MAP(CIntroView, CHotSpotScreen)
   ON_BN_CLICKED(kNextButton, OnNext)
-  ON_WM_LBUTTONUP()
-  ON_BN_CLICKED(kHelpButton, OnHelpButton)
   ON_BN_CLICKED(kAssignmentsButton, OnGoToAssignments)
   ON_COMMAND(ID_WRITING_ASSIGNMENTS, OnGoToAssignments)
-  ON_COMMAND(ID_GUIDED_TOUR, OnGuidedTour)
-  ON_WM_DESTROY()
-  ON_COMMAND(ID_HANDBOOK, OnHandbook)
-  ON_COMMAND(ID_CONTEXT_HELP, OnContextHelp)
   ON_UPDATE_COMMAND_UI(ID_FILE_CLOSE, OnUpdateFileClose)
-  ON_WM_LBUTTONDOWN()
   ON_BITMAP_SCREEN_ROUTING()
   ON_MESSAGE(WM_GET_STATUS_HINT, OnGetStatusHint)
 END_MESSAGE_MAP()
 
-CIntroView::CIntroView() : CBitForm(IDD_INTRO_VIEW) {}
-
-CIntroView::~CIntroView() {
-  if (m_hRightDib != nullptr) ::GlobalFree(m_hRightDib);
-}
+CIntroView::CIntroView() : CHotSpotScreen(IDD_INTRO_VIEW, kHotSpots, std::size(kHotSpots), kFirstToolId) {}
 
 void CIntroView::OnInitialUpdate() {
-  // A missing picture closes the screen once it has shown.
-  if (!LoadBitmapResource(&m_hDib, kLeftPicture)) GetParentFrame()->PostMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
-  if (!LoadBitmapResource(&m_hRightDib, kRightPicture)) GetParentFrame()->PostMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
-
+  LoadPictures(kLeftPicture, kRightPicture);
   m_btnHelp.LoadBitmaps(kHelpButton, this, m_pPalette, 190, 191);
   m_btnNext.LoadBitmaps(kNextButton, this, m_pPalette, 187, 189);
   m_btnAssignments.LoadBitmaps(kAssignmentsButton, this, m_pPalette, 196, 195);
-
-  const struct {
-    UINT nID;
-    int x, y;
-  } places[] = {{kNextButton, 118, 351}, {kAssignmentsButton, 9, 290}, {kHelpButton, 9, 353}};
-  for (const auto& place : places) {
-    if (CWnd* pButton = GetDlgItem(place.nID)) {
-      pButton->SetWindowPos(nullptr, place.x, place.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-      pButton->EnableWindow(TRUE);
-    }
-  }
-
-  CBitForm::OnInitialUpdate();
-
-  m_tooltip.Create(this);
-  AddHotSpotTools(m_tooltip, this, kHotSpots, std::size(kHotSpots), kFirstToolId);
+  const ButtonPlace places[] = {{kNextButton, 118, 351}, {kAssignmentsButton, 9, 290}, {kHelpButton, 9, 353}};
+  ShowScreen(places, std::size(places));
 }
 
 void CIntroView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) {
-  CBitForm::OnActivateView(bActivate, pActivateView, pDeactiveView);
+  CHotSpotScreen::OnActivateView(bActivate, pActivateView, pDeactiveView);
   if (bActivate && pActivateView == this && m_tooltip.m_hWnd != nullptr) m_tooltip.Activate(TRUE);
-}
-
-BOOL CIntroView::PreTranslateMessage(MSG* pMsg) {
-  if (pMsg->hwnd == m_hWnd) RelayToTooltip(m_tooltip, this, pMsg);
-  return CBitForm::PreTranslateMessage(pMsg);
-}
-
-BOOL CIntroView::OnEraseBkgnd(CDC* pDC) {
-  DrawDib(pDC, m_hDib, 0, 0);
-  DrawDib(pDC, m_hRightDib, kRightPictureX, 0);
-  return TRUE;
 }
 
 void CIntroView::OnNext() { OpenBitmapScreen(this, RUNTIME_CLASS(CDeskView)); }
 
-void CIntroView::OnGoToAssignments() { OpenBitmapScreen(this, RUNTIME_CLASS(CPickAss)); }
-
-void CIntroView::OnHelpButton() {
-  if (CWinApp* pApp = AfxGetApp()) pApp->WinHelp(0, HELP_CONTENTS);
-}
-
-void CIntroView::OnGuidedTour() { LaunchGuidedTour(); }
-
-void CIntroView::OnDestroy() { CBitForm::OnDestroy(); }
-
-void CIntroView::OnHandbook() {
-  if (CWnd* pMain = AfxGetMainWnd()) pMain->PostMessage(WM_HANDBOOK_REQUEST, 0, 0);
-}
-
-void CIntroView::OnContextHelp() {
-  if (CWnd* pMain = AfxGetMainWnd()) pMain->SendMessage(WM_COMMAND, ID_DEFAULT_HELP, 0);
-}
-
 void CIntroView::OnUpdateFileClose(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
 
-void CIntroView::OnLButtonDown(UINT, CPoint) {
-  Default();
-  SetCapture();
-}
-
-void CIntroView::OnLButtonUp(UINT, CPoint point) {
-  Default();
-  // Only a press that began on this screen acts.
-  if (::GetCapture() != m_hWnd) return;
-  ::ReleaseCapture();
-  CRect client;
-  GetClientRect(&client);
-  if (!client.PtInRect(point)) return;
-  const ScreenHotSpot* pSpot = FindHotSpot(kHotSpots, std::size(kHotSpots), point);
-  if (pSpot == nullptr) return;
-  switch (pSpot->nAction) {
+void CIntroView::OnSpotAction(int nAction) {
+  switch (nAction) {
     case kOpenDesk:
       OpenBitmapScreen(this, RUNTIME_CLASS(CDeskView));
       break;
@@ -159,7 +88,6 @@ void CIntroView::OnLButtonUp(UINT, CPoint point) {
       PlayScreenSound("OWL.WAV");
       break;
     default:
-      if (CWnd* pMain = AfxGetMainWnd()) pMain->PostMessage(WM_RUN_COMMAND, static_cast<WPARAM>(pSpot->nAction), 0);
       break;
   }
 }

@@ -6,39 +6,25 @@
 // Assignments (picker) and Help.
 #pragma once
 
-#include "shell/common/BitForm.h"
+#include "shell/app/BitmapScreen.h"
 #include "shell/common/DibButton.h"
 
-class CIntroView : public CBitForm {
+// (The pictures, tooltips, clicks, help and the handbook are the hot-spot
+// screen's; see BitmapScreen.h.)
+class CIntroView : public CHotSpotScreen {
   DECLARE_DYNCREATE(CIntroView)
  public:
   CIntroView();
-  ~CIntroView() override;
 
   void OnInitialUpdate() override;
   void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
-  BOOL PreTranslateMessage(MSG* pMsg) override;
   void DoDataExchange(CDataExchange*) override {}
 
-  BOOL OnEraseBkgnd(CDC* pDC);
   void OnNext();
-  void OnLButtonUp(UINT nFlags, CPoint point);
-  void OnLButtonDown(UINT nFlags, CPoint point);
-  void OnHelpButton();
-  void OnGoToAssignments();
-  void OnGuidedTour();
-  void OnDestroy();
-  void OnHandbook();
-  void OnContextHelp();
   void OnUpdateFileClose(CCmdUI* pCmdUI);
   LRESULT OnGetStatusHint(WPARAM wParam, LPARAM lParam);
 
-  CDibButton m_btnNext;
-  CDibButton m_btnAssignments;
-  CDibButton m_btnHelp;
-  HGLOBAL m_hRightDib = nullptr;
-  CToolTipCtrl m_tooltip;
-
  protected:
+  void OnSpotAction(int nAction) override;
   DECLARE_MESSAGE_MAP()
 };

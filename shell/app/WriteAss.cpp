@@ -14,7 +14,6 @@
 
 CWriteAss* g_pWriteAss = nullptr;
 UINT g_nWaveDeviceId = 0;
-BOOL CWriteAss::s_bOnlyRecordCommands = FALSE;
 
 namespace {
 
@@ -281,16 +280,6 @@ void CWriteAss::OnInitialUpdate() {
 
 void CWriteAss::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) {
   CBitForm::OnActivateView(bActivate, pActivateView, pDeactiveView);
-}
-
-BOOL CWriteAss::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
-  if (nCode == CN_COMMAND && pHandlerInfo == nullptr) {
-    AFX_CMDHANDLERINFO info = {};
-    if (!CBitForm::OnCmdMsg(nID, nCode, pExtra, &info)) return FALSE;
-    m_commands.push_back(nID);
-    if (s_bOnlyRecordCommands) return TRUE;
-  }
-  return CBitForm::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
 CStageButton* CWriteAss::GroupButton(int nGroup) {

@@ -57,7 +57,6 @@ class CWriteAss : public CBitForm {
   void OnInitialUpdate() override;
   void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
   void SetupForAssignment() override;
-  BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
   // ---- The window ----
   BOOL OnEraseBkgnd(CDC* pDC);
@@ -153,15 +152,6 @@ class CWriteAss : public CBitForm {
   CStageButton m_btnIntro, m_btnPrewrite, m_btnDraft, m_btnRevise, m_btnProof, m_btnPublish;
   CDibButton m_btnIntroScreen, m_btnDesk, m_btnNext, m_btnPrevious, m_btnHelp;
   int m_nAssignment = 0;
-
-  // ---- Test seams ----
-  // Every command the navigator handled, in order.
-  std::vector<UINT> m_commands;
-  // While set, commands are only noted, not run (the routing tests look at
-  // what reaches the navigator, not at what it does).
-  static BOOL s_bOnlyRecordCommands;
-  // Writes the transcript may still make before one fails (-1: no limit).
-  static int s_nTranscriptWritesLeft;
 
  protected:
   // The six group buttons in group order.

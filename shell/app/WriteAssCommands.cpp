@@ -58,8 +58,6 @@
 #include "wordprocessor/VeskTextFrm.h"
 #include "wordprocessor/VskPgView.h"
 
-int CWriteAss::s_nTranscriptWritesLeft = -1;
-
 namespace {
 
 constexpr char kIndexName[] = "MAIN.IDX";
@@ -361,8 +359,6 @@ BOOL CWriteAss::WriteConferenceTranscript(int& nTranscribed) {
   }
 
   auto write = [&](const std::string& text) {
-    if (s_nTranscriptWritesLeft == 0) AfxThrowFileException(CFileException::diskFull, -1, path);
-    if (s_nTranscriptWritesLeft > 0) --s_nTranscriptWritesLeft;
     file.Write(text.data(), static_cast<UINT>(text.size()));
     file.Flush();
   };

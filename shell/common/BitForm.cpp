@@ -106,35 +106,23 @@ void CBitForm::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeac
 // ---- Palettes ----------------------------------------------------------------
 
 void CBitForm::RebuildPalette() {
-  delete m_pPalette;
-  m_pPalette = nullptr;
-  if (m_hDib == nullptr) return;
-  m_pPalette = new CPalette;
-  HPALETTE hPalette = nullptr;
-  if (!BuildDibPalette(m_hDib, &hPalette) || !m_pPalette->Attach(hPalette)) {
-    // A picture without a colour table (24-bit) is kept and drawn without
-    // a palette.
-    delete m_pPalette;
-    m_pPalette = nullptr;
-  }
+  // A picture without a colour table (24-bit) is kept and drawn without a
+  // palette.
+  ReplaceDibPalette(&m_pPalette, m_hDib);
 }
 
+namespace {
+HPALETTE HandleOf(CPalette* pPalette) { return pPalette != nullptr ? static_cast<HPALETTE>(*pPalette) : nullptr; }
+}  // namespace
+
 int CBitForm::RealizeFormPalette(BOOL bBackground) {
-  CClientDC dc(this);
-  CPalette* pOld = dc.SelectPalette(m_pPalette, bBackground);
-  const int nChanged = static_cast<int>(dc.RealizePalette());
-  if (pOld != nullptr) dc.SelectPalette(pOld, TRUE);
-  dc.RealizePalette();
+  const int nChanged = RealizeWindowPalette(m_hWnd, HandleOf(m_pPalette), bBackground);
   if (nChanged != 0 || bBackground) Invalidate(TRUE);
   return nChanged;
 }
 
 BOOL CBitForm::OnQueryNewPalette() {
-  CClientDC dc(this);
-  CPalette* pOld = dc.SelectPalette(m_pPalette, FALSE);
-  const int nChanged = static_cast<int>(dc.RealizePalette());
-  if (pOld != nullptr) dc.SelectPalette(pOld, TRUE);
-  dc.RealizePalette();
+  const int nChanged = RealizeWindowPalette(m_hWnd, HandleOf(m_pPalette), FALSE);
   if (nChanged != 0) Invalidate(TRUE);
   return nChanged;
 }
@@ -149,14 +137,8 @@ LRESULT CBitForm::OnRealizePalette(WPARAM wParam, LPARAM) {
   if (m_hDib == nullptr || m_pPalette == nullptr) return 0;
   CWnd* pMain = AfxGetMainWnd();
   if (pMain == nullptr) return 0;
-  const HWND hFrom = reinterpret_cast<HWND>(wParam);
-  const BOOL bBackground = hFrom != nullptr && hFrom != m_hWnd;
-  CClientDC dc(pMain);
-  CPalette* pOld = dc.SelectPalette(m_pPalette, bBackground);
-  if (pOld != nullptr) {
-    if (dc.RealizePalette() != 0) OnUpdate(nullptr, 0, nullptr);
-    dc.SelectPalette(pOld, TRUE);
-  }
+  if (RealizePaletteInMainWindow(pMain->m_hWnd, *m_pPalette, m_hWnd, reinterpret_cast<HWND>(wParam)))
+    OnUpdate(nullptr, 0, nullptr);
   return 0;
 }
 

@@ -311,3 +311,26 @@ int DrawDibToDc(HDC hdc, const RECT* pDest, HGLOBAL hDib, const RECT* pSrc, HPAL
   if (hPalette) SelectPalette(hdc, hOldPalette, TRUE);
   return result;
 }
+
+int RealizeWindowPalette(HWND hWnd, HPALETTE hPalette, BOOL bBackground) {
+  HDC hdc = ::GetDC(hWnd);
+  HPALETTE hOld = ::SelectPalette(hdc, hPalette, bBackground);
+  const int nChanged = static_cast<int>(::RealizePalette(hdc));
+  if (hOld != nullptr) ::SelectPalette(hdc, hOld, TRUE);
+  ::RealizePalette(hdc);
+  ::ReleaseDC(hWnd, hdc);
+  return nChanged;
+}
+
+BOOL RealizePaletteInMainWindow(HWND hMain, HPALETTE hPalette, HWND hSelf, HWND hAsker) {
+  const BOOL bBackground = hAsker != nullptr && hAsker != hSelf;
+  HDC hdc = ::GetDC(hMain);
+  HPALETTE hOld = ::SelectPalette(hdc, hPalette, bBackground);
+  BOOL bChanged = FALSE;
+  if (hOld != nullptr) {
+    bChanged = ::RealizePalette(hdc) != 0;
+    ::SelectPalette(hdc, hOld, TRUE);
+  }
+  ::ReleaseDC(hMain, hdc);
+  return bChanged;
+}

@@ -74,3 +74,32 @@ BOOL BuildDibPalette(HGLOBAL hDib, HPALETTE* phPalette);
 // whichever way its rows are stored. Answers the scan lines drawn, 0 on
 // failure (null or damaged picture).
 int DrawDibToDc(HDC hdc, const RECT* pDest, HGLOBAL hDib, const RECT* pSrc, HPALETTE hPalette);
+
+// ---- A picture's palette in a window ----
+
+// Replaces the palette object *ppPalette (deleted) by a new one of type
+// Palette (the framework's palette class) holding hDib's palette; null when
+// there is no picture or it has no colour table (a 24-bit picture is drawn
+// without a palette).
+template <class Palette>
+void ReplaceDibPalette(Palette** ppPalette, HGLOBAL hDib) {
+  delete *ppPalette;
+  *ppPalette = nullptr;
+  if (hDib == nullptr) return;
+  *ppPalette = new Palette;
+  HPALETTE hPalette = nullptr;
+  if (!BuildDibPalette(hDib, &hPalette) || !(*ppPalette)->Attach(hPalette)) {
+    delete *ppPalette;
+    *ppPalette = nullptr;
+  }
+}
+
+// Selects hPalette into the client area of hWnd (as a background palette
+// when bBackground) and realizes it, then selects the old palette back and
+// realizes that; answers how many colours the first realizing changed.
+int RealizeWindowPalette(HWND hWnd, HPALETTE hPalette, BOOL bBackground);
+
+// The main window hMain realizes hPalette for the picture window hSelf, at
+// the request of hAsker (a window other than hSelf makes it a background
+// palette), then selects its old palette back; TRUE when colours changed.
+BOOL RealizePaletteInMainWindow(HWND hMain, HPALETTE hPalette, HWND hSelf, HWND hAsker);

@@ -73,7 +73,14 @@ BOOL CommitAndSaveWorkIn(const CString& strFolder) {
     // A modified document is saved under its own name; one that keeps its
     // text in its own pane (the guidelines' draft) saves it when asked
     // whether it may be left; an unmodified one has nothing to save.
-    const BOOL bSaved = pDoc->IsModified() ? pDoc->DoFileSave() : pDoc->SaveModified();
+    // A save that throws (its folder gone, a full disk) has failed like any
+    // other: the caller says that the work was not saved.
+    BOOL bSaved = FALSE;
+    try {
+      bSaved = pDoc->IsModified() ? pDoc->DoFileSave() : pDoc->SaveModified();
+    } catch (CException* e) {
+      e->Delete();
+    }
     if (!bSaved) bAllSaved = FALSE;
   }
   return bAllSaved;

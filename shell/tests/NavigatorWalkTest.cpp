@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/testing/Scripting.h"
+#include "platform/win32/kernel/faults.h"
 #include "platform/win32/help/recorder.h"
 #include "resources/resource.h"
 #include "shell/common/AssignmentContext.h"
@@ -222,6 +223,31 @@ TEST_F(NavigatorTest, ToolWindowsOpenBesideStageWindowsAndAreFoundAgain) {
   EXPECT_EQ(fx.ShownBoxes().back().text,
             "Could not turn in the document as: \r\nN:\\CLASSES\\ENG101\\DOCS\\STUDE002\\ESSAY2.TXT");
   EXPECT_TRUE(fs::is_directory(Host("net/CLASSES/ENG101/DOCS/STUDE002/ESSAY2.TXT/inside")));
+}
+
+// Turning in first saves the open work; when that cannot be written (here
+// the student's folder takes no new file, as on a full disk) the student
+// is told and nothing is turned in.
+TEST_F(NavigatorTest, ATurnInWhoseOpenWorkCannotBeSavedSaysSoAndTurnsInNothing) {
+  StartAndLogIn(kStudent);
+  OpenNavigator(0);
+  Command(ID_JOURNAL);
+  ASSERT_EQ(Documents(app->m_pAdjunctDocTemplate).size(), 1u);
+  CDocument* pJournal = Documents(app->m_pAdjunctDocTemplate)[0];
+  ASSERT_TRUE(pJournal->IsModified()) << "a new journal is bound to its file and waits for its first save";
+  demo.WriteHostFile("net/USERS/STUDE002/PAPER.TXT", "my paper");
+  KernelFailFileCreationForTests("N:\\USERS\\STUDE002\\", ERROR_DISK_FULL);
+  const size_t nBoxes = fx.ShownBoxes().size();
+  {
+    Scripting scripting(fx);
+    Command(ID_TURN_IN_DOCUMENT);
+    EXPECT_TRUE(scripting.unexpected().empty()) << "no file dialog";
+  }
+  KernelFailFileCreationForTests(nullptr, 0);
+  ASSERT_GT(fx.ShownBoxes().size(), nBoxes);
+  EXPECT_EQ(fx.ShownBoxes().back().text, kWorkNotSavedNothingTurnedIn);
+  EXPECT_FALSE(fs::exists(Host("net/CLASSES/ENG101/DOCS/STUDE002/PAPER.TXT")));
+  EXPECT_TRUE(pJournal->IsModified()) << "the journal still holds what was typed";
 }
 
 TEST_F(NavigatorTest, AnnouncementsForReadingReplaceThePostingWindow) {

@@ -2,6 +2,10 @@
 // table over the three kinds of user, the six kinds of window and the routed
 // commands; the frames' own behaviour (closing, the left limit under a real
 // drag, the video hint, greyed Save, File Close, no save question).
+#include <set>
+#include <string>
+#include <vector>
+
 #include "platform/testing/Scripting.h"
 #include "resources/resource.h"
 #include "shell/app/DeskView.h"
@@ -31,6 +35,8 @@
 
 namespace {
 
+using kestrane_testing::Scripting;
+
 enum class Window { kIntro, kDesk, kPicker, kStage, kPrompt, kMessages };
 const char* Name(Window w) {
   static const char* const names[] = {"opening screen", "desk", "picker", "stage", "prompt", "messages"};
@@ -42,22 +48,18 @@ constexpr char kNoLesson[] = "There is no lesson currently open.";
 
 class RoutingTest : public ScreenTest {
  protected:
-  // The table looks at what reaches the navigator, not at what it does.
-  void SetUp() override {
-    ScreenTest::SetUp();
-    CWriteAss::s_bOnlyRecordCommands = TRUE;
-  }
-  void TearDown() override {
-    CWriteAss::s_bOnlyRecordCommands = FALSE;
-    ScreenTest::TearDown();
-  }
   // Opens the window as the active one; with bNavigator the navigator is
   // open (with assignment nAssignment) beside it.
   CMDIChildWnd* Open(Window w, bool bNavigator, int nAssignment) {
     Main()->CloseAssignmentPalette();
     Main()->CloseDeskScreens();
     fx.RunApp();
-    for (CDocTemplate* pTemplate : {app->m_pStageTemplate, app->m_pPromptTemplate, app->m_pMailTemplate}) {
+    // (The tools too: those the bitmap screens ran above hold work of
+    // their own.)
+    for (CDocTemplate* pTemplate :
+         {app->m_pStageTemplate, app->m_pPromptTemplate, app->m_pMailTemplate, app->m_pAdjunctDocTemplate,
+          app->m_pWordProcessorTemplate, app->m_pDictionaryTemplate, app->m_pMediaTemplate,
+          app->m_pConferenceTemplate}) {
       for (CDocument* pDoc : Documents(pTemplate)) pDoc->OnCloseDocument();
     }
     app->m_nCurrentAssignment = nAssignment;
@@ -94,9 +96,59 @@ class RoutingTest : public ScreenTest {
   }
   // Every window kind against every routed command, for one user.
   void RoutesAsItsKindDoes(const TestUser* user);
-  std::vector<UINT> NavigatorCommands() const {
-    return g_pWriteAss != nullptr ? g_pWriteAss->m_commands : std::vector<UINT>{};
+  // What a command sent to the main window over the active window pFrame
+  // brings up: the message it shows, else the modal window it asks for (as
+  // the scripting names an unanswered one), else the frame class of the
+  // window it opens or activates, else "nothing". What it opened closes
+  // again (its document unasked) and pFrame is active again.
+  std::string Effect(UINT nID, CMDIChildWnd* pFrame) {
+    const HWND hFrame = pFrame->m_hWnd;
+    std::set<HWND> before;
+    for (CMDIChildWnd* pChild : Children()) before.insert(pChild->m_hWnd);
+    const size_t nBoxes = fx.ShownBoxes().size();
+    std::string effect = "nothing";
+    {
+      Scripting scripting(fx);
+      Main()->SendMessage(WM_COMMAND, nID, 0);
+      fx.RunApp();
+      if (!scripting.unexpected().empty()) effect = scripting.unexpected().front();
+    }
+    if (fx.ShownBoxes().size() > nBoxes) effect = "message: " + fx.ShownBoxes()[nBoxes].text;
+    std::vector<CMDIChildWnd*> opened;
+    for (CMDIChildWnd* pChild : Children())
+      if (before.count(pChild->m_hWnd) == 0) opened.push_back(pChild);
+    CMDIChildWnd* pActive = ActiveChild();
+    CMDIChildWnd* pShown = !opened.empty() ? opened.front() : pActive != nullptr && pActive->m_hWnd != hFrame ? pActive : nullptr;
+    if (pShown != nullptr && effect == "nothing") effect = pShown->GetRuntimeClass()->m_lpszClassName;
+    for (CMDIChildWnd* pChild : opened) {
+      if (CDocument* pDoc = pChild->GetActiveDocument()) pDoc->OnCloseDocument();
+      fx.RunApp();
+    }
+    if (::IsWindow(hFrame)) {
+      Main()->MDIActivate(pFrame);
+      fx.RunApp();
+    }
+    return effect;
   }
+  std::vector<CMDIChildWnd*> Children() const {
+    std::vector<CMDIChildWnd*> children;
+    for (HWND h = ::GetWindow(Main()->m_hWndMDIClient, GW_CHILD); h != nullptr; h = ::GetWindow(h, GW_HWNDNEXT))
+      if (auto* pChild = DYNAMIC_DOWNCAST(CMDIChildWnd, CWnd::FromHandlePermanent(h))) children.push_back(pChild);
+    return children;
+  }
+};
+
+// What each tool command forwarded to the navigator brings up.
+struct ToolCase {
+  UINT nID;
+  const char* effect;
+};
+const ToolCase kToolCases[] = {
+    {ID_FILE_OPEN, "common dialog: open"},   {ID_DICTIONARY, "CChildFrame"},
+    {ID_TURN_IN_DOCUMENT, "common dialog: open"}, {ID_JOURNAL, "CADJFrame"},
+    {ID_READ_DOCUMENT, "common dialog: open"}, {ID_ANNOUNCEMENTS, "CADJFrame"},
+    {ID_MESSAGES, "CMailWnd"},               {ID_CONFERENCING, "CConfFrm"},
+    {ID_WORD_PROCESSOR, "CVeskTextFrm"},     {ID_MEDIA_CENTER, "CMedSplit"},
 };
 
 void RoutingTest::RoutesAsItsKindDoes(const TestUser* user) {
@@ -109,6 +161,9 @@ void RoutingTest::RoutesAsItsKindDoes(const TestUser* user) {
                         ID_ANNOUNCEMENTS, ID_MESSAGES,      ID_CONFERENCING,     ID_WORD_PROCESSOR, ID_MEDIA_CENTER};
   {
     SCOPED_TRACE(user->first);
+    // The class's mail and conference folders, so their windows open.
+    demo.MakeHostFolder("net/CLASSES/ENG101/MAIL");
+    demo.MakeHostFolder("net/CLASSES/ENG101/CHAT");
     StartAndLogIn(*user);
     const bool instructor = user != &kStudent;
     const bool administrator = user == &kAdministrator;
@@ -142,46 +197,32 @@ void RoutingTest::RoutesAsItsKindDoes(const TestUser* user) {
       } else {
         // Without a navigator: dropped, with no word.
         const size_t nBoxes = fx.ShownBoxes().size();
-        for (UINT nID : tools) Main()->SendMessage(WM_COMMAND, nID, 0);
-        fx.RunApp();
+        for (UINT nID : tools) EXPECT_EQ(Effect(nID, ActiveChild()), "nothing") << nID;
         EXPECT_EQ(fx.ShownBoxes().size(), nBoxes);
-        // With one: forwarded to it.
-        Open(w, true, 0);
-        for (UINT nID : tools) Main()->SendMessage(WM_COMMAND, nID, 0);
-        fx.RunApp();
-        EXPECT_EQ(NavigatorCommands(), all);
+        // With one: forwarded to it, which opens the tool.
+        CMDIChildWnd* pFrame = Open(w, true, 0);
+        for (const ToolCase& c : kToolCases) EXPECT_EQ(Effect(c.nID, pFrame), c.effect) << c.nID;
       }
 
-      // Stage commands and Start Over. The navigator only notes what
-      // reaches it, so one window set-up serves both commands.
+      // Stage commands and Start Over.
       const UINT stageCommands[] = {ID_STAGE_HELLO, ID_START_OVER};
       // No assignment, though the navigator is open: the message. (The
       // lesson windows still have the navigator of the tools above.)
       if (IsBitmapScreen(w)) Open(w, true, 0);
       for (UINT nID : stageCommands) {
         SCOPED_TRACE(nID);
-        if (g_pWriteAss != nullptr) g_pWriteAss->m_commands.clear();
         const size_t nBoxes = fx.ShownBoxes().size();
-        Main()->SendMessage(WM_COMMAND, nID, 0);
-        fx.RunApp();
-        if (IsBitmapScreen(w)) {
-          EXPECT_EQ(fx.ShownBoxes().size(), nBoxes) << "the screens leave stage commands alone";
-        } else {
-          ASSERT_EQ(fx.ShownBoxes().size(), nBoxes + 1);
-          EXPECT_EQ(fx.ShownBoxes().back().text, kNoLesson);
-          EXPECT_TRUE(NavigatorCommands().empty());
-        }
+        // (No stage window, no Start Over dialog.)
+        EXPECT_EQ(Effect(nID, ActiveChild()), IsBitmapScreen(w) ? "nothing" : std::string("message: ") + kNoLesson)
+            << "the screens leave stage commands alone";
+        EXPECT_EQ(fx.ShownBoxes().size(), nBoxes + (IsBitmapScreen(w) ? 0 : 1));
       }
       if (IsBitmapScreen(w)) continue;
-      // With an assignment: forwarded.
-      Open(w, true, 3);
-      for (UINT nID : stageCommands) {
-        SCOPED_TRACE(nID);
-        g_pWriteAss->m_commands.clear();
-        Main()->SendMessage(WM_COMMAND, nID, 0);
-        fx.RunApp();
-        EXPECT_EQ(NavigatorCommands(), std::vector<UINT>{nID});
-      }
+      // With an assignment: forwarded, so the navigator opens the stage or
+      // asks what to start over.
+      CMDIChildWnd* pFrame = Open(w, true, 3);
+      EXPECT_EQ(Effect(ID_STAGE_HELLO, pFrame), "CGuidWnd");
+      EXPECT_EQ(Effect(ID_START_OVER, pFrame), "dialog: Start Over");
     }
   }
 }

@@ -12,6 +12,7 @@
 
 #include "classnet/MessageStore.h"
 #include "platform/testing/Scripting.h"
+#include "platform/win32/kernel/faults.h"
 #include "resources/resource.h"
 #include "shell/app/WriteAss.h"
 #include "shell/tests/NavigatorTestSupport.h"
@@ -109,16 +110,17 @@ TEST_F(TranscriptTest, AFailedWriteSaysSoAndKeepsTheRestOfTheConference) {
   StartAndLogIn(kInstructor);
   OpenNavigator(0);
   WriteConference();
-  // The heading and two messages are written; the third write fails.
-  CWriteAss::s_nTranscriptWritesLeft = 3;
+  // The class folder's disk holds the heading and two messages; writing
+  // the third fails.
+  const size_t nFits = std::string(kGolden).find("Sam Student:\r\nThursday");
+  ASSERT_NE(nFits, std::string::npos);
+  KernelFailFileWritesForTests("N:\\CLASSES\\ENG101\\", static_cast<DWORD>(nFits), ERROR_DISK_FULL);
   Transcribe();
-  CWriteAss::s_nTranscriptWritesLeft = -1;
+  KernelFailFileWritesForTests(nullptr, 0, 0);
   EXPECT_EQ(fx.ShownBoxes().back().text, std::string("Could not write message to transcript file: \r\n") + kTranscript);
   EXPECT_TRUE(IndexExists());
   EXPECT_EQ(LiveMessages(), 1) << "the messages written are gone from the conference, the third stays";
-  const std::string text = ReadHost("net/CLASSES/ENG101/TRANS.TXT");
-  EXPECT_EQ(text, std::string(kGolden).substr(0, text.size()));
-  EXPECT_NE(text.find("Good afternoon."), std::string::npos);
+  EXPECT_EQ(ReadHost("net/CLASSES/ENG101/TRANS.TXT"), std::string(kGolden).substr(0, nFits));
   // The program goes on: the rest can be transcribed after.
   ASSERT_NE(g_pWriteAss, nullptr);
 }

@@ -175,28 +175,30 @@ TEST_F(DictionaryWindowTest, WordsNotFoundGiveSuggestionsOrSaySo) {
 }
 
 TEST_F(DictionaryWindowTest, TheSameWordIsLookedUpOnce) {
+  // Each step's word differs from the last one looked up at most in case,
+  // so the word the document last looked up tells whether the step looked
+  // it up again or only showed the answer it had.
   struct Step {
     const char* word;
     int button;
-    int dictionaryLookUps;
-    int thesaurusLookUps;
+    const char* lookedUp;  // the word of the last look-up after the step
     int mode;
   };
   const Step steps[] = {
-      {"happy", 1004, 0, 1, CDsth5Doc::kModeSynonyms},
-      {"happy", 1004, 0, 1, CDsth5Doc::kModeSynonyms},   // shown again
-      {"HAPPY", 1004, 0, 1, CDsth5Doc::kModeSynonyms},   // case does not count
-      {"HAPPY", 1005, 0, 2, CDsth5Doc::kModeAntonyms},   // ... but for antonyms it does
-      {"HAPPY", 1005, 0, 2, CDsth5Doc::kModeAntonyms},
-      {"happy", 1000, 1, 2, CDsth5Doc::kModeSenses},     // the dictionary was not asked yet
-      {"happy", 1000, 1, 2, CDsth5Doc::kModeSenses},
-      {"happy", 1005, 1, 3, CDsth5Doc::kModeAntonyms},   // after senses the thesaurus again
-      {"sad", 1000, 2, 3, CDsth5Doc::kModeSenses},
+      {"happy", 1004, "happy", CDsth5Doc::kModeSynonyms},
+      {"happy", 1004, "happy", CDsth5Doc::kModeSynonyms},   // shown again
+      {"HAPPY", 1004, "happy", CDsth5Doc::kModeSynonyms},   // case does not count
+      {"HAPPY", 1005, "HAPPY", CDsth5Doc::kModeAntonyms},   // ... but for antonyms it does
+      {"HAPPY", 1005, "HAPPY", CDsth5Doc::kModeAntonyms},
+      {"happy", 1000, "happy", CDsth5Doc::kModeSenses},     // the dictionary was not asked yet
+      {"Happy", 1000, "happy", CDsth5Doc::kModeSenses},     // shown again
+      {"HAPPY", 1004, "HAPPY", CDsth5Doc::kModeSynonyms},   // after senses the thesaurus again
+      {"happy", 1004, "HAPPY", CDsth5Doc::kModeSynonyms},
+      {"sad", 1000, "sad", CDsth5Doc::kModeSenses},
   };
   for (const Step& step : steps) {
     Ask(step.word, step.button);
-    EXPECT_EQ(doc->m_nDictionaryLookUps, step.dictionaryLookUps) << step.word << " " << step.button;
-    EXPECT_EQ(doc->m_nThesaurusLookUps, step.thesaurusLookUps) << step.word << " " << step.button;
+    EXPECT_STREQ(doc->m_strLookedUp, step.lookedUp) << step.word << " " << step.button;
     EXPECT_EQ(doc->m_nDisplayMode, step.mode) << step.word << " " << step.button;
   }
   // Shown again, the same text.
@@ -251,7 +253,7 @@ TEST_F(DictionaryWindowTest, DoubleClickingAWordFillsTheWordBox) {
   CString stored;
   app->m_strLookupWord.Get(stored);
   EXPECT_STREQ(stored, "dont");
-  EXPECT_EQ(doc->m_nThesaurusLookUps, 1) << "no look-up until a button is pressed";
+  EXPECT_STREQ(doc->m_strLookedUp, "happy") << "no look-up until a button is pressed";
   clickAt(7);   // the comma: nothing left of it, the box keeps its word
   EXPECT_EQ(WordBox(), "dont");
   clickAt(11);  // "thing"

@@ -9,3 +9,10 @@
 // (ERROR_ACCESS_DENIED) or a full disk (ERROR_DISK_FULL) would make it fail.
 // Opening existing files is unaffected. A null folder ends it.
 void KernelFailFileCreationForTests(LPCSTR lpFolder, DWORD dwError);
+
+// From now on, files directly in folder lpFolder (a Windows path) take only
+// dwBytes more bytes between them, as a disk that fills up would: a write
+// reaching past them writes what still fits and fails with dwError
+// (ERROR_DISK_FULL), and every later write there fails the same way. Files
+// elsewhere are unaffected. A null folder ends it.
+void KernelFailFileWritesForTests(LPCSTR lpFolder, DWORD dwBytes, DWORD dwError);

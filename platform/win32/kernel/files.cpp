@@ -12,6 +12,8 @@
 // A new handle checks, under an exclusive gate byte, that nobody denies what
 // it asks and nobody holds what it denies. Program locks are clipped below
 // kShareBase so they never meet these bytes.
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -216,20 +218,65 @@ bool CreationFailsForTests(const std::string& host) {
   return true;
 }
 
+// The folder (host path) whose files take only so many more bytes, as
+// tests asked; g_failWritesOn spares every other write the lock.
+std::atomic<bool> g_failWritesOn{false};
+std::mutex g_failWriteLock;
+std::string g_failWriteFolder;
+uint64_t g_failWriteBytesLeft = 0;
+DWORD g_failWriteError = 0;
+
+// The host folder of a path: everything before its last slash.
+std::string HostFolderOf(const std::string& host) {
+  const size_t slash = host.find_last_of('/');
+  return slash == std::string::npos ? std::string() : host.substr(0, slash);
+}
+
+// How many of `count` bytes a write to host path `host` may make before the
+// space tests set aside runs out (all of them outside that folder); takes
+// them from what is left.
+size_t WritableForTests(const std::string& host, size_t count) {
+  if (!g_failWritesOn.load(std::memory_order_relaxed)) return count;
+  std::lock_guard<std::mutex> hold(g_failWriteLock);
+  if (g_failWriteFolder.empty() || HostFolderOf(host) != g_failWriteFolder) return count;
+  const size_t allowed = static_cast<size_t>(std::min<uint64_t>(count, g_failWriteBytesLeft));
+  g_failWriteBytesLeft -= allowed;
+  return allowed;
+}
+
+DWORD WriteErrorForTests() {
+  std::lock_guard<std::mutex> hold(g_failWriteLock);
+  return g_failWriteError;
+}
+
+// A Windows folder as the host folder the fault seams compare with.
+std::string FaultFolder(LPCSTR lpFolder) {
+  char host[PATH_MAX];
+  const DWORD n = KernelWindowsPathToHost(lpFolder, host, sizeof host);
+  if (n == 0 || n >= sizeof host) return std::string();
+  std::string folder(host, n);
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder;
+}
+
 }  // namespace kernel
 
 using namespace kernel;
+
+void KernelFailFileWritesForTests(LPCSTR lpFolder, DWORD dwBytes, DWORD dwError) {
+  std::lock_guard<std::mutex> hold(g_failWriteLock);
+  g_failWriteFolder = lpFolder != nullptr ? FaultFolder(lpFolder) : std::string();
+  g_failWriteBytesLeft = dwBytes;
+  g_failWriteError = dwError;
+  g_failWritesOn.store(!g_failWriteFolder.empty());
+}
 
 void KernelFailFileCreationForTests(LPCSTR lpFolder, DWORD dwError) {
   std::lock_guard<std::mutex> hold(g_failCreateLock);
   g_failCreateFolder.clear();
   g_failCreateError = dwError;
   if (lpFolder == nullptr) return;
-  char host[PATH_MAX];
-  const DWORD n = KernelWindowsPathToHost(lpFolder, host, sizeof host);
-  if (n == 0 || n >= sizeof host) return;
-  g_failCreateFolder.assign(host, n);
-  while (g_failCreateFolder.size() > 1 && g_failCreateFolder.back() == '/') g_failCreateFolder.pop_back();
+  g_failCreateFolder = FaultFolder(lpFolder);
 }
 
 HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
@@ -451,8 +498,10 @@ BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite, LPDW
     SetLastError(ERROR_LOCK_VIOLATION);
     return FALSE;
   }
-  while (done < nNumberOfBytesToWrite) {
-    ssize_t n = pwrite(f->fd, in + done, nNumberOfBytesToWrite - done, at + static_cast<off_t>(done));
+  // (A test's full disk: the bytes that still fit, then its error.)
+  const size_t writable = WritableForTests(f->host, nNumberOfBytesToWrite);
+  while (done < writable) {
+    ssize_t n = pwrite(f->fd, in + done, writable - done, at + static_cast<off_t>(done));
     if (n < 0) {
       if (errno == EINTR) continue;
       SetErrorFromErrno(errno);
@@ -467,6 +516,12 @@ BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite, LPDW
       return FALSE;
     }
     done += static_cast<size_t>(n);
+  }
+  if (done < nNumberOfBytesToWrite) {
+    SetLastError(WriteErrorForTests());
+    f->pos.store(at + static_cast<off_t>(done));
+    if (lpNumberOfBytesWritten) *lpNumberOfBytesWritten = static_cast<DWORD>(done);
+    return FALSE;
   }
   f->pos.store(at + static_cast<off_t>(done));
   if (f->writeThrough) fdatasync(f->fd);

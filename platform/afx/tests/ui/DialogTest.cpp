@@ -187,4 +187,31 @@ TEST(FormViewTest, FormFromTemplateExchangesDataAndDrawsItsOwnerDrawnButton) {
   fx.CloseAll();
 }
 
+// A form whose window the system refuses (here a training hook forbids the
+// main window's new children) answers FALSE, having deleted itself once as
+// a view does, and touches nothing of itself afterwards.
+HWND g_hRefusingParent = nullptr;
+HHOOK g_hRefusingHook = nullptr;
+LRESULT CALLBACK RefuseChildren(int nCode, WPARAM wParam, LPARAM lParam) {
+  if (nCode == HCBT_CREATEWND && reinterpret_cast<CBT_CREATEWNDA*>(lParam)->lpcs->hwndParent == g_hRefusingParent)
+    return 1;
+  return ::CallNextHookEx(g_hRefusingHook, nCode, wParam, lParam);
+}
+
+TEST(FormViewTest, AFormWhoseWindowIsRefusedDeletesItselfOnce) {
+  CSampleApp app;
+  kestrane_testing::AfxFixture fx;
+  ASSERT_TRUE(fx.Start(&app));
+  CWnd* pMain = AfxGetMainWnd();
+  ASSERT_NE(pMain, nullptr);
+  g_hRefusingParent = pMain->m_hWnd;
+  g_hRefusingHook = ::SetWindowsHookExA(WH_CBT, RefuseChildren, nullptr, 0);
+  ASSERT_NE(g_hRefusingHook, nullptr);
+  auto* pForm = new CNameForm;
+  EXPECT_FALSE(pForm->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 100), pMain, 1, nullptr));
+  ::UnhookWindowsHookEx(g_hRefusingHook);
+  fx.RunApp();
+  fx.CloseAll();
+}
+
 }  // namespace

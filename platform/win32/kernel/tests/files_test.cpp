@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/win32/kernel/faults.h"
 #include "platform/win32/kernel/kernel.h"
 #include "test_support.h"
 
@@ -179,6 +180,41 @@ TEST_F(Files, ReadWriteSeekAndTruncate) {
   EXPECT_FALSE(ReadFile(h, buf, 1, &n, nullptr));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
   EXPECT_FALSE(CloseHandle(h));
+}
+
+// A test's full disk: the files of one folder share the bytes left, a
+// write past them keeps what fit and fails with the error asked for, later
+// writes there fail whole, files elsewhere go on, and ending it frees the
+// folder again.
+TEST_F(Files, AFolderWhoseDiskFillsTakesOnlyTheBytesLeft) {
+  tree_.MakeDir("full");
+  tree_.MakeDir("full/inner");
+  HANDLE a = Open("T:\\full\\a.txt", GENERIC_WRITE, 0, CREATE_ALWAYS);
+  HANDLE b = Open("T:\\full\\b.txt", GENERIC_WRITE, 0, CREATE_ALWAYS);
+  HANDLE inner = Open("T:\\full\\inner\\c.txt", GENERIC_WRITE, 0, CREATE_ALWAYS);
+  HANDLE other = Open("T:\\d.txt", GENERIC_WRITE, 0, CREATE_ALWAYS);
+  for (HANDLE h : {a, b, inner, other}) ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  KernelFailFileWritesForTests("T:\\full\\", 10, ERROR_DISK_FULL);
+  DWORD n = 99;
+  EXPECT_TRUE(WriteFile(a, "012345", 6, &n, nullptr));
+  EXPECT_EQ(n, 6u);
+  EXPECT_FALSE(WriteFile(b, "abcdef", 6, &n, nullptr)) << "4 of the 10 bytes are left";
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DISK_FULL));
+  EXPECT_EQ(n, 4u);
+  EXPECT_FALSE(WriteFile(a, "6", 1, &n, nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DISK_FULL));
+  EXPECT_EQ(n, 0u);
+  EXPECT_TRUE(WriteFile(a, "", 0, &n, nullptr)) << "nothing to write always fits";
+  EXPECT_TRUE(WriteFile(inner, "inner", 5, &n, nullptr)) << "a folder inside is another folder";
+  EXPECT_TRUE(WriteFile(other, "other", 5, &n, nullptr));
+  KernelFailFileWritesForTests(nullptr, 0, 0);
+  EXPECT_TRUE(WriteFile(a, "6", 1, &n, nullptr));
+  EXPECT_EQ(n, 1u);
+  for (HANDLE h : {a, b, inner, other}) CloseHandle(h);
+  EXPECT_EQ(tree_.Read("full/a.txt"), "0123456");
+  EXPECT_EQ(tree_.Read("full/b.txt"), "abcd");
+  EXPECT_EQ(tree_.Read("full/inner/c.txt"), "inner");
+  EXPECT_EQ(tree_.Read("d.txt"), "other");
 }
 
 // Each handle has its own file pointer: transfers through one never move
