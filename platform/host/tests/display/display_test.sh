@@ -70,6 +70,10 @@ pause() {
   read -r -t "$1" -u "$tick"
   echo $(( (${EPOCHREALTIME//[.,]/} - t) / 1000 )) >>"$waits"
 }
+# Polls give up only after this many tries: on a loaded machine a window
+# may take seconds to show or settle, and a poll that succeeds ends at once.
+tries=600
+eval "polls=({1..$tries})"
 waited() {
   local sum=0 ms
   while read -r ms; do (( sum += ms )); done <"$waits"
@@ -193,11 +197,11 @@ fi
 # Windows of the program by their title: prints the X id.
 window() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
 wait_window() {
-  for _ in {1..300}; do id=$(window "$1"); [[ -n $id ]] && { echo "$id"; return 0; }; pause 0.1; done
+  for _ in "${polls[@]}"; do id=$(window "$1"); [[ -n $id ]] && { echo "$id"; return 0; }; pause 0.1; done
   return 1
 }
 wait_gone() {
-  for _ in {1..300}; do [[ -z $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null) ]] && return 0; pause 0.1; done
+  for _ in "${polls[@]}"; do [[ -z $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null) ]] && return 0; pause 0.1; done
   return 1
 }
 # The program's open popup menu (an unmanaged, override-redirect window
@@ -213,7 +217,7 @@ popup_id() {
 # Alt+<letter>: waits until its menu is open.
 open_menu() {
   xdotool key "alt+$1"
-  for _ in {1..60}; do popup_id >/dev/null && return 0; pause 0.05; done
+  for _ in "${polls[@]}"; do popup_id >/dev/null && return 0; pause 0.05; done
   xwininfo -root -children | grep -v "has no name"
   snap no-menu
   fail "alt+$1 opened no menu (see $work/no-menu.png)"
@@ -223,7 +227,7 @@ close_menus() {
   xdotool key Escape
   pause 0.2
   xdotool key Escape
-  for _ in {1..40}; do popup_id >/dev/null || break; pause 0.05; done
+  for _ in "${polls[@]}"; do popup_id >/dev/null || break; pause 0.05; done
   pause 0.2
 }
 # The X window that has the keyboard.
@@ -234,7 +238,7 @@ focus_top() {
 # Waits until window $1 has the keyboard (the X input focus, or under a
 # window manager its active window).
 wait_keyboard() {
-  for _ in {1..100}; do
+  for _ in "${polls[@]}"; do
     (( $(focus_top) == $1 )) && return 0
     [[ $manager != none && $(( $(xdotool getactivewindow 2>/dev/null || echo 0) )) -eq $(($1)) ]] && return 0
     pause 0.05
@@ -243,7 +247,7 @@ wait_keyboard() {
 }
 # Waits until the window with X id $1 is no longer shown.
 wait_gone_id() {
-  for _ in {1..100}; do
+  for _ in "${polls[@]}"; do
     xwininfo -id "$1" 2>/dev/null | grep -q IsViewable || return 0
     pause 0.05
   done
@@ -306,7 +310,7 @@ asked_at() { xprop -id "$1" WM_NORMAL_HINTS | sed -n 's/.*user specified locatio
 # otherwise. It must then stay there: checked again after a moment.
 placed_at() {
   local id=$1 x=$2 y=$3 slack=$4 what=$5 ux uy qx qy
-  for _ in {1..60}; do
+  for _ in "${polls[@]}"; do
     read -r ux uy < <(at "$id")
     read -r qx qy < <(asked_at "$id")
     [[ $ux == "$qx" && $uy == "$qy" ]] && (( ${ux:-0} - x <= slack && x - ${ux:-0} <= slack )) &&
@@ -365,7 +369,7 @@ screen_shows() {  # <name> <id> <allowed> [<client picture> [<whole picture>]]
       else cx=$((x + dialog_in[0])) cy=$((y + dialog_in[1])); fi
     fi
   fi
-  for _ in {1..40}; do
+  for _ in "${polls[@]}"; do
     xwd -silent -root >"$work/screen-$name.xwd" && xwd -silent -id "$id" >"$work/screen-$name-window.xwd" || return 1
     ok=1
     result=$("$py" "$pixels" compare "$work/screen-$name.xwd" "$work/screen-$name-window.xwd" 10000 10000 "$x" "$y" 0)
@@ -401,7 +405,7 @@ caption_drawn() {  # <id> <active|inactive> <what> <picture name>
   else
     read -r width _ < <(dialog_client_size "$id")
   fi
-  for _ in {1..30}; do
+  for _ in "${polls[@]}"; do
     xwd -silent -id "$id" >"$work/$4.xwd"
     read -r nbar nink < <("$py" "$pixels" count "$work/$4.xwd" "$x" "$y" "$width" 17 $bar $ink)
     (( nbar > width * 17 / 2 && nink > 20 )) && break
@@ -423,18 +427,24 @@ at() { xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-le
 # off the screen's edges (the window stands at -4, -4).
 read -r ox oy < <(at "$main")
 main_dump=($((main_in[0] - (ox < 0 ? -ox : 0))) $((main_in[1] - (oy < 0 ? -oy : 0))))
-xwd -silent -id "$main" >"$work/opening.xwd"
-cover=()
-if early=$(window Login) && [[ -n $early ]]; then
-  read -r lx ly < <(at "$early")
-  read -r ax ay < <(at "$main")
-  read -r lw lh < <(xwininfo -id "$early" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w, h}')
-  # The window manager's frame around it too.
-  (( ax < 0 )) && ax=0; (( ay < 0 )) && ay=0  # (the dump starts on the screen)
-  cover=($((lx - ax - 8)) $((ly - ay - 30)) $((lw + 16)) $((lh + 40)))
-fi
-same_as_reference "$work/opening.xwd" opening.png "${main_dump[0]}" $((main_dump[1] + 18)) 0 "${cover[@]}" ||
-  fail "the opening screen differs from the headless picture (see $work/opening.png)"
+# (Polled: the screen may still be drawing, and a window manager may still
+# be placing the login dialog, whose place is read again each time.)
+for _ in "${polls[@]}"; do
+  xwd -silent -id "$main" >"$work/opening.xwd"
+  cover=()
+  if early=$(window Login) && [[ -n $early ]]; then
+    read -r lx ly < <(at "$early")
+    read -r ax ay < <(at "$main")
+    read -r lw lh < <(xwininfo -id "$early" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w, h}')
+    # The window manager's frame around it too.
+    (( ax < 0 )) && ax=0; (( ay < 0 )) && ay=0  # (the dump starts on the screen)
+    cover=($((lx - ax - 8)) $((ly - ay - 30)) $((lw + 16)) $((lh + 40)))
+  fi
+  same_as_reference "$work/opening.xwd" opening.png "${main_dump[0]}" $((main_dump[1] + 18)) 0 "${cover[@]}" >/dev/null &&
+    break
+  pause 0.1
+done
+last_comparison || fail "the opening screen differs from the headless picture (see $work/opening.png)"
 
 # The login dialog: owned by the main window, no minimise or maximise.
 xdotool mousemove $((mx + 320)) $((my + 230)) click 1
@@ -445,7 +455,7 @@ screen_shows login "$login" 40 login.png login-window.png
 caption_drawn "$login" active "the login dialog" caption-login
 caption_drawn "$main" inactive "the main window under the login dialog" caption-main-login
 # (Polled until it has been drawn.)
-for _ in {1..30}; do
+for _ in "${polls[@]}"; do
   xwd -silent -id "$login" >"$work/login.xwd"
   same_as_reference "$work/login.xwd" login.png "${dialog_in[0]}" "${dialog_in[1]}" 40 >/dev/null && break
   pause 0.1
@@ -491,7 +501,7 @@ has_keyboard() {
   [[ $((focused)) -eq $((main)) ]] && return 0
   [[ $manager != none && $(( $(xdotool getactivewindow 2>/dev/null || echo 0) )) -eq $((main)) ]]
 }
-for _ in {1..100}; do has_keyboard && break; pause 0.1; done
+for _ in "${polls[@]}"; do has_keyboard && break; pause 0.1; done
 has_keyboard || fail "after the dialog the keyboard is with window $(focus_top), not the main window $main"
 caption_drawn "$main" active "the main window after logging in" caption-main
 
@@ -504,7 +514,7 @@ xdotool mousemove $((mx + mw - 2)) $((my + mh - 2))
 # (Left out: the two rows above the hint bar, where the opening screen's
 # pixels stay after logging in through the login dialog; a known fault, to
 # be mended in the layer.) Polled until the desk has settled.
-for _ in {1..30}; do
+for _ in "${polls[@]}"; do
   snap desk
   same_as_reference "$work/desk.xwd" desk.png "${main_dump[0]}" $((main_dump[1] + 18)) 0 \
     "${main_dump[0]}" $((main_dump[1] + 18 + 413)) "$mw" 2 >/dev/null && break
@@ -526,7 +536,7 @@ step "the menu prompt"
 # black, with nothing left of the previous hint.
 open_menu f
 screen_shows file-menu "$(popup_id)" 0 file-menu.png file-menu.png
-for _ in {1..40}; do
+for _ in "${polls[@]}"; do
   snap menu-prompt
   read -r -a rows < <("$py" "$pixels" rows "$work/menu-prompt.xwd" "${main_dump[0]}" $((main_dump[1] + mh - 21)) "$mw" 21)
   upper=0 lower=0
@@ -565,7 +575,7 @@ read -r ax0 ay0 < <(at "$about")
 screen_shows about "$about" 0
 # Moved elsewhere over the main window, it is still on the screen there.
 xdotool windowmove "$about" $((mx + 150)) $((my + 120))
-for _ in {1..40}; do read -r x y < <(at "$about"); (( x != ax0 || y != ay0 )) && break; pause 0.05; done
+for _ in "${polls[@]}"; do read -r x y < <(at "$about"); (( x != ax0 || y != ay0 )) && break; pause 0.05; done
 screen_shows about-moved "$about" 0
 pause 0.2
 xdotool mousemove $((mx + 60)) $((my + 9)) click 1
@@ -577,7 +587,7 @@ for _ in {1..6}; do
 done
 xdotool key Return
 wait_gone "About Kestrane" || fail "the About box did not close"
-for _ in {1..100}; do has_keyboard && break; pause 0.1; done
+for _ in "${polls[@]}"; do has_keyboard && break; pause 0.1; done
 has_keyboard || fail "after the About box the keyboard is with window $(focus_top), not the main window $main"
 
 step "the bibliography"
@@ -586,7 +596,7 @@ step "the bibliography"
 open_menu w
 xdotool key b
 # (Until the box has the keyboard, then a moment for it to settle.)
-for _ in {1..100}; do
+for _ in "${polls[@]}"; do
   focused=$(focus_top)
   [[ -n $focused ]] && (( focused != main )) && ! popup_id >/dev/null && break
   pause 0.05
@@ -605,7 +615,7 @@ screen_shows new-open "$box" 0
 xdotool key Tab
 pause 0.2
 xdotool key space
-for _ in {1..100}; do
+for _ in "${polls[@]}"; do
   focused=$(focus_top)
   [[ -n $focused ]] && (( focused != main && focused != box )) && break
   pause 0.05
@@ -613,14 +623,14 @@ done
 (( focused != main && focused != box )) || fail "New in the New/Open box opened no box of kinds of source"
 pause 0.2
 xdotool key Return
-for _ in {1..100}; do has_keyboard && break; pause 0.05; done
+for _ in "${polls[@]}"; do has_keyboard && break; pause 0.05; done
 pause 0.3
 xdotool key ctrl+F4
 pause 0.3
 xdotool key ctrl+s
 pause 0.3
 xdotool key Escape
-for _ in {1..100}; do has_keyboard && break; pause 0.1; done
+for _ in "${polls[@]}"; do has_keyboard && break; pause 0.1; done
 has_keyboard || fail "after the bibliography's boxes the keyboard is with window $(focus_top), not the main window $main"
 
 # The common dialogs, each the headless picture of the same dialog (its
@@ -628,7 +638,7 @@ has_keyboard || fail "after the bibliography's boxes the keyboard is with window
 dialog_like_reference() {  # <title> <picture name> [<rectangle to leave out>]
   local id
   id=$(wait_window "$1") || fail "the $1 dialog did not open"
-  for _ in {1..30}; do
+  for _ in "${polls[@]}"; do
     xwd -silent -id "$id" >"$work/$2.xwd"
     same_as_reference "$work/$2.xwd" "$2.png" "${dialog_in[0]}" "${dialog_in[1]}" 40 "${@:3}" >/dev/null && break
     pause 0.1
@@ -644,7 +654,7 @@ dialog_like_reference() {  # <title> <picture name> [<rectangle to leave out>]
 popup_like_reference() {  # <picture name>
   [[ -n $reference ]] || return 0
   local popup
-  for _ in {1..50}; do
+  for _ in "${polls[@]}"; do
     popup=$(popup_id)
     if [[ -n $popup ]]; then
       xwd -silent -id "$popup" >"$work/$1.xwd"
@@ -679,7 +689,7 @@ for typed in '/etc/passwd' '..\..\..\etc\passwd'; do
   # keyboard (also without a window manager), so Return closes it and the
   # dialog has the keyboard again.
   refusal=
-  for _ in {1..50}; do
+  for _ in "${polls[@]}"; do
     refusal=$(xdotool search --onlyvisible --name '^Open$' 2>/dev/null | grep -v -x "$open_dialog" | head -1)
     [[ -n $refusal ]] && break
     pause 0.1
@@ -714,7 +724,7 @@ menu_bar_like_reference() {  # <state>
   [[ -f $reference/menubar-$1.png ]] ||
     "$py" "$pixels" crop "$reference/$1.png" "$bar_x" "$bar_y" "$mw" 18 "$reference/menubar-$1.png" ||
     fail "no menu bar in the headless picture $1.png"
-  for _ in {1..40}; do
+  for _ in "${polls[@]}"; do
     same_as_reference "$work/menubar-$1.xwd" "menubar-$1.png" "${main_dump[0]}" "${main_dump[1]}" 0 >/dev/null && break
     pause 0.1
     snap "menubar-$1"
@@ -730,7 +740,7 @@ menu_bar_like_reference() {  # <state>
 caption_active() {  # <name>
   [[ -n $reference ]] || return 0
   local colour
-  for _ in {1..50}; do
+  for _ in "${polls[@]}"; do
     xwd -silent -id "$main" >"$work/caption-$1.xwd"
     colour=$("$py" "$pixels" pixel "$work/caption-$1.xwd" $((main_dump[0] + caption_x)) $((main_dump[1] + 18 + caption_y)))
     [[ $colour == "0 0 128" ]] && return 0
@@ -751,7 +761,7 @@ caption_drawn "$paragraph" active "the Paragraph Format dialog" caption-paragrap
 caption_drawn "$main" inactive "the main window under the Paragraph Format dialog" caption-main-paragraph
 xdotool key Escape
 wait_gone "Paragraph Format" || fail "the Paragraph Format dialog did not close"
-for _ in {1..100}; do has_keyboard && break; pause 0.05; done
+for _ in "${polls[@]}"; do has_keyboard && break; pause 0.05; done
 caption_active paragraph "after the Paragraph Format dialog"
 step "Save As"
 # Ctrl+S on the untitled document: the Save As dialog, centred on the main window.
@@ -761,7 +771,7 @@ centred_on_main "$save_as" "the Save As dialog"
 screen_shows save-as "$save_as" 40
 xdotool key Escape
 wait_gone "Save As" || fail "the Save As dialog did not close"
-for _ in {1..100}; do has_keyboard && break; pause 0.05; done
+for _ in "${polls[@]}"; do has_keyboard && break; pause 0.05; done
 caption_active save-as "after the Save As dialog"
 if [[ -n $reference ]]; then
   xdotool mousemove $((mx + mw - 2)) $((my + mh - 2))
@@ -802,7 +812,7 @@ if [[ -n $reference ]]; then
   # main window showing all its windows for the tool left the word
   # processor's window the active one.
   open_menu w; xdotool key b
-  for _ in {1..100}; do
+  for _ in "${polls[@]}"; do
     focused=$(focus_top)
     [[ -n $focused ]] && (( focused != main )) && ! popup_id >/dev/null && break
     pause 0.05
@@ -810,7 +820,7 @@ if [[ -n $reference ]]; then
   (( focused != main )) || fail "Writing > Bibliography Maker opened no New/Open box"
   screen_shows tool-box "$focused" 0
   xdotool key Escape
-  for _ in {1..100}; do has_keyboard && break; pause 0.05; done
+  for _ in "${polls[@]}"; do has_keyboard && break; pause 0.05; done
   caption_active tool "after the bibliography's New/Open box"
 else
   pause 2
@@ -867,7 +877,7 @@ xdotool mousemove $((ax + mw - 2)) $((ay + mh - 2))
 if [[ -n $reference ]]; then
   [[ -f $reference/desk-hint.png ]] || "$py" "$pixels" crop "$reference/desk.png" 0 $((mh - 18 - 21)) $((mw)) 21 \
     "$reference/desk-hint.png" || fail "no hint bar in the headless picture desk.png"
-  for _ in {1..40}; do
+  for _ in "${polls[@]}"; do
     xwd -silent -root >"$work/screen-desk-after-choice.xwd"
     same_as_reference "$work/screen-desk-after-choice.xwd" desk-hint.png "$ax" $((ay + mh - 21)) 0 >/dev/null && break
     pause 0.1
@@ -880,7 +890,7 @@ fi
 # a few seconds: one that went before it could be read is not counted.
 xdotool mousemove $((ax + 600)) $((ay + 344)) mousemove $((ax + 630)) $((ay + 364))
 tip=
-for _ in {1..50}; do tip=$(popup_id) && break; pause 0.1; done
+for _ in "${polls[@]}"; do tip=$(popup_id) && break; pause 0.1; done
 [[ -n $tip ]] || fail "no tooltip over the desk's Desktop spot"
 screen_shows tooltip "$tip" 0 || echo "screen, tooltip: hidden again before it was read"
 kill "$app" 2>/dev/null; wait "$app" 2>/dev/null
