@@ -15,7 +15,7 @@
 
 #include "classnet/UserRoster.h"
 #include "classnet/windows/tests/ClassNetTestSupport.h"
-#include "platform/win32/user/commdlg.h"
+#include "platform/win32/commdlg/commdlg.h"
 #include "wordprocessor/SafeSave.h"
 
 namespace {
