@@ -243,9 +243,11 @@ void paintGlyphs(Target& t, RealFont& rf, const Rgn& clip, int baseline, const s
       const int py = gy + my;
       const uint8_t* row = &g.bits[size_t(my) * g.width];
       clip.forSpans(py, gx, gx + g.width, [&](int a, int b) {
+        // Every pixel of the piece is written, the ink where the mask is
+        // set and its own colour elsewhere (no branch per pixel).
         uint32_t* line = &t.at(a, py);
-        for (int px = a; px < b; ++px)
-          if (row[px - gx]) line[px - a] = ink;
+        const uint8_t* mask = row + (a - gx);
+        for (int k = 0; k < b - a; ++k) line[k] = mask[k] ? ink : line[k];
       });
     }
   }
