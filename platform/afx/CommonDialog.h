@@ -6,7 +6,7 @@
 #pragma once
 
 #include "platform/afx/Dialog.h"
-#include "platform/win32/user/commdlg.h"
+#include "platform/win32/commdlg/commdlg.h"
 
 class CCommonDialog : public CDialog {
   DECLARE_DYNAMIC(CCommonDialog)

@@ -7,7 +7,7 @@
 #include "platform/afx/FrameWnd.h"
 #include "platform/afx/View.h"
 #include "platform/afx/WinApp.h"
-#include "platform/win32/user/filedialogfolder.h"
+#include "platform/win32/commdlg/filedialogfolder.h"
 
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 

@@ -216,7 +216,10 @@ void CFrameWnd::OnSetFocus(CWnd* pOldWnd) {
 
 void CFrameWnd::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized) {
   CWnd::OnActivate(nState, pWndOther, bMinimized);
-  CView* pView = GetActiveView();
+  // The view that hears of it is the active frame's: in an MDI frame, the
+  // active child's active view (the MDI frame itself has none).
+  CFrameWnd* pActiveFrame = GetActiveFrame();
+  CView* pView = pActiveFrame != nullptr ? pActiveFrame->GetActiveView() : nullptr;
   if (pView != nullptr && nState != WA_INACTIVE && !bMinimized) pView->OnActivateView(TRUE, pView, pView);
 }
 

@@ -12,7 +12,7 @@
 
 #include "platform/afx/AfxRes.h"
 #include "platform/afx/CmdTarget.h"
-#include "platform/win32/user/commdlg.h"
+#include "platform/win32/commdlg/commdlg.h"
 
 class CWnd;
 class CDC;

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "platform/testing/AppFixture.h"
-#include "platform/win32/user/commdlg.h"
+#include "platform/win32/commdlg/commdlg.h"
 #include "platform/win32/user/scripting.h"
 #include "platform/win32/windows.h"
 

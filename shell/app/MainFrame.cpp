@@ -5,9 +5,9 @@
 
 #include <cstring>
 
+#include "platform/win32/commdlg/commdlg.h"
 #include "platform/win32/controls/controls.h"
 #include "platform/win32/help/help.h"
-#include "platform/win32/user/commdlg.h"
 #include "resources/resource.h"
 #include "shell/app/ClassroomApp.h"
 #include "shell/common/ShellWindowMessages.h"

@@ -16,7 +16,7 @@
 #include "classnet/UserRoster.h"
 #include "classnet/tests/HostFiles.h"
 #include "classnet/windows/tests/ClassNetTestSupport.h"
-#include "platform/win32/user/commdlg.h"
+#include "platform/win32/commdlg/commdlg.h"
 #include "resources/resource.h"
 #include "wordprocessor/SafeSave.h"
 

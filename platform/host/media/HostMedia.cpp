@@ -43,6 +43,14 @@ struct HostMovie {
   bool held = false;
   bool pausePending = false;
   long long pauseAtMs = 0;
+  // A play that moved the player (see HostMoviePlay): frames from where it
+  // stood are not shown; the picture waits for one at the new place.
+  bool moving = false;
+  long long moveToMs = 0;
+  int framesPassed = 0;
+  // The player was moved or paused and its decoder may be waiting on this
+  // thread to hand over the frame there (see SettleBeforeMove).
+  bool settling = false;
   bool closed = false;
   bool audioOn = false;
 };
@@ -57,6 +65,44 @@ void ApplyMute(HostMovie* movie) {
 
 void DropClosed();
 
+// How far from the place a play moved to its first frame may start: a frame
+// interval and some (the decoder gives the first frame after a move the
+// place's own time). Our choice: a frame that stays out of that window for
+// a second of frames is shown all the same, so a back end timing its frames
+// otherwise never freezes the picture.
+constexpr long long kMoveWindowBeforeMs = 100;
+constexpr long long kMoveWindowAfterMs = 1000;
+constexpr int kMoveFramesAtMost = 25;
+
+// Whether a frame arriving after a move is one from the new place; the first
+// that is ends the wait.
+bool ArrivedAfterMove(HostMovie* movie, const QVideoFrame& f) {
+  const long long startMs = f.startTime() / 1000;
+  const bool there = f.startTime() < 0 || (startMs >= movie->moveToMs - kMoveWindowBeforeMs &&
+                                            startMs <= movie->moveToMs + kMoveWindowAfterMs);
+  if (!there && ++movie->framesPassed < kMoveFramesAtMost) return false;
+  movie->moving = false;
+  return true;
+}
+
+// Where the time of moving a movie that was just paused or moved went: the
+// move waits until the player has settled, and the player settles only
+// when the decoder's thread has handed the frame at its new place to this
+// thread, which, waiting, cannot take it: the back end gives up after
+// about a third of a second. So before a move the frame is taken first,
+// the events that bring it handled meanwhile (input waits its turn); the
+// same limit bounds the wait.
+constexpr int kSettleAtMostMs = 300;
+
+void SettleBeforeMove(HostMovie* movie) {
+  if (!movie->settling) return;
+  QEventLoop loop;
+  QObject::connect(movie->sink.get(), &QVideoSink::videoFrameChanged, &loop, &QEventLoop::quit);
+  QTimer::singleShot(kSettleAtMostMs, &loop, &QEventLoop::quit);
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
+  movie->settling = false;
+}
+
 }  // namespace
 
 HostMovie* HostMovieOpen(const char* hostPath, std::string* error) {
@@ -69,7 +115,9 @@ HostMovie* HostMovieOpen(const char* hostPath, std::string* error) {
   HostMovie* raw = movie.get();
   // Queued to this thread when the decoder delivers from its own.
   QObject::connect(movie->sink.get(), &QVideoSink::videoFrameChanged, movie->sink.get(), [raw](const QVideoFrame& f) {
+    raw->settling = false;
     if (raw->held) return;
+    if (raw->moving && !ArrivedAfterMove(raw, f)) return;
     QImage image = f.toImage();
     if (!image.isNull()) raw->frame = image.convertToFormat(QImage::Format_RGB32);
   });
@@ -168,13 +216,27 @@ void HostMoviePlay(HostMovie* movie, long long fromMs) {
   if (!movie) return;
   movie->held = false;  // a pause still pending is not made
   ApplyMute(movie);
-  movie->player->setPosition(fromMs);
+  // Where the player stands already (a paused movie resumed where the
+  // pause put it) it only plays. Elsewhere it is moved once it has settled
+  // from a pause or move just made (see SettleBeforeMove); it plays first
+  // and then moves, and frames from before the move that still arrive are
+  // not shown: the picture keeps the frame it had until the new place's.
+  const bool move = movie->player->position() != fromMs;
+  movie->moving = move;
+  movie->moveToMs = fromMs;
+  movie->framesPassed = 0;
+  if (move) SettleBeforeMove(movie);
   movie->player->play();
+  if (move) {
+    movie->player->setPosition(fromMs);
+    movie->settling = true;
+  }
 }
 
 void HostMoviePause(HostMovie* movie, long long atMs) {
   if (!movie) return;
   movie->held = true;
+  movie->moving = false;  // the pause's own frame is shown as it comes
   movie->pauseAtMs = atMs;
   ApplyMute(movie);
   if (movie->pausePending) return;
@@ -187,12 +249,17 @@ void HostMoviePause(HostMovie* movie, long long atMs) {
       // a second each time a lesson window paused its movie on the way to
       // the next screen); a playing one moves at once. So a playing movie
       // is moved first and then paused where it was asked to stand.
+      SettleBeforeMove(movie);
       movie->player->setPosition(movie->pauseAtMs);
       movie->player->pause();
     } else {
+      // A stopped one is paused, and moved once it has settled.
       movie->player->pause();
+      movie->settling = true;
+      SettleBeforeMove(movie);
       movie->player->setPosition(movie->pauseAtMs);
     }
+    movie->settling = true;
     // (The frame at the paused position is shown again.)
     movie->held = false;
     ApplyMute(movie);

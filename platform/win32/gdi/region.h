@@ -48,7 +48,7 @@ class Rgn {
   template <class F>
   void forSpans(int y, int x0, int x1, F&& f) const {
     if (y < box_.top || y >= box_.bottom || x1 <= box_.left || x0 >= box_.right) return;
-    const size_t i = bandAt(y);
+    const size_t i = rects_.size() == 1 ? 0 : bandAt(y);  // one rectangle: its box holds y
     for (size_t k = i; k < rects_.size() && rects_[k].top == rects_[i].top; ++k) {
       const RECT& r = rects_[k];
       if (r.left >= x1) break;

@@ -230,16 +230,25 @@ namespace gdi {
 
 void paintGlyphs(Target& t, RealFont& rf, const Rgn& clip, int baseline, const std::string& codes,
                  const std::vector<int>& x, uint32_t ink) {
+  // Each row of a glyph is clipped as a whole (the clip's pieces of that
+  // row), not pixel by pixel; a glyph wholly outside the clip's box is
+  // passed over.
+  const RECT& box = clip.box();
   for (size_t i = 0; i < codes.size(); ++i) {
     const HostGlyphMask& g = rf.glyph(static_cast<unsigned char>(codes[i]));
+    if (g.width <= 0 || g.height <= 0) continue;
+    const int gx = x[i] + g.left, gy = baseline + g.top;
+    if (gx >= box.right || gx + g.width <= box.left || gy >= box.bottom || gy + g.height <= box.top) continue;
     for (int my = 0; my < g.height; ++my) {
-      const int py = baseline + g.top + my;
+      const int py = gy + my;
       const uint8_t* row = &g.bits[size_t(my) * g.width];
-      for (int mx = 0; mx < g.width; ++mx) {
-        if (!row[mx]) continue;
-        const int px = x[i] + g.left + mx;
-        if (clip.contains(px, py)) t.at(px, py) = ink;
-      }
+      clip.forSpans(py, gx, gx + g.width, [&](int a, int b) {
+        // Every pixel of the piece is written, the ink where the mask is
+        // set and its own colour elsewhere (no branch per pixel).
+        uint32_t* line = &t.at(a, py);
+        const uint8_t* mask = row + (a - gx);
+        for (int k = 0; k < b - a; ++k) line[k] = mask[k] ? ink : line[k];
+      });
     }
   }
 }

@@ -85,6 +85,13 @@ class HandleTable {
     return s ? s->obj.get() : nullptr;
   }
 
+  // GetRaw for a table whose every Add and Remove is made under a lock of
+  // the caller's, which the caller holds: the table's own lock is not taken.
+  T* GetRawUnderOwnersLock(HANDLE h) {
+    Slot* s = Find(h);
+    return s ? s->obj.get() : nullptr;
+  }
+
   // Removes the object; answers it (null for a stale or foreign handle).
   std::shared_ptr<T> Remove(HANDLE h) {
     std::lock_guard<std::mutex> lock(mu_);

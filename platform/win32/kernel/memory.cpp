@@ -64,10 +64,11 @@ bool AllocData(Block* b, SIZE_T size) {
   return true;
 }
 
-// Callers hold g_mu, under which blocks are also freed, so a plain pointer
-// is safe and spares the reference counting on the hot lock path.
+// Callers hold g_mu, under which blocks are also added and freed, so a
+// plain pointer is safe and spares the reference counting and the table's
+// own lock on the hot lock path.
 Block* Lookup(HGLOBAL h) {
-  Block* b = Blocks().GetRaw(h);
+  Block* b = Blocks().GetRawUnderOwnersLock(h);
   if (!b) SetLastError(ERROR_INVALID_HANDLE);
   return b;
 }

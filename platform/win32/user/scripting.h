@@ -12,7 +12,7 @@
 
 enum UserModalKind { kUserModalDialog = 1, kUserModalMessageBox, kUserModalPopupMenu, kUserModalCommonDialog };
 
-struct UserCommonDialogCall;  // commdlg.h
+struct UserCommonDialogCall;  // platform/win32/commdlg/commdlg.h
 
 struct UserModalInfo {
   UserModalKind kind;

@@ -2,7 +2,7 @@
 // input, focus, capture, caret, cursors, non-client frames, scroll bars and
 // the text clipboard; menus and accelerators (menu.h); the dialog manager and
 // message boxes (dialog.h). One UI thread, one queue; see the topic headers.
-// The common dialogs are in commdlg.h (not included here).
+// The common dialogs are in platform/win32/commdlg/commdlg.h (not included here).
 //
 // Not Win32, and not included here: simulate.h (input as a user makes it,
 // the loop's waits under the kernel's manual clock, window pictures), used by

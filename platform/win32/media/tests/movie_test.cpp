@@ -310,4 +310,51 @@ TEST_F(MovieTest, APausedMovieShowsTheFrameWhereThePauseAsked) {
   EXPECT_EQ("1500", Status("position"));
 }
 
+// A movie paused 1.5 s in (green) and played again goes on from there: the
+// next colour it shows is the third second's blue, not the first's red (it
+// did not start over). Played from 0.2 s instead, it goes back: red comes
+// before blue. The decoder runs in its own time: each case waits for the
+// first picture that is no longer green, however long that takes.
+TEST_F(MovieTest, APausedMoviePlayedAgainGoesOnFromWhereItStood) {
+  const std::string movie2 = MakeThreeColourMovie(dir_);
+  ASSERT_FALSE(movie2.empty());
+  const struct {
+    const char* play;
+    bool red;  // else blue
+  } cases[] = {{"play hook", false}, {"play hook from 200", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.play);
+    ASSERT_EQ(0u, Send("open " + movie2 + " alias hook parent " +
+                       std::to_string(reinterpret_cast<uintptr_t>(view_)) + " style child type QTWVideo"));
+    HWND movie = reinterpret_cast<HWND>(static_cast<uintptr_t>(std::atoi(Status("window handle").c_str())));
+    ASSERT_TRUE(IsWindow(movie));
+    SetWindowPos(movie, nullptr, 20, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    EXPECT_EQ(0u, Send("window hook state show"));
+    EXPECT_EQ(0u, Send("play hook from 0"));
+    app_.RunUntilIdle();
+    app_.Advance(1500);
+    EXPECT_EQ(0u, Send("pause hook"));
+    auto picture = [&] {
+      app_.RunUntilIdle();
+      InvalidateRect(movie, nullptr, FALSE);
+      UpdateWindow(movie);
+      return app_.Pixel(view_, 20 + 80, 30 + 60);
+    };
+    auto green = [](COLORREF x) { return GetGValue(x) > 200 && GetRValue(x) < 60 && GetBValue(x) < 60; };
+    while (!green(picture())) usleep(20000);
+    EXPECT_EQ(0u, Send(c.play));
+    EXPECT_EQ("playing", Status("mode"));
+    COLORREF seen = picture();
+    while (green(seen)) {
+      usleep(20000);
+      seen = picture();
+    }
+    if (c.red)
+      EXPECT_TRUE(GetRValue(seen) > 200 && GetGValue(seen) < 60 && GetBValue(seen) < 60) << std::hex << seen;
+    else
+      EXPECT_TRUE(GetBValue(seen) > 200 && GetRValue(seen) < 60 && GetGValue(seen) < 60) << std::hex << seen;
+    EXPECT_EQ(0u, Send("close hook"));
+  }
+}
+
 }  // namespace

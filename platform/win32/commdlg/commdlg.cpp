@@ -1,8 +1,9 @@
 // The common dialogs (see commdlg.h): checking and handing back a choice the
-// way the original dialogs do. The windows themselves are in commdlg_ui.cpp.
-#include "platform/win32/user/commdlg.h"
-#include "platform/win32/user/commdlg_ui.h"
-#include "platform/win32/user/filedialogfolder.h"
+// way the original dialogs do. The windows themselves are in filedlg.cpp,
+// printdlg.cpp, printsetupdlg.cpp and fontdlg.cpp.
+#include "platform/win32/commdlg/commdlg.h"
+#include "platform/win32/commdlg/commdlg_ui.h"
+#include "platform/win32/commdlg/filedialogfolder.h"
 
 #include <algorithm>
 #include <cstdlib>

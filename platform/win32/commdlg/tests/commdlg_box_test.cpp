@@ -13,14 +13,14 @@
 
 #include "platform/testing/AppFixture.h"
 #include "platform/testing/Scripting.h"
+#include "platform/win32/commdlg/commdlg.h"
+#include "platform/win32/commdlg/commdlg_ui.h"
+#include "platform/win32/commdlg/filedialogfolder.h"
 #include "platform/win32/controls/combowidth.h"
 #include "platform/win32/controls/controls.h"
 #include "platform/win32/gdi/printer.h"
 #include "platform/win32/kernel/drives.h"
-#include "platform/win32/user/commdlg.h"
-#include "platform/win32/user/commdlg_ui.h"
-#include "platform/win32/user/filedialogfolder.h"
-#include "recorder.h"
+#include "platform/win32/user/tests/recorder.h"
 
 using kestrane_testing::AppFixture;
 using kestrane_testing::Scripting;

@@ -1,13 +1,15 @@
-// Private to commdlg.cpp and commdlg_ui.cpp: the common dialogs' windows.
-// Each is a modal dialog of the layer built from an in-memory template in
-// the classic look, the same on a display and headless. A choice made in
+// Private to this folder: the common dialogs' windows, one file each
+// (filedlg.cpp, printdlg.cpp, printsetupdlg.cpp, fontdlg.cpp; what they
+// share is in dlgbox.h), and what commdlg.cpp asks of them. Each is a
+// modal dialog of the layer built from an in-memory template in the
+// classic look, the same on a display and headless. A choice made in
 // the window is checked and handed back through the same UserAnswer* call
 // the test support uses, so both paths give the caller the same results.
 #pragma once
 
 #include <string>
 
-#include "platform/win32/user/commdlg.h"
+#include "platform/win32/commdlg/commdlg.h"
 
 namespace user {
 
@@ -15,6 +17,7 @@ namespace user {
 // lands in `call` (result, error, done).
 void RunFileDialogBox(UserCommonDialogCall* call);
 void RunPrintDialogBox(UserCommonDialogCall* call);      // PD_PRINTSETUP: the "Print Setup" box
+void RunPrintSetupDialogBox(UserCommonDialogCall* call);  // the "Print Setup" box for PrintDlg
 void RunPageSetupDialogBox(UserCommonDialogCall* call);  // the "Print Setup" box for PageSetupDlg
 void RunFontDialogBox(UserCommonDialogCall* call);
 

@@ -1,0 +1,192 @@
+// Times the movie device's answer to the two commands that start a movie
+// where it does not stand at the start: "play m" after "pause m" (resuming
+// a paused movie) and "play m from 2500" after "stop m" (a stopped movie
+// started part-way), from the command until it returns and, for the
+// part-way start, until the window's picture is the frame there. Each
+// comes at once after the pause or stop (the loop has run a moment) and
+// 0.4 s later. Next to them, Qt's own player (QMediaPlayer with a video
+// sink) resumes the same file from a pause: play() until it returns and
+// until its next frame arrives. The movie is three seconds of 160x120
+// MJPEG (red, green, blue seconds) made with gst-launch-1.0; a movie file
+// named on the command line (a lesson's) is used instead, without the
+// picture rows. Rounds alternate A B, B A (Paired.h); prints the medians
+// and the median per-pair ratio with its spread, and the load.
+#include <unistd.h>
+
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QMediaPlayer>
+#include <QTimer>
+#include <QUrl>
+#include <QVideoFrame>
+#include <QVideoSink>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench/common/Paired.h"
+#include "platform/win32/kernel/drives.h"
+#include "platform/win32/media/media.h"
+#include "platform/win32/windows.h"
+
+namespace {
+
+constexpr int kRounds = 8;
+bool g_colours = true;  // the three-colour movie (else one named on the command line)
+using Clock = std::chrono::steady_clock;
+
+double MsSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+
+std::string MakeMovie(const std::filesystem::path& dir) {
+  const std::string path = (dir / "3COLOUR.MOV").string();
+  const std::string part = " ! video/x-raw,width=160,height=120,framerate=25/1 ! c. ";
+  const std::string cmd = "gst-launch-1.0 -q concat name=c ! jpegenc ! qtmux ! filesink location=" + path +
+                          " videotestsrc num-buffers=25 pattern=solid-color foreground-color=0xffff0000" + part +
+                          " videotestsrc num-buffers=25 pattern=solid-color foreground-color=0xff00ff00" + part +
+                          " videotestsrc num-buffers=25 pattern=solid-color foreground-color=0xff0000ff" + part +
+                          " > /dev/null 2>&1";
+  return std::system(cmd.c_str()) == 0 ? path : std::string();
+}
+
+// Runs the program's message loop for about `ms` milliseconds.
+void Pump(int ms) {
+  const auto start = Clock::now();
+  MSG m;
+  while (MsSince(start) < ms) {
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+    usleep(2000);
+  }
+}
+
+MCIERROR Send(const std::string& cmd, HWND callback = nullptr) {
+  char answer[128] = "";
+  return mciSendStringA(cmd.c_str(), answer, sizeof answer, callback);
+}
+
+// The movie window's picture at its middle, painted now.
+COLORREF Middle(HWND movie) {
+  InvalidateRect(movie, nullptr, FALSE);
+  UpdateWindow(movie);
+  HDC dc = GetDC(movie);
+  COLORREF c = GetPixel(dc, 80, 60);
+  ReleaseDC(movie, dc);
+  return c;
+}
+bool IsBlue(COLORREF c) { return GetBValue(c) > 200 && GetRValue(c) < 60 && GetGValue(c) < 60; }
+
+struct Times {
+  double call = 0, picture = 0;
+};
+
+// The platform: play from 0, pause 1.2 s in (green), then the command;
+// until it returns, then until the picture shows where it plays from.
+Times PlatformRound(const std::string& file, HWND parent, bool partWay, int gapMs) {
+  Times t;
+  if (Send("open " + file + " alias m parent " + std::to_string(reinterpret_cast<uintptr_t>(parent)) +
+           " style child type QTWVideo") != 0)
+    return t;
+  char handle[32] = "";
+  mciSendStringA("status m window handle", handle, sizeof handle, nullptr);
+  HWND movie = reinterpret_cast<HWND>(static_cast<uintptr_t>(std::atoll(handle)));
+  Send("window m state show");
+  Send("play m from 0");
+  Pump(1200);
+  Send(partWay ? "stop m" : "pause m");
+  Pump(gapMs);
+  const auto start = Clock::now();
+  Send(partWay ? "play m from 2500" : "play m");
+  t.call = MsSince(start);
+  MSG m;
+  for (; partWay && g_colours;) {
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+    if (IsBlue(Middle(movie)) || MsSince(start) > 5000) break;
+    usleep(500);
+  }
+  t.picture = MsSince(start);
+  Send("close m");
+  Pump(100);
+  return t;
+}
+
+// Qt's player: the same start and pause, then play() on the paused player;
+// until it returns, then until its next frame arrives.
+Times QtRound(const std::string& file, int gapMs) {
+  Times t;
+  QMediaPlayer player;
+  QVideoSink sink;
+  player.setVideoSink(&sink);
+  bool frame = false;
+  QObject::connect(&sink, &QVideoSink::videoFrameChanged, &sink, [&](const QVideoFrame&) { frame = true; });
+  player.setSource(QUrl::fromLocalFile(QString::fromStdString(file)));
+  auto spin = [](int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+  };
+  for (int i = 0; i < 500 && player.mediaStatus() != QMediaPlayer::LoadedMedia; ++i) spin(10);
+  player.play();
+  spin(1200);
+  player.pause();
+  if (gapMs > 1) spin(gapMs);
+  else QCoreApplication::processEvents();
+  frame = false;
+  const auto start = Clock::now();
+  player.play();
+  t.call = MsSince(start);
+  while (!frame && MsSince(start) < 5000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    usleep(500);
+  }
+  t.picture = MsSince(start);
+  player.stop();
+  return t;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("kestrane_bench_movie_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string host = argc > 1 ? std::string(argv[1]) : MakeMovie(dir);
+  g_colours = argc <= 1;
+  if (host.empty()) {
+    std::fprintf(stderr, "gst-launch-1.0 (gstreamer1.0-tools) is needed to make the movie\n");
+    return 1;
+  }
+  char windowsPath[MAX_PATH] = "";
+  KernelHostPathToWindows(host.c_str(), windowsPath, sizeof windowsPath);
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.lpszClassName = "BenchMovieView";
+  RegisterClassA(&wc);
+  HWND view = CreateWindowExA(0, "BenchMovieView", "view", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 400, 300, nullptr,
+                              nullptr, nullptr, nullptr);
+  std::printf("load average: %s\n", bench::LoadAverage().c_str());
+  bench::PrintPairedHeader("milliseconds", "Kestrane", "QMediaPlayer");
+  // The command comes once the loop has run a moment after the pause or
+  // stop (the pause is made, its frame not yet handed over: as when the
+  // command was already waiting in the queue), or 0.4 s later.
+  for (int gapMs : {1, 400}) {
+    for (bool partWay : {false, true}) {
+      bench::PairedTimes call, picture;
+      std::vector<Times> a(kRounds), b(kRounds);
+      bench::AlternatePaired(
+          kRounds, [&](int i) { a[size_t(i)] = PlatformRound(windowsPath, view, partWay, gapMs); },
+          [&](int i) { b[size_t(i)] = QtRound(host, gapMs); });
+      for (int i = 0; i < kRounds; ++i) {
+        call.Add(a[size_t(i)].call, b[size_t(i)].call);
+        picture.Add(a[size_t(i)].picture, b[size_t(i)].picture);
+      }
+      const std::string when = gapMs > 1 ? ", 0.4 s later" : ", at once";
+      bench::PrintPairedRow(((partWay ? "stopped, play from 2500" : "paused, play") + when).c_str(), call);
+      if (partWay && g_colours) bench::PrintPairedRow(("  ... until its picture" + when).c_str(), picture);
+    }
+  }
+  std::filesystem::remove_all(dir);
+  return 0;
+}
