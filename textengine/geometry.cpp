@@ -190,15 +190,17 @@ int32_t ScaleCoordinate(int32_t w, int32_t origin, int32_t c) {
 
 void ScaleEnginePoint(const EngineScale* s, const EnginePoint* offset, EnginePoint* p) {
   if (!s || ScaleWordIsIdentity(s->scaleWord)) return;
+  // Sums saturate: a point far out (a damaged document's page size) must not
+  // wrap round to the other side.
   if (offset) {
-    p->v -= offset->v;
-    p->h -= offset->h;
+    p->v = Saturate(static_cast<int64_t>(p->v) - offset->v);
+    p->h = Saturate(static_cast<int64_t>(p->h) - offset->h);
   }
   p->v = ScaleCoordinate(s->scaleWord, s->vOrigin, p->v);
   p->h = ScaleCoordinate(s->scaleWord, s->hOrigin, p->h);
   if (offset) {
-    p->v += ScaleCoordinate(s->scaleWord, 0, offset->v);
-    p->h += ScaleCoordinate(s->scaleWord, 0, offset->h);
+    p->v = Saturate(static_cast<int64_t>(p->v) + ScaleCoordinate(s->scaleWord, 0, offset->v));
+    p->h = Saturate(static_cast<int64_t>(p->h) + ScaleCoordinate(s->scaleWord, 0, offset->h));
   }
 }
 

@@ -76,6 +76,28 @@ TEST(GeometryTest, ScaleCoordinateTable) {
   for (const Case& c : cases) EXPECT_EQ(ScaleCoordinate(c.word, c.origin, c.in), c.out) << std::hex << c.word;
 }
 
+// A point far out, scaled with an offset (a damaged document's page drawn
+// scrolled), stops at the coordinate limits instead of wrapping round.
+TEST(GeometryTest, ScaledPointsFarOutStopAtTheLimits) {
+  struct Case {
+    int32_t v, offset, want;
+  } cases[] = {
+      // Taking the offset off stops at the limit; doubling stays there; the
+      // doubled offset is then added back.
+      {INT32_MIN, 70000000, INT32_MIN + 140000000},
+      {INT32_MAX, -70000000, INT32_MAX - 140000000},
+      {100, 10, 200},
+  };
+  const EngineScale scale{0, 0, 0x20001};
+  for (const Case& c : cases) {
+    EnginePoint p{c.v, c.v};
+    const EnginePoint offset{c.offset, c.offset};
+    ScaleEnginePoint(&scale, &offset, &p);
+    EXPECT_EQ(p.v, c.want) << c.v;
+    EXPECT_EQ(p.h, p.v) << c.v;
+  }
+}
+
 class ShapeTest : public ::testing::Test {
  protected:
   void SetUp() override { InitMemoryManager(&mg, 0); }
