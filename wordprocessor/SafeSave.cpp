@@ -61,7 +61,20 @@ void RefuseUnwritableTarget(const CString& path) {
 // A station killed during a save leaves its temporary file, named with its
 // process number (SafeSaveTempPath). At the next save of the same file such
 // files go, but only those of exactly that pattern whose process is gone:
-// a live one may be another program saving the file this moment.
+// a live one may be another program saving the file this moment. A process
+// number says only whether that process runs on this machine, and the
+// folder may be shared with other machines, so the file must also have been
+// left unwritten for half a day (by its write time against this machine's
+// clock; one dated ahead counts as fresh), as the class files' clean-up at
+// login requires.
+bool UnwrittenForHalfADay(const WIN32_FIND_DATAA& found) {
+  FILETIME now{};
+  ::GetSystemTimeAsFileTime(&now);
+  const auto ticks = [](const FILETIME& ft) { return (static_cast<ULONGLONG>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime; };
+  constexpr ULONGLONG kHalfADay = 12ull * 60 * 60 * 10000000;  // in 100-ns ticks
+  return ticks(found.ftLastWriteTime) <= ticks(now) && ticks(now) - ticks(found.ftLastWriteTime) >= kHalfADay;
+}
+
 void RemoveStaleTemporaries(const CString& path) {
   const CString pattern = path + ".~";
   const CString folder = FolderOf(path);
@@ -78,7 +91,7 @@ void RemoveStaleTemporaries(const CString& path) {
     if (digits.GetLength() > 9 || digits.SpanIncluding("0123456789") != digits) continue;
     const long pid = std::strtol(digits, nullptr, 10);
     if (pid <= 0 || static_cast<DWORD>(pid) == ::GetCurrentProcessId()) continue;
-    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) ::DeleteFileA(folder + name);
+    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH && UnwrittenForHalfADay(found)) ::DeleteFileA(folder + name);
   } while (::FindNextFileA(search, &found));
   ::FindClose(search);
 }

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -169,19 +170,33 @@ TEST_F(SafeSaveTest, TheRawRoutineThrowsAndTheOldFileStays) {
 }
 
 // A temporary file left by a station killed during a save goes at the next
-// save of the file when its process is gone; one of a live process, and
+// save of the file when its process is gone and it has been left alone for
+// half a day; one of a live process, one written lately (another machine's
+// save may carry a process number that is gone here), one dated ahead, and
 // names that only look alike, stay.
 TEST_F(SafeSaveTest, TemporaryFilesOfGoneProcessesGoAtTheNextSave) {
   WriteOld();
-  const pid_t child = fork();
-  if (child == 0) _exit(0);
-  ASSERT_GT(child, 0);
-  waitpid(child, nullptr, 0);
+  pid_t children[3];
+  for (pid_t& child : children) {
+    child = fork();
+    if (child == 0) _exit(0);
+    ASSERT_GT(child, 0);
+    waitpid(child, nullptr, 0);
+  }
+  const pid_t child = children[0];
   const std::string gone = "REPLY.DXT.~" + std::to_string(child);
+  const std::string recent = "REPLY.DXT.~" + std::to_string(children[1]);
+  const std::string ahead = "REPLY.DXT.~" + std::to_string(children[2]);
   const std::string kept[] = {"REPLY.DXT.~" + std::to_string(getppid()), "REPLY.DXT.~12ab", "REPLY.DXT.~",
-                              "OTHER.DXT.~" + std::to_string(child)};
+                              "OTHER.DXT.~" + std::to_string(child), recent, ahead};
+  using namespace std::chrono_literals;
+  const auto now = fs::file_time_type::clock::now();
   std::ofstream(dir / gone) << "left";
   for (const std::string& name : kept) std::ofstream(dir / name) << "left";
+  for (const std::string& name : kept) fs::last_write_time(dir / name, now - 13h);
+  fs::last_write_time(dir / gone, now - 13h);
+  fs::last_write_time(dir / recent, now - 11h);
+  fs::last_write_time(dir / ahead, now + 2h);
   EXPECT_TRUE(WriteReplacingFile(target, [](CArchive& ar) { ar.Write("new", 3); }, [](CException*, UINT) {}));
   EXPECT_FALSE(fs::exists(dir / gone));
   for (const std::string& name : kept) EXPECT_TRUE(fs::exists(dir / name)) << name;
