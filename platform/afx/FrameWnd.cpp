@@ -216,10 +216,7 @@ void CFrameWnd::OnSetFocus(CWnd* pOldWnd) {
 
 void CFrameWnd::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized) {
   CWnd::OnActivate(nState, pWndOther, bMinimized);
-  // The view that hears of it is the active frame's: in an MDI frame, the
-  // active child's active view (the MDI frame itself has none).
-  CFrameWnd* pActiveFrame = GetActiveFrame();
-  CView* pView = pActiveFrame != nullptr ? pActiveFrame->GetActiveView() : nullptr;
+  CView* pView = GetActiveView();
   if (pView != nullptr && nState != WA_INACTIVE && !bMinimized) pView->OnActivateView(TRUE, pView, pView);
 }
 

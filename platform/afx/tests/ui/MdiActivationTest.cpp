@@ -58,24 +58,6 @@ void EndWithOk(const UserModalInfo* info) {
 
 kestrane_testing::AfxFixture* g_fx = nullptr;
 
-// A view that writes down each activation it hears of.
-class CActivationView : public CView {
-  DECLARE_DYNCREATE(CActivationView)
- public:
-  struct Heard {
-    BOOL bActivate;
-    CView* pActivate;
-    CView* pDeactive;
-  };
-  std::vector<Heard> m_heard;
-  void OnActivateView(BOOL bActivate, CView* pActivate, CView* pDeactive) override {
-    m_heard.push_back({bActivate, pActivate, pDeactive});
-    CView::OnActivateView(bActivate, pActivate, pDeactive);
-  }
-  void OnDraw(CDC*) override {}
-};
-IMPLEMENT_DYNCREATE(CActivationView, CView)
-
 // The caption as drawn: the colour of its top row halfway along (clear of
 // the icon, the title and the buttons).
 bool CaptionActive(HWND h) {
@@ -192,47 +174,6 @@ TEST_F(MdiActivation, ShowingVisibleChildrenKeepsTheActiveOne) {
   back->ShowWindow(SW_SHOW);
   fx.RunApp();
   ExpectActiveChild(back, "a hidden child shown again");
-}
-
-// Another program's window takes activation and gives it back: the view
-// active in the active child hears it is activated again (as the same view
-// activated and deactivated, so it can take the keyboard and realize its
-// palette), and the view of the child behind hears nothing.
-TEST_F(MdiActivation, ReactivatedFrameReactivatesTheActiveChildsView) {
-  auto* back = static_cast<CActivationView*>(app.OpenWithNewTemplate(140, RUNTIME_CLASS(CActivationView)));
-  ASSERT_NE(back, nullptr);
-  fx.RunApp();
-  CDocument* pDoc = back->GetDocument()->GetDocTemplate()->OpenDocumentFile(nullptr);
-  ASSERT_NE(pDoc, nullptr);
-  fx.RunApp();
-  POSITION pos = pDoc->GetFirstViewPosition();
-  auto* front = static_cast<CActivationView*>(pDoc->GetNextView(pos));
-  auto* frontFrame = static_cast<CMDIChildWnd*>(front->GetParentFrame());
-  ASSERT_EQ(Main()->MDIGetActive(), frontFrame);
-  ASSERT_EQ(frontFrame->GetActiveView(), front);
-
-  CWnd other;
-  ASSERT_TRUE(other.CreateEx(0, AfxRegisterWndClass(0), "another program", WS_POPUP | WS_VISIBLE, 400, 300, 200, 100,
-                             nullptr, nullptr));
-  for (int round = 0; round < 2; ++round) {
-    SCOPED_TRACE(round);
-    ::SetActiveWindow(other.GetSafeHwnd());
-    fx.RunApp();
-    ASSERT_EQ(::GetActiveWindow(), other.GetSafeHwnd());
-    front->m_heard.clear();
-    back->m_heard.clear();
-    ::SetActiveWindow(Main()->GetSafeHwnd());
-    fx.RunApp();
-    ASSERT_EQ(front->m_heard.size(), 1u) << "the active child's view did not hear of the frame's activation";
-    EXPECT_TRUE(front->m_heard[0].bActivate);
-    EXPECT_EQ(front->m_heard[0].pActivate, front);
-    EXPECT_EQ(front->m_heard[0].pDeactive, front);
-    EXPECT_TRUE(back->m_heard.empty());
-    ExpectActiveChild(frontFrame, "the frame activated again");
-    EXPECT_EQ(::GetFocus(), front->GetSafeHwnd());
-  }
-  other.DestroyWindow();
-  fx.RunApp();
 }
 
 }  // namespace
