@@ -9,18 +9,27 @@
 #include <climits>
 #include <cstring>
 
+namespace {
+// A coordinate moved by `d`, stopped at the 32-bit limits: a damaged
+// document's far page must not wrap round to the other side.
+int32_t Moved(int32_t c, int64_t d) {
+  const int64_t v = static_cast<int64_t>(c) + d;
+  return v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v));
+}
+}  // namespace
+
 void OffsetEngineRect(EngineRect* r, int32_t h, int32_t v) {
-  r->left += h;
-  r->right += h;
-  r->top += v;
-  r->bottom += v;
+  r->left = Moved(r->left, h);
+  r->right = Moved(r->right, h);
+  r->top = Moved(r->top, v);
+  r->bottom = Moved(r->bottom, v);
 }
 
 void InsetEngineRect(EngineRect* r, int32_t h, int32_t v) {
-  r->left += h;
-  r->right -= h;
-  r->top += v;
-  r->bottom -= v;
+  r->left = Moved(r->left, h);
+  r->right = Moved(r->right, -static_cast<int64_t>(h));
+  r->top = Moved(r->top, v);
+  r->bottom = Moved(r->bottom, -static_cast<int64_t>(v));
 }
 
 int SectEngineRect(const EngineRect* a, const EngineRect* b, EngineRect* out) {

@@ -98,6 +98,21 @@ TEST(GeometryTest, ScaledPointsFarOutStopAtTheLimits) {
   }
 }
 
+// Moving and insetting a rectangle at the coordinate limits stops there.
+TEST(GeometryTest, RectanglesAtTheLimitsStopThere) {
+  EngineRect r{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+  InsetEngineRect(&r, -8, -8);
+  EXPECT_EQ(r.top, INT32_MIN);
+  EXPECT_EQ(r.left, INT32_MIN);
+  EXPECT_EQ(r.bottom, INT32_MAX);
+  EXPECT_EQ(r.right, INT32_MAX);
+  OffsetEngineRect(&r, 5, -5);
+  EXPECT_EQ(r.left, INT32_MIN + 5);
+  EXPECT_EQ(r.right, INT32_MAX);
+  EXPECT_EQ(r.top, INT32_MIN);
+  EXPECT_EQ(r.bottom, INT32_MAX - 5);
+}
+
 class ShapeTest : public ::testing::Test {
  protected:
   void SetUp() override { InitMemoryManager(&mg, 0); }
