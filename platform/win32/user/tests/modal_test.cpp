@@ -11,19 +11,7 @@ using kestrane_testing::Scripting;
 
 namespace {
 
-struct Owner {
-  HWND hwnd;
-  int timers = 0;
-  Owner() {
-    test::ForgetWindows();
-    hwnd = test::MakeTop("owner", 20, 20, 400, 300);
-    test::SetHandler(hwnd, [this](HWND, UINT msg, WPARAM, LPARAM, LRESULT*) {
-      if (msg == WM_TIMER) ++timers;
-      return false;
-    });
-    SetTimer(hwnd, 1, 25, nullptr);
-  }
-};
+using test::Owner;
 
 TEST(MessageBox, ButtonSetsAnsweredInsideTheLoopWhileTimersFire) {
   struct Case {

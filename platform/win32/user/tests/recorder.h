@@ -33,4 +33,20 @@ HWND MakeChild(HWND parent, const char* name, int id, int x, int y, int cx, int 
 std::string NameOf(HWND hwnd);
 void ForgetWindows();
 
+// A top-level owner window whose 25-ms timer counts its ticks: the nested
+// loops of message boxes and common dialogs must keep delivering them.
+struct Owner {
+  HWND hwnd;
+  int timers = 0;
+  Owner() {
+    ForgetWindows();
+    hwnd = MakeTop("owner", 20, 20, 400, 300);
+    SetHandler(hwnd, [this](HWND, UINT msg, WPARAM, LPARAM, LRESULT*) {
+      if (msg == WM_TIMER) ++timers;
+      return false;
+    });
+    SetTimer(hwnd, 1, 25, nullptr);
+  }
+};
+
 }  // namespace test
