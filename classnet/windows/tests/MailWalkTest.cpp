@@ -518,6 +518,30 @@ class MailTwoProgramsTest : public MailWalkTest {
     }
     MailWalkTest::SetUp();
   }
+  // Starts this test program again as Ben's station, running only the
+  // child test named, with the classroom and a folder for its results in
+  // its environment; its process.
+  pid_t StartChildProgram(const std::string& dir, const char* childTest) {
+    std::filesystem::create_directories(dir);
+    char self[4096] = {};
+    if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) return -1;
+    const std::string filter = std::string("--gtest_filter=MailTwoProgramsTest.") + childTest;
+    const pid_t child = fork();
+    if (child == 0) {
+      setenv(kMailChildNet, NetPath("").c_str(), 1);
+      setenv(kMailChildCode, code.c_str(), 1);
+      setenv(kMailChildDir, dir.c_str(), 1);
+      setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+      const int devnull = open("/dev/null", O_WRONLY);
+      if (devnull >= 0) {
+        dup2(devnull, 1);
+        dup2(devnull, 2);
+      }
+      execl(self, self, filter.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    return child;
+  }
 };
 
 // The child: Ben Ode's program, its Messages window open before Ann sends;
@@ -540,23 +564,8 @@ TEST_F(MailTwoProgramsTest, ChildReadsAsBen) {
 
 TEST_F(MailTwoProgramsTest, AClassmatesProgramShowsTheMessagesAfterOneRefreshAndOpensItsPrivateMessage) {
   const std::string dir = demo.top() + "/child";
-  std::filesystem::create_directories(dir);
-  char self[4096] = {};
-  ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
-  const pid_t child = fork();
-  if (child == 0) {
-    setenv(kMailChildNet, NetPath("").c_str(), 1);
-    setenv(kMailChildCode, code.c_str(), 1);
-    setenv(kMailChildDir, dir.c_str(), 1);
-    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-    const int devnull = open("/dev/null", O_WRONLY);
-    if (devnull >= 0) {
-      dup2(devnull, 1);
-      dup2(devnull, 2);
-    }
-    execl(self, self, "--gtest_filter=MailTwoProgramsTest.ChildReadsAsBen", static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  const pid_t child = StartChildProgram(dir, "ChildReadsAsBen");
+  ASSERT_GT(child, 0);
   LogInAs("Ann", "Lee", "annpass");
   OpenMessages();
   ASSERT_TRUE(WaitForFile(dir + "/child.ready", child));
@@ -618,24 +627,8 @@ TEST_F(MailTwoProgramsTest, MailSentAfterDeletionsOnBothStationsShowsOnTheOtherA
   ASSERT_EQ(StationSend(false, "Ann", "Lee", "", "Everyone", "Ann's old", "3"), 0);
   ASSERT_EQ(StationSend(false, "Ann", "Lee", "Ben", "Ode", "Last for Ben", "4", true), 0);
   const std::string dir = demo.top() + "/child";
-  std::filesystem::create_directories(dir);
-  char self[4096] = {};
-  ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
-  const pid_t child = fork();
-  if (child == 0) {
-    setenv(kMailChildNet, NetPath("").c_str(), 1);
-    setenv(kMailChildCode, code.c_str(), 1);
-    setenv(kMailChildDir, dir.c_str(), 1);
-    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-    const int devnull = open("/dev/null", O_WRONLY);
-    if (devnull >= 0) {
-      dup2(devnull, 1);
-      dup2(devnull, 2);
-    }
-    execl(self, self, "--gtest_filter=MailTwoProgramsTest.ChildDeletesThenReadsAndAnswersAsBen",
-          static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  const pid_t child = StartChildProgram(dir, "ChildDeletesThenReadsAndAnswersAsBen");
+  ASSERT_GT(child, 0);
   LogInAs("Ann", "Lee", "annpass");
   OpenMessages();
   const size_t opened = ListRows().size();
