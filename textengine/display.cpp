@@ -50,26 +50,6 @@ EngineRect ToDevice(const TextDocRecord* doc, const EngineRect& r, const EngineP
 
 bool Meets(const EngineRect& a, const EngineRect& b) { return a.top < b.bottom && b.top < a.bottom && a.left < b.right && b.left < a.right; }
 
-// The page-area rectangle of a container in document coordinates; the last
-// rectangle of a page area that does not repeat has no bottom, as in layout.
-EngineRect ContainerBounds(TextDocRecord* doc, int32_t container) {
-  EngineRect r{};
-  int32_t n = ShapeRectCount(doc->pageArea);
-  if (n <= 0) {
-    GetShapeBounds(doc->visArea, &r);
-    OffsetEngineRect(&r, doc->drawOrigin.h, doc->drawOrigin.v);
-    return r;
-  }
-  bool repeats = (doc->pageInfo.pageFlags & (PAGE_REPEAT_DOWN | PAGE_REPEAT_RIGHT)) != 0;
-  if (!repeats) container = std::clamp(container, 0, n - 1);
-  EnginePoint off;
-  int32_t rect = PageOffset(doc, std::max(0, container), &off);
-  GetShapeRect(doc->pageArea, std::clamp(rect, 0, n - 1) + 1, &r);
-  OffsetEngineRect(&r, off.h, off.v);
-  if (!repeats && container == n - 1) r.bottom = LAYOUT_BOTTOMLESS;
-  return r;
-}
-
 // The caret point (the first selection point), for the caret hook.
 struct CaretPoint {
   explicit CaretPoint(TextDocRecord* doc) : m_doc(doc) {

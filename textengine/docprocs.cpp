@@ -187,6 +187,26 @@ int32_t PageOffset(TextDocRecord* doc, int32_t pageIndex, EnginePoint* offset) {
   return rect;
 }
 
+// The page-area rectangle of a container in document coordinates; the last
+// rectangle of a page area that does not repeat has no bottom, as in layout.
+EngineRect ContainerBounds(TextDocRecord* doc, int32_t container) {
+  EngineRect r{};
+  int32_t n = ShapeRectCount(doc->pageArea);
+  if (n <= 0) {
+    GetShapeBounds(doc->visArea, &r);
+    OffsetEngineRect(&r, doc->drawOrigin.h, doc->drawOrigin.v);
+    return r;
+  }
+  bool repeats = (doc->pageInfo.pageFlags & (PAGE_REPEAT_DOWN | PAGE_REPEAT_RIGHT)) != 0;
+  if (!repeats) container = std::clamp(container, 0, n - 1);
+  EnginePoint off;
+  int32_t rect = PageOffset(doc, std::max(0, container), &off);
+  GetShapeRect(doc->pageArea, std::clamp(rect, 0, n - 1) + 1, &r);
+  OffsetEngineRect(&r, off.h, off.v);
+  if (!repeats && container == n - 1) r.bottom = LAYOUT_BOTTOMLESS;
+  return r;
+}
+
 int32_t PageIndexOfRect(TextDocRecord* doc, const EngineRect* r, int32_t* pageIndex, EnginePoint* offset) {
   int32_t n = std::max<int32_t>(1, ShapeRectCount(doc->pageArea));
   if (doc->pageInfo.pageFlags & (PAGE_REPEAT_DOWN | PAGE_REPEAT_RIGHT)) {

@@ -8,6 +8,7 @@ void PositionCaret(TextDocRecord* doc, SelectionPoint* point, int32_t verb);
 int CreateCaretIfVisible(TextDocRecord* doc, int32_t h, int32_t v, int32_t height);
 
 int32_t PageOffset(TextDocRecord* doc, int32_t pageIndex, EnginePoint* offset);
+EngineRect ContainerBounds(TextDocRecord* doc, int32_t container);
 int32_t PageIndexOfRect(TextDocRecord* doc, const EngineRect* r, int32_t* pageIndex, EnginePoint* offset);
 void UpdateDocTextBounds(TextDocRecord* doc, bool layOut);
 void ShapeToTextRanges(TextDocRecord* doc, EngineShape shape, MemRef ranges);

@@ -17,6 +17,7 @@
 #include "textengine/bidi.h"
 #include "textengine/bounds.h"
 #include "textengine/chars.h"
+#include "textengine/docprocs.h"
 #include "textengine/document.h"
 #include "textengine/editing.h"
 #include "textengine/layout.h"
@@ -33,6 +34,31 @@ struct Segment {
   LineRecord rec;
   std::vector<int32_t> x;  // x of each boundary begin..end
 };
+
+// Blanks that end a wrapped line hang past the text area into the margin,
+// where nothing is drawn. Their boundaries stop at the area's edge, so the
+// caret after a blank typed at a line's end stays on the page's text area:
+// it neither vanishes into the margin nor scrolls the page sideways. Ink
+// wider than the area (a wide picture) keeps its place.
+void KeepBlanksInsideArea(TextDocRecord* doc, const LineRecord& l, Segment* g) {
+  if (g->x.size() < 2) return;
+  const bool rtl = (l.lineFlags & LINE_RTL) != 0;
+  const EngineRect area = ContainerBounds(doc, l.container);
+  const int32_t far = g->x.back();
+  if (rtl ? far >= area.left : far < area.right) return;
+  const int32_t n = g->end - g->begin;
+  std::vector<uint8_t> text(static_cast<size_t>(n));
+  GetTextChars(doc, g->begin, n, text.data());
+  int32_t inked = n;  // boundary after the last character that is not a blank
+  while (inked > 0 && (text[static_cast<size_t>(inked - 1)] == ' ' || text[static_cast<size_t>(inked - 1)] == '\r' ||
+                       text[static_cast<size_t>(inked - 1)] == '\n'))
+    inked--;
+  const int32_t ink = g->x[static_cast<size_t>(inked)];
+  // The caret is a pixel wide: standing on the area's last column, it is inside.
+  const int32_t edge = rtl ? std::min(area.left, ink) : std::max(area.right - 1, ink);
+  for (size_t i = static_cast<size_t>(inked) + 1; i < g->x.size(); i++)
+    g->x[i] = rtl ? std::max(g->x[i], edge) : std::min(g->x[i], edge);
+}
 
 // The segment of line k of block bi (b, its lines and positions).
 // A stretched (fully justified) segment places its characters where the
@@ -53,6 +79,7 @@ Segment LineSegment(TextDocRecord* doc, int32_t bi, const TextBlock& b, const st
     int32_t w = (pos ? pos[i] - pos[s] : 0) + (extras.empty() ? 0 : extras[static_cast<size_t>(i - s)]);
     g.x.push_back((l.lineFlags & LINE_RTL) ? l.lineBounds.right - w : l.lineBounds.left + w);
   }
+  KeepBlanksInsideArea(doc, l, &g);
   return g;
 }
 

@@ -228,6 +228,38 @@ TEST_F(ScrollTest, TheCaretIsBroughtIntoViewWithTheSlackAsked) {
   EXPECT_EQ(Pos(d).v, before.v);
 }
 
+// Blanks ending a wrapped line hang past the text area, where nothing is
+// drawn: the caret in them stands at the area's edge, so it stays in a view
+// as wide as the area and brings no sideways scroll, while the characters
+// before them keep their places.
+TEST_F(ScrollTest, ACaretInBlanksHungPastTheAreaStaysAtItsEdge) {
+  MemRef d = NewDoc(100);
+  const std::string first = "abc defg";
+  Insert(d, 0, first + std::string(12, ' ') + "next line");
+  SetVisible(d, EngineRect{0, 0, 100, 100});
+  EngineRect word{};
+  Framed([&] { DocLock doc(d); GetCaretRect(doc.get(), static_cast<int32_t>(first.size()), &word); });
+  ASSERT_LT(word.left, 100);
+  for (int32_t offset = static_cast<int32_t>(first.size()); offset <= static_cast<int32_t>(first.size()) + 12; offset++) {
+    EngineRect r{};
+    int32_t moved = 1;
+    Framed([&] {
+      DocLock doc(d);
+      GetCaretRect(doc.get(), offset, &r);
+    });
+    Framed([&] { moved = ScrollSelectionIntoView(d, offset, 16, 0, false, 0); });
+    if (r.top != word.top) continue;  // the blank that went down with the next line
+    EXPECT_LE(r.right, 100) << offset;
+    EXPECT_GE(r.left, word.left) << offset;
+    EXPECT_EQ(moved, 0) << offset;
+    EXPECT_EQ(Pos(d).h, 0) << offset;
+  }
+  // The text before the blanks is where it was.
+  EngineRect c{};
+  Framed([&] { DocLock doc(d); GetCaretRect(doc.get(), 4, &c); });
+  EXPECT_LT(c.left, word.left);
+}
+
 // A view drawn at 9/10 shows 10/9 as much of the document as its size in
 // pixels: a caret inside that part is already in view (typing at the end of
 // a line near the right edge never moves the text sideways), and a caret

@@ -248,4 +248,46 @@ TEST_F(DraftWalkTest, ADraftSavedScrolledSidewaysReopensAtItsLeftMargin) {
   EXPECT_TRUE(CloseFrame(pAgain->GetParentFrame()));
 }
 
+// Lines typed to the right edge of the text area, a key at a time, with
+// blanks hanging at their ends: the caret stays inside the window, the page
+// never scrolls sideways, and a click past such a line's end puts the caret
+// at the text area's edge.
+TEST_F(DraftWalkTest, TypingToTheRightEdgeKeepsTheLeftMarginInView) {
+  g_nStageGroup = 2;
+  g_nStage = 9;
+  app->m_nCurrentAssignment = 1;
+  CVskPgView* pView = OpenWith(app->m_pLessonPageTemplate, UserFolder() + "DRAFT1.PGF");
+  ASSERT_NE(pView, nullptr);
+  RECT client;
+  pView->GetClientRect(&client);
+  const std::string line = "Roses by the lake. More. Again and again. Xy. X Xy. Xy. X X X X ";
+  const std::string typed = line + line + "Wide   blanks       at       the       edge      of      it.   ";
+  for (size_t i = 0; i < typed.size(); i++) {
+    Type(pView, typed.substr(i, 1));
+    CharRectRequest r{};
+    r.offset = static_cast<int>(i + 1);
+    pView->SendMessage(RTM_GET_CHAR_RECT, 0, reinterpret_cast<LPARAM>(&r));
+    ASSERT_EQ(ScrollH(pView), 0) << "scrolled sideways after typing " << i + 1 << " characters";
+    ASSERT_LE(r.right, client.right) << "the caret left the window after " << i + 1 << " characters";
+  }
+  fx.RunApp();
+  ASSERT_GE(LineCount(pView), 3);
+  for (int n = 1; n < LineCount(pView); n++) {
+    const Line l = LineAt(pView, n);
+    fx.Advance(1000);  // a click of its own, not a double click
+    fx.Click(pView->m_hWnd, POINT{client.right - 2, (l.top + l.bottom) / 2});
+    fx.RunApp();
+    POINT caret{-1, -1};
+    ::GetCaretPos(&caret);
+    EXPECT_EQ(Sel(pView).start, l.end) << "line " << n;
+    EXPECT_EQ(ScrollH(pView), 0) << "line " << n;
+    EXPECT_LT(caret.x, client.right) << "line " << n;
+    EXPECT_GE(caret.y, l.top) << "line " << n;
+    EXPECT_LT(caret.y, l.bottom) << "line " << n;
+  }
+  EXPECT_EQ(Text(pView), typed);
+  Command(pView, ID_FILE_SAVE);
+  EXPECT_TRUE(CloseFrame(pView->GetParentFrame()));
+}
+
 }  // namespace
