@@ -75,13 +75,21 @@ void DrawPages(TextDocRecord* doc, const EnginePort* port, const EnginePoint* of
   GetShapeBounds(doc->visArea, &vis);
   OffsetEngineRect(&vis, doc->drawOrigin.h, doc->drawOrigin.v);  // the visible area in document coordinates
   GetShapeBounds(doc->pageArea, &area);
-  int32_t first = 0;
+  int32_t first = 0, pages = 1;
   if (repeats) {
-    int32_t step = down ? area.bottom - area.top + doc->pageInfo.pageGapV : area.right - area.left + doc->pageInfo.pageGapH;
-    int32_t rel = down ? vis.top - area.top : vis.left - area.left;
-    if (step > 0 && rel > 0) first = rel / step;
+    const int64_t step = down ? int64_t{area.bottom} - area.top + doc->pageInfo.pageGapV
+                              : int64_t{area.right} - area.left + doc->pageInfo.pageGapH;
+    const int64_t rel = down ? int64_t{vis.top} - area.top : int64_t{vis.left} - area.left;
+    if (step > 0 && rel > 0) first = static_cast<int32_t>(std::min<int64_t>(rel / step, INT32_MAX / 2));
+    // The pages the visible area can show, and the one after them that is
+    // told it lies beyond. Pages that do not advance (a damaged document's
+    // page as high as its gap is negative) all stand on the first one.
+    if (step > 0) {
+      const int64_t extent = down ? int64_t{vis.bottom} - vis.top : int64_t{vis.right} - vis.left;
+      pages = static_cast<int32_t>(std::clamp<int64_t>(extent / step + 3, 1, MAX_PAGES_DRAWN));
+    }
   }
-  for (int32_t page = first; page - first < MAX_PAGES_DRAWN; page++) {
+  for (int32_t page = first; page - first < pages; page++) {
     EnginePoint pageOffset{0, 0};
     if (repeats) PageOffset(doc, page * n, &pageOffset);
     EngineRect bounds{};

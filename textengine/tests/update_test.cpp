@@ -301,6 +301,40 @@ TEST_F(UpdateTest, PagesStartAtThePageUnderTheVisibleArea) {
   EXPECT_TRUE(g_pages.empty());
 }
 
+// Pages are drawn only as far as the visible area reaches: a damaged
+// document whose pages do not advance (a page as high as its gap is
+// negative, or nothing high and no gap) draws its one page once, and a
+// page of a pixel draws no more pages than the view can hold.
+TEST_F(UpdateTest, PagesThatDoNotAdvanceAreDrawnOnce) {
+  HDC dc = NewSurface();
+  MemRef d = NewDoc(dc, kText);
+  struct Case {
+    EngineRect page;
+    int16_t gap;
+    size_t most;
+  } cases[] = {
+      {{128, 0, 58, kWidth}, 70, 1},  // bottom above top by the gap: a step of 0
+      {{10, 0, 10, kWidth}, 0, 1},    // nothing high, no gap
+      {{10, 0, 0, kWidth}, 2, 1},     // a negative step
+      {{0, 0, 1, kWidth}, 0, 400},    // one pixel a page: the pages the view holds
+  };
+  DocLock doc(d);
+  EngineRect vis;
+  GetShapeBounds(doc->visArea, &vis);
+  ASSERT_LT(vis.bottom - vis.top, 390);
+  doc->pageInfo.pageFlags = PAGE_REPEAT_DOWN;
+  doc->docHooks.DrawPageProc = RecordPage;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page.top);
+    SetShapeRect(doc->pageArea, &c.page);
+    doc->pageInfo.pageGapV = c.gap;
+    g_pages.clear();
+    ASSERT_EQ(RunFramed(&mg, [&] { DrawPages(doc.get(), nullptr, nullptr, nullptr, 2); }), 0);
+    EXPECT_GE(g_pages.size(), 1u);
+    EXPECT_LE(g_pages.size(), c.most);
+  }
+}
+
 TEST_F(UpdateTest, TheBlankSymbolIsDrawnOnBlanksUnlessItsEntryIsEmpty) {
   struct Case {
     bool symbol;
