@@ -48,8 +48,15 @@ long kestrane_clock(void) {
   timespec start = ProcessStart();
   timespec now;
   clock_gettime(CLOCK_MONOTONIC, &now);
-  long long ms = (static_cast<long long>(now.tv_sec) - start.tv_sec) * 1000LL + (now.tv_nsec - start.tv_nsec) / 1000000L;
-  return static_cast<long>(ms);
+  return kestrane_elapsed_ms(&start, &now);
+}
+
+// Whole milliseconds of the elapsed nanoseconds: dividing the nanosecond
+// difference alone rounded a negative one toward zero, so two readings
+// 30 ms apart could differ by 29.
+long kestrane_elapsed_ms(const struct timespec* from, const struct timespec* to) {
+  long long ns = (static_cast<long long>(to->tv_sec) - from->tv_sec) * 1000000000LL + (to->tv_nsec - from->tv_nsec);
+  return static_cast<long>(ns / 1000000LL);
 }
 
 size_t kestrane_strftime(char* buffer, size_t size, const char* format, const struct tm* time) {

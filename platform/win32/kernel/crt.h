@@ -21,6 +21,8 @@
 int kestrane_rand(void);
 void kestrane_srand(unsigned int seed);
 long kestrane_clock(void);
+// The whole milliseconds from one reading of a monotonic clock to a later one.
+long kestrane_elapsed_ms(const struct timespec* from, const struct timespec* to);
 size_t kestrane_strftime(char* buffer, size_t size, const char* format, const struct tm* time);
 // Thread-safe localtime/gmtime into caller storage; null on failure.
 struct tm* kestrane_localtime(const time_t* t, struct tm* out);

@@ -80,6 +80,24 @@ TEST(CRuntime, ClockIsElapsedWallTimeInMilliseconds) {
   EXPECT_EQ(KESTRANE_CLOCKS_PER_SEC, 1000);
 }
 
+// Whole milliseconds elapsed, whichever side of a second the readings fall.
+TEST(CRuntime, ElapsedMillisecondsAreWholeMillisecondsOfTheDifference) {
+  const struct {
+    timespec from, to;
+    long ms;
+  } cases[] = {
+      {{1, 999900000}, {2, 100000}, 0},      // 0.2 ms across a second
+      {{1, 999900000}, {2, 30099999}, 30},   // 30.19... ms across a second
+      {{5, 500000}, {5, 30499999}, 29},      // 29.99... ms within one
+      {{5, 0}, {7, 999999}, 2000},
+      {{0, 999999999}, {1, 0}, 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(kestrane_elapsed_ms(&c.from, &c.to), c.ms) << c.from.tv_sec << "." << c.from.tv_nsec;
+  // Readings taken in order never step back by a millisecond.
+  const timespec a{1, 999600000}, b{2, 30000000};
+  EXPECT_EQ(kestrane_elapsed_ms(&a, &b), 30);
+}
+
 TEST(CRuntime, TimeFormattingIgnoresTheProcessLocale) {
   struct tm t = {};
   t.tm_year = 97;
