@@ -48,36 +48,12 @@ CNetFile OpenWithRetries(const std::string& path, DWORD access, DWORD share, DWO
   return file;
 }
 
-// What the start removes must have been left untouched this long, by the
-// file's last write time against this machine's clock. A temporary file's
-// process number says only whether that process runs on this machine: a
-// station elsewhere saving through the shared folder has numbers of its own,
-// and the same number may be a live save there; a table's lock is only as
-// good as the share's locks between machines. A save writes its files within
-// seconds, so one untouched for half a day belongs to no live save anywhere,
-// whatever the machines' clocks differ by (a file dated ahead of this clock
-// counts as fresh). Half a day still clears what a kill left by the next
-// day's first login.
-constexpr ULONGLONG LEFTOVER_MIN_AGE_SECONDS = 12ull * 60 * 60;
-
-ULONGLONG FileTimeTicks(const FILETIME& ft) {
-  return (static_cast<ULONGLONG>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
-}
-
-bool LeftAloneLongEnough(const WIN32_FIND_DATAA& found) {
-  FILETIME now{};
-  GetSystemTimeAsFileTime(&now);
-  const ULONGLONG written = FileTimeTicks(found.ftLastWriteTime), current = FileTimeTicks(now);
-  constexpr ULONGLONG ticksPerSecond = 10000000ull;
-  return written <= current && current - written >= LEFTOVER_MIN_AGE_SECONDS * ticksPerSecond;
-}
-
 // The copy behind CopyFileA goes to "<target>.kcopy" and six characters
 // before it is renamed over the target; a writer killed meanwhile leaves it.
 // Every rewrite of a table runs under the table's lock, so no such copy of
 // the backup belongs to a live writer when the next rewrite begins: those
 // of exactly that pattern go (at the start, only those left alone long
-// enough).
+// enough: KernelLeftOverLongEnough).
 void RemoveLeftoverBackupCopies(const std::string& backup, bool oldOnly = false) {
   const std::string pattern = backup + ".kcopy";
   size_t slash = backup.find_last_of("\\/");
@@ -87,6 +63,8 @@ void RemoveLeftoverBackupCopies(const std::string& backup, bool oldOnly = false)
   HANDLE search = FindFirstFileA((pattern + "*").c_str(), &found);
   if (search == INVALID_HANDLE_VALUE)
     return;
+  FILETIME now{};
+  GetSystemTimeAsFileTime(&now);
   do {
     std::string name = found.cFileName;
     if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0 ||
@@ -97,7 +75,7 @@ void RemoveLeftoverBackupCopies(const std::string& backup, bool oldOnly = false)
       char c = name[i];
       sixChars = sixChars && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'));
     }
-    if (sixChars && (!oldOnly || LeftAloneLongEnough(found)))
+    if (sixChars && (!oldOnly || KernelLeftOverLongEnough(&found.ftLastWriteTime, &now)))
       DeleteFileA((folder + name).c_str());
   } while (FindNextFileA(search, &found));
   FindClose(search);
@@ -105,7 +83,7 @@ void RemoveLeftoverBackupCopies(const std::string& backup, bool oldOnly = false)
 
 // Whether `name` is "<file>.~<process number>", the temporary file of a save
 // by a process that no longer runs on this machine (which alone does not
-// make it safe to remove: see LEFTOVER_MIN_AGE_SECONDS).
+// make it safe to remove: see KernelLeftOverLongEnough).
 bool IsTemporaryOfGoneProcess(const std::string& name) {
   const size_t mark = name.rfind(".~");
   if (mark == std::string::npos || mark == 0)
@@ -128,9 +106,11 @@ void RemoveTemporariesOfGoneProcesses(std::string folder) {
   HANDLE search = FindFirstFileA((folder + "*.~*").c_str(), &found);
   if (search == INVALID_HANDLE_VALUE)
     return;
+  FILETIME now{};
+  GetSystemTimeAsFileTime(&now);
   do {
     if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && IsTemporaryOfGoneProcess(found.cFileName) &&
-        LeftAloneLongEnough(found))
+        KernelLeftOverLongEnough(&found.ftLastWriteTime, &now))
       DeleteFileA((folder + found.cFileName).c_str());
   } while (FindNextFileA(search, &found));
   FindClose(search);

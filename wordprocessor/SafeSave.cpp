@@ -10,6 +10,7 @@
 #include "platform/afx/AfxRes.h"
 #include "platform/afx/SaveErrors.h"
 #include "platform/win32/kernel/drives.h"
+#include "platform/win32/kernel/leftovers.h"
 #include "shell/common/WaitCursor.h"
 #include "textengine/textcontrol.h"
 
@@ -64,17 +65,8 @@ void RefuseUnwritableTarget(const CString& path) {
 // a live one may be another program saving the file this moment. A process
 // number says only whether that process runs on this machine, and the
 // folder may be shared with other machines, so the file must also have been
-// left unwritten for half a day (by its write time against this machine's
-// clock; one dated ahead counts as fresh), as the class files' clean-up at
-// login requires.
-bool UnwrittenForHalfADay(const WIN32_FIND_DATAA& found) {
-  FILETIME now{};
-  ::GetSystemTimeAsFileTime(&now);
-  const auto ticks = [](const FILETIME& ft) { return (static_cast<ULONGLONG>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime; };
-  constexpr ULONGLONG kHalfADay = 12ull * 60 * 60 * 10000000;  // in 100-ns ticks
-  return ticks(found.ftLastWriteTime) <= ticks(now) && ticks(now) - ticks(found.ftLastWriteTime) >= kHalfADay;
-}
-
+// left unwritten for half a day (KernelLeftOverLongEnough), as the class
+// files' clean-up at login requires.
 void RemoveStaleTemporaries(const CString& path) {
   const CString pattern = path + ".~";
   const CString folder = FolderOf(path);
@@ -82,6 +74,8 @@ void RemoveStaleTemporaries(const CString& path) {
   WIN32_FIND_DATAA found;
   HANDLE search = ::FindFirstFileA(pattern + "*", &found);
   if (search == INVALID_HANDLE_VALUE) return;
+  FILETIME now{};
+  ::GetSystemTimeAsFileTime(&now);
   do {
     const CString name = found.cFileName;
     if (name.GetLength() <= prefix.GetLength() || name.Left(prefix.GetLength()) != prefix ||
@@ -91,7 +85,9 @@ void RemoveStaleTemporaries(const CString& path) {
     if (digits.GetLength() > 9 || digits.SpanIncluding("0123456789") != digits) continue;
     const long pid = std::strtol(digits, nullptr, 10);
     if (pid <= 0 || static_cast<DWORD>(pid) == ::GetCurrentProcessId()) continue;
-    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH && UnwrittenForHalfADay(found)) ::DeleteFileA(folder + name);
+    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH &&
+        ::KernelLeftOverLongEnough(&found.ftLastWriteTime, &now))
+      ::DeleteFileA(folder + name);
   } while (::FindNextFileA(search, &found));
   ::FindClose(search);
 }

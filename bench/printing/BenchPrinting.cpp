@@ -13,15 +13,6 @@
 // with its spread (below 1.0 means more pages per second than the peer).
 // Afterwards the program's file is checked with poppler's tools: the fonts
 // it embeds, that its text is the draft's, and its size next to the peer's.
-#include <QFont>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPdfWriter>
-#include <QString>
-#include <QTextBlockFormat>
-#include <QTextCursor>
-#include <QTextDocument>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +22,7 @@
 
 #include "bench/common/DraftPrinting.h"
 #include "bench/common/Paired.h"
+#include "bench/common/PeerPrinting.h"
 #include "platform/host/HostApp.h"
 #include "platform/win32/gdi/printer.h"
 #include "platform/win32/windows.h"
@@ -38,14 +30,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 using bench::kDraftPages;
 using bench::kDraftTextWidth;
 using bench::PrintResult;
 constexpr int kPairs = 6;
-
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 std::string Shell(const std::string& cmd) {
   std::string out;
@@ -56,12 +44,6 @@ std::string Shell(const std::string& cmd) {
   while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
   pclose(p);
   return out;
-}
-
-int PdfPages(const std::string& path) {
-  const std::string info = Shell("pdfinfo '" + path + "' 2>/dev/null");
-  const size_t at = info.find("Pages:");
-  return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
 }
 
 // The text control holding the draft, kept for every run of the program's side.
@@ -75,30 +57,6 @@ class Control {
   HWND m_hwnd = nullptr;
 };
 
-PrintResult PrintPeer(const std::string& text, const std::string& pdfPath) {
-  QString q = QString::fromLatin1(text.c_str());
-  q.replace('\r', '\n');
-  QTextDocument doc;
-  doc.setDefaultFont(QFont("Arial", 12));
-  doc.setPlainText(q);
-  QTextCursor all(&doc);
-  all.select(QTextCursor::Document);
-  QTextBlockFormat f;
-  f.setLineHeight(200, QTextBlockFormat::ProportionalHeight);
-  all.mergeBlockFormat(f);
-  PrintResult out;
-  const auto t0 = Clock::now();
-  {
-    QPdfWriter writer(QString::fromStdString(pdfPath));
-    writer.setResolution(300);
-    writer.setPageLayout(
-        QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(72, 72, 72, 72), QPageLayout::Point));
-    doc.print(&writer);
-  }
-  out.ms = Ms(Clock::now() - t0);
-  return out;
-}
-
 }  // namespace
 
 int main() {
@@ -111,11 +69,10 @@ int main() {
 
   // One untimed run of each side.
   const int pagesA = control.Print(mine).pages;
-  PrintPeer(text, peer);
-  const int pagesB = PdfPages(peer);
+  const int pagesB = bench::PrintDraftWithQTextDocument(text, peer).pages;
   std::printf("draft: %d pages of text, 12-point Arial, double spaced; printed: program %d pages (file says %d), "
               "QTextDocument %d pages\n",
-              kDraftPages, pagesA, PdfPages(mine), pagesB);
+              kDraftPages, pagesA, bench::PdfPages(mine), pagesB);
 
   std::printf("load average: %s\n", bench::LoadAverage().c_str());
   std::vector<double> msA, msB;
@@ -126,7 +83,7 @@ int main() {
         return msA.back() / pagesA;
       },
       [&] {
-        msB.push_back(PrintPeer(text, peer).ms);
+        msB.push_back(bench::PrintDraftWithQTextDocument(text, peer).ms);
         return msB.back() / pagesB;
       });
   const std::vector<double> ratios = perPage.Ratios();

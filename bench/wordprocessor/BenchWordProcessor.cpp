@@ -31,9 +31,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QKeyEvent>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPdfWriter>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextBlockFormat>
@@ -51,6 +48,7 @@
 
 #include "bench/common/DraftPrinting.h"
 #include "bench/common/Paired.h"
+#include "bench/common/PeerPrinting.h"
 #include "platform/host/HostApp.h"
 #include "platform/win32/gdi/printer.h"
 #include "platform/win32/kernel/drives.h"
@@ -150,46 +148,12 @@ class Control {
   HWND m_hwnd = nullptr;
 };
 
-// The pages of a PDF file (pdfinfo), -1 when it cannot be read.
-int PdfPages(const std::string& path) {
-  FILE* p = popen(("pdfinfo '" + path + "' 2>/dev/null").c_str(), "r");
-  if (!p) return -1;
-  char line[512];
-  int pages = -1;
-  while (std::fgets(line, sizeof line, p))
-    if (std::sscanf(line, "Pages: %d", &pages) == 1) break;
-  pclose(p);
-  return pages;
-}
-
 // The draft printed whole on the platform's PDF printer: the seconds taken
 // and the pages printed.
 PrintResult PrintControl(const std::string& text, const std::string& pdfPath) {
   HWND hwnd = bench::CreateDraftControl(text, kViewHeight);
   const PrintResult out = bench::PrintControlToPdf(hwnd, pdfPath);
   ::DestroyWindow(hwnd);
-  return out;
-}
-
-PrintResult PrintPeer(const std::string& text, const std::string& pdfPath) {
-  QString q = QString::fromLatin1(text.c_str());
-  q.replace('\r', '\n');
-  QTextDocument doc;
-  doc.setDefaultFont(QFont("Arial", 12));
-  doc.setPlainText(q);
-  QTextCursor all(&doc);
-  all.select(QTextCursor::Document);
-  QTextBlockFormat f;
-  f.setLineHeight(200, QTextBlockFormat::ProportionalHeight);
-  all.mergeBlockFormat(f);
-  PrintResult out;
-  const auto t0 = Clock::now();
-  QPdfWriter writer(QString::fromStdString(pdfPath));
-  writer.setResolution(300);
-  writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(72, 72, 72, 72), QPageLayout::Point));
-  doc.print(&writer);
-  out.ms = Ms(Clock::now() - t0);
-  out.pages = PdfPages(pdfPath);
   return out;
 }
 
@@ -296,7 +260,7 @@ int main() {
         r.save = peer.Save(peerFile);
         Peer reader;
         r.open = reader.Open(peerFile);
-        const PrintResult printed = PrintPeer(text, peerPdf);
+        const PrintResult printed = bench::PrintDraftWithQTextDocument(text, peerPdf);
         r.pages = printed.pages;
         r.msPerPage = printed.pages > 0 ? printed.ms / printed.pages : 0;
       });

@@ -50,6 +50,25 @@ std::vector<std::string> Rename(const char* from, const char* to) {
   return {"rename-user", "--first", "First Name", "--last", from, "--new-last", to};
 }
 
+// A classroom installed by `install` (the station's arguments) with one
+// class added; answers the class's code, empty (and a failure) when either
+// step fails.
+std::string InstallWithAClass(const ScratchClassroom& room, const std::vector<std::string>& install) {
+  EXPECT_EQ(RunStation(room, install), 0);
+  std::string code;
+  EXPECT_EQ(RunStation(room, {"add-class", "--first", "Ada", "--last", "Teacher", "--title", "T", "--time", "M"},
+                       &code),
+            0);
+  if (!code.empty()) code.pop_back();  // the line's end
+  return code;
+}
+
+// A message from A B to C D in the class's mail.
+std::vector<std::string> SendArgs(const std::string& code, const std::string& subject, const std::string& body) {
+  return {"send", "--class", code, "--from-first", "A", "--from-last", "B", "--to-first", "C",
+          "--to-last", "D", "--subject", subject, "--body", body};
+}
+
 TEST(Crash, RewriteStoppedAtEachStep) {
   ScratchClassroom room;
   const std::string before = RosterText("Target"), after = RosterText("Moved");
@@ -127,12 +146,8 @@ TEST(Crash, RegistrationKilledInsideItsRosterAppend) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.step);
     ScratchClassroom room;
-    ASSERT_EQ(RunStation(room, {"install", "--admin-first", "Root", "--admin-last", "Admin"}), 0);
-    std::string code;
-    ASSERT_EQ(RunStation(room, {"add-class", "--first", "Ada", "--last", "Teacher", "--title", "T", "--time", "M"},
-                         &code),
-              0);
-    code.pop_back();
+    const std::string code = InstallWithAClass(room, {"install", "--admin-first", "Root", "--admin-last", "Admin"});
+    ASSERT_FALSE(code.empty());
     const std::string before = ReadHostFile(room.Host("RECORDS/allusers.dat"));
     EXPECT_EQ(RunStation(room, {"register", "--first", "Kid", "--last", "Cut", "--class", code, "--die-at", c.step}),
               kKilled);
@@ -180,14 +195,9 @@ TEST(Crash, ARegistrationThatFailsLeavesNothing) {
     SCOPED_TRACE(rosterFails ? "roster line" : "registration line");
     ScratchClassroom room;
     MessageBoxRecorder boxes;
-    ASSERT_EQ(RunStation(room, {"install", "--dirlist", "DRAFTS NOTES", "--admin-first", "Root", "--admin-last",
-                                "Admin"}),
-              0);
-    std::string code;
-    ASSERT_EQ(RunStation(room, {"add-class", "--first", "Ada", "--last", "Teacher", "--title", "T", "--time", "M"},
-                         &code),
-              0);
-    code.pop_back();
+    const std::string code = InstallWithAClass(
+        room, {"install", "--dirlist", "DRAFTS NOTES", "--admin-first", "Root", "--admin-last", "Admin"});
+    ASSERT_FALSE(code.empty());
     const std::string users = ReadHostFile(room.Host("RECORDS/allusers.dat"));
     const std::string registrations = ReadHostFile(room.Host("RECORDS/regtable.dat"));
     BOOL done;
@@ -219,17 +229,12 @@ TEST(Crash, ARegistrationThatFailsLeavesNothing) {
 
 TEST(Crash, AppendsKilledAnywhereAreRepairedByTheNextAppend) {
   ScratchClassroom room;
-  ASSERT_EQ(RunStation(room, {"install"}), 0);
-  std::string code;
-  ASSERT_EQ(RunStation(room, {"add-class", "--first", "Ada", "--last", "Teacher", "--title", "T", "--time", "M"},
-                       &code),
-            0);
-  code.pop_back();
+  const std::string code = InstallWithAClass(room, {"install"});
+  ASSERT_FALSE(code.empty());
   std::string folder = room.Host("CLASSES/" + code + "/MAIL/");
   auto send = [&](const char* subject, std::vector<std::string> extra = {}) {
-    std::vector<std::string> args = {"send",     "--class",   code,  "--from-first", "A", "--from-last", "B",
-                                     "--to-first", "C",       "--to-last", "D", "--subject", subject,
-                                     "--body",   subject,     "--pause", "10"};
+    std::vector<std::string> args = SendArgs(code, subject, subject);
+    args.insert(args.end(), {"--pause", "10"});
     args.insert(args.end(), extra.begin(), extra.end());
     return RunStation(room, args);
   };
@@ -252,8 +257,9 @@ TEST(Crash, AppendsKilledAnywhereAreRepairedByTheNextAppend) {
   // Killed at random moments, the complete records always match their files.
   std::mt19937 random(777);
   for (int round = 0; round < 60; ++round) {
-    pid_t pid = SpawnStation(room, {"send", "--class", code, "--from-first", "A", "--from-last", "B", "--to-first",
-                                    "C", "--to-last", "D", "--subject", "r", "--body", "random", "--pause", "10"});
+    std::vector<std::string> args = SendArgs(code, "r", "random");
+    args.insert(args.end(), {"--pause", "10"});
+    pid_t pid = SpawnStation(room, args);
     usleep(static_cast<useconds_t>(random() % 50000));
     kill(pid, SIGKILL);
     WaitStation(pid);
@@ -274,16 +280,11 @@ TEST(Crash, DeletionKilledBetweenItsSteps) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.step);
     ScratchClassroom room;
-    ASSERT_EQ(RunStation(room, {"install"}), 0);
-    std::string code;
-    ASSERT_EQ(RunStation(room, {"add-class", "--first", "Ada", "--last", "Teacher", "--title", "T", "--time", "M"},
-                         &code),
-              0);
-    code.pop_back();
+    const std::string code = InstallWithAClass(room, {"install"});
+    ASSERT_FALSE(code.empty());
     std::string folder = room.Host("CLASSES/" + code + "/MAIL/");
     auto send = [&](const std::string& subject) {
-      return RunStation(room, {"send", "--class", code, "--from-first", "A", "--from-last", "B", "--to-first", "C",
-                               "--to-last", "D", "--subject", subject, "--body", subject});
+      return RunStation(room, SendArgs(code, subject, subject));
     };
     auto file = [&](int n) { return folder + "MAIL" + FormatMessageNumber(n) + ".MSG"; };
     for (const char* subject : {"one", "two", "three"})

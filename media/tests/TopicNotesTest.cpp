@@ -32,11 +32,40 @@ class TopicNotesTest : public MediaTest {
       if (ch == '\\') ch = '/';
     return NetPath(path);
   }
-  std::string NotesFile() {
-    CString path = g_strStudentAssignmentDir + g_strChooseFile;
-    return HostPath(path);
-  }
+  CString NotesWindowsPath() { return g_strStudentAssignmentDir + g_strChooseFile; }
+  std::string NotesFile() { return HostPath(NotesWindowsPath()); }
   void MakeAssignmentFolder() { fs::create_directories(HostPath(g_strStudentAssignmentDir)); }
+  // The program started in assignment 3 with the student's assignment
+  // folder made; answers the notes file's host path.
+  std::string StartWithAssignmentFolder() {
+    StartProgram();
+    OpenNavigator(3);
+    MakeAssignmentFolder();
+    return NotesFile();
+  }
+  // The notes file holds last week's notes and another program holds it
+  // with no sharing while the media center opens in stage 3, so the notes
+  // cannot be read. The boxes shown before are taken first; those of the
+  // opening are left for the test.
+  CMedSplit* OpenWhileAnotherProgramHoldsTheNotes() {
+    Write(NotesFile(), kLastWeek);
+    HANDLE hHeld = ::CreateFileA(NotesWindowsPath(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_NE(hHeld, INVALID_HANDLE_VALUE);
+    if (hHeld == INVALID_HANDLE_VALUE) return nullptr;
+    TakeBoxes();
+    CMedSplit* pFrame = OpenInStage(3);
+    ::CloseHandle(hHeld);
+    return pFrame;
+  }
+  // The question asked at close about notes typed over a file that could
+  // not be read.
+  std::string UnreadNotesQuestion() {
+    CString shown = NotesWindowsPath();
+    shown.MakeUpper();
+    return std::string(NotesUnreadableAtClose(shown));
+  }
+  static constexpr const char* kLastWeek = "notes from last week";
   static std::string Read(const std::string& path) { return kestrane_testing::ReadFile(path); }
   static void Write(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -59,11 +88,8 @@ class TopicNotesTest : public MediaTest {
 };
 
 TEST_F(TopicNotesTest, TypedNotesAreKeptExactlyAndAnUnchangedNotepadLeavesTheFile) {
-  StartProgram();
-  OpenNavigator(3);
-  MakeAssignmentFolder();
+  const std::string file = StartWithAssignmentFolder();
   EXPECT_EQ(std::string(static_cast<LPCTSTR>(g_strChooseFile)), "3CHOOSE.TXT");
-  const std::string file = NotesFile();
   ASSERT_FALSE(fs::exists(file));
 
   CMedSplit* pFrame = OpenInStage(3);
@@ -102,10 +128,7 @@ TEST_F(TopicNotesTest, TypedNotesAreKeptExactlyAndAnUnchangedNotepadLeavesTheFil
 }
 
 TEST_F(TopicNotesTest, OnItsOwnNoNotesFileIsReadOrWritten) {
-  StartProgram();
-  OpenNavigator(3);
-  MakeAssignmentFolder();
-  const std::string file = NotesFile();
+  const std::string file = StartWithAssignmentFolder();
   CMedSplit* pFrame = OpenAlone();
   ASSERT_NE(pFrame, nullptr);
   // Even a change to the hidden notepad is not stored.
@@ -128,47 +151,28 @@ TEST_F(TopicNotesTest, OnItsOwnNoNotesFileIsReadOrWritten) {
 }
 
 TEST_F(TopicNotesTest, NotesThatCouldNotBeReadAreNeverWrittenOver) {
-  StartProgram();
-  OpenNavigator(3);
-  MakeAssignmentFolder();
-  const std::string file = NotesFile();
-  Write(file, "notes from last week");
-  // Another program holds the file with no sharing while the media center opens.
-  const CString windowsPath = g_strStudentAssignmentDir + g_strChooseFile;
-  HANDLE hHeld = ::CreateFileA(windowsPath, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(hHeld, INVALID_HANDLE_VALUE);
-  TakeBoxes();
-  CMedSplit* pFrame = OpenInStage(3);
+  const std::string file = StartWithAssignmentFolder();
+  CMedSplit* pFrame = OpenWhileAnotherProgramHoldsTheNotes();
   ASSERT_NE(pFrame, nullptr);
-  ::CloseHandle(hHeld);
   const std::vector<std::string> boxes = TakeBoxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].rfind("Can not open:\r\nN:\\", 0), 0u) << boxes[0];
   EXPECT_NE(boxes[0].find("3CHOOSE.TXT"), std::string::npos);
   Type(pFrame, "new ideas");
   Close(pFrame);
-  EXPECT_EQ(Read(file), "notes from last week");
+  EXPECT_EQ(Read(file), kLastWeek);
 }
 
 // Notes typed over a file that could not be read are not dropped at close
 // without a word: Yes saves them under the name chosen, and the unread file
 // stays as it was.
 TEST_F(TopicNotesTest, NotesTypedOverAnUnreadFileAreOfferedAnotherName) {
-  StartProgram();
-  OpenNavigator(3);
-  MakeAssignmentFolder();
-  const std::string file = NotesFile();
-  Write(file, "notes from last week");
-  const CString windowsPath = g_strStudentAssignmentDir + g_strChooseFile;
-  HANDLE hHeld = ::CreateFileA(windowsPath, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(hHeld, INVALID_HANDLE_VALUE);
-  CMedSplit* pFrame = OpenInStage(3);
+  const std::string file = StartWithAssignmentFolder();
+  CMedSplit* pFrame = OpenWhileAnotherProgramHoldsTheNotes();
   ASSERT_NE(pFrame, nullptr);
-  ::CloseHandle(hHeld);
   TakeBoxes();
   Type(pFrame, "new ideas");
+  const std::string question = UnreadNotesQuestion();
   const CString other = g_strStudentAssignmentDir + "IDEAS.TXT";
   kestrane_testing::Scripting scripting(fx);
   scripting.AnswerFileDialog(std::string(other));
@@ -176,30 +180,20 @@ TEST_F(TopicNotesTest, NotesTypedOverAnUnreadFileAreOfferedAnotherName) {
   Close(pFrame);
   const std::vector<std::string> boxes = TakeBoxes();
   ASSERT_EQ(boxes.size(), 1u);
-  CString shown = windowsPath;
-  shown.MakeUpper();
-  EXPECT_EQ(boxes[0], std::string(NotesUnreadableAtClose(shown)));
-  EXPECT_EQ(Read(file), "notes from last week");
+  EXPECT_EQ(boxes[0], question);
+  EXPECT_EQ(Read(file), kLastWeek);
   EXPECT_NE(Read(HostPath(other)).find("new ideas"), std::string::npos);
 }
 
 // The same question when the program ends (File > Exit) with the notes
 // open: Yes saves them under the name chosen, the unread file stays.
 TEST_F(TopicNotesTest, ExitingWithNotesOverAnUnreadFileOffersAnotherName) {
-  StartProgram();
-  OpenNavigator(3);
-  MakeAssignmentFolder();
-  const std::string file = NotesFile();
-  Write(file, "notes from last week");
-  const CString windowsPath = g_strStudentAssignmentDir + g_strChooseFile;
-  HANDLE hHeld = ::CreateFileA(windowsPath, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(hHeld, INVALID_HANDLE_VALUE);
-  CMedSplit* pFrame = OpenInStage(3);
+  const std::string file = StartWithAssignmentFolder();
+  CMedSplit* pFrame = OpenWhileAnotherProgramHoldsTheNotes();
   ASSERT_NE(pFrame, nullptr);
-  ::CloseHandle(hHeld);
   TakeBoxes();
   Type(pFrame, "ideas at the end");
+  const std::string question = UnreadNotesQuestion();
   const CString other = g_strStudentAssignmentDir + "LAST.TXT";
   kestrane_testing::Scripting scripting(fx);
   scripting.AnswerFileDialog(std::string(other));
@@ -207,12 +201,10 @@ TEST_F(TopicNotesTest, ExitingWithNotesOverAnUnreadFileOffersAnotherName) {
   Main()->SendMessage(WM_COMMAND, ID_APP_EXIT, 0);
   fx.RunApp();
   EXPECT_EQ(Main(), nullptr) << "the program ended";
-  CString shown = windowsPath;
-  shown.MakeUpper();
   int asked = 0;
-  for (const std::string& box : TakeBoxes()) asked += box == std::string(NotesUnreadableAtClose(shown));
+  for (const std::string& box : TakeBoxes()) asked += box == question;
   EXPECT_EQ(asked, 1);
-  EXPECT_EQ(Read(file), "notes from last week");
+  EXPECT_EQ(Read(file), kLastWeek);
   EXPECT_NE(Read(HostPath(other)).find("ideas at the end"), std::string::npos);
 }
 

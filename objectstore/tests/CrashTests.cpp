@@ -37,20 +37,75 @@ struct CrashTest : KitTest {
     s->Open(RW);
     return s;
   }
+  // A new store of `count` books, their authors `authorLength` letters and
+  // one more for each book after the first, committed.
+  void CreateBooks(int count, size_t authorLength) {
+    auto s = std::make_unique<CDbStore>();
+    s->SetPathName("C:\\BIB.DB");
+    s->Create();
+    s->Open(RW);
+    for (int i = 0; i < count; ++i) {
+      auto* r = new TestBook;
+      r->m_title = "title " + std::to_string(100 + i);
+      r->m_author = std::string(authorLength + size_t(i), 'a');
+      s->AddObject(r);
+      r->Release();
+    }
+    s->Commit(0);
+    ASSERT_EQ(s->GetStatus(), DB_STATUS_OK);
+  }
+  // The store opened on `file` as the disk holds it, no other name left
+  // from the run before.
+  std::unique_ptr<CDbStore> OpenFresh(const std::vector<BYTE>& file) {
+    fs.m_names.clear();
+    fs.m_durableNames.clear();
+    fs.PutFile("C:\\BIB.DB", file);
+    return Open();
+  }
+  // Commits and answers the steps (writes, flushes, renames) it took.
+  long CommitCountingSteps(CDbStore* s) {
+    const long before = fs.m_nSteps;
+    s->Commit(1);
+    return fs.m_nSteps - before;
+  }
+  // Commits with step k of the commit failing, or the power going there.
+  void CommitFailingAt(CDbStore* s, long k, bool cutPower) {
+    fs.m_nFailAt = fs.m_nSteps + k;
+    fs.m_bCutPower = cutPower;
+    s->Commit(1);
+  }
+  // The file opened again holds `expected` and its free list is sound.
+  void ExpectReopenedWith(const Content& expected) {
+    auto t = Open();
+    EXPECT_EQ(Read(t.get()), expected);
+    EXPECT_EQ(CheckFreeList(t.get()), "");
+  }
+  static TestRecord* Find(CDbStore* s, DWORD id) {
+    CDbObjectIdKey key(id);
+    return static_cast<TestRecord*>(s->FindObject(TEST_CLASS_BASE, &key, 1, nullptr, nullptr, nullptr));
+  }
+  // One record's author written over in place with as many `letter`s.
+  static void OverwriteAuthor(CDbStore* s, DWORD id, char letter) {
+    TestRecord* r = Find(s, id);
+    ASSERT_NE(r, nullptr);
+    r->m_author = std::string(r->m_author.size(), letter);
+    r->SetState(DB_STATE_DIRTY);
+    r->Release();
+  }
+  // The big-endian number at `at` of a journal.
+  static size_t JournalNumber(const std::vector<BYTE>& journal, size_t at) {
+    return size_t(journal[at]) << 24 | size_t(journal[at + 1]) << 16 | size_t(journal[at + 2]) << 8 | journal[at + 3];
+  }
   void Edit(CDbStore* s) {
-    auto find = [&](DWORD id) {
-      CDbObjectIdKey key(id);
-      return static_cast<TestRecord*>(s->FindObject(TEST_CLASS_BASE, &key, 1, nullptr, nullptr, nullptr));
-    };
     // Deletions below the end, so compaction has something to do.
     for (DWORD id : {2u, 3u, 5u, 8u, 13u}) {
-      TestRecord* r = find(id);
+      TestRecord* r = Find(s, id);
       ASSERT_NE(r, nullptr);
       s->RemoveObject(r);
       r->Release();
     }
     // A changed sort key and a grown field.
-    TestRecord* r = find(4);
+    TestRecord* r = Find(s, 4);
     ASSERT_NE(r, nullptr);
     s->RemoveObject(r);
     r->SetTitle("zzz moved to the end");
@@ -58,7 +113,7 @@ struct CrashTest : KitTest {
     s->AddObject(r);
     r->Release();
     // A field edited in place.
-    r = find(6);
+    r = Find(s, 6);
     ASSERT_NE(r, nullptr);
     r->m_author = "edited";
     r->SetState(DB_STATE_DIRTY);
@@ -76,21 +131,7 @@ struct CrashTest : KitTest {
 }  // namespace
 
 TEST_F(CrashTest, EveryInterruptedSaveLeavesTheOldOrTheNewFile) {
-  {
-    auto s = std::make_unique<CDbStore>();
-    s->SetPathName("C:\\BIB.DB");
-    s->Create();
-    s->Open(RW);
-    for (int i = 0; i < 20; ++i) {
-      auto* r = new TestBook;
-      r->m_title = "title " + std::to_string(100 + i);
-      r->m_author = std::string(size_t(10 + i), 'a');
-      s->AddObject(r);
-      r->Release();
-    }
-    s->Commit(0);
-    ASSERT_EQ(s->GetStatus(), DB_STATUS_OK);
-  }
+  ASSERT_NO_FATAL_FAILURE(CreateBooks(20, 10));
   const std::vector<BYTE> oldFile = fs.GetFile("C:\\BIB.DB");
   Content oldContent, newContent;
   long steps = 0;
@@ -98,9 +139,7 @@ TEST_F(CrashTest, EveryInterruptedSaveLeavesTheOldOrTheNewFile) {
     auto s = Open();
     oldContent = Read(s.get());
     Edit(s.get());
-    long before = fs.m_nSteps;
-    s->Commit(1);
-    steps = fs.m_nSteps - before;
+    steps = CommitCountingSteps(s.get());
     ASSERT_EQ(s->GetStatus(), DB_STATUS_OK);
     newContent = Read(s.get());
   }
@@ -113,14 +152,9 @@ TEST_F(CrashTest, EveryInterruptedSaveLeavesTheOldOrTheNewFile) {
   for (int powerCut = 0; powerCut < 2; ++powerCut) {
     for (long k = 1; k <= steps; ++k) {
       SCOPED_TRACE(testing::Message() << (powerCut ? "power cut" : "failure") << " at step " << k);
-      fs.m_names.clear();
-      fs.m_durableNames.clear();
-      fs.PutFile("C:\\BIB.DB", oldFile);
-      auto s = Open();
+      auto s = OpenFresh(oldFile);
       Edit(s.get());
-      fs.m_nFailAt = fs.m_nSteps + k;
-      fs.m_bCutPower = powerCut != 0;
-      s->Commit(1);
+      CommitFailingAt(s.get(), k, powerCut != 0);
       if (!powerCut) {
         // The store kept everything and tries again.
         fs.m_nFailAt = 0;
@@ -135,9 +169,7 @@ TEST_F(CrashTest, EveryInterruptedSaveLeavesTheOldOrTheNewFile) {
         s->Commit(1);
         EXPECT_EQ(s->GetStatus(), DB_STATUS_OK);
         s.reset();
-        auto t = Open();
-        EXPECT_EQ(Read(t.get()), newContent);
-        EXPECT_EQ(CheckFreeList(t.get()), "");
+        ExpectReopenedWith(newContent);
         continue;
       }
       s.reset();
@@ -156,37 +188,14 @@ TEST_F(CrashTest, ASaveJournalsExactlyThePagesWhoseBytesChange) {
   // power goes off once it is durable) holds the pages that differ between
   // the old and the new file, and no page rewritten with the bytes it had
   // (the header, the rest of the record's node).
-  {
-    auto s = std::make_unique<CDbStore>();
-    s->SetPathName("C:\\BIB.DB");
-    s->Create();
-    s->Open(RW);
-    for (int i = 0; i < 40; ++i) {
-      auto* r = new TestBook;
-      r->m_title = "title " + std::to_string(100 + i);
-      r->m_author = std::string(size_t(30 + i), 'a');
-      s->AddObject(r);
-      r->Release();
-    }
-    s->Commit(0);
-    ASSERT_EQ(s->GetStatus(), DB_STATUS_OK);
-  }
+  ASSERT_NO_FATAL_FAILURE(CreateBooks(40, 30));
   const std::vector<BYTE> oldFile = fs.GetFile("C:\\BIB.DB");
-  auto edit = [&](CDbStore* s) {
-    CDbObjectIdKey key(30);
-    auto* r = static_cast<TestRecord*>(s->FindObject(TEST_CLASS_BASE, &key, 1, nullptr, nullptr, nullptr));
-    ASSERT_NE(r, nullptr);
-    r->m_author = std::string(r->m_author.size(), 'e');
-    r->SetState(DB_STATE_DIRTY);
-    r->Release();
-  };
+  auto edit = [&](CDbStore* s) { OverwriteAuthor(s, 30, 'e'); };
   long steps = 0;
   {
     auto s = Open();
     edit(s.get());
-    long before = fs.m_nSteps;
-    s->Commit(1);
-    steps = fs.m_nSteps - before;
+    steps = CommitCountingSteps(s.get());
     ASSERT_EQ(s->GetStatus(), DB_STATUS_OK);
   }
   const std::vector<BYTE> newFile = fs.GetFile("C:\\BIB.DB");
@@ -197,14 +206,9 @@ TEST_F(CrashTest, ASaveJournalsExactlyThePagesWhoseBytesChange) {
   ASSERT_FALSE(changed.empty());
   std::vector<BYTE> journal;
   for (long k = 1; k <= steps && journal.empty(); ++k) {
-    fs.m_names.clear();
-    fs.m_durableNames.clear();
-    fs.PutFile("C:\\BIB.DB", oldFile);
-    auto s = Open();
+    auto s = OpenFresh(oldFile);
     edit(s.get());
-    fs.m_nFailAt = fs.m_nSteps + k;
-    fs.m_bCutPower = true;
-    s->Commit(1);
+    CommitFailingAt(s.get(), k, true);
     s.reset();
     fs.RestoreAfterPowerCut();
     std::vector<BYTE> j = fs.GetFile("C:\\BIB.DB.jnl");
@@ -213,9 +217,7 @@ TEST_F(CrashTest, ASaveJournalsExactlyThePagesWhoseBytesChange) {
   ASSERT_FALSE(journal.empty());
   // "KJNL", version, new length, extent count; extents of position, length
   // and bytes (big-endian numbers).
-  auto number = [&](size_t at) {
-    return size_t(journal[at]) << 24 | size_t(journal[at + 1]) << 16 | size_t(journal[at + 2]) << 8 | journal[at + 3];
-  };
+  auto number = [&](size_t at) { return JournalNumber(journal, at); };
   std::set<size_t> journaled;
   size_t at = 16;
   for (size_t e = 0, count = number(12); e < count; ++e) {
@@ -232,31 +234,10 @@ TEST_F(CrashTest, ASecondSaveWritingOverTheKeptJournalLeavesTheFirstOrTheSecond)
   // step of that second save must leave exactly what the first save left
   // or what the second one makes; never the first journal played over the
   // second save's pages, nor bytes the longer first journal left behind.
-  {
-    auto s = std::make_unique<CDbStore>();
-    s->SetPathName("C:\\BIB.DB");
-    s->Create();
-    s->Open(RW);
-    for (int i = 0; i < 30; ++i) {
-      auto* r = new TestBook;
-      r->m_title = "title " + std::to_string(100 + i);
-      r->m_author = std::string(size_t(40 + i), 'a');
-      s->AddObject(r);
-      r->Release();
-    }
-    s->Commit(0);
-    ASSERT_EQ(s->GetStatus(), DB_STATUS_OK);
-  }
+  ASSERT_NO_FATAL_FAILURE(CreateBooks(30, 40));
   const std::vector<BYTE> start = fs.GetFile("C:\\BIB.DB");
   auto firstSave = [&](CDbStore* s) { Edit(s); };
-  auto secondSave = [&](CDbStore* s) {
-    CDbObjectIdKey key(7);
-    auto* r = static_cast<TestRecord*>(s->FindObject(TEST_CLASS_BASE, &key, 1, nullptr, nullptr, nullptr));
-    ASSERT_NE(r, nullptr);
-    r->m_author = std::string(r->m_author.size(), 's');
-    r->SetState(DB_STATE_DIRTY);
-    r->Release();
-  };
+  auto secondSave = [&](CDbStore* s) { OverwriteAuthor(s, 7, 's'); };
   Content afterFirst, afterSecond;
   long steps = 0;
   size_t firstJournal = 0;
@@ -269,18 +250,14 @@ TEST_F(CrashTest, ASecondSaveWritingOverTheKeptJournalLeavesTheFirstOrTheSecond)
     afterFirst = Read(s.get());
     firstJournal = fs.GetFile("C:\\BIB.DB.jnl").size();
     secondSave(s.get());
-    long before = fs.m_nSteps;
-    s->Commit(1);
-    steps = fs.m_nSteps - before;
+    steps = CommitCountingSteps(s.get());
     ASSERT_EQ(s->GetStatus(), DB_STATUS_OK);
     afterSecond = Read(s.get());
     second = fs.GetFile("C:\\BIB.DB.jnl");
   }
   ASSERT_NE(afterFirst, afterSecond);
   // The frame: header, extents (position, length, bytes), checksum, "KEND".
-  auto number = [&](size_t at) {
-    return size_t(second[at]) << 24 | size_t(second[at + 1]) << 16 | size_t(second[at + 2]) << 8 | second[at + 3];
-  };
+  auto number = [&](size_t at) { return JournalNumber(second, at); };
   size_t frame = 16;
   for (size_t e = 0, count = number(12); e < count; ++e) frame += 8 + number(frame + 4);
   frame += 12;
@@ -290,25 +267,18 @@ TEST_F(CrashTest, ASecondSaveWritingOverTheKeptJournalLeavesTheFirstOrTheSecond)
   for (int powerCut = 0; powerCut < 2; ++powerCut) {
     for (long k = 1; k <= steps; ++k) {
       SCOPED_TRACE(testing::Message() << (powerCut ? "power cut" : "failure") << " at step " << k);
-      fs.m_names.clear();
-      fs.m_durableNames.clear();
-      fs.PutFile("C:\\BIB.DB", start);
-      auto s = Open();
+      auto s = OpenFresh(start);
       firstSave(s.get());
       s->Commit(1);
       ASSERT_EQ(s->GetStatus(), DB_STATUS_OK);
       secondSave(s.get());
-      fs.m_nFailAt = fs.m_nSteps + k;
-      fs.m_bCutPower = powerCut != 0;
-      s->Commit(1);
+      CommitFailingAt(s.get(), k, powerCut != 0);
       if (!powerCut) {
         fs.m_nFailAt = 0;
         if (s->GetStatus() == DB_STATUS_COMMIT_FAILED) s->Commit(1);
         EXPECT_EQ(s->GetStatus(), DB_STATUS_OK);
         s.reset();
-        auto t = Open();
-        EXPECT_EQ(Read(t.get()), afterSecond);
-        EXPECT_EQ(CheckFreeList(t.get()), "");
+        ExpectReopenedWith(afterSecond);
         continue;
       }
       s.reset();
@@ -333,21 +303,7 @@ TEST_F(CrashTest, ASecondSaveWritingOverTheKeptJournalLeavesTheFirstOrTheSecond)
 // (no journal of the failed save is played in later). A save that works
 // leaves the new file.
 TEST_F(CrashTest, ASaveThatFailsOnAFullDiskLeavesTheFileAsItWas) {
-  {
-    auto s = std::make_unique<CDbStore>();
-    s->SetPathName("C:\\BIB.DB");
-    s->Create();
-    s->Open(RW);
-    for (int i = 0; i < 20; ++i) {
-      auto* r = new TestBook;
-      r->m_title = "title " + std::to_string(100 + i);
-      r->m_author = std::string(size_t(10 + i), 'a');
-      s->AddObject(r);
-      r->Release();
-    }
-    s->Commit(0);
-    ASSERT_EQ(s->GetStatus(), DB_STATUS_OK);
-  }
+  ASSERT_NO_FATAL_FAILURE(CreateBooks(20, 10));
   const std::vector<BYTE> oldFile = fs.GetFile("C:\\BIB.DB");
   Content oldContent, newContent;
   long steps = 0;
@@ -356,9 +312,7 @@ TEST_F(CrashTest, ASaveThatFailsOnAFullDiskLeavesTheFileAsItWas) {
     auto s = Open();
     oldContent = Read(s.get());
     Edit(s.get());
-    long before = fs.m_nSteps;
-    s->Commit(1);
-    steps = fs.m_nSteps - before;
+    steps = CommitCountingSteps(s.get());
     ASSERT_EQ(s->GetStatus(), DB_STATUS_OK);
     newContent = Read(s.get());
     needed = fs.GetFile("C:\\BIB.DB").size() + fs.GetFile("C:\\BIB.DB.jnl").size();
@@ -376,11 +330,8 @@ TEST_F(CrashTest, ASaveThatFailsOnAFullDiskLeavesTheFileAsItWas) {
     for (int thenCut = 0; thenCut < 2; ++thenCut) {
       SCOPED_TRACE(testing::Message() << "failing step " << run.failAt << ", disk of " << run.diskBytes
                                       << " bytes" << (thenCut ? ", then the power goes" : ""));
-      fs.m_names.clear();
-      fs.m_durableNames.clear();
       fs.m_nDiskBytes = 0;
-      fs.PutFile("C:\\BIB.DB", oldFile);
-      auto s = Open();
+      auto s = OpenFresh(oldFile);
       Edit(s.get());
       fs.m_nDiskBytes = run.diskBytes;
       if (run.failAt) fs.m_nFailAt = fs.m_nSteps + run.failAt;

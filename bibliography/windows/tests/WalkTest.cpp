@@ -117,6 +117,29 @@ class BibliographyWalk : public ShellAppTest {
     head->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(head->GetDlgItem(id)->m_hWnd));
     fx.RunApp();
   }
+  // The classroom written, the student's folder made, the program started
+  // and the student logged in.
+  void StartAsStudent() {
+    WriteClassroom();
+    demo.MakeHostFolder(kHostUser);
+    Start();
+    LogIn(kStudent);
+  }
+  // The Bibliography Maker started with New in the start dialog and the
+  // preset kind (Book) in the source-type dialog.
+  void NewBookBibliography() {
+    Scripting scripting(fx);
+    Scripting::Dialog start;
+    start.templateId = IDD_NEW_OR_OPEN;
+    start.button = 3;  // New
+    scripting.ExpectDialog(start);
+    Scripting::Dialog kind;
+    kind.templateId = IDD_SOURCE_TYPE;  // Book
+    scripting.ExpectDialog(kind);
+    EXPECT_TRUE(Main()->RunBibliographyMaker());
+    fx.RunApp();
+    EXPECT_TRUE(scripting.unexpected().empty());
+  }
   // New Source with the kind's radio button chosen in the dialog.
   void NewSource(int radioId) {
     Scripting scripting(fx);
@@ -132,10 +155,7 @@ class BibliographyWalk : public ShellAppTest {
 }  // namespace
 
 TEST_F(BibliographyWalk, AStudentEntersEveryKindExportsSavesAndReopens) {
-  WriteClassroom();
-  demo.MakeHostFolder(kHostUser);
-  Start();
-  LogIn(kStudent);
+  StartAsStudent();
   {
     Scripting scripting(fx);
     Scripting::Dialog start;
@@ -321,10 +341,7 @@ TEST_F(BibliographyWalk, AStudentEntersEveryKindExportsSavesAndReopens) {
 }
 
 TEST_F(BibliographyWalk, ASoftwareSourceFirstIsSteppedOver) {
-  WriteClassroom();
-  demo.MakeHostFolder(kHostUser);
-  Start();
-  LogIn(kStudent);
+  StartAsStudent();
   ASSERT_TRUE(WriteSampleBibliography((kUser + "SOFT.BIB").c_str(), true));
   app->m_pBibTemplate->OpenDocumentFile((kUser + "SOFT.BIB").c_str());
   fx.RunApp();
@@ -347,10 +364,7 @@ TEST_F(BibliographyWalk, ASoftwareSourceFirstIsSteppedOver) {
 }
 
 TEST_F(BibliographyWalk, ASecondWindowOnTheSameFileIsRefusedByName) {
-  WriteClassroom();
-  demo.MakeHostFolder(kHostUser);
-  Start();
-  LogIn(kStudent);
+  StartAsStudent();
   ASSERT_TRUE(WriteSampleBibliography((kUser + "SAMPLE.BIB").c_str()));
   app->m_pBibTemplate->OpenDocumentFile((kUser + "SAMPLE.BIB").c_str());
   fx.RunApp();
@@ -368,23 +382,8 @@ TEST_F(BibliographyWalk, ASecondWindowOnTheSameFileIsRefusedByName) {
 }
 
 TEST_F(BibliographyWalk, AfterNewTheTitleIsTypedWithoutAClick) {
-  WriteClassroom();
-  demo.MakeHostFolder(kHostUser);
-  Start();
-  LogIn(kStudent);
-  {
-    Scripting scripting(fx);
-    Scripting::Dialog start;
-    start.templateId = IDD_NEW_OR_OPEN;
-    start.button = 3;  // New
-    scripting.ExpectDialog(start);
-    Scripting::Dialog kind;
-    kind.templateId = IDD_SOURCE_TYPE;  // Book
-    scripting.ExpectDialog(kind);
-    EXPECT_TRUE(Main()->RunBibliographyMaker());
-    fx.RunApp();
-    EXPECT_TRUE(scripting.unexpected().empty());
-  }
+  StartAsStudent();
+  NewBookBibliography();
   ASSERT_NE(Form(), nullptr);
   char cls[64] = {};
   ::GetClassNameA(::GetFocus(), cls, sizeof cls);
@@ -403,10 +402,7 @@ TEST_F(BibliographyWalk, AfterNewTheTitleIsTypedWithoutAClick) {
 // source's text (no source can be shown); into the records themselves
 // (refused). The file is never written.
 TEST_F(BibliographyWalk, ACutBibliographyOpensReadOnlyAndSaysSoOnce) {
-  WriteClassroom();
-  demo.MakeHostFolder(kHostUser);
-  Start();
-  LogIn(kStudent);
+  StartAsStudent();
   ASSERT_TRUE(WriteSampleBibliography((kUser + "WHOLE.BIB").c_str()));
   const std::string host = demo.top() + "/" + kHostUser;
   const std::string good = ReadHost(host + "WHOLE.BIB");
@@ -460,22 +456,8 @@ TEST_F(BibliographyWalk, ACutBibliographyOpensReadOnlyAndSaysSoOnce) {
 // The mouse wheel scrolls the entry form whichever of its boxes has the
 // focus: three of the arrow's steps a notch, down and back.
 TEST_F(BibliographyWalk, TheWheelScrollsTheEntryForm) {
-  WriteClassroom();
-  demo.MakeHostFolder(kHostUser);
-  Start();
-  LogIn(kStudent);
-  {
-    Scripting scripting(fx);
-    Scripting::Dialog start;
-    start.templateId = IDD_NEW_OR_OPEN;
-    start.button = 3;  // New
-    scripting.ExpectDialog(start);
-    Scripting::Dialog kind;
-    kind.templateId = IDD_SOURCE_TYPE;  // Book
-    scripting.ExpectDialog(kind);
-    EXPECT_TRUE(Main()->RunBibliographyMaker());
-    fx.RunApp();
-  }
+  StartAsStudent();
+  NewBookBibliography();
   auto* pForm = dynamic_cast<CEFormView*>(Form());
   ASSERT_NE(pForm, nullptr);
   ASSERT_TRUE(::IsChild(pForm->m_hWnd, ::GetFocus()));
@@ -493,22 +475,8 @@ TEST_F(BibliographyWalk, TheWheelScrollsTheEntryForm) {
 // Cancel in the source-type dialog of Add New Source adds nothing: the
 // count and the current source stay, and the entry form stays shown.
 TEST_F(BibliographyWalk, CancellingTheSourceTypeAddsNothing) {
-  WriteClassroom();
-  demo.MakeHostFolder(kHostUser);
-  Start();
-  LogIn(kStudent);
-  {
-    Scripting scripting(fx);
-    Scripting::Dialog start;
-    start.templateId = IDD_NEW_OR_OPEN;
-    start.button = 3;  // New
-    scripting.ExpectDialog(start);
-    Scripting::Dialog kind;
-    kind.templateId = IDD_SOURCE_TYPE;  // Book
-    scripting.ExpectDialog(kind);
-    EXPECT_TRUE(Main()->RunBibliographyMaker());
-    fx.RunApp();
-  }
+  StartAsStudent();
+  NewBookBibliography();
   ASSERT_NE(Doc(), nullptr);
   Type(1073, "Harbors of the North");
   ASSERT_EQ(Doc()->m_nSourceCount, 1);
@@ -538,10 +506,7 @@ TEST_F(BibliographyWalk, CancellingTheSourceTypeAddsNothing) {
 // the empty one opens beside it with no current source: its windows draw,
 // Next and Prev do nothing, closing it writes nothing.
 TEST_F(BibliographyWalk, OpeningAnEmptyBibliography) {
-  WriteClassroom();
-  demo.MakeHostFolder(kHostUser);
-  Start();
-  LogIn(kStudent);
+  StartAsStudent();
   const std::string path = kUser + "EMPTY.BIB";
   {
     CDbStore store;
@@ -621,10 +586,7 @@ TEST_F(BibliographyWalk, OpeningAnEmptyBibliography) {
 // existing file, in place or by Save As, a bibliography keeps that file's
 // rights.
 TEST_F(BibliographyWalk, ASaveSaysWhenTheFolderIsReadOnlyAndKeepsTheFilesRights) {
-  WriteClassroom();
-  demo.MakeHostFolder(kHostUser);
-  Start();
-  LogIn(kStudent);
+  StartAsStudent();
   const std::string host = demo.top() + "/" + kHostUser;
   ASSERT_TRUE(WriteSampleBibliography((kUser + "MINE.BIB").c_str()));
   ASSERT_TRUE(WriteSampleBibliography((kUser + "OTHER.BIB").c_str()));

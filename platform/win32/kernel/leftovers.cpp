@@ -1,0 +1,27 @@
+// When a leftover of a killed save may go (see leftovers.h).
+#include "platform/win32/kernel/leftovers.h"
+
+namespace {
+
+// A leftover must have been left unwritten this long, by the file's last
+// write time against this machine's clock. The process number in a
+// temporary file's name says only whether that process runs on this
+// machine: a station elsewhere saving through the shared folder has numbers
+// of its own, and the same number may be a live save there; a table's lock
+// is only as good as the share's locks between machines. A save writes its
+// files within seconds, so one untouched for half a day belongs to no live
+// save anywhere, whatever the machines' clocks differ by (a file dated ahead
+// of this clock counts as fresh). Half a day still clears what a kill left
+// by the next day's first login.
+constexpr ULONGLONG kLeftoverMinAgeSeconds = 12ull * 60 * 60;
+constexpr ULONGLONG kTicksPerSecond = 10000000ull;  // FILETIME counts 100 ns
+
+ULONGLONG Ticks(const FILETIME& ft) { return (static_cast<ULONGLONG>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime; }
+
+}  // namespace
+
+BOOL KernelLeftOverLongEnough(const FILETIME* lpLastWrite, const FILETIME* lpNow) {
+  if (lpLastWrite == nullptr || lpNow == nullptr) return FALSE;
+  const ULONGLONG written = Ticks(*lpLastWrite), now = Ticks(*lpNow);
+  return written <= now && now - written >= kLeftoverMinAgeSeconds * kTicksPerSecond ? TRUE : FALSE;
+}
