@@ -2,56 +2,12 @@
 #include "objectstore/tests/TestRecords.h"
 
 #include <cstring>
-#include <vector>
 #include "objectstore/DbClassInfo.h"
 #include "objectstore/DbStore.h"
 #include "objectstore/DbStream.h"
 
-// The texts of records that went away, kept for the next records read:
-// opening a database reads every record, and closing it frees them all, so
-// a record read takes a text made earlier instead of two fresh blocks from
-// the heap (the benchmark's walk compares the kit with a database engine
-// that steps its rows without building any). A text keeps its capacity, so
-// assigning a read title or author into it copies only the bytes. Never
-// destroyed: records freed while the program ends still find it.
-namespace {
-struct TextBin {
-  std::vector<std::string> titles, authors;
-};
-TextBin& Bin() {
-  static TextBin* bin = new TextBin;
-  return *bin;
-}
-// At most 16,384 texts of up to 1 KB each are kept per bin.
-constexpr size_t kKeptTexts = 1 << 14;
-void Keep(std::vector<std::string>& bin, std::string& text) {
-  if (text.capacity() > 15 && text.capacity() <= 1024 && bin.size() < kKeptTexts) bin.push_back(std::move(text));
-}
-// Sets `text` (empty) to n bytes at p: in the
-// last kept text when it has room, else in a new one of a 64-byte step, so
-// that it has room for most texts of later records once it is kept.
-void Assign(std::vector<std::string>& bin, std::string& text, const BYTE* p, size_t n) {
-  if (n > 15) {
-    if (!bin.empty() && bin.back().capacity() >= n) {
-      text = std::move(bin.back());
-      bin.pop_back();
-    } else {
-      text.reserve((n + 64) & ~size_t(63));
-    }
-  }
-  text.assign(reinterpret_cast<const char*>(p), n);
-}
-}  // namespace
-
 TestRecord::TestRecord() : m_blob(this, 0) {}
-TestRecord::~TestRecord() {
-  try {
-    Keep(Bin().titles, m_title);
-    Keep(Bin().authors, m_author);
-  } catch (...) {
-    // No room to keep them: they are freed with the record.
-  }
-}
+TestRecord::~TestRecord() {}
 
 void TestRecord::ReadObject(CDbDataStream* stream, DbTag tag) {
   CDbPersist::ReadObject(stream, tag);
@@ -65,15 +21,11 @@ void TestRecord::ReadObject(CDbDataStream* stream, DbTag tag) {
     const BYTE* end = d + n;
     const BYTE* t = static_cast<const BYTE*>(memchr(d, 0, n));
     const BYTE* titleEnd = t ? t : end;
-    size_t titleLength = size_t(titleEnd - d);
-    if (m_title.capacity() < titleLength) Assign(Bin().titles, m_title, d, titleLength);
-    else m_title.assign(reinterpret_cast<const char*>(d), titleLength);
+    m_title.assign(reinterpret_cast<const char*>(d), size_t(titleEnd - d));
     if (titleEnd < end) {
       const BYTE* a = titleEnd + 1;
       const BYTE* z = static_cast<const BYTE*>(memchr(a, 0, size_t(end - a)));
-      size_t authorLength = size_t((z ? z : end) - a);
-      if (m_author.capacity() < authorLength) Assign(Bin().authors, m_author, a, authorLength);
-      else m_author.assign(reinterpret_cast<const char*>(a), authorLength);
+      m_author.assign(reinterpret_cast<const char*>(a), size_t((z ? z : end) - a));
     }
   }
   int64_t none = 0;
