@@ -37,6 +37,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <random>
 #include <string>
@@ -66,8 +67,17 @@ std::string Fields(int i) {
          std::string(size_t(40 + i % 60), 'x');
 }
 
+// The processor time this thread used: unlike the wall time, it leaves out
+// the time other programs had the processor (profiling modes print both).
+double CpuNow() {
+  timespec ts;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
 struct Times {
   double insert, walk, edit, lookup;
+  double walkCpu;
 };
 
 double InsertKit(const std::string& path, int n) {
@@ -122,12 +132,13 @@ void EditKit(CDbStore& s, int n) {
 Times RunKit(const std::string& path, int n) {
   Times t{};
   t.insert = InsertKit(path, n);
-  double t0 = Now();
+  double t0 = Now(), c0 = CpuNow();
   size_t bytes = 0;
   {
     CDbStore s;
     bytes += WalkKit(s, path, n);
     t.walk = Now() - t0;
+    t.walkCpu = CpuNow() - c0;
     t0 = Now();
     EditKit(s, n);
     t.edit = Now() - t0;
@@ -198,10 +209,11 @@ size_t WalkSqlite(sqlite3** db, const std::string& path) {
 Times RunSqlite(const std::string& path, int n) {
   Times t{};
   t.insert = InsertSqlite(path, n);
-  double t0 = Now();
+  double t0 = Now(), c0 = CpuNow();
   sqlite3* db = nullptr;
   size_t bytes = WalkSqlite(&db, path);
   t.walk = Now() - t0;
+  t.walkCpu = CpuNow() - c0;
   t0 = Now();
   Exec(db, "BEGIN");
   {
@@ -233,7 +245,8 @@ Times RunSqlite(const std::string& path, int n) {
   return t;
 }
 Times Mean(const Times& a, const Times& b) {
-  return {(a.insert + b.insert) / 2, (a.walk + b.walk) / 2, (a.edit + b.edit) / 2, (a.lookup + b.lookup) / 2};
+  return {(a.insert + b.insert) / 2, (a.walk + b.walk) / 2, (a.edit + b.edit) / 2, (a.lookup + b.lookup) / 2,
+          (a.walkCpu + b.walkCpu) / 2};
 }
 
 const char* const kRows[] = {"bulk insert + commit", "reopen + sorted walk", "one edit + save", "1000 look-ups by ID"};
@@ -276,19 +289,21 @@ int main(int argc, char** argv) {
     if (kit) InsertKit(path, n);
     else InsertSqlite(path, n);
     for (int r = 0, runs = argc == 4 ? atoi(argv[3]) : 1; r < runs; ++r) {
-      double t0 = Now(), t1;
+      double t0 = Now(), c0 = CpuNow(), t1, c1;
       if (kit) {
         CDbStore s;
         WalkKit(s, path, n);
         t1 = Now();
+        c1 = CpuNow();
         s.Close(0);
       } else {
         sqlite3* db = nullptr;
         WalkSqlite(&db, path);
         t1 = Now();
+        c1 = CpuNow();
         sqlite3_close(db);
       }
-      printf("%s: walk %.2f ms\n", argv[1], t1 - t0);
+      printf("%s: walk %.2f ms (processor %.2f ms)\n", argv[1], t1 - t0, c1 - c0);
     }
     std::string rm = "rm -rf " + dir;
     return system(rm.c_str()) != 0;
@@ -297,7 +312,8 @@ int main(int argc, char** argv) {
     bool kit = std::string(argv[1]) == "kit";
     for (int r = 0, runs = argc == 4 ? atoi(argv[3]) : 1; r < runs; ++r) {
       Times t = kit ? RunKit(dir + "/kit.bib", atoi(argv[2])) : RunSqlite(dir + "/peer.sqlite", atoi(argv[2]));
-      printf("%s: insert %.2f walk %.2f edit %.2f lookup %.2f ms\n", argv[1], t.insert, t.walk, t.edit, t.lookup);
+      printf("%s: insert %.2f walk %.2f (processor %.2f) edit %.2f lookup %.2f ms\n", argv[1], t.insert, t.walk,
+             t.walkCpu, t.edit, t.lookup);
     }
     if (getenv("BENCH_KEEP")) return system(("ls -l " + dir).c_str()) != 0;
     std::string rm = "rm -rf " + dir;
