@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <new>
+#include "objectstore/DbObjectPool.h"
 #include "objectstore/DbStore.h"
 #include "platform/win32/kernel/kernel.h"
 
@@ -61,11 +62,27 @@ void DbSetBudgetFromSystem() {
   g_dbMemoryBudget = budget;
 }
 
+// A persistent object's block: from the object pool where there is one
+// and the size is one it keeps, else from the heap. Null when neither has
+// memory left.
+static void* AllocateObjectBlock(size_t size) {
+  DbObjectPool* pool = DbPersistObjectPool();
+  if (pool && DbObjectPool::Pooled(size)) return pool->Allocate(size);
+  return ::operator new(size, std::nothrow);
+}
+
+void FreeObjectBlock(void* p, size_t size) {
+  if (!p) return;
+  DbObjectPool* pool = DbPersistObjectPool();
+  if (pool && DbObjectPool::Pooled(size)) pool->Free(p, size);
+  else ::operator delete(p);
+}
+
 static void* Allocate(size_t size, bool object) {
   g_dbPurgePass = 0;
   for (;;) {
     if (g_dbMemoryUsed + int64_t(size) <= g_dbMemoryBudget) {
-      void* p = object ? ::operator new(size, std::nothrow) : std::malloc(size ? size : 1);
+      void* p = object ? AllocateObjectBlock(size) : std::malloc(size ? size : 1);
       if (p) {
         g_dbMemoryUsed += int64_t(size);
         return p;

@@ -185,6 +185,9 @@ void DbSetBudgetFromSystem();
 
 // Budgeted allocation (the class operator new of persistent objects uses the first).
 void* AllocateObjectWithinBudget(size_t size);
+// Gives back an object's block (CDbPersist's operator delete, with the size
+// the object was made with); the caller counts the budget.
+void FreeObjectBlock(void* block, size_t size);
 void* AllocateHeapWithinBudget(size_t size);
 void FreeHeapWithinBudget(void* block, size_t size);
 

@@ -422,7 +422,7 @@ BOOL AddClassEntry(CDbClassInfo* info) {
   }
   g_currentStore->m_bModified = 1;
   g_currentStore->m_dwClassCount++;
-  g_currentStore->m_walkCache.clear();
+  g_currentStore->ClearWalkCache();
   // Enter the parent (first, when it is missing) and record the class there.
   for (int i = 0; i < info->m_nParents; ++i) {
     DWORD pid = info->GetParentId(i);
@@ -439,7 +439,7 @@ BOOL AddClassEntry(CDbClassInfo* info) {
 }
 
 void AddSubclass(CDbClass* leaf, int entry, DWORD subclassId) {
-  g_currentStore->m_walkCache.clear();
+  g_currentStore->ClearWalkCache();
   DbHold hold(leaf);
   DbClassIdScope scope(DB_CLASS_SUBCLASS, leaf->E(entry)->classId);
   CDbTreeNode* root = GetIndexRoot(leaf, -1 - entry, 0, 1);

@@ -83,6 +83,19 @@ void CDbDiskFileStream::SetLength(DWORD length, BOOL truncate) {
   }
 }
 
+// Bytes [pos, pos + n) where a whole chunk already loaded holds them all
+// (as LoadChunk would answer it without reading); null otherwise, and for
+// bytes outside the valid length (the general path then reads or refuses).
+inline const BYTE* CDbDiskFileStream::HeldBytes(DWORD pos, DWORD n) {
+  if (!Target() || !Cacheable()) return nullptr;
+  DWORD valid = ValidLength();
+  DWORD c = pos / kCacheChunk, off = pos - c * kCacheChunk;
+  if (uint64_t(pos) + n > valid || c >= m_cache.size() || !m_cache[c]) return nullptr;
+  const auto& bytes = m_cache[c]->bytes;
+  if (bytes.size() != std::min(kCacheChunk, valid - c * kCacheChunk) || off + n > bytes.size()) return nullptr;
+  return bytes.data() + off;
+}
+
 inline bool CDbDiskFileStream::ReadFromRecordBuffer(BYTE* out, DWORD n) {
   if (!m_pReadBuf || m_pReadBuf->pos + n >= DB_BUFFER_SIZE) return false;
   const BYTE* in = m_pReadBuf->data + m_pReadBuf->pos;
@@ -157,7 +170,9 @@ const BYTE* CDbDiskFileStream::PeekBlockAtMark(DWORD mark, DWORD length) {
   if (!mark || !length) return nullptr;
   DWORD valid = m_pShadow ? m_dwShadowLength : m_dwBaseLength;
   if (mark < DB_FIRST_RECORD || (mark & 7) || uint64_t(mark) + length > valid) DbThrowDamaged();
-  if ((m_pWriteBuf && m_pWriteBuf->pos) || !Target() || !Cacheable()) return nullptr;
+  if (m_pWriteBuf && m_pWriteBuf->pos) return nullptr;
+  if (const BYTE* held = HeldBytes(mark, length)) return held;
+  if (!Target() || !Cacheable()) return nullptr;
   DWORD c = mark / kCacheChunk, off = mark - c * kCacheChunk;
   if (uint64_t(off) + length > kCacheChunk) return nullptr;
   CacheChunk* chunk = LoadChunk(c);
@@ -785,6 +800,10 @@ void CDbDiskFileStream::WriteOutCache() {
 void CDbDiskFileStream::RawReadAt(DWORD pos, void* data, DWORD n) {
   CDbFile* f = Target();
   if (!f) DbThrowFile(6);
+  if (const BYTE* held = HeldBytes(pos, n)) {
+    memcpy(data, held, n);
+    return;
+  }
   DWORD valid = ValidLength();
   if (uint64_t(pos) + n > valid) DbThrowFile(DB_FILE_ERR_SHORT);
   if (Cacheable()) {
@@ -810,16 +829,11 @@ void CDbDiskFileStream::ReadChunk(void* buffer, DWORD n, DbTag tag) {
   if (ReadFromRecordBuffer(static_cast<BYTE*>(buffer), n)) return;
   // The same bytes RawReadAt would copy from a held chunk, without the
   // buffered stream's and the chunk cache's general steps.
-  if (!m_pReadBuf && Target() && Cacheable()) {
-    DWORD pos = m_dwMark, valid = ValidLength();
-    DWORD c = pos / kCacheChunk, off = pos - c * kCacheChunk;
-    if (uint64_t(pos) + n <= valid && c < m_cache.size() && m_cache[c]) {
-      const auto& bytes = m_cache[c]->bytes;
-      if (bytes.size() == std::min(kCacheChunk, valid - c * kCacheChunk) && off + n <= bytes.size()) {
-        memcpy(buffer, bytes.data() + off, n);
-        m_dwMark += n;
-        return;
-      }
+  if (!m_pReadBuf) {
+    if (const BYTE* held = HeldBytes(m_dwMark, n)) {
+      memcpy(buffer, held, n);
+      m_dwMark += n;
+      return;
     }
   }
   CDbBufferedStream::ReadChunk(buffer, n, tag);

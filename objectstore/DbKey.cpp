@@ -124,7 +124,15 @@ void CDbTextKey::SetText(const char* text) {
 
 int CDbTextKey::Compare(CDbPersist* o, int position, int* outcome) {
   int raw = DB_MATCH;
-  if (m_szText[0]) {
+  const char* held = m_szText[0] && !(position & DB_KEY_OBJECT)
+                         ? static_cast<CDbTreeNode*>(o)->GetEntryText(position & 0x7FFF, m_tag)
+                         : nullptr;
+  if (held) {
+    // Compared where the node holds it, as far as a fetched copy would
+    // reach (DB_KEY_MAX_TEXT characters).
+    int c = strncmp(held, m_szText, DB_KEY_MAX_TEXT);
+    raw = c < 0 ? DB_BELOW : c == 0 ? DB_MATCH : DB_ABOVE;
+  } else if (m_szText[0]) {
     // The value fetched is a terminated text; the buffer is not cleared
     // whole for every comparison.
     char buffer[DB_KEY_MAX_TEXT + 1 + 64];

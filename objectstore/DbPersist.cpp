@@ -26,7 +26,7 @@ void* CDbPersist::operator new(size_t size) { return AllocateObjectWithinBudget(
 void CDbPersist::operator delete(void* p, size_t size) {
   if (!p) return;
   g_dbMemoryUsed -= int64_t(size);
-  ::operator delete(p);
+  FreeObjectBlock(p, size);
 }
 
 CDbPersist::CDbPersist() {}

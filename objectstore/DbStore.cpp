@@ -170,7 +170,7 @@ void CDbStore::ResetFields() {
   m_nStatus = DB_STATUS_OK;
   m_bForceNext = m_bNoPurge = m_bReadOnlyDamaged = 0;
   m_bLookupLoop = 0;
-  m_walkCache.clear();
+  ClearWalkCache();
   m_idIndexNotes.clear();
   m_idIndexNotesTree = m_idIndexNotesRoots = ~uint64_t(0);
   std::vector<IdPlace>().swap(m_idPlaces);
@@ -231,7 +231,7 @@ void CDbStore::ReadHeader() {
   DWORD v = DWORD(s->ReadLong());
   if ((v >> 16) == DB_VERSION_769) v = DB_VERSION_769;
   m_dwVersion = v;
-  m_walkCache.clear();
+  ClearWalkCache();
   m_pFreeListRoot = m_pClassListRoot = nullptr;
   ++m_freeListChanges;
   m_bModified = 0;
@@ -511,9 +511,13 @@ CDbPersist* CDbStore::FindObject(DWORD classId, CDbKey* key, BOOL includeSubclas
     if (pl.leaf && pl.stamp == IdPlaceStamp() && pl.position < pl.leaf->m_nCount &&
         pl.leaf->E(pl.position)->id == quickKey->m_dwValue) {
       CDbPersist* o = pl.leaf->LoadedObject(pl.position);
-      auto walk = m_walkCache.find(std::make_pair(classId, includeSubclasses ? 1 : 0));
-      if (o && walk != m_walkCache.end() &&
-          std::find(walk->second.begin(), walk->second.end(), pl.classId) != walk->second.end()) {
+      auto walkKey = std::make_pair(classId, includeSubclasses ? 1 : 0);
+      if (o && (!m_pLastWalk || m_lastWalkKey != walkKey)) {
+        auto walk = m_walkCache.find(walkKey);
+        m_pLastWalk = walk != m_walkCache.end() ? &walk->second : nullptr;
+        m_lastWalkKey = walkKey;
+      }
+      if (o && m_pLastWalk && std::find(m_pLastWalk->begin(), m_pLastWalk->end(), pl.classId) != m_pLastWalk->end()) {
         o->AddReference();
         return o;
       }

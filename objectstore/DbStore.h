@@ -142,6 +142,14 @@ class CDbStore {
   // Class walks (a class and its subclasses, depth first), kept until the
   // class list gains a class or a subclass (DbClassList.cpp).
   std::map<std::pair<DWORD, BOOL>, std::vector<DWORD>> m_walkCache;
+  // The walk the last quick look-up found in m_walkCache (a walk of a sort
+  // index asks for the same one at every step); dropped with the cache.
+  const std::vector<DWORD>* m_pLastWalk = nullptr;
+  std::pair<DWORD, BOOL> m_lastWalkKey{0, 0};
+  void ClearWalkCache() {
+    m_walkCache.clear();
+    m_pLastWalk = nullptr;
+  }
 
   // The ID index of each class of a look-up, noted with its class-list leaf
   // (root null: the class has none) while no tree and no index root changed

@@ -221,6 +221,9 @@ class CDbDiskFileStream : public CDbBufferedStream {
   // its last byte, which gives the buffer back), copied straight from it.
   // FALSE (nothing read) otherwise. Inlined into the typed reads.
   bool ReadFromRecordBuffer(BYTE* out, DWORD n);
+  // Bytes [pos, pos + n) where a whole chunk already loaded holds them all
+  // (as LoadChunk would answer without reading); null otherwise.
+  const BYTE* HeldBytes(DWORD pos, DWORD n);
   CDbFile* Target() { return m_pShadow ? m_pShadow.get() : m_pFile.get(); }
   std::string ShadowPath() const;
 

@@ -50,6 +50,10 @@ class CDbTreeNode : public CDbPersist {
   virtual CDbTreeNode* InsertObject(int position, CDbPersist* object) { return nullptr; }
   virtual int PurgeEntries(BOOL all, CDbTreeNode** newRoot) { return 0; }
   virtual void EntryMoved(int position) {}
+  // The text GetEntryValue answers for `property`, where the node holds it
+  // as a terminated text: a pointer to it, without a copy (valid until the
+  // node changes). Null where it holds none: text keys then compare a copy.
+  virtual const char* GetEntryText(int position, DbTag property) { return nullptr; }
 
   // The node's base-part length (flag bytes, stamp, entry count).
   static DWORD NodeBaseLength();

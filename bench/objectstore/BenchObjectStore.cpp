@@ -37,6 +37,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <random>
 #include <string>
@@ -66,12 +67,20 @@ std::string Fields(int i) {
          std::string(size_t(40 + i % 60), 'x');
 }
 
+// The processor time this thread used: unlike the wall time, it leaves out
+// the time other programs had the processor (profiling modes print both).
+double CpuNow() {
+  timespec ts;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
 struct Times {
   double insert, walk, edit, lookup;
+  double walkCpu;
 };
 
-Times RunKit(const std::string& path, int n) {
-  Times t{};
+double InsertKit(const std::string& path, int n) {
   unlink(path.c_str());
   double t0 = Now();
   {
@@ -90,31 +99,48 @@ Times RunKit(const std::string& path, int n) {
     if (s.GetStatus() != DB_STATUS_OK) fprintf(stderr, "kit: commit failed (%ld)\n", long(s.GetLastError()));
     s.Close(0);
   }
-  t.insert = Now() - t0;
-  t0 = Now();
+  return Now() - t0;
+}
+
+// Opens the store and walks it in sort order.
+size_t WalkKit(CDbStore& s, const std::string& path, int n) {
+  size_t bytes = 0;
+  s.SetPathName(path.c_str());
+  s.Open(RW);
+  CDbTextKey key(TEST_SORT_TAG, "");
+  std::unique_ptr<CDbClassCursor> c(s.NewCursor(TEST_CLASS_BASE, &key, 1, 1));
+  int count = 0;
+  for (CDbPersist* o = c->CurrentObject(); o; o = c->Next(), ++count)
+    bytes += static_cast<TestRecord*>(o)->m_author.size();
+  if (count != n) fprintf(stderr, "kit: walked %d of %d\n", count, n);
+  return bytes;
+}
+
+// Edits one record's title (moving its sort entry) and saves.
+void EditKit(CDbStore& s, int n) {
+  CDbObjectIdKey id(DWORD(n / 2 + 1));
+  CDbPersist* o = s.FindObject(TEST_CLASS_BASE, &id, 1, nullptr, nullptr, nullptr);
+  if (o) {
+    s.RemoveObject(o);
+    static_cast<TestRecord*>(o)->SetTitle("an edited title");
+    s.AddObject(o);
+    o->Release();
+  }
+  s.Commit(1);
+}
+
+Times RunKit(const std::string& path, int n) {
+  Times t{};
+  t.insert = InsertKit(path, n);
+  double t0 = Now(), c0 = CpuNow();
   size_t bytes = 0;
   {
     CDbStore s;
-    s.SetPathName(path.c_str());
-    s.Open(RW);
-    CDbTextKey key(TEST_SORT_TAG, "");
-    std::unique_ptr<CDbClassCursor> c(s.NewCursor(TEST_CLASS_BASE, &key, 1, 1));
-    int count = 0;
-    for (CDbPersist* o = c->CurrentObject(); o; o = c->Next(), ++count)
-      bytes += static_cast<TestRecord*>(o)->m_author.size();
-    if (count != n) fprintf(stderr, "kit: walked %d of %d\n", count, n);
-    c.reset();
+    bytes += WalkKit(s, path, n);
     t.walk = Now() - t0;
+    t.walkCpu = CpuNow() - c0;
     t0 = Now();
-    CDbObjectIdKey id(DWORD(n / 2 + 1));
-    CDbPersist* o = s.FindObject(TEST_CLASS_BASE, &id, 1, nullptr, nullptr, nullptr);
-    if (o) {
-      s.RemoveObject(o);
-      static_cast<TestRecord*>(o)->SetTitle("an edited title");
-      s.AddObject(o);
-      o->Release();
-    }
-    s.Commit(1);
+    EditKit(s, n);
     t.edit = Now() - t0;
     t0 = Now();
     std::mt19937 rng(1);
@@ -138,8 +164,7 @@ void Exec(sqlite3* db, const char* sql) {
   }
 }
 
-Times RunSqlite(const std::string& path, int n) {
-  Times t{};
+double InsertSqlite(const std::string& path, int n) {
   unlink(path.c_str());
   sqlite3* db = nullptr;
   // The schema, outside the timing.
@@ -165,17 +190,30 @@ Times RunSqlite(const std::string& path, int n) {
   sqlite3_finalize(ins);
   Exec(db, "COMMIT");
   sqlite3_close(db);
-  t.insert = Now() - t0;
-  t0 = Now();
-  sqlite3_open(path.c_str(), &db);
-  Exec(db, "PRAGMA synchronous=FULL");
-  Exec(db, "PRAGMA locking_mode=EXCLUSIVE");
+  return Now() - t0;
+}
+
+// Opens the database and walks it in sort order.
+size_t WalkSqlite(sqlite3** db, const std::string& path) {
+  sqlite3_open(path.c_str(), db);
+  Exec(*db, "PRAGMA synchronous=FULL");
+  Exec(*db, "PRAGMA locking_mode=EXCLUSIVE");
   sqlite3_stmt* sel = nullptr;
-  sqlite3_prepare_v2(db, "SELECT id, fields FROM source ORDER BY sortkey, id", -1, &sel, nullptr);
+  sqlite3_prepare_v2(*db, "SELECT id, fields FROM source ORDER BY sortkey, id", -1, &sel, nullptr);
   size_t bytes = 0;
   while (sqlite3_step(sel) == SQLITE_ROW) bytes += size_t(sqlite3_column_bytes(sel, 1));
   sqlite3_finalize(sel);
+  return bytes;
+}
+
+Times RunSqlite(const std::string& path, int n) {
+  Times t{};
+  t.insert = InsertSqlite(path, n);
+  double t0 = Now(), c0 = CpuNow();
+  sqlite3* db = nullptr;
+  size_t bytes = WalkSqlite(&db, path);
   t.walk = Now() - t0;
+  t.walkCpu = CpuNow() - c0;
   t0 = Now();
   Exec(db, "BEGIN");
   {
@@ -207,7 +245,8 @@ Times RunSqlite(const std::string& path, int n) {
   return t;
 }
 Times Mean(const Times& a, const Times& b) {
-  return {(a.insert + b.insert) / 2, (a.walk + b.walk) / 2, (a.edit + b.edit) / 2, (a.lookup + b.lookup) / 2};
+  return {(a.insert + b.insert) / 2, (a.walk + b.walk) / 2, (a.edit + b.edit) / 2, (a.lookup + b.lookup) / 2,
+          (a.walkCpu + b.walkCpu) / 2};
 }
 
 const char* const kRows[] = {"bulk insert + commit", "reopen + sorted walk", "one edit + save", "1000 look-ups by ID"};
@@ -215,7 +254,10 @@ double Field(const Times& t, int row) { return row == 0 ? t.insert : row == 1 ? 
 }  // namespace
 
 // bench_objectstore [kit|sqlite N [R]]: the full comparison, or one side
-// alone at one size, R times (for profiling).
+// alone at one size, R times (for profiling). kit-walk and sqlite-walk
+// instead fill the file once and time only the reopen + sorted walk, R
+// times (the store or database is closed outside the timing); kit-edit
+// times only the kit's edit + save, R times.
 int main(int argc, char** argv) {
   DbKitStartup(1);
   RegisterTestClasses();
@@ -225,11 +267,53 @@ int main(int argc, char** argv) {
   std::string dir = std::string(base && *base ? base : "/tmp") + "/kestrane-bench-" + std::to_string(getpid());
   std::string mk = "mkdir -p " + dir;
   if (system(mk.c_str()) != 0) return 1;
+  if ((argc == 3 || argc == 4) && std::string(argv[1]) == "kit-edit") {
+    int n = atoi(argv[2]);
+    std::string path = dir + "/kit.bib";
+    InsertKit(path, n);
+    for (int r = 0, runs = argc == 4 ? atoi(argv[3]) : 1; r < runs; ++r) {
+      CDbStore s;
+      WalkKit(s, path, n);
+      double t0 = Now();
+      EditKit(s, n);
+      printf("%s: edit %.2f ms\n", argv[1], Now() - t0);
+      s.Close(0);
+    }
+    std::string rm = "rm -rf " + dir;
+    return system(rm.c_str()) != 0;
+  }
+  if ((argc == 3 || argc == 4) && std::string(argv[1]).ends_with("-walk")) {
+    bool kit = std::string(argv[1]) == "kit-walk";
+    int n = atoi(argv[2]);
+    std::string path = dir + (kit ? "/kit.bib" : "/peer.sqlite");
+    if (kit) InsertKit(path, n);
+    else InsertSqlite(path, n);
+    for (int r = 0, runs = argc == 4 ? atoi(argv[3]) : 1; r < runs; ++r) {
+      double t0 = Now(), c0 = CpuNow(), t1, c1;
+      if (kit) {
+        CDbStore s;
+        WalkKit(s, path, n);
+        t1 = Now();
+        c1 = CpuNow();
+        s.Close(0);
+      } else {
+        sqlite3* db = nullptr;
+        WalkSqlite(&db, path);
+        t1 = Now();
+        c1 = CpuNow();
+        sqlite3_close(db);
+      }
+      printf("%s: walk %.2f ms (processor %.2f ms)\n", argv[1], t1 - t0, c1 - c0);
+    }
+    std::string rm = "rm -rf " + dir;
+    return system(rm.c_str()) != 0;
+  }
   if (argc == 3 || argc == 4) {
     bool kit = std::string(argv[1]) == "kit";
     for (int r = 0, runs = argc == 4 ? atoi(argv[3]) : 1; r < runs; ++r) {
       Times t = kit ? RunKit(dir + "/kit.bib", atoi(argv[2])) : RunSqlite(dir + "/peer.sqlite", atoi(argv[2]));
-      printf("%s: insert %.2f walk %.2f edit %.2f lookup %.2f ms\n", argv[1], t.insert, t.walk, t.edit, t.lookup);
+      printf("%s: insert %.2f walk %.2f (processor %.2f) edit %.2f lookup %.2f ms\n", argv[1], t.insert, t.walk,
+             t.walkCpu, t.edit, t.lookup);
     }
     if (getenv("BENCH_KEEP")) return system(("ls -l " + dir).c_str()) != 0;
     std::string rm = "rm -rf " + dir;

@@ -119,3 +119,50 @@ TEST_F(CursorTest, CompoundKeysHoldAtMostFourMembersAndTextsAreCut) {
   CDbTextKey t(TEST_SORT_TAG, std::string(400, 'k').c_str());
   EXPECT_EQ(strlen(t.m_szText), 255u);
 }
+
+namespace {
+// A sort-index node that offers no text in place: its keys compare copies.
+class CopyOnlySortIndex : public TestSortIndex {
+ public:
+  const char* GetEntryText(int, DbTag) override { return nullptr; }
+};
+}  // namespace
+
+// A text key compares a node's text in place exactly as it compares a
+// fetched copy: same order for prefixes, characters above 127 and texts cut
+// at 255 characters, under every match flag.
+TEST_F(CursorTest, TextKeysCompareHeldTextsAsTheyCompareCopies) {
+  const std::string longer(300, 'm');
+  const std::vector<std::string> texts = {"", "a", "ab", "abc", "b", "B", "\xE9t\xE9", "e",
+                                          longer.substr(0, 255), std::string(254, 'm')};
+  TestSortIndex* held = new TestSortIndex;
+  CopyOnlySortIndex* copied = new CopyOnlySortIndex;
+  int n = int(texts.size());
+  held->SetCount(n);
+  copied->SetCount(n);
+  for (int i = 0; i < n; ++i) {
+    for (TestSortIndex* node : {static_cast<TestSortIndex*>(held), static_cast<TestSortIndex*>(copied)}) {
+      *node->E(i) = {};
+      node->E(i)->id = DWORD(i + 1);
+      strncpy(node->E(i)->text, texts[size_t(i)].c_str(), 255);
+    }
+  }
+  ASSERT_NE(held->GetEntryText(0, TEST_SORT_TAG), nullptr);
+  std::vector<std::string> keys = texts;
+  keys.push_back(longer);
+  keys.push_back("abd");
+  for (const std::string& k : keys) {
+    CDbTextKey key(TEST_SORT_TAG, k.c_str());
+    for (DWORD flags : {DWORD(DB_MATCH), DWORD(3), DWORD(6)}) {
+      key.m_dwFlags = flags;
+      for (int i = 0; i < n; ++i) {
+        int a = 0, b = 0;
+        int ra = key.Compare(held, i, &a), rb = key.Compare(copied, i, &b);
+        EXPECT_EQ(ra, rb) << "key " << k.size() << " entry " << i << " flags " << flags;
+        EXPECT_EQ(a, b);
+      }
+    }
+  }
+  held->Release();
+  copied->Release();
+}

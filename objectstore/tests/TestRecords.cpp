@@ -89,6 +89,10 @@ LONG TestSortIndex::GetEntryValue(int position, DbTag property, DbTag valueType,
   return CDbTreeNode::GetEntryValue(position, property, valueType, out);
 }
 
+const char* TestSortIndex::GetEntryText(int position, DbTag property) {
+  return property == TEST_SORT_TAG ? E(position)->text : nullptr;
+}
+
 CDbPersist* TestSortIndex::GetEntryObject(int position) {
   CDbObjectIdKey key(E(position)->id);
   CDbPersist* o = g_currentStore->FindObject(g_currentOwnerClassId, &key, 1, nullptr, nullptr, nullptr);

@@ -53,6 +53,7 @@ class TestSortIndex : public CDbTreeNode {
   void ReadObject(CDbDataStream* stream, DbTag tag) override;
   void WriteObject(CDbDataStream* stream, DbTag tag) override;
   LONG GetEntryValue(int position, DbTag property, DbTag valueType, void* out) override;
+  const char* GetEntryText(int position, DbTag property) override;
   CDbPersist* GetEntryObject(int position) override;
   CDbTreeNode* InsertObject(int position, CDbPersist* object) override;
   EntryData* E(int i) { return reinterpret_cast<EntryData*>(Entry(i)); }
