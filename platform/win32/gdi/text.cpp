@@ -230,25 +230,38 @@ namespace gdi {
 
 void paintGlyphs(Target& t, RealFont& rf, const Rgn& clip, int baseline, const std::string& codes,
                  const std::vector<int>& x, uint32_t ink) {
-  // Each row of a glyph is clipped as a whole (the clip's pieces of that
-  // row), not pixel by pixel; a glyph wholly outside the clip's box is
-  // passed over.
+  // Only the ink of each glyph is written: its set pixels, kept as runs
+  // along the rows. A glyph wholly outside the clip's box is passed over; a
+  // glyph wholly inside a clip of one rectangle has all its runs written
+  // as they are; any other is cut by the clip's pieces of each row.
   const RECT& box = clip.box();
+  const bool oneRect = clip.rects().size() == 1;
   for (size_t i = 0; i < codes.size(); ++i) {
-    const HostGlyphMask& g = rf.glyph(static_cast<unsigned char>(codes[i]));
-    if (g.width <= 0 || g.height <= 0) continue;
+    const GlyphInk& g = rf.ink(static_cast<unsigned char>(codes[i]));
+    if (g.runs.empty()) continue;
     const int gx = x[i] + g.left, gy = baseline + g.top;
     if (gx >= box.right || gx + g.width <= box.left || gy >= box.bottom || gy + g.height <= box.top) continue;
-    for (int my = 0; my < g.height; ++my) {
+    if (oneRect && gx >= box.left && gx + g.width <= box.right && gy >= box.top && gy + g.height <= box.bottom) {
+      uint32_t* const topLeft = &t.at(gx, gy);
+      for (const InkRun& r : g.runs) {
+        uint32_t* p = topLeft + ptrdiff_t(r.row) * t.stride;
+        for (int k = r.left; k < r.right; ++k) p[k] = ink;
+      }
+      continue;
+    }
+    const int myFrom = std::max(0, int(box.top) - gy), myTo = std::min(g.height, int(box.bottom) - gy);
+    for (int my = myFrom; my < myTo; ++my) {
       const int py = gy + my;
-      const uint8_t* row = &g.bits[size_t(my) * g.width];
-      clip.forSpans(py, gx, gx + g.width, [&](int a, int b) {
-        // Every pixel of the piece is written, the ink where the mask is
-        // set and its own colour elsewhere (no branch per pixel).
-        uint32_t* line = &t.at(a, py);
-        const uint8_t* mask = row + (a - gx);
-        for (int k = 0; k < b - a; ++k) line[k] = mask[k] ? ink : line[k];
-      });
+      const InkRun* run = g.runs.data() + g.rowStart[size_t(my)];
+      const InkRun* end = g.runs.data() + g.rowStart[size_t(my) + 1];
+      if (run == end) continue;
+      auto paint = [&](int a, int b) {  // the runs within device columns [a, b)
+        for (const InkRun* r = run; r != end; ++r) {
+          const int from = std::max(gx + r->left, a), to = std::min(gx + r->right, b);
+          if (from < to) std::fill_n(&t.at(from, py), to - from, ink);
+        }
+      };
+      clip.forSpans(py, gx + run->left, gx + (end - 1)->right, paint);
     }
   }
 }

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "platform/win32/gdi/font.h"
 #include "test_util.h"
 
 namespace {
@@ -164,6 +165,97 @@ TEST(Text, ExtTextOutPlacesEachCharacterAtItsExplicitAdvance) {
   for (int y = 0; y < 40; ++y) EXPECT_EQ(c.at(first + 40, y), c.at(first, y));
   SelectObject(c.dc, GetStockObject(SYSTEM_FONT));
   DeleteObject(f);
+}
+
+// Text is drawn as exactly the set pixels of its glyphs' masks, in the text
+// colour, where the clip lets them through; every other pixel keeps its
+// colour. Fonts follow one another on one DC (each font's glyphs kept apart),
+// glyphs cross the canvas edges and the clips' edges, and clips of one
+// rectangle, of several bands and with an ExtTextOut rectangle are used.
+TEST(Text, GlyphsDrawExactlyTheirMasksInsideTheClip) {
+  struct FontCase {
+    const char* face;
+    int height, width, weight;
+    BYTE italic;
+  };
+  const FontCase fonts[] = {
+      {"Times New Roman", -16, 0, FW_NORMAL, FALSE}, {"Arial", 21, 0, FW_BOLD, FALSE},
+      {"Times New Roman", -16, 0, FW_NORMAL, TRUE},  {"Arial", -40, 0, FW_NORMAL, FALSE},
+      {"Courier New", -20, 18, FW_NORMAL, FALSE},     {"Times New Roman", -16, 0, FW_BOLD, FALSE},
+  };
+  enum Clip { None, OneRect, Bands, ClippedRect };
+  struct Place {
+    int x, y;  // pen start and baseline
+  };
+  const Place places[] = {{4, 30}, {-7, 6}, {90, 58}};
+  const char text[] = "Wave fig, Rx; @\xC4j_\xE9|";
+  const int n = int(sizeof(text) - 1);
+  const COLORREF ground = RGB(10, 200, 30), ink = RGB(200, 0, 90);
+  MemoryCanvas c(160, 64, ground);
+  HRGN bands = CreateRectRgn(0, 0, 0, 0);
+  {
+    HRGN a = CreateRectRgn(0, 0, 120, 20), b = CreateRectRgn(30, 20, 160, 50), hole = CreateRectRgn(40, 8, 70, 30);
+    CombineRgn(bands, a, b, RGN_OR);
+    CombineRgn(bands, bands, hole, RGN_DIFF);
+    for (HRGN r : {a, b, hole}) DeleteObject(r);
+  }
+  HRGN oneRect = CreateRectRgn(12, 9, 101, 41);
+  const RECT etoRect{20, 2, 140, 45};
+  SetBkMode(c.dc, TRANSPARENT);
+  SetTextColor(c.dc, ink);
+  SetTextAlign(c.dc, TA_BASELINE | TA_LEFT);
+  for (const FontCase& fc : fonts) {
+    HFONT f = CreateFont(fc.height, fc.width, 0, 0, fc.weight, fc.italic, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                         CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, fc.face);
+    HGDIOBJ old = SelectObject(c.dc, f);
+    const std::shared_ptr<gdi::RealFont> rf = gdi::realizeFont(*gdi::findDc(c.dc));
+    ASSERT_NE(rf, nullptr);
+    INT dx[sizeof(text)];
+    for (int i = 0; i < n; ++i) dx[i] = rf->advance[static_cast<unsigned char>(text[i])] + (i % 3);
+    for (Clip clip : {None, OneRect, Bands, ClippedRect}) {
+      for (const Place& p : places) {
+        SCOPED_TRACE(testing::Message() << fc.face << " " << fc.height << " clip " << int(clip) << " at " << p.x << ","
+                                        << p.y);
+        RECT all{0, 0, c.width, c.height};
+        HBRUSH brush = CreateSolidBrush(ground);
+        SelectClipRgn(c.dc, nullptr);
+        FillRect(c.dc, &all, brush);
+        DeleteObject(brush);
+        HRGN selected = clip == OneRect ? oneRect : clip == None ? nullptr : bands;
+        SelectClipRgn(c.dc, selected);
+        const bool eto = clip == ClippedRect;
+        ASSERT_TRUE(ExtTextOut(c.dc, p.x, p.y, eto ? ETO_CLIPPED : 0, eto ? &etoRect : nullptr, text, n, dx));
+        std::vector<COLORREF> want(size_t(c.width) * c.height, ground);
+        int pen = p.x;
+        for (int i = 0; i < n; ++i) {
+          const HostGlyphMask& g = rf->glyph(static_cast<unsigned char>(text[i]));
+          for (int my = 0; my < g.height; ++my)
+            for (int mx = 0; mx < g.width; ++mx) {
+              const int px = pen + g.left + mx, py = p.y + g.top + my;
+              if (!g.bits[size_t(my) * g.width + mx] || px < 0 || py < 0 || px >= c.width || py >= c.height) continue;
+              if (selected && !PtInRegion(selected, px, py)) continue;
+              if (eto && !(px >= etoRect.left && px < etoRect.right && py >= etoRect.top && py < etoRect.bottom))
+                continue;
+              want[size_t(py) * c.width + px] = ink;
+            }
+          pen += dx[i];
+        }
+        const std::vector<COLORREF> got = c.pixels();
+        int wrong = 0, inked = 0;
+        for (size_t k = 0; k < got.size(); ++k) {
+          wrong += got[k] != want[k];
+          inked += want[k] == ink;
+        }
+        EXPECT_EQ(wrong, 0);
+        if (clip == None) EXPECT_GT(inked, 0);
+      }
+    }
+    SelectClipRgn(c.dc, nullptr);
+    SelectObject(c.dc, old);
+    DeleteObject(f);
+  }
+  DeleteObject(bands);
+  DeleteObject(oneRect);
 }
 
 TEST(Text, AlignmentOpaqueBackgroundAndUpdatedCurrentPosition) {
