@@ -27,7 +27,7 @@ struct GlyphInk {
   std::vector<InkRun> runs;
 };
 
-// The runs of a mask (exposed for the tests that hold drawing against the mask).
+// The runs of a mask.
 GlyphInk glyphInkOf(const HostGlyphMask& mask);
 
 struct RealFont {
