@@ -202,7 +202,11 @@ struct BlockText {
   int32_t SegmentEnd(size_t k) const { return k + 1 < lines.size() ? lines[k + 1].lineStart : length(); }
 };
 
-BlockText LoadBlock(TextDocRecord* doc, int32_t index) {
+// forDrawing: the block's lines are about to be drawn, which reads the
+// measured positions only for the tab run before text after a tab and for
+// the marks of invisible characters; a block with neither is not measured
+// (positions then stays empty).
+BlockText LoadBlock(TextDocRecord* doc, int32_t index, bool forDrawing = false) {
   BlockText bt;
   bt.block = GetTextBlock(doc, index);
   doc->docHooks.LoadTextBlockProc(doc, &bt.block);
@@ -213,6 +217,9 @@ BlockText LoadBlock(TextDocRecord* doc, int32_t index) {
     MemLock lock(bt.block.text);
     std::copy(lock.as<uint8_t>(), lock.as<uint8_t>() + n, bt.text.begin());
   }
+  if (forDrawing && !(doc->attributes & DOC_ATTR_SHOW_INVISIBLES) &&
+      std::none_of(bt.lines.begin(), bt.lines.end(), [](const LineRecord& l) { return (l.lineFlags & LINE_AFTER_TAB) != 0; }))
+    return bt;
   MemRef posRef = nullptr;
   int32_t* p = GetBlockPositions(doc, &bt.block, &posRef, nullptr);
   bt.positions.assign(p, p + n + 1);
@@ -546,7 +553,7 @@ int32_t DisplayDocument(TextDocRecord* doc, const EnginePort* port, int32_t from
         if (holdsTo) break;
         continue;
       }
-      BlockText bt = LoadBlock(doc, bi);
+      BlockText bt = LoadBlock(doc, bi, true);
       size_t k = 0;
       // The line holding from: the last line start at or before it.
       for (size_t j = 0; j < bt.lines.size(); j++)

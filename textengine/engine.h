@@ -136,6 +136,10 @@ struct EngineGlobals {
   EngineRect offscreenFullArea;
   HBITMAP offscreenBitmap;
   HGDIOBJ offscreenOldBitmap;
+  // The last band's bitmap (colour, its size below), kept for the next band
+  // of the same size instead of making a new one; deleted at shutdown.
+  HBITMAP offscreenSpare;
+  int32_t offscreenSpareWidth, offscreenSpareRows;
   int16_t offscreenState;
   int16_t hasVersion;
   uint32_t windowsVersion;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <string>
+#include <type_traits>
 #include <cstring>
 #include <vector>
 
@@ -441,6 +442,31 @@ void DrawSpecialChar(TextDocRecord* doc, int32_t h, int32_t v, int entry) {
   ReleasePortDC(port);
 }
 
+namespace {
+
+// Room for a run's characters: on the stack for runs of usual length, on
+// the heap for longer ones. Elements start unset.
+template <class T>
+class RunBuffer {
+ public:
+  explicit RunBuffer(size_t n) {
+    if (n > kInline) m_heap.resize(n);
+    m_data = n > kInline ? m_heap.data() : m_inline;
+  }
+  RunBuffer(const RunBuffer&) = delete;
+  RunBuffer& operator=(const RunBuffer&) = delete;
+  T* data() { return m_data; }
+  T& operator[](size_t i) { return m_data[i]; }
+
+ private:
+  static constexpr size_t kInline = 256;
+  T m_inline[kInline];
+  std::vector<T> m_heap;
+  T* m_data;
+};
+
+}  // namespace
+
 void DefaultDrawTextProc(TextDocRecord* doc, StyleWalker* w, const uint8_t* text, int32_t start, int32_t count, const LineRecord* item,
                          int32_t justExtra, int32_t drawMode) {
   EngineGlobals* g = doc->globals;
@@ -454,19 +480,21 @@ void DefaultDrawTextProc(TextDocRecord* doc, StyleWalker* w, const uint8_t* text
   const int32_t baseline = item->lineBounds.bottom - item->lineDescent;
   // Control characters (tabs, breaks, optional hyphens) draw nothing; their
   // room was given by the layout.
-  std::vector<uint8_t> shown;
+  RunBuffer<uint8_t> original(static_cast<size_t>(count)), shown(static_cast<size_t>(count));
+  int32_t drawn = 0;
   for (int32_t i = 0; i < count; i++)
-    if (text[start + i] >= 32) shown.push_back(text[start + i]);
-  if (!(p.classFlags & 0x2000) && (p.styleItems[ITEM_CAPS] || p.styleItems[ITEM_LOWER] || p.styleItems[ITEM_SMALL_CAPS]))
-    for (uint8_t& c : shown) c = p.styleItems[ITEM_LOWER] && !p.styleItems[ITEM_CAPS] ? ToLower1252(c) : ToUpper1252(c);
-  const int32_t drawn = static_cast<int32_t>(shown.size());
-  std::vector<int32_t> adv(static_cast<size_t>(std::max(1, drawn)), 0);
+    if (text[start + i] >= 32) original[static_cast<size_t>(drawn++)] = text[start + i];
+  const bool cased =
+      !(p.classFlags & 0x2000) && (p.styleItems[ITEM_CAPS] || p.styleItems[ITEM_LOWER] || p.styleItems[ITEM_SMALL_CAPS]);
+  for (int32_t i = 0; i < drawn; i++) {
+    const uint8_t c = original[static_cast<size_t>(i)];
+    shown[static_cast<size_t>(i)] = !cased ? c : p.styleItems[ITEM_LOWER] && !p.styleItems[ITEM_CAPS] ? ToLower1252(c) : ToUpper1252(c);
+  }
+  RunBuffer<int32_t> adv(static_cast<size_t>(std::max(1, drawn)));
+  std::fill(adv.data(), adv.data() + std::max(1, drawn), 0);
   int32_t breaks = 0;
-  for (uint8_t c : shown)
-    if (c == ' ') breaks++;
-  std::vector<uint8_t> original;
-  for (int32_t i = 0; i < count; i++)
-    if (text[start + i] >= 32) original.push_back(text[start + i]);
+  for (int32_t i = 0; i < drawn; i++)
+    if (shown[static_cast<size_t>(i)] == ' ') breaks++;
   int32_t total = drawn > 0 ? SmallCapsWidths(doc, w, original.data(), shown.data(), drawn, justExtra << 16, breaks, adv.data()) : 0;
   const bool hyphenEnd = (item->lineFlags & LINE_HYPHENATED) && text[start + count - 1] == g->softHyphenChar;
   const DeviceFontEntry* fe = DeviceFontOf(g, p.deviceFontSlot);
@@ -485,7 +513,8 @@ void DefaultDrawTextProc(TextDocRecord* doc, StyleWalker* w, const uint8_t* text
     RECT box;
     EngineRectToGdiRect(&item->lineBounds, nullptr, &box);
     // Explicit advances keep the layout's widths exactly, whatever the device.
-    std::vector<INT> dx(adv.begin(), adv.end());
+    static_assert(std::is_same_v<INT, int32_t>, "advances are passed as they are");
+    const INT* dx = adv.data();
     const StyleRecord* companion = SmallCapsCompanion(w);
     if (drawn > 0 && companion) {
       // Runs of one case class; lower-case runs with the reduced companion font.
@@ -499,14 +528,14 @@ void DefaultDrawTextProc(TextDocRecord* doc, StyleWalker* w, const uint8_t* text
         HFONT f = DeviceFontHandle(g, lower ? companion->deviceFontSlot : p.deviceFontSlot);
         HGDIOBJ old = f ? SelectObject(dc, f) : nullptr;
         int32_t dy = lower ? p.ascent - companion->ascent : 0;
-        ExtTextOut(dc, at, y + dy, ETO_CLIPPED, &box, reinterpret_cast<const char*>(shown.data() + i), static_cast<UINT>(j - i), dx.data() + i);
+        ExtTextOut(dc, at, y + dy, ETO_CLIPPED, &box, reinterpret_cast<const char*>(shown.data() + i), static_cast<UINT>(j - i), dx + i);
         if (old) SelectObject(dc, old);
         for (int32_t k = i; k < j; k++) at += adv[static_cast<size_t>(k)];
         i = j;
       }
     } else if (drawn > 0)
       ExtTextOut(dc, x, y, (opaque ? ETO_OPAQUE : 0) | ETO_CLIPPED, &box, reinterpret_cast<const char*>(shown.data()), static_cast<UINT>(drawn),
-                 dx.data());
+                 dx);
     else if (opaque)
       ExtTextOut(dc, x, y, ETO_OPAQUE, &box, "", 0, nullptr);
     if (hyphenEnd) {

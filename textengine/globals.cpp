@@ -188,6 +188,8 @@ void ShutdownTextEngine(EngineGlobals* g) {
     g->screenDC = nullptr;
   }
   if (g->defaultPort.savedStates) ReleasePort(g, &g->defaultPort);
+  if (g->offscreenSpare) DeleteObject(g->offscreenSpare);
+  g->offscreenSpare = nullptr;
   if (g->scratchShape) DisposeMemRef(g->scratchShape);
   g->scratchShape = nullptr;
   if (g->positionsBuffer) DisposeMemRef(g->positionsBuffer);

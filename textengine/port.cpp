@@ -430,6 +430,42 @@ int32_t OffscreenBandRows(int32_t bitsPerPixel, int32_t width, int32_t height, i
   return static_cast<int32_t>(std::max<int64_t>(1, rows));
 }
 
+namespace {
+
+// Whether a compatible bitmap of dc is sure to be a colour one: the screen's
+// and a window's are; a memory DC's is of the kind of the bitmap it holds
+// (a DC holding none, or a monochrome one, is not answered for).
+bool MakesColourBitmaps(HDC dc) {
+  if (GetObjectType(dc) != OBJ_MEMDC) return true;
+  HGDIOBJ held = GetCurrentObject(dc, OBJ_BITMAP);
+  BITMAP bm{};
+  return held && GetObject(held, sizeof(bm), &bm) && bm.bmBitsPixel == 32;
+}
+
+// The band's bitmap: the spare one when it has the band's size and the
+// device makes colour bitmaps (it is filled whole before use), else a new one.
+HBITMAP TakeBandBitmap(EngineGlobals* g, HDC docDC, int32_t width, int32_t rows) {
+  HBITMAP spare = g->offscreenSpare;
+  g->offscreenSpare = nullptr;
+  if (spare && g->offscreenSpareWidth == width && g->offscreenSpareRows == rows && MakesColourBitmaps(docDC)) return spare;
+  if (spare) DeleteObject(spare);
+  return CreateCompatibleBitmap(docDC, width, rows);
+}
+
+// A band's bitmap done with: kept as the spare when it is a colour one.
+void KeepBandBitmap(EngineGlobals* g, HBITMAP bitmap) {
+  BITMAP bm{};
+  if (g->offscreenSpare || !bitmap || !GetObject(bitmap, sizeof(bm), &bm) || bm.bmBitsPixel != 32) {
+    if (bitmap) DeleteObject(bitmap);
+    return;
+  }
+  g->offscreenSpare = bitmap;
+  g->offscreenSpareWidth = bm.bmWidth;
+  g->offscreenSpareRows = bm.bmHeight;
+}
+
+}  // namespace
+
 void BeginOffscreen(TextDocRecord* doc, const EngineRect* area, EngineRect* outArea, EnginePoint* outOffset, int32_t value, void*,
                     int32_t mode) {
   EngineGlobals* g = doc->globals;
@@ -460,7 +496,7 @@ void BeginOffscreen(TextDocRecord* doc, const EngineRect* area, EngineRect* outA
     int32_t rows = OffscreenBandRows(bpp, width, height, g->offscreenLimit);
     g->offscreenArea.bottom = g->offscreenArea.top + rows;
     outArea->bottom = g->offscreenArea.bottom;
-    g->offscreenBitmap = CreateCompatibleBitmap(docDC, width, rows);
+    g->offscreenBitmap = TakeBandBitmap(g, docDC, width, rows);
     g->offscreenOldBitmap = SelectObject(mem, g->offscreenBitmap);
     ReleasePortDC(&doc->port);
     def->dc = mem;
@@ -496,7 +532,7 @@ int EndOffscreen(TextDocRecord* doc, int32_t value, void* reserved, EnginePoint*
   ReleasePortDC(&doc->port);
   SelectObject(def->dc, g->offscreenOldBitmap);
   DeleteDC(def->dc);
-  DeleteObject(g->offscreenBitmap);
+  KeepBandBitmap(g, g->offscreenBitmap);
   g->offscreenBitmap = nullptr;
   def->dc = nullptr;
   g->currentPort = &doc->port;

@@ -36,6 +36,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -173,7 +174,7 @@ class Engine {
     ShutdownMemoryManager(&m_mg);
   }
 
-  void Run(Times* t) {
+  void Run(Times* t, bool drawOnly) {
     DocLock doc(m_doc);
     TextDocRecord* d = doc.get();
     // The untimed warm-up layout, as Qt's document gets when it is made.
@@ -199,6 +200,7 @@ class Engine {
       }
       (mode == 9 ? t->draw : t->drawBuffered) = Now() - t0;
     }
+    if (drawOnly) return;
 
     t0 = Now();
     int64_t sum = 0;
@@ -300,7 +302,7 @@ class Peer {
     m_doc.documentLayout()->documentSize();
   }
 
-  void Run(Times* t) {
+  void Run(Times* t, bool drawOnly) {
     QAbstractTextDocumentLayout* layout = m_doc.documentLayout();
     double t0 = Now();
     m_doc.markContentsDirty(0, m_doc.characterCount());
@@ -333,6 +335,7 @@ class Peer {
       p.drawImage(0, 0, offscreen);
     }
     t->drawBuffered = Now() - t0;
+    if (drawOnly) return;
 
     t0 = Now();
     int64_t sum = 0;
@@ -390,7 +393,18 @@ class Peer {
 
 }  // namespace
 
-int main() {
+// Arguments: "--draw" runs only the layout and drawing rows (for profiling
+// the drawing); "--engine" runs the engine's side only (no ratios).
+int main(int argc, char** argv) {
+  bool drawOnly = false, engineOnly = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--draw") == 0) drawOnly = true;
+    else if (std::strcmp(argv[i], "--engine") == 0) engineOnly = true;
+    else {
+      std::fprintf(stderr, "usage: %s [--draw] [--engine]\n", argv[0]);
+      return 2;
+    }
+  }
   HostEnsureApplication();
   std::vector<TextRun> runs = MakeText();
   size_t bytes = 0;
@@ -400,20 +414,27 @@ int main() {
   // first (engine, Qt; Qt, engine; ...), and each row reports the median of
   // the per-round ratios with their spread.
   Engine engine(runs);
-  Peer peer(runs);
+  std::optional<Peer> peerSide;
+  if (!engineOnly) peerSide.emplace(runs);
   constexpr int kRounds = 6;
   std::vector<Times> a(kRounds), b(kRounds);
   for (int i = 0; i < kRounds; ++i) {
-    if (i % 2 == 0) {
-      engine.Run(&a[i]);
-      peer.Run(&b[i]);
+    if (engineOnly) {
+      engine.Run(&a[i], drawOnly);
+    } else if (i % 2 == 0) {
+      engine.Run(&a[i], drawOnly);
+      peerSide->Run(&b[i], drawOnly);
     } else {
-      peer.Run(&b[i]);
-      engine.Run(&a[i]);
+      peerSide->Run(&b[i], drawOnly);
+      engine.Run(&a[i], drawOnly);
     }
   }
+  if (engineOnly) {
+    for (int i = 0; i < kRounds; ++i) std::printf("engine round %d: layout %.2f, paint %.2f, offscreen %.2f ms\n", i, a[i].layout, a[i].draw, a[i].drawBuffered);
+    return 0;
+  }
   std::printf("engine: %d pixels high, file %d bytes\n", engine.Height(), engine.FileBytes());
-  std::printf("qt:     %.0f pixels high, html %d bytes, ODF %d bytes\n", peer.Height(), peer.FileBytes(), peer.OdfBytes());
+  std::printf("qt:     %.0f pixels high, html %d bytes, ODF %d bytes\n", peerSide->Height(), peerSide->FileBytes(), peerSide->OdfBytes());
   std::printf("load average: %s; %d rounds\n", bench::LoadAverage().c_str(), kRounds);
   bench::PrintPairedHeader("work (ms)", "engine", "qt");
   struct Row {
@@ -431,6 +452,7 @@ int main() {
       {"read from bytes (Qt: HTML)", &Times::read, &Times::read},
   };
   for (const Row& r : rows) {
+    if (drawOnly && r.engineSide != &Times::layout && r.engineSide != &Times::draw && r.engineSide != &Times::drawBuffered) continue;
     bench::PairedTimes t;
     for (int i = 0; i < kRounds; ++i) t.Add(a[i].*r.engineSide, b[i].*r.qtSide);
     bench::PrintPairedRow(r.what, t);

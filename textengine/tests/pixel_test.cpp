@@ -312,4 +312,60 @@ TEST_F(PixelTest, HiddenTextShownGetsAGreyLine) {
   EXPECT_GT(grey, 20);
 }
 
+// A run longer than the room drawing keeps on the stack for a run's
+// characters (256) draws the same ink as the same text in two shorter runs,
+// on a page wide enough to hold it on one line.
+class WidePixelTest : public testfix::SurfaceTest {
+ protected:
+  static constexpr int kWide = 3000, kLow = 40;
+  WidePixelTest() : SurfaceTest(kWide, kLow, RGB(255, 255, 255)) {}
+};
+
+TEST_F(WidePixelTest, ALongRunDrawsLikeTheSameTextInTwoRuns) {
+  std::string text;
+  for (int i = 0; i < 300; i++) text += static_cast<char>('a' + i % 26);
+  std::vector<char> ink[2];
+  int32_t past256 = 0;  // where the 261st character starts
+  for (int pieces = 1; pieces <= 2; pieces++) {
+    HDC dc = NewSurface();
+    MemRef d = NewSurfaceDoc(dc, EngineRect{0, 0, kLow, kWide}, EngineRect{0, 0, kLow, kWide});
+    {
+      DocLock doc(d);
+      ASSERT_EQ(RunFramed(&mg, [&] { InsertTextChars(doc.get(), 0, reinterpret_cast<const uint8_t*>(text.data()), 300, false); }), 0);
+      if (pieces == 2) {
+        // Another colour from the middle on: the line's text splits into two runs.
+        StyleRecord other = GetStyleRecord(doc.get(), 0);
+        other.useCount = 0;
+        other.textColor = EngineColor{0x0100, 0, 0, 0};
+        RunFramed(&mg, [&] {
+          int32_t index = AddStyleRecord(doc.get(), doc.get(), ATTACH_FORMAT, &other);
+          AddStyleUse(doc.get(), index, 1);
+          SetRunIndexesAt(doc.get(), index, -1, 150);
+          InvalidateWholeText(doc.get());
+        });
+      }
+      LayoutAll(doc.get());
+      const std::vector<LineRecord> lines = GetBlockLines(doc.get(), 0);
+      ASSERT_EQ(lines.size(), static_cast<size_t>(pieces));
+      for (const LineRecord& l : lines) ASSERT_EQ(l.lineBounds.top, 0);  // one line
+      TextBlock b = GetTextBlock(doc.get(), 0);
+      MemRef pos;
+      past256 = GetBlockPositions(doc.get(), &b, &pos, nullptr)[260];
+      UnlockMemRef(pos);
+      EngineRect area{0, 0, kLow, kWide};
+      DrawDocumentArea(doc.get(), &area, false);
+    }
+    for (COLORREF c : Pixels(dc)) ink[pieces - 1].push_back(c != RGB(255, 255, 255));
+  }
+  size_t inked = 0, differ = 0, last = 0;
+  for (size_t i = 0; i < ink[0].size(); i++) {
+    inked += ink[0][i];
+    differ += ink[0][i] != ink[1][i];
+    if (ink[0][i]) last = std::max(last, i % kWide);
+  }
+  EXPECT_GT(inked, 1000u);
+  EXPECT_GT(last, static_cast<size_t>(past256));  // the characters past the first 256 were drawn
+  EXPECT_EQ(differ, 0u);
+}
+
 }  // namespace

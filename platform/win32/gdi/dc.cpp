@@ -88,10 +88,16 @@ Dc::~Dc() { markSelected(s.bitmap, false); }
 constexpr int64_t kCoordLimit = int64_t(1) << 27;
 int clampCoord(int64_t v) { return static_cast<int>(std::clamp(v, -kCoordLimit, kCoordLimit)); }
 
+// One logical unit to one device unit (the usual MM_TEXT) needs no
+// scaling: the same result as the division, which is exact then.
 int lpToDpX(const DcState& s, int x) {
+  if (s.vpExt.cx == s.winExt.cx && s.winExt.cx != 0)
+    return clampCoord(std::clamp<int64_t>(int64_t(x) - s.winOrg.x, INT32_MIN, INT32_MAX) + s.vpOrg.x);
   return clampCoord(int64_t(roundDiv((int64_t(x) - s.winOrg.x) * s.vpExt.cx, s.winExt.cx)) + s.vpOrg.x);
 }
 int lpToDpY(const DcState& s, int y) {
+  if (s.vpExt.cy == s.winExt.cy && s.winExt.cy != 0)
+    return clampCoord(std::clamp<int64_t>(int64_t(y) - s.winOrg.y, INT32_MIN, INT32_MAX) + s.vpOrg.y);
   return clampCoord(int64_t(roundDiv((int64_t(y) - s.winOrg.y) * s.vpExt.cy, s.winExt.cy)) + s.vpOrg.y);
 }
 POINT lpToDp(const DcState& s, POINT p) { return {lpToDpX(s, p.x), lpToDpY(s, p.y)}; }

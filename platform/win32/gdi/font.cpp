@@ -144,6 +144,34 @@ const HostGlyphMask& RealFont::glyph(unsigned char code) {
   return *g;
 }
 
+const GlyphInk& RealFont::makeInk(unsigned char code) {
+  return inks[code].emplace(glyphInkOf(glyph(code)));
+}
+
+GlyphInk glyphInkOf(const HostGlyphMask& mask) {
+  GlyphInk ink;
+  const int w = std::max(0, mask.width), h = std::max(0, mask.height);
+  ink.width = w;
+  ink.height = h;
+  ink.left = mask.left;
+  ink.top = mask.top;
+  const bool whole = mask.bits.size() >= size_t(w) * size_t(h);  // a short mask draws nothing
+  ink.rowStart.reserve(size_t(h) + 1);
+  for (int y = 0; y < h; ++y) {
+    ink.rowStart.push_back(int(ink.runs.size()));
+    if (!whole) continue;
+    const uint8_t* row = &mask.bits[size_t(y) * size_t(w)];
+    for (int x = 0; x < w;) {
+      while (x < w && !row[x]) ++x;
+      const int from = x;
+      while (x < w && row[x]) ++x;
+      if (x > from) ink.runs.push_back({y, from, x});
+    }
+  }
+  ink.rowStart.push_back(int(ink.runs.size()));
+  return ink;
+}
+
 HostFontFamily mapFace(const LOGFONTA& lf, bool* known) {
   char face[LF_FACESIZE + 1] = {};
   std::memcpy(face, lf.lfFaceName, LF_FACESIZE);

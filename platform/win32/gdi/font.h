@@ -6,11 +6,29 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "platform/host/Fonts.h"
 #include "platform/win32/gdi/internal.h"
 
 namespace gdi {
+
+// A glyph mask's set pixels as runs along its rows, kept beside the mask so
+// that drawing writes only the ink. Runs are in row order; row r's runs are
+// runs[rowStart[r] .. rowStart[r + 1]). Positions are the mask's own.
+struct InkRun {
+  int row;
+  int left, right;  // [left, right)
+};
+struct GlyphInk {
+  int width = 0, height = 0, left = 0, top = 0;  // the mask's
+  std::vector<int> rowStart;  // height + 1 entries
+  std::vector<InkRun> runs;
+};
+
+// The runs of a mask.
+GlyphInk glyphInkOf(const HostGlyphMask& mask);
 
 struct RealFont {
   HostFontFile* file = nullptr;
@@ -23,7 +41,14 @@ struct RealFont {
   int underlinePos = 0, underlineThick = 1;  // below the baseline, device pixels
   int strikePos = 0, strikeThick = 1;        // above the baseline
   std::array<std::optional<HostGlyphMask>, 256> glyphs;
+  std::array<std::optional<GlyphInk>, 256> inks;
   const HostGlyphMask& glyph(unsigned char code);
+  // The runs of glyph(code)'s mask, made once.
+  const GlyphInk& ink(unsigned char code) {
+    const std::optional<GlyphInk>& k = inks[code];
+    return k ? *k : makeInk(code);
+  }
+  const GlyphInk& makeInk(unsigned char code);
 };
 
 // The family a face name (or, for unknown names, the pitch and family) maps to.

@@ -135,6 +135,25 @@ std::vector<Span> combineSpans(const std::vector<Span>& a, const std::vector<Spa
 
 Rgn Rgn::combine(const Rgn& a, const Rgn& b, int mode) {
   if (mode == RGN_COPY) return a;
+  if (mode == RGN_AND) {
+    // The common case of clipping, answered without the sweep: the same
+    // region the sweep builds.
+    if (a.empty() || b.empty()) return Rgn();
+    const auto within = [](const RECT& inner, const RECT& outer) {
+      return inner.left >= outer.left && inner.right <= outer.right && inner.top >= outer.top &&
+             inner.bottom <= outer.bottom;
+    };
+    if (b.rects_.size() == 1 && within(a.box_, b.box_)) return a;
+    if (a.rects_.size() == 1 && within(b.box_, a.box_)) return b;
+    if (a.rects_.size() == 1 && b.rects_.size() == 1) {
+      const RECT& p = a.box_;
+      const RECT& q = b.box_;
+      const LONG left = std::max(p.left, q.left), top = std::max(p.top, q.top);
+      const LONG right = std::min(p.right, q.right), bottom = std::min(p.bottom, q.bottom);
+      if (left >= right || top >= bottom) return Rgn();
+      return fromRect(left, top, right, bottom);
+    }
+  }
   std::vector<int> ys;
   for (const RECT& r : a.rects_) ys.insert(ys.end(), {static_cast<int>(r.top), static_cast<int>(r.bottom)});
   for (const RECT& r : b.rects_) ys.insert(ys.end(), {static_cast<int>(r.top), static_cast<int>(r.bottom)});

@@ -19,11 +19,11 @@ constexpr int kDefaultTabChars = 8;
 
 // Logical advances of each character: explicit ones, else the font's plus the
 // character extra and the justification share of break characters.
-std::vector<int> advances(const Dc& dc, const RealFont& rf, const unsigned char* text, int n, const INT* dx) {
-  std::vector<int> adv(static_cast<size_t>(n));
+void advancesInto(const Dc& dc, const RealFont& rf, const unsigned char* text, int n, const INT* dx, std::vector<int>& adv) {
+  adv.resize(static_cast<size_t>(n));
   if (dx) {
     for (int i = 0; i < n; ++i) adv[size_t(i)] = dx[i];
-    return adv;
+    return;
   }
   int breaksLeft = dc.s.breakCount, extraLeft = dc.s.breakExtra;
   for (int i = 0; i < n; ++i) {
@@ -36,7 +36,25 @@ std::vector<int> advances(const Dc& dc, const RealFont& rf, const unsigned char*
     }
     adv[size_t(i)] = a;
   }
+}
+
+std::vector<int> advances(const Dc& dc, const RealFont& rf, const unsigned char* text, int n, const INT* dx) {
+  std::vector<int> adv;
+  advancesInto(dc, rf, text, n, dx, adv);
   return adv;
+}
+
+// Working room of one text call, kept from call to call on its thread so
+// that drawing a run allocates nothing once the buffers have grown (text
+// output calls nothing that draws text again).
+struct TextScratch {
+  std::vector<int> advances;
+  std::string codes;
+  std::vector<int> pens;
+};
+TextScratch& textScratch() {
+  thread_local TextScratch scratch;
+  return scratch;
 }
 
 int sum(const std::vector<int>& v) {
@@ -94,15 +112,22 @@ void drawRun(Dc& dc, Target& t, const std::shared_ptr<RealFont>& font, int x, in
   }
   const bool mono = t.mono;
   auto conv = [&](COLORREF c) { return mono ? monoPixel(pixelOf(resolveColor(dc, c))) : pixelOf(resolveColor(dc, c)); };
-  Rgn clip = t.clip;
-  if (rect && (options & ETO_CLIPPED)) clip = Rgn::combine(clip, Rgn::fromRect(rectToDp(s, *rect)), RGN_AND);
-  Target ct = t;
-  ct.clip = clip;
+  // The clip of the glyphs: the target's, cut by the rectangle when asked.
+  // Fills that keep to it are cut by it first (it lies within the target's).
+  // A printed page's target may be located again below (when its list
+  // gives up), so its clip is copied as it stands now.
+  Rgn cut;
+  const bool clipped = rect && (options & ETO_CLIPPED);
+  if (clipped) cut = Rgn::combine(t.clip, Rgn::fromRect(rectToDp(s, *rect)), RGN_AND);
+  else if (t.journal) cut = t.clip;
+  const Rgn& clip = clipped || t.journal ? cut : t.clip;
+  auto fillClipped = [&](const Rgn& shape, const Paint& paint) {
+    fillShape(t, clipped ? Rgn::combine(shape, clip, RGN_AND) : shape, paint, R2_COPYPEN);
+  };
   const Paint bk = paintSolid(conv(s.bkColor), false);
   if (rect && (options & ETO_OPAQUE)) fillShape(t, Rgn::fromRect(rectToDp(s, *rect)), bk, R2_COPYPEN);
   if (s.bkMode == OPAQUE && n > 0)
-    fillShape(ct, Rgn::fromRect(rectToDp(s, {left, top, left + width, top + sign * (ascent + descent)})), bk,
-              R2_COPYPEN);
+    fillClipped(Rgn::fromRect(rectToDp(s, {left, top, left + width, top + sign * (ascent + descent)})), bk);
   const uint32_t ink = conv(s.textColor);
   const int baseY = lpToDpY(s, top) + rf.tm.tmAscent;
   int pos = 0;
@@ -115,8 +140,11 @@ void drawRun(Dc& dc, Target& t, const std::shared_ptr<RealFont>& font, int x, in
   HostPrintedText printed;
   const bool notePrinted = dc.printer != nullptr && !nothingShows && baseY >= cb.top && baseY < cb.bottom;
   // The characters that may show, with their pen positions.
-  std::string codes;
-  std::vector<int> pens;
+  TextScratch& scratch = textScratch();
+  std::string& codes = scratch.codes;
+  std::vector<int>& pens = scratch.pens;
+  codes.clear();
+  pens.clear();
   for (int i = 0; i < n && !nothingShows; ++i) {
     const int penX = lpToDpX(s, left + pos);
     pos += adv[size_t(i)];
@@ -150,11 +178,9 @@ void drawRun(Dc& dc, Target& t, const std::shared_ptr<RealFont>& font, int x, in
   const int x0 = lpToDpX(s, left), x1 = lpToDpX(s, left + width);
   const Paint inkPaint = paintSolid(ink, false);
   if (rf.underline)
-    fillShape(ct, Rgn::fromRect(x0, baseY + rf.underlinePos, x1, baseY + rf.underlinePos + rf.underlineThick), inkPaint,
-              R2_COPYPEN);
+    fillClipped(Rgn::fromRect(x0, baseY + rf.underlinePos, x1, baseY + rf.underlinePos + rf.underlineThick), inkPaint);
   if (rf.strikeOut)
-    fillShape(ct, Rgn::fromRect(x0, baseY - rf.strikePos, x1, baseY - rf.strikePos + rf.strikeThick), inkPaint,
-              R2_COPYPEN);
+    fillClipped(Rgn::fromRect(x0, baseY - rf.strikePos, x1, baseY - rf.strikePos + rf.strikeThick), inkPaint);
 }
 
 BOOL textOut(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR text, int count, const INT* dx, bool ext) {
@@ -167,7 +193,8 @@ BOOL textOut(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR text,
   const std::shared_ptr<RealFont> rf = realizeFont(*dc);
   if (rf == nullptr) return FALSE;
   const unsigned char* s = reinterpret_cast<const unsigned char*>(text);
-  const std::vector<int> adv = advances(*dc, *rf, s, count, dx);
+  std::vector<int>& adv = textScratch().advances;
+  advancesInto(*dc, *rf, s, count, dx, adv);
   const int width = sum(adv);
   const bool updateCp = dc->s.textAlign & TA_UPDATECP;
   if (updateCp) {
@@ -230,25 +257,38 @@ namespace gdi {
 
 void paintGlyphs(Target& t, RealFont& rf, const Rgn& clip, int baseline, const std::string& codes,
                  const std::vector<int>& x, uint32_t ink) {
-  // Each row of a glyph is clipped as a whole (the clip's pieces of that
-  // row), not pixel by pixel; a glyph wholly outside the clip's box is
-  // passed over.
+  // Only the ink of each glyph is written: its set pixels, kept as runs
+  // along the rows. A glyph wholly outside the clip's box is passed over; a
+  // glyph wholly inside a clip of one rectangle has all its runs written
+  // as they are; any other is cut by the clip's pieces of each row.
   const RECT& box = clip.box();
+  const bool oneRect = clip.rects().size() == 1;
   for (size_t i = 0; i < codes.size(); ++i) {
-    const HostGlyphMask& g = rf.glyph(static_cast<unsigned char>(codes[i]));
-    if (g.width <= 0 || g.height <= 0) continue;
+    const GlyphInk& g = rf.ink(static_cast<unsigned char>(codes[i]));
+    if (g.runs.empty()) continue;
     const int gx = x[i] + g.left, gy = baseline + g.top;
     if (gx >= box.right || gx + g.width <= box.left || gy >= box.bottom || gy + g.height <= box.top) continue;
-    for (int my = 0; my < g.height; ++my) {
+    if (oneRect && gx >= box.left && gx + g.width <= box.right && gy >= box.top && gy + g.height <= box.bottom) {
+      uint32_t* const topLeft = &t.at(gx, gy);
+      for (const InkRun& r : g.runs) {
+        uint32_t* p = topLeft + ptrdiff_t(r.row) * t.stride;
+        for (int k = r.left; k < r.right; ++k) p[k] = ink;
+      }
+      continue;
+    }
+    const int myFrom = std::max(0, int(box.top) - gy), myTo = std::min(g.height, int(box.bottom) - gy);
+    for (int my = myFrom; my < myTo; ++my) {
       const int py = gy + my;
-      const uint8_t* row = &g.bits[size_t(my) * g.width];
-      clip.forSpans(py, gx, gx + g.width, [&](int a, int b) {
-        // Every pixel of the piece is written, the ink where the mask is
-        // set and its own colour elsewhere (no branch per pixel).
-        uint32_t* line = &t.at(a, py);
-        const uint8_t* mask = row + (a - gx);
-        for (int k = 0; k < b - a; ++k) line[k] = mask[k] ? ink : line[k];
-      });
+      const InkRun* run = g.runs.data() + g.rowStart[size_t(my)];
+      const InkRun* end = g.runs.data() + g.rowStart[size_t(my) + 1];
+      if (run == end) continue;
+      auto paint = [&](int a, int b) {  // the runs within device columns [a, b)
+        for (const InkRun* r = run; r != end; ++r) {
+          const int from = std::max(gx + r->left, a), to = std::min(gx + r->right, b);
+          if (from < to) std::fill_n(&t.at(from, py), to - from, ink);
+        }
+      };
+      clip.forSpans(py, gx + run->left, gx + (end - 1)->right, paint);
     }
   }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/win32/gdi/gdi.h"
+#include "platform/win32/gdi/region.h"
 
 namespace {
 
@@ -59,6 +60,44 @@ TEST(Regions, CombineRgnTableGivesResultBoxAndArea) {
     DeleteObject(a);
     DeleteObject(b);
     DeleteObject(d);
+  }
+}
+
+// Intersections (the clipping of every drawing call) answer rectangles and
+// regions lying inside a rectangle without the band sweep; each must be the
+// very region the sweep gives, here a - (a - b).
+TEST(Regions, IntersectionEqualsTheSweepsRegion) {
+  using gdi::Rgn;
+  const Rgn complex = Rgn::combine(Rgn::combine(Rgn::fromRect(0, 0, 20, 10), Rgn::fromRect(5, 10, 30, 25), RGN_OR),
+                                   Rgn::fromRect(8, 3, 12, 6), RGN_DIFF);
+  struct Case {
+    const char* name;
+    Rgn a, b;
+  };
+  const Case cases[] = {
+      {"rect in rect", Rgn::fromRect(2, 2, 5, 5), Rgn::fromRect(0, 0, 10, 10)},
+      {"rect around rect", Rgn::fromRect(0, 0, 10, 10), Rgn::fromRect(2, 2, 5, 5)},
+      {"same rect", Rgn::fromRect(1, 1, 9, 9), Rgn::fromRect(1, 1, 9, 9)},
+      {"rects overlapping", Rgn::fromRect(0, 0, 10, 10), Rgn::fromRect(5, -5, 15, 6)},
+      {"rects touching", Rgn::fromRect(0, 0, 10, 10), Rgn::fromRect(10, 0, 20, 10)},
+      {"rects apart", Rgn::fromRect(0, 0, 10, 10), Rgn::fromRect(0, 30, 10, 40)},
+      {"region in rect", complex, Rgn::fromRect(-1, 0, 30, 25)},
+      {"rect around region", Rgn::fromRect(0, 0, 30, 25), complex},
+      {"rect cutting region", complex, Rgn::fromRect(10, 2, 25, 12)},
+      {"region cut by rect", Rgn::fromRect(3, 5, 40, 20), complex},
+      {"region and itself", complex, complex},
+      {"empty and rect", Rgn(), Rgn::fromRect(0, 0, 5, 5)},
+      {"rect and empty", Rgn::fromRect(0, 0, 5, 5), Rgn()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Rgn fast = Rgn::combine(c.a, c.b, RGN_AND);
+    const Rgn swept = Rgn::combine(c.a, Rgn::combine(c.a, c.b, RGN_DIFF), RGN_DIFF);
+    EXPECT_TRUE(fast == swept);  // the same rectangles in the same bands
+    EXPECT_EQ(fast.box().left, swept.box().left);
+    EXPECT_EQ(fast.box().top, swept.box().top);
+    EXPECT_EQ(fast.box().right, swept.box().right);
+    EXPECT_EQ(fast.box().bottom, swept.box().bottom);
   }
 }
 
