@@ -19,20 +19,10 @@
 #include <string>
 
 #include "bench/common/DraftPrinting.h"
+#include "platform/testing/PdfText.h"
 
 namespace bench {
 
-// The pages of a PDF file (pdfinfo), -1 when it cannot be read.
-inline int PdfPages(const std::string& path) {
-  FILE* p = popen(("pdfinfo '" + path + "' 2>/dev/null").c_str(), "r");
-  if (!p) return -1;
-  char line[512];
-  int pages = -1;
-  while (std::fgets(line, sizeof line, p))
-    if (std::sscanf(line, "Pages: %d", &pages) == 1) break;
-  pclose(p);
-  return pages;
-}
 
 // Prints `text` (paragraphs ending in '\r') into `pdfPath` through a
 // QTextDocument and answers the time from handing the text to the writer to
@@ -60,7 +50,7 @@ inline PrintResult PrintDraftWithQTextDocument(const std::string& text, const st
     doc.print(&writer);
   }
   out.ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-  out.pages = PdfPages(pdfPath);
+  out.pages = kestrane_testing::PdfPages(pdfPath);
   return out;
 }
 

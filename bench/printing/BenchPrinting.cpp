@@ -72,7 +72,7 @@ int main() {
   const int pagesB = bench::PrintDraftWithQTextDocument(text, peer).pages;
   std::printf("draft: %d pages of text, 12-point Arial, double spaced; printed: program %d pages (file says %d), "
               "QTextDocument %d pages\n",
-              kDraftPages, pagesA, bench::PdfPages(mine), pagesB);
+              kDraftPages, pagesA, kestrane_testing::PdfPages(mine), pagesB);
 
   std::printf("load average: %s\n", bench::LoadAverage().c_str());
   std::vector<double> msA, msB;

@@ -1,6 +1,6 @@
 // Test support: the words of a PDF file with their boxes, as poppler's
-// pdftotext finds them (-bbox), page by page. Boxes are in points from the
-// page's top-left corner.
+// pdftotext finds them (-bbox), page by page (boxes in points from the
+// page's top-left corner), and its page count as pdfinfo gives it.
 #pragma once
 
 #include <cstdio>
@@ -60,6 +60,18 @@ inline std::vector<std::vector<PdfWord>> PdfWordsByPage(const std::string& path)
     }
     line.clear();
   }
+  ::pclose(p);
+  return pages;
+}
+
+// The pages of a PDF file (pdfinfo), -1 when it cannot be read.
+inline int PdfPages(const std::string& path) {
+  FILE* p = ::popen(("pdfinfo '" + path + "' 2>/dev/null").c_str(), "r");
+  if (p == nullptr) return -1;
+  char line[512];
+  int pages = -1;
+  while (std::fgets(line, sizeof line, p) != nullptr)
+    if (std::sscanf(line, "Pages: %d", &pages) == 1) break;
   ::pclose(p);
   return pages;
 }

@@ -11,24 +11,13 @@
 #include <unistd.h>
 
 #include "platform/host/Surface.h"
+#include "platform/testing/PdfText.h"
 #include "platform/win32/gdi/printer_recorder.h"
 #include "textengine/tests/ControlFixture.h"
 
 using namespace controlfix;
 
 namespace {
-
-int PdfPages(const std::string& path) {
-  const std::string cmd = "pdfinfo '" + path + "' 2>/dev/null";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return -1;
-  char line[512];
-  int pages = -1;
-  while (std::fgets(line, sizeof line, p))
-    if (std::sscanf(line, "Pages: %d", &pages) == 1) break;
-  pclose(p);
-  return pages;
-}
 
 // Dark pixels (red below half) in a rectangle of a page picture; the part
 // of the rectangle outside the page has none. Read row by row from the
@@ -154,7 +143,7 @@ TEST_F(ControlPrintTest, ThreePagesInTwoColumnsPrintToAThreePagePdf) {
   EXPECT_GT(offsets[0], 0);
   EXPECT_GT(offsets[1], offsets[0]);
   EXPECT_EQ(offsets[2], 0) << "the text is finished";
-  EXPECT_EQ(PdfPages(pdf), 3);
+  EXPECT_EQ(kestrane_testing::PdfPages(pdf), 3);
   // The PDF's first page as a picture beside the recorder's.
   const std::string raster = (std::filesystem::current_path() / "textengine" / "control_print_pdf").string();
   std::filesystem::remove(raster + "-1.png");

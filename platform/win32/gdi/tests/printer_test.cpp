@@ -39,18 +39,6 @@ int Ink(const HostSurface* page, int left, int top, int right, int bottom) {
   return n;
 }
 
-int PdfPages(const std::string& path) {
-  const std::string cmd = "pdfinfo '" + path + "' 2>/dev/null";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return -1;
-  char line[512];
-  int pages = -1;
-  while (std::fgets(line, sizeof line, p))
-    if (std::sscanf(line, "Pages: %d", &pages) == 1) break;
-  pclose(p);
-  return pages;
-}
-
 // The first page of a PDF rendered at 300 dots per inch, in grey levels
 // (empty when it could not be rendered).
 struct Rendered {
@@ -134,7 +122,7 @@ TEST_F(PrinterTest, TwoPagesOfTextGiveATwoPagePdfAndTwoPictures) {
   DeleteDC(dc);
   DeleteObject(font);
 
-  EXPECT_EQ(2, PdfPages(pdf));
+  EXPECT_EQ(2, kestrane_testing::PdfPages(pdf));
   const auto& docs = GdiPrintRecorderDocuments();
   ASSERT_EQ(1u, docs.size());
   ASSERT_EQ(2u, docs[0].pages.size());
@@ -185,7 +173,7 @@ TEST_F(PrinterTest, PdfCarriesTheWordsAtTheirPlacesAndLooksLikeThePage) {
   ASSERT_GT(EndDoc(dc), 0);
   DeleteDC(dc);
 
-  EXPECT_EQ(2, PdfPages(pdf));
+  EXPECT_EQ(2, kestrane_testing::PdfPages(pdf));
   const auto pages = kestrane_testing::PdfWordsByPage(pdf);
   ASSERT_EQ(2u, pages.size());
   auto find = [&](size_t page, const std::string& text) -> const kestrane_testing::PdfWord* {
