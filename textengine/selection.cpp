@@ -40,24 +40,45 @@ struct Segment {
 // caret after a blank typed at a line's end stays on the page's text area:
 // it neither vanishes into the margin nor scrolls the page sideways. Ink
 // wider than the area (a wide picture) keeps its place.
-void KeepBlanksInsideArea(TextDocRecord* doc, const LineRecord& l, Segment* g) {
+void KeepBlanksInsideArea(TextDocRecord* doc, Segment* g) {
+  const LineRecord& l = g->rec;
   if (g->x.size() < 2) return;
   const bool rtl = (l.lineFlags & LINE_RTL) != 0;
   const EngineRect area = ContainerBounds(doc, l.container);
   const int32_t far = g->x.back();
   if (rtl ? far >= area.left : far < area.right) return;
-  const int32_t n = g->end - g->begin;
-  std::vector<uint8_t> text(static_cast<size_t>(n));
-  GetTextChars(doc, g->begin, n, text.data());
-  int32_t inked = n;  // boundary after the last character that is not a blank
-  while (inked > 0 && (text[static_cast<size_t>(inked - 1)] == ' ' || text[static_cast<size_t>(inked - 1)] == '\r' ||
-                       text[static_cast<size_t>(inked - 1)] == '\n'))
-    inked--;
+  // The boundary after the last character that is not a blank, read back
+  // from the line's end a few characters at a time (most lines end in one
+  // or two blanks).
+  auto blank = [](uint8_t c) { return c == ' ' || c == '\r' || c == '\n'; };
+  int32_t inked = g->end - g->begin;
+  bool found = false;
+  while (inked > 0 && !found) {
+    uint8_t tail[16];
+    const int32_t take = std::min<int32_t>(inked, sizeof tail);
+    GetTextChars(doc, g->begin + inked - take, take, tail);
+    int32_t i = take;
+    while (i > 0 && blank(tail[i - 1])) i--;
+    found = i > 0;
+    inked -= take - i;
+  }
   const int32_t ink = g->x[static_cast<size_t>(inked)];
   // The caret is a pixel wide: standing on the area's last column, it is inside.
   const int32_t edge = rtl ? std::min(area.left, ink) : std::max(area.right - 1, ink);
   for (size_t i = static_cast<size_t>(inked) + 1; i < g->x.size(); i++)
     g->x[i] = rtl ? std::max(g->x[i], edge) : std::min(g->x[i], edge);
+}
+
+// Boundary i of a segment where the caret shows it (see above); only a
+// boundary past the text area's edge costs more than a look.
+int32_t ShownBoundary(TextDocRecord* doc, const Segment& s, size_t i) {
+  const int32_t x = s.x[i];
+  if (i == 0) return x;
+  const EngineRect area = ContainerBounds(doc, s.rec.container);
+  if ((s.rec.lineFlags & LINE_RTL) ? x >= area.left : x < area.right) return x;
+  Segment kept = s;
+  KeepBlanksInsideArea(doc, &kept);
+  return kept.x[i];
 }
 
 // The segment of line k of block bi (b, its lines and positions).
@@ -79,7 +100,6 @@ Segment LineSegment(TextDocRecord* doc, int32_t bi, const TextBlock& b, const st
     int32_t w = (pos ? pos[i] - pos[s] : 0) + (extras.empty() ? 0 : extras[static_cast<size_t>(i - s)]);
     g.x.push_back((l.lineFlags & LINE_RTL) ? l.lineBounds.right - w : l.lineBounds.left + w);
   }
-  KeepBlanksInsideArea(doc, l, &g);
   return g;
 }
 
@@ -184,7 +204,7 @@ bool IsCaretStop(TextDocRecord* doc, int32_t offset) { return StepOverCharacters
 void FillPoint(TextDocRecord* doc, const Segment& s, int32_t offset, bool lineEnd, SelectionPoint* out) {
   out->offset = offset;
   size_t i = static_cast<size_t>(std::clamp(offset - s.begin, 0, static_cast<int32_t>(s.x.size()) - 1));
-  out->pos = EnginePoint{Baseline(s.rec), s.x[i]};
+  out->pos = EnginePoint{Baseline(s.rec), ShownBoundary(doc, s, i)};
   out->lineIndex = s.itemIndex;
   out->blockIndex = s.blockIndex;
   out->flags &= ~(POINT_RECOMPUTE | POINT_LINE_END);
@@ -224,6 +244,7 @@ int32_t HitTest(TextDocRecord* doc, const EnginePoint* point, SelectionPoint* ou
     if (out) *out = result;
     return 0;
   }
+  KeepBlanksInsideArea(doc, &s);  // a click finds the boundaries where they show
   StyleRecord style = GetStyleRecord(doc, RunIndexAt(doc->styleRuns, s.begin));
   result.flags &= ~POINT_ON_EMBED;
   if (style.classFlags & 0x4) result.flags |= POINT_ON_EMBED, flags |= HIT_POSITIONAL;
@@ -332,7 +353,7 @@ void PointAtOffset(TextDocRecord* doc, int32_t offset, EnginePoint* out, int32_t
   Segment s;
   if (!SegmentOfOffset(doc, std::clamp(offset, 0, doc->textLength), false, &s)) return;
   size_t i = static_cast<size_t>(std::clamp(offset - s.begin, 0, static_cast<int32_t>(s.x.size()) - 1));
-  *out = EnginePoint{s.rec.lineBounds.top, s.x[i]};
+  *out = EnginePoint{s.rec.lineBounds.top, ShownBoundary(doc, s, i)};
   if (lineHeight) *lineHeight = s.rec.lineBounds.bottom - s.rec.lineBounds.top;
 }
 
