@@ -102,11 +102,14 @@ double InsertKit(const std::string& path, int n) {
   return Now() - t0;
 }
 
-// Opens the store and walks it in sort order.
-size_t WalkKit(CDbStore& s, const std::string& path, int n) {
+// Opens the store and walks it in sort order; `opened`, when given, gets
+// the time the open took (profiling modes print it).
+size_t WalkKit(CDbStore& s, const std::string& path, int n, double* opened = nullptr) {
   size_t bytes = 0;
+  double t0 = opened ? Now() : 0;
   s.SetPathName(path.c_str());
   s.Open(RW);
+  if (opened) *opened = Now() - t0;
   CDbTextKey key(TEST_SORT_TAG, "");
   std::unique_ptr<CDbClassCursor> c(s.NewCursor(TEST_CLASS_BASE, &key, 1, 1));
   int count = 0;
@@ -289,10 +292,10 @@ int main(int argc, char** argv) {
     if (kit) InsertKit(path, n);
     else InsertSqlite(path, n);
     for (int r = 0, runs = argc == 4 ? atoi(argv[3]) : 1; r < runs; ++r) {
-      double t0 = Now(), c0 = CpuNow(), t1, c1;
+      double t0 = Now(), c0 = CpuNow(), t1, c1, opened = 0;
       if (kit) {
         CDbStore s;
-        WalkKit(s, path, n);
+        WalkKit(s, path, n, &opened);
         t1 = Now();
         c1 = CpuNow();
         s.Close(0);
@@ -303,7 +306,8 @@ int main(int argc, char** argv) {
         c1 = CpuNow();
         sqlite3_close(db);
       }
-      printf("%s: walk %.2f ms (processor %.2f ms)\n", argv[1], t1 - t0, c1 - c0);
+      if (kit) printf("%s: walk %.2f ms (processor %.2f ms; open %.2f ms, cursor %.2f ms)\n", argv[1], t1 - t0, c1 - c0, opened, t1 - t0 - opened);
+      else printf("%s: walk %.2f ms (processor %.2f ms)\n", argv[1], t1 - t0, c1 - c0);
     }
     std::string rm = "rm -rf " + dir;
     return system(rm.c_str()) != 0;
