@@ -77,7 +77,7 @@ double CpuNow() {
 
 struct Times {
   double insert, walk, edit, lookup;
-  double walkCpu;
+  double walkCpu, opened;
 };
 
 double InsertKit(const std::string& path, int n) {
@@ -139,7 +139,7 @@ Times RunKit(const std::string& path, int n) {
   size_t bytes = 0;
   {
     CDbStore s;
-    bytes += WalkKit(s, path, n);
+    bytes += WalkKit(s, path, n, &t.opened);
     t.walk = Now() - t0;
     t.walkCpu = CpuNow() - c0;
     t0 = Now();
@@ -249,7 +249,7 @@ Times RunSqlite(const std::string& path, int n) {
 }
 Times Mean(const Times& a, const Times& b) {
   return {(a.insert + b.insert) / 2, (a.walk + b.walk) / 2, (a.edit + b.edit) / 2, (a.lookup + b.lookup) / 2,
-          (a.walkCpu + b.walkCpu) / 2};
+          (a.walkCpu + b.walkCpu) / 2, (a.opened + b.opened) / 2};
 }
 
 const char* const kRows[] = {"bulk insert + commit", "reopen + sorted walk", "one edit + save", "1000 look-ups by ID"};
@@ -316,8 +316,10 @@ int main(int argc, char** argv) {
     bool kit = std::string(argv[1]) == "kit";
     for (int r = 0, runs = argc == 4 ? atoi(argv[3]) : 1; r < runs; ++r) {
       Times t = kit ? RunKit(dir + "/kit.bib", atoi(argv[2])) : RunSqlite(dir + "/peer.sqlite", atoi(argv[2]));
-      printf("%s: insert %.2f walk %.2f (processor %.2f) edit %.2f lookup %.2f ms\n", argv[1], t.insert, t.walk,
+      printf("%s: insert %.2f walk %.2f (processor %.2f) edit %.2f lookup %.2f ms", argv[1], t.insert, t.walk,
              t.walkCpu, t.edit, t.lookup);
+      if (kit) printf(" (walk: open %.2f, cursor %.2f)", t.opened, t.walk - t.opened);
+      printf("\n");
     }
     if (getenv("BENCH_KEEP")) return system(("ls -l " + dir).c_str()) != 0;
     std::string rm = "rm -rf " + dir;
