@@ -41,6 +41,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 #include "objectstore/DbCursor.h"
 #include "objectstore/DbKit.h"
@@ -78,7 +79,15 @@ double CpuNow() {
 struct Times {
   double insert, walk, edit, lookup;
   double walkCpu, opened;
+  long walkFaults;
 };
+
+// Page faults of this process so far (the profiling modes print the walk's).
+long Faults() {
+  rusage u;
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_minflt + u.ru_majflt;
+}
 
 double InsertKit(const std::string& path, int n) {
   unlink(path.c_str());
@@ -135,12 +144,14 @@ void EditKit(CDbStore& s, int n) {
 Times RunKit(const std::string& path, int n) {
   Times t{};
   t.insert = InsertKit(path, n);
+  long f0 = Faults();
   double t0 = Now(), c0 = CpuNow();
   size_t bytes = 0;
   {
     CDbStore s;
     bytes += WalkKit(s, path, n, &t.opened);
     t.walk = Now() - t0;
+    t.walkFaults = Faults() - f0;
     t.walkCpu = CpuNow() - c0;
     t0 = Now();
     EditKit(s, n);
@@ -212,9 +223,11 @@ size_t WalkSqlite(sqlite3** db, const std::string& path) {
 Times RunSqlite(const std::string& path, int n) {
   Times t{};
   t.insert = InsertSqlite(path, n);
+  long f0 = Faults();
   double t0 = Now(), c0 = CpuNow();
   sqlite3* db = nullptr;
   size_t bytes = WalkSqlite(&db, path);
+  t.walkFaults = Faults() - f0;
   t.walk = Now() - t0;
   t.walkCpu = CpuNow() - c0;
   t0 = Now();
@@ -318,7 +331,8 @@ int main(int argc, char** argv) {
       Times t = kit ? RunKit(dir + "/kit.bib", atoi(argv[2])) : RunSqlite(dir + "/peer.sqlite", atoi(argv[2]));
       printf("%s: insert %.2f walk %.2f (processor %.2f) edit %.2f lookup %.2f ms", argv[1], t.insert, t.walk,
              t.walkCpu, t.edit, t.lookup);
-      if (kit) printf(" (walk: open %.2f, cursor %.2f)", t.opened, t.walk - t.opened);
+      if (kit) printf(" (walk: open %.2f, cursor %.2f, %ld page faults)", t.opened, t.walk - t.opened, t.walkFaults);
+      if (!kit) printf(" (walk: %ld page faults)", t.walkFaults);
       printf("\n");
     }
     if (getenv("BENCH_KEEP")) return system(("ls -l " + dir).c_str()) != 0;
