@@ -183,6 +183,10 @@ void CDbTreeCursor::PrefetchAhead(CDbTreeNode* n, int position, int dir, bool ar
     if (DWORD id = n->GetEntryRecordId(p)) store->PrefetchRecord(id, which);
   };
   if (arrived) {
+    for (int k = 1; k <= 4 * kPrefetchStride; ++k) {
+      int p = position + dir * k;
+      if (p >= 0 && p < count) __builtin_prefetch(n->Entry(p));
+    }
     for (int k = 1; k <= 3 * kPrefetchStride; ++k) stage(position + dir * k, 0);
     for (int k = 1; k <= 2 * kPrefetchStride; ++k) stage(position + dir * k, 1);
     for (int k = 1; k <= kPrefetchStride; ++k) stage(position + dir * k, 2);
@@ -191,6 +195,9 @@ void CDbTreeCursor::PrefetchAhead(CDbTreeNode* n, int position, int dir, bool ar
   stage(position + dir * kPrefetchStride, 2);
   stage(position + dir * 2 * kPrefetchStride, 1);
   stage(position + dir * 3 * kPrefetchStride, 0);
+  // The node's own entry read at the first stage, one stride before.
+  int p = position + dir * 4 * kPrefetchStride;
+  if (p >= 0 && p < count) __builtin_prefetch(n->Entry(p));
 }
 
 BOOL CDbTreeCursor::StepTree(int direction) {
