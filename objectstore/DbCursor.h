@@ -55,6 +55,11 @@ class CDbTreeCursor {
   // Parks on the start of the range in the cursor's direction; false when empty.
   bool ResetTree();
   BOOL StepTree(int direction);
+  // Cache warming for the records of the next entries of node n after
+  // `position` in absolute direction dir (see CDbStore::PrefetchRecord);
+  // `arrived` when the cursor just reached the node, whose nearest entries
+  // were not warmed yet.
+  void PrefetchAhead(CDbTreeNode* n, int position, int dir, bool arrived);
   // Runs one public operation with the cursor's store and classes current,
   // unwinding the kit's stacks afterwards. A kit failure marks the store
   // failed and, as asked, leaves the cursor where it is, past the end, or

@@ -97,7 +97,7 @@ inline const BYTE* CDbDiskFileStream::HeldBytes(DWORD pos, DWORD n) {
 }
 
 inline bool CDbDiskFileStream::ReadFromRecordBuffer(BYTE* out, DWORD n) {
-  if (!m_pReadBuf || m_pReadBuf->pos + n >= DB_BUFFER_SIZE) return false;
+  if (!m_pReadBuf || m_pReadBuf->pos >= DB_BUFFER_SIZE || n > DB_BUFFER_SIZE - m_pReadBuf->pos) return false;
   const BYTE* in = m_pReadBuf->data + m_pReadBuf->pos;
   if (n <= 8) {
     for (DWORD i = 0; i < n; ++i) out[i] = in[i];
@@ -106,12 +106,44 @@ inline bool CDbDiskFileStream::ReadFromRecordBuffer(BYTE* out, DWORD n) {
   }
   m_pReadBuf->pos += n;
   m_dwMark += n;
+  // The record's last field (the buffered read gives the buffer back there).
+  if (m_pReadBuf->pos == DB_BUFFER_SIZE) DropReadBuffer();
   return true;
 }
 
+template <DWORD N>
+inline __attribute__((always_inline)) void CDbDiskFileStream::ReadSmall(BYTE* out, DbTag tag) {
+  if (ReadFromRecordBuffer(out, N)) return;
+  if (!m_pReadBuf) {
+    if (const BYTE* held = HeldBytes(m_dwMark, N)) {
+      memcpy(out, held, N);
+      m_dwMark += N;
+      return;
+    }
+  }
+  CDbDiskFileStream::ReadChunk(out, N, tag);
+}
+
 void CDbDiskFileStream::ReadFlagBytes(BYTE* buffer, int n, DbTag tag) {
-  if (!ReadFromRecordBuffer(buffer, DWORD(n))) CDbDiskFileStream::ReadChunk(buffer, DWORD(n), tag);
+  if (n == 2) ReadSmall<2>(buffer, tag);
+  else if (!ReadFromRecordBuffer(buffer, DWORD(n))) CDbDiskFileStream::ReadChunk(buffer, DWORD(n), tag);
   for (int i = 0; i < n; ++i) buffer[i] = DbReverseBits(buffer[i]);
+}
+
+void CDbDiskFileStream::ReadPString(char* buffer, int capacity, DbTag tag) {
+  int field = capacity > 0 ? capacity : DB_PSTRING_DEFAULT;
+  if (!m_pReadBuf) {
+    if (const BYTE* held = HeldBytes(m_dwMark, DWORD(field))) {
+      BYTE* p = reinterpret_cast<BYTE*>(buffer);
+      int k = std::min<int>(held[0], field - 1);
+      memcpy(p, held + 1, size_t(k));
+      p[k] = 0;
+      memcpy(p + k + 1, held + k + 1, size_t(field - k - 1));
+      m_dwMark += DWORD(field);
+      return;
+    }
+  }
+  CDbDataStream::ReadPString(buffer, capacity, tag);
 }
 void CDbDiskFileStream::WriteFlagBytes(const BYTE* buffer, int n, DbTag tag) {
   BYTE tmp[16];
@@ -127,12 +159,12 @@ void CDbDiskFileStream::WriteFlagBytes(const BYTE* buffer, int n, DbTag tag) {
 // derives from it); they stay in this file so that its fast path is inlined.
 SHORT CDbDiskFileStream::ReadShort(DbTag tag) {
   BYTE b[2];
-  if (!ReadFromRecordBuffer(b, 2)) CDbDiskFileStream::ReadChunk(b, 2, tag);
+  ReadSmall<2>(b, tag);
   return SHORT(DbGetBig(b, 2));
 }
 LONG CDbDiskFileStream::ReadLong(DbTag tag) {
   BYTE b[4];
-  if (!ReadFromRecordBuffer(b, 4)) CDbDiskFileStream::ReadChunk(b, 4, tag);
+  ReadSmall<4>(b, tag);
   return LONG(uint32_t(DbGetBig(b, 4)));
 }
 float CDbDiskFileStream::ReadFloat(DbTag tag) { return DbBitsAs<float>(uint32_t(DbReadBig(this, 4, tag))); }

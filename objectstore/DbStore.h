@@ -181,6 +181,26 @@ class CDbStore {
   std::vector<IdPlace> m_idPlaces;
   static uint64_t IdPlaceStamp() { return g_dbTreeChanges + g_dbNodesFreed; }
   void NoteIdPlace(DWORD id, CDbIDIndex* leaf, int position, DWORD classId);
+  // Warms the caches for the quick look-up of record `id` (FindObject), in
+  // three stages issued a few steps apart by a walking cursor, so that the
+  // walk's dependent misses overlap: 0 the ID's place, 1 its ID-index entry,
+  // 2 the loaded object. Reads only what a valid place note allows, and
+  // changes nothing.
+  void PrefetchRecord(DWORD id, int stage) {
+    if (id == 0 || id >= m_idPlaces.size()) return;
+    const IdPlace& pl = m_idPlaces[id];
+    if (stage == 0) {
+      __builtin_prefetch(&pl);
+      return;
+    }
+    if (!pl.leaf || pl.stamp != IdPlaceStamp()) return;
+    if (stage == 1) {
+      pl.leaf->PrefetchEntry(pl.position);
+    } else if (CDbPersist* o = pl.leaf->PeekLoadedObject(pl.position)) {
+      __builtin_prefetch(o);
+      __builtin_prefetch(reinterpret_cast<const char*>(o) + 64);
+    }
+  }
 
   // Set by the document binding: the document that owns the store.
   void* m_pDocument = nullptr;

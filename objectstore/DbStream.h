@@ -175,6 +175,10 @@ class CDbDiskFileStream : public CDbBufferedStream {
   LONG ReadLong(DbTag tag = 0) override;
   double ReadExtended(DbTag tag = 0) override;
   SHORT ReadShort(DbTag tag = 0) override;
+  // The same bytes as the general read of a counted string (the whole
+  // field, characters moved down over the length byte), taken in one pass
+  // where a held chunk holds the whole field.
+  void ReadPString(char* buffer, int capacity, DbTag tag = 0) override;
   void WriteFlagBytes(const BYTE* buffer, int n, DbTag tag = 0) override;
   void WriteBlockAtMark(const void* data, DWORD mark, DWORD length, DbTag tag = 0) override;
   void WriteDouble(double value, DbTag tag = 0) override;
@@ -217,10 +221,15 @@ class CDbDiskFileStream : public CDbBufferedStream {
  protected:
   void RawWriteAt(DWORD pos, const void* data, DWORD n) override;
   void RawReadAt(DWORD pos, void* data, DWORD n);
-  // The common case of a read: a field inside the record's read buffer (not
-  // its last byte, which gives the buffer back), copied straight from it.
-  // FALSE (nothing read) otherwise. Inlined into the typed reads.
+  // The common case of a read: a field inside the record's read buffer,
+  // copied straight from it; a field that ends the buffer gives the buffer
+  // back, as the buffered read does. FALSE (nothing read) otherwise.
+  // Inlined into the typed reads.
   bool ReadFromRecordBuffer(BYTE* out, DWORD n);
+  // A small field (typed reads): from the record's buffer, else where a
+  // held chunk holds it whole, else through ReadChunk.
+  template <DWORD N>
+  void ReadSmall(BYTE* out, DbTag tag);
   // Bytes [pos, pos + n) where a whole chunk already loaded holds them all
   // (as LoadChunk would answer without reading); null otherwise.
   const BYTE* HeldBytes(DWORD pos, DWORD n);

@@ -54,6 +54,11 @@ class CDbTreeNode : public CDbPersist {
   // as a terminated text: a pointer to it, without a copy (valid until the
   // node changes). Null where it holds none: text keys then compare a copy.
   virtual const char* GetEntryText(int position, DbTag property) { return nullptr; }
+  // The ID of the record an entry of a sort index stands for, where the node
+  // holds it as a number (0 where it holds none). Answered from the node's
+  // memory alone, never loading anything: a cursor uses it only to warm the
+  // caches for the records of the next steps (CDbStore::PrefetchRecord).
+  virtual DWORD GetEntryRecordId(int position) { return 0; }
 
   // The node's base-part length (flag bytes, stamp, entry count).
   static DWORD NodeBaseLength();
@@ -202,6 +207,18 @@ class CDbIDIndex : public CDbTreeNode {
   // The object of an entry when it is loaded, without loading it.
   CDbPersist* LoadedObject(int i) { return E(i)->object; }
   CDbIDIndex() { UseInlineEntries(reinterpret_cast<BYTE*>(m_inlineEntries), sizeof(EntryData)); }
+  // Cache warming for a walk (CDbStore::PrefetchRecord); neither changes
+  // nor loads anything. The first asks for the node's counts and entry `i`
+  // (entries live inside the node, so no field is read for the address);
+  // the second answers entry i's loaded object, or null.
+  void PrefetchEntry(int i) const {
+    __builtin_prefetch(&m_nCount);
+    if (unsigned(i) < 32) __builtin_prefetch(&m_inlineEntries[i]);
+  }
+  CDbPersist* PeekLoadedObject(int i) const {
+    if (i < 0 || i >= m_nCount || i >= 32 || m_pEntries != reinterpret_cast<const BYTE*>(m_inlineEntries)) return nullptr;
+    return m_inlineEntries[i].object;
+  }
 
  private:
   EntryData m_inlineEntries[32] = {};

@@ -41,6 +41,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 #include "objectstore/DbCursor.h"
 #include "objectstore/DbKit.h"
@@ -77,8 +78,16 @@ double CpuNow() {
 
 struct Times {
   double insert, walk, edit, lookup;
-  double walkCpu;
+  double walkCpu, opened;
+  long walkFaults;
 };
+
+// Page faults of this process so far (the profiling modes print the walk's).
+long Faults() {
+  rusage u;
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_minflt + u.ru_majflt;
+}
 
 double InsertKit(const std::string& path, int n) {
   unlink(path.c_str());
@@ -102,11 +111,14 @@ double InsertKit(const std::string& path, int n) {
   return Now() - t0;
 }
 
-// Opens the store and walks it in sort order.
-size_t WalkKit(CDbStore& s, const std::string& path, int n) {
+// Opens the store and walks it in sort order; `opened`, when given, gets
+// the time the open took (profiling modes print it).
+size_t WalkKit(CDbStore& s, const std::string& path, int n, double* opened = nullptr) {
   size_t bytes = 0;
+  double t0 = opened ? Now() : 0;
   s.SetPathName(path.c_str());
   s.Open(RW);
+  if (opened) *opened = Now() - t0;
   CDbTextKey key(TEST_SORT_TAG, "");
   std::unique_ptr<CDbClassCursor> c(s.NewCursor(TEST_CLASS_BASE, &key, 1, 1));
   int count = 0;
@@ -132,12 +144,14 @@ void EditKit(CDbStore& s, int n) {
 Times RunKit(const std::string& path, int n) {
   Times t{};
   t.insert = InsertKit(path, n);
+  long f0 = Faults();
   double t0 = Now(), c0 = CpuNow();
   size_t bytes = 0;
   {
     CDbStore s;
-    bytes += WalkKit(s, path, n);
+    bytes += WalkKit(s, path, n, &t.opened);
     t.walk = Now() - t0;
+    t.walkFaults = Faults() - f0;
     t.walkCpu = CpuNow() - c0;
     t0 = Now();
     EditKit(s, n);
@@ -209,9 +223,11 @@ size_t WalkSqlite(sqlite3** db, const std::string& path) {
 Times RunSqlite(const std::string& path, int n) {
   Times t{};
   t.insert = InsertSqlite(path, n);
+  long f0 = Faults();
   double t0 = Now(), c0 = CpuNow();
   sqlite3* db = nullptr;
   size_t bytes = WalkSqlite(&db, path);
+  t.walkFaults = Faults() - f0;
   t.walk = Now() - t0;
   t.walkCpu = CpuNow() - c0;
   t0 = Now();
@@ -246,7 +262,7 @@ Times RunSqlite(const std::string& path, int n) {
 }
 Times Mean(const Times& a, const Times& b) {
   return {(a.insert + b.insert) / 2, (a.walk + b.walk) / 2, (a.edit + b.edit) / 2, (a.lookup + b.lookup) / 2,
-          (a.walkCpu + b.walkCpu) / 2};
+          (a.walkCpu + b.walkCpu) / 2, (a.opened + b.opened) / 2};
 }
 
 const char* const kRows[] = {"bulk insert + commit", "reopen + sorted walk", "one edit + save", "1000 look-ups by ID"};
@@ -289,10 +305,10 @@ int main(int argc, char** argv) {
     if (kit) InsertKit(path, n);
     else InsertSqlite(path, n);
     for (int r = 0, runs = argc == 4 ? atoi(argv[3]) : 1; r < runs; ++r) {
-      double t0 = Now(), c0 = CpuNow(), t1, c1;
+      double t0 = Now(), c0 = CpuNow(), t1, c1, opened = 0;
       if (kit) {
         CDbStore s;
-        WalkKit(s, path, n);
+        WalkKit(s, path, n, &opened);
         t1 = Now();
         c1 = CpuNow();
         s.Close(0);
@@ -303,7 +319,8 @@ int main(int argc, char** argv) {
         c1 = CpuNow();
         sqlite3_close(db);
       }
-      printf("%s: walk %.2f ms (processor %.2f ms)\n", argv[1], t1 - t0, c1 - c0);
+      if (kit) printf("%s: walk %.2f ms (processor %.2f ms; open %.2f ms, cursor %.2f ms)\n", argv[1], t1 - t0, c1 - c0, opened, t1 - t0 - opened);
+      else printf("%s: walk %.2f ms (processor %.2f ms)\n", argv[1], t1 - t0, c1 - c0);
     }
     std::string rm = "rm -rf " + dir;
     return system(rm.c_str()) != 0;
@@ -312,8 +329,11 @@ int main(int argc, char** argv) {
     bool kit = std::string(argv[1]) == "kit";
     for (int r = 0, runs = argc == 4 ? atoi(argv[3]) : 1; r < runs; ++r) {
       Times t = kit ? RunKit(dir + "/kit.bib", atoi(argv[2])) : RunSqlite(dir + "/peer.sqlite", atoi(argv[2]));
-      printf("%s: insert %.2f walk %.2f (processor %.2f) edit %.2f lookup %.2f ms\n", argv[1], t.insert, t.walk,
+      printf("%s: insert %.2f walk %.2f (processor %.2f) edit %.2f lookup %.2f ms", argv[1], t.insert, t.walk,
              t.walkCpu, t.edit, t.lookup);
+      if (kit) printf(" (walk: open %.2f, cursor %.2f, %ld page faults)", t.opened, t.walk - t.opened, t.walkFaults);
+      if (!kit) printf(" (walk: %ld page faults)", t.walkFaults);
+      printf("\n");
     }
     if (getenv("BENCH_KEEP")) return system(("ls -l " + dir).c_str()) != 0;
     std::string rm = "rm -rf " + dir;

@@ -130,3 +130,64 @@ TEST_F(StreamFile, PathsOverTheLimitAreRefusedNotCut) {
   EXPECT_FALSE(s.SetPathName(longPath.c_str()));
   EXPECT_TRUE(s.SetPathName("C:\\OK.DB"));
 }
+
+// A field that a chunk already read holds whole is taken straight from it;
+// one across two chunks, or read before its chunk, takes the general read.
+// Both give the same bytes (a counted string's whole buffer, the padding
+// after its characters included), and a field running past the end of the
+// file is refused either way.
+TEST_F(StreamFile, FieldsReadTheSameFromAHeldChunkAndAcrossTwoChunks) {
+  constexpr DWORD kChunk = 65536;  // the stream's chunk size
+  std::vector<BYTE> raw(kChunk + 1024);
+  for (size_t i = 0; i < raw.size(); ++i) raw[i] = BYTE(i * 7 + 3);  // padding that is not zero
+  const DWORD length = DWORD(raw.size());
+  const DWORD strings[] = {8, 600, kChunk - 100, kChunk - 1, kChunk + 300, length - 256};
+  for (DWORD p : strings) raw[p] = BYTE(p % 5 == 0 ? 255 : 3 + p % 40);  // 255: the longest text
+  Write([&](CDbDiskFileStream& s) { s.WriteChunk(raw.data(), length); });
+  auto expectedText = [&](DWORD p) {
+    std::vector<BYTE> e(raw.begin() + p, raw.begin() + p + 256);
+    int k = std::min<int>(e[0], 255);
+    e.erase(e.begin());
+    e.insert(e.begin() + k, 0);
+    return e;
+  };
+  auto bigEndian = [&](DWORD p) { return LONG(DWORD(raw[p]) << 24 | DWORD(raw[p + 1]) << 16 | DWORD(raw[p + 2]) << 8 | raw[p + 3]); };
+  for (DWORD p : strings) {
+    SCOPED_TRACE(p);
+    CDbDiskFileStream s;
+    s.SetPathName("C:\\T.DB");
+    s.Open(0x80000000u);
+    for (int pass = 0; pass < 2; ++pass) {  // the chunk not read yet, then held
+      std::vector<BYTE> got(256, 0xAA);
+      s.SetMark(p);
+      s.ReadPString(reinterpret_cast<char*>(got.data()), 256);
+      EXPECT_EQ(got, expectedText(p));
+      EXPECT_EQ(s.GetMark(), p + 256);
+    }
+  }
+  const DWORD longs[] = {4, kChunk - 2, kChunk - 4, kChunk, length - 4};
+  for (DWORD p : longs) {
+    SCOPED_TRACE(p);
+    CDbDiskFileStream s;
+    s.SetPathName("C:\\T.DB");
+    s.Open(0x80000000u);
+    for (int pass = 0; pass < 2; ++pass) {
+      s.SetMark(p);
+      EXPECT_EQ(s.ReadLong(), bigEndian(p));
+      s.SetMark(p);
+      EXPECT_EQ(s.ReadShort(), SHORT(raw[p] << 8 | raw[p + 1]));
+    }
+  }
+  CDbDiskFileStream s;
+  s.SetPathName("C:\\T.DB");
+  s.Open(0x80000000u);
+  for (int pass = 0; pass < 2; ++pass) {  // the last chunk not read yet, then held
+    s.SetMark(length - 2);
+    EXPECT_THROW(s.ReadLong(), CDbException);
+    s.SetMark(length - 100);
+    char text[256];
+    EXPECT_THROW(s.ReadPString(text, 256), CDbException);
+    s.SetMark(length - 8);
+    s.ReadLong();  // the last chunk is held from here on
+  }
+}

@@ -17,15 +17,17 @@ void TestRecord::ReadObject(CDbDataStream* stream, DbTag tag) {
   m_title.clear();
   m_author.clear();
   if (d) {
-    // title NUL author NUL; a block cut short stops at its end.
+    // title NUL author NUL; a block cut short stops at its end. Each text is
+    // built whole and moved in (one allocation and copy, without assign's
+    // general replacing steps).
     const BYTE* end = d + n;
     const BYTE* t = static_cast<const BYTE*>(memchr(d, 0, n));
     const BYTE* titleEnd = t ? t : end;
-    m_title.assign(reinterpret_cast<const char*>(d), size_t(titleEnd - d));
+    m_title = std::string(reinterpret_cast<const char*>(d), size_t(titleEnd - d));
     if (titleEnd < end) {
       const BYTE* a = titleEnd + 1;
       const BYTE* z = static_cast<const BYTE*>(memchr(a, 0, size_t(end - a)));
-      m_author.assign(reinterpret_cast<const char*>(a), size_t((z ? z : end) - a));
+      m_author = std::string(reinterpret_cast<const char*>(a), size_t((z ? z : end) - a));
     }
   }
   int64_t none = 0;

@@ -54,6 +54,7 @@ class TestSortIndex : public CDbTreeNode {
   void WriteObject(CDbDataStream* stream, DbTag tag) override;
   LONG GetEntryValue(int position, DbTag property, DbTag valueType, void* out) override;
   const char* GetEntryText(int position, DbTag property) override;
+  DWORD GetEntryRecordId(int position) override { return E(position)->id; }
   CDbPersist* GetEntryObject(int position) override;
   CDbTreeNode* InsertObject(int position, CDbPersist* object) override;
   EntryData* E(int i) { return reinterpret_cast<EntryData*>(Entry(i)); }
