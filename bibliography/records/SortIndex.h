@@ -32,6 +32,8 @@ class DBibSortIndex : public CDbTreeNode {
   int GetEntrySize() override { return BIB_INDEX_ENTRY_SIZE; }
   LONG GetEntryValue(int position, DbTag property, DbTag valueType, void* out) override;
   CDbPersist* GetEntryObject(int position) override;
+  // Lets a cursor warm the caches for the records of its next steps.
+  DWORD GetEntryRecordId(int position) override { return E(position)->id; }
   CDbTreeNode* InsertObject(int position, CDbPersist* object) override;
   // Finds the entry of a record by its object ID, so that a record whose
   // sort text changed since it was indexed is still found, and never
