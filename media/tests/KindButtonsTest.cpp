@@ -43,12 +43,14 @@ TEST_F(KindButtonsTest, EachKindReplacesThePaneAndLightsItsButton) {
     EXPECT_EQ(Faces(pFrame), (std::vector<bool>{true, false, false, false}));
     for (const Case& c : cases) {
       SCOPED_TRACE(c.picture);
-      CWnd* pBefore = Content(pFrame);
+      // The pane before, by its class: a new pane may take the freed one's
+      // address, so its pointer says nothing.
+      CRuntimeClass* pBefore = Content(pFrame)->GetRuntimeClass();
       ClickKind(pFrame, c.nKind);
       EXPECT_EQ(Doc(pFrame)->m_nMediaKind, c.nKind);
       ASSERT_NE(Content(pFrame), nullptr);
       EXPECT_TRUE(Content(pFrame)->IsKindOf(c.pPane));
-      EXPECT_NE(Content(pFrame), pBefore);
+      EXPECT_NE(Content(pFrame)->GetRuntimeClass(), pBefore);
       EXPECT_EQ(pFrame->GetActiveView(), Content(pFrame));
       std::vector<bool> expected(kMediaKinds, false);
       expected[static_cast<size_t>(c.nKind)] = true;
