@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <sys/stat.h>
 
@@ -81,22 +80,6 @@ void RemoveLeftoverBackupCopies(const std::string& backup, bool oldOnly = false)
   FindClose(search);
 }
 
-// Whether `name` is "<file>.~<process number>", the temporary file of a save
-// by a process that no longer runs on this machine (which alone does not
-// make it safe to remove: see KernelLeftOverLongEnough).
-bool IsTemporaryOfGoneProcess(const std::string& name) {
-  const size_t mark = name.rfind(".~");
-  if (mark == std::string::npos || mark == 0)
-    return false;
-  const std::string digits = name.substr(mark + 2);
-  if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
-    return false;
-  const long pid = std::strtol(digits.c_str(), nullptr, 10);
-  if (pid <= 0 || static_cast<DWORD>(pid) == GetCurrentProcessId())
-    return false;
-  return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
-}
-
 void RemoveTemporariesOfGoneProcesses(std::string folder) {
   if (folder.empty())
     return;
@@ -109,7 +92,7 @@ void RemoveTemporariesOfGoneProcesses(std::string folder) {
   FILETIME now{};
   GetSystemTimeAsFileTime(&now);
   do {
-    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && IsTemporaryOfGoneProcess(found.cFileName) &&
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && KernelTemporaryOfGoneProcess(found.cFileName) &&
         KernelLeftOverLongEnough(&found.ftLastWriteTime, &now))
       DeleteFileA((folder + found.cFileName).c_str());
   } while (FindNextFileA(search, &found));

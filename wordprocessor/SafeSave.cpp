@@ -1,9 +1,6 @@
 // Saving a student's file through a temporary file (see SafeSave.h).
 #include "wordprocessor/SafeSave.h"
 
-#include <signal.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -81,12 +78,7 @@ void RemoveStaleTemporaries(const CString& path) {
     if (name.GetLength() <= prefix.GetLength() || name.Left(prefix.GetLength()) != prefix ||
         (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
       continue;
-    const CString digits = name.Mid(prefix.GetLength());
-    if (digits.GetLength() > 9 || digits.SpanIncluding("0123456789") != digits) continue;
-    const long pid = std::strtol(digits, nullptr, 10);
-    if (pid <= 0 || static_cast<DWORD>(pid) == ::GetCurrentProcessId()) continue;
-    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH &&
-        ::KernelLeftOverLongEnough(&found.ftLastWriteTime, &now))
+    if (::KernelTemporaryOfGoneProcess(name) && ::KernelLeftOverLongEnough(&found.ftLastWriteTime, &now))
       ::DeleteFileA(folder + name);
   } while (::FindNextFileA(search, &found));
   ::FindClose(search);

@@ -1,6 +1,14 @@
 // When a leftover of a killed save may go (see leftovers.h).
 #include "platform/win32/kernel/leftovers.h"
 
+#include <signal.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/win32/kernel/kernel.h"
+
 namespace {
 
 // A leftover must have been left unwritten this long, by the file's last
@@ -24,4 +32,17 @@ BOOL KernelLeftOverLongEnough(const FILETIME* lpLastWrite, const FILETIME* lpNow
   if (lpLastWrite == nullptr || lpNow == nullptr) return FALSE;
   const ULONGLONG written = Ticks(*lpLastWrite), now = Ticks(*lpNow);
   return written <= now && now - written >= kLeftoverMinAgeSeconds * kTicksPerSecond ? TRUE : FALSE;
+}
+
+BOOL KernelTemporaryOfGoneProcess(LPCSTR lpszName) {
+  if (lpszName == nullptr) return FALSE;
+  const char* mark = nullptr;
+  for (const char* p = std::strstr(lpszName, ".~"); p != nullptr; p = std::strstr(p + 1, ".~")) mark = p;
+  if (mark == nullptr || mark == lpszName) return FALSE;
+  const char* digits = mark + 2;
+  const size_t n = std::strlen(digits);
+  if (n == 0 || n > 9 || std::strspn(digits, "0123456789") != n) return FALSE;
+  const long pid = std::strtol(digits, nullptr, 10);
+  if (pid <= 0 || static_cast<DWORD>(pid) == GetCurrentProcessId()) return FALSE;
+  return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH ? TRUE : FALSE;
 }

@@ -10,3 +10,9 @@
 // station: half a day or more. A file dated ahead of now counts as fresh.
 // FALSE when either time is missing.
 BOOL KernelLeftOverLongEnough(const FILETIME* lpLastWrite, const FILETIME* lpNow);
+
+// Not Win32. Whether lpszName (a file name, no folder) is a save's temporary
+// "<name>.~<process number>" of a process that no longer runs on this
+// machine. A number this process has, or one that is still running, answers
+// FALSE: its save may be going on.
+BOOL KernelTemporaryOfGoneProcess(LPCSTR lpszName);

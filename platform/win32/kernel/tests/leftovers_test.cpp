@@ -1,9 +1,12 @@
 // When a file a killed save left behind may be removed: half a day after it
-// was last written, by this machine's clock.
+// was last written, by this machine's clock; and which names are the
+// temporaries of a save whose process is gone.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <ctime>
 #include <string>
@@ -76,6 +79,34 @@ TEST(LeftOverLongEnough, HalfADayToTheTick) {
   EXPECT_TRUE(KernelLeftOverLongEnough(&longAgo, &now));
   EXPECT_FALSE(KernelLeftOverLongEnough(nullptr, &now));
   EXPECT_FALSE(KernelLeftOverLongEnough(&exactly, nullptr));
+}
+
+// A save's temporary "<name>.~<process number>" whose process has ended on
+// this machine; the program's own number and a running one are not.
+TEST(TemporaryOfGoneProcess, OnlyTheNumberOfAnEndedProcessCounts) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(0);
+  ASSERT_EQ(waitpid(child, nullptr, 0), child);  // ended and reaped: the number is free
+  const std::string gone = std::to_string(child), own = std::to_string(getpid()), running = std::to_string(getppid());
+  const struct {
+    std::string name;
+    BOOL expected;
+  } cases[] = {
+      {"DRAFT.PGF.~" + gone, TRUE},
+      {"A.~B.~" + gone, TRUE},        // the last mark is the one
+      {"DRAFT.PGF.~" + own, FALSE},   // this program's own save
+      {"DRAFT.PGF.~" + running, FALSE},
+      {"DRAFT.PGF", FALSE},
+      {".~" + gone, FALSE},           // no name before the mark
+      {"DRAFT.PGF.~", FALSE},
+      {"DRAFT.PGF.~0", FALSE},
+      {"DRAFT.PGF.~12x", FALSE},
+      {"DRAFT.PGF.~1234567890", FALSE},  // more digits than a process number has
+      {"DRAFT.PGF.~-" + gone, FALSE},
+  };
+  for (const auto& c : cases) EXPECT_EQ(KernelTemporaryOfGoneProcess(c.name.c_str()), c.expected) << c.name;
+  EXPECT_EQ(KernelTemporaryOfGoneProcess(nullptr), FALSE);
 }
 
 }  // namespace
