@@ -111,17 +111,21 @@ inline bool CDbDiskFileStream::ReadFromRecordBuffer(BYTE* out, DWORD n) {
   return true;
 }
 
-template <DWORD N>
-inline __attribute__((always_inline)) void CDbDiskFileStream::ReadSmall(BYTE* out, DbTag tag) {
-  if (ReadFromRecordBuffer(out, N)) return;
+inline __attribute__((always_inline)) bool CDbDiskFileStream::ReadHeldField(BYTE* out, DWORD n) {
+  if (ReadFromRecordBuffer(out, n)) return true;
   if (!m_pReadBuf) {
-    if (const BYTE* held = HeldBytes(m_dwMark, N)) {
-      memcpy(out, held, N);
-      m_dwMark += N;
-      return;
+    if (const BYTE* held = HeldBytes(m_dwMark, n)) {
+      memcpy(out, held, n);
+      m_dwMark += n;
+      return true;
     }
   }
-  CDbDiskFileStream::ReadChunk(out, N, tag);
+  return false;
+}
+
+template <DWORD N>
+inline __attribute__((always_inline)) void CDbDiskFileStream::ReadSmall(BYTE* out, DbTag tag) {
+  if (!ReadHeldField(out, N)) CDbBufferedStream::ReadChunk(out, N, tag);
 }
 
 void CDbDiskFileStream::ReadFlagBytes(BYTE* buffer, int n, DbTag tag) {
@@ -858,17 +862,7 @@ void CDbDiskFileStream::RawReadAt(DWORD pos, void* data, DWORD n) {
 }
 
 void CDbDiskFileStream::ReadChunk(void* buffer, DWORD n, DbTag tag) {
-  if (ReadFromRecordBuffer(static_cast<BYTE*>(buffer), n)) return;
-  // The same bytes RawReadAt would copy from a held chunk, without the
-  // buffered stream's and the chunk cache's general steps.
-  if (!m_pReadBuf) {
-    if (const BYTE* held = HeldBytes(m_dwMark, n)) {
-      memcpy(buffer, held, n);
-      m_dwMark += n;
-      return;
-    }
-  }
-  CDbBufferedStream::ReadChunk(buffer, n, tag);
+  if (!ReadHeldField(static_cast<BYTE*>(buffer), n)) CDbBufferedStream::ReadChunk(buffer, n, tag);
 }
 
 void CDbDiskFileStream::ReadRaw(void* buffer, DWORD n) { RawReadAt(m_dwMark, buffer, n); }

@@ -226,8 +226,11 @@ class CDbDiskFileStream : public CDbBufferedStream {
   // back, as the buffered read does. FALSE (nothing read) otherwise.
   // Inlined into the typed reads.
   bool ReadFromRecordBuffer(BYTE* out, DWORD n);
-  // A small field (typed reads): from the record's buffer, else where a
-  // held chunk holds it whole, else through ReadChunk.
+  // A field from the record's buffer, else from a held chunk that holds it
+  // whole (the bytes RawReadAt would copy, without the buffered stream's
+  // and the chunk cache's general steps); FALSE (nothing read) otherwise.
+  bool ReadHeldField(BYTE* out, DWORD n);
+  // A small field (typed reads): ReadHeldField, else the buffered read.
   template <DWORD N>
   void ReadSmall(BYTE* out, DbTag tag);
   // Bytes [pos, pos + n) where a whole chunk already loaded holds them all
