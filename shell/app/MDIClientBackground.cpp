@@ -1,9 +1,7 @@
 // The main window's background (see MDIClientBackground.h).
 #include "shell/app/MDIClientBackground.h"
 
-#include <cstring>
 
-#include "platform/win32/kernel/resources.h"
 #include "shell/app/ClassroomApp.h"
 #include "shell/common/PackedDib.h"
 
@@ -27,21 +25,8 @@ CMDIClientBackground::~CMDIClientBackground() {
 }
 
 BOOL CMDIClientBackground::LoadBitmapResource(HGLOBAL& hTarget, UINT nID) {
-  HINSTANCE hInstance = ::GetModuleHandleA(nullptr);
-  HRSRC hResource = ::FindResourceA(hInstance, MAKEINTRESOURCE(nID), RT_BITMAP);
-  if (hResource == nullptr) return FALSE;
-  const void* pBytes = ::LockResource(::LoadResource(hInstance, hResource));
-  const DWORD nSize = ::SizeofResource(hInstance, hResource);
-  if (pBytes == nullptr || nSize == 0 || !CheckPackedDib(pBytes, nSize, nullptr)) return FALSE;
-  HGLOBAL hBlock = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, nSize);
+  HGLOBAL hBlock = CopyDibResource(::GetModuleHandleA(nullptr), nID);
   if (hBlock == nullptr) return FALSE;
-  void* pBlock = ::GlobalLock(hBlock);
-  if (pBlock == nullptr) {
-    ::GlobalFree(hBlock);
-    return FALSE;
-  }
-  std::memcpy(pBlock, pBytes, nSize);
-  ::GlobalUnlock(hBlock);
   if (hTarget != nullptr) ::GlobalFree(hTarget);
   hTarget = hBlock;
   if (&hTarget == &m_hDib) {

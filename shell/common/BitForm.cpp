@@ -3,9 +3,7 @@
 // routing to the focus window and the printing of one edit control.
 #include "shell/common/BitForm.h"
 
-#include <cstring>
 
-#include "platform/win32/kernel/resources.h"
 #include "resources/resource.h"
 #include "shell/common/EditPrinting.h"
 #include "shell/common/PackedDib.h"
@@ -150,17 +148,8 @@ void CBitForm::ReplaceSlot(HGLOBAL* phSlot, HGLOBAL hNew) {
 }
 
 BOOL CBitForm::LoadBitmapResource(HGLOBAL* phSlot, UINT nIDResource) {
-  HINSTANCE hInst = AfxGetResourceHandle();
-  HRSRC hRes = ::FindResourceA(hInst, MAKEINTRESOURCE(nIDResource), RT_BITMAP);
-  if (hRes == nullptr) return FALSE;
-  HGLOBAL hResData = ::LoadResource(hInst, hRes);
-  const void* pBytes = hResData != nullptr ? ::LockResource(hResData) : nullptr;
-  if (pBytes == nullptr) return FALSE;
-  const DWORD nSize = ::SizeofResource(hInst, hRes);
-  HGLOBAL hBlock = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, nSize);
+  HGLOBAL hBlock = CopyDibResource(AfxGetResourceHandle(), nIDResource);
   if (hBlock == nullptr) return FALSE;
-  std::memcpy(::GlobalLock(hBlock), pBytes, nSize);
-  ::GlobalUnlock(hBlock);
   ReplaceSlot(phSlot, hBlock);
   if (phSlot == &m_hDib) RebuildPalette();
   if (*phSlot == nullptr) {

@@ -2,10 +2,8 @@
 #include "shell/common/DibButton.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "shell/common/ShellServices.h"
-#include "platform/win32/kernel/resources.h"
 #include "resources/resource.h"
 #include "shell/common/PackedDib.h"
 #include "shell/common/ShellWindowMessages.h"
@@ -80,20 +78,12 @@ void CDibButton::SizeToContent() {
 }
 
 BOOL CDibButton::LoadDibResource(HGLOBAL* phSlot, UINT nIDResource, CPalette* pPalette) {
-  HINSTANCE hInst = AfxGetResourceHandle();
-  HRSRC hRes = ::FindResourceA(hInst, MAKEINTRESOURCE(nIDResource), RT_BITMAP);
-  if (hRes == nullptr) return FALSE;
-  HGLOBAL hResData = ::LoadResource(hInst, hRes);
-  const void* pBytes = hResData != nullptr ? ::LockResource(hResData) : nullptr;
-  if (pBytes == nullptr) return FALSE;
-  const DWORD nSize = ::SizeofResource(hInst, hRes);
-  HGLOBAL hBlock = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, nSize);
+  BOOL bNoMemory = FALSE;
+  HGLOBAL hBlock = CopyDibResource(AfxGetResourceHandle(), nIDResource, &bNoMemory);
   if (hBlock == nullptr) {
-    FreeFace(*phSlot);
+    if (bNoMemory) FreeFace(*phSlot);  // a failed allocation leaves the slot empty
     return FALSE;
   }
-  std::memcpy(::GlobalLock(hBlock), pBytes, nSize);
-  ::GlobalUnlock(hBlock);
   FreeFace(*phSlot);
   *phSlot = hBlock;
   m_pPalette = pPalette;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/afx/String.h"
+#include "platform/win32/kernel/resources.h"
 #include "shell/common/ShellMessage.h"
 
 namespace {
@@ -232,6 +233,26 @@ DibFileResult LoadDibFromPath(LPCSTR pszPath, HGLOBAL* phDib) {
   }
   ShellMessageBox(kCannotOpenBitmapFile);
   return kDibNotABitmap;
+}
+
+HGLOBAL CopyDibResource(HINSTANCE hInst, UINT nID, BOOL* pbNoMemory) {
+  if (pbNoMemory != nullptr) *pbNoMemory = FALSE;
+  HRSRC hRes = ::FindResourceA(hInst, MAKEINTRESOURCE(nID), RT_BITMAP);
+  if (hRes == nullptr) return nullptr;
+  HGLOBAL hResData = ::LoadResource(hInst, hRes);
+  const void* pBytes = hResData != nullptr ? ::LockResource(hResData) : nullptr;
+  const DWORD nSize = ::SizeofResource(hInst, hRes);
+  if (pBytes == nullptr || nSize == 0 || !CheckPackedDib(pBytes, nSize, nullptr)) return nullptr;
+  HGLOBAL hBlock = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, nSize);
+  void* pBlock = hBlock != nullptr ? ::GlobalLock(hBlock) : nullptr;
+  if (pBlock == nullptr) {
+    if (hBlock != nullptr) ::GlobalFree(hBlock);
+    if (pbNoMemory != nullptr) *pbNoMemory = TRUE;
+    return nullptr;
+  }
+  std::memcpy(pBlock, pBytes, nSize);
+  ::GlobalUnlock(hBlock);
+  return hBlock;
 }
 
 int GetDibWidth(const void* pHeader) {

@@ -56,6 +56,13 @@ enum DibFileResult {
 // LoadDibFromFile into *phDib (null unless the result is kDibLoaded).
 DibFileResult LoadDibFromPath(LPCSTR pszPath, HGLOBAL* phDib);
 
+// A copy of bitmap resource nID of hInst (a packed DIB, no file header) in
+// a new movable, zero-filled block of the resource's size. Null when the
+// resource is missing, cannot be locked or is not a sound picture, or when no
+// block could be allocated; *pbNoMemory (may be null) tells that last case
+// apart.
+HGLOBAL CopyDibResource(HINSTANCE hInst, UINT nID, BOOL* pbNoMemory = nullptr);
+
 // Width and height (rows, positive) from a locked header of a checked block;
 // 0 for a header size that is not one of the four known ones.
 int GetDibWidth(const void* pHeader);
