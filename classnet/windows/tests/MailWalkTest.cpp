@@ -518,6 +518,14 @@ class MailTwoProgramsTest : public MailWalkTest {
     }
     MailWalkTest::SetUp();
   }
+  // Tells the child its station's work is done here and waits for it to
+  // end, which it must do cleanly.
+  static void LetChildFinish(const std::string& dir, pid_t child) {
+    std::ofstream(dir + "/go") << "go";
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
   // Starts this test program again as Ben's station, running only the
   // child test named, with the classroom and a folder for its results in
   // its environment; its process.
@@ -575,10 +583,7 @@ TEST_F(MailTwoProgramsTest, AClassmatesProgramShowsTheMessagesAfterOneRefreshAnd
   ClickControl(List(), kListSend);
   Compose("Ben Ode", "Secret", "Only for Ben.", true);
   ClickControl(SendView(), kSend);
-  std::ofstream(dir + "/go") << "go";
-  int status = 0;
-  waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  LetChildFinish(dir, child);
   const std::string today = Today().substr(0, 5);
   EXPECT_EQ(ReadHostFile(dir + "/child.result"),
             "A. Lee           \t\tEveryone         \t\t" + today + "\t\tHello all\n" +
@@ -647,10 +652,7 @@ TEST_F(MailTwoProgramsTest, MailSentAfterDeletionsOnBothStationsShowsOnTheOtherA
   ClickControl(List(), kListSend);
   Compose("", "After deletions", "Sent after both deleted.", false);
   ClickControl(SendView(), kSend);
-  std::ofstream(dir + "/go") << "go";
-  int status = 0;
-  waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  LetChildFinish(dir, child);
   const std::string today = Today().substr(0, 5);
   auto row = [&today](const char* from, const char* to, const char* subject) {
     std::string r = std::string(from) + "                 ";
