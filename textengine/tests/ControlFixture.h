@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -92,6 +93,17 @@ class ControlTest : public ::testing::Test, public kestrane_testing::AppFixture 
   static void Select(HWND c, int32_t a, int32_t b, bool draw = true) {
     SelectionPair p{a, b};
     SendMessageA(c, RTM_SET_SELECTION, draw ? 1 : 0, reinterpret_cast<LPARAM>(&p));
+  }
+  // A named style's description: the face (a length-prefixed name), size and
+  // style bits.
+  static StyleDescription NamedStyle(const char* face, int pointSize, uint32_t styleBits) {
+    StyleDescription sd{};
+    const size_t n = std::min(std::strlen(face), sizeof sd.faceName - 1);
+    sd.faceName[0] = static_cast<uint8_t>(n);
+    std::memcpy(sd.faceName + 1, face, n);
+    sd.pointSize = pointSize;
+    sd.styleBits = styleBits;
+    return sd;
   }
   static MemRef Doc(HWND c) { return reinterpret_cast<MemRef>(SendMessageA(c, RTM_GET_DOCUMENT, 0, 0)); }
   // The client point at the middle of the character at offset.

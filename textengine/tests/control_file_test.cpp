@@ -359,12 +359,7 @@ TEST_F(ControlFileTest, EveryStyleAndParagraphFieldAndEveryLineComesBackAsWritte
 TEST_F(ControlFileTest, ANamedStyleNoTextUsesSurvivesReadingAndEditing) {
   HWND a = NewControl(1, 10, 10, 240, 150);
   SendMessageA(a, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Heading and body"));
-  StyleDescription sd{};
-  const char face[] = "Times New Roman";
-  sd.faceName[0] = static_cast<uint8_t>(sizeof face - 1);
-  std::memcpy(sd.faceName + 1, face, sizeof face - 1);
-  sd.pointSize = 14;
-  sd.styleBits = STYLE_BOLD;
+  StyleDescription sd = NamedStyle("Times New Roman", 14, STYLE_BOLD);
   LRESULT id = SendMessageA(a, RTM_DEFINE_STYLE, 0, reinterpret_cast<LPARAM>(&sd));
   ASSERT_GT(id, 0);
   MemRef block = AllocMemRef(ControlMemoryGlobals(), 1, 0, 256, false);

@@ -444,12 +444,7 @@ TEST_F(ControlFormatTest, RunsAreFoundAndWalkedByRange) {
 TEST_F(ControlFormatTest, TextOfAChangedNamedStyleTakesItsNewLookButKeepsItsOwnChanges) {
   HWND c = NewControl(1, 10, 10, 300, 100);
   SendMessageA(c, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Heading and body text"));
-  StyleDescription sd{};
-  const char face[] = "Times New Roman";
-  sd.faceName[0] = static_cast<uint8_t>(sizeof face - 1);
-  std::memcpy(sd.faceName + 1, face, sizeof face - 1);
-  sd.pointSize = 14;
-  sd.styleBits = STYLE_BOLD;
+  StyleDescription sd = NamedStyle("Times New Roman", 14, STYLE_BOLD);
   LRESULT id = SendMessageA(c, RTM_DEFINE_STYLE, 0, reinterpret_cast<LPARAM>(&sd));
   ASSERT_GT(id, 0);
   Select(c, 0, 7);
