@@ -72,6 +72,27 @@ class MovieTest : public ::testing::Test {
     if (answer) *answer = buffer;
     return e;
   }
+  // Opens a movie as the views do, as "hook" in the test view; its window
+  // (null when the open failed).
+  HWND OpenInView(const std::string& path) {
+    if (Send("open " + path + " alias hook parent " + std::to_string(reinterpret_cast<uintptr_t>(view_)) +
+             " style child type QTWVideo") != 0)
+      return nullptr;
+    return reinterpret_cast<HWND>(static_cast<uintptr_t>(std::atoi(Status("window handle").c_str())));
+  }
+  // Opens it shown at (20, 30), plays it from the start and pauses it 1.5 s
+  // in by the fixture's clock; its window.
+  HWND OpenPausedAtOneAndAHalfSeconds(const std::string& path) {
+    HWND movie = OpenInView(path);
+    if (!IsWindow(movie)) return nullptr;
+    SetWindowPos(movie, nullptr, 20, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    EXPECT_EQ(0u, Send("window hook state show"));
+    EXPECT_EQ(0u, Send("play hook from 0"));
+    app_.RunUntilIdle();
+    app_.Advance(1500);
+    EXPECT_EQ(0u, Send("pause hook"));
+    return movie;
+  }
   std::string Status(const std::string& what) {
     std::string a;
     EXPECT_EQ(0u, Send("status hook " + what, &a)) << what;
@@ -281,16 +302,8 @@ std::string MakeThreeColourMovie(const std::filesystem::path& dir) {
 TEST_F(MovieTest, APausedMovieShowsTheFrameWhereThePauseAsked) {
   const std::string movie2 = MakeThreeColourMovie(dir_);
   ASSERT_FALSE(movie2.empty());
-  ASSERT_EQ(0u, Send("open " + movie2 + " alias hook parent " + std::to_string(reinterpret_cast<uintptr_t>(view_)) +
-                     " style child type QTWVideo"));
-  HWND movie = reinterpret_cast<HWND>(static_cast<uintptr_t>(std::atoi(Status("window handle").c_str())));
+  HWND movie = OpenPausedAtOneAndAHalfSeconds(movie2);
   ASSERT_TRUE(IsWindow(movie));
-  SetWindowPos(movie, nullptr, 20, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-  EXPECT_EQ(0u, Send("window hook state show"));
-  EXPECT_EQ(0u, Send("play hook from 0"));
-  app_.RunUntilIdle();
-  app_.Advance(1500);
-  EXPECT_EQ(0u, Send("pause hook"));
   EXPECT_EQ("paused", Status("mode"));
   EXPECT_EQ("1500", Status("position"));
   // The pause is made when the loop runs; the decoder delivers the frame
@@ -324,16 +337,8 @@ TEST_F(MovieTest, APausedMoviePlayedAgainGoesOnFromWhereItStood) {
   } cases[] = {{"play hook", false}, {"play hook from 200", true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.play);
-    ASSERT_EQ(0u, Send("open " + movie2 + " alias hook parent " +
-                       std::to_string(reinterpret_cast<uintptr_t>(view_)) + " style child type QTWVideo"));
-    HWND movie = reinterpret_cast<HWND>(static_cast<uintptr_t>(std::atoi(Status("window handle").c_str())));
+    HWND movie = OpenPausedAtOneAndAHalfSeconds(movie2);
     ASSERT_TRUE(IsWindow(movie));
-    SetWindowPos(movie, nullptr, 20, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-    EXPECT_EQ(0u, Send("window hook state show"));
-    EXPECT_EQ(0u, Send("play hook from 0"));
-    app_.RunUntilIdle();
-    app_.Advance(1500);
-    EXPECT_EQ(0u, Send("pause hook"));
     auto picture = [&] {
       app_.RunUntilIdle();
       InvalidateRect(movie, nullptr, FALSE);
