@@ -110,7 +110,23 @@ static void* Allocate(size_t size, bool object) {
   }
 }
 
-void* AllocateObjectWithinBudget(size_t size) { return Allocate(size, true); }
+// The pool, found once (null in address-checking builds; objects made
+// before this file's statics are set up take Allocate's steps, which find
+// the same pool).
+static DbObjectPool* const s_objectPool = DbPersistObjectPool();
+
+void* AllocateObjectWithinBudget(size_t size) {
+  // The usual case, as Allocate's first round takes it: room in the budget
+  // and a slot the pool has ready.
+  if (s_objectPool && g_dbMemoryUsed + int64_t(size) <= g_dbMemoryBudget) {
+    if (void* p = s_objectPool->AllocateQuick(size)) {
+      g_dbPurgePass = 0;
+      g_dbMemoryUsed += int64_t(size);
+      return p;
+    }
+  }
+  return Allocate(size, true);
+}
 void* AllocateHeapWithinBudget(size_t size) { return Allocate(size, false); }
 void FreeHeapWithinBudget(void* block, size_t size) {
   if (!block) return;

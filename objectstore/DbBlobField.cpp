@@ -16,9 +16,18 @@ CDbBlobField::~CDbBlobField() { FreeData(); }
 
 void CDbBlobField::ReadObject(CDbDataStream* stream) {
   FreeData();
-  DWORD mark = DWORD(stream->ReadLong(0));
-  DWORD length = DWORD(stream->ReadLong(0));
-  if (stream->GetStreamType() == DB_STREAM_DISK) {
+  const bool disk = stream->GetStreamType() == DB_STREAM_DISK;
+  DWORD mark, length;
+  // Both in one step where a held chunk holds them (the same bytes as the
+  // two reads).
+  if (const BYTE* held = disk ? static_cast<CDbDiskFileStream*>(stream)->TakeHeldField(8) : nullptr) {
+    mark = DbLoadBig32(held);
+    length = DbLoadBig32(held + 4);
+  } else {
+    mark = DWORD(stream->ReadLong(0));
+    length = DWORD(stream->ReadLong(0));
+  }
+  if (disk) {
     // Checked here so a damaged reference never reaches the free list.
     if ((mark == 0) != (length == 0) || (mark && (mark < DB_FIRST_RECORD || (mark & 7) ||
                                                   uint64_t(mark) + length > stream->GetLength())))

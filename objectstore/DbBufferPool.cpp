@@ -119,12 +119,19 @@ void CDbBufferedStream::WriteChunk(const void* data, DWORD n, DbTag) {
 
 void CDbBufferedStream::ReadObject(CDbPersist* object, DbTag) {
   SetMark(object->m_dwMark);
+  FillReadBuffer(RecordBufferLength(object));
+}
+
+DWORD CDbBufferedStream::RecordBufferLength(CDbPersist* object) {
   DWORD length;
   {
     DbFormatScope scope(m_pReadFormat);
     length = object->GetFileLength();
   }
-  DWORD k = std::min(length, DB_BUFFER_SIZE);
+  return std::min(length, DB_BUFFER_SIZE);
+}
+
+void CDbBufferedStream::FillReadBuffer(DWORD k) {
   if (!k) return;
   DbPoolBuffer* b = TakeBuffer(0);
   m_pReadBuf = b;

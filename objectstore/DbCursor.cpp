@@ -18,9 +18,11 @@ CDbTreeCursor::~CDbTreeCursor() { Unpark(); }
 
 template <class F>
 bool CDbTreeCursor::Guarded(OnFailure onFailure, F&& body) {
+  // The saver puts back all three globals, the classes included.
   DbGlobalsSaver saver;
   g_currentStore = m_pStore;
-  DbClassIdScope scope(m_dwTreeClass, m_dwOwnerClass);
+  g_currentClassId = m_dwTreeClass;
+  g_currentOwnerClassId = m_dwOwnerClass;
   DWORD mark = CDbPersist::GetStackMark();
   bool ok = true;
   try {
@@ -174,33 +176,47 @@ void CDbTreeCursor::Reset() {
 #endif
 static constexpr int kPrefetchStride = DB_PREFETCH_STRIDE;
 
-void CDbTreeCursor::PrefetchAhead(CDbTreeNode* n, int position, int dir, bool arrived) {
+// One stage of warming for entry p of node n (count entries): nothing for
+// a position outside the node or an entry without a record.
+static inline void WarmStage(CDbStore* store, CDbTreeNode* n, int count, int p, int stage) {
+  if (p < 0 || p >= count) return;
+  if (DWORD id = n->GetEntryRecordId(p)) store->PrefetchRecord(id, stage);
+}
+
+// Inline in the step (every step asks for it); the warming on arriving at a
+// node, once a node, is not.
+inline __attribute__((always_inline)) void CDbTreeCursor::PrefetchAhead(CDbTreeNode* n, int position, int dir,
+                                                                       bool arrived) {
+  if (arrived) {
+    PrefetchArrived(n, position, dir);
+    return;
+  }
   CDbStore* store = m_pStore;
   if (!store || kPrefetchStride <= 0) return;
   int count = n->m_nCount;
-  auto stage = [&](int p, int which) {
-    if (p < 0 || p >= count) return;
-    if (DWORD id = n->GetEntryRecordId(p)) store->PrefetchRecord(id, which);
-  };
-  if (arrived) {
-    for (int k = 1; k <= 4 * kPrefetchStride; ++k) {
-      int p = position + dir * k;
-      if (p >= 0 && p < count) __builtin_prefetch(n->Entry(p));
-    }
-    for (int k = 1; k <= 3 * kPrefetchStride; ++k) stage(position + dir * k, 0);
-    for (int k = 1; k <= 2 * kPrefetchStride; ++k) stage(position + dir * k, 1);
-    for (int k = 1; k <= kPrefetchStride; ++k) stage(position + dir * k, 2);
-    return;
-  }
-  stage(position + dir * kPrefetchStride, 2);
-  stage(position + dir * 2 * kPrefetchStride, 1);
-  stage(position + dir * 3 * kPrefetchStride, 0);
+  WarmStage(store, n, count, position + dir * kPrefetchStride, 2);
+  WarmStage(store, n, count, position + dir * 2 * kPrefetchStride, 1);
+  WarmStage(store, n, count, position + dir * 3 * kPrefetchStride, 0);
   // The node's own entry read at the first stage, one stride before.
   int p = position + dir * 4 * kPrefetchStride;
   if (p >= 0 && p < count) __builtin_prefetch(n->Entry(p));
 }
 
-BOOL CDbTreeCursor::StepTree(int direction) {
+void CDbTreeCursor::PrefetchArrived(CDbTreeNode* n, int position, int dir) {
+  CDbStore* store = m_pStore;
+  if (!store || kPrefetchStride <= 0) return;
+  int count = n->m_nCount;
+  for (int k = 1; k <= 4 * kPrefetchStride; ++k) {
+    int p = position + dir * k;
+    if (p >= 0 && p < count) __builtin_prefetch(n->Entry(p));
+  }
+  for (int k = 1; k <= 3 * kPrefetchStride; ++k) WarmStage(store, n, count, position + dir * k, 0);
+  for (int k = 1; k <= 2 * kPrefetchStride; ++k) WarmStage(store, n, count, position + dir * k, 1);
+  for (int k = 1; k <= kPrefetchStride; ++k) WarmStage(store, n, count, position + dir * k, 2);
+}
+
+// Inline in both cursors' steps.
+inline __attribute__((always_inline)) BOOL CDbTreeCursor::StepTree(int direction) {
   if (!m_pNode || m_nEnd == DB_CURSOR_NO_TREE) return 0;
   // Re-entry from beyond either end.
   if (m_nEnd == DB_CURSOR_BEFORE_START && direction > 0) {
@@ -239,9 +255,11 @@ BOOL CDbTreeCursor::StepTree(int direction) {
   return 0;
 }
 
+BOOL CDbTreeCursor::StepCore(int direction) { return StepTree(direction); }
+
 BOOL CDbTreeCursor::Step(int direction) {
   BOOL r = 0;
-  Guarded(kEnd, [&] { r = StepTree(direction); });
+  Guarded(kEnd, [&] { r = StepCore(direction); });
   return r;
 }
 
@@ -282,14 +300,45 @@ BOOL CDbTreeCursor::IsValid() {
   }
 }
 
-CDbPersist* CDbTreeCursor::Next() {
-  Step(1);
-  return CurrentObject();
-}
+CDbPersist* CDbTreeCursor::Next() { return StepAndRead(1); }
 
-CDbPersist* CDbTreeCursor::Previous() {
-  Step(-1);
-  return CurrentObject();
+CDbPersist* CDbTreeCursor::Previous() { return StepAndRead(-1); }
+
+// Answers as Step(direction) followed by CurrentObject() do, each in its
+// own guard: the globals and the stacks are as each would find and leave
+// them, and a failure of the step or of the reading is handled as theirs.
+CDbPersist* CDbTreeCursor::StepAndRead(int direction) {
+  DbGlobalsSaver saver;
+  g_currentStore = m_pStore;
+  g_currentClassId = m_dwTreeClass;
+  g_currentOwnerClassId = m_dwOwnerClass;
+  DWORD mark = CDbPersist::GetStackMark();
+  try {
+    StepCore(direction);
+  } catch (const CDbException&) {
+    // As Step's guard: past the end; CurrentObject then answers nothing.
+    m_nEnd = DB_CURSOR_PAST_END;
+    if (m_pStore) m_pStore->NoteFailure();
+    CDbPersist::UnwindStacks(mark);
+    return nullptr;
+  }
+  // The reading's guard starts from the stacks as the step left them.
+  mark = CDbPersist::UnwindStacksToMark(mark);
+  if (m_nEnd != DB_CURSOR_ON || !m_pNode) return nullptr;
+  // The step may have moved to another class's tree.
+  g_currentStore = m_pStore;
+  g_currentClassId = m_dwTreeClass;
+  g_currentOwnerClassId = m_dwOwnerClass;
+  CDbPersist* o = nullptr;
+  try {
+    o = m_pNode->GetEntryObject(m_nPos);
+  } catch (const CDbException&) {
+    // As CurrentObject's guard: the cursor stays.
+    o = nullptr;
+    if (m_pStore) m_pStore->NoteFailure();
+  }
+  CDbPersist::UnwindStacks(mark);
+  return o;
 }
 
 void CDbTreeCursor::Insert(CDbPersist* object) {
@@ -483,29 +532,27 @@ int CDbClassCursor::NextClass(int direction) {
   return 0;
 }
 
-BOOL CDbClassCursor::Step(int direction) {
+BOOL CDbClassCursor::StepCore(int direction) {
   BOOL r = 0;
-  Guarded(kEnd, [&] {
-    if (m_nUnit >= 0 && m_nUnit < int(m_units.size())) {
-      int saveUnit = m_nUnit;
-      r = StepTree(direction);
-      if (!r) {
-        int endState = m_nEnd;
-        CDbTreeNode* keepNode = m_pNode;
-        int keepPos = m_nPos;
-        DbHold hk(keepNode);
-        if (NextClass(direction)) {
-          r = 1;
-        } else {
-          // Stay where the walk ended, beyond its end.
-          if (m_nUnit != saveUnit) OpenUnit(saveUnit, 1);
-          if (keepNode) Park(keepNode, keepPos);
-          m_nUnit = saveUnit;
-          m_nEnd = endState;
-        }
+  if (m_nUnit >= 0 && m_nUnit < int(m_units.size())) {
+    int saveUnit = m_nUnit;
+    r = StepTree(direction);
+    if (!r) {
+      int endState = m_nEnd;
+      CDbTreeNode* keepNode = m_pNode;
+      int keepPos = m_nPos;
+      DbHold hk(keepNode);
+      if (NextClass(direction)) {
+        r = 1;
+      } else {
+        // Stay where the walk ended, beyond its end.
+        if (m_nUnit != saveUnit) OpenUnit(saveUnit, 1);
+        if (keepNode) Park(keepNode, keepPos);
+        m_nUnit = saveUnit;
+        m_nEnd = endState;
       }
     }
-  });
+  }
   return r;
 }
 

@@ -49,6 +49,11 @@ class CDbTreeCursor {
  protected:
   CDbTreeCursor() = default;
   virtual CDbTreeNode* GetTreeRoot() { return m_ppRoot ? *m_ppRoot : nullptr; }
+  // What Step does inside its guard: one step along the tree, and for a
+  // class cursor on to the next class's tree at the end of one.
+  virtual BOOL StepCore(int direction);
+  // Next and Previous: Step, then CurrentObject, under one guard.
+  CDbPersist* StepAndRead(int direction);
   bool Matches(CDbTreeNode* n, int i, bool* leading);
   // One raw step in absolute direction (+1 forward in key order).
   bool RawStep(int absDirection, CDbTreeNode** node, int* position);
@@ -60,6 +65,8 @@ class CDbTreeCursor {
   // `arrived` when the cursor just reached the node, whose nearest entries
   // were not warmed yet.
   void PrefetchAhead(CDbTreeNode* n, int position, int dir, bool arrived);
+  // PrefetchAhead for a node just reached.
+  void PrefetchArrived(CDbTreeNode* n, int position, int dir);
   // Runs one public operation with the cursor's store and classes current,
   // unwinding the kit's stacks afterwards. A kit failure marks the store
   // failed and, as asked, leaves the cursor where it is, past the end, or
@@ -94,10 +101,10 @@ class CDbClassCursor : public CDbTreeCursor {
   int NextClass(int direction) override;
   void RemoveCurrent() override;
   void Reset() override;
-  BOOL Step(int direction) override;
 
  protected:
   CDbTreeNode* GetTreeRoot() override;
+  BOOL StepCore(int direction) override;
   // One tree of the walk: the class, the slot holding its tree, and the
   // filter class (0 = none).
   struct Unit {

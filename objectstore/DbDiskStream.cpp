@@ -35,6 +35,7 @@ CDbDiskFileStream::~CDbDiskFileStream() {
 }
 
 void CDbDiskFileStream::Close() {
+  WindowChange change(this);
   try {
     WriteOutBuffer();
   } catch (...) {
@@ -62,6 +63,7 @@ void CDbDiskFileStream::Flush(BOOL hard) {
 }
 
 void CDbDiskFileStream::SetLength(DWORD length, BOOL truncate) {
+  WindowChange change(this);
   m_dwLength = length;
   if (truncate && m_pShadow) {
     WriteOutBuffer();
@@ -86,13 +88,25 @@ void CDbDiskFileStream::SetLength(DWORD length, BOOL truncate) {
 // Bytes [pos, pos + n) where a whole chunk already loaded holds them all
 // (as LoadChunk would answer it without reading); null otherwise, and for
 // bytes outside the valid length (the general path then reads or refuses).
-inline const BYTE* CDbDiskFileStream::HeldBytes(DWORD pos, DWORD n) {
+// Inside a held window every byte is so held: the window is a chunk
+// FindHeld found, and it is forgotten whenever that could change.
+inline const BYTE* CDbDiskFileStream::HeldBytes(DWORD pos, DWORD n, HeldWindow& w) {
+  DWORD off = pos - w.start;
+  if (off < w.length && n <= w.length - off && w.limit == g_maxCachedLength) return w.bytes + off;
+  return FindHeld(pos, n, w);
+}
+
+const BYTE* CDbDiskFileStream::FindHeld(DWORD pos, DWORD n, HeldWindow& w) {
   if (!Target() || !Cacheable()) return nullptr;
   DWORD valid = ValidLength();
   DWORD c = pos / kCacheChunk, off = pos - c * kCacheChunk;
   if (uint64_t(pos) + n > valid || c >= m_cache.size() || !m_cache[c]) return nullptr;
   const auto& bytes = m_cache[c]->bytes;
   if (bytes.size() != std::min(kCacheChunk, valid - c * kCacheChunk) || off + n > bytes.size()) return nullptr;
+  w.bytes = bytes.data();
+  w.start = c * kCacheChunk;
+  w.length = DWORD(bytes.size());
+  w.limit = g_maxCachedLength;
   return bytes.data() + off;
 }
 
@@ -112,32 +126,48 @@ inline bool CDbDiskFileStream::ReadFromRecordBuffer(BYTE* out, DWORD n) {
 }
 
 inline __attribute__((always_inline)) bool CDbDiskFileStream::ReadHeldField(BYTE* out, DWORD n) {
-  if (ReadFromRecordBuffer(out, n)) return true;
-  if (!m_pReadBuf) {
-    if (const BYTE* held = HeldBytes(m_dwMark, n)) {
-      memcpy(out, held, n);
-      m_dwMark += n;
-      return true;
-    }
+  // With a read buffer, its bytes come first (the buffered read takes them
+  // from there); without one, from a held chunk.
+  if (m_pReadBuf) return ReadFromRecordBuffer(out, n);
+  if (const BYTE* held = HeldBytes(m_dwMark, n, m_win)) {
+    memcpy(out, held, n);
+    m_dwMark += n;
+    return true;
   }
   return false;
 }
 
+// Kept out of line: the typed reads inline only the window's check.
 template <DWORD N>
-inline __attribute__((always_inline)) void CDbDiskFileStream::ReadSmall(BYTE* out, DbTag tag) {
+__attribute__((noinline)) void CDbDiskFileStream::ReadSmall(BYTE* out, DbTag tag) {
   if (!ReadHeldField(out, N)) CDbBufferedStream::ReadChunk(out, N, tag);
 }
 
+namespace {
+inline uint32_t Big32(const BYTE* p) { return DbLoadBig32(p); }
+inline uint16_t Big16(const BYTE* p) { return DbLoadBig16(p); }
+}  // namespace
+
+constexpr DbReversedBits g_dbReversedBits;
+
 void CDbDiskFileStream::ReadFlagBytes(BYTE* buffer, int n, DbTag tag) {
-  if (n == 2) ReadSmall<2>(buffer, tag);
-  else if (!ReadFromRecordBuffer(buffer, DWORD(n))) CDbDiskFileStream::ReadChunk(buffer, DWORD(n), tag);
-  for (int i = 0; i < n; ++i) buffer[i] = DbReverseBits(buffer[i]);
+  if (n == 2) {
+    if (const BYTE* p = TakeHeldField(2)) {
+      buffer[0] = g_dbReversedBits.t[p[0]];
+      buffer[1] = g_dbReversedBits.t[p[1]];
+      return;
+    }
+    ReadSmall<2>(buffer, tag);
+  } else if (!ReadFromRecordBuffer(buffer, DWORD(n))) {
+    CDbDiskFileStream::ReadChunk(buffer, DWORD(n), tag);
+  }
+  for (int i = 0; i < n; ++i) buffer[i] = g_dbReversedBits.t[buffer[i]];
 }
 
 void CDbDiskFileStream::ReadPString(char* buffer, int capacity, DbTag tag) {
   int field = capacity > 0 ? capacity : DB_PSTRING_DEFAULT;
   if (!m_pReadBuf) {
-    if (const BYTE* held = HeldBytes(m_dwMark, DWORD(field))) {
+    if (const BYTE* held = HeldBytes(m_dwMark, DWORD(field), m_win)) {
       BYTE* p = reinterpret_cast<BYTE*>(buffer);
       int k = std::min<int>(held[0], field - 1);
       memcpy(p, held + 1, size_t(k));
@@ -162,14 +192,16 @@ void CDbDiskFileStream::WriteFlagBytes(const BYTE* buffer, int n, DbTag tag) {
 // The disk stream's own typed reads take its ReadChunk directly (no class
 // derives from it); they stay in this file so that its fast path is inlined.
 SHORT CDbDiskFileStream::ReadShort(DbTag tag) {
+  if (const BYTE* p = TakeHeldField(2)) return SHORT(Big16(p));
   BYTE b[2];
   ReadSmall<2>(b, tag);
-  return SHORT(DbGetBig(b, 2));
+  return SHORT(Big16(b));
 }
 LONG CDbDiskFileStream::ReadLong(DbTag tag) {
+  if (const BYTE* p = TakeHeldField(4)) return LONG(Big32(p));
   BYTE b[4];
   ReadSmall<4>(b, tag);
-  return LONG(uint32_t(DbGetBig(b, 4)));
+  return LONG(Big32(b));
 }
 float CDbDiskFileStream::ReadFloat(DbTag tag) { return DbBitsAs<float>(uint32_t(DbReadBig(this, 4, tag))); }
 double CDbDiskFileStream::ReadDouble(DbTag tag) { return DbBitsAs<double>(DbReadBig(this, 8, tag)); }
@@ -202,12 +234,12 @@ BYTE* CDbDiskFileStream::ReadBlockAtMark(DWORD mark, DWORD& length, BOOL keep, D
   return block;
 }
 
-const BYTE* CDbDiskFileStream::PeekBlockAtMark(DWORD mark, DWORD length) {
+const BYTE* CDbDiskFileStream::PeekBlock(DWORD mark, DWORD length) {
   if (!mark || !length) return nullptr;
   DWORD valid = m_pShadow ? m_dwShadowLength : m_dwBaseLength;
   if (mark < DB_FIRST_RECORD || (mark & 7) || uint64_t(mark) + length > valid) DbThrowDamaged();
   if (m_pWriteBuf && m_pWriteBuf->pos) return nullptr;
-  if (const BYTE* held = HeldBytes(mark, length)) return held;
+  if (const BYTE* held = HeldBytes(mark, length, m_blockWin)) return held;
   if (!Target() || !Cacheable()) return nullptr;
   DWORD c = mark / kCacheChunk, off = mark - c * kCacheChunk;
   if (uint64_t(off) + length > kCacheChunk) return nullptr;
@@ -225,6 +257,7 @@ void CDbDiskFileStream::WriteBlockAtMark(const void* data, DWORD mark, DWORD len
 }
 
 void CDbDiskFileStream::Create() {
+  WindowChange change(this);
   if (m_strPath.empty()) DbThrowFile(3);
   if (m_pFile) return;  // already open: a Save As replaces the target at commit
   CDbFileSystem* fs = DbGetFileSystem();
@@ -264,6 +297,7 @@ BOOL CDbDiskFileStream::SetPathName(const char* path) {
 }
 
 void CDbDiskFileStream::Open(DWORD access) {
+  WindowChange change(this);
   BOOL write = (access & 0x40000000u) != 0;  // GENERIC_WRITE
   if (m_pFile) {
     // Already claimed by Create.
@@ -318,6 +352,7 @@ void CDbDiskFileStream::ClearSaveAsTarget() {
 
 void CDbDiskFileStream::BeginShadow() {
   if (m_pShadow || !m_pFile) return;
+  WindowChange change(this);
   WriteOutBuffer();
   DropReadBuffer();
   LONG err = 0;
@@ -394,6 +429,7 @@ void CDbDiskFileStream::BeginShadow() {
 
 void CDbDiskFileStream::EndShadow() {
   if (!m_pShadow) return;
+  WindowChange change(this);
   WriteOutBuffer();
   DropReadBuffer();
   if (m_bJournal) {
@@ -427,6 +463,7 @@ void CDbDiskFileStream::EndShadow() {
 
 void CDbDiskFileStream::AbortShadow() {
   if (!m_pShadow) return;
+  WindowChange change(this);
   ReleaseBuffers();
   m_pShadow.reset();
   m_bWriteBack = 0;
@@ -638,6 +675,7 @@ static std::vector<BYTE>& JournalBuffer() {
 }
 
 void CDbDiskFileStream::EndJournal() {
+  WindowChange change(this);
   CDbFileSystem* fs = DbGetFileSystem();
   std::vector<BYTE> journal = std::move(JournalBuffer());
   JournalBuffer() = std::vector<BYTE>();
@@ -721,6 +759,7 @@ std::vector<std::unique_ptr<CDbDiskFileStream::CacheChunk>>& CDbDiskFileStream::
 }
 
 void CDbDiskFileStream::ClearCache() {
+  WindowChange change(this);
   constexpr size_t kPooledChunks = (32u << 20) / kCacheChunk;
   auto& pool = ChunkPool();
   for (auto& chunk : m_cache)
@@ -762,6 +801,7 @@ void CDbDiskFileStream::ReadSource(DWORD start, BYTE* out, DWORD n) {
 }
 
 CDbDiskFileStream::CacheChunk* CDbDiskFileStream::LoadChunk(DWORD index) {
+  WindowChange change(this);
   if (m_cache.size() <= index) m_cache.resize(size_t(index) + 1);
   std::unique_ptr<CacheChunk>& slot = m_cache[index];
   DWORD start = index * kCacheChunk;
@@ -788,6 +828,7 @@ CDbDiskFileStream::CacheChunk* CDbDiskFileStream::LoadChunk(DWORD index) {
 }
 
 void CDbDiskFileStream::ResizeCache(DWORD oldLength, DWORD newLength) {
+  WindowChange change(this);
   if (oldLength == newLength || m_cache.empty()) return;
   // Only the chunks between the two ends change: those wholly beyond the
   // new end go, the one holding it takes its new size (zeros when it grows,
@@ -808,6 +849,7 @@ void CDbDiskFileStream::ResizeCache(DWORD oldLength, DWORD newLength) {
 }
 
 void CDbDiskFileStream::WriteOutCache() {
+  WindowChange change(this);
   // The whole new copy, in order and in chunk-sized writes: chunks held in
   // memory as they are, the rest from the old file. From here on the
   // commit writes through.
@@ -836,7 +878,7 @@ void CDbDiskFileStream::WriteOutCache() {
 void CDbDiskFileStream::RawReadAt(DWORD pos, void* data, DWORD n) {
   CDbFile* f = Target();
   if (!f) DbThrowFile(6);
-  if (const BYTE* held = HeldBytes(pos, n)) {
+  if (const BYTE* held = HeldBytes(pos, n, m_win)) {
     memcpy(data, held, n);
     return;
   }
@@ -867,7 +909,21 @@ void CDbDiskFileStream::ReadChunk(void* buffer, DWORD n, DbTag tag) {
 
 void CDbDiskFileStream::ReadRaw(void* buffer, DWORD n) { RawReadAt(m_dwMark, buffer, n); }
 
+void CDbDiskFileStream::ReadObject(CDbPersist* object, DbTag) {
+  // Placed as SetMark places it; without a buffer to give back or write
+  // out (the usual case: the caller has just placed the mark) that is all.
+  if (m_pReadBuf || m_pWriteBuf) SetMark(object->m_dwMark);
+  else m_dwMark = object->m_dwMark;
+  // Held whole for as many bytes as the buffer holds, the record is held
+  // for whatever length it gives; near a chunk's end its length decides.
+  if (HeldBytes(m_dwMark, DB_BUFFER_SIZE, m_win)) return;
+  DWORD k = RecordBufferLength(object);
+  if (!k || HeldBytes(m_dwMark, k, m_win)) return;
+  FillReadBuffer(k);
+}
+
 void CDbDiskFileStream::RawWriteAt(DWORD pos, const void* data, DWORD n) {
+  WindowChange change(this);
   // Writes reach only the new copy: the database file is never changed in
   // place.
   if (!m_pShadow) DbThrowFile(m_pFile ? DB_FILE_ERR_FAILED_STORE : 6);

@@ -18,6 +18,13 @@ static void CheckMark(DWORD mark) {
   if (mark < DB_FIRST_RECORD || (mark & 7)) DbThrowDamaged();
 }
 
+// The disk stream whose held chunks entries may be taken from in one step
+// each (the same bytes as the reads of their fields); null for other
+// streams and for the old format, whose entries hold an extra field.
+static CDbDiskFileStream* HeldReader(CDbDataStream* stream, bool old) {
+  return !old && stream->GetStreamType() == DB_STREAM_DISK ? static_cast<CDbDiskFileStream*>(stream) : nullptr;
+}
+
 // An entry's loaded object (a child node, a record) leaves the entry: the
 // entry forgets it and gives back its reference.
 template <class T>
@@ -47,10 +54,15 @@ DWORD CDbInode::GetFileLength() { return NodeBaseLength() + 32 * (Is512() ? 8 : 
 void CDbInode::ReadObject(CDbDataStream* stream, DbTag tag) {
   CDbTreeNode::ReadObject(stream, tag);
   bool old = stream->m_pReadFormat && stream->m_pReadFormat->m_dwVersion <= DB_VERSION_512;
+  CDbDiskFileStream* disk = HeldReader(stream, old);
   for (int i = 0; i < m_nCount; ++i) {
     EntryData* e = E(i);
-    e->mark = DWORD(stream->ReadLong(tag));
-    if (old) stream->ReadLong(tag);
+    if (const BYTE* held = disk ? disk->TakeHeldField(4) : nullptr) {
+      e->mark = DbLoadBig32(held);
+    } else {
+      e->mark = DWORD(stream->ReadLong(tag));
+      if (old) stream->ReadLong(tag);
+    }
     e->child = nullptr;
     CheckMark(e->mark);
   }
@@ -361,11 +373,17 @@ DWORD CDbIDIndex::GetFileLength() { return NodeBaseLength() + 32 * (Is512() ? 12
 void CDbIDIndex::ReadObject(CDbDataStream* stream, DbTag tag) {
   CDbTreeNode::ReadObject(stream, tag);
   bool old = stream->m_pReadFormat && stream->m_pReadFormat->m_dwVersion <= DB_VERSION_512;
+  CDbDiskFileStream* disk = HeldReader(stream, old);
   for (int i = 0; i < m_nCount; ++i) {
     EntryData* e = E(i);
-    e->mark = DWORD(stream->ReadLong(tag));
-    e->id = DWORD(stream->ReadLong(tag));
-    if (old) stream->ReadLong(tag);
+    if (const BYTE* held = disk ? disk->TakeHeldField(8) : nullptr) {
+      e->mark = DbLoadBig32(held);
+      e->id = DbLoadBig32(held + 4);
+    } else {
+      e->mark = DWORD(stream->ReadLong(tag));
+      e->id = DWORD(stream->ReadLong(tag));
+      if (old) stream->ReadLong(tag);
+    }
     e->object = nullptr;
     CheckMark(e->mark);
     if (i > 0 && e->id <= E(i - 1)->id) DbThrowDamaged();

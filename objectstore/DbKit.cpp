@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <new>
 #include <vector>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include "objectstore/DbClassInfo.h"
 #include "objectstore/DbFreeList.h"
 #include "objectstore/DbStore.h"
@@ -37,6 +40,14 @@ void KitNewHandler() {
 
 void DbKitStartup(BOOL budgetFromSystem) {
   DbRegisterKitClasses();
+#if defined(__GLIBC__) && defined(M_MXFAST)
+  // A store that closes frees every record it read, thousands of small
+  // blocks at once. The C library keeps such blocks unmerged ("fast bins")
+  // until the next larger allocation anywhere in the program, which then
+  // merges them all in one pause: the next store's opening paid for it.
+  // Without fast bins each block is merged as it is freed.
+  mallopt(M_MXFAST, 0);
+#endif
   if (!s_handlerInstalled) {
     s_previousHandler = std::set_new_handler(KitNewHandler);
     s_handlerInstalled = true;

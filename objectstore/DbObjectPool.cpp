@@ -5,26 +5,6 @@
 #include <cstdlib>
 #include <new>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define DB_POOL_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) && !defined(DB_POOL_ASAN)
-#define DB_POOL_ASAN 1
-#endif
-
-#ifdef DB_POOL_ASAN
-#include <sanitizer/asan_interface.h>
-// Slots not handed out are unreadable, so a pool used directly (its tests)
-// still reports a use after free or a write past a slot.
-#define DB_POOL_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
-#define DB_POOL_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
-#else
-#define DB_POOL_POISON(p, n) ((void)(p), (void)(n))
-#define DB_POOL_UNPOISON(p, n) ((void)(p), (void)(n))
-#endif
-
 DbObjectPool::~DbObjectPool() {
   for (char* s : m_slabsInUse) {
     DB_POOL_UNPOISON(s, DB_POOL_SLAB);
@@ -37,46 +17,38 @@ DbObjectPool::~DbObjectPool() {
 }
 
 void* DbObjectPool::Allocate(size_t size) {
+  if (void* p = AllocateQuick(size)) return p;
   if (!Pooled(size)) return nullptr;
+  // No freed slot and no room left in the newest slab: a new slab.
   size_t c = (size - 1) / kStep;
   size_t slot = (c + 1) * kStep;
   SizeClass& k = m_classes[c];
-  void* p;
-  if (k.free) {
-    FreeSlot* f = k.free;
-    DB_POOL_UNPOISON(f, slot);
-    k.free = f->next;
-    p = f;
-  } else {
-    if (!k.next || size_t(k.end - k.next) < slot) {
-      // Room in the lists first, so that noting a slab (and keeping it as a
-      // spare when every object is gone, inside Free) never fails.
-      try {
-        if (m_slabsInUse.size() == m_slabsInUse.capacity()) m_slabsInUse.reserve(2 * m_slabsInUse.size() + 16);
-        size_t spares = std::min(SlabCount() + 1, DB_POOL_SPARE_BYTES / DB_POOL_SLAB);
-        if (m_spare.capacity() < spares) m_spare.reserve(std::max(spares, 2 * m_spare.capacity()));
-      } catch (const std::bad_alloc&) {
-        return nullptr;
-      }
-      char* s;
-      if (!m_spare.empty()) {
-        s = m_spare.back();
-        m_spare.pop_back();
-      } else {
-        s = static_cast<char*>(std::malloc(DB_POOL_SLAB));
-        if (!s) return nullptr;
-        DB_POOL_POISON(s, DB_POOL_SLAB);
-      }
-      m_slabsInUse.push_back(s);
-      // What was left of the class's last slab (less than one slot) stays
-      // unused until every object is gone.
-      k.next = s;
-      k.end = s + DB_POOL_SLAB / slot * slot;
-    }
-    p = k.next;
-    k.next += slot;
-    DB_POOL_UNPOISON(p, slot);
+  // Room in the lists first, so that noting a slab (and keeping it as a
+  // spare when every object is gone, inside Free) never fails.
+  try {
+    if (m_slabsInUse.size() == m_slabsInUse.capacity()) m_slabsInUse.reserve(2 * m_slabsInUse.size() + 16);
+    size_t spares = std::min(SlabCount() + 1, DB_POOL_SPARE_BYTES / DB_POOL_SLAB);
+    if (m_spare.capacity() < spares) m_spare.reserve(std::max(spares, 2 * m_spare.capacity()));
+  } catch (const std::bad_alloc&) {
+    return nullptr;
   }
+  char* s;
+  if (!m_spare.empty()) {
+    s = m_spare.back();
+    m_spare.pop_back();
+  } else {
+    s = static_cast<char*>(std::malloc(DB_POOL_SLAB));
+    if (!s) return nullptr;
+    DB_POOL_POISON(s, DB_POOL_SLAB);
+  }
+  m_slabsInUse.push_back(s);
+  // What was left of the class's last slab (less than one slot) stays
+  // unused until every object is gone.
+  k.next = s;
+  k.end = s + DB_POOL_SLAB / slot * slot;
+  void* p = k.next;
+  k.next += slot;
+  DB_POOL_UNPOISON(p, slot);
   ++m_live;
   return p;
 }

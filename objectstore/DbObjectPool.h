@@ -20,6 +20,26 @@
 #include <cstddef>
 #include <vector>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DB_POOL_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) && !defined(DB_POOL_ASAN)
+#define DB_POOL_ASAN 1
+#endif
+
+#ifdef DB_POOL_ASAN
+#include <sanitizer/asan_interface.h>
+// Slots not handed out are unreadable, so a pool used directly (its tests)
+// still reports a use after free or a write past a slot.
+#define DB_POOL_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define DB_POOL_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#else
+#define DB_POOL_POISON(p, n) ((void)(p), (void)(n))
+#define DB_POOL_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
 constexpr size_t DB_POOL_MAX_OBJECT = 512;
 constexpr size_t DB_POOL_SLAB = 64 * 1024;
 constexpr size_t DB_POOL_SPARE_BYTES = 16u << 20;
@@ -35,6 +55,31 @@ class DbObjectPool {
   // A slot of at least `size` bytes (1..DB_POOL_MAX_OBJECT), 16-byte
   // aligned; null when no memory is left.
   void* Allocate(size_t size);
+  // Allocate's usual case, inlined into the callers that make objects one
+  // after another: a slot from its size's free list, or the next one of its
+  // newest slab, as Allocate would hand it out. Null when Allocate must take
+  // its other steps (a new slab, a size the pool does not keep).
+  void* AllocateQuick(size_t size) {
+    if (!Pooled(size)) return nullptr;
+    size_t c = (size - 1) / kStep;
+    size_t slot = (c + 1) * kStep;
+    SizeClass& k = m_classes[c];
+    void* p;
+    if (k.free) {
+      FreeSlot* f = k.free;
+      DB_POOL_UNPOISON(f, slot);
+      k.free = f->next;
+      p = f;
+    } else if (k.next && size_t(k.end - k.next) >= slot) {
+      p = k.next;
+      k.next += slot;
+      DB_POOL_UNPOISON(p, slot);
+    } else {
+      return nullptr;
+    }
+    ++m_live;
+    return p;
+  }
   // Gives back a slot Allocate handed out for the same size.
   void Free(void* p, size_t size);
 

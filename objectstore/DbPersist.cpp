@@ -16,11 +16,11 @@
 #include "objectstore/DbStream.h"
 
 // The stacks grow as needed, so no chain of held objects can overflow them.
-static std::vector<CDbPersist*> s_refStack;
-static std::vector<CDbPersist*> s_busyStack;
+std::vector<CDbPersist*> CDbPersist::s_refStack;
+std::vector<CDbPersist*> CDbPersist::s_busyStack;
 
-int DbReferenceStackHeight() { return int(s_refStack.size()); }
-int DbBusyStackHeight() { return int(s_busyStack.size()); }
+int DbReferenceStackHeight() { return int(CDbPersist::s_refStack.size()); }
+int DbBusyStackHeight() { return int(CDbPersist::s_busyStack.size()); }
 
 void* CDbPersist::operator new(size_t size) { return AllocateObjectWithinBudget(size); }
 void CDbPersist::operator delete(void* p, size_t size) {
@@ -161,10 +161,21 @@ LONG CDbPersist::ConvertTaggedValue(const void* src, DbTag st, void* dst, DbTag 
 
 void CDbPersist::ReadObject(CDbDataStream* stream, DbTag tag) {
   stream->ReadObject(this, tag);
+  const bool stamps = !stream->m_pReadFormat || stream->m_pReadFormat->m_bStamps;
   BYTE flags[2];
-  stream->ReadFlagBytes(flags, 2, tag);
+  // The flag bytes and the stamp in one step where a held chunk holds them
+  // (the same bytes as the two reads).
+  const BYTE* held = stream->GetStreamType() == DB_STREAM_DISK
+                         ? static_cast<CDbDiskFileStream*>(stream)->TakeHeldField(stamps ? 6 : 2)
+                         : nullptr;
+  if (held) {
+    flags[0] = g_dbReversedBits.t[held[0]];
+    flags[1] = g_dbReversedBits.t[held[1]];
+  } else {
+    stream->ReadFlagBytes(flags, 2, tag);
+  }
   m_dwFlags = (m_dwFlags & 0xFFFF0000u) | flags[0] | (DWORD(flags[1]) << 8);
-  if (!stream->m_pReadFormat || stream->m_pReadFormat->m_bStamps) m_dwStamp = DWORD(stream->ReadLong(tag));
+  if (stamps) m_dwStamp = held ? DbLoadBig32(held + 2) : DWORD(stream->ReadLong(tag));
   m_wState = DB_STATE_CLEAN;
   m_dwFlags &= ~DWORD(DB_FLAG_TRANSIENT20 | DB_FLAG_BUSY | DB_FLAG_TRANSIENT400 | DB_FLAG_TRANSIENT800);
   m_nRefs = 1;
@@ -373,11 +384,8 @@ void CDbPersist::PopBusy() {
   o->m_dwFlags &= ~DWORD(DB_FLAG_BUSY);
 }
 
-DWORD CDbPersist::GetStackMark() { return (DWORD(s_busyStack.size()) << 16) | DWORD(s_refStack.size() & 0xFFFF); }
-
-void CDbPersist::UnwindStacks(DWORD mark) {
+void CDbPersist::PopStacksTo(DWORD mark) {
   size_t busy = mark >> 16, refs = mark & 0xFFFF;
-  if (s_busyStack.size() == busy && s_refStack.size() == refs) return;
   while (s_busyStack.size() > busy) PopBusy();
   while (s_refStack.size() > refs) PopReference();
 }

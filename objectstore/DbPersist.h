@@ -4,6 +4,7 @@
 // and purging of one object; the reference and busy stacks.
 #pragma once
 
+#include <vector>
 #include "objectstore/DbBase.h"
 #include "platform/afx/Object.h"
 
@@ -64,8 +65,23 @@ class CDbPersist : public CObject {
   static void PopReference();
   static void PushBusy(CDbPersist* object);
   static void PopBusy();
-  static DWORD GetStackMark();
-  static void UnwindStacks(DWORD mark);
+  // The stacks' heights (busy above, references below) and the return to
+  // them; both inline, as every public operation of a store or cursor asks
+  // for them and the stacks have almost always not moved.
+  static DWORD GetStackMark() { return (DWORD(s_busyStack.size()) << 16) | DWORD(s_refStack.size() & 0xFFFF); }
+  static void UnwindStacks(DWORD mark) {
+    if (!StacksAt(mark)) PopStacksTo(mark);
+  }
+  // UnwindStacks(mark), answering the stacks' mark afterwards (mark itself
+  // unless they were already below it).
+  static DWORD UnwindStacksToMark(DWORD mark) {
+    if (StacksAt(mark)) return mark;
+    PopStacksTo(mark);
+    return GetStackMark();
+  }
+  static bool StacksAt(DWORD mark) {
+    return s_busyStack.size() == (mark >> 16) && s_refStack.size() == (mark & 0xFFFF);
+  }
   static BOOL IsLeafRecordAt(DWORD mark);
   // Commits an object held below another (a child node, a record, a tree
   // root); answers whether its place in the file changed, with the new mark
@@ -92,6 +108,13 @@ class CDbPersist : public CObject {
 
   // The record size under a given format.
   DWORD LengthIn(CDbFormatInfo* format);
+
+ private:
+  friend int DbReferenceStackHeight();
+  friend int DbBusyStackHeight();
+  static void PopStacksTo(DWORD mark);
+  static std::vector<CDbPersist*> s_refStack;
+  static std::vector<CDbPersist*> s_busyStack;
 };
 
 // Holds a reference for a scope.

@@ -488,6 +488,20 @@ const std::vector<DWORD>& CDbStore::ClassWalk(DWORD classId, BOOL includeSubclas
   return m_walkCache[key] = walk;
 }
 
+void CDbStore::NoteLastWalk(std::pair<DWORD, BOOL> walkKey) {
+  auto walk = m_walkCache.find(walkKey);
+  m_pLastWalk = walk != m_walkCache.end() ? &walk->second : nullptr;
+  m_lastWalkKey = walkKey;
+  m_bLastWalkHit = false;
+}
+
+CDbPersist* CDbStore::FindEntryRecordSearching(DWORD classId, DWORD id) {
+  CDbObjectIdKey key(id);
+  CDbPersist* o = FindObject(classId, &key, 1, nullptr, nullptr, nullptr);
+  if (o) o->Release();
+  return o;
+}
+
 CDbPersist* CDbStore::FindObject(DWORD classId, CDbKey* key, BOOL includeSubclasses, DbEntryVisitor visitor,
                                  CDbObjectArray* results, void* visitorData) {
   CDbPersist* found = nullptr;
@@ -505,22 +519,10 @@ CDbPersist* CDbStore::FindObject(DWORD classId, CDbKey* key, BOOL includeSubclas
   // after opening meets every record this way) is answered at once: nothing
   // is read, searched or changed on the way.
   CDbUnsignedKey* quickKey = key ? key->AsUnsigned() : nullptr;
-  if (quickKey && key->m_tag == DB_PROP_ID && key->m_dwFlags == DB_MATCH && !visitor && !results && classId &&
-      quickKey->m_dwValue != 0 && quickKey->m_dwValue < m_idPlaces.size()) {
-    const IdPlace& pl = m_idPlaces[quickKey->m_dwValue];
-    if (pl.leaf && pl.stamp == IdPlaceStamp() && pl.position < pl.leaf->m_nCount &&
-        pl.leaf->E(pl.position)->id == quickKey->m_dwValue) {
-      CDbPersist* o = pl.leaf->LoadedObject(pl.position);
-      auto walkKey = std::make_pair(classId, includeSubclasses ? 1 : 0);
-      if (o && (!m_pLastWalk || m_lastWalkKey != walkKey)) {
-        auto walk = m_walkCache.find(walkKey);
-        m_pLastWalk = walk != m_walkCache.end() ? &walk->second : nullptr;
-        m_lastWalkKey = walkKey;
-      }
-      if (o && m_pLastWalk && std::find(m_pLastWalk->begin(), m_pLastWalk->end(), pl.classId) != m_pLastWalk->end()) {
-        o->AddReference();
-        return o;
-      }
+  if (quickKey && key->m_tag == DB_PROP_ID && key->m_dwFlags == DB_MATCH && !visitor && !results) {
+    if (CDbPersist* o = QuickLookup(classId, includeSubclasses, quickKey->m_dwValue)) {
+      o->AddReference();
+      return o;
     }
   }
   struct Nesting {

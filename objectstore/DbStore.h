@@ -11,6 +11,7 @@
 // renames it over (DbStream.h), so a crash leaves the old or the new file.
 #pragma once
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <utility>
@@ -64,6 +65,19 @@ class CDbStore {
   virtual void AddObject(CDbPersist* object);
   virtual CDbPersist* FindObject(DWORD classId, CDbKey* key, BOOL includeSubclasses, DbEntryVisitor visitor,
                                  CDbObjectArray* results, void* visitorData);
+  // The record an index entry names by its ID: what FindObject(classId, an
+  // object ID key for id, subclasses included) answers, without the
+  // reference FindObject adds (the entry's reader holds none). A record in
+  // memory where its ID was last found is answered without the look-up.
+  CDbPersist* FindEntryRecord(DWORD classId, DWORD id) {
+    if (m_nLookupDepth < DB_MAX_NESTED_LOOKUPS && !m_bLookupLoop) {
+      CDbPersist* o = QuickLookup(classId, 1, id);
+      // FindObject's reference and its release change nothing for a record
+      // something else holds.
+      if (o && o->m_nRefs >= 1) return o;
+    }
+    return FindEntryRecordSearching(classId, id);
+  }
   virtual CDbClassCursor* NewCursor(DWORD classId, CDbKey* key, BOOL includeSubclasses, BOOL forward);
   virtual void Reserved23() {}
   virtual void RemoveObject(CDbPersist* object);
@@ -146,6 +160,11 @@ class CDbStore {
   // index asks for the same one at every step); dropped with the cache.
   const std::vector<DWORD>* m_pLastWalk = nullptr;
   std::pair<DWORD, BOOL> m_lastWalkKey{0, 0};
+  // A class that walk holds (the class of the records a sort index walk
+  // meets, nearly always the same), valid while m_bLastWalkHit; forgotten
+  // whenever m_pLastWalk is set.
+  DWORD m_dwLastWalkHit = 0;
+  bool m_bLastWalkHit = false;
   void ClearWalkCache() {
     m_walkCache.clear();
     m_pLastWalk = nullptr;
@@ -205,6 +224,28 @@ class CDbStore {
   // Set by the document binding: the document that owns the store.
   void* m_pDocument = nullptr;
 
+  // FindObject's quick look-up by ID: the record `id` in memory where its
+  // ID was last found (a valid place note), when its class is in the walk
+  // of classId found in the walk cache; else null, and the look-up
+  // searches. Changes nothing but the note of the last walk. Always inline:
+  // a walk of a sort index asks for it at every step.
+  __attribute__((always_inline)) CDbPersist* QuickLookup(DWORD classId, BOOL includeSubclasses, DWORD id) {
+    if (!classId || id == 0 || id >= m_idPlaces.size()) return nullptr;
+    const IdPlace& pl = m_idPlaces[id];
+    if (!pl.leaf || pl.stamp != IdPlaceStamp() || pl.position >= pl.leaf->m_nCount) return nullptr;
+    const CDbIDIndex::EntryData* e = pl.leaf->E(pl.position);
+    CDbPersist* o = e->object;
+    if (e->id != id || !o) return nullptr;
+    std::pair<DWORD, BOOL> walkKey(classId, includeSubclasses ? 1 : 0);
+    if (!m_pLastWalk || m_lastWalkKey != walkKey) NoteLastWalk(walkKey);
+    if (!m_pLastWalk) return nullptr;
+    if (m_bLastWalkHit && m_dwLastWalkHit == pl.classId) return o;
+    if (std::find(m_pLastWalk->begin(), m_pLastWalk->end(), pl.classId) == m_pLastWalk->end()) return nullptr;
+    m_dwLastWalkHit = pl.classId;
+    m_bLastWalkHit = true;
+    return o;
+  }
+
  protected:
   template <class F>
   bool Frame(F&& body);
@@ -213,6 +254,8 @@ class CDbStore {
   CDbIDIndex* SearchIdIndex(CDbTreeNode* root, DWORD id, int* position);
   // The classes of a walk, kept in the walk cache (CollectClassWalk).
   const std::vector<DWORD>& ClassWalk(DWORD classId, BOOL includeSubclasses);
+  void NoteLastWalk(std::pair<DWORD, BOOL> walkKey);
+  CDbPersist* FindEntryRecordSearching(DWORD classId, DWORD id);
   CDbTreeNode* LoadHeaderRoot(CDbTreeNode*& root, DWORD mark, DWORD treeClass);
   void SetHeaderRoot(CDbTreeNode*& root, DWORD& mark, DWORD treeClass, CDbTreeNode* node, BOOL keepEmpty);
   void ConvertInMemory();

@@ -37,6 +37,9 @@
 
 class CDbBufferedStream;
 
+// The length up to which a file is held in memory (DbSetMaxCachedLength).
+extern DWORD g_maxCachedLength;
+
 // Counted strings occupy their whole field of `capacity` bytes in the file
 // (length byte, characters, zero padding; a capacity of 0 means 256): the
 // sort-index nodes rely on fixed 260-byte entries. The length byte is
@@ -101,6 +104,31 @@ class CDbDataStream {
 
 // Bit reversal of flag bytes (bit 0 <-> bit 7, ...).
 BYTE DbReverseBits(BYTE b);
+// The same as a table, for reads that take flag bytes straight from a held
+// chunk (CDbDiskFileStream::TakeHeldField).
+struct DbReversedBits {
+  BYTE t[256];
+  constexpr DbReversedBits() : t() {
+    for (int i = 0; i < 256; ++i) {
+      int r = 0;
+      for (int b = 0; b < 8; ++b)
+        if (i & (1 << b)) r |= 0x80 >> b;
+      t[i] = BYTE(r);
+    }
+  }
+};
+extern const DbReversedBits g_dbReversedBits;
+// Big-endian values from bytes a held chunk holds.
+inline uint32_t DbLoadBig32(const BYTE* p) {
+  uint32_t v;
+  __builtin_memcpy(&v, p, 4);
+  return __builtin_bswap32(v);
+}
+inline uint16_t DbLoadBig16(const BYTE* p) {
+  uint16_t v;
+  __builtin_memcpy(&v, p, 2);
+  return __builtin_bswap16(v);
+}
 
 // The shared pool of two buffers.
 struct DbPoolBuffer {
@@ -144,6 +172,13 @@ class CDbBufferedStream : public CDbDataStream {
 
  protected:
   DbPoolBuffer* TakeBuffer(int kind);
+  // What ReadObject puts in the read buffer: the first bytes of the
+  // object's record, as many as GetFileLength gives in the read format, up
+  // to the buffer's size.
+  DWORD RecordBufferLength(CDbPersist* object);
+  // Takes a read buffer and fills it with the `k` bytes from the mark on
+  // (none for 0); the mark stays where it is.
+  void FillReadBuffer(DWORD k);
   virtual void RawWriteAt(DWORD pos, const void* data, DWORD n) = 0;
   BOOL m_bReadOnly = 0;
 };
@@ -160,6 +195,24 @@ class CDbDiskFileStream : public CDbBufferedStream {
 
   // Bytes inside a chunk already held are copied straight from it.
   void ReadChunk(void* buffer, DWORD n, DbTag tag = 0) override;
+  // A record whose first bytes (those the read buffer would take) a held
+  // chunk holds is read field by field straight from the chunk: the same
+  // bytes, without taking and filling a read buffer. Otherwise as the
+  // buffered stream reads it.
+  void ReadObject(CDbPersist* object, DbTag tag = 0) override;
+
+  // The common case of a read: no read buffer taken, and the next `n` bytes
+  // from the mark inside the held window (see HeldWindow below). A pointer
+  // to them, the mark moved past them: the bytes the typed reads would
+  // take, so a record or node may take several fields in one step. Null,
+  // with nothing read, otherwise (the caller then reads field by field).
+  const BYTE* TakeHeldField(DWORD n) {
+    if (m_pReadBuf) return nullptr;
+    DWORD off = m_dwMark - m_win.start;
+    if (off >= m_win.length || n > m_win.length - off || m_win.limit != g_maxCachedLength) return nullptr;
+    m_dwMark += n;
+    return m_win.bytes + off;
+  }
 
   // Big-endian typed values.
   void ReadFlagBytes(BYTE* buffer, int n, DbTag tag = 0) override;
@@ -169,7 +222,15 @@ class CDbDiskFileStream : public CDbBufferedStream {
   // again. Null when the block is not held that way (a file too large to
   // hold, a block across two chunks, bytes still in the write buffer): the
   // caller reads a copy instead. Checks the block as ReadBlockAtMark does.
-  const BYTE* PeekBlockAtMark(DWORD mark, DWORD length);
+  // The usual case, a sound block inside the blocks' held window with no
+  // bytes waiting in the write buffer, is answered inline.
+  const BYTE* PeekBlockAtMark(DWORD mark, DWORD length) {
+    DWORD off = mark - m_blockWin.start;
+    if (mark >= DB_FIRST_RECORD && !(mark & 7) && length && off < m_blockWin.length &&
+        length <= m_blockWin.length - off && m_blockWin.limit == g_maxCachedLength && !(m_pWriteBuf && m_pWriteBuf->pos))
+      return m_blockWin.bytes + off;
+    return PeekBlock(mark, length);
+  }
   double ReadDouble(DbTag tag = 0) override;
   float ReadFloat(DbTag tag = 0) override;
   LONG ReadLong(DbTag tag = 0) override;
@@ -234,8 +295,44 @@ class CDbDiskFileStream : public CDbBufferedStream {
   template <DWORD N>
   void ReadSmall(BYTE* out, DbTag tag);
   // Bytes [pos, pos + n) where a whole chunk already loaded holds them all
-  // (as LoadChunk would answer without reading); null otherwise.
-  const BYTE* HeldBytes(DWORD pos, DWORD n);
+  // (as LoadChunk would answer without reading); null otherwise. Answered
+  // from a held window when it holds them, else by FindHeld, which makes
+  // the chunk it finds that window.
+  struct HeldWindow;
+  const BYTE* HeldBytes(DWORD pos, DWORD n, HeldWindow& window);
+  const BYTE* FindHeld(DWORD pos, DWORD n, HeldWindow& window);
+  // PeekBlockAtMark's general steps.
+  const BYTE* PeekBlock(DWORD mark, DWORD length);
+  // A held window: a chunk FindHeld found whole and loaded, as file bytes
+  // [start, start + length) at `bytes`, so that the fields of a record or
+  // node, read one after another, are found without deriving their chunk,
+  // the valid length and the file read each time. Anything that changes a
+  // chunk (loading, resizing, writing, clearing), the valid length, the
+  // file read (opening, creating, closing, a commit's start, end or abort)
+  // or whether the file is held forgets both windows, through a
+  // WindowChange around that step; the limit of the held length is a
+  // global (tests change it), so a window also notes the limit it was
+  // found under. Fields and records keep one window, the blocks peeked at
+  // (blobs, which lie elsewhere in the file) the other.
+  struct HeldWindow {
+    const BYTE* bytes = nullptr;
+    DWORD start = 0;
+    DWORD length = 0;
+    DWORD limit = 0;
+  };
+  HeldWindow m_win;
+  HeldWindow m_blockWin;
+  // Forgets the windows when a step begins and again when it ends, however
+  // it ends (a read inside the step may find a window that the step's later
+  // changes spoil).
+  struct WindowChange {
+    CDbDiskFileStream* s;
+    explicit WindowChange(CDbDiskFileStream* stream) : s(stream) { Forget(); }
+    ~WindowChange() { Forget(); }
+    void Forget() { s->m_win.length = s->m_blockWin.length = 0; }
+    WindowChange(const WindowChange&) = delete;
+    WindowChange& operator=(const WindowChange&) = delete;
+  };
   CDbFile* Target() { return m_pShadow ? m_pShadow.get() : m_pFile.get(); }
   std::string ShadowPath() const;
 

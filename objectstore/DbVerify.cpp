@@ -8,6 +8,7 @@
 // blob that overlaps anything else, or a tree of a class this program does
 // not know, opens it read-only.
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <vector>
 #include "objectstore/DbBlobField.h"
@@ -172,10 +173,72 @@ struct Checker {
     Walk(root, 0, cls, objects, &lastId);
   }
 };
+
+// The check's lists, kept from one opening to the next: a file of 10,000
+// records needs a few hundred kilobytes of them, which the C library would
+// otherwise map afresh (and the kernel clear page by page) at every opening.
+// Lists that grew past kKeepBytes are given back instead of kept.
+struct Scratch {
+  static constexpr size_t kKeepBytes = size_t(4) << 20;
+  std::vector<Extent> used, records, merged;
+  std::vector<std::pair<DWORD, DWORD>> blobs;
+  bool busy = false;
+};
+Scratch& TheScratch() {
+  static Scratch s;
+  return s;
+}
+
+template <class T>
+void KeepOrFree(std::vector<T>& kept, std::vector<T>& v) {
+  v.clear();
+  if (v.capacity() * sizeof(T) > Scratch::kKeepBytes) std::vector<T>().swap(v);
+  kept.swap(v);
+}
+
+// Lends the kept lists to one check (a check inside another, which never
+// happens today, would simply use lists of its own).
+struct ScratchLease {
+  Scratch* s = nullptr;
+  Checker& c;
+  std::vector<Extent>& merged;
+  ScratchLease(Checker& checker, std::vector<Extent>& m) : c(checker), merged(m) {
+    Scratch& k = TheScratch();
+    if (k.busy) return;
+    s = &k;
+    k.busy = true;
+    c.used.swap(k.used);
+    c.records.swap(k.records);
+    c.blobs.extents.swap(k.blobs);
+    merged.swap(k.merged);
+  }
+  ~ScratchLease() {
+    if (!s) return;
+    KeepOrFree(s->used, c.used);
+    KeepOrFree(s->records, c.records);
+    KeepOrFree(s->blobs, c.blobs.extents);
+    KeepOrFree(s->merged, merged);
+    s->busy = false;
+  }
+  ScratchLease(const ScratchLease&) = delete;
+  ScratchLease& operator=(const ScratchLease&) = delete;
+};
+
+// Merges two lists each in mark order into `into` (emptied first), then
+// makes it `a`.
+void MergeByMark(std::vector<Extent>& a, const std::vector<Extent>& b, std::vector<Extent>& into) {
+  auto byMark = [](const Extent& x, const Extent& y) { return x.mark < y.mark; };
+  into.clear();
+  into.reserve(a.size() + b.size());
+  std::merge(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(into), byMark);
+  a.swap(into);
+}
 }  // namespace
 
 void CDbStore::VerifyStructure() {
   Checker c{this, m_pFileStream->m_pReadFormat};
+  std::vector<Extent> merged;
+  ScratchLease lease(c, merged);
   DWORD length = m_pFileStream->GetPhysicalLength();
   // Room for the records' extents (and with them, the blobs') from the
   // start, instead of growing step by step.
@@ -263,11 +326,8 @@ void CDbStore::VerifyStructure() {
     std::sort(c.used.begin(), c.used.end(), byMark);
     if (!std::is_sorted(c.records.begin(), c.records.end(), byMark))
       std::sort(c.records.begin(), c.records.end(), byMark);
-    size_t nodes = c.used.size();
-    c.used.insert(c.used.end(), c.records.begin(), c.records.end());
-    std::inplace_merge(c.used.begin(), c.used.begin() + ptrdiff_t(nodes), c.used.end(), byMark);
+    MergeByMark(c.used, c.records, merged);
     c.records.clear();
-    c.records.shrink_to_fit();
   }
   for (size_t i = 0; i < c.used.size(); ++i) {
     const Extent& e = c.used[i];
@@ -282,11 +342,11 @@ void CDbStore::VerifyStructure() {
     // The other extents are in order already: only the blobs are sorted,
     // then merged in.
     auto byMark = [](const Extent& a, const Extent& b) { return a.mark < b.mark; };
-    size_t others = c.used.size();
-    for (const auto& b : c.blobs.extents) c.used.push_back({b.first, b.second});
-    if (!std::is_sorted(c.used.begin() + ptrdiff_t(others), c.used.end(), byMark))
-      std::sort(c.used.begin() + ptrdiff_t(others), c.used.end(), byMark);
-    std::inplace_merge(c.used.begin(), c.used.begin() + ptrdiff_t(others), c.used.end(), byMark);
+    std::vector<Extent>& blobs = c.records;  // emptied above
+    blobs.clear();
+    for (const auto& b : c.blobs.extents) blobs.push_back({b.first, b.second});
+    if (!std::is_sorted(blobs.begin(), blobs.end(), byMark)) std::sort(blobs.begin(), blobs.end(), byMark);
+    MergeByMark(c.used, blobs, merged);
     uint64_t end = 0;
     for (const Extent& e : c.used) {
       if (e.mark < DB_FIRST_RECORD || (e.mark & 7) || uint64_t(e.mark) + e.length > length || e.mark < end)

@@ -38,10 +38,7 @@ LONG DBibSortIndex::GetEntryValue(int position, DbTag property, DbTag valueType,
 
 CDbPersist* DBibSortIndex::GetEntryObject(int position) {
   if (!g_currentStore) return nullptr;
-  CDbObjectIdKey key(E(position)->id);
-  CDbPersist* o = g_currentStore->FindObject(g_currentOwnerClassId, &key, 1, nullptr, nullptr, nullptr);
-  if (o) o->Release();
-  return o;
+  return g_currentStore->FindEntryRecord(g_currentOwnerClassId, E(position)->id);
 }
 
 CDbTreeNode* DBibSortIndex::InsertObject(int position, CDbPersist* object) {

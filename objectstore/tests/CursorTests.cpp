@@ -166,3 +166,98 @@ TEST_F(CursorTest, TextKeysCompareHeldTextsAsTheyCompareCopies) {
   held->Release();
   copied->Release();
 }
+
+// Next and Previous step and read under one guard; they must answer, leave
+// the cursor, the store's status, the working globals and the kit's stacks
+// exactly as Step followed by CurrentObject do, also when the memory budget
+// runs out part-way (in a step, loading the next leaf, or in a read,
+// loading the record): sort-index walks (records found through the ID
+// index) and ID-index walks (records loaded by the cursor's own node), both
+// ways, over classes whose trees follow one another.
+TEST_F(CursorTest, NextAndPreviousAnswerAsStepThenCurrentObjectAlsoWhenLoadsFail) {
+  s.reset();
+  {
+    CDbStore w;
+    w.SetPathName("C:\\WALK.DB");
+    w.Create();
+    w.Open(RW);
+    for (int i = 0; i < 300; ++i) {
+      TestRecord* r = i % 3 == 0 ? static_cast<TestRecord*>(new TestJournal) : new TestBook;
+      r->m_title = "record " + std::to_string(1000 + (i * 7919) % 300);
+      r->m_author = std::string(100, 'a');
+      w.AddObject(r);
+      r->Release();
+    }
+    w.Commit(0);
+  }
+  struct Case {
+    bool sorted;
+    BOOL forward;
+    int failAt;  // calls before nothing more can be loaded; -1: never
+  };
+  std::vector<Case> cases;
+  for (bool sorted : {true, false})
+    for (BOOL forward : {1, 0})
+      for (int failAt : {-1, 0, 1, 7, 40, 150, 250}) cases.push_back({sorted, forward, failAt});
+  int failedWalks = 0, endedByFailure = 0, stayedOnFailure = 0;
+  const int64_t budget = g_dbMemoryBudget;
+  int wholeWalkCalls = 0;  // of the last walk without failures
+  for (const Case& c : cases) {
+    std::string traces[2];
+    for (int way = 0; way < 2; ++way) {
+      auto store = std::make_unique<CDbStore>();
+      store->SetPathName("C:\\WALK.DB");
+      ASSERT_EQ(store->Open(RW), 0);
+      // Nothing of the file stays in memory: every step to another leaf and
+      // every read loads.
+      int64_t everything = int64_t(1) << 40;
+      store->Purge(everything);
+      CDbTextKey key(TEST_SORT_TAG, "");
+      std::unique_ptr<CDbClassCursor> cur(
+          store->NewCursor(c.sorted ? TEST_CLASS_BASE : 0, c.sorted ? &key : nullptr, 1, c.forward));
+      std::string& t = traces[way];
+      int calls = 0;
+      for (int call = 0; call < 700; ++call) {
+        if (call == c.failAt) g_dbMemoryBudget = 0;
+        g_currentStore = nullptr;
+        g_currentClassId = 0x1234;
+        g_currentOwnerClassId = 0x5678;
+        int refs = DbReferenceStackHeight(), busy = DbBusyStackHeight();
+        int direction = call % 5 == 4 ? -1 : 1;  // now and then a step back
+        CDbPersist* o;
+        if (way == 0) {
+          o = direction > 0 ? cur->Next() : cur->Previous();
+        } else {
+          cur->Step(direction);
+          o = cur->CurrentObject();
+        }
+        t += (o ? static_cast<TestRecord*>(o)->m_title : std::string("-")) + " " +
+             std::to_string(cur->GetEndState()) + " " + std::to_string(cur->GetPosition()) + " " +
+             std::to_string(cur->GetNode() != nullptr) + " " + std::to_string(store->GetStatus()) + "\n";
+        EXPECT_TRUE(g_currentStore == nullptr && g_currentClassId == 0x1234 && g_currentOwnerClassId == 0x5678);
+        EXPECT_EQ(DbReferenceStackHeight(), refs);
+        EXPECT_EQ(DbBusyStackHeight(), busy);
+        if (way == 0 && call == c.failAt) stayedOnFailure += !o && cur->GetEndState() == DB_CURSOR_ON;
+        calls = call + 1;
+        if (!o && cur->GetEndState() != DB_CURSOR_ON && direction > 0) break;
+      }
+      if (way == 0) {
+        bool failed = store->GetStatus() == DB_STATUS_FAILED;
+        failedWalks += failed;
+        // A walk that failed ends early only when a step failed.
+        if (c.failAt < 0) wholeWalkCalls = calls;
+        endedByFailure += failed && calls < wholeWalkCalls;
+      }
+      g_dbMemoryBudget = budget;
+      cur.reset();
+      store.reset();
+      g_currentStore = nullptr;
+    }
+    EXPECT_EQ(traces[0], traces[1]) << (c.sorted ? "sorted" : "by ID") << (c.forward ? " forward" : " backward")
+                                    << ", loads fail at call " << c.failAt;
+  }
+  // The table reaches failures in steps and in reads.
+  EXPECT_GT(failedWalks, 0);
+  EXPECT_GT(endedByFailure, 0);
+  EXPECT_GT(stayedOnFailure, 0);
+}

@@ -17,6 +17,15 @@ void Put(File& b, size_t at, DWORD v) {
   for (int i = 0; i < 4; ++i) b.at(at + size_t(i)) = BYTE(v >> (24 - 8 * i));
 }
 
+// Adds one record and commits (compacting), as a user's save would.
+void AddOneAndCommit(CDbStore* s) {
+  auto* r = new TestBook;
+  r->m_title = "added";
+  s->AddObject(r);
+  r->Release();
+  s->Commit(1);
+}
+
 // Offsets inside the sample file, found by reading its class list.
 struct Layout {
   size_t classList = 0;
@@ -70,6 +79,21 @@ struct DamageTest : KitTest {
     }
     s->Commit(0);
     return fs.GetFile("C:\\OK.DB");
+  }
+  // Puts `file` at `path` in a folder with nothing else noted and opens it
+  // for writing into `*s`; false when the store refuses it.
+  bool OpenCopy(const File& file, const char* path, std::unique_ptr<CDbStore>* s) {
+    fs.m_names.clear();
+    fs.m_durableNames.clear();
+    fs.PutFile(path, file);
+    *s = std::make_unique<CDbStore>();
+    (*s)->SetPathName(path);
+    try {
+      (*s)->Open(RW);
+    } catch (const CDbException&) {
+      return false;
+    }
+    return true;
   }
 };
 }  // namespace
@@ -170,46 +194,44 @@ TEST_F(DamageTest, DamagedFilesAreRefusedOrOpenedReadOnly) {
        },
        Damaged},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    fs.m_names.clear();
-    fs.m_durableNames.clear();
-    File bad = good;
-    c.damage(bad);
-    fs.PutFile("C:\\BAD.DB", bad);
-    auto s = std::make_unique<CDbStore>();
-    s->SetPathName("C:\\BAD.DB");
-    bool opened = true;
-    try {
-      s->Open(RW);
-    } catch (const CDbException&) {
-      opened = false;
-    }
-    if (c.expect == Refused) {
-      EXPECT_FALSE(opened);
-      EXPECT_FALSE(s->IsOpen());
-    } else if (c.expect == ReadOnly) {
-      ASSERT_TRUE(opened);
-      EXPECT_EQ(s->GetStatus(), DB_STATUS_DAMAGED);
-      EXPECT_TRUE(s->IsReadOnly());
-    } else {
-      ASSERT_TRUE(opened);
-      // Walking every record meets the damaged one.
-      CDbTextKey key(TEST_SORT_TAG, "");
-      std::unique_ptr<CDbClassCursor> cur(s->NewCursor(TEST_CLASS_BASE, &key, 1, 1));
-      for (CDbPersist* o = cur->CurrentObject(); o || cur->GetEndState() == DB_CURSOR_ON; o = cur->Next()) {
+  // Each file is read with its chunks held (records read in place) and as
+  // a file too long to hold (every record through the read buffer, from
+  // the file): the answers are the same.
+  for (const bool held : {true, false}) {
+    SCOPED_TRACE(held ? "held" : "too long to hold");
+    const DWORD oldLimit = DbSetMaxCachedLength(held ? 64u << 20 : 1024);
+    struct Restore {
+      DWORD limit;
+      ~Restore() { DbSetMaxCachedLength(limit); }
+    } restore{oldLimit};
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      File bad = good;
+      c.damage(bad);
+      std::unique_ptr<CDbStore> s;
+      const bool opened = OpenCopy(bad, "C:\\BAD.DB", &s);
+      if (c.expect == Refused) {
+        EXPECT_FALSE(opened);
+        EXPECT_FALSE(s->IsOpen());
+      } else if (c.expect == ReadOnly) {
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(s->GetStatus(), DB_STATUS_DAMAGED);
+        EXPECT_TRUE(s->IsReadOnly());
+      } else {
+        ASSERT_TRUE(opened);
+        // Walking every record meets the damaged one.
+        CDbTextKey key(TEST_SORT_TAG, "");
+        std::unique_ptr<CDbClassCursor> cur(s->NewCursor(TEST_CLASS_BASE, &key, 1, 1));
+        for (CDbPersist* o = cur->CurrentObject(); o || cur->GetEndState() == DB_CURSOR_ON; o = cur->Next()) {
+        }
+        EXPECT_NE(s->GetStatus(), DB_STATUS_OK);
       }
-      EXPECT_NE(s->GetStatus(), DB_STATUS_OK);
-    }
-    if (opened) {
-      // Whatever is done to it, a damaged store never writes.
-      auto* r = new TestBook;
-      r->m_title = "added";
-      s->AddObject(r);
-      r->Release();
-      s->Commit(1);
-      s.reset();
-      EXPECT_EQ(fs.GetFile("C:\\BAD.DB"), bad);
+      if (opened) {
+        // Whatever is done to it, a damaged store never writes.
+        AddOneAndCommit(s.get());
+        s.reset();
+        EXPECT_EQ(fs.GetFile("C:\\BAD.DB"), bad);
+      }
     }
   }
 }
@@ -248,11 +270,7 @@ bool OpenAndUse(CDbMemoryFileSystem& fs, const File& bad, int* status) {
   }
   const bool damaged = s->GetStatus() == DB_STATUS_DAMAGED;
   EXPECT_EQ(damaged, s->IsReadOnly() != 0);
-  auto* r = new TestBook;
-  r->m_title = "added";
-  s->AddObject(r);
-  r->Release();
-  s->Commit(1);
+  AddOneAndCommit(s.get());
   *status = s->GetStatus();
   s.reset();
   if (damaged) EXPECT_EQ(fs.GetFile("C:\\BAD.DB"), bad);
@@ -382,5 +400,33 @@ TEST_F(DamageTest, AFlippedObjectCountCountsWhatIsReadAndOpensReadOnly) {
     s->Commit(1);
     s.reset();
     EXPECT_EQ(fs.GetFile("C:\\BAD.DB"), bad);
+  }
+}
+
+// The opening check keeps its lists from one opening to the next: nothing
+// found in one file (a shared blob, a check stopped half-way by a refused
+// tree) may be carried into the next.
+TEST_F(DamageTest, EachOpeningIsCheckedOnItsOwn) {
+  const File good = Sample();
+  const Layout l = Parse(good);
+  const DWORD leaf = Get(good, l.idIndexRoot.at(TEST_CLASS_BOOK) + 8);
+  File sharedBlob = good;
+  Put(sharedBlob, Get(good, leaf + 8) + 6, Get(good, Get(good, leaf + 16) + 6));
+  Put(sharedBlob, Get(good, leaf + 8) + 10, Get(good, Get(good, leaf + 16) + 10));
+  File refused = good;
+  Put(refused, leaf + 12, 77);  // IDs out of order: the check stops in the middle
+  enum Expect { Clean, ReadOnly, Refused };
+  const std::pair<const File*, Expect> sequence[] = {
+      {&sharedBlob, ReadOnly}, {&good, Clean}, {&refused, Refused}, {&good, Clean}, {&sharedBlob, ReadOnly}, {&good, Clean},
+  };
+  int step = 0;
+  for (const auto& [file, expect] : sequence) {
+    SCOPED_TRACE(step++);
+    std::unique_ptr<CDbStore> s;
+    const bool opened = OpenCopy(*file, "C:\\ONE.DB", &s);
+    EXPECT_EQ(opened, expect != Refused);
+    if (!opened) continue;
+    EXPECT_EQ(s->GetStatus() == DB_STATUS_DAMAGED, expect == ReadOnly);
+    EXPECT_EQ(s->IsReadOnly() != 0, expect == ReadOnly);
   }
 }

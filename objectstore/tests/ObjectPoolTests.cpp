@@ -109,6 +109,64 @@ TEST(ObjectPoolTest, WhenEveryObjectIsGoneTheSlabsServeAnySizeUpToTheKeptLimit) 
   EXPECT_EQ(pool.SlabCount(), limit);
 }
 
+// The quick way of making an object (inlined where objects are made one
+// after another) hands out exactly the slot Allocate would, or declines and
+// leaves it to Allocate. Two pools take the same random makes and frees,
+// one only through Allocate; each slot is compared as its slab's order of
+// first use and its offset there. Every object is freed twice along the
+// way, so that spares are reused too.
+TEST(ObjectPoolTest, TheQuickWayHandsOutTheSlotAllocateWould) {
+  struct Side {
+    DbObjectPool pool;
+    std::vector<char*> slabs;  // bases, in order of first use
+    std::vector<std::pair<char*, size_t>> live;
+    std::pair<size_t, size_t> Place(char* p) {
+      for (size_t i = 0; i < slabs.size(); ++i)
+        if (p >= slabs[i] && p < slabs[i] + DB_POOL_SLAB) return {i, size_t(p - slabs[i])};
+      slabs.push_back(p);  // a slab's first slot is its base
+      return {slabs.size() - 1, 0};
+    }
+  };
+  Side general, quick;
+  std::mt19937 rng(11);
+  long quickTaken = 0, quickDeclined = 0;
+  for (int step = 0; step < 60000; ++step) {
+    bool freeAll = step == 20000 || step == 40000;
+    if (freeAll || (!general.live.empty() && rng() % 5 >= 3)) {
+      size_t n = freeAll ? general.live.size() : 1;
+      for (size_t k = 0; k < n; ++k) {
+        size_t i = freeAll ? general.live.size() - 1 : rng() % general.live.size();
+        for (Side* side : {&general, &quick}) {
+          side->pool.Free(side->live[i].first, side->live[i].second);
+          side->live.erase(side->live.begin() + long(i));
+        }
+      }
+      ASSERT_EQ(quick.pool.LiveCount(), general.pool.LiveCount());
+      continue;
+    }
+    // Sizes from a few classes, as records and nodes are, and any other.
+    static const size_t common[] = {40, 152, 160, 504};
+    size_t size = rng() % 4 ? common[rng() % 4] : 1 + rng() % DB_POOL_MAX_OBJECT;
+    char* g = static_cast<char*>(general.pool.Allocate(size));
+    char* q = static_cast<char*>(quick.pool.AllocateQuick(size));
+    (q ? quickTaken : quickDeclined)++;
+    if (!q) q = static_cast<char*>(quick.pool.Allocate(size));
+    ASSERT_TRUE(g && q);
+    memset(q, 0x5A, size);  // the slot is writable (not left poisoned)
+    ASSERT_EQ(quick.Place(q), general.Place(g)) << "step " << step << ", size " << size;
+    general.live.push_back({g, size});
+    quick.live.push_back({q, size});
+  }
+  EXPECT_GT(quickTaken, 10000);
+  EXPECT_GT(quickDeclined, 10);
+  EXPECT_EQ(quick.pool.SlabCount(), general.pool.SlabCount());
+  EXPECT_EQ(quick.pool.SpareCount(), general.pool.SpareCount());
+  EXPECT_EQ(quick.pool.AllocateQuick(0), nullptr);
+  EXPECT_EQ(quick.pool.AllocateQuick(DB_POOL_MAX_OBJECT + 1), nullptr);
+  for (Side* side : {&general, &quick})
+    for (auto& [p, n] : side->live) side->pool.Free(p, n);
+}
+
 #ifdef POOL_TEST_ASAN
 // Address-checking builds see a slot's bytes as unreadable once it is given
 // back, as they would a freed heap block.

@@ -747,3 +747,150 @@ TEST_F(StoreTest, CommitsPassingOverUnchangedSubtreesWriteTheSameBytes) {
   ASSERT_EQ(visited.size(), passed.size());
   for (size_t i = 0; i < visited.size(); ++i) EXPECT_TRUE(visited[i] == passed[i]) << "commit " << i;
 }
+
+TEST_F(StoreTest, RecordsOpenAlikeWhetherTheirChunksAreHeldOrReadFromTheFile) {
+  // The check on opening reads every node and record: straight from the
+  // chunks that hold them, or (a file too long to hold) through the read
+  // buffer from the file. Records and nodes spread over several chunks,
+  // some across a chunk's end; every field read must be the same both ways.
+  auto s = NewStore("C:\\H.DB");
+  for (int i = 0; i < 700; ++i) {
+    TestRecord* r = Add(s.get(), "t" + std::to_string((i * 53) % 700), i % 3 ? TEST_CLASS_BOOK : TEST_CLASS_JOURNAL);
+    r->m_author = std::string(size_t(20 + (i * 37) % 300), char('a' + i % 26));
+  }
+  s->Commit(1);
+  ASSERT_EQ(s->GetStatus(), DB_STATUS_OK);
+  s->Close(0);
+  const size_t fileLength = fs.GetFile("C:\\H.DB").size();
+  ASSERT_GT(fileLength, 3u * 65536);
+  auto snapshot = [&](const char* how) {
+    SCOPED_TRACE(how);
+    auto st = OpenStore("C:\\H.DB");
+    EXPECT_EQ(st->GetStatus(), DB_STATUS_OK);
+    std::vector<std::string> rows;
+    size_t acrossChunks = 0;
+    CDbTextKey key(TEST_SORT_TAG, "");
+    std::unique_ptr<CDbClassCursor> c(st->NewCursor(TEST_CLASS_BASE, &key, 1, 1));
+    for (CDbPersist* o = c->CurrentObject(); o; o = c->Next()) {
+      auto* r = static_cast<TestRecord*>(o);
+      if (r->m_dwMark / 65536 != (r->m_dwMark + 13) / 65536) ++acrossChunks;
+      rows.push_back(std::to_string(r->m_dwID) + " " + std::to_string(r->GetClassID()) + " " +
+                     std::to_string(r->m_dwFlags) + " " + std::to_string(r->m_dwStamp) + " " +
+                     std::to_string(r->m_dwMark) + " " + std::to_string(r->m_blob.GetMark()) + " " +
+                     std::to_string(r->m_blob.GetLength()) + " " + r->m_title + " " + r->m_author);
+    }
+    EXPECT_EQ(rows.size(), 700u);
+    return std::make_pair(rows, acrossChunks);
+  };
+  const auto held = snapshot("held");
+  std::pair<std::vector<std::string>, size_t> fromFile;
+  {
+    struct CacheLimit {
+      DWORD old = DbSetMaxCachedLength(1024);
+      ~CacheLimit() { DbSetMaxCachedLength(old); }
+    } limit;
+    fromFile = snapshot("read from the file");
+  }
+  EXPECT_EQ(held.first, fromFile.first);
+  EXPECT_GT(held.second, 0u);  // some records lie across a chunk's end
+}
+
+TEST_F(StoreTest, EntryRecordLookUpsAnswerAsFindObjectDoes) {
+  // An index entry's record is looked up without FindObject's reference
+  // (and, for a record in memory at its noted place, without the look-up).
+  // Its answer, and the record's references afterwards, must be FindObject's
+  // in every state of the notes: just opened (every place noted, every
+  // record loaded), records purged, places gone stale as entries moved,
+  // class walks with and without the record's class, IDs never given or
+  // removed, a tiny memory budget, and a store whose look-ups ran in a loop.
+  struct LoopingStore : CDbStore {
+    void MakeLookUpsLoop() { m_bLookupLoop = 1; }
+  };
+  const char* path = "C:\\E.DB";
+  {
+    auto s = NewStore(path);
+    for (int i = 0; i < 400; ++i)
+      Add(s.get(), "record " + std::to_string(1000 + i),
+          i % 5 == 0 ? TEST_CLASS_JOURNAL : i % 7 == 0 ? TEST_CLASS_BASE : TEST_CLASS_BOOK);
+    s->Commit(0);
+  }
+  std::unique_ptr<LoopingStore> s;
+  auto open = [&] {
+    s.reset();
+    s = std::make_unique<LoopingStore>();
+    s->SetPathName(path);
+    ASSERT_TRUE(s->Open(RW) == 0 || s->IsOpen());
+  };
+  // samePointers: no purge can run between the two look-ups, so both must
+  // answer the same object; otherwise the same record.
+  auto compare = [&](const char* when, bool samePointers) {
+    int wrong = 0, found = 0;
+    for (DWORD id = 0; id <= s->m_dwNextObjectID + 1; ++id) {
+      for (DWORD cls : {TEST_CLASS_BASE, TEST_CLASS_BOOK, TEST_CLASS_JOURNAL}) {
+        CDbPersist* a = s->FindEntryRecord(cls, id);
+        std::string titleA = a ? static_cast<TestRecord*>(a)->m_title : "";
+        int refsA = a ? a->m_nRefs : 0;
+        CDbObjectIdKey key(id);
+        CDbPersist* b = s->FindObject(cls, &key, 1, nullptr, nullptr, nullptr);
+        std::string titleB = b ? static_cast<TestRecord*>(b)->m_title : "";
+        int refsB = b ? b->m_nRefs - 1 : 0;
+        // (ID 0 is no record's ID: such a key walks the ID index.)
+        if (b) {
+          if (id) EXPECT_EQ(b->m_dwID, id);
+          b->Release();
+        }
+        wrong += titleA != titleB || (samePointers && (a != b || refsA != refsB));
+        found += id && a != nullptr;
+      }
+    }
+    EXPECT_EQ(wrong, 0) << when;
+    return found;
+  };
+  open();
+  int all = compare("just opened", true);
+  // Every record through the base class's walk, books and journals also
+  // through their own (46 records are of the base class itself).
+  EXPECT_EQ(all, 400 + 400 - 46);
+  EXPECT_EQ(compare("a second time", true), all);
+  int64_t everything = int64_t(1) << 40;
+  s->Purge(everything);
+  EXPECT_EQ(compare("after a purge", true), all);
+  // Entries move: a third of the books go, new ones arrive, and the ID
+  // index splits and merges under the noted places.
+  open();
+  std::vector<DWORD> books;
+  for (DWORD id = 1; id < s->m_dwNextObjectID; ++id) {
+    CDbObjectIdKey key(id);
+    if (CDbPersist* o = s->FindObject(TEST_CLASS_BOOK, &key, 0, nullptr, nullptr, nullptr)) {
+      books.push_back(id);
+      o->Release();
+    }
+  }
+  for (size_t k = 0; k < books.size(); k += 3) {
+    CDbObjectIdKey key(books[k]);
+    CDbPersist* o = s->FindObject(TEST_CLASS_BOOK, &key, 0, nullptr, nullptr, nullptr);
+    ASSERT_NE(o, nullptr);
+    s->RemoveObject(o);
+    o->Release();
+  }
+  for (int i = 0; i < 150; ++i) Add(s.get(), "added " + std::to_string(i));
+  int afterChanges = compare("after entries moved", true);
+  EXPECT_EQ(afterChanges, all - 2 * int((books.size() + 2) / 3) + 2 * 150);
+  s->Commit(1);
+  EXPECT_EQ(compare("after a compacting commit", true), afterChanges);
+  // Under a tiny budget every look-up may purge what the last one loaded.
+  s->Close(0);
+  open();
+  int64_t saved = g_dbMemoryBudget;
+  g_dbMemoryBudget = g_dbMemoryUsed + 32 * 1024;
+  s->Purge(everything);
+  EXPECT_EQ(compare("under a tiny budget", false), afterChanges);
+  g_dbMemoryBudget = saved;
+  EXPECT_EQ(s->GetStatus(), DB_STATUS_OK);
+  EXPECT_EQ(Titles(s.get()).size(), size_t(400 - (books.size() + 2) / 3 + 150));
+  // Look-ups that ran in a loop answer nothing, by either way, and leave
+  // the file taken as damaged.
+  s->MakeLookUpsLoop();
+  EXPECT_EQ(compare("while look-ups loop", true), 0);
+  EXPECT_EQ(s->GetStatus(), DB_STATUS_DAMAGED);
+}

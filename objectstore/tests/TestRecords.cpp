@@ -96,10 +96,7 @@ const char* TestSortIndex::GetEntryText(int position, DbTag property) {
 }
 
 CDbPersist* TestSortIndex::GetEntryObject(int position) {
-  CDbObjectIdKey key(E(position)->id);
-  CDbPersist* o = g_currentStore->FindObject(g_currentOwnerClassId, &key, 1, nullptr, nullptr, nullptr);
-  if (o) o->Release();
-  return o;
+  return g_currentStore->FindEntryRecord(g_currentOwnerClassId, E(position)->id);
 }
 
 CDbTreeNode* TestSortIndex::InsertObject(int position, CDbPersist* object) {
