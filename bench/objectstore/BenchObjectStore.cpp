@@ -7,6 +7,26 @@
 // times and the ratio kit / SQLite, and the last table gives the median of
 // the three per-run ratios.
 //
+// How a run is timed. A single timing of a few milliseconds moves by a
+// quarter with what else the machine (or the machine under this one) does
+// at that moment, and on a loaded machine by several times over, so:
+// - Each run times every size sixteen times on each side in pairs (kit,
+//   SQLite, SQLite, kit: the first kit with the first SQLite, the second
+//   SQLite with the second kit), and the run's ratio for a row is the
+//   median of its sixteen per-pair ratios (their lowest and highest are
+//   printed beside it). On a machine loaded past its cores a flush's
+//   wake-up waits now and then for a processor; a few such pairs move
+//   neither side's median of sixteen.
+// - On a machine loaded past its cores, a timing of a few milliseconds
+//   also holds the time the thread stood ready to run while other
+//   programs had every processor: a wait of one scheduler slice or more,
+//   now on one side, now on the other, several times the work itself. The
+//   kernel counts that wait for each thread (/proc/thread-self/schedstat),
+//   and every time below is the wall time less that wait: the work's own
+//   processor time and its waits for the disk, on both sides alike. On an
+//   idle machine the two are the same; the walk's plain wall-clock times
+//   are printed on the row after it for comparison.
+//
 // Where the two sides differ, and why it is fair:
 // - SQLite's table and index are created before the timed insert (the kit
 //   has no schema to create; its class list is made by the first insert,
@@ -24,13 +44,13 @@
 //   likewise keeps its journal file and zeroes its header after each
 //   commit. Neither side's close is timed (the store closes after the
 //   look-ups; the kit's close then deletes the journal file).
-// - Each size runs kit, SQLite, SQLite, kit, and each side's time is the
-//   mean of its two runs, so neither side always runs first or last (warm
-//   page cache, a folder just flushed by the other).
-// - Before the three timed runs, one untimed round runs both sides at every
+// - The pairs run kit, SQLite, SQLite, kit, so neither side always runs
+//   first or last (warm page cache, a folder just flushed by the other).
+// - Before the three timed runs, two untimed rounds run both sides at every
 //   size in the same order: both start from a process, heap and page cache
-//   that have done the work once (the first timed run no longer pays for
-//   the program's first use of its memory on whichever side runs first).
+//   that have done the work before (the first timed run no longer pays for
+//   the program's first use of its memory on whichever side runs first, nor
+//   for the kit's pools still growing to the largest size).
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -41,6 +61,8 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #include "objectstore/DbCursor.h"
@@ -76,8 +98,35 @@ double CpuNow() {
   return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
+// The time this thread has stood ready to run while other programs had
+// every processor, in milliseconds: the second figure of the kernel's
+// scheduler statistics for the thread (nanoseconds waited on a run queue).
+// 0 where the kernel keeps none; the times are then plain wall times.
+double WaitedNow() {
+  static const int fd = open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC);
+  char buf[128];
+  ssize_t got = fd < 0 ? -1 : pread(fd, buf, sizeof buf - 1, 0);
+  if (got <= 0) return 0;
+  buf[got] = 0;
+  unsigned long long ran = 0, waited = 0;
+  if (sscanf(buf, "%llu %llu", &ran, &waited) != 2) return 0;
+  return double(waited) / 1e6;
+}
+
+// One timed stretch: Ms() is its wall time less the time the thread waited
+// for a processor inside it (see the head of this file), Wall() the plain
+// wall time.
+struct Span {
+  double w0 = WaitedNow(), t0 = Now();
+  double Wall() const { return Now() - t0; }
+  double Ms() const {
+    double wall = Now() - t0;
+    return wall - (WaitedNow() - w0);
+  }
+};
+
 struct Times {
-  double insert, walk, edit, lookup;
+  double insert, walk, walkWall, edit, lookup;
   double walkCpu, opened;
   long walkFaults;
 };
@@ -89,9 +138,24 @@ long Faults() {
   return u.ru_minflt + u.ru_majflt;
 }
 
+// The walk's figures: started before the store or database opens, stopped
+// when the walk ends (page faults and processor time for the profiling
+// modes, read outside the timed stretch).
+struct WalkClock {
+  long f0 = Faults();
+  double c0 = CpuNow();
+  Span span;
+  void Stop(Times& t) const {
+    t.walkWall = span.Wall();
+    t.walk = span.Ms();
+    t.walkFaults = Faults() - f0;
+    t.walkCpu = CpuNow() - c0;
+  }
+};
+
 double InsertKit(const std::string& path, int n) {
   unlink(path.c_str());
-  double t0 = Now();
+  Span span;
   {
     CDbStore s;
     s.SetPathName(path.c_str());
@@ -108,7 +172,7 @@ double InsertKit(const std::string& path, int n) {
     if (s.GetStatus() != DB_STATUS_OK) fprintf(stderr, "kit: commit failed (%ld)\n", long(s.GetLastError()));
     s.Close(0);
   }
-  return Now() - t0;
+  return span.Ms();
 }
 
 // Opens the store and walks it in sort order; `opened`, when given, gets
@@ -144,26 +208,23 @@ void EditKit(CDbStore& s, int n) {
 Times RunKit(const std::string& path, int n) {
   Times t{};
   t.insert = InsertKit(path, n);
-  long f0 = Faults();
-  double t0 = Now(), c0 = CpuNow();
+  WalkClock walk;
   size_t bytes = 0;
   {
     CDbStore s;
     bytes += WalkKit(s, path, n, &t.opened);
-    t.walk = Now() - t0;
-    t.walkFaults = Faults() - f0;
-    t.walkCpu = CpuNow() - c0;
-    t0 = Now();
+    walk.Stop(t);
+    Span edit;
     EditKit(s, n);
-    t.edit = Now() - t0;
-    t0 = Now();
+    t.edit = edit.Ms();
+    Span lookups;
     std::mt19937 rng(1);
     for (int k = 0; k < 1000; ++k) {
       CDbObjectIdKey key2(DWORD(1 + rng() % unsigned(n)));
       CDbPersist* f = s.FindObject(TEST_CLASS_BASE, &key2, 1, nullptr, nullptr, nullptr);
       if (f) f->Release();
     }
-    t.lookup = Now() - t0;
+    t.lookup = lookups.Ms();
     s.Close(0);
   }
   (void)bytes;
@@ -187,7 +248,7 @@ double InsertSqlite(const std::string& path, int n) {
   Exec(db, "CREATE TABLE source(id INTEGER PRIMARY KEY, kind INTEGER, sortkey TEXT, fields BLOB)");
   Exec(db, "CREATE INDEX bysort ON source(sortkey, id)");
   sqlite3_close(db);
-  double t0 = Now();
+  Span span;
   sqlite3_open(path.c_str(), &db);
   Exec(db, "PRAGMA synchronous=FULL");
   Exec(db, "BEGIN");
@@ -204,7 +265,7 @@ double InsertSqlite(const std::string& path, int n) {
   sqlite3_finalize(ins);
   Exec(db, "COMMIT");
   sqlite3_close(db);
-  return Now() - t0;
+  return span.Ms();
 }
 
 // Opens the database and walks it in sort order.
@@ -223,14 +284,11 @@ size_t WalkSqlite(sqlite3** db, const std::string& path) {
 Times RunSqlite(const std::string& path, int n) {
   Times t{};
   t.insert = InsertSqlite(path, n);
-  long f0 = Faults();
-  double t0 = Now(), c0 = CpuNow();
+  WalkClock walk;
   sqlite3* db = nullptr;
   size_t bytes = WalkSqlite(&db, path);
-  t.walkFaults = Faults() - f0;
-  t.walk = Now() - t0;
-  t.walkCpu = CpuNow() - c0;
-  t0 = Now();
+  walk.Stop(t);
+  Span edit;
   Exec(db, "BEGIN");
   {
     int id = n / 2 + 1;
@@ -244,8 +302,8 @@ Times RunSqlite(const std::string& path, int n) {
     sqlite3_finalize(upd);
   }
   Exec(db, "COMMIT");
-  t.edit = Now() - t0;
-  t0 = Now();
+  t.edit = edit.Ms();
+  Span lookups;
   sqlite3_stmt* get = nullptr;
   sqlite3_prepare_v2(db, "SELECT fields FROM source WHERE id=?", -1, &get, nullptr);
   std::mt19937 rng(1);
@@ -255,18 +313,31 @@ Times RunSqlite(const std::string& path, int n) {
     sqlite3_reset(get);
   }
   sqlite3_finalize(get);
-  t.lookup = Now() - t0;
+  t.lookup = lookups.Ms();
   sqlite3_close(db);
   (void)bytes;
   return t;
 }
-Times Mean(const Times& a, const Times& b) {
-  return {(a.insert + b.insert) / 2, (a.walk + b.walk) / 2, (a.edit + b.edit) / 2, (a.lookup + b.lookup) / 2,
-          (a.walkCpu + b.walkCpu) / 2, (a.opened + b.opened) / 2};
+double MedianOf(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  size_t n = v.size();
+  return n == 0 ? 0.0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-const char* const kRows[] = {"bulk insert + commit", "reopen + sorted walk", "one edit + save", "1000 look-ups by ID"};
-double Field(const Times& t, int row) { return row == 0 ? t.insert : row == 1 ? t.walk : row == 2 ? t.edit : t.lookup; }
+// The rows of the tables; the walk's plain wall-clock row is printed for
+// comparison after the walk's own row.
+constexpr int kRowCount = 5;
+const char* const kRows[kRowCount] = {"bulk insert + commit", "reopen + sorted walk", "  (walk, wall clock)",
+                                      "one edit + save", "1000 look-ups by ID"};
+double Field(const Times& t, int row) {
+  switch (row) {
+    case 0: return t.insert;
+    case 1: return t.walk;
+    case 2: return t.walkWall;
+    case 3: return t.edit;
+    default: return t.lookup;
+  }
+}
 }  // namespace
 
 // bench_objectstore [kit|sqlite N [R]]: the full comparison, or one side
@@ -341,39 +412,56 @@ int main(int argc, char** argv) {
   }
   const int sizes[] = {100, 1000, 10000};
   for (int n : sizes) {
-    RunKit(dir + "/kit.bib", n);
-    RunSqlite(dir + "/peer.sqlite", n);
-    RunSqlite(dir + "/peer.sqlite", n);
-    RunKit(dir + "/kit.bib", n);
+    for (int round = 0; round < 2; ++round) {
+      RunKit(dir + "/kit.bib", n);
+      RunSqlite(dir + "/peer.sqlite", n);
+      RunSqlite(dir + "/peer.sqlite", n);
+      RunKit(dir + "/kit.bib", n);
+    }
   }
-  constexpr int kRuns = 3;
-  double ratios[kRuns][3][4] = {};
+  constexpr int kRuns = 3, kReps = 8;
+  double ratios[kRuns][3][kRowCount] = {};
   for (int run = 0; run < kRuns; ++run) {
-    printf("run %d\n%-8s %-22s %12s %12s %8s\n", run + 1, "records", "work", "kit ms", "sqlite ms", "ratio");
+    double load[1] = {0};
+    if (getloadavg(load, 1) != 1) load[0] = -1;
+    printf("run %d (load %.2f)\n%-8s %-22s %10s %10s %7s  %s\n", run + 1, load[0], "records", "work", "kit ms",
+           "sqlite ms", "ratio", "pairs' lowest to highest");
     for (int si = 0; si < 3; ++si) {
       int n = sizes[si];
-      // Kit, SQLite, SQLite, kit.
-      Times k1 = RunKit(dir + "/kit.bib", n);
-      Times q1 = RunSqlite(dir + "/peer.sqlite", n);
-      Times q2 = RunSqlite(dir + "/peer.sqlite", n);
-      Times k2 = RunKit(dir + "/kit.bib", n);
-      Times k = Mean(k1, k2), q = Mean(q1, q2);
-      for (int row = 0; row < 4; ++row) {
-        double a = Field(k, row), b = Field(q, row);
-        ratios[run][si][row] = b > 0 ? a / b : 0.0;
-        printf("%-8d %-22s %12.2f %12.2f %8.2f\n", n, kRows[row], a, b, ratios[run][si][row]);
+      // Kit, SQLite, SQLite, kit, kReps times; pairs (kit[2i], peer[2i])
+      // and (kit[2i + 1], peer[2i + 1]).
+      std::vector<Times> kit, peer;
+      for (int rep = 0; rep < kReps; ++rep) {
+        kit.push_back(RunKit(dir + "/kit.bib", n));
+        peer.push_back(RunSqlite(dir + "/peer.sqlite", n));
+        peer.push_back(RunSqlite(dir + "/peer.sqlite", n));
+        kit.push_back(RunKit(dir + "/kit.bib", n));
+      }
+      for (int row = 0; row < kRowCount; ++row) {
+        std::vector<double> ks, qs, pairs;
+        for (size_t i = 0; i < kit.size(); ++i) {
+          double a = Field(kit[i], row), b = Field(peer[i], row);
+          ks.push_back(a);
+          qs.push_back(b);
+          pairs.push_back(b > 0 ? a / b : 0.0);
+        }
+        ratios[run][si][row] = MedianOf(pairs);
+        printf("%-8d %-22s %10.2f %10.2f %7.2f  %.2f to %.2f\n", n, kRows[row], MedianOf(ks), MedianOf(qs),
+               ratios[run][si][row], *std::min_element(pairs.begin(), pairs.end()),
+               *std::max_element(pairs.begin(), pairs.end()));
       }
     }
   }
   printf("median of the %d per-run ratios kit / SQLite (the runs' ratios in brackets)\n", kRuns);
   for (int si = 0; si < 3; ++si) {
-    for (int row = 0; row < 4; ++row) {
+    for (int row = 0; row < kRowCount; ++row) {
       double r[kRuns];
       for (int run = 0; run < kRuns; ++run) r[run] = ratios[run][si][row];
       double sorted[kRuns];
       std::copy(r, r + kRuns, sorted);
       std::sort(sorted, sorted + kRuns);
-      printf("%-8d %-22s %8.2f   [%.2f %.2f %.2f]\n", sizes[si], kRows[row], sorted[kRuns / 2], r[0], r[1], r[2]);
+      printf("%-8d %-22s %8.2f   [%.2f %.2f %.2f]%s\n", sizes[si], kRows[row], sorted[kRuns / 2], r[0], r[1], r[2],
+             sorted[0] <= 1.0 && sorted[kRuns - 1] >= 1.0 ? "  (runs on both sides of 1.0)" : "");
     }
   }
   std::string rm = "rm -rf " + dir;
