@@ -120,6 +120,7 @@ class BibliographyWalk : public ShellAppTest {
   // The classroom written, the student's folder made, the program started
   // and the student logged in.
   void StartAsStudent() {
+    g_sourceTypeIndex = 0;  // Book, as the program starts (tests before may have left another kind)
     WriteClassroom();
     demo.MakeHostFolder(kHostUser);
     Start();
