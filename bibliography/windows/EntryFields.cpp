@@ -3,6 +3,11 @@
 // fields in a fixed order, removing a record field for an empty entry
 // field and replacing it otherwise; the load sets the same entry fields
 // from the record's getters.
+//
+// The store also brings a book's name-list flag up to date: the fields stay
+// on the screen after a commit that is not followed by a load (a save with
+// the source still shown), and the change test must then find the names it
+// just stored in the record's list, not take them for new ones.
 #include <climits>
 
 #include "bibliography/records/Books.h"
@@ -333,6 +338,7 @@ void CBibDoc::StoreFormIntoRecord() {
       title(e.m_strTitle);
       StoreSeries(r, e.m_strSeries);
       StoreBookNames(r, BIB_ROWS(e, Author), nullptr, BIB_ROWS(e, Editor), BIB_ROWS(e, Translator));
+      e.m_bHasNameList = r->GetAuthors() != nullptr ? 1 : 0;
       StorePublishedBookFields(r, e);
       StoreMediumIndex(r, e.m_nMedium);
       break;
@@ -345,6 +351,7 @@ void CBibDoc::StoreFormIntoRecord() {
       StoreSeries(r, e.m_strSeries);
       const NameRows bookAuthors = BIB_ROWS(e, BookAuthor);
       StoreBookNames(r, BIB_ROWS(e, Author), &bookAuthors, BIB_ROWS(e, Editor), BIB_ROWS(e, Translator));
+      e.m_bHasNameList = r->GetAuthors() != nullptr ? 1 : 0;
       StorePublishedBookFields(r, e);
       StorePages(r, e.m_strPageFrom, e.m_strPageTo, 1);
       StoreMediumIndex(r, e.m_nMedium);

@@ -42,6 +42,8 @@ struct PeopleRows {
 
 // What a book and a part of a book both tell of the book.
 struct BookFields {
+  // Whether the record the fields were last loaded from or stored into has
+  // an author-name list (of any role); read by the change test.
   int m_bHasNameList = 0;
   CString m_strSeries;
   CString m_strPublisher;

@@ -112,3 +112,65 @@ TEST_F(FormChange, KindsWithoutEntryFieldsAndMissingSourcesNeverChange) {
   doc->m_chKind = BIB_CLASS_BOOK;
   EXPECT_TRUE(doc->IsFormChanged(&flag));
 }
+
+// Fields typed into a new source and committed without being loaded again
+// from the record (as a save commits them, the source still shown) are what
+// the record holds: a second commit rewrites nothing and leaves the document
+// unmodified, until something is typed again.
+TEST_F(FormChange, CommittedFieldsAreUnchangedUntilTypedAgain) {
+  using Field = std::function<CString&(CBibDoc*)>;
+  struct Case {
+    const char* what;
+    int kind;
+    Field title;
+    Field name;  // null: the kind has no names
+  };
+  const Case cases[] = {
+      {"book, an author", BIB_CLASS_BOOK, [](CBibDoc* d) -> CString& { return d->m_book.m_strTitle; },
+       [](CBibDoc* d) -> CString& { return d->m_book.m_strAuthorLast[0]; }},
+      {"book, an editor alone", BIB_CLASS_BOOK, [](CBibDoc* d) -> CString& { return d->m_book.m_strTitle; },
+       [](CBibDoc* d) -> CString& { return d->m_book.m_strEditorLast[0]; }},
+      {"book, a translator alone", BIB_CLASS_BOOK, [](CBibDoc* d) -> CString& { return d->m_book.m_strTitle; },
+       [](CBibDoc* d) -> CString& { return d->m_book.m_strTranslatorLast[0]; }},
+      {"part of a book, an author", BIB_CLASS_PART_OF_BOOK,
+       [](CBibDoc* d) -> CString& { return d->m_partOfBook.m_strTitle; },
+       [](CBibDoc* d) -> CString& { return d->m_partOfBook.m_strAuthorLast[0]; }},
+      {"part of a book, an author of the book", BIB_CLASS_PART_OF_BOOK,
+       [](CBibDoc* d) -> CString& { return d->m_partOfBook.m_strTitle; },
+       [](CBibDoc* d) -> CString& { return d->m_partOfBook.m_strBookAuthorLast[0]; }},
+      {"journal", BIB_CLASS_JOURNAL, [](CBibDoc* d) -> CString& { return d->m_journal.m_strTitle; },
+       [](CBibDoc* d) -> CString& { return d->m_journal.m_strAuthorLast[0]; }},
+      {"magazine", BIB_CLASS_MAGAZINE, [](CBibDoc* d) -> CString& { return d->m_magazine.m_strTitle; },
+       [](CBibDoc* d) -> CString& { return d->m_magazine.m_strAuthorLast[0]; }},
+      {"newspaper", BIB_CLASS_NEWSPAPER, [](CBibDoc* d) -> CString& { return d->m_newspaper.m_strTitle; },
+       [](CBibDoc* d) -> CString& { return d->m_newspaper.m_strAuthorLast[0]; }},
+      {"encyclopedia", BIB_CLASS_REFERENCE_ARTICLE, [](CBibDoc* d) -> CString& { return d->m_refArticle.m_strTitle; },
+       [](CBibDoc* d) -> CString& { return d->m_refArticle.m_strAuthorLast[0]; }},
+      {"other", BIB_CLASS_OTHER, [](CBibDoc* d) -> CString& { return d->m_other.m_strText; }, nullptr},
+      {"television or radio, a producer", BIB_CLASS_TV_RADIO,
+       [](CBibDoc* d) -> CString& { return d->m_tvRadio.m_strTitle; },
+       [](CBibDoc* d) -> CString& { return d->m_tvRadio.m_strProducerLast[0]; }},
+      {"letter", BIB_CLASS_LETTER, [](CBibDoc* d) -> CString& { return d->m_letter.m_strSubject; },
+       [](CBibDoc* d) -> CString& { return d->m_letter.m_strAuthorLast[0]; }},
+      {"recording", BIB_CLASS_AUDIO_RECORDING, [](CBibDoc* d) -> CString& { return d->m_audio.m_strTitle; },
+       [](CBibDoc* d) -> CString& { return d->m_audio.m_strAuthorLast[0]; }},
+      {"film, a director", BIB_CLASS_FILM, [](CBibDoc* d) -> CString& { return d->m_film.m_strTitle; },
+       [](CBibDoc* d) -> CString& { return d->m_film.m_strDirectorLast[0]; }},
+      {"online", BIB_CLASS_ONLINE_SOURCE, [](CBibDoc* d) -> CString& { return d->m_online.m_strTitle; },
+       [](CBibDoc* d) -> CString& { return d->m_online.m_strAuthorLast[0]; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CBibDoc* doc = NewDoc(c.kind);
+    c.title(doc) = "Roads of the Old Coast";
+    if (c.name) c.name(doc) = "Marsh";
+    EXPECT_TRUE(Commit(doc));
+    const std::vector<unsigned char> stored = doc->m_pCurrentSource->GetFieldBlock();
+    int flag = 0;
+    EXPECT_FALSE(doc->IsFormChanged(&flag));
+    EXPECT_FALSE(Commit(doc));
+    EXPECT_EQ(doc->m_pCurrentSource->GetFieldBlock(), stored);
+    (c.name ? c.name : c.title)(doc) += "es";
+    EXPECT_TRUE(Commit(doc));
+  }
+}

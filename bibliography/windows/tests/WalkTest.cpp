@@ -646,3 +646,89 @@ TEST_F(BibliographyWalk, ASaveSaysWhenTheFolderIsReadOnlyAndKeepsTheFilesRights)
     fx.RunApp();
   }
 }
+
+// A new book typed and saved with the caret still in its last field (the
+// source never left, so the form was never loaded again from the record):
+// closing right after the save asks nothing, whichever way the window is
+// closed, and the file holds what was typed. What is typed after the save
+// is asked about, and No leaves the file as it was saved. The second save
+// of a named file (in place, no dialog) is the same.
+TEST_F(BibliographyWalk, ClosingRightAfterASaveAsksNothing) {
+  StartAsStudent();
+  enum Close { HeaderButton, FileClose, CloseBox };
+  struct Case {
+    const char* name;
+    Close close;
+    bool typedAfterSave;
+    bool savedInPlace;  // the title saved by Save As first, the name by Save
+  };
+  const Case cases[] = {
+      {"header Close", HeaderButton, false, false},
+      {"File Close", FileClose, false, false},
+      {"close box", CloseBox, false, false},
+      {"header Close, saved in place", HeaderButton, false, true},
+      {"header Close, typed after", HeaderButton, true, false},
+      {"File Close, typed after", FileClose, true, false},
+      {"close box, typed after", CloseBox, true, false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = kUser + "ROADS" + std::to_string(++n) + ".BIB";
+    NewBookBibliography();
+    ASSERT_NE(Frame(), nullptr);
+    auto save = [&](bool named) {
+      Scripting scripting(fx);
+      if (!named) scripting.AnswerFileDialog(path);
+      Main()->SendMessage(WM_COMMAND, ID_FILE_SAVE, 0);
+      fx.RunApp();
+      EXPECT_TRUE(scripting.unexpected().empty());
+      EXPECT_FALSE(Doc()->IsModified());
+    };
+    Type(1073, "Roads of the Old Coast");
+    if (c.savedInPlace) save(false);
+    Form()->GetDlgItem(1016)->SetFocus();
+    fx.TypeText("Marsh");
+    save(c.savedInPlace);
+    if (c.typedAfterSave) {
+      Form()->GetDlgItem(1016)->SetFocus();
+      fx.TypeText("es");
+    }
+    const size_t boxes = BoxTexts().size();
+    if (c.typedAfterSave) fx.AnswerMessageBoxes({IDNO});
+    switch (c.close) {
+      case HeaderButton: Header(1068); break;
+      case FileClose:
+        Main()->SendMessage(WM_COMMAND, ID_FILE_CLOSE, 0);
+        fx.RunApp();
+        break;
+      case CloseBox:
+        Frame()->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+        fx.RunApp();
+        break;
+    }
+    const std::vector<std::string> texts = BoxTexts();
+    const std::vector<std::string> asked(texts.begin() + long(boxes), texts.end());
+    if (c.typedAfterSave) {
+      EXPECT_EQ(asked, std::vector<std::string>{"Save changes to ROADS" + std::to_string(n) + ".BIB?"});
+    } else {
+      EXPECT_TRUE(asked.empty()) << asked.front();
+    }
+    if (!Documents(app->m_pBibTemplate).empty()) {
+      ADD_FAILURE() << "the bibliography stayed open";
+      Doc()->OnCloseDocument();
+      fx.RunApp();
+    }
+    app->m_pBibTemplate->OpenDocumentFile(path.c_str());
+    fx.RunApp();
+    ASSERT_NE(Doc(), nullptr);
+    ASSERT_NE(Form(), nullptr);
+    CString title, last;
+    Form()->GetDlgItemText(1073, title);
+    Form()->GetDlgItemText(1016, last);
+    EXPECT_STREQ(title, "Roads of the Old Coast");
+    EXPECT_STREQ(last, "Marsh");
+    Doc()->OnCloseDocument();
+    fx.RunApp();
+  }
+}
