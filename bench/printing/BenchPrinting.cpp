@@ -13,6 +13,7 @@
 // with its spread (below 1.0 means more pages per second than the peer).
 // Afterwards the program's file is checked with poppler's tools: the fonts
 // it embeds, that its text is the draft's, and its size next to the peer's.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -59,13 +60,28 @@ class Control {
 
 }  // namespace
 
-int main() {
+// bench_printing: the comparison. bench_printing program [R] or peer [R]:
+// one side alone, R times after its untimed run (for profiling).
+int main(int argc, char** argv) {
   HostEnsureApplication();
   const std::string text = bench::DraftText();
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("bench-printing-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const std::string mine = (dir / "control.pdf").string(), peer = (dir / "peer.pdf").string();
   Control control(text);
+  if (argc >= 2 && (std::strcmp(argv[1], "program") == 0 || std::strcmp(argv[1], "peer") == 0)) {
+    const bool program = std::strcmp(argv[1], "program") == 0;
+    const int runs = argc >= 3 ? std::max(1, std::atoi(argv[2])) : 1;
+    auto once = [&] { return program ? control.Print(mine) : bench::PrintDraftWithQTextDocument(text, peer); };
+    once();
+    for (int r = 0; r < runs; ++r) {
+      const PrintResult res = once();
+      std::printf("%s: %d pages in %.1f ms (%.3f ms a page)\n", argv[1], res.pages, res.ms, res.ms / res.pages);
+    }
+    if (std::getenv("KESTRANE_BENCH_KEEP")) std::printf("files kept in %s\n", dir.c_str());
+    else std::filesystem::remove_all(dir);
+    return 0;
+  }
 
   // One untimed run of each side.
   const int pagesA = control.Print(mine).pages;
