@@ -12,6 +12,15 @@
 // page's text runs as an invisible text layer placed over the picture word
 // by word, so its words can still be found and copied. A page of pure black
 // and white goes out as a one-bit picture: small and quick to write.
+//
+// A PDF file is written on a printing thread of its own: a drawn page is
+// handed over and written there while the caller goes on with the next
+// page (up to 16 pages ahead), so laying out and drawing the pages and
+// writing the file take their time side by side. The first page and every
+// page that comes as a picture are written before the call returns, so a
+// file that cannot be written fails its first page; a later page that fails
+// fails the next call and the end of the job. The writer, its painter and
+// the fonts they draw with live on that thread only.
 #include "platform/host/printing/HostPrinting.h"
 
 #include <QFile>
@@ -28,10 +37,18 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <algorithm>
+#include <array>
+#include <bitset>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <tuple>
 #include <utility>
 
 #include "platform/host/Fonts.h"
@@ -40,12 +57,21 @@
 
 struct HostPrintJob {
   HostPrinterInfo info;
+  // Into a PDF file: the writer is made (at the first page) and used on the
+  // printing thread, from the page size and title kept here.
+  bool toPdf = false;
+  QPageSize pdfSize;
+  QString title;
   std::unique_ptr<QPdfWriter> pdf;
   std::unique_ptr<QPrinter> printer;
   std::unique_ptr<QPainter> painter;
   QString target, temp;
-  int pages = 0;
-  std::map<std::pair<const HostFontFile*, double>, QRawFont> fonts;  // by file and em size
+  int pages = 0;  // pages added (counted by the caller)
+  // Pages handed to the printing thread and not yet written, and whether
+  // one of them failed; under the printing thread's lock.
+  int ahead = 0;
+  bool failed = false;
+  bool onThread = false;  // something of the job went to the printing thread
 };
 
 std::vector<std::string> HostPrinterNames() {
@@ -88,13 +114,11 @@ HostPrintJob* HostPrintJobBegin(const std::string& printerName, const std::strin
   const QPageSize size(QSizeF(double(info.paperWidth) / info.dpiX * 72.0, double(info.paperHeight) / info.dpiY * 72.0),
                        QPageSize::Point);
   if (!pdfPath.empty()) {
+    job->toPdf = true;
     job->target = QString::fromLocal8Bit(pdfPath.c_str());
     job->temp = job->target + QStringLiteral(".part");
-    job->pdf = std::make_unique<QPdfWriter>(job->temp);
-    job->pdf->setResolution(info.dpiX);
-    job->pdf->setPageSize(size);
-    job->pdf->setPageMargins(QMarginsF(0, 0, 0, 0));
-    job->pdf->setTitle(QString::fromLatin1(docName.c_str()));
+    job->pdfSize = size;
+    job->title = QString::fromLatin1(docName.c_str());
   } else {
     QPrinterInfo pi = QPrinterInfo::printerInfo(QString::fromStdString(printerName));
     if (pi.isNull()) return nullptr;
@@ -187,17 +211,93 @@ void DrawTextLayer(QPainter& painter, const std::vector<HostPrintedText>& runs, 
 
 namespace {
 
-// Starts the next page; the device, or null on failure.
-QPaintDevice* NextPage(HostPrintJob* job) {
-  QPaintDevice* device = job->pdf ? static_cast<QPaintDevice*>(job->pdf.get()) : job->printer.get();
-  if (!job->painter) {
-    job->painter = std::make_unique<QPainter>();
-    if (!job->painter->begin(device)) return nullptr;
-  } else {
-    const bool ok = job->pdf ? job->pdf->newPage() : job->printer->newPage();
-    if (!ok) return nullptr;
+// The thread PDF files are written on: it runs what it is handed, in order.
+// It is made with the first PDF job and kept for the program's life, so
+// the fonts made on it serve every later job.
+class PrintThread {
+ public:
+  static PrintThread& Get() {
+    static PrintThread* const thread = new PrintThread;
+    return *thread;
   }
-  return device;
+  std::mutex& Lock() { return m_lock; }
+  // Hands `task` over and answers at once.
+  void Post(std::function<void()> task) {
+    {
+      const std::lock_guard<std::mutex> guard(m_lock);
+      m_tasks.push_back(std::move(task));
+      ++m_posted;
+    }
+    m_work.notify_one();
+  }
+  // Runs `task` after everything handed over before it, and waits for it.
+  void Run(std::function<void()> task) {
+    uint64_t ticket = 0;
+    {
+      const std::lock_guard<std::mutex> guard(m_lock);
+      m_tasks.push_back(std::move(task));
+      ticket = ++m_posted;
+    }
+    m_work.notify_one();
+    std::unique_lock<std::mutex> lock(m_lock);
+    m_done.wait(lock, [&] { return m_finished >= ticket; });
+  }
+  // Waits (`lock` holding Lock()) until `ready` holds; it is asked again
+  // whenever a task ends.
+  template <class Ready>
+  void WaitUntil(std::unique_lock<std::mutex>& lock, Ready ready) {
+    m_done.wait(lock, ready);
+  }
+
+ private:
+  PrintThread() : m_thread([this] { Loop(); }) { m_thread.detach(); }
+  [[noreturn]] void Loop() {
+    for (;;) {
+      std::function<void()> task;
+      {
+        std::unique_lock<std::mutex> lock(m_lock);
+        m_work.wait(lock, [&] { return !m_tasks.empty(); });
+        task = std::move(m_tasks.front());
+        m_tasks.pop_front();
+      }
+      task();
+      task = nullptr;
+      {
+        const std::lock_guard<std::mutex> guard(m_lock);
+        ++m_finished;
+      }
+      m_done.notify_all();
+    }
+  }
+
+  std::mutex m_lock;
+  std::condition_variable m_work, m_done;
+  std::deque<std::function<void()>> m_tasks;
+  uint64_t m_posted = 0, m_finished = 0;
+  std::thread m_thread;  // last: it starts once the rest is made
+};
+
+// Pages a PDF job's caller may be ahead of the printing thread.
+constexpr int kPagesAhead = 16;
+
+// Starts the next page; the device, or null on failure. A PDF job's writer
+// is made here, on the thread that draws on it.
+QPaintDevice* NextPage(HostPrintJob* job) {
+  if (!job->painter) {
+    if (job->toPdf) {
+      job->pdf = std::make_unique<QPdfWriter>(job->temp);
+      job->pdf->setResolution(job->info.dpiX);
+      job->pdf->setPageSize(job->pdfSize);
+      job->pdf->setPageMargins(QMarginsF(0, 0, 0, 0));
+      job->pdf->setTitle(job->title);
+    }
+    QPaintDevice* device = job->pdf ? static_cast<QPaintDevice*>(job->pdf.get()) : job->printer.get();
+    job->painter = std::make_unique<QPainter>();
+    return job->painter->begin(device) ? device : nullptr;
+  }
+  QPaintDevice* device = job->pdf ? static_cast<QPaintDevice*>(job->pdf.get()) : job->printer.get();
+  const bool ok = job->pdf ? job->pdf->newPage() : job->printer->newPage();
+  return ok ? device : nullptr;
 }
 
 QRectF RectOf(const HostPageRect& r) { return QRectF(r.left, r.top, r.right - r.left, r.bottom - r.top); }
@@ -210,78 +310,209 @@ QPainterPath PathOf(const std::vector<HostPageRect>& rects) {
 
 QColor ColorOf(uint32_t pixel) { return QColor::fromRgb(static_cast<QRgb>(pixel | 0xFF000000u)); }
 
-// The font of a font file, registered with Qt by its file: the PDF writer
-// embeds only fonts it knows the file of (a font loaded from bytes would be
-// drawn as outlines, with no text). A null font when the file will not load.
-const QFont* FontOfFile(const HostFontFile* file) {
-  static std::map<const HostFontFile*, std::pair<bool, QFont>>* const fonts =
-      new std::map<const HostFontFile*, std::pair<bool, QFont>>;
-  auto it = fonts->find(file);
-  if (it == fonts->end()) {
-    std::pair<bool, QFont> entry{false, QFont()};
+std::mutex& FontLock() {
+  static std::mutex* const lock = new std::mutex;
+  return *lock;
+}
+
+// A font file as Qt knows it, registered by its file: the PDF writer embeds
+// only fonts it knows the file of (a font loaded from bytes would be drawn
+// as outlines, with no text). Not `ok` when the file will not load. The
+// caller holds FontLock().
+struct FaceName {
+  bool ok = false;
+  QString family, style;
+};
+const FaceName& FaceNameOf(const HostFontFile* file) {
+  static auto* const names = new std::map<const HostFontFile*, FaceName>;
+  auto it = names->find(file);
+  if (it == names->end()) {
+    FaceName name;
     const QString path = QString::fromLocal8Bit(HostFontPath(file));
     const int id = path.isEmpty() ? -1 : QFontDatabase::addApplicationFont(path);
     const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
     if (!families.isEmpty()) {
-      const QRawFont probe(path, 12);
-      entry.second = QFont(families.first());
-      entry.second.setStyleName(probe.styleName());
-      entry.first = true;
+      name.family = families.first();
+      name.style = QRawFont(path, 12).styleName();
+      name.ok = true;
     }
-    it = fonts->emplace(file, entry).first;
+    it = names->emplace(file, name).first;
   }
-  return it->second.first ? &it->second.second : nullptr;
+  return it->second;
 }
 
-// The font file at an em size, made once a job; null when it cannot be had
-// with its file known (the text is then left out).
-const QRawFont* RawFontOf(HostPrintJob* job, const HostFontFile* font, double em) {
-  auto key = std::make_pair(font, em);
-  auto it = job->fonts.find(key);
-  if (it == job->fonts.end()) {
-    const QFont* qfont = FontOfFile(font);
-    QRawFont raw;
-    if (qfont) {
-      raw = QRawFont::fromFont(*qfont);
-      if (raw.isValid()) raw.setPixelSize(em);
+// A font file at an em size as text is drawn in it: the glyph of each
+// Windows-1252 code, and each glyph's ink, looked up when first asked: the
+// box of its outline (as the file embeds it, not as hinted on a screen) in
+// pixels from the pen position, y down; empty for none.
+struct Face {
+  QRawFont raw;
+  std::array<quint32, 256> glyphs{};
+  std::array<QRectF, 256> ink;
+  std::bitset<256> inkKnown;
+  const QRectF& InkOf(unsigned char code) {
+    if (!inkKnown[code]) {
+      ink[code] = raw.pathForGlyph(glyphs[code]).boundingRect();
+      inkKnown[code] = true;
     }
-    it = job->fonts.emplace(key, raw).first;
+    return ink[code];
   }
-  return it->second.isValid() ? &it->second : nullptr;
+};
+
+// The face of a font file at an em size, made once for each thread that
+// draws (Qt's fonts belong to the thread that made them); null when the
+// font cannot be had with its file known (its text is then left out).
+Face* FaceOf(const HostFontFile* font, double em) {
+  using Key = std::tuple<std::thread::id, const HostFontFile*, double>;
+  static auto* const faces = new std::map<Key, std::unique_ptr<Face>>;
+  const std::lock_guard<std::mutex> guard(FontLock());
+  const Key key(std::this_thread::get_id(), font, em);
+  auto it = faces->find(key);
+  if (it == faces->end()) {
+    std::unique_ptr<Face> face;
+    const FaceName& name = FaceNameOf(font);
+    if (name.ok) {
+      QFont qfont(name.family);
+      qfont.setStyleName(name.style);
+      QRawFont raw = QRawFont::fromFont(qfont);
+      if (raw.isValid()) {
+        raw.setPixelSize(em);
+        QString codes;
+        codes.reserve(256);
+        for (int c = 0; c < 256; ++c)
+          codes.append(QChar(static_cast<char32_t>(HostCp1252ToUnicode(static_cast<unsigned char>(c)))));
+        const QList<quint32> glyphs = raw.glyphIndexesForString(codes);
+        if (glyphs.size() == 256) {
+          face = std::make_unique<Face>();
+          face->raw = raw;
+          std::copy(glyphs.begin(), glyphs.end(), face->glyphs.begin());
+        }
+      }
+    }
+    it = faces->emplace(key, std::move(face)).first;
+  }
+  return it->second.get();
 }
 
-void DrawItem(HostPrintJob* job, QPainter& painter, const HostPageItem& item) {
+// Whether the box lies inside one of the rectangles, `margin` to spare.
+bool InsideOneOf(const std::vector<HostPageRect>& rects, const QRectF& box, double margin) {
+  for (const HostPageRect& r : rects)
+    if (r.left <= box.left() - margin && r.top <= box.top() - margin && r.right >= box.right() + margin &&
+        r.bottom >= box.bottom() + margin)
+      return true;
+  return false;
+}
+
+// The glyphs of a text item and where they go. Unless the font is
+// stretched they are placed on the page itself, so the page's transform
+// stays as it is; `clipped` when the item's clip could cut some of their
+// ink (the writer puts out every change of clip and transform as drawing
+// operators of its own, so neither changes where it need not).
+struct TextRun {
+  Face* face = nullptr;
+  QList<quint32> glyphs;
+  QList<QPointF> positions;
+  bool stretched = false, clipped = false;
+};
+
+bool TextRunOf(const HostPageItem& item, TextRun* out) {
+  const size_t n = item.text.size();
+  if (item.x.size() != n || n == 0 || !(item.em > 0) || !(item.xScale > 0)) return false;
+  Face* face = FaceOf(item.font, item.em);
+  if (!face) return false;
+  out->face = face;
+  out->stretched = item.xScale != 1.0;
+  const int x0 = item.x[0];
+  out->glyphs.resize(static_cast<qsizetype>(n));
+  out->positions.resize(static_cast<qsizetype>(n));
+  double left = 0, top = 0, right = 0, bottom = 0;
+  bool inked = false;
+  for (size_t i = 0; i < n; ++i) {
+    const auto code = static_cast<unsigned char>(item.text[i]);
+    out->glyphs[static_cast<qsizetype>(i)] = face->glyphs[code];
+    out->positions[static_cast<qsizetype>(i)] =
+        out->stretched ? QPointF((item.x[i] - x0) / item.xScale, 0) : QPointF(item.x[i], item.baseline);
+    if (item.rects.empty()) continue;
+    const QRectF& ink = face->InkOf(code);
+    if (ink.isEmpty()) continue;
+    const double l = item.x[i] + ink.left() * item.xScale, r = item.x[i] + ink.right() * item.xScale;
+    const double t = item.baseline + ink.top(), b = item.baseline + ink.bottom();
+    left = inked ? std::min(left, l) : l;
+    right = inked ? std::max(right, r) : r;
+    top = inked ? std::min(top, t) : t;
+    bottom = inked ? std::max(bottom, b) : b;
+    inked = true;
+  }
+  out->clipped = !item.rects.empty() &&
+                 !(inked && InsideOneOf(item.rects, QRectF(QPointF(left, top), QPointF(right, bottom)), 0.5));
+  return true;
+}
+
+void DrawGlyphs(QPainter& painter, const Face& face, const QList<quint32>& glyphs, const QList<QPointF>& positions,
+                uint32_t color) {
+  QGlyphRun run;
+  run.setRawFont(face.raw);
+  run.setGlyphIndexes(glyphs);
+  run.setPositions(positions);
+  painter.setPen(ColorOf(color));
+  painter.drawGlyphRun(QPointF(0, 0), run);
+}
+
+// Text items in a row in one face and ink, neither clipped nor stretched,
+// gathered to go out as one glyph run: each run the writer puts out costs
+// state operators of its own.
+struct PendingText {
+  const Face* face = nullptr;
+  uint32_t color = 0;
+  QList<quint32> glyphs;
+  QList<QPointF> positions;
+
+  void Flush(QPainter& painter) {
+    if (glyphs.isEmpty()) return;
+    DrawGlyphs(painter, *face, glyphs, positions, color);
+    glyphs.clear();
+    positions.clear();
+  }
+  void Add(QPainter& painter, const TextRun& run, uint32_t ink) {
+    if (!glyphs.isEmpty() && (face != run.face || color != ink)) Flush(painter);
+    face = run.face;
+    color = ink;
+    glyphs.append(run.glyphs);
+    positions.append(run.positions);
+  }
+};
+
+void DrawText(QPainter& painter, const HostPageItem& item, PendingText& pending) {
+  TextRun run;
+  if (!TextRunOf(item, &run)) return;
+  if (!run.clipped && !run.stretched) {
+    pending.Add(painter, run, item.color);
+    return;
+  }
+  pending.Flush(painter);
+  painter.save();
+  if (run.clipped) painter.setClipPath(PathOf(item.rects));
+  if (run.stretched) {
+    painter.translate(item.x[0], item.baseline);
+    painter.scale(item.xScale, 1.0);
+  }
+  DrawGlyphs(painter, *run.face, run.glyphs, run.positions, item.color);
+  painter.restore();
+}
+
+void DrawItem(QPainter& painter, const HostPageItem& item, PendingText& pending) {
+  if (item.kind == HostPageItem::Text) {
+    DrawText(painter, item, pending);
+    return;
+  }
+  pending.Flush(painter);
   switch (item.kind) {
     case HostPageItem::Fill:
       if (item.rects.size() == 1) painter.fillRect(RectOf(item.rects[0]), ColorOf(item.color));
       else if (!item.rects.empty()) painter.fillPath(PathOf(item.rects), ColorOf(item.color));
       return;
-    case HostPageItem::Text: {
-      if (item.x.size() != item.text.size() || item.text.empty() || !(item.em > 0) || !(item.xScale > 0)) return;
-      const QRawFont* raw = RawFontOf(job, item.font, item.em);
-      if (!raw) return;
-      QString chars;
-      chars.reserve(static_cast<qsizetype>(item.text.size()));
-      for (char c : item.text) chars.append(QChar(static_cast<char32_t>(HostCp1252ToUnicode(static_cast<unsigned char>(c)))));
-      QList<quint32> glyphs = raw->glyphIndexesForString(chars);
-      if (glyphs.size() != chars.size()) return;
-      QList<QPointF> positions;
-      positions.reserve(glyphs.size());
-      const int x0 = item.x[0];
-      for (int x : item.x) positions.append(QPointF((x - x0) / item.xScale, 0));
-      QGlyphRun run;
-      run.setRawFont(*raw);
-      run.setGlyphIndexes(glyphs);
-      run.setPositions(positions);
-      painter.save();
-      if (!item.rects.empty()) painter.setClipPath(PathOf(item.rects));
-      painter.setPen(ColorOf(item.color));
-      painter.translate(x0, item.baseline);
-      if (item.xScale != 1.0) painter.scale(item.xScale, 1.0);
-      painter.drawGlyphRun(QPointF(0, 0), run);
-      painter.restore();
+    case HostPageItem::Text:
       return;
-    }
     case HostPageItem::Image: {
       const int w = item.place.right - item.place.left, h = item.place.bottom - item.place.top;
       if (w <= 0 || h <= 0 || item.pixels.size() != static_cast<size_t>(w) * static_cast<size_t>(h)) return;
@@ -302,10 +533,8 @@ void DrawItem(HostPrintJob* job, QPainter& painter, const HostPageItem& item) {
   }
 }
 
-}  // namespace
-
-bool HostPrintJobAddDrawnPage(HostPrintJob* job, const std::vector<HostPageItem>& items) {
-  if (!job) return false;
+// Draws a page from its items (on the printing thread for a PDF job).
+bool DrawPage(HostPrintJob* job, const std::vector<HostPageItem>& items) {
   QPaintDevice* device = NextPage(job);
   if (!device) return false;
   QPainter& painter = *job->painter;
@@ -315,14 +544,15 @@ bool HostPrintJobAddDrawnPage(HostPrintJob* job, const std::vector<HostPageItem>
   painter.setRenderHint(QPainter::LosslessImageRendering, true);
   painter.scale(double(device->logicalDpiX()) / job->info.dpiX, double(device->logicalDpiY()) / job->info.dpiY);
   painter.translate(job->info.offsetX, job->info.offsetY);
-  for (const HostPageItem& item : items) DrawItem(job, painter, item);
+  PendingText pending;
+  for (const HostPageItem& item : items) DrawItem(painter, item, pending);
+  pending.Flush(painter);
   painter.restore();
-  ++job->pages;
   return true;
 }
 
-bool HostPrintJobAddPage(HostPrintJob* job, const HostSurface* page, const std::vector<HostPrintedText>& text) {
-  if (!job || !page) return false;
+// Draws a page that comes as a picture (on the printing thread for a PDF job).
+bool DrawPicturePage(HostPrintJob* job, const HostSurface* page, const std::vector<HostPrintedText>& text) {
   QPaintDevice* device = NextPage(job);
   if (!device) return false;
   // The device may count pixels at another resolution than the layer's.
@@ -346,17 +576,82 @@ bool HostPrintJobAddPage(HostPrintJob* job, const HostSurface* page, const std::
     DrawTextLayer(*job->painter, text, job->info.offsetX, job->info.offsetY);
     job->painter->restore();
   }
+  return true;
+}
+
+bool Failed(HostPrintJob* job) {
+  const std::lock_guard<std::mutex> guard(PrintThread::Get().Lock());
+  return job->failed;
+}
+
+}  // namespace
+
+bool HostPrintJobAddDrawnPage(HostPrintJob* job, std::vector<HostPageItem>&& items) {
+  if (!job) return false;
+  if (!job->toPdf) return HostPrintJobAddDrawnPage(job, static_cast<const std::vector<HostPageItem>&>(items));
+  PrintThread& thread = PrintThread::Get();
+  job->onThread = true;
+  if (job->pages == 0) {
+    // The first page is written before answering: a file that cannot be
+    // written fails here.
+    bool ok = false;
+    thread.Run([&] { ok = DrawPage(job, items); });
+    if (ok) ++job->pages;
+    return ok;
+  }
+  {
+    std::unique_lock<std::mutex> lock(thread.Lock());
+    thread.WaitUntil(lock, [job] { return job->ahead < kPagesAhead; });
+    if (job->failed) return false;
+    ++job->ahead;
+  }
+  thread.Post([job, &thread, page = std::move(items)] {
+    const bool ok = DrawPage(job, page);
+    const std::lock_guard<std::mutex> guard(thread.Lock());
+    --job->ahead;
+    if (!ok) job->failed = true;
+  });
   ++job->pages;
   return true;
+}
+
+bool HostPrintJobAddDrawnPage(HostPrintJob* job, const std::vector<HostPageItem>& items) {
+  if (!job) return false;
+  if (job->toPdf) return HostPrintJobAddDrawnPage(job, std::vector<HostPageItem>(items));
+  if (!DrawPage(job, items)) return false;
+  ++job->pages;
+  return true;
+}
+
+bool HostPrintJobAddPage(HostPrintJob* job, const HostSurface* page, const std::vector<HostPrintedText>& text) {
+  if (!job || !page) return false;
+  bool ok = false;
+  if (job->toPdf) {
+    job->onThread = true;
+    PrintThread::Get().Run([&] { ok = DrawPicturePage(job, page, text); });
+    if (Failed(job)) return false;
+  } else {
+    ok = DrawPicturePage(job, page, text);
+  }
+  if (ok) ++job->pages;
+  return ok;
 }
 
 bool HostPrintJobEnd(HostPrintJob* job) {
   if (!job) return false;
   bool ok = true;
-  if (job->painter) ok = job->painter->end();
-  job->painter.reset();
-  job->pdf.reset();
-  job->printer.reset();
+  auto finish = [&] {
+    if (job->painter) ok = job->painter->end();
+    job->painter.reset();
+    job->pdf.reset();
+    job->printer.reset();
+  };
+  if (job->onThread) {
+    PrintThread::Get().Run(finish);
+    ok = !Failed(job) && ok;
+  } else {
+    finish();
+  }
   if (!job->target.isEmpty()) {
     if (ok && job->pages > 0) {
       QFile::remove(job->target);
@@ -372,10 +667,14 @@ bool HostPrintJobEnd(HostPrintJob* job) {
 
 void HostPrintJobAbort(HostPrintJob* job) {
   if (!job) return;
-  if (job->printer && job->painter) job->printer->abort();
-  job->painter.reset();
-  job->pdf.reset();
-  job->printer.reset();
+  auto drop = [&] {
+    if (job->printer && job->painter) job->printer->abort();
+    job->painter.reset();
+    job->pdf.reset();
+    job->printer.reset();
+  };
+  if (job->onThread) PrintThread::Get().Run(drop);
+  else drop();
   if (!job->temp.isEmpty()) QFile::remove(job->temp);
   delete job;
 }

@@ -64,8 +64,12 @@ struct HostPageItem {
 
 // Adds one page drawn from its items, in order: fills, text in the font
 // files' own glyphs (embedded in a PDF, so its words can be found and
-// copied) and pictures, all at the info's offsets.
+// copied) and pictures, all at the info's offsets. Into a PDF file, a page
+// after the first is written while the caller goes on (the items handed
+// over are kept till then): a page that fails to be written fails the next
+// call and HostPrintJobEnd.
 bool HostPrintJobAddDrawnPage(HostPrintJob* job, const std::vector<HostPageItem>& items);
+bool HostPrintJobAddDrawnPage(HostPrintJob* job, std::vector<HostPageItem>&& items);
 
 // Adds one page showing the surface (printable area) at the info's offsets.
 // A PDF page also carries the page's text runs as text at their places

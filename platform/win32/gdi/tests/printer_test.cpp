@@ -133,6 +133,54 @@ TEST_F(PrinterTest, TwoPagesOfTextGiveATwoPagePdfAndTwoPictures) {
   EXPECT_EQ(0, Ink(docs[0].pages[1], 300, 300, 590, 360));
 }
 
+// Two PDF files printed at once, page by page in turn, one of them with a
+// page that goes out as a picture between drawn ones: each file holds its
+// own pages, in order, each with its own words.
+TEST_F(PrinterTest, TwoPdfFilesPrintedAtOnceKeepTheirOwnPagesInOrder) {
+  const std::string names[2] = {"Alpha", "Beta"};
+  HDC dcs[2] = {};
+  std::string pdfs[2];
+  HFONT font = nullptr;
+  for (int d = 0; d < 2; ++d) {
+    pdfs[d] = (dir_ / (names[d] + ".PDF")).string();
+    dcs[d] = CreateDC(nullptr, kGdiPdfPrinterName, nullptr, nullptr);
+    ASSERT_NE(nullptr, dcs[d]);
+    DOCINFO di{sizeof(DOCINFO), names[d].c_str(), pdfs[d].c_str(), nullptr, 0};
+    ASSERT_GT(StartDoc(dcs[d], &di), 0);
+    if (!font) font = CreateFont(-GetDeviceCaps(dcs[d], LOGPIXELSY) * 12 / 72, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+  }
+  constexpr int kPages = 4;
+  for (int pageNo = 1; pageNo <= kPages; ++pageNo)
+    for (int d = 0; d < 2; ++d) {
+      HDC dc = dcs[d];
+      ASSERT_GT(StartPage(dc), 0);
+      HGDIOBJ old = SelectObject(dc, font);
+      const std::string text = names[d] + " page" + std::to_string(pageNo);
+      TextOut(dc, 300, 300, text.c_str(), static_cast<int>(text.size()));
+      if (d == 0 && pageNo == 3) {
+        const RECT band{300, 600, 900, 700};
+        InvertRect(dc, &band);  // only the page's pixels can show it
+      }
+      SelectObject(dc, old);
+      ASSERT_GT(EndPage(dc), 0);
+    }
+  for (int d = 1; d >= 0; --d) {
+    EXPECT_GT(EndDoc(dcs[d]), 0);
+    DeleteDC(dcs[d]);
+  }
+  DeleteObject(font);
+  for (int d = 0; d < 2; ++d) {
+    SCOPED_TRACE(names[d]);
+    const auto pages = kestrane_testing::PdfWordsByPage(pdfs[d]);
+    ASSERT_EQ(size_t(kPages), pages.size());
+    for (int pageNo = 1; pageNo <= kPages; ++pageNo) {
+      std::string words;
+      for (const auto& w : pages[size_t(pageNo - 1)]) words += w.text + " ";
+      EXPECT_EQ(names[d] + " page" + std::to_string(pageNo) + " ", words);
+    }
+  }
+}
+
 // The PDF carries each word drawn as text, where it shows on the page (a
 // point is 300 / 72 device pixels; the page's printable area starts a
 // quarter inch in), clipped-away text not at all; and the file still looks

@@ -259,6 +259,44 @@ std::vector<PageCase> Pages() {
          DeleteDC(mem);
          Text(dc, 200, 800, "Caption under the pictures", Font(12, "Arial"), RGB(0, 0, 0));
        }},
+      {"text cut by clips and covered by fills", false,
+       [](HDC dc) {
+         HFONT f = Font(24, "Arial");
+         HGDIOBJ old = SelectObject(dc, f);
+         // A clip that cuts the last letter's right side and the tops of
+         // the tall ones by a few pixels (their ink reaches about 72 of
+         // the em's 100 above the baseline); a clip just clear of the ink
+         // on every side, which cuts nothing.
+         TEXTMETRIC tm{};
+         GetTextMetrics(dc, &tm);
+         SIZE size{};
+         GetTextExtentPoint32(dc, "Held back", 9, &size);
+         const RECT edge{100, 100 + tm.tmAscent - 72 + 8, 100 + size.cx - 8, 300};
+         ExtTextOut(dc, 100, 100, ETO_CLIPPED, &edge, "Held back", 9, nullptr);
+         GetTextExtentPoint32(dc, "hollow", 6, &size);
+         const RECT clear{95, 395, 105 + size.cx, 410 + size.cy};
+         ExtTextOut(dc, 100, 400, ETO_CLIPPED, &clear, "hollow", 6, nullptr);
+         // A clip of two rectangles with a gap between them through the
+         // middle of a word: the gap cuts.
+         HRGN two = CreateRectRgn(100, 600, 260, 800);
+         HRGN right = CreateRectRgn(300, 600, 900, 800);
+         CombineRgn(two, two, right, RGN_OR);
+         SelectClipRgn(dc, two);
+         TextOut(dc, 100, 650, "Gapped words", 12);
+         SelectClipRgn(dc, nullptr);
+         DeleteObject(two);
+         DeleteObject(right);
+         // Text, then a fill over its right half, then text over the fill:
+         // what is drawn later lies on top.
+         TextOut(dc, 100, 1000, "Covered over", 12);
+         const RECT cover{300, 980, 900, 1120};
+         HBRUSH grey = CreateSolidBrush(RGB(200, 200, 200));
+         FillRect(dc, &cover, grey);
+         DeleteObject(grey);
+         TextOut(dc, 320, 1040, "on top", 6);
+         SelectObject(dc, old);
+         DeleteObject(f);
+       }},
       {"a call only pixels can show, midway", true,
        [](HDC dc) {
          Text(dc, 100, 100, "Before the inverted band", Font(16, "Arial"), RGB(0, 0, 0));
