@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -61,7 +62,8 @@ class Control {
 }  // namespace
 
 // bench_printing: the comparison. bench_printing program [R] or peer [R]:
-// one side alone, R times after its untimed run (for profiling).
+// one side alone, R times after its untimed run (for profiling), with the
+// processor time all the process's threads took beside each run's time.
 int main(int argc, char** argv) {
   HostEnsureApplication();
   const std::string text = bench::DraftText();
@@ -74,9 +76,16 @@ int main(int argc, char** argv) {
     const int runs = argc >= 3 ? std::max(1, std::atoi(argv[2])) : 1;
     auto once = [&] { return program ? control.Print(mine) : bench::PrintDraftWithQTextDocument(text, peer); };
     once();
+    auto processorMs = [] {
+      timespec t{};
+      clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+      return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+    };
     for (int r = 0; r < runs; ++r) {
+      const double c0 = processorMs();
       const PrintResult res = once();
-      std::printf("%s: %d pages in %.1f ms (%.3f ms a page)\n", argv[1], res.pages, res.ms, res.ms / res.pages);
+      std::printf("%s: %d pages in %.1f ms (%.3f ms a page; processor %.1f ms, all threads)\n", argv[1], res.pages,
+                  res.ms, res.ms / res.pages, processorMs() - c0);
     }
     if (std::getenv("KESTRANE_BENCH_KEEP")) std::printf("files kept in %s\n", dir.c_str());
     else std::filesystem::remove_all(dir);
