@@ -296,6 +296,21 @@ TEST_F(PrinterTest, AbortLeavesNoPdfAndAnAbortProcCanStopTheJob) {
   EXPECT_TRUE(GdiPrintRecorderDocuments()[1].aborted);
 }
 
+// A PDF file that cannot be written (its folder is missing) fails the
+// job's first page, as the page ends, and leaves no file.
+TEST_F(PrinterTest, PdfThatCannotBeWrittenFailsItsFirstPage) {
+  const std::string pdf = (dir_ / "missing" / "LOST.PDF").string();
+  HDC dc = CreateDC(nullptr, kGdiPdfPrinterName, nullptr, nullptr);
+  ASSERT_NE(nullptr, dc);
+  DOCINFO di{sizeof(DOCINFO), "Lost", pdf.c_str(), nullptr, 0};
+  ASSERT_GT(StartDoc(dc, &di), 0);
+  TextOut(dc, 100, 100, "nowhere", 7);
+  EXPECT_EQ(SP_ERROR, EndPage(dc));
+  EXPECT_EQ(SP_ERROR, EndDoc(dc));  // the job is over
+  DeleteDC(dc);
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "missing"));
+}
+
 TEST_F(PrinterTest, UnknownPrinterWithoutRecorderAndPdfPrinterWithoutFileFail) {
   GdiPrintRecorderEnable(false);
   EXPECT_EQ(nullptr, CreateDC(nullptr, "No Such Printer Anywhere", nullptr, nullptr));
