@@ -15,7 +15,7 @@
 //
 // A PDF file is written on a printing thread of its own: a drawn page is
 // handed over and written there while the caller goes on with the next
-// page (up to 16 pages ahead), so laying out and drawing the pages and
+// page (up to 16 pages or 32 MB ahead), so laying out and drawing them and
 // writing the file take their time side by side. The first page and every
 // page that comes as a picture are written before the call returns, so a
 // file that cannot be written fails its first page; a later page that fails
@@ -67,9 +67,11 @@ struct HostPrintJob {
   std::unique_ptr<QPainter> painter;
   QString target, temp;
   int pages = 0;  // pages added (counted by the caller)
-  // Pages handed to the printing thread and not yet written, and whether
-  // one of them failed; under the printing thread's lock.
-  int ahead = 0;
+  // The pages handed to the printing thread and not yet written, what
+  // they hold (BytesOf), and whether one of them failed; under the
+  // thread's lock.
+  int pagesAhead = 0;
+  size_t ahead = 0;
   bool failed = false;
   bool onThread = false;  // something of the job went to the printing thread
 };
@@ -213,7 +215,10 @@ namespace {
 
 // The thread PDF files are written on: it runs what it is handed, in order.
 // It is made with the first PDF job and kept for the program's life, so
-// the fonts made on it serve every later job.
+// the fonts made on it serve every later job. A thread waiting on it is
+// woken only when what it waits for is there: the system often runs a
+// woken thread on the processor of the thread that woke it, where one
+// woken for nothing would take turns with the printing thread.
 class PrintThread {
  public:
   static PrintThread& Get() {
@@ -226,28 +231,30 @@ class PrintThread {
     {
       const std::lock_guard<std::mutex> guard(m_lock);
       m_tasks.push_back(std::move(task));
-      ++m_posted;
     }
     m_work.notify_one();
   }
   // Runs `task` after everything handed over before it, and waits for it.
-  void Run(std::function<void()> task) {
-    uint64_t ticket = 0;
-    {
+  void Run(const std::function<void()>& task) {
+    bool done = false;
+    std::condition_variable finished;
+    Post([&] {
+      task();
       const std::lock_guard<std::mutex> guard(m_lock);
-      m_tasks.push_back(std::move(task));
-      ticket = ++m_posted;
-    }
-    m_work.notify_one();
+      done = true;
+      finished.notify_one();  // under the lock: the waiter cannot leave before
+    });
     std::unique_lock<std::mutex> lock(m_lock);
-    m_done.wait(lock, [&] { return m_finished >= ticket; });
+    finished.wait(lock, [&] { return done; });
   }
-  // Waits (`lock` holding Lock()) until `ready` holds; it is asked again
-  // whenever a task ends.
+  // Waits (`lock` holding Lock()) until `ready` holds, asked again at each
+  // Room().
   template <class Ready>
-  void WaitUntil(std::unique_lock<std::mutex>& lock, Ready ready) {
-    m_done.wait(lock, ready);
+  void WaitForRoom(std::unique_lock<std::mutex>& lock, Ready ready) {
+    m_room.wait(lock, ready);
   }
+  // Wakes the waits for room (called holding Lock()).
+  void Room() { m_room.notify_all(); }
 
  private:
   PrintThread() : m_thread([this] { Loop(); }) { m_thread.detach(); }
@@ -261,24 +268,30 @@ class PrintThread {
         m_tasks.pop_front();
       }
       task();
-      task = nullptr;
-      {
-        const std::lock_guard<std::mutex> guard(m_lock);
-        ++m_finished;
-      }
-      m_done.notify_all();
     }
   }
 
   std::mutex m_lock;
-  std::condition_variable m_work, m_done;
+  std::condition_variable m_work, m_room;
   std::deque<std::function<void()>> m_tasks;
-  uint64_t m_posted = 0, m_finished = 0;
   std::thread m_thread;  // last: it starts once the rest is made
 };
 
-// Pages a PDF job's caller may be ahead of the printing thread.
+// How far a PDF job's caller may be ahead of the printing thread: pages
+// handed over and not yet written, and what they hold, about, in bytes.
+// Once there, the caller waits till half of them are written.
 constexpr int kPagesAhead = 16;
+constexpr size_t kBytesAhead = size_t(32) << 20;
+
+bool HalfWritten(const HostPrintJob& job) { return job.pagesAhead <= kPagesAhead / 2 && job.ahead < kBytesAhead / 2; }
+
+size_t BytesOf(const std::vector<HostPageItem>& items) {
+  size_t n = 0;
+  for (const HostPageItem& item : items)
+    n += sizeof item + item.rects.size() * sizeof(HostPageRect) + item.text.size() + item.x.size() * sizeof(int) +
+         item.pixels.size() * sizeof(uint32_t);
+  return n;
+}
 
 // Starts the next page; the device, or null on failure. A PDF job's writer
 // is made here, on the thread that draws on it.
@@ -599,17 +612,22 @@ bool HostPrintJobAddDrawnPage(HostPrintJob* job, std::vector<HostPageItem>&& ite
     if (ok) ++job->pages;
     return ok;
   }
+  const size_t bytes = BytesOf(items);
   {
     std::unique_lock<std::mutex> lock(thread.Lock());
-    thread.WaitUntil(lock, [job] { return job->ahead < kPagesAhead; });
+    if (job->pagesAhead >= kPagesAhead || job->ahead >= kBytesAhead)
+      thread.WaitForRoom(lock, [job] { return HalfWritten(*job); });
     if (job->failed) return false;
-    ++job->ahead;
+    ++job->pagesAhead;
+    job->ahead += bytes;
   }
-  thread.Post([job, &thread, page = std::move(items)] {
+  thread.Post([job, &thread, bytes, page = std::move(items)] {
     const bool ok = DrawPage(job, page);
     const std::lock_guard<std::mutex> guard(thread.Lock());
-    --job->ahead;
+    --job->pagesAhead;
+    job->ahead -= bytes;
     if (!ok) job->failed = true;
+    if (HalfWritten(*job)) thread.Room();
   });
   ++job->pages;
   return true;

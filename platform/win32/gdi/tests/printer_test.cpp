@@ -296,6 +296,34 @@ TEST_F(PrinterTest, AbortLeavesNoPdfAndAnAbortProcCanStopTheJob) {
   EXPECT_TRUE(GdiPrintRecorderDocuments()[1].aborted);
 }
 
+// A document long enough that the pages drawn run ahead of the file being
+// written (and wait for it): every page arrives, in order.
+TEST_F(PrinterTest, LongPdfGetsEveryPageInOrder) {
+  GdiPrintRecorderEnable(false);  // no page pictures kept: only the file
+  const std::string pdf = (dir_ / "LONG.PDF").string();
+  HDC dc = CreateDC(nullptr, kGdiPdfPrinterName, nullptr, nullptr);
+  ASSERT_NE(nullptr, dc);
+  DOCINFO di{sizeof(DOCINFO), "Long", pdf.c_str(), nullptr, 0};
+  ASSERT_GT(StartDoc(dc, &di), 0);
+  constexpr int kPages = 60;
+  for (int pageNo = 1; pageNo <= kPages; ++pageNo) {
+    ASSERT_GT(StartPage(dc), 0);
+    const std::string text = "Sheet" + std::to_string(pageNo);
+    for (int line = 0; line < 40; ++line) TextOut(dc, 100, 100 + 60 * line, text.c_str(), int(text.size()));
+    ASSERT_GT(EndPage(dc), 0);
+  }
+  ASSERT_GT(EndDoc(dc), 0);
+  DeleteDC(dc);
+  const auto pages = kestrane_testing::PdfWordsByPage(pdf);
+  ASSERT_EQ(size_t(kPages), pages.size());
+  for (int pageNo = 1; pageNo <= kPages; ++pageNo) {
+    const auto& words = pages[size_t(pageNo - 1)];
+    ASSERT_EQ(40u, words.size()) << "page " << pageNo;
+    EXPECT_EQ("Sheet" + std::to_string(pageNo), words.front().text);
+    EXPECT_EQ("Sheet" + std::to_string(pageNo), words.back().text);
+  }
+}
+
 // A PDF file that cannot be written (its folder is missing) fails the
 // job's first page, as the page ends, and leaves no file.
 TEST_F(PrinterTest, PdfThatCannotBeWrittenFailsItsFirstPage) {
