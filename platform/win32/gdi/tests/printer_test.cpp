@@ -147,7 +147,8 @@ TEST_F(PrinterTest, TwoPdfFilesPrintedAtOnceKeepTheirOwnPagesInOrder) {
     ASSERT_NE(nullptr, dcs[d]);
     DOCINFO di{sizeof(DOCINFO), names[d].c_str(), pdfs[d].c_str(), nullptr, 0};
     ASSERT_GT(StartDoc(dcs[d], &di), 0);
-    if (!font) font = CreateFont(-GetDeviceCaps(dcs[d], LOGPIXELSY) * 12 / 72, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+    if (!font)
+      font = CreateFont(-GetDeviceCaps(dcs[d], LOGPIXELSY) * 12 / 72, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
   }
   constexpr int kPages = 4;
   for (int pageNo = 1; pageNo <= kPages; ++pageNo)
