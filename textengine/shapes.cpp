@@ -3,6 +3,9 @@
 // shape is never seen half-changed when an allocation fails.
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <map>
+#include <queue>
 #include <vector>
 
 #include "textengine/geometry.h"
@@ -75,7 +78,17 @@ void WalkAddRect(Rects& rects, const EngineRect& r) {
     rects.push_back(r);
 }
 
-void Normalize(Rects& rects) {
+// Normalizing: merging rectangles that together make one, removing empty
+// ones, sorting from the top. The result (which rectangles, in which order)
+// is what shapes have always been compared, drawn and stored with, so it is
+// defined by the one-merge-per-pass rule below; NormalizeDisjoint reaches the
+// same result without the passes when the rectangles allow it.
+
+// Each pass looks from the end of the list for the first rectangle that a
+// non-empty other one can absorb (the first such by position, or the first
+// rectangle of the list when that one is empty), merges the pair into the
+// absorbing one and starts again.
+void MergeByPasses(Rects& rects) {
   for (int pass = 0; pass < MAX_NORMALIZE_PASSES; pass++) {
     bool merged = false;
     for (int i = static_cast<int>(rects.size()) - 1; i >= 0; i--) {
@@ -89,6 +102,200 @@ void Normalize(Rects& rects) {
     }
     if (!merged) break;
   }
+}
+
+bool IsProperRect(const EngineRect& r) { return r.top < r.bottom && r.left < r.right; }
+
+// True when every rectangle has width and height and no two overlap: a sweep
+// from the top keeps the horizontal extents of the rectangles crossing the
+// sweep line, which cannot overlap one another while none of them overlap.
+bool ProperAndDisjoint(const Rects& rects) {
+  for (const EngineRect& r : rects)
+    if (!IsProperRect(r)) return false;
+  auto byTop = [](const EngineRect& a, const EngineRect& b) { return a.top < b.top; };
+  Rects sortedCopy;
+  const Rects* sorted = &rects;
+  if (!std::is_sorted(rects.begin(), rects.end(), byTop)) {
+    sortedCopy = rects;
+    std::sort(sortedCopy.begin(), sortedCopy.end(), byTop);
+    sorted = &sortedCopy;
+  }
+  std::map<int32_t, int32_t> crossing;  // left -> right
+  typedef std::pair<int32_t, int32_t> BottomLeft;
+  std::priority_queue<BottomLeft, std::vector<BottomLeft>, std::greater<BottomLeft>> ends;
+  for (const EngineRect& r : *sorted) {
+    while (!ends.empty() && ends.top().first <= r.top) {
+      crossing.erase(ends.top().second);
+      ends.pop();
+    }
+    auto next = crossing.upper_bound(r.left);
+    if (next != crossing.end() && next->first < r.right) return false;
+    if (next != crossing.begin() && std::prev(next)->second > r.left) return false;
+    crossing.emplace_hint(next, r.left, r.right);
+    ends.emplace(r.bottom, r.left);
+  }
+  return true;
+}
+
+// Finds rectangles by one of their sides: which rectangle has this top side,
+// this bottom side, this left side or this right side. A side is its two ends
+// and its place; among rectangles that do not overlap each side is one
+// rectangle's at most. Open addressing over indices into the list.
+class SideIndex {
+ public:
+  enum Side { TOP, BOTTOM, LEFT, RIGHT };
+
+  explicit SideIndex(const Rects& rects) : m_rects(rects) {
+    size_t capacity = 16;
+    while (capacity < 8 * rects.size()) capacity *= 2;
+    m_slots.assign(capacity, EMPTY);
+  }
+
+  void Add(int32_t index) {
+    for (int side = TOP; side <= RIGHT; side++) Insert(index * 4 + side);
+  }
+
+  void Remove(int32_t index) {
+    for (int side = TOP; side <= RIGHT; side++) {
+      const int32_t entry = index * 4 + side;
+      const Key key = KeyOf(entry);
+      for (size_t at = Hash(key, side) & Mask();; at = (at + 1) & Mask()) {
+        if (m_slots[at] == entry) {
+          m_slots[at] = REMOVED;
+          break;
+        }
+      }
+    }
+  }
+
+  // The rectangles sharing a whole side with rectangle `index` (-1 where
+  // none does): below, above, to the right, to the left.
+  void Neighbours(int32_t index, int32_t out[4]) const {
+    const EngineRect& r = m_rects[static_cast<size_t>(index)];
+    out[0] = Find(Key{r.left, r.right, r.bottom}, TOP);
+    out[1] = Find(Key{r.left, r.right, r.top}, BOTTOM);
+    out[2] = Find(Key{r.top, r.bottom, r.right}, LEFT);
+    out[3] = Find(Key{r.top, r.bottom, r.left}, RIGHT);
+  }
+
+ private:
+  static constexpr int32_t EMPTY = -1;
+  static constexpr int32_t REMOVED = -2;
+  struct Key {
+    int32_t from, to, at;
+    bool operator==(const Key&) const = default;
+  };
+
+  size_t Mask() const { return m_slots.size() - 1; }
+
+  static size_t Hash(const Key& k, int side) {
+    uint64_t h = static_cast<uint32_t>(k.from) * 0x9E3779B97F4A7C15ull;
+    h ^= static_cast<uint32_t>(k.to) * 0xC2B2AE3D27D4EB4Full;
+    h ^= (static_cast<uint64_t>(static_cast<uint32_t>(k.at)) << 2 | static_cast<uint64_t>(side)) * 0x165667B19E3779F9ull;
+    h ^= h >> 31;
+    h *= 0xD6E8FEB86659FD93ull;
+    h ^= h >> 32;
+    return static_cast<size_t>(h);
+  }
+
+  Key KeyOf(int32_t entry) const {
+    const EngineRect& r = m_rects[static_cast<size_t>(entry / 4)];
+    switch (entry % 4) {
+      case TOP: return Key{r.left, r.right, r.top};
+      case BOTTOM: return Key{r.left, r.right, r.bottom};
+      case LEFT: return Key{r.top, r.bottom, r.left};
+      default: return Key{r.top, r.bottom, r.right};
+    }
+  }
+
+  int32_t Find(const Key& key, int side) const {
+    for (size_t at = Hash(key, side) & Mask();; at = (at + 1) & Mask()) {
+      const int32_t entry = m_slots[at];
+      if (entry == EMPTY) return -1;
+      if (entry >= 0 && entry % 4 == side && KeyOf(entry) == key) return entry / 4;
+    }
+  }
+
+  // The key is not in the table (sides are unique), so the entry goes into
+  // the first free place. The table is rebuilt larger when more than half of
+  // it has been used.
+  void Insert(int32_t entry) {
+    size_t at = Hash(KeyOf(entry), entry % 4) & Mask();
+    while (m_slots[at] >= 0) at = (at + 1) & Mask();
+    if (m_slots[at] == EMPTY) m_used++;
+    m_slots[at] = entry;
+    if (2 * m_used > m_slots.size()) Grow();
+  }
+
+  void Grow() {
+    std::vector<int32_t> old(m_slots.size() * 2, EMPTY);
+    old.swap(m_slots);
+    m_used = 0;
+    for (int32_t entry : old)
+      if (entry >= 0) Insert(entry);
+  }
+
+  const Rects& m_rects;
+  std::vector<int32_t> m_slots;
+  size_t m_used = 0;
+};
+
+// MergeByPasses for rectangles that have width and height and do not
+// overlap. Then no rectangle contains another, none is empty, and a
+// rectangle can absorb another exactly when the two share a whole side; a
+// merge makes their exact union, so all of that stays true. A pass therefore
+// merges the last rectangle i that shares a whole side with any other into
+// the first rectangle t that shares one with it, and t comes before i (t has
+// a partner too, and i is the last that has one). Here the rectangles keep
+// their places in the list (the ones merged away are marked dead, which
+// keeps the order of the others as erasing did) and a heap holds every
+// rectangle that may have a partner, so the last one is found without
+// scanning the list.
+void MergeDisjoint(Rects& rects) {
+  const int32_t n = static_cast<int32_t>(rects.size());
+  SideIndex sides(rects);
+  for (int32_t i = 0; i < n; i++) sides.Add(i);
+  std::vector<bool> dead(static_cast<size_t>(n), false);
+  std::priority_queue<int32_t> candidates;
+  int32_t partners[4];
+  auto hasPartner = [&](int32_t i) {
+    sides.Neighbours(i, partners);
+    return partners[0] >= 0 || partners[1] >= 0 || partners[2] >= 0 || partners[3] >= 0;
+  };
+  for (int32_t i = 0; i < n; i++)
+    if (hasPartner(i)) candidates.push(i);
+  for (int merges = 0; merges < MAX_NORMALIZE_PASSES && !candidates.empty();) {
+    const int32_t i = candidates.top();
+    candidates.pop();
+    // An entry can be out of date: merged away, or its partners merged
+    // elsewhere. Whoever gains a partner is pushed again when it does.
+    if (dead[static_cast<size_t>(i)] || !hasPartner(i)) continue;
+    int32_t t = n;
+    for (int32_t p : partners)
+      if (p >= 0 && p < t) t = p;
+    sides.Remove(i);
+    sides.Remove(t);
+    UnionEngineRect(&rects[static_cast<size_t>(i)], &rects[static_cast<size_t>(t)], &rects[static_cast<size_t>(t)]);
+    dead[static_cast<size_t>(i)] = true;
+    sides.Add(t);
+    merges++;
+    if (hasPartner(t)) {
+      candidates.push(t);
+      for (int32_t p : partners)
+        if (p >= 0) candidates.push(p);
+    }
+  }
+  int32_t kept = 0;
+  for (int32_t i = 0; i < n; i++)
+    if (!dead[static_cast<size_t>(i)]) rects[static_cast<size_t>(kept++)] = rects[static_cast<size_t>(i)];
+  rects.resize(static_cast<size_t>(kept));
+}
+
+void Normalize(Rects& rects) {
+  if (ProperAndDisjoint(rects))
+    MergeDisjoint(rects);
+  else
+    MergeByPasses(rects);
   rects.erase(std::remove_if(rects.begin(), rects.end(), [](const EngineRect& r) { return IsRectEmpty(&r); }), rects.end());
   std::stable_sort(rects.begin(), rects.end(), [](const EngineRect& a, const EngineRect& b) { return a.top < b.top; });
 }
