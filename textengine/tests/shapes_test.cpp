@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <random>
 #include <sstream>
@@ -332,6 +333,14 @@ TEST_F(ShapesTest, UnitingBatchesMatchesTheModelExactly) {
       {"grids", 1200, Grid},
       {"small disjoint", 1200, SmallDisjoint},
       {"overlapping", 400, [](std::mt19937& rng) { return AnyRects(rng, std::uniform_int_distribution<int>(1, 12)(rng)); }},
+      {"grids at the far edges",
+       200,
+       [](std::mt19937& rng) {
+         Rects r = Grid(rng);
+         const int32_t far = std::uniform_int_distribution<int>(0, 1)(rng) ? INT32_MAX - 105 : INT32_MIN;  // a grid is at most 105 across
+         for (EngineRect& x : r) x = EngineRect{x.top + far, x.left + far, x.bottom + far, x.right + far};
+         return r;
+       }},
   };
   std::mt19937 rng(4801);
   for (const auto& kind : kinds) {
