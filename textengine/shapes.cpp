@@ -3,6 +3,9 @@
 // shape is never seen half-changed when an allocation fails.
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <map>
+#include <memory_resource>
 #include <vector>
 
 #include "textengine/geometry.h"
@@ -75,7 +78,18 @@ void WalkAddRect(Rects& rects, const EngineRect& r) {
     rects.push_back(r);
 }
 
-void Normalize(Rects& rects) {
+// Normalizing: merging rectangles that together make one, removing empty
+// ones, sorting from the top. The result (which rectangles, in which order)
+// is what shapes have always been compared, drawn and stored with, so it is
+// defined by the one-merge-per-pass rule below; MergeDisjoint reaches the
+// same result without the passes when the rectangles allow it (as the ones
+// the unions and the difference make always do).
+
+// Each pass looks from the end of the list for the first rectangle that a
+// non-empty other one can absorb (the first such by position, or the first
+// rectangle of the list when that one is empty), merges the pair into the
+// absorbing one and starts again.
+void MergeByPasses(Rects& rects) {
   for (int pass = 0; pass < MAX_NORMALIZE_PASSES; pass++) {
     bool merged = false;
     for (int i = static_cast<int>(rects.size()) - 1; i >= 0; i--) {
@@ -89,8 +103,211 @@ void Normalize(Rects& rects) {
     }
     if (!merged) break;
   }
+}
+
+bool IsProperRect(const EngineRect& r) { return r.top < r.bottom && r.left < r.right; }
+
+// True when every rectangle has width and height and no two overlap: a sweep
+// from the top keeps the horizontal extents of the rectangles crossing the
+// sweep line, which cannot overlap one another while none of them overlap.
+bool ProperAndDisjoint(const Rects& rects) {
+  for (const EngineRect& r : rects)
+    if (!IsProperRect(r)) return false;
+  if (rects.size() < 2) return true;
+  auto byTop = [](const EngineRect& a, const EngineRect& b) { return a.top < b.top; };
+  Rects sortedCopy;
+  const Rects* sorted = &rects;
+  if (!std::is_sorted(rects.begin(), rects.end(), byTop)) {
+    sortedCopy = rects;
+    std::sort(sortedCopy.begin(), sortedCopy.end(), byTop);
+    sorted = &sortedCopy;
+  }
+  std::pmr::monotonic_buffer_resource pool(rects.size() * 64);
+  std::pmr::map<int32_t, int32_t> crossing(&pool);  // left -> right
+  typedef std::pair<int32_t, int32_t> BottomLeft;
+  std::vector<BottomLeft> ends;  // a heap, the earliest bottom first
+  ends.reserve(rects.size());
+  for (const EngineRect& r : *sorted) {
+    while (!ends.empty() && ends.front().first <= r.top) {
+      crossing.erase(ends.front().second);
+      std::pop_heap(ends.begin(), ends.end(), std::greater<BottomLeft>());
+      ends.pop_back();
+    }
+    auto next = crossing.upper_bound(r.left);
+    if (next != crossing.end() && next->first < r.right) return false;
+    if (next != crossing.begin() && std::prev(next)->second > r.left) return false;
+    crossing.emplace_hint(next, r.left, r.right);
+    ends.emplace_back(r.bottom, r.left);
+    std::push_heap(ends.begin(), ends.end(), std::greater<BottomLeft>());
+  }
+  return true;
+}
+
+// Finds rectangles by one of their sides: which rectangle has this top side,
+// this bottom side, this left side or this right side. A side is its two ends
+// and its place; among rectangles that do not overlap each side is one
+// rectangle's at most. Open addressing over (index, side) entries, the key
+// read from the rectangle itself; entries are never taken out: one whose
+// rectangle was merged away, or whose side has moved, no longer matches.
+class SideIndex {
+ public:
+  enum Side { TOP, BOTTOM, LEFT, RIGHT };
+
+  SideIndex(const Rects& rects, const std::vector<bool>& dead) : m_rects(rects), m_dead(dead) {
+    // Four sides to a rectangle at the start and at most three more for
+    // each merge: the table stays under half full, where probes are short.
+    size_t capacity = 16;
+    while (capacity < 16 * rects.size()) capacity *= 2;
+    Rebuild(capacity);
+  }
+
+  // Enters the sides of rectangle `index` that are not what they were in
+  // `before`.
+  void Update(int32_t index, const EngineRect& before) {
+    const EngineRect& r = m_rects[static_cast<size_t>(index)];
+    for (int side = TOP; side <= RIGHT; side++)
+      if (!(KeyOf(r, side) == KeyOf(before, side))) Insert(index * 4 + side);
+  }
+
+  // The rectangles sharing a whole side with rectangle `index` (-1 where
+  // none does): below, above, to the right, to the left.
+  void Neighbours(int32_t index, int32_t out[4]) const {
+    const EngineRect& r = m_rects[static_cast<size_t>(index)];
+    out[0] = Find(KeyOf(r, BOTTOM), TOP);
+    out[1] = Find(KeyOf(r, TOP), BOTTOM);
+    out[2] = Find(KeyOf(r, RIGHT), LEFT);
+    out[3] = Find(KeyOf(r, LEFT), RIGHT);
+  }
+
+ private:
+  static constexpr int32_t EMPTY = -1;
+  struct Key {
+    int32_t from, to, at;
+    bool operator==(const Key&) const = default;
+  };
+
+  static Key KeyOf(const EngineRect& r, int side) {
+    switch (side) {
+      case TOP: return Key{r.left, r.right, r.top};
+      case BOTTOM: return Key{r.left, r.right, r.bottom};
+      case LEFT: return Key{r.top, r.bottom, r.left};
+      default: return Key{r.top, r.bottom, r.right};
+    }
+  }
+
+  size_t Place(const Key& k, int side) const {
+    uint64_t h = static_cast<uint32_t>(k.from) * 0x9E3779B97F4A7C15ull;
+    h ^= static_cast<uint32_t>(k.to) * 0xC2B2AE3D27D4EB4Full;
+    h ^= (static_cast<uint64_t>(static_cast<uint32_t>(k.at)) << 2 | static_cast<uint64_t>(side)) * 0x165667B19E3779F9ull;
+    h ^= h >> 31;
+    h *= 0xD6E8FEB86659FD93ull;
+    h ^= h >> 32;
+    return static_cast<size_t>(h) & (m_slots.size() - 1);
+  }
+
+  int32_t Find(const Key& key, int side) const {
+    for (size_t at = Place(key, side);; at = (at + 1) & (m_slots.size() - 1)) {
+      const int32_t entry = m_slots[at];
+      if (entry == EMPTY) return -1;
+      const int32_t index = entry >> 2;
+      if ((entry & 3) == side && !m_dead[static_cast<size_t>(index)] && KeyOf(m_rects[static_cast<size_t>(index)], side) == key) return index;
+    }
+  }
+
+  void Insert(int32_t entry) {
+    const int32_t index = entry >> 2;
+    size_t at = Place(KeyOf(m_rects[static_cast<size_t>(index)], entry & 3), entry & 3);
+    while (m_slots[at] != EMPTY) at = (at + 1) & (m_slots.size() - 1);
+    m_slots[at] = entry;
+    if (2 * ++m_used > m_slots.size()) Rebuild(2 * m_slots.size());
+  }
+
+  // A table of `capacity` places (a power of two, at least twice the
+  // entries) holding the sides of the rectangles not merged away.
+  void Rebuild(size_t capacity) {
+    m_slots.assign(capacity, EMPTY);
+    m_used = 0;
+    for (size_t i = 0; i < m_rects.size(); i++)
+      if (!m_dead[i])
+        for (int side = TOP; side <= RIGHT; side++) Insert(static_cast<int32_t>(i) * 4 + side);
+  }
+
+  const Rects& m_rects;
+  const std::vector<bool>& m_dead;
+  std::vector<int32_t> m_slots;
+  size_t m_used = 0;
+};
+
+// MergeByPasses for rectangles that have width and height and do not
+// overlap. Then no rectangle contains another, none is empty, and a
+// rectangle can absorb another exactly when the two share a whole side; a
+// merge makes their exact union, so all of that stays true. A pass therefore
+// merges the last rectangle i that shares a whole side with any other into
+// the first rectangle t that shares one with it, and t comes before i (t has
+// a partner too, and i is the last that has one). Here the rectangles keep
+// their places in the list (the ones merged away are marked dead, which
+// keeps the order of the others as erasing did), and the rectangles that may
+// have a partner are kept in order, so the last one is found without
+// scanning the list.
+void MergeDisjoint(Rects& rects) {
+  const int32_t n = static_cast<int32_t>(rects.size());
+  std::vector<bool> dead(static_cast<size_t>(n), false);
+  SideIndex sides(rects, dead);
+  // Every rectangle that may have a partner: those found at the start, in
+  // order, and a heap of those that gained one since, the last first.
+  std::vector<int32_t> found, gained;
+  int32_t partners[4];
+  auto hasPartner = [&](int32_t i) {
+    sides.Neighbours(i, partners);
+    return partners[0] >= 0 || partners[1] >= 0 || partners[2] >= 0 || partners[3] >= 0;
+  };
+  for (int32_t i = 0; i < n; i++)
+    if (hasPartner(i)) found.push_back(i);
+  auto push = [&gained](int32_t i) {
+    gained.push_back(i);
+    std::push_heap(gained.begin(), gained.end());
+  };
+  for (int merges = 0; merges < MAX_NORMALIZE_PASSES && (!found.empty() || !gained.empty());) {
+    int32_t i;
+    if (gained.empty() || (!found.empty() && found.back() > gained.front())) {
+      i = found.back();
+      found.pop_back();
+    } else {
+      i = gained.front();
+      std::pop_heap(gained.begin(), gained.end());
+      gained.pop_back();
+    }
+    // An entry can be out of date: merged away, or its partners merged
+    // elsewhere. Whoever gains a partner is pushed again when it does.
+    if (dead[static_cast<size_t>(i)] || !hasPartner(i)) continue;
+    int32_t t = n;
+    for (int32_t p : partners)
+      if (p >= 0 && p < t) t = p;
+    const EngineRect before = rects[static_cast<size_t>(t)];
+    UnionEngineRect(&rects[static_cast<size_t>(i)], &rects[static_cast<size_t>(t)], &rects[static_cast<size_t>(t)]);
+    dead[static_cast<size_t>(i)] = true;
+    sides.Update(t, before);
+    merges++;
+    if (hasPartner(t)) {
+      push(t);
+      for (int32_t p : partners)
+        if (p >= 0) push(p);
+    }
+  }
+  int32_t kept = 0;
+  for (int32_t i = 0; i < n; i++)
+    if (!dead[static_cast<size_t>(i)]) rects[static_cast<size_t>(kept++)] = rects[static_cast<size_t>(i)];
+  rects.resize(static_cast<size_t>(kept));
+}
+
+void Normalize(Rects& rects) {
+  if (ProperAndDisjoint(rects))
+    MergeDisjoint(rects);
+  else
+    MergeByPasses(rects);
   rects.erase(std::remove_if(rects.begin(), rects.end(), [](const EngineRect& r) { return IsRectEmpty(&r); }), rects.end());
-  std::stable_sort(rects.begin(), rects.end(), [](const EngineRect& a, const EngineRect& b) { return a.top < b.top; });
+  auto byTop = [](const EngineRect& a, const EngineRect& b) { return a.top < b.top; };
+  if (!std::is_sorted(rects.begin(), rects.end(), byTop)) std::stable_sort(rects.begin(), rects.end(), byTop);
 }
 
 // Pieces of r outside cutter (r itself when they do not overlap).
@@ -213,17 +430,20 @@ void UnionRectsWithShape(EngineShape shape, const EngineRect* add, size_t count)
   for (size_t i = 0; i < count; i++) {
     const EngineRect& r = add[i];
     if (IsRectEmpty(&r)) continue;
-    Rects pieces{r};
     // Only what is already covered is cut away; a rectangle clear of all of
     // them (the next line down) goes in whole.
-    if (!rects.empty() && SectEngineRect(&bounds, &r, nullptr)) {
-      for (const EngineRect& existing : rects) {
-        if (!SectEngineRect(&existing, &pieces[0], nullptr) && pieces.size() == 1) continue;
-        Rects next;
-        for (const EngineRect& p : pieces) Subtract(p, existing, next);
-        pieces.swap(next);
-        if (pieces.empty()) break;
-      }
+    if (rects.empty() || !SectEngineRect(&bounds, &r, nullptr)) {
+      rects.push_back(r);
+      UnionEngineRect(&bounds, &r, &bounds);
+      continue;
+    }
+    Rects pieces{r};
+    for (const EngineRect& existing : rects) {
+      if (!SectEngineRect(&existing, &pieces[0], nullptr) && pieces.size() == 1) continue;
+      Rects next;
+      for (const EngineRect& p : pieces) Subtract(p, existing, next);
+      pieces.swap(next);
+      if (pieces.empty()) break;
     }
     for (const EngineRect& p : pieces) {
       rects.push_back(p);
