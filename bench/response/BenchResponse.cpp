@@ -127,6 +127,9 @@ TEST_F(ResponseRun, Actions) {
   // login screen is painted.
   const auto t0 = Clock::now();
   app = std::make_unique<CRecordingApp>();
+  // As the program's entry point sets it: the movie back end starts at the
+  // first idle moment of the login screen.
+  app->m_bPrepareMovies = TRUE;
   ASSERT_TRUE(fx.Start(app.get()));
   const double start = Ms(Clock::now() - t0);
   std::printf("RESULT start-to-main %.3f\n", (g_mainNs - std::atof(std::getenv(kChildVariable))) / 1e6);

@@ -12,6 +12,7 @@
 #include "platform/win32/commdlg/commdlg.h"
 #include "platform/win32/help/help.h"
 #include "platform/win32/kernel/resources.h"
+#include "platform/win32/media/media.h"
 #include "resources/resource.h"
 #include "shell/app/MainFrame.h"
 #include "shell/common/ShellMessage.h"
@@ -247,6 +248,10 @@ BOOL CClassroomApp::OnIdle(LONG lCount) {
   if (g_nDbMemoryBudget < int64_t(kOneMegabyte)) RaiseBudgetToAvailableMemory();
   const BOOL bMore = CDbBudgetApp::OnIdle(lCount);
   CMainFrame* pMain = GetMainFrame();
+  if (m_bPrepareMovies && lCount == 0 && pMain != nullptr && ::IsWindow(pMain->m_hWnd)) {
+    m_bPrepareMovies = FALSE;
+    MediaPrepareMovies();
+  }
   if (lCount == 0 && pMain != nullptr && ::IsWindow(pMain->m_hWnd)) pMain->FollowActiveScreen();
   if (!bMore && pMain != nullptr && ::IsWindow(pMain->m_hWnd) && pMain->MDIGetActive() == nullptr) {
     // The last window has closed: the opening screen comes back, or the

@@ -46,6 +46,12 @@ class CClassroomApp : public CShellApp {
   // The opening screen (CIntroView) and the picker (CPickAss).
   CRuntimeClass* ScreenViewClass(AppScreen screen) const override;
 
+  // Set by the program's entry point: at the first idle moment (the login
+  // screen shown) the movie back end is started, so that the first movie a
+  // student opens does not wait for that one-time start. Tests leave it
+  // off and start it only when they open a movie.
+  BOOL m_bPrepareMovies = FALSE;
+
   void OnAppAbout();
   void OnAppExit();
   void OnFilePrintSetup();

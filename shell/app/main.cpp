@@ -52,6 +52,8 @@ int main(int argc, char** argv) {
   if (screenshot) CLoginView::EnableLoginDialogs(FALSE);
 
   CClassroomApp app;
+  // The first movie opens sooner; a first-screen picture has none to open.
+  app.m_bPrepareMovies = screenshot == nullptr;
   if (!app.InitApplication() || !app.InitInstance()) {
     std::fprintf(stderr, "kestrane: the main window could not be created\n");
     app.ExitInstance();

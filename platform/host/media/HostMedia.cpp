@@ -105,6 +105,18 @@ void SettleBeforeMove(HostMovie* movie) {
 
 }  // namespace
 
+void HostMediaPrepare() {
+  static bool prepared = false;
+  if (prepared) return;
+  prepared = true;
+  HostEnsureApplication();
+  // A player with a video sink, as HostMovieOpen makes one, started and
+  // dropped: the back end stays started for the program's life.
+  QMediaPlayer player;
+  QVideoSink sink;
+  player.setVideoSink(&sink);
+}
+
 HostMovie* HostMovieOpen(const char* hostPath, std::string* error) {
   HostEnsureApplication();
   DropClosed();

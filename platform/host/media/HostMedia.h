@@ -26,6 +26,12 @@ void HostMovieSetAudio(HostMovie* movie, bool on);
 // false (nothing drawn) while no frame has arrived.
 bool HostMovieDrawFrame(HostMovie* movie, HostSurface* surface, int x, int y, int width, int height);
 
+// Starts the media back end ahead of the first movie: its one-time start
+// (the decoders' registry, the output devices) that the first open would
+// otherwise wait for. On the application's thread; only the first call
+// does anything.
+void HostMediaPrepare();
+
 // One sound channel: playing a file replaces what plays; Stop silences it.
 void HostSoundPlay(const char* hostPath, bool loop);
 void HostSoundStop();

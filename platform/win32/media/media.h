@@ -115,6 +115,12 @@ MCIERROR mciSendCommandA(MCIDEVICEID device, UINT message, DWORD_PTR flags, DWOR
 // The text of an error number; FALSE (and an empty text) for an unknown one.
 BOOL mciGetErrorStringA(MCIERROR error, LPSTR text, UINT length);
 
+// Not a system call: starts the movie back end ahead of the first movie, so
+// that the first "open" does not wait for its one-time start. The program
+// calls it once, when it first stands idle (at the login screen); opening
+// movies works the same without it.
+void MediaPrepareMovies();
+
 inline MCIERROR mciSendString(LPCSTR c, LPSTR r, UINT n, HWND h) { return mciSendStringA(c, r, n, h); }
 inline MCIERROR mciSendCommand(MCIDEVICEID d, UINT m, DWORD_PTR f, DWORD_PTR p) { return mciSendCommandA(d, m, f, p); }
 inline BOOL mciGetErrorString(MCIERROR e, LPSTR t, UINT n) { return mciGetErrorStringA(e, t, n); }

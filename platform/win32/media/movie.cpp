@@ -177,3 +177,5 @@ void MovieRefresh(Device& d) {
 }
 
 }  // namespace media
+
+void MediaPrepareMovies() { HostMediaPrepare(); }

@@ -214,6 +214,33 @@ TEST_F(MovieTest, MovieWindowShowsTheDecodedPicture) {
   EXPECT_LT(GetBValue(c), 60);
 }
 
+// The program starts the movie back end ahead of the first movie (at its
+// first idle moment); a movie opened afterwards has its length and size and
+// shows its picture as without it, and a second start does nothing.
+TEST_F(MovieTest, AMovieOpenedAfterTheBackEndWasStartedAheadPlaysAsAnyOther) {
+  MediaPrepareMovies();
+  MediaPrepareMovies();
+  HWND movie = OpenInView(movie_);
+  ASSERT_TRUE(IsWindow(movie));
+  EXPECT_NEAR(1000, std::atoi(Status("length").c_str()), 80);
+  RECT rc{};
+  GetClientRect(movie, &rc);
+  EXPECT_EQ(160, rc.right);
+  EXPECT_EQ(120, rc.bottom);
+  SetWindowPos(movie, nullptr, 20, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  EXPECT_EQ(0u, Send("window hook state show"));
+  EXPECT_EQ(0u, Send("play hook"));
+  COLORREF c = 0;
+  for (;;) {
+    app_.Advance(40);
+    app_.RunUntilIdle();
+    c = app_.Pixel(view_, 20 + 80, 30 + 60);
+    if (GetRValue(c) > 200 && GetGValue(c) < 60) break;
+    usleep(20000);
+  }
+  EXPECT_EQ(0u, Send("close hook"));
+}
+
 TEST_F(MovieTest, InterviewPaneRestylesAndMovesTheMovieWindowAndPlayWithoutNotifyPostsNothing) {
   ASSERT_EQ(0u, Send("open " + movie_ + " alias Interview parent " +
                      std::to_string(reinterpret_cast<uintptr_t>(view_)) + " style child type QTWVideo"));
