@@ -93,6 +93,19 @@ class MovieTest : public ::testing::Test {
     EXPECT_EQ(0u, Send("pause hook"));
     return movie;
   }
+  // The colour at the middle of a movie window placed at (20, 30) once it
+  // shows red. Frames come from the decoder in real time: waits for one,
+  // however long a busy machine takes (no deadline).
+  COLORREF WaitForRedPicture() {
+    COLORREF c = 0;
+    for (;;) {
+      app_.Advance(40);
+      app_.RunUntilIdle();
+      c = app_.Pixel(view_, 20 + 80, 30 + 60);
+      if (GetRValue(c) > 200 && GetGValue(c) < 60) return c;
+      usleep(20000);
+    }
+  }
   std::string Status(const std::string& what) {
     std::string a;
     EXPECT_EQ(0u, Send("status hook " + what, &a)) << what;
@@ -199,16 +212,7 @@ TEST_F(MovieTest, MovieWindowShowsTheDecodedPicture) {
   SetWindowPos(movie, nullptr, 20, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   EXPECT_EQ(0u, Send("window hook state show"));
   EXPECT_EQ(0u, Send("play hook"));
-  // Frames come from the decoder in real time: wait for one, however long
-  // a busy machine takes (no deadline).
-  COLORREF c = 0;
-  for (;;) {
-    app_.Advance(40);
-    app_.RunUntilIdle();
-    c = app_.Pixel(view_, 20 + 80, 30 + 60);
-    if (GetRValue(c) > 200 && GetGValue(c) < 60) break;
-    usleep(20000);
-  }
+  const COLORREF c = WaitForRedPicture();
   EXPECT_GT(GetRValue(c), 200);
   EXPECT_LT(GetGValue(c), 60);
   EXPECT_LT(GetBValue(c), 60);
@@ -230,14 +234,7 @@ TEST_F(MovieTest, AMovieOpenedAfterTheBackEndWasStartedAheadPlaysAsAnyOther) {
   SetWindowPos(movie, nullptr, 20, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   EXPECT_EQ(0u, Send("window hook state show"));
   EXPECT_EQ(0u, Send("play hook"));
-  COLORREF c = 0;
-  for (;;) {
-    app_.Advance(40);
-    app_.RunUntilIdle();
-    c = app_.Pixel(view_, 20 + 80, 30 + 60);
-    if (GetRValue(c) > 200 && GetGValue(c) < 60) break;
-    usleep(20000);
-  }
+  WaitForRedPicture();
   EXPECT_EQ(0u, Send("close hook"));
 }
 
