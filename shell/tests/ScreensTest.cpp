@@ -328,8 +328,11 @@ TEST_F(ScreensTest, EachAssignmentButtonMakesItsAssignmentCurrentWithOneNavigato
   for (const auto& b : buttons) {
     SCOPED_TRACE(b.assignment);
     // Writing Assignments hides the windows, then shows the picker.
+    // The navigator before is told apart by a title of its own: a new one
+    // may be made at the freed one's address.
     CDocument* pOldNavigator =
         Documents(app->m_pAssignmentTemplate).empty() ? nullptr : Documents(app->m_pAssignmentTemplate)[0];
+    if (pOldNavigator != nullptr) pOldNavigator->SetTitle("the navigator before");
     Main()->HideAllChildren();
     CView* pPicker = OpenScreen(RUNTIME_CLASS(CPickAss));
     ASSERT_TRUE(pPicker->IsKindOf(RUNTIME_CLASS(CPickAss)));
@@ -338,7 +341,7 @@ TEST_F(ScreensTest, EachAssignmentButtonMakesItsAssignmentCurrentWithOneNavigato
     EXPECT_EQ(app->m_nCurrentAssignment, b.assignment);
     const std::vector<CDocument*> navigators = Documents(app->m_pAssignmentTemplate);
     ASSERT_EQ(navigators.size(), 1u);
-    EXPECT_NE(navigators[0], pOldNavigator) << "a new navigator for a new assignment";
+    EXPECT_STRNE(navigators[0]->GetTitle(), "the navigator before") << "a new navigator for a new assignment";
     CFrameWnd* pNavigatorFrame = Main()->FindAssignmentPalette();
     ASSERT_NE(pNavigatorFrame, nullptr);
     EXPECT_TRUE(pNavigatorFrame->IsWindowVisible());
