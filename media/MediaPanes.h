@@ -8,6 +8,7 @@
 
 #include "media/MediaItemButton.h"
 #include "media/MediaRight.h"
+#include "platform/win32/media/media.h"
 
 class CMedRInterview : public CMediaRight {
   DECLARE_DYNCREATE(CMedRInterview)

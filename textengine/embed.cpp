@@ -18,7 +18,11 @@
 #include "textengine/selection.h"
 #include "textengine/styles.h"
 #include "textengine/textstore.h"
-#include "platform/win32/windows.h"
+#include "platform/win32/types.h"
+#include "platform/win32/kernel/kernel.h"
+#include "platform/win32/gdi/gdi.h"
+#include "platform/win32/user/user.h"
+#include "platform/win32/controls/controls.h"
 
 namespace {
 

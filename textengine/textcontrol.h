@@ -12,7 +12,11 @@
 
 #include <cstdint>
 
-#include "platform/win32/windows.h"
+#include "platform/win32/types.h"
+#include "platform/win32/kernel/kernel.h"
+#include "platform/win32/gdi/gdi.h"
+#include "platform/win32/user/user.h"
+#include "platform/win32/controls/controls.h"
 
 // Registers the "richtext" class; the first call starts the engine.
 BOOL RegisterTextControlClass(HINSTANCE hInstance, LPCSTR pszDefaultFont, HBRUSH hbrBackground);

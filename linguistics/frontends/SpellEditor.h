@@ -4,7 +4,10 @@
 // and selects, scrolls to and replaces words through these operations.
 #pragma once
 
-#include "platform/win32/windows.h"
+#include "platform/win32/types.h"
+#include "platform/win32/kernel/kernel.h"
+#include "platform/win32/gdi/gdi.h"
+#include "platform/win32/user/user.h"
 
 class ISpellEditor {
  public:

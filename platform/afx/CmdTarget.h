@@ -11,7 +11,12 @@
 
 #include "platform/afx/afx.h"
 #include "platform/afx/Geometry.h"
-#include "platform/win32/windows.h"
+#include "platform/win32/types.h"
+#include "platform/win32/kernel/kernel.h"
+#include "platform/win32/gdi/gdi.h"
+#include "platform/win32/user/user.h"
+#include "platform/win32/controls/controls.h"
+#include "platform/win32/help/help.h"
 
 class CCmdTarget;
 class CCmdUI;

@@ -14,7 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/windows.h"
+#include "platform/win32/types.h"
+#include "platform/win32/kernel/kernel.h"
+#include "platform/win32/gdi/gdi.h"
+#include "platform/win32/user/user.h"
 
 namespace kestrane_testing {
 

@@ -19,7 +19,10 @@
 #include "platform/testing/AppFixture.h"
 #include "platform/win32/commdlg/commdlg.h"
 #include "platform/win32/user/scripting.h"
-#include "platform/win32/windows.h"
+#include "platform/win32/types.h"
+#include "platform/win32/kernel/kernel.h"
+#include "platform/win32/gdi/gdi.h"
+#include "platform/win32/user/user.h"
 
 namespace kestrane_testing {
 

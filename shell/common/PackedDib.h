@@ -11,7 +11,10 @@
 // blocks they made and do not hand out.
 #pragma once
 
-#include "platform/win32/windows.h"
+#include "platform/win32/types.h"
+#include "platform/win32/kernel/kernel.h"
+#include "platform/win32/gdi/gdi.h"
+#include "platform/win32/user/user.h"
 
 // Where the parts of a checked packed DIB lie.
 struct PackedDibLayout {

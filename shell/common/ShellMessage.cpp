@@ -1,7 +1,10 @@
 // The shell's message-box door (see ShellMessage.h).
 #include "shell/common/ShellMessage.h"
 
-#include "platform/win32/windows.h"
+#include "platform/win32/types.h"
+#include "platform/win32/kernel/kernel.h"
+#include "platform/win32/gdi/gdi.h"
+#include "platform/win32/user/user.h"
 
 namespace {
 ShellMessageBoxHook g_pfnMessageHook = nullptr;

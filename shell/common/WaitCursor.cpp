@@ -1,7 +1,10 @@
 // The hourglass cursor pair (see WaitCursor.h).
 #include "shell/common/WaitCursor.h"
 
-#include "platform/win32/windows.h"
+#include "platform/win32/types.h"
+#include "platform/win32/kernel/kernel.h"
+#include "platform/win32/gdi/gdi.h"
+#include "platform/win32/user/user.h"
 
 HCURSOR ShowWaitCursor() {
   HCURSOR previous = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
