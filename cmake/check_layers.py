@@ -1,17 +1,36 @@
 #!/usr/bin/env python3
-"""Checks that the project's libraries form a tree (no library links itself
-back through others), that nothing below the application includes it and
-that the shell's lower libraries include nothing of the modules.
+"""Checks the layers of docs/architecture.md against a configured build:
 
-    check_layers.py DOT SOURCE_DIR
-        DOT: the graph CMake writes with --graphviz (only the main file is
-        read); SOURCE_DIR: the repository root.
+  1. the project's libraries form a tree: no library links itself back
+     through others (the link graph CMake draws with --graphviz);
+  2. every file of a library includes only files of its own library and of
+     the libraries it links, directly or through them (its link closure).
+     Every quoted include of every source and header is followed, through
+     headers that belong to no library, until it reaches a file of some
+     library; a file of a test, a benchmark or a tool is never reachable
+     from a library.
+
+Which library a file belongs to comes from the build: a source belongs to
+the library whose compile command builds it (compile_commands.json); a
+header to the library that compiles its .cpp twin, else to the one library
+that compiles sources in its folder. A header in a folder of no library
+(such as the platform's umbrella headers) belongs to none and is looked
+through.
+
+    check_layers.py BUILD_DIR [SOURCE_DIR]
+        BUILD_DIR: a build configured with CMAKE_EXPORT_COMPILE_COMMANDS=ON
+        whose graph was drawn into BUILD_DIR/graph/kestrane.dot; SOURCE_DIR:
+        where to read the files (default: the build's own source folder; a
+        scratch copy of it may stand in, as the check's own test does).
     check_layers.py --configure SOURCE_DIR SCRATCH_DIR CMAKE [cmake args...]
-        Configures the project into SCRATCH_DIR with the graph switched on,
-        then checks as above.
+        Configures SOURCE_DIR into SCRATCH_DIR with the graph and the compile
+        commands switched on, then checks as above.
 
-Prints each cycle and each upward include; exits 1 when there is one.
+Prints each cycle and each wrong include (with the line that starts the
+path to it); exits 1 when there is one.
 """
+import collections
+import json
 import os
 import re
 import subprocess
@@ -19,17 +38,14 @@ import sys
 
 NODE = re.compile(r'^\s*"(node\d+)"\s*\[\s*label\s*=\s*"([^"]+)",\s*shape\s*=\s*(\w+)')
 EDGE = re.compile(r'^\s*"(node\d+)"\s*->\s*"(node\d+)"')
-
-# The application's folder: only it, the tests, the benchmarks and the tools
-# (which sit on top of everything) may include its headers.
-APP_FOLDER = "shell/app/"
-ON_TOP = ("shell/app/", "shell/tests/", "bench/", "tools/")
-# The shell's lower libraries build on these folders only.
-COMMON_FOLDER = "shell/common/"
-COMMON_MAY_INCLUDE = ("platform/", "resources/", "objectstore/", "shell/common/")
+INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+OBJECT_DIR = re.compile(r'CMakeFiles/([^/\s]+)\.dir/')
+# Folders that sit on top of every library: nothing of a library reaches them.
+ON_TOP = re.compile(r'(^|/)(tests|bench|tools)(/|$)')
 
 
 def read_graph(path):
+    """The static libraries and, for each, the libraries it links directly."""
     names, edges = {}, []
     with open(path, encoding="utf-8") as f:
         for line in f:
@@ -81,59 +97,174 @@ def find_cycles(graph):
     return parts
 
 
-def upward_includes(source_dir):
-    found = []
+def link_closures(graph):
+    closures = {}
+
+    def closure(lib):
+        if lib not in closures:
+            closures[lib] = set()  # a cycle is reported on its own
+            found = set()
+            for dep in graph[lib]:
+                found.add(dep)
+                found |= closure(dep)
+            closures[lib] = found
+        return closures[lib]
+
+    for lib in graph:
+        closure(lib)
+    return closures
+
+
+def source_owners(build_dir, configured_root, libraries):
+    """Each library's compiled sources, as paths relative to the source root."""
+    with open(os.path.join(build_dir, "compile_commands.json"), encoding="utf-8") as f:
+        commands = json.load(f)
+    owners = {}
+    for entry in commands:
+        m = OBJECT_DIR.search(entry.get("output", "") + " " + entry["command"])
+        if not m or m.group(1) not in libraries:
+            continue  # a program, a test or a tool: on top of everything
+        path = os.path.normpath(os.path.join(entry["directory"], entry["file"]))
+        rel = os.path.relpath(path, configured_root).replace(os.sep, "/")
+        if not rel.startswith("../"):
+            owners[rel] = m.group(1)
+    return owners
+
+
+def header_owners(source_dir, owners):
+    """Each header's library: its .cpp twin's, else its folder's only one."""
+    by_folder = collections.defaultdict(set)
+    for rel, lib in owners.items():
+        by_folder[os.path.dirname(rel)].add(lib)
+    headers = {}
+    for rel in project_files(source_dir):
+        if not rel.endswith(".h"):
+            continue
+        twin = rel[:-2] + ".cpp"
+        if twin in owners:
+            headers[rel] = owners[twin]
+        elif len(by_folder.get(os.path.dirname(rel), ())) == 1:
+            headers[rel] = next(iter(by_folder[os.path.dirname(rel)]))
+    return headers
+
+
+def project_files(source_dir):
     for root, dirs, files in os.walk(source_dir):
-        dirs[:] = [d for d in dirs if not d.startswith(".") and d != "build"]
+        dirs[:] = [d for d in dirs if not d.startswith(".") and d not in ("build", "demo")]
         for name in files:
-            if not name.endswith((".h", ".cpp")):
-                continue
-            path = os.path.join(root, name)
-            rel = os.path.relpath(path, source_dir).replace(os.sep, "/")
-            if rel.startswith(ON_TOP) or "/tests/" in "/" + rel:
-                continue
-            with open(path, encoding="utf-8", errors="replace") as f:
-                for number, line in enumerate(f, 1):
-                    if not line.startswith('#include "'):
-                        continue
-                    included = line.split('"')[1]
-                    if included.startswith(APP_FOLDER) or (
-                            rel.startswith(COMMON_FOLDER) and not included.startswith(COMMON_MAY_INCLUDE)):
-                        found.append(f"{rel}:{number}: {line.strip()}")
+            if name.endswith((".h", ".cpp")):
+                yield os.path.relpath(os.path.join(root, name), source_dir).replace(os.sep, "/")
+
+
+class Includes:
+    """The quoted includes of the tree's files, resolved as the compiler
+    would: beside the including file first, then from the repository root
+    (every library's one include root). System and generated headers, which
+    the source tree does not hold, are left out."""
+
+    def __init__(self, source_dir):
+        self.source_dir = source_dir
+        self.cache = {}
+
+    def of(self, rel):
+        if rel not in self.cache:
+            found = []
+            try:
+                with open(os.path.join(self.source_dir, rel), encoding="utf-8", errors="replace") as f:
+                    for number, line in enumerate(f, 1):
+                        m = INCLUDE.match(line)
+                        if m:
+                            target = self.resolve(rel, m.group(1))
+                            if target:
+                                found.append((number, line.strip(), target))
+            except OSError:
+                pass
+            self.cache[rel] = found
+        return self.cache[rel]
+
+    def resolve(self, rel, name):
+        for candidate in (os.path.join(os.path.dirname(rel), name), name):
+            candidate = os.path.normpath(candidate).replace(os.sep, "/")
+            if not candidate.startswith("../") and os.path.isfile(os.path.join(self.source_dir, candidate)):
+                return candidate
+        return None
+
+
+def wrong_includes(source_dir, owners, closures):
+    includes = Includes(source_dir)
+    found = []
+    for rel in sorted(owners):
+        lib = owners[rel]
+        allowed = closures.get(lib, set()) | {lib}
+        for number, line, first in includes.of(rel):
+            # Follow this include through headers of no library.
+            seen, todo = {first}, [first]
+            while todo:
+                reached = todo.pop()
+                owner = owners.get(reached)
+                if ON_TOP.search(reached) and owner is None:
+                    found.append(f"{rel}:{number}: {line}  ({lib} reaches {reached}, which no library may include)")
+                elif owner is None:
+                    for _, _, nxt in includes.of(reached):
+                        if nxt not in seen:
+                            seen.add(nxt)
+                            todo.append(nxt)
+                elif owner not in allowed:
+                    via = "" if reached == first else f" through {first}"
+                    found.append(f"{rel}:{number}: {line}  ({lib} reaches {reached} of {owner}{via}, "
+                                 f"which it does not link)")
     return found
 
 
-def main(argv):
-    if len(argv) >= 4 and argv[1] == "--configure":
-        source_dir, scratch, cmake = argv[2], argv[3], argv[4]
-        dot = os.path.join(scratch, "graph", "kestrane.dot")
-        os.makedirs(os.path.dirname(dot), exist_ok=True)
-        run = subprocess.run([cmake, "-S", source_dir, "-B", scratch, f"--graphviz={dot}"] + argv[5:],
-                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
-        if run.returncode != 0:
-            print(run.stdout)
-            print("configuring the project failed")
-            return 1
-    elif len(argv) == 3:
-        dot, source_dir = argv[1], argv[2]
-    else:
-        print(__doc__)
-        return 2
-
-    graph = read_graph(dot)
-    if "shell_app" not in graph or "shell" not in graph:
-        print(f"{dot}: the project's libraries are missing from the graph")
+def check(build_dir, source_dir=None):
+    cache = os.path.join(build_dir, "CMakeCache.txt")
+    configured_root = None
+    with open(cache, encoding="utf-8") as f:
+        for line in f:
+            if line.startswith("CMAKE_HOME_DIRECTORY:"):
+                configured_root = line.split("=", 1)[1].strip()
+    source_dir = source_dir or configured_root
+    graph = read_graph(os.path.join(build_dir, "graph", "kestrane.dot"))
+    if not graph:
+        print(f"{build_dir}: the project's libraries are missing from the graph")
         return 1
+    owners = source_owners(build_dir, configured_root, set(graph))
+    owners.update(header_owners(source_dir, owners))
     failed = False
     for part in find_cycles(graph):
         print("these libraries link each other: " + " ".join(part))
         failed = True
-    for line in upward_includes(source_dir):
-        print("includes a layer above it: " + line)
+    for line in wrong_includes(source_dir, owners, link_closures(graph)):
+        print("includes outside its link closure: " + line)
         failed = True
     if not failed:
-        print(f"{len(graph)} libraries, no cycle, no upward include")
+        print(f"{len(graph)} libraries, {len(owners)} files, no cycle, no include outside a library's link closure")
     return 1 if failed else 0
+
+
+def configure(source_dir, scratch, cmake, args):
+    dot = os.path.join(scratch, "graph", "kestrane.dot")
+    os.makedirs(os.path.dirname(dot), exist_ok=True)
+    run = subprocess.run([cmake, "-S", source_dir, "-B", scratch, f"--graphviz={dot}",
+                          "-DCMAKE_EXPORT_COMPILE_COMMANDS=ON"] + args,
+                         stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    if run.returncode != 0:
+        print(run.stdout)
+        print("configuring the project failed")
+        return False
+    return True
+
+
+def main(argv):
+    if len(argv) >= 5 and argv[1] == "--configure":
+        source_dir, scratch, cmake = argv[2], argv[3], argv[4]
+        if not configure(source_dir, scratch, cmake, argv[5:]):
+            return 1
+        return check(scratch)
+    if len(argv) in (2, 3) and not argv[1].startswith("-"):
+        return check(argv[1], argv[2] if len(argv) == 3 else None)
+    print(__doc__)
+    return 2
 
 
 if __name__ == "__main__":
