@@ -28,6 +28,10 @@ target_include_directories(kestrane_options INTERFACE "${KESTRANE_ROOT}")
 target_compile_options(kestrane_options INTERFACE
   -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers
   $<$<CXX_COMPILER_ID:Clang>:-Wno-unused-private-field>
+  # GCC 12's -Wrestrict misreads libstdc++'s own string concatenation and
+  # assignment once they are inlined at -O2 and above (a known false alarm
+  # of that release, reported inside <bits/char_traits.h>).
+  $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>>:-Wno-restrict>
   $<$<BOOL:${KESTRANE_WERROR}>:-Werror>)
 
 if(KESTRANE_SANITIZE)

@@ -212,7 +212,7 @@ void CFile::Abort() {
 }
 
 BOOL CFile::GetStatus(CFileStatus& rStatus) const {
-  std::memset(&rStatus, 0, sizeof rStatus);
+  rStatus = CFileStatus{};
   std::strncpy(rStatus.m_szFullName, m_strFileName, MAX_PATH - 1);
   if (m_hFile == hFileNull) return FALSE;
   FILETIME ftCreate = {}, ftAccess = {}, ftWrite = {};
@@ -231,7 +231,7 @@ BOOL CFile::GetStatus(CFileStatus& rStatus) const {
 }
 
 BOOL CFile::GetStatus(LPCTSTR lpszFileName, CFileStatus& rStatus) {
-  std::memset(&rStatus, 0, sizeof rStatus);
+  rStatus = CFileStatus{};
   if (lpszFileName == nullptr || *lpszFileName == '\0') return FALSE;
   if (std::strpbrk(lpszFileName, "*?") != nullptr) return FALSE;  // one file, never a pattern
   WIN32_FIND_DATAA fd = {};

@@ -415,10 +415,10 @@ void CString::Format(UINT nFormatID, ...) {
   strFormat.LoadString(nFormatID);
   va_list args;
   va_start(args, nFormatID);
-#pragma clang diagnostic push
-#pragma clang diagnostic ignored "-Wformat-nonliteral"
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
   FormatV(strFormat, args);
-#pragma clang diagnostic pop
+#pragma GCC diagnostic pop
   va_end(args);
 }
 
@@ -431,8 +431,8 @@ void CString::FormatV(LPCTSTR lpszFormat, va_list argList) {
   char szSmall[256];
   va_list args;
   va_copy(args, argList);
-#pragma clang diagnostic push
-#pragma clang diagnostic ignored "-Wformat-nonliteral"
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
   const int nNeeded = std::vsnprintf(szSmall, sizeof szSmall, lpszFormat, args);
   va_end(args);
   if (nNeeded < 0) {
@@ -450,7 +450,7 @@ void CString::FormatV(LPCTSTR lpszFormat, va_list argList) {
     va_end(args);
     *this = std::move(strResult);
   }
-#pragma clang diagnostic pop
+#pragma GCC diagnostic pop
   uselocale(previous);
 }
 

@@ -95,7 +95,7 @@ TEST_F(FileTest, ShareModesDecideWhetherASecondOpenSucceeds) {
     CFile second;
     CFileException e;
     EXPECT_EQ(second.Open("T:\\shared.dat", c.nSecond, &e) != FALSE, c.bSecondOpens);
-    if (!c.bSecondOpens) EXPECT_EQ(e.m_cause, CFileException::sharingViolation);
+    if (!c.bSecondOpens) { EXPECT_EQ(e.m_cause, CFileException::sharingViolation); }
   }
   // Closing the exclusive holder lets others in.
   CFile exclusive("T:\\SHARED.DAT", CFile::modeRead | CFile::shareExclusive);

@@ -22,6 +22,14 @@ namespace gdi {
 
 namespace {
 
+// A face name into a LOGFONT's fixed field: at most LF_FACESIZE - 1
+// characters, up to the source's end, always terminated.
+void CopyFaceName(char (&dst)[LF_FACESIZE], const char* src) {
+  const size_t n = strnlen(src, LF_FACESIZE - 1);
+  std::memcpy(dst, src, n);
+  dst[n] = '\0';
+}
+
 struct FaceEntry {
   const char* name;
   HostFontFamily family;
@@ -197,7 +205,7 @@ std::shared_ptr<RealFont> realizeFont(const Dc& dc) {
   LOGFONTA lf = dc.s.font ? dc.s.font->lf : LOGFONTA{};
   // Only what changes the rendering is part of the key.
   char face[LF_FACESIZE] = {};
-  std::strncpy(face, lf.lfFaceName, LF_FACESIZE - 1);
+  CopyFaceName(face, lf.lfFaceName);
   std::memcpy(lf.lfFaceName, face, LF_FACESIZE);
   Key key{lf, std::abs(int(dc.s.vpExt.cy)), std::abs(int(dc.s.winExt.cy)), std::abs(int(dc.s.vpExt.cx)),
           std::abs(int(dc.s.winExt.cx))};
@@ -376,7 +384,7 @@ int enumStyles(HDC hdc, const char* face, FONTENUMPROCA proc, LPARAM lParam, boo
     lf.lfOutPrecision = OUT_STROKE_PRECIS;
     lf.lfClipPrecision = CLIP_STROKE_PRECIS;
     lf.lfQuality = DRAFT_QUALITY;
-    std::strncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
+    CopyFaceName(lf.lfFaceName, face);
     const HostFontFamily fam = mapFace(lf, nullptr);
     lf.lfPitchAndFamily = BYTE(fam == HostFontFamily::Mono ? (FIXED_PITCH | FF_MODERN)
                                : fam == HostFontFamily::Serif ? (VARIABLE_PITCH | FF_ROMAN)

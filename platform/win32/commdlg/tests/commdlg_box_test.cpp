@@ -54,7 +54,7 @@ TEST(FolderLine, ShortensInTheMiddleKeepingTheDriveAndTheLastFolders) {
   for (const auto& c : cases) {
     std::string shown = FitFolderLine(c.folder, c.chars * 6, SixEach, nullptr);
     EXPECT_EQ(shown, c.shown) << c.folder << " in " << c.chars;
-    if (c.chars > 3) EXPECT_LE(SixEach(shown, nullptr), c.chars * 6) << c.folder << " in " << c.chars;
+    if (c.chars > 3) { EXPECT_LE(SixEach(shown, nullptr), c.chars * 6) << c.folder << " in " << c.chars; }
   }
 }
 

@@ -203,7 +203,7 @@ TEST(Edit, MultiLineWrapsAtBlanksAndAnswersLineQueries) {
     std::string line(buf, static_cast<size_t>(got));
     EXPECT_EQ(got, len);
     // Wrapped lines break after a blank, never inside a word.
-    if (i < lines - 2) EXPECT_EQ(line.back(), ' ') << line;
+    if (i < lines - 2) { EXPECT_EQ(line.back(), ' ') << line; }
     rebuilt += line;
     if (i == lines - 2) rebuilt += "\r\n";
   }

@@ -260,7 +260,7 @@ TEST(Text, GlyphsDrawExactlyTheirMasksInsideTheClip) {
           inked += want[k] == ink;
         }
         EXPECT_EQ(wrong, 0);
-        if (clip == None) EXPECT_GT(inked, 0);
+        if (clip == None) { EXPECT_GT(inked, 0); }
       }
     }
     SelectClipRgn(c.dc, nullptr);

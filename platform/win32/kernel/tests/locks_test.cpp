@@ -198,7 +198,7 @@ TEST_F(Locks, LockedRangeRefusesReadsAndWritesThroughOtherHandles) {
       std::string got;
       EXPECT_EQ(readAt(h, c.at, c.n, &got), c.refused ? static_cast<DWORD>(ERROR_LOCK_VIOLATION) : 0u)
           << "read " << c.at << "+" << c.n;
-      if (c.refused) EXPECT_EQ(got, "");
+      if (c.refused) { EXPECT_EQ(got, ""); }
     }
   }
   EXPECT_EQ(writeAt(other, 6, "x"), static_cast<DWORD>(ERROR_LOCK_VIOLATION));
@@ -247,7 +247,7 @@ TEST_F(Locks, OwnLockOpensOnlyWhatItCovers) {
     o.Offset = c.at;
     BOOL written = WriteFile(mine, "0123456789", c.n, &done, &o);
     EXPECT_EQ(!written, c.refused) << "write " << c.at << "+" << c.n;
-    if (c.refused) EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_LOCK_VIOLATION));
+    if (c.refused) { EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_LOCK_VIOLATION)); }
   }
   // Once the other handle lets go, the same transfer goes through.
   ASSERT_TRUE(UnlockFile(other, 5, 0, 3, 0));

@@ -68,7 +68,7 @@ TEST(GlobalMemory, ReAllocMovesOnlyWhatMayMove) {
     }
     char* q = static_cast<char*>(GlobalLock(h));
     EXPECT_STREQ(q, "contents");
-    if (r) EXPECT_EQ(q[kHuge - 1], 0);
+    if (r) { EXPECT_EQ(q[kHuge - 1], 0); }
     GlobalFree(h);
   }
   // Shrinking happens in place, locked or not.

@@ -208,7 +208,7 @@ TEST(Menu, KeysThatEndTheMenuTypeNothingIntoTheFocusWindow) {
     app.RunUntilIdle();
     EXPECT_EQ(typed, "") << "characters reached the field after the menu";
     ASSERT_EQ(f.commands.size(), c.expected ? 1u : 0u);
-    if (c.expected) EXPECT_EQ(f.commands[0], MAKEWPARAM(c.expected, 0));
+    if (c.expected) { EXPECT_EQ(f.commands[0], MAKEWPARAM(c.expected, 0)); }
     // With the menu gone the field takes typing again.
     Keys({{'A', 0}});
     app.RunUntilIdle();

@@ -64,7 +64,7 @@ TEST_F(Position, ClientAreaFollowsTheFrameOfEachStyle) {
     RECT adj = cr;
     OffsetRect(&adj, origin.x, origin.y);
     AdjustWindowRectEx(&adj, c.style, FALSE, c.exStyle);
-    if (!(c.style & (WS_VSCROLL | WS_HSCROLL))) EXPECT_TRUE(EqualRect(&adj, &wr)) << std::hex << c.style;
+    if (!(c.style & (WS_VSCROLL | WS_HSCROLL))) { EXPECT_TRUE(EqualRect(&adj, &wr)) << std::hex << c.style; }
     DestroyWindow(h);
   }
   EXPECT_EQ(GetSystemMetrics(SM_CYCAPTION), 18);
