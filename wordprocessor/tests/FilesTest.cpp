@@ -20,9 +20,32 @@ std::string NotReadable(const std::string& path) {
   return text;
 }
 
+// The header of the record with the given key (4 hex digits) in a native file.
+size_t RecordAt(const std::string& bytes, const char* key) {
+  for (size_t at = 0; at + 20 <= bytes.size();) {
+    if (bytes.compare(at, 4, key) == 0) return at;
+    at += 20 + std::stoul(bytes.substr(at + 4, 8), nullptr, 16);
+  }
+  return std::string::npos;
+}
+
+// The file with one byte changed.
+std::string WithByte(std::string bytes, size_t at, char value) {
+  bytes.at(at) = value;
+  return bytes;
+}
+
 TEST_F(FilesTest, DamagedAndForeignFilesAreReadOrRefusedAndNeverWrittenOver) {
   const std::string native = NativeDocumentBytes("A real document.");
   const std::string binary("\x00\x01\x02\x03\xFF\xFE\x80 binary \x7F\x00", 16);
+  // One damaged byte where the file says how much text it holds: the
+  // text's length ("10," after the string marker, 16 characters) one digit
+  // less, and the block list's key made that of a second information
+  // record, which would skip the text. Both once read as an empty document.
+  const size_t text = RecordAt(native, "0002"), blocks = RecordAt(native, "0001");
+  ASSERT_NE(text, std::string::npos);
+  ASSERT_NE(blocks, std::string::npos);
+  ASSERT_EQ(native.compare(text + 20, 4, std::string("\x00" "10,", 4)), 0);
   const struct {
     const char* name;
     std::string bytes;
@@ -32,6 +55,8 @@ TEST_F(FilesTest, DamagedAndForeignFilesAreReadOrRefusedAndNeverWrittenOver) {
     bool modified;
   } cases[] = {
       {"DAMAGED.PGF", native.substr(0, native.size() / 2), true, nullptr, false, false},
+      {"LENGTH.PGF", WithByte(native, text + 21, '0'), true, nullptr, false, false},
+      {"NESTED.PGF", WithByte(native, blocks + 3, '0'), true, nullptr, false, false},
       {"BINARY.PGF", binary, true, nullptr, false, false},
       {"PLAIN.PGF", "Just text\r\nin a .pgf name.", true, "Just text\r\nin a .pgf name.", false, false},
       {"NOTES.TXT", "Plain notes\r\nline two", false, "Plain notes\r\nline two", true, false},
