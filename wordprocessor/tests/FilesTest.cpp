@@ -14,9 +14,11 @@ namespace fs = std::filesystem;
 
 class FilesTest : public WordProcessorTest {};
 
-std::string NotReadable(const std::string& path) {
-  std::string text(std::strlen(kNotReadableFormat) + path.size() + 1, '\0');
-  text.resize(static_cast<size_t>(std::snprintf(text.data(), text.size(), kNotReadableFormat, path.c_str())));
+// The message for a file read as text (shown), or for one that could not
+// be read at all (nothing shown).
+std::string NotReadable(const std::string& path, const char* format = kNotReadableFormat) {
+  std::string text(std::strlen(format) + path.size() + 1, '\0');
+  text.resize(static_cast<size_t>(std::snprintf(text.data(), text.size(), format, path.c_str())));
   return text;
 }
 
@@ -49,19 +51,19 @@ TEST_F(FilesTest, DamagedAndForeignFilesAreReadOrRefusedAndNeverWrittenOver) {
   const struct {
     const char* name;
     std::string bytes;
-    bool toldNotReadable;  // the message, and the document gives up the path
-    const char* text;      // what the window shows ("" for anything)
+    const char* toldNotReadable;  // the message (its format), and the document gives up the path
+    const char* text;      // what the window shows (null: anything)
     bool keepsName;
     bool modified;
   } cases[] = {
-      {"DAMAGED.PGF", native.substr(0, native.size() / 2), true, nullptr, false, false},
-      {"LENGTH.PGF", WithByte(native, text + 21, '0'), true, nullptr, false, false},
-      {"NESTED.PGF", WithByte(native, blocks + 3, '0'), true, nullptr, false, false},
-      {"BINARY.PGF", binary, true, nullptr, false, false},
-      {"PLAIN.PGF", "Just text\r\nin a .pgf name.", true, "Just text\r\nin a .pgf name.", false, false},
-      {"NOTES.TXT", "Plain notes\r\nline two", false, "Plain notes\r\nline two", true, false},
-      {"REAL.TXT", native, false, "A real document.", true, false},
-      {"LETTER.DOC", "Dear friend", false, "Dear friend", false, false},
+      {"DAMAGED.PGF", native.substr(0, native.size() / 2), kNotReadableEmptyFormat, "", false, false},
+      {"LENGTH.PGF", WithByte(native, text + 21, '0'), kNotReadableEmptyFormat, "", false, false},
+      {"NESTED.PGF", WithByte(native, blocks + 3, '0'), kNotReadableEmptyFormat, "", false, false},
+      {"BINARY.PGF", binary, kNotReadableFormat, nullptr, false, false},
+      {"PLAIN.PGF", "Just text\r\nin a .pgf name.", kNotReadableFormat, "Just text\r\nin a .pgf name.", false, false},
+      {"NOTES.TXT", "Plain notes\r\nline two", nullptr, "Plain notes\r\nline two", true, false},
+      {"REAL.TXT", native, nullptr, "A real document.", true, false},
+      {"LETTER.DOC", "Dear friend", nullptr, "Dear friend", false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -71,8 +73,8 @@ TEST_F(FilesTest, DamagedAndForeignFilesAreReadOrRefusedAndNeverWrittenOver) {
     CVskPgView* pView = OpenWith(app->m_pWordProcessorTemplate, path);
     ASSERT_NE(pView, nullptr);
     const std::vector<std::string> shown = BoxesSince(before);
-    if (c.toldNotReadable) {
-      EXPECT_EQ(shown, std::vector<std::string>{NotReadable(path)});
+    if (c.toldNotReadable != nullptr) {
+      EXPECT_EQ(shown, std::vector<std::string>{NotReadable(path, c.toldNotReadable)});
     } else {
       EXPECT_TRUE(shown.empty());
     }
