@@ -5,8 +5,9 @@
 // hands the only child of an interior node to that node's parent, which
 // lifts the child's subtree by one level. A damaged tree
 // refuses the file; a damaged free list, a record that cannot be read, a
-// blob that overlaps anything else, or a tree of a class this program does
-// not know, opens it read-only.
+// blob that overlaps anything else, a tree of a class this program does
+// not know, a class list that holds another number of classes than the
+// header counts, or a file length off the 8-byte grid, opens it read-only.
 #include <algorithm>
 #include <iterator>
 #include <map>
@@ -43,6 +44,7 @@ struct Checker {
   bool unknown = false;
   bool recordDamaged = false;
   bool countDamaged = false;
+  bool classCountDamaged = false;
   DWORD entriesWalked = 0;  // entries of the last ID index walked
 
   DWORD LengthOf(CDbPersist* o) {
@@ -262,6 +264,10 @@ void CDbStore::VerifyStructure() {
       }
     }
     if (classes.size() > DB_MAX_CLASS_ID) DbThrowDamaged();
+    // The header counts the classes entered in the list (entries are never
+    // taken out): a list that holds another number lost classes, and with
+    // them every object the program would look for there.
+    if (classes.size() != m_dwClassCount) c.classCountDamaged = true;
     for (DWORD cls : classes) {
       CDbClass* leaf;
       int pos;
@@ -271,6 +277,11 @@ void CDbStore::VerifyStructure() {
       c.WalkTree(leaf, -1 - pos, 0, DB_CLASS_SUBCLASS, cls, false);
       for (int s = 0; s < leaf->E(pos)->indexCount; ++s) {
         const DbIndexSlot& slot = leaf->E(pos)->slots[s];
+        // Each index of a class has one slot: a second slot naming the same
+        // index hides the index the first one stood for (a walk in that
+        // order would find no object at all).
+        for (int t = 0; t < s; ++t)
+          if (leaf->E(pos)->slots[t].indexClassId == slot.indexClassId) DbThrowDamaged();
         // Slot 0 is the class's own index on object ID; the others name
         // index classes, never one of the kit's own trees. A slot naming the
         // wrong kind would send look-ups through the wrong entries (a sort
@@ -362,7 +373,13 @@ void CDbStore::VerifyStructure() {
       if (j < c.used.size() && c.used[j].mark < uint64_t(f.mark) + f.length) freeDamaged = true;
     }
   }
-  if (freeDamaged || blobDamaged || c.recordDamaged || c.unknown || c.countDamaged) {
+  // Every extent starts on the 8-byte grid and fills its length rounded up
+  // to 8, and the file ends where its last extent ends: a file whose length
+  // is off the grid was cut (or grown) by something other than a commit.
+  // Even a cut that took only the last extent's padding is damage: space
+  // handed out from that end would lie off the grid, and every save fail.
+  const bool lengthDamaged = (length & 7) != 0;
+  if (freeDamaged || blobDamaged || c.recordDamaged || c.unknown || c.countDamaged || c.classCountDamaged || lengthDamaged) {
     m_nStatus = DB_STATUS_DAMAGED;
     m_bReadOnlyDamaged = 1;
   }

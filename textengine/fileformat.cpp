@@ -5,7 +5,10 @@
 // Reading treats the file as untrusted: header digits must be hexadecimal,
 // a record's length must fit in the bytes left, a short read is an error,
 // positions are 64-bit and always move forward, and the bytes one read may
-// allocate are capped (READ_ALLOCATION_CAP).
+// allocate are capped (READ_ALLOCATION_CAP). A document reads whole or not
+// at all: the file must reach its end record, every count must agree with
+// the elements that follow it (filerecords.cpp), and the text records must
+// hold the whole text (CheckTextIsWhole).
 #include "textengine/fileformat.h"
 
 #include <algorithm>
@@ -212,6 +215,28 @@ int32_t ReadRecordBytes(RecordCursor* c, const uint8_t** bytes) {
 
 bool RecordHasItems(const RecordCursor* c) { return c->runLeft > 0 || (c->left > 0 && c->data[0] != ITEM_END); }
 
+int32_t ReadSoleRecordBytes(const RecordCursor* c, const uint8_t** bytes) {
+  *bytes = nullptr;
+  const uint8_t* p = c->data;
+  int64_t left = c->left;
+  if (c->runLeft > 0 || left < 1 || p[0] != ITEM_BYTES) return -1;
+  p++, left--;
+  uint64_t len = 0;
+  int digits = 0;
+  while (left > 0 && IsHexDigit(p[0])) {
+    if (++digits > 8) return -1;
+    len = (len << 4) | DigitValue(p[0]);
+    p++, left--;
+  }
+  if (digits == 0 || left < 1 || p[0] != ',') return -1;
+  p++, left--;
+  // The string and the end mark fill the rest of the data exactly: a length
+  // that says less would leave text unread, one that says more has none.
+  if (len + 1 != static_cast<uint64_t>(left) || p[len] != ITEM_END) return -1;
+  *bytes = p;
+  return static_cast<int32_t>(len);
+}
+
 int64_t MeasureRecordItems(RecordCursor c) {
   int64_t total = static_cast<int64_t>(c.runLeft) * 4;
   c.runLeft = 0;
@@ -259,6 +284,31 @@ int32_t BoundedCount(TextDocRecord* doc, int64_t count, int64_t dataLength, int6
   if (count > 0x7FFFFFF) count = 0x7FFFFFF;
   ChargeReadAllocation(doc, count * elementBytes);
   return static_cast<int32_t>(count);
+}
+
+// Every document this engine writes stores its text in key-2 records, one
+// per block, each with the block's start offset as its value; files of this
+// version also list the blocks (key 1). A file whose text records are
+// missing, overlap, leave gaps or disagree with the block list is damage,
+// never a document with less text: the text records' own bytes are the only
+// text there is, and a shorter document read from them would be saved over
+// the whole one. Files of other versions, which do not carry a block list
+// this reader knows, need their text records to follow one another from 0.
+void CheckTextIsWhole(TextDocRecord* doc, const DocReadState& state) {
+  MemoryGlobals* mg = doc->globals->memory;
+  if (!state.sawText) RaiseError(mg, ERR_BAD_DOCUMENT, nullptr);
+  std::vector<std::pair<int64_t, int64_t>> texts;  // (start, length)
+  for (const auto& t : state.texts) texts.emplace_back(t.first, static_cast<int64_t>(t.second.size()));
+  std::stable_sort(texts.begin(), texts.end());
+  if (state.sawBlocks && state.blocks.size() != texts.size()) RaiseError(mg, ERR_BAD_DOCUMENT, nullptr);
+  int64_t at = 0;
+  for (size_t i = 0; i < texts.size(); i++) {
+    if (texts[i].first != at) RaiseError(mg, ERR_BAD_DOCUMENT, nullptr);
+    if (state.sawBlocks &&
+        (state.blocks[i].first != texts[i].first || static_cast<int64_t>(state.blocks[i].second) - state.blocks[i].first != texts[i].second))
+      RaiseError(mg, ERR_BAD_DOCUMENT, nullptr);
+    at += texts[i].second;
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -706,15 +756,6 @@ EngineErr ReadDocumentFile(MemRef docRef, int32_t* position, const int16_t* keys
         if (!length) SetMemRefSize(scratch, 0);
         if (e || n != static_cast<int32_t>(length) || GetMemRefSize(scratch) != static_cast<int32_t>(length))
           RaiseError(mg, e && e != ERR_FILE_FAILED ? e : ERR_BAD_DOCUMENT, nullptr);
-        // A text record with data holds one string. Records that end early
-        // read as zeros (older versions wrote shorter ones), but data that
-        // is there and is not a string promises text the file does not
-        // hold: the document would read as missing that text, silently.
-        if (key == FILE_KEY_TEXT && length && (entry.flags & HANDLER_BUILTIN_READ)) {
-          const uint8_t marker = *static_cast<const uint8_t*>(LockMemRef(scratch));
-          UnlockMemRef(scratch);
-          if (marker != ITEM_BYTES) RaiseError(mg, ERR_BAD_DOCUMENT, nullptr);
-        }
         int32_t v = static_cast<int32_t>(value), len = static_cast<int32_t>(length);
         if (key == FILE_KEY_GLOBALS) {
           EngineGlobals copy = *g;
@@ -742,6 +783,9 @@ EngineErr ReadDocumentFile(MemRef docRef, int32_t* position, const int16_t* keys
     // boundary, so every record read was whole): taking it for the whole
     // document would lose the rest at the next save.
     if (!ended) RaiseError(mg, ERR_FILE_FAILED, nullptr);
+    // The text the built-in procedures gathered must be the whole text.
+    FileHandlerEntry textEntry;
+    if (FindFileHandler(list, FILE_KEY_TEXT, &textEntry) && (textEntry.flags & HANDLER_BUILTIN_READ)) CheckTextIsWhole(doc, state);
     FinishDocumentRead(doc, list);
   });
   if (err == ERR_STOP_READING) {

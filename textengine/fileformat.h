@@ -100,6 +100,11 @@ int32_t ReadRecordNumber(RecordCursor* c);
 // Answers the string's length and its first byte (or null); consumes it.
 int32_t ReadRecordBytes(RecordCursor* c, const uint8_t** bytes);
 bool RecordHasItems(const RecordCursor* c);  // more than the end mark is left
+// A record's data that is one byte string and nothing else (the form of a
+// text record): the marker, the length digits, the comma, exactly that many
+// bytes and the end mark as the last byte. Answers the length and the first
+// byte, or -1 when the data has any other form.
+int32_t ReadSoleRecordBytes(const RecordCursor* c, const uint8_t** bytes);
 int64_t MeasureRecordItems(RecordCursor c);
 
 // The handler table.

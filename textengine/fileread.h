@@ -20,6 +20,11 @@ struct DocReadState {
   std::vector<std::pair<int32_t, std::string>> texts;  // key-2 records: (start offset, bytes)
   int64_t allocated = 0;
   bool sawText = false;
+  // The document's own list of text blocks (key 1, read only from files of
+  // this version, whose layout of a block is known): (begin, end) of each
+  // block, which the text records must fill exactly.
+  bool sawBlocks = false;
+  std::vector<std::pair<int32_t, int32_t>> blocks;
   DocReadState* prev = nullptr;
 };
 
@@ -29,3 +34,6 @@ DocReadState* CurrentReadState(TextDocRecord* doc);
 void ChargeReadAllocation(TextDocRecord* doc, int64_t bytes);
 // The largest element count a record of dataLength bytes may claim.
 int32_t BoundedCount(TextDocRecord* doc, int64_t count, int64_t dataLength, int64_t elementBytes);
+// The text records of the document read must be all the text it has: see
+// fileformat.cpp. Raises ERR_BAD_DOCUMENT when they are not.
+void CheckTextIsWhole(TextDocRecord* doc, const DocReadState& state);

@@ -44,6 +44,18 @@ struct Writer {
 struct Reader {
   RecordCursor c;
   int32_t version;
+  TextDocRecord* doc = nullptr;
+  // Counted records: the header's count says how many elements follow.
+  // Each element it promises must be there (a record may end early inside
+  // its last element, as records of older versions do, but an element with
+  // nothing at all is one the file does not hold); and in a file of this
+  // version, whose layouts are known, nothing may follow the last one.
+  void ExpectElement() {
+    if (!RecordHasItems(&c)) RaiseError(doc->globals->memory, ERR_BAD_DOCUMENT, nullptr);
+  }
+  void ExpectNoMore() {
+    if (version == DOC_FILE_VERSION && RecordHasItems(&c)) RaiseError(doc->globals->memory, ERR_BAD_DOCUMENT, nullptr);
+  }
   int32_t n() { return ReadRecordNumber(&c); }
   int16_t s16() { return static_cast<int16_t>(n()); }
   // A 32-bit value that files of VERSION_BYTE_STRINGS carry as a byte string.
@@ -519,10 +531,12 @@ void ReadShape(TextDocRecord* d, Reader& r, EngineShape shape, int32_t count, in
   std::vector<EngineRect> rects;
   for (int32_t i = 0; i < count; i++) {
     EngineRect e;
+    r.ExpectElement();
     r.rect(&e);
     ClampRect(&e);
     rects.push_back(e);
   }
+  r.ExpectNoMore();
   SetMemRefSize(shape, count + 1);
   for (int32_t i = 0; i < count; i++) SetMemRefElement(shape, i + 1, &rects[static_cast<size_t>(i)]);
   RecomputeShapeBounds(shape);
@@ -532,7 +546,7 @@ void ReadShape(TextDocRecord* d, Reader& r, EngineShape shape, int32_t count, in
 // state bit asks to add to it; each record starts zeroed and is filled by
 // readOne.
 template <typename Rec, typename ReadOne>
-void ReadRecords(TextDocRecord* d, MemRef list, int32_t count, int32_t dataLength, uint32_t mergeState, ReadOne readOne) {
+void ReadRecords(TextDocRecord* d, Reader& r, MemRef list, int32_t count, int32_t dataLength, uint32_t mergeState, ReadOne readOne) {
   count = BoundedCount(d, count, dataLength, static_cast<int64_t>(GetMemRefElementSize(list)));
   int32_t first = (d->stateFlags & mergeState) ? GetMemRefSize(list) : 0;
   if (static_cast<int64_t>(first) + count > 0xFFFE) count = 0xFFFE - first;  // run indexes are 16-bit
@@ -541,9 +555,35 @@ void ReadRecords(TextDocRecord* d, MemRef list, int32_t count, int32_t dataLengt
   ResizeZeroed(list, first + count);
   for (int32_t i = 0; i < count; i++) {
     Rec rec{};
+    r.ExpectElement();
     readOne(&rec);
     SetMemRefElement(list, first + i, &rec);
   }
+  r.ExpectNoMore();
+}
+
+// Key 1 of a file of this version: the blocks the text records must fill.
+// Each block is 22 items, of which the reader needs its begin and end; the
+// blocks themselves are rebuilt from the text read.
+constexpr int BLOCK_ITEMS = 22;
+void ReadBlockList(Reader& r, int32_t count, int32_t dataLength, DocReadState* s) {
+  MemoryGlobals* mg = r.doc->globals->memory;
+  if (s->sawBlocks) RaiseError(mg, ERR_BAD_DOCUMENT, nullptr);  // the document has one list of its blocks
+  s->sawBlocks = true;
+  s->blocks.clear();
+  count = BoundedCount(r.doc, count, dataLength, 2 * sizeof(int32_t));
+  int32_t at = 0;
+  for (int32_t i = 0; i < count; i++) {
+    r.ExpectElement();
+    int32_t begin = r.n();
+    r.ExpectElement();
+    int32_t end = r.n();
+    if (begin != at || end < begin) RaiseError(mg, ERR_BAD_DOCUMENT, nullptr);
+    s->blocks.emplace_back(begin, end);
+    at = end;
+    for (int k = 2; k < BLOCK_ITEMS; k++) r.n();
+  }
+  r.ExpectNoMore();
 }
 
 bool ReadKey(TextDocRecord* d, int16_t key, MemRef data, int32_t* value, void* extra, int32_t* length) {
@@ -551,6 +591,7 @@ bool ReadKey(TextDocRecord* d, int16_t key, MemRef data, int32_t* value, void* e
   Reader r;
   OpenRecordCursor(&r.c, dataLength ? static_cast<const uint8_t*>(LockMemRef(data)) : nullptr, dataLength);
   r.version = d->docVersion;
+  r.doc = d;
   struct Unlock {
     MemRef m;
     int32_t n;
@@ -564,10 +605,20 @@ bool ReadKey(TextDocRecord* d, int16_t key, MemRef data, int32_t* value, void* e
     case FILE_KEY_DOC_INFO:
       ReadDocInfo(d, r);
       return true;
+    case FILE_KEY_TEXT_BLOCKS:
+      // Older and later layouts of a block are not known here: their text
+      // records alone say where the text goes.
+      if (extra && r.version == DOC_FILE_VERSION) ReadBlockList(r, *value, dataLength, static_cast<DocReadState*>(extra));
+      return true;
     case FILE_KEY_TEXT: {
       DocReadState* s = static_cast<DocReadState*>(extra);
-      const uint8_t* b;
-      int32_t len = ReadRecordBytes(&r.c, &b);
+      // A text record is one string and nothing else (a record with no data
+      // at all reads as no text). A string that says it is shorter than its
+      // record, or data of any other form, promises text the reader would
+      // not read: the document would come in short without a word.
+      const uint8_t* b = nullptr;
+      int32_t len = dataLength ? ReadSoleRecordBytes(&r.c, &b) : 0;
+      if (len < 0) RaiseError(d->globals->memory, ERR_BAD_DOCUMENT, nullptr);
       if (s) {
         s->sawText = true;
         s->texts.emplace_back(*value, std::string(b ? reinterpret_cast<const char*>(b) : "", static_cast<size_t>(len)));
@@ -578,30 +629,37 @@ bool ReadKey(TextDocRecord* d, int16_t key, MemRef data, int32_t* value, void* e
     case FILE_KEY_PARA_RUNS: {
       MemRef runs = key == FILE_KEY_STYLE_RUNS ? d->styleRuns : d->paragraphRuns;
       int32_t n = BoundedCount(d, *value, dataLength, sizeof(StyleRun));
-      if (n < 2) return true;  // FinishDocumentRead keeps the present runs valid
-      SetMemRefSize(runs, n);
+      std::vector<StyleRun> read;
       for (int32_t i = 0; i < n; i++) {
         StyleRun run{};
+        r.ExpectElement();
         run.offset = r.n();
         run.index = static_cast<uint16_t>(r.n());
-        SetMemRefElement(runs, i, &run);
+        read.push_back(run);
       }
+      r.ExpectNoMore();
+      if (n < 2) return true;  // FinishDocumentRead keeps the present runs valid
+      SetMemRefSize(runs, n);
+      for (int32_t i = 0; i < n; i++) SetMemRefElement(runs, i, &read[static_cast<size_t>(i)]);
       return true;
     }
     case FILE_KEY_STYLES:
       d->insertStyleIndex = static_cast<uint16_t>(r.n());
-      ReadRecords<StyleRecord>(d, d->styles, *value, dataLength, DOC_STATE_MERGE_STYLES, [&](StyleRecord* s) { ReadStyle(d, r, s); });
+      ReadRecords<StyleRecord>(d, r, d->styles, *value, dataLength, DOC_STATE_MERGE_STYLES, [&](StyleRecord* s) { ReadStyle(d, r, s); });
       return true;
     case FILE_KEY_PARAGRAPHS:
-      ReadRecords<ParagraphRecord>(d, d->paragraphs, *value, dataLength, DOC_STATE_MERGE_PARAGRAPHS,
+      ReadRecords<ParagraphRecord>(d, r, d->paragraphs, *value, dataLength, DOC_STATE_MERGE_PARAGRAPHS,
                                    [&](ParagraphRecord* p) { ReadParagraph(d, r, p); });
       return true;
     case FILE_KEY_FONTS:
-      ReadRecords<FontRecord>(d, d->fonts, *value, dataLength, DOC_STATE_MERGE_FONTS, [&](FontRecord* f) { ReadFont(r, f); });
+      ReadRecords<FontRecord>(d, r, d->fonts, *value, dataLength, DOC_STATE_MERGE_FONTS, [&](FontRecord* f) { ReadFont(r, f); });
       return true;
     case FILE_KEY_VIS_AREA:
       // An empty visible area would leave nothing to draw into: keep the present one.
-      if (*value > 0) ReadShape(d, r, d->visArea, *value, dataLength);
+      if (*value > 0)
+        ReadShape(d, r, d->visArea, *value, dataLength);
+      else
+        r.ExpectNoMore();
       if (r.version <= 0x1000B && ShapeRectCount(d->visArea) > 0) {
         EngineRect b;
         GetShapeRect(d->visArea, 1, &b);
@@ -617,6 +675,7 @@ bool ReadKey(TextDocRecord* d, int16_t key, MemRef data, int32_t* value, void* e
       for (int32_t i = 0; i < count + 2; i++) {
         SelectionPoint p{};
         if (i < count) {
+          r.ExpectElement();
           p.offset = r.n(), p.unitRange[0] = r.n(), p.unitRange[1] = r.n(), p.clickPoint.v = r.n(), p.clickPoint.h = r.n();
           p.lineIndex = static_cast<uint16_t>(r.n());
           p.pos.h = r.n();
@@ -625,11 +684,18 @@ bool ReadKey(TextDocRecord* d, int16_t key, MemRef data, int32_t* value, void* e
         }
         SetMemRefElement(d->selection, i, &p);
       }
+      r.ExpectNoMore();
       d->selectionCount = static_cast<uint16_t>(count / 2);
       return true;
     }
     case FILE_KEY_RANGES: {
       int32_t pairs = BoundedCount(d, *value, dataLength, 8);
+      std::vector<int32_t> ends;
+      for (int32_t i = 0; i < 2 * pairs; i++) {
+        if (i % 2 == 0) r.ExpectElement();
+        ends.push_back(r.n());
+      }
+      r.ExpectNoMore();
       if (pairs == 0) {
         DisposeMemRefIfAny(d->copiedRanges);
         d->copiedRanges = nullptr;
@@ -637,10 +703,7 @@ bool ReadKey(TextDocRecord* d, int16_t key, MemRef data, int32_t* value, void* e
       }
       if (!d->copiedRanges || !*d->copiedRanges) d->copiedRanges = AllocMemRef(d->globals->memory, sizeof(int32_t), 0, 4, false);
       SetMemRefSize(d->copiedRanges, 2 * pairs);
-      for (int32_t i = 0; i < 2 * pairs; i++) {
-        int32_t v = r.n();
-        SetMemRefElement(d->copiedRanges, i, &v);
-      }
+      for (int32_t i = 0; i < 2 * pairs; i++) SetMemRefElement(d->copiedRanges, i, &ends[static_cast<size_t>(i)]);
       return true;
     }
     case FILE_KEY_PAGE_INFO: ReadPageInfo(d, r); return true;
@@ -651,9 +714,11 @@ bool ReadKey(TextDocRecord* d, int16_t key, MemRef data, int32_t* value, void* e
       if (!values || !*values) values = AllocMemRef(d->globals->memory, sizeof(int32_t), 0, 4, false);
       SetMemRefSize(values, n);
       for (int32_t i = 0; i < n; i++) {
+        r.ExpectElement();
         int32_t v = r.n();
         SetMemRefElement(values, i, &v);
       }
+      r.ExpectNoMore();
       return true;
     }
     case FILE_KEY_GLOBALS: {
@@ -673,7 +738,7 @@ bool ReadKey(TextDocRecord* d, int16_t key, MemRef data, int32_t* value, void* e
       if (*value == ERR_NO_HANDLER || *value == ERR_GLOBALS_DIFFER) *value = 0;
       return true;
     default:
-      return true;  // key 1 (blocks are rebuilt from the text read), key 3 (lines are laid out anew), and keys of others
+      return true;  // key 3 (lines are laid out anew) and keys of others
   }
 }
 

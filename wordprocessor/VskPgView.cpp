@@ -2,6 +2,7 @@
 #include "wordprocessor/VskPgView.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "resources/resource.h"
@@ -21,6 +22,8 @@ const char kDraftingTitle[] = "Drafting: Word Processor";
 const char kNotReadableFormat[] =
     "%s could not be read as a document. Its text is shown here; to keep that file as it is, your work will be "
     "saved under a name you choose.";
+const char kNotReadableEmptyFormat[] =
+    "%s could not be read as a document. To keep that file as it is, your work will be saved under a name you choose.";
 
 namespace {
 constexpr double kLetterWidthInches = 8.5;
@@ -116,8 +119,11 @@ void CVskPgView::ReadDocumentFile() {
   if ((bNativeName && kind == CTextEditDoc::kReadAsText) || bUnreadable) {
     pDoc->SetPathName("", FALSE);
     pDoc->SetModifiedFlag(FALSE);
-    std::string text(sizeof kNotReadableFormat + static_cast<size_t>(path.GetLength()), '\0');
-    std::snprintf(text.data(), text.size(), kNotReadableFormat, static_cast<LPCTSTR>(path));
+    // A damaged document is refused whole (the control keeps nothing of
+    // it), so only a file read as text has any text to show.
+    const char* format = bUnreadable ? kNotReadableEmptyFormat : kNotReadableFormat;
+    std::string text(std::strlen(format) + static_cast<size_t>(path.GetLength()) + 1, '\0');
+    std::snprintf(text.data(), text.size(), format, static_cast<LPCTSTR>(path));
     AfxMessageBox(text.c_str(), MB_OK | MB_ICONEXCLAMATION);
     return;
   }

@@ -43,5 +43,9 @@ class CPageLessonView : public CVskPgView {
 
 // The title of the Drafting stage's window.
 extern const char kDraftingTitle[];
-// Told when a file could not be read as a document (%s: the path).
+// Told when a file named as a document turned out to be plain text, which
+// the window shows (%s: the path).
 extern const char kNotReadableFormat[];
+// Told when a file could not be read at all, a damaged document among them:
+// the window shows none of it (%s: the path).
+extern const char kNotReadableEmptyFormat[];

@@ -1,5 +1,6 @@
 // Hand-made damaged files: each is refused, or opened read-only, without a
 // crash, and none is ever written.
+#include <cstdio>
 #include <functional>
 #include <map>
 #include "objectstore/DbCursor.h"
@@ -429,4 +430,60 @@ TEST_F(DamageTest, EachOpeningIsCheckedOnItsOwn) {
     EXPECT_EQ(s->GetStatus() == DB_STATUS_DAMAGED, expect == ReadOnly);
     EXPECT_EQ(s->IsReadOnly() != 0, expect == ReadOnly);
   }
+}
+
+// A file cut short by any amount, from one byte on. Every extent of a store
+// starts on the 8-byte grid from 256 and fills its length rounded up to 8,
+// so the file ends on the grid at the end of its last extent: a file of any
+// other length has lost something (a cut of a byte or two took only the
+// last extent's padding, but the store would then hand out space off the
+// grid and every save would fail). Each cut copy is refused or opens
+// read-only as damaged, and none is ever written. Every cut of the last
+// two kilobytes is tried, and every 97th of the rest.
+TEST_F(DamageTest, AFileCutByAnyAmountIsRefusedOrOpensReadOnly) {
+  File good = Sample();
+  {
+    // The last source added has a text longer than any hole: its record and
+    // its blob go at the end of the file, and neither fills its last 8 bytes.
+    std::unique_ptr<CDbStore> s;
+    ASSERT_TRUE(OpenCopy(good, "C:\\WHOLE.DB", &s));
+    EXPECT_EQ(s->GetStatus(), DB_STATUS_OK);
+    EXPECT_FALSE(s->IsReadOnly());
+    auto* r = new TestBook;
+    r->m_title = std::string(1001, 'x');
+    r->m_author = "abc";
+    s->AddObject(r);
+    r->Release();
+    s->Commit(0);
+    s.reset();
+    good = fs.GetFile("C:\\WHOLE.DB");
+  }
+  ASSERT_EQ(good.size() % 8, 0u);
+  std::vector<size_t> cuts;
+  for (size_t cut = 1; cut <= 2 * 1024 && cut < good.size(); ++cut) cuts.push_back(cut);
+  for (size_t cut = 2 * 1024 + 97; cut < good.size(); cut += 97) cuts.push_back(cut);
+  long tried = 0, refused = 0, readOnly = 0, whole = 0;
+  for (size_t cut : cuts) {
+    SCOPED_TRACE(testing::Message() << cut << " bytes cut of " << good.size());
+    const File bad(good.begin(), good.end() - long(cut));
+    std::unique_ptr<CDbStore> s;
+    ++tried;
+    if (!OpenCopy(bad, "C:\\CUT.DB", &s)) {
+      ++refused;
+      continue;
+    }
+    if (s->GetStatus() == DB_STATUS_DAMAGED && s->IsReadOnly()) {
+      ++readOnly;
+    } else {
+      ++whole;
+      ADD_FAILURE() << "opened as whole";
+    }
+    AddOneAndCommit(s.get());
+    s.reset();
+    EXPECT_EQ(fs.GetFile("C:\\CUT.DB"), bad);
+  }
+  std::printf("store of %zu bytes: %ld cut copies tried, %ld opened whole, %ld refused, %ld opened read-only\n", good.size(), tried,
+              whole, refused, readOnly);
+  EXPECT_EQ(whole, 0);
+  EXPECT_GT(readOnly, 0);
 }

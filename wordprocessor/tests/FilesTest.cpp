@@ -14,29 +14,56 @@ namespace fs = std::filesystem;
 
 class FilesTest : public WordProcessorTest {};
 
-std::string NotReadable(const std::string& path) {
-  std::string text(std::strlen(kNotReadableFormat) + path.size() + 1, '\0');
-  text.resize(static_cast<size_t>(std::snprintf(text.data(), text.size(), kNotReadableFormat, path.c_str())));
+// The message for a file read as text (shown), or for one that could not
+// be read at all (nothing shown).
+std::string NotReadable(const std::string& path, const char* format = kNotReadableFormat) {
+  std::string text(std::strlen(format) + path.size() + 1, '\0');
+  text.resize(static_cast<size_t>(std::snprintf(text.data(), text.size(), format, path.c_str())));
   return text;
+}
+
+// The header of the record with the given key (4 hex digits) in a native file.
+size_t RecordAt(const std::string& bytes, const char* key) {
+  for (size_t at = 0; at + 20 <= bytes.size();) {
+    if (bytes.compare(at, 4, key) == 0) return at;
+    at += 20 + std::stoul(bytes.substr(at + 4, 8), nullptr, 16);
+  }
+  return std::string::npos;
+}
+
+// The file with one byte changed.
+std::string WithByte(std::string bytes, size_t at, char value) {
+  bytes.at(at) = value;
+  return bytes;
 }
 
 TEST_F(FilesTest, DamagedAndForeignFilesAreReadOrRefusedAndNeverWrittenOver) {
   const std::string native = NativeDocumentBytes("A real document.");
   const std::string binary("\x00\x01\x02\x03\xFF\xFE\x80 binary \x7F\x00", 16);
+  // One damaged byte where the file says how much text it holds: the
+  // text's length ("10," after the string marker, 16 characters) one digit
+  // less, and the block list's key made that of a second information
+  // record, which would skip the text. Both once read as an empty document.
+  const size_t text = RecordAt(native, "0002"), blocks = RecordAt(native, "0001");
+  ASSERT_NE(text, std::string::npos);
+  ASSERT_NE(blocks, std::string::npos);
+  ASSERT_EQ(native.compare(text + 20, 4, std::string("\x00" "10,", 4)), 0);
   const struct {
     const char* name;
     std::string bytes;
-    bool toldNotReadable;  // the message, and the document gives up the path
-    const char* text;      // what the window shows ("" for anything)
+    const char* toldNotReadable;  // the message (its format), and the document gives up the path
+    const char* text;      // what the window shows (null: anything)
     bool keepsName;
     bool modified;
   } cases[] = {
-      {"DAMAGED.PGF", native.substr(0, native.size() / 2), true, nullptr, false, false},
-      {"BINARY.PGF", binary, true, nullptr, false, false},
-      {"PLAIN.PGF", "Just text\r\nin a .pgf name.", true, "Just text\r\nin a .pgf name.", false, false},
-      {"NOTES.TXT", "Plain notes\r\nline two", false, "Plain notes\r\nline two", true, false},
-      {"REAL.TXT", native, false, "A real document.", true, false},
-      {"LETTER.DOC", "Dear friend", false, "Dear friend", false, false},
+      {"DAMAGED.PGF", native.substr(0, native.size() / 2), kNotReadableEmptyFormat, "", false, false},
+      {"LENGTH.PGF", WithByte(native, text + 21, '0'), kNotReadableEmptyFormat, "", false, false},
+      {"NESTED.PGF", WithByte(native, blocks + 3, '0'), kNotReadableEmptyFormat, "", false, false},
+      {"BINARY.PGF", binary, kNotReadableFormat, nullptr, false, false},
+      {"PLAIN.PGF", "Just text\r\nin a .pgf name.", kNotReadableFormat, "Just text\r\nin a .pgf name.", false, false},
+      {"NOTES.TXT", "Plain notes\r\nline two", nullptr, "Plain notes\r\nline two", true, false},
+      {"REAL.TXT", native, nullptr, "A real document.", true, false},
+      {"LETTER.DOC", "Dear friend", nullptr, "Dear friend", false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -46,8 +73,8 @@ TEST_F(FilesTest, DamagedAndForeignFilesAreReadOrRefusedAndNeverWrittenOver) {
     CVskPgView* pView = OpenWith(app->m_pWordProcessorTemplate, path);
     ASSERT_NE(pView, nullptr);
     const std::vector<std::string> shown = BoxesSince(before);
-    if (c.toldNotReadable) {
-      EXPECT_EQ(shown, std::vector<std::string>{NotReadable(path)});
+    if (c.toldNotReadable != nullptr) {
+      EXPECT_EQ(shown, std::vector<std::string>{NotReadable(path, c.toldNotReadable)});
     } else {
       EXPECT_TRUE(shown.empty());
     }

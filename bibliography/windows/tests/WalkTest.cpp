@@ -397,22 +397,27 @@ TEST_F(BibliographyWalk, AfterNewTheTitleIsTypedWithoutAClick) {
   Picture("typed-after-new");
 }
 
-// A bibliography cut short, by how much is lost: nothing the store uses (it
-// opens whole); the last texts (it opens read-only, says so once, counts
-// only the sources it can read, and a save says why it cannot write); every
-// source's text (no source can be shown); into the records themselves
-// (refused). The file is never written.
+// A bibliography cut short, by how much is lost: nothing (it opens whole);
+// only the padding after the last text (every source can still be read, but
+// the file's length is off the 8-byte grid the store hands space out on,
+// and every save would fail: it opens read-only and says so); the last
+// texts (it opens read-only, says so once, counts only the sources it
+// can read, and a save says why it cannot write); every source's text (no
+// source can be shown); into the records themselves (refused). The file is
+// never written.
 TEST_F(BibliographyWalk, ACutBibliographyOpensReadOnlyAndSaysSoOnce) {
   StartAsStudent();
   ASSERT_TRUE(WriteSampleBibliography((kUser + "WHOLE.BIB").c_str()));
   const std::string host = demo.top() + "/" + kHostUser;
   const std::string good = ReadHost(host + "WHOLE.BIB");
-  enum Expect { Whole, ReadOnly, NoSource, Refused };
+  enum Expect { Whole, ReadOnlyAll, ReadOnly, NoSource, Refused };
   struct Case {
     size_t cut;
     Expect expect;
   };
-  const Case cases[] = {{0, Whole}, {60, ReadOnly}, {200, ReadOnly}, {350, ReadOnly}, {450, NoSource}, {1000, Refused}};
+  // The sample's last text leaves one byte of its last 8 unused.
+  const Case cases[] = {{0, Whole},     {1, ReadOnlyAll}, {2, ReadOnly},  {4, ReadOnly},
+                        {60, ReadOnly}, {200, ReadOnly},  {350, ReadOnly}, {450, NoSource}, {1000, Refused}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.cut << " bytes cut");
     const std::string name = "CUT" + std::to_string(c.cut) + ".BIB";
@@ -430,11 +435,15 @@ TEST_F(BibliographyWalk, ACutBibliographyOpensReadOnlyAndSaysSoOnce) {
         ASSERT_NE(doc, nullptr);
         EXPECT_EQ(doc->m_nSourceCount, 6);
         break;
+      case ReadOnlyAll:
       case ReadOnly:
         EXPECT_EQ(shown, std::vector<std::string>{kBibDamagedMessage});
         ASSERT_NE(doc, nullptr);
         EXPECT_GT(doc->m_nSourceCount, 0);
-        EXPECT_LT(doc->m_nSourceCount, 6);
+        if (c.expect == ReadOnlyAll)
+          EXPECT_EQ(doc->m_nSourceCount, 6);
+        else
+          EXPECT_LT(doc->m_nSourceCount, 6);
         EXPECT_FALSE(doc->OnSaveDocument((kUser + name).c_str()));
         EXPECT_EQ(BoxTexts().back(), kBibDamagedMessage);
         break;
