@@ -166,6 +166,11 @@ BOOL CGuidDoc::OnSaveDocument(LPCTSTR) {
 BOOL CGuidDoc::SaveModified() {
   // A document the navigator has not given its path yet has no draft.
   if (GetPathName().IsEmpty()) return TRUE;
+  // Only a draft that was changed here is written: a window opened and
+  // closed without an edit leaves the draft on disk as it was (and a draft
+  // that did not exist yet is not made empty).
+  CGuidLine* pView = GetGuidelineView();
+  if (pView == nullptr || !pView->IsDraftModified()) return TRUE;
   return OnSaveDocument(GetPathName());
 }
 
@@ -222,6 +227,9 @@ void CGuidDoc::OnFileSaveCopy() {
     AfxMessageBox(DraftUnreadableMessage(GetPathName()), MB_OK | MB_ICONEXCLAMATION);
     return;
   }
+  // A copy is only a copy: the draft itself stays as changed as it was, so
+  // closing the window still saves it.
+  const BOOL bDraftModified = pView->IsDraftModified();
   try {
     if (bText)
       pView->SaveDraftText(strName);
@@ -231,4 +239,5 @@ void CGuidDoc::OnFileSaveCopy() {
     ReportSaveLoadException(strName, e, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
     e->Delete();
   }
+  if (strName != strDraft) pView->MarkDraftModified(bDraftModified);
 }

@@ -6,9 +6,11 @@
 // its pane over the draft (through a temporary file, so a failed save keeps
 // the old draft whole).
 //
-// The draft is saved whenever the framework asks (closing, exit), changed
-// or not; a save that fails while the window closes asks whether to close
-// without saving. A draft the pane could not read is never written over.
+// The draft is saved when the framework asks (closing, exit) and it was
+// changed in the pane: an unchanged draft is never rewritten, and a missing
+// one is not made empty. A save that fails while the window closes asks
+// whether to close without saving. A draft the pane could not read (not a
+// document, or one whose reading failed part-way) is never written over.
 #pragma once
 
 #include "platform/afx/afxwin.h"

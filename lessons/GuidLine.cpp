@@ -406,7 +406,20 @@ void CGuidLine::OnFormatFont() {
 void CGuidLine::SaveDraft(const CString& strPath) {
   if (strPath.IsEmpty()) return;
   if (m_wndDraft.GetSafeHwnd() == nullptr) AfxThrowFileException(CFileException::generic, -1, strPath);
-  SaveControlToFile(m_wndDraft.GetSafeHwnd(), strPath, true);
+  // The control counts itself unchanged once it has written its document,
+  // even when the file could not be put in place after: the change is kept
+  // then, so the next save (the window's close) still writes it.
+  const BOOL bModified = m_wndDraft.IsModified();
+  try {
+    SaveControlToFile(m_wndDraft.GetSafeHwnd(), strPath, true);
+  } catch (CException*) {
+    if (bModified) MarkDraftModified(TRUE);
+    throw;
+  }
+}
+
+void CGuidLine::MarkDraftModified(BOOL bModified) {
+  if (m_wndDraft.GetSafeHwnd() != nullptr) m_wndDraft.SendMessage(EM_SETMODIFY, bModified, 0);
 }
 
 void CGuidLine::SaveDraftText(const CString& strPath) {

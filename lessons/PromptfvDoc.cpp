@@ -219,7 +219,19 @@ BOOL CPromptfvDoc::SaveModified() {
   // A document the navigator has not given its path yet has no stage file:
   // the framework's own question decides (it asks only when modified).
   if (GetPathName().IsEmpty()) return CDocument::SaveModified();
+  // A reply typed but not yet stored counts: it is stored first.
+  OnCommitEdits();
+  // Only what changed is written: replies left as they were keep their
+  // files as they are, and a new document nobody answered makes none.
+  if (!IsModified()) return TRUE;
+  if (m_bNewDocument && !HasAnyReply()) return TRUE;
   return OnSaveDocument(GetPathName());
+}
+
+BOOL CPromptfvDoc::HasAnyReply() const {
+  for (int i = 0; i < m_arrReplies.GetSize(); ++i)
+    if (!m_arrReplies[i].IsEmpty()) return TRUE;
+  return FALSE;
 }
 
 BOOL CPromptfvDoc::CanCloseFrame(CFrameWnd* pFrame) {

@@ -33,6 +33,9 @@ BOOL CADJPageDoc::SaveModified() {
   // A journal whose file could not be read as a document has no path and
   // asks for a name rather than writing over that file.
   if (m_strPathName.IsEmpty()) return SaveModifiedAsking();
+  // A journal or announcement nobody changed is left as it is on disk (a
+  // new one is not made).
+  if (!HasChanges()) return TRUE;
   return OnSaveDocument(m_strPathName);
 }
 

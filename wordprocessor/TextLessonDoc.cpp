@@ -16,6 +16,8 @@ BOOL CTextLessonDoc::SaveModified() {
   // Without a path (its file could not be read as a document) the draft is
   // never written silently: the user is asked as in the word processor.
   if (m_strPathName.IsEmpty()) return SaveModifiedAsking();
+  // A draft nobody changed is left as it is on disk (a new one is not made).
+  if (!HasChanges()) return TRUE;
   return OnSaveDocument(m_strPathName);
 }
 
