@@ -167,10 +167,13 @@ BOOL CGuidDoc::SaveModified() {
   // A document the navigator has not given its path yet has no draft.
   if (GetPathName().IsEmpty()) return TRUE;
   // Only a draft that was changed here is written: a window opened and
-  // closed without an edit leaves the draft on disk as it was (and a draft
-  // that did not exist yet is not made empty).
+  // closed without an edit leaves the draft on disk as it was. A draft that
+  // does not exist yet is made by the first close, as the navigator marked
+  // the new document.
   CGuidLine* pView = GetGuidelineView();
-  if (pView == nullptr || !pView->IsDraftModified()) return TRUE;
+  if (pView == nullptr) return TRUE;
+  const BOOL bNewDraft = IsModified() && !FileExists(GetPathName());
+  if (!pView->IsDraftModified() && !bNewDraft) return TRUE;
   return OnSaveDocument(GetPathName());
 }
 

@@ -7,8 +7,8 @@
 // the old draft whole).
 //
 // The draft is saved when the framework asks (closing, exit) and it was
-// changed in the pane: an unchanged draft is never rewritten, and a missing
-// one is not made empty. A save that fails while the window closes asks
+// changed in the pane: an unchanged draft is never rewritten (a missing one
+// is made by the first close). A save that fails while the window closes asks
 // whether to close without saving. A draft the pane could not read (not a
 // document, or one whose reading failed part-way) is never written over.
 #pragma once

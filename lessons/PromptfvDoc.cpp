@@ -8,6 +8,7 @@
 #include "platform/afx/File.h"
 #include "resources/resource.h"
 #include "shell/common/AssignmentContext.h"
+#include "shell/common/Folders.h"
 #include "shell/common/ShellServices.h"
 #include "shell/common/WaitCursor.h"
 #include "wordprocessor/SafeSave.h"
@@ -222,16 +223,10 @@ BOOL CPromptfvDoc::SaveModified() {
   // A reply typed but not yet stored counts: it is stored first.
   OnCommitEdits();
   // Only what changed is written: replies left as they were keep their
-  // files as they are, and a new document nobody answered makes none.
-  if (!IsModified()) return TRUE;
-  if (m_bNewDocument && !HasAnyReply()) return TRUE;
+  // files as they are. A reply document that does not exist yet is made by
+  // the first close.
+  if (!IsModified() && FileExists(GetPathName())) return TRUE;
   return OnSaveDocument(GetPathName());
-}
-
-BOOL CPromptfvDoc::HasAnyReply() const {
-  for (int i = 0; i < m_arrReplies.GetSize(); ++i)
-    if (!m_arrReplies[i].IsEmpty()) return TRUE;
-  return FALSE;
 }
 
 BOOL CPromptfvDoc::CanCloseFrame(CFrameWnd* pFrame) {

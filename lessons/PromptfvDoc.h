@@ -5,10 +5,10 @@
 // question, question file name, question file title, replies) with a
 // plain-text export (.TXT) beside it on every successful save.
 //
-// The document saves when it is asked to close and a reply was changed,
-// without asking (replies left as they were are not rewritten, and a new
-// document nobody answered makes no files); a save that fails at the close
-// asks whether to close without saving.
+// The document saves when it is asked to close and a reply was changed (or
+// its file does not exist yet), without asking: replies left as they were
+// are not rewritten. A save that fails at the close asks whether to close
+// without saving.
 #pragma once
 
 #include "platform/afx/afxwin.h"
@@ -54,8 +54,6 @@ class CPromptfvDoc : public CDocument {
   BOOL OnOpenDocument(LPCTSTR lpszPathName) override;
   BOOL OnSaveDocument(LPCTSTR lpszPathName) override;
   BOOL SaveModified() override;
-  // Whether any question has a reply.
-  BOOL HasAnyReply() const;
   BOOL CanCloseFrame(CFrameWnd* pFrame) override;
   void OnFileSaveCopy();
   void OnUpdateFileSave(CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); }

@@ -551,16 +551,20 @@ class WaysOutTest : public NavigatorTest {
   void AgeFiles() const {
     for (const auto& [path, seen] : Snapshot()) fs::last_write_time(path, seen.time - std::chrono::hours(24));
   }
-  static std::string Differences(const std::map<std::string, Seen>& before, const std::map<std::string, Seen>& after) {
+  // What changed among the files, one line each; new files whose path
+  // starts with `mayAppear` (when given) are left out.
+  static std::string Differences(const std::map<std::string, Seen>& before, const std::map<std::string, Seen>& after,
+                                 const std::string& mayAppear = std::string()) {
     std::string out;
     for (const auto& [path, seen] : after) {
       const auto it = before.find(path);
-      if (it == before.end())
-        out += "\n  new: " + path;
-      else if (it->second.bytes != seen.bytes)
+      if (it == before.end()) {
+        if (mayAppear.empty() || path.rfind(mayAppear, 0) != 0) out += "\n  new: " + path;
+      } else if (it->second.bytes != seen.bytes) {
         out += "\n  rewritten with other bytes: " + path;
-      else if (it->second.time != seen.time)
+      } else if (it->second.time != seen.time) {
         out += "\n  rewritten: " + path;
+      }
     }
     for (const auto& [path, seen] : before)
       if (after.find(path) == after.end()) out += "\n  removed: " + path;
@@ -626,9 +630,11 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
 
 INSTANTIATE_TEST_SUITE_P(EveryScreenEveryWay, WaysOutWalkTest, ::testing::ValuesIn(AllCases()), CaseName);
 
-// A screen opened and closed without typing writes nothing: not on a first
-// visit (no file made), not on a visit back to what was typed before (the
-// file keeps its bytes and its write time), not when the program ends.
+// A screen opened and closed without typing writes nothing: on a first
+// visit no file changes (only the screen's own file may be made, as a new
+// stage document is by its first close), on a visit back to what was
+// typed before the file keeps its bytes and its write time, and the
+// program's end writes nothing either.
 class ChangedNothingWalkTest : public WaysOutTest, public ::testing::WithParamInterface<const ScreenRow*> {};
 
 TEST_P(ChangedNothingWalkTest, WritesNothing) {
@@ -649,7 +655,11 @@ TEST_P(ChangedNothingWalkTest, WritesNothing) {
     EXPECT_EQ(ScreenFrame(), nullptr);
     const std::vector<std::string> shown(Boxes().begin() + static_cast<long>(boxes), Boxes().end());
     if (typed.empty()) {
-      EXPECT_EQ(Differences(before, Snapshot()), "") << "messages shown:" << Joined(shown);
+      // A stage document that does not exist yet is made by its first
+      // close (the reply document with its text export, the draft, the
+      // journal): its own file may appear, nothing else.
+      const std::string own = host_.substr(0, host_.rfind('.') + 1);
+      EXPECT_EQ(Differences(before, Snapshot(), own), "") << "messages shown:" << Joined(shown);
     } else {
       EXPECT_NE(kestrane_testing::ReadFile(host_).find(typed), std::string::npos) << host_;
     }
