@@ -53,8 +53,8 @@ CString GuidelinesCannotSaveQuestion(const CString& strPath) {
 
 CString DraftUnreadableMessage(const CString& strPath) {
   return "Your draft could not be opened:\r\n" + strPath +
-         "\r\nIt is not a document this program can read, so it will be left as it is and nothing typed here "
-         "will be saved over it.";
+         "\r\nIt is damaged or is not a document this program can read, so it will be left as it is and nothing "
+         "typed here will be saved over it.";
 }
 
 BOOL GuidelinesCopyName(const CString& strChosen, int nFilterIndex, CString& strName, BOOL* pbText) {

@@ -75,5 +75,6 @@ BOOL GuidelinesCopyName(const CString& strChosen, int nFilterIndex, CString& str
 // Messages of the guidelines screens.
 extern const char kCopyExtensionRequired[];
 extern const char kOverwriteQuestionTail[];
-// Told when the draft exists but is not a document the pane can read.
+// Told when the draft exists but the pane cannot read it whole (damaged,
+// cut short, or not a document).
 CString DraftUnreadableMessage(const CString& strPath);

@@ -177,12 +177,13 @@ void CGuidLine::OnInitialUpdate() {
       m_wndDraft.DestroyWindow();
       m_wndDraft.Create(kDraftPaneStyle | kReadOnlyControlBit, rcPane, this, IDC_GUIDELINE_DRAFT);
       m_wndDraft.m_bReadOnly = TRUE;
-      AfxMessageBox(DraftUnreadableMessage(strDraft), MB_OK | MB_ICONEXCLAMATION);
     }
   }
 
   if (CFrameWnd* pFrame = GetParentFrame())
     pFrame->SetWindowText(bRevising ? "Revising: Guidelines" : "Proofreading: Guidelines");
+  // Told once the window carries its title, over the screen it is about.
+  if (m_bDraftUnreadable) AfxMessageBox(DraftUnreadableMessage(pDoc->GetPathName()), MB_OK | MB_ICONEXCLAMATION);
   CBitForm::OnInitialUpdate();
   PostMessage(WM_UPDATE_HANDBOOK_MENU, 0, 0);
   // The pane takes the focus once the frame shows (OnActivateView); a

@@ -122,7 +122,9 @@ BOOL CTryDoc::SaveNotes() {
   if (strPath.IsEmpty() || m_bNotesUnreadable || m_strReply == m_strSavedReply) return TRUE;
   try {
     const CString strText = m_strReply;
-    WriteFileSafely(strPath, [&](CFile& file) { file.Write(static_cast<LPCSTR>(strText), static_cast<UINT>(strText.GetLength())); });
+    WriteFileSafely(strPath, [&](CFile& file) {
+      file.Write(static_cast<LPCSTR>(strText), static_cast<UINT>(strText.GetLength()));
+    });
   } catch (CException* e) {
     e->Delete();
     return FALSE;

@@ -374,13 +374,12 @@ TEST_F(ReflectionWalkTest, ComingBackToTheWindowKeepsTheCaretAndSelectionLeft) {
   EXPECT_STREQ(text, "!my answer here");
 }
 
-// Next on the last stage tells the student the assignment is done: while
-// that message shows, the answer typed is still in its box and on the
-// screen under it (it is saved as the window then closes).
-// The box shown for real (its own modal loop runs, as in the program), with
-// a look at the screen while it is up.
+// Next on the last stage tells the student the assignment is done: the
+// message stands clear of the answer box, so the answer just typed stays in
+// sight under it (it is saved as the window then closes).
 bool g_realBox = false;
-int WatchBox(HWND hOwner, LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType) {
+// The box shown for real (its own modal loop runs, as in the program).
+int RealBox(HWND hOwner, LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType) {
   if (!g_realBox) return IDOK;
   return ::MessageBoxA(hOwner, lpszText, lpszCaption, nType);
 }
@@ -393,43 +392,35 @@ TEST_F(ReflectionWalkTest, TheAnswerStaysInSightUnderTheEndOfAssignmentMessage) 
   const std::string typed = "I learned to ask better questions.";
   fx.TypeText(typed);
   const HWND hEdit = pView->m_editReflection.GetSafeHwnd();
-  // The answer's dark text pixels as the box shows them.
-  auto ink = [&] {
-    CRect rc;
-    ::GetClientRect(hEdit, &rc);
-    int n = 0;
-    for (int y = 0; y < rc.Height(); y += 2)
-      for (int x = 0; x < rc.Width(); x += 2) {
-        const COLORREF c = fx.Pixel(hEdit, x, y);
-        n += GetRValue(c) + GetGValue(c) + GetBValue(c) < 200;
-      }
-    return n;
-  };
-  fx.RunApp();
-  const int nInkBefore = ink();
-  ASSERT_GT(nInkBefore, 20);
   std::string inBox = "<no message>";
-  int nInkUnder = -1;
+  CRect rcBox, rcAnswer;
   fx.AdvanceApp(500);
   Scripting scripting(fx);
   scripting.AnswerMessageBox(IDOK, 400);
   fx.At(200, [&] {
+    const HWND hBox = ::GetActiveWindow();
+    if (hBox == nullptr || hBox == Main()->GetSafeHwnd()) return;
+    ::GetWindowRect(hBox, &rcBox);
+    ::GetWindowRect(hEdit, &rcAnswer);
     char text[256] = {};
     ::GetWindowTextA(hEdit, text, sizeof text);
     inBox = text;
-    nInkUnder = ink();
-    fx.SavePicture(Main()->GetSafeHwnd(), "lessons-pictures/reflection-end-of-assignment.png");
   });
-  AfxSetShowMessageBox(&WatchBox);
+  AfxSetShowMessageBox(&RealBox);
   g_realBox = true;
-  // The navigator's Next.
   g_pWriteAss->SendMessage(WM_COMMAND, ID_ASSIGNMENT_NEXT, 0);
   fx.RunApp();
   // (Later boxes are answered OK by the same hook.)
   g_realBox = false;
   EXPECT_TRUE(scripting.unexpected().empty());
+  ASSERT_EQ(scripting.messageBoxes().size(), 1u);
   EXPECT_EQ(inBox, typed);
-  EXPECT_GE(nInkUnder, nInkBefore * 9 / 10) << "the answer is no longer drawn in its box";
+  ASSERT_FALSE(rcBox.IsRectEmpty()) << "no message box stood over the screen";
+  CRect overlap;
+  EXPECT_FALSE(overlap.IntersectRect(rcBox, rcAnswer))
+      << "the message (" << rcBox.left << "," << rcBox.top << "-" << rcBox.right << "," << rcBox.bottom
+      << ") covers the answer (" << rcAnswer.left << "," << rcAnswer.top << "-" << rcAnswer.right << ","
+      << rcAnswer.bottom << ")";
   EXPECT_EQ(ReadFile(ReflectionFile()), typed);
 }
 
