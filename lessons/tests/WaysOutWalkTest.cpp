@@ -101,22 +101,26 @@ struct ScreenRow {
   int nAssignment;  // the navigator's assignment
   int nStage;       // 0: a tool window, no stage
   bool bTeacher;    // typed by the instructor
+  // A new document of the screen, bound to its file, is made on disk by its
+  // first close even when nothing was typed (the reply document with its
+  // text export, the draft, the announcements).
+  bool bMadeByFirstClose;
 };
 
 const ScreenRow kScreens[] = {
-    {Screen::kOrganiser, "Organiser", 1, 8, false},
-    {Screen::kDevelopingTopic, "DevelopingATopic", 1, 7, false},
-    {Screen::kPeerEditing, "PeerEditing", 1, 13, false},
-    {Screen::kTryItOutNotes, "TryItOutNotes", 8, 3, false},
-    {Screen::kDrafting, "Drafting", 1, 10, false},
-    {Screen::kGuidelines, "GuidelinesDraft", 1, 12, false},
-    {Screen::kTopicNotes, "TopicNotes", 1, 6, false},
-    {Screen::kReflection, "Reflection", 1, 18, false},
-    {Screen::kJournal, "Journal", 1, 0, false},
-    {Screen::kWordProcessor, "WordProcessor", 1, 0, false},
-    {Screen::kNewDocument, "NewDocument", 1, 0, false},
-    {Screen::kBibliography, "Bibliography", 1, 0, false},
-    {Screen::kAnnouncement, "Announcement", 1, 0, true},
+    {Screen::kOrganiser, "Organiser", 1, 8, false, false},
+    {Screen::kDevelopingTopic, "DevelopingATopic", 1, 7, false, true},
+    {Screen::kPeerEditing, "PeerEditing", 1, 13, false, true},
+    {Screen::kTryItOutNotes, "TryItOutNotes", 8, 3, false, false},
+    {Screen::kDrafting, "Drafting", 1, 10, false, true},
+    {Screen::kGuidelines, "GuidelinesDraft", 1, 12, false, false},
+    {Screen::kTopicNotes, "TopicNotes", 1, 6, false, false},
+    {Screen::kReflection, "Reflection", 1, 18, false, false},
+    {Screen::kJournal, "Journal", 1, 0, false, false},
+    {Screen::kWordProcessor, "WordProcessor", 1, 0, false, false},
+    {Screen::kNewDocument, "NewDocument", 1, 0, false, false},
+    {Screen::kBibliography, "Bibliography", 1, 0, false, false},
+    {Screen::kAnnouncement, "Announcement", 1, 0, true, true},
 };
 
 struct WayRow {
@@ -631,10 +635,10 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
 INSTANTIATE_TEST_SUITE_P(EveryScreenEveryWay, WaysOutWalkTest, ::testing::ValuesIn(AllCases()), CaseName);
 
 // A screen opened and closed without typing writes nothing: on a first
-// visit no file changes (only the screen's own file may be made, as a new
-// stage document is by its first close), on a visit back to what was
-// typed before the file keeps its bytes and its write time, and the
-// program's end writes nothing either.
+// visit no file changes (only a new document bound to its file is made, as
+// its first close makes it), on a visit back to what was typed before the
+// file keeps its bytes and its write time, and the program's end writes
+// nothing either.
 class ChangedNothingWalkTest : public WaysOutTest, public ::testing::WithParamInterface<const ScreenRow*> {};
 
 TEST_P(ChangedNothingWalkTest, WritesNothing) {
@@ -655,10 +659,9 @@ TEST_P(ChangedNothingWalkTest, WritesNothing) {
     EXPECT_EQ(ScreenFrame(), nullptr);
     const std::vector<std::string> shown(Boxes().begin() + static_cast<long>(boxes), Boxes().end());
     if (typed.empty()) {
-      // A stage document that does not exist yet is made by its first
-      // close (the reply document with its text export, the draft, the
-      // journal): its own file may appear, nothing else.
-      const std::string own = host_.substr(0, host_.rfind('.') + 1);
+      // A new document bound to its file is made by its first close: its
+      // own file may appear then, nothing else.
+      const std::string own = s.bMadeByFirstClose ? host_.substr(0, host_.rfind('.') + 1) : std::string();
       EXPECT_EQ(Differences(before, Snapshot(), own), "") << "messages shown:" << Joined(shown);
     } else {
       EXPECT_NE(kestrane_testing::ReadFile(host_).find(typed), std::string::npos) << host_;
