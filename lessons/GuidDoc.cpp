@@ -53,8 +53,8 @@ CString GuidelinesCannotSaveQuestion(const CString& strPath) {
 
 CString DraftUnreadableMessage(const CString& strPath) {
   return "Your draft could not be opened:\r\n" + strPath +
-         "\r\nIt is not a document this program can read, so it will be left as it is and nothing typed here "
-         "will be saved over it.";
+         "\r\nIt is damaged or is not a document this program can read, so it will be left as it is and nothing "
+         "typed here will be saved over it.";
 }
 
 BOOL GuidelinesCopyName(const CString& strChosen, int nFilterIndex, CString& strName, BOOL* pbText) {
@@ -166,6 +166,14 @@ BOOL CGuidDoc::OnSaveDocument(LPCTSTR) {
 BOOL CGuidDoc::SaveModified() {
   // A document the navigator has not given its path yet has no draft.
   if (GetPathName().IsEmpty()) return TRUE;
+  // Only a draft that was changed here is written: a window opened and
+  // closed without an edit leaves the draft on disk as it was. A draft that
+  // does not exist yet is made by the first close, as the navigator marked
+  // the new document.
+  CGuidLine* pView = GetGuidelineView();
+  if (pView == nullptr) return TRUE;
+  const BOOL bNewDraft = IsModified() && !FileExists(GetPathName());
+  if (!pView->IsDraftModified() && !bNewDraft) return TRUE;
   return OnSaveDocument(GetPathName());
 }
 
@@ -222,6 +230,9 @@ void CGuidDoc::OnFileSaveCopy() {
     AfxMessageBox(DraftUnreadableMessage(GetPathName()), MB_OK | MB_ICONEXCLAMATION);
     return;
   }
+  // A copy is only a copy: the draft itself stays as changed as it was, so
+  // closing the window still saves it.
+  const BOOL bDraftModified = pView->IsDraftModified();
   try {
     if (bText)
       pView->SaveDraftText(strName);
@@ -231,4 +242,5 @@ void CGuidDoc::OnFileSaveCopy() {
     ReportSaveLoadException(strName, e, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
     e->Delete();
   }
+  if (strName != strDraft) pView->MarkDraftModified(bDraftModified);
 }

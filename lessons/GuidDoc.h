@@ -6,9 +6,11 @@
 // its pane over the draft (through a temporary file, so a failed save keeps
 // the old draft whole).
 //
-// The draft is saved whenever the framework asks (closing, exit), changed
-// or not; a save that fails while the window closes asks whether to close
-// without saving. A draft the pane could not read is never written over.
+// The draft is saved when the framework asks (closing, exit) and it was
+// changed in the pane: an unchanged draft is never rewritten (a missing one
+// is made by the first close). A save that fails while the window closes asks
+// whether to close without saving. A draft the pane could not read (not a
+// document, or one whose reading failed part-way) is never written over.
 #pragma once
 
 #include "platform/afx/afxwin.h"
@@ -73,5 +75,6 @@ BOOL GuidelinesCopyName(const CString& strChosen, int nFilterIndex, CString& str
 // Messages of the guidelines screens.
 extern const char kCopyExtensionRequired[];
 extern const char kOverwriteQuestionTail[];
-// Told when the draft exists but is not a document the pane can read.
+// Told when the draft exists but the pane cannot read it whole (damaged,
+// cut short, or not a document).
 CString DraftUnreadableMessage(const CString& strPath);

@@ -177,12 +177,13 @@ void CGuidLine::OnInitialUpdate() {
       m_wndDraft.DestroyWindow();
       m_wndDraft.Create(kDraftPaneStyle | kReadOnlyControlBit, rcPane, this, IDC_GUIDELINE_DRAFT);
       m_wndDraft.m_bReadOnly = TRUE;
-      AfxMessageBox(DraftUnreadableMessage(strDraft), MB_OK | MB_ICONEXCLAMATION);
     }
   }
 
   if (CFrameWnd* pFrame = GetParentFrame())
     pFrame->SetWindowText(bRevising ? "Revising: Guidelines" : "Proofreading: Guidelines");
+  // Told once the window carries its title, over the screen it is about.
+  if (m_bDraftUnreadable) AfxMessageBox(DraftUnreadableMessage(pDoc->GetPathName()), MB_OK | MB_ICONEXCLAMATION);
   CBitForm::OnInitialUpdate();
   PostMessage(WM_UPDATE_HANDBOOK_MENU, 0, 0);
   // The pane takes the focus once the frame shows (OnActivateView); a
@@ -406,7 +407,20 @@ void CGuidLine::OnFormatFont() {
 void CGuidLine::SaveDraft(const CString& strPath) {
   if (strPath.IsEmpty()) return;
   if (m_wndDraft.GetSafeHwnd() == nullptr) AfxThrowFileException(CFileException::generic, -1, strPath);
-  SaveControlToFile(m_wndDraft.GetSafeHwnd(), strPath, true);
+  // The control counts itself unchanged once it has written its document,
+  // even when the file could not be put in place after: the change is kept
+  // then, so the next save (the window's close) still writes it.
+  const BOOL bModified = m_wndDraft.IsModified();
+  try {
+    SaveControlToFile(m_wndDraft.GetSafeHwnd(), strPath, true);
+  } catch (CException*) {
+    if (bModified) MarkDraftModified(TRUE);
+    throw;
+  }
+}
+
+void CGuidLine::MarkDraftModified(BOOL bModified) {
+  if (m_wndDraft.GetSafeHwnd() != nullptr) m_wndDraft.SendMessage(EM_SETMODIFY, bModified, 0);
 }
 
 void CGuidLine::SaveDraftText(const CString& strPath) {

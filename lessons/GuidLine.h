@@ -64,6 +64,10 @@ class CGuidLine : public CBitForm, public ISpellEditor {
   void SaveDraftText(const CString& strPath);
   // FALSE when the draft on disk could not be read into the pane.
   BOOL CanSaveOverDraft() const { return !m_bDraftUnreadable; }
+  // Whether the draft in the pane was changed since it was read or saved,
+  // and setting that (a copy saved elsewhere leaves the draft unsaved).
+  BOOL IsDraftModified() { return !m_bDraftUnreadable && m_wndDraft.IsModified(); }
+  void MarkDraftModified(BOOL bModified);
   // Replaces the pane's selection (at most 99 characters are put in).
   void ReplaceSelection(const CString& strText);
 

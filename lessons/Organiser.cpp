@@ -164,7 +164,6 @@ IMPLEMENT_DYNCREATE(COrgSplit, CMDIChildWnd)
 
 BEGIN_MESSAGE_MAP(COrgSplit, CMDIChildWnd)
   ON_WM_WINDOWPOSCHANGING()
-  ON_WM_CLOSE()
   ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
   ON_MESSAGE(WM_RECALC_SPLITTERS, OnRecalcSplitters)
   ON_COMMAND(ID_CONTEXT_HELP, OnAssignmentHelp)
@@ -238,19 +237,23 @@ BOOL COrgDoc::OfferSaveOfUnreadable(COrgEd* pForm) {
   }
 }
 
-BOOL COrgDoc::SaveModified() { return OfferSaveOfUnreadable(FindForm()); }
+CString OrganizerCannotSaveQuestion(const CString& strPath) {
+  return "Can not save your current work at the default path:\r\n" + strPath +
+         "\r\nDo you want to close this document without saving?";
+}
 
-void COrgSplit::OnClose() {
-  COrgEd* pForm = static_cast<COrgEd*>(m_wndSplitter.GetSafeHwnd() != nullptr ? m_wndSplitter.GetPane(1, 0) : nullptr);
-  auto* pDoc = static_cast<COrgDoc*>(GetActiveDocument());
-  // The question about an unreadable file comes from the document's
-  // SaveModified as the frame closes.
-  if (pForm != nullptr && pDoc != nullptr && !pDoc->SaveOrganizerFile(pForm->m_strOrganizerFile, pForm)) {
-    CString strQuestion = "Can not save your current work at the default path:\r\n" + pForm->m_strOrganizerFile +
-                          "\r\nDo you want to close this document without saving?";
-    if (AfxMessageBox(strQuestion, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
-  }
-  CMDIChildWnd::OnClose();
+// Every way the window goes asks here: its close box and the navigator
+// (through the frame's close), File > Close (which closes the document
+// without passing the frame's close) and the end of the program. What was
+// typed is written; a file that could not be read is never written over
+// (another name is offered); a save that fails asks whether to close
+// without saving.
+BOOL COrgDoc::SaveModified() {
+  COrgEd* pForm = FindForm();
+  if (pForm == nullptr) return TRUE;
+  if (pForm->m_bFileUnreadable) return OfferSaveOfUnreadable(pForm);
+  if (SaveOrganizerFile(pForm->m_strOrganizerFile, pForm)) return TRUE;
+  return AfxMessageBox(OrganizerCannotSaveQuestion(pForm->m_strOrganizerFile), MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 LRESULT COrgSplit::OnSetMessageString(WPARAM wParam, LPARAM lParam) {

@@ -4,10 +4,11 @@
 // COrgDoc, which reads and writes the organizer file (the seven boxes'
 // texts as archive strings, 1089 to 1095 in order).
 //
-// The typed text is never lost: the file is written when the frame closes
-// and when the program commits its documents at exit, through a temporary
-// file renamed over the old one; a save that fails at the close asks
-// whether to close without saving (No keeps the window). A file that
+// The typed text is never lost: the file is written on every way the
+// window goes (its close box, File > Close, the navigator moving on, the
+// end of the program) and when the program commits its documents, through
+// a temporary file renamed over the old one; a save that fails at the close
+// asks whether to close without saving (No keeps the window). A file that
 // exists but cannot be read is never written over.
 #pragma once
 
@@ -50,6 +51,8 @@ class COrgEd;
 // The question asked at close when the organizer file could not be read
 // and something was typed into it.
 CString OrganizerUnreadableAtClose(const CString& strPath);
+// The question asked at close when the typed text could not be saved.
+CString OrganizerCannotSaveQuestion(const CString& strPath);
 
 class COrgDoc : public CDocument {
   DECLARE_DYNCREATE(COrgDoc)
@@ -62,9 +65,10 @@ class COrgDoc : public CDocument {
   // asks whether to save it under another name and does so. FALSE when the
   // window should stay open (Cancel, or no name given, or the save failed).
   BOOL OfferSaveOfUnreadable(COrgEd* pForm);
-  // Asked when the window closes and when the program ends (Exit, the main
-  // window's close box, the end of the session), so typing over an
-  // unreadable file is never dropped without a word.
+  // Asked when the window closes (by any way) and when the program ends
+  // (Exit, the main window's close box, the end of the session): writes
+  // what was typed, offers another name over an unreadable file, and asks
+  // whether to close without saving when the save failed.
   BOOL SaveModified() override;
   void OnCommitEdits();
   void OnUpdateFileSave(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
@@ -82,7 +86,6 @@ class COrgSplit : public CMDIChildWnd {
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
   void OnWindowPosChanging(WINDOWPOS* lpwndpos);
-  void OnClose();
   LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
   LRESULT OnRecalcSplitters(WPARAM wParam, LPARAM lParam);
   void OnAssignmentHelp();

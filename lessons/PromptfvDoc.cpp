@@ -8,6 +8,7 @@
 #include "platform/afx/File.h"
 #include "resources/resource.h"
 #include "shell/common/AssignmentContext.h"
+#include "shell/common/Folders.h"
 #include "shell/common/ShellServices.h"
 #include "shell/common/WaitCursor.h"
 #include "wordprocessor/SafeSave.h"
@@ -219,6 +220,12 @@ BOOL CPromptfvDoc::SaveModified() {
   // A document the navigator has not given its path yet has no stage file:
   // the framework's own question decides (it asks only when modified).
   if (GetPathName().IsEmpty()) return CDocument::SaveModified();
+  // A reply typed but not yet stored counts: it is stored first.
+  OnCommitEdits();
+  // Only what changed is written: replies left as they were keep their
+  // files as they are. A reply document that does not exist yet is made by
+  // the first close.
+  if (!IsModified() && FileExists(GetPathName())) return TRUE;
   return OnSaveDocument(GetPathName());
 }
 

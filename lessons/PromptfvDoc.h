@@ -5,8 +5,10 @@
 // question, question file name, question file title, replies) with a
 // plain-text export (.TXT) beside it on every successful save.
 //
-// The document saves whenever it is asked to close, without asking; a save
-// that fails at the close asks whether to close without saving.
+// The document saves when it is asked to close and a reply was changed (or
+// its file does not exist yet), without asking: replies left as they were
+// are not rewritten. A save that fails at the close asks whether to close
+// without saving.
 #pragma once
 
 #include "platform/afx/afxwin.h"

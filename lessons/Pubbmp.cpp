@@ -207,18 +207,19 @@ void CPubbmp::OnTurnInAll() {
 }
 
 void CPubbmp::OnTurnInOne() {
-  // What the student sees on the screen is what is turned in.
-  if (!CommitAndSaveWorkIn(g_strStudentAssignmentDir)) {
-    ShellMessageBox(kWorkNotSavedNothingTurnedIn);
-    return;
-  }
   const CString folder = TurnInFolder();
   CFileDialog dialog(TRUE, nullptr, "", OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_NOCHANGEDIR,
                      "All files (*.*)|*.*||", this);
   dialog.m_ofn.lpstrTitle = "Turn in document";
   dialog.m_ofn.lpstrInitialDir = g_strStudentAssignmentDir;
   ::SetCurrentDirectoryA(g_strStudentAssignmentDir);
+  // Cancel changes nothing; a turn-in that goes ahead first saves the open
+  // work, so what the student sees on the screen is what is turned in.
   if (dialog.DoModal() != IDOK) return;
+  if (!CommitAndSaveWorkIn(g_strStudentAssignmentDir)) {
+    ShellMessageBox(kWorkNotSavedNothingTurnedIn);
+    return;
+  }
   const CString source = dialog.GetPathName();
   if (!FileExists(source)) return;
   const HCURSOR hOld = ShowWaitCursor();

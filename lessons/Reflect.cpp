@@ -66,6 +66,7 @@ IMPLEMENT_DYNCREATE(CReflect, CFormView)
 
 BEGIN_MESSAGE_MAP(CReflect, CFormView)
   ON_WM_DESTROY()
+  ON_COMMAND(ID_COMMIT_EDITS, OnCommitEdits)
   ON_WM_CTLCOLOR()
   ON_COMMAND(ID_EDIT_CUT, OnEditCut)
   ON_COMMAND(ID_EDIT_COPY, OnEditCopy)
@@ -193,6 +194,13 @@ void CReflect::OnDestroy() {
     }
   }
   CFormView::OnDestroy();
+}
+
+void CReflect::OnCommitEdits() {
+  // Answers typed over a file that could not be read are told about once,
+  // when the window goes.
+  if (m_bFileUnreadable || m_editReflection.GetSafeHwnd() == nullptr || !m_editReflection.GetModify()) return;
+  SaveReflection(ReflectionPath(), MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CReflect::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) {

@@ -44,6 +44,9 @@ class CReflect : public CFormView {
   static CString ReflectionPath();
 
   void OnDestroy();
+  // ID_COMMIT_EDITS (the program ending, a turn-in): changed answers are
+  // written at once, so what is turned in is what the box shows.
+  void OnCommitEdits();
   HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
   void OnEditCut();
   void OnEditCopy();

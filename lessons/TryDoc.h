@@ -6,7 +6,12 @@
 // Example after the last step, Introduction: Guide before the first).
 //
 // A step loads only what it uses; the other members keep what an earlier
-// step put there (the notes of assignment 8 live as long as the document).
+// step put there. The notes of assignment 8 go from step to step with the
+// document and are kept in the student's assignment folder (nTRYNOTE.TXT,
+// plain text): read when Try It Out opens, written when they were changed
+// and the exercise is left by any way (its last window closing, the program
+// ending), so notes typed are never dropped. A notes file that cannot be
+// read is never written over.
 #pragma once
 
 #include "shell/common/SwitchView.h"
@@ -29,6 +34,16 @@ class CTryDoc : public CSwitchDoc {
 
   void OnUpdateFileSave(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
 
+  // The notes: their file, the notes box of the step shown taken into
+  // m_strReply, and the file written when the notes changed (TRUE when
+  // nothing needed writing or it was written).
+  static CString NotesPath();
+  void CollectNotes();
+  BOOL SaveNotes();
+  // Asked when the exercise's last window closes and at the program's end.
+  BOOL SaveModified() override;
+  void OnCommitEdits();
+
   int m_nStep = 1;
   int m_idHint = 0;
   CString m_strAnswerKey;
@@ -40,6 +55,9 @@ class CTryDoc : public CSwitchDoc {
   CString m_strAnswerSound[8];
   CString m_strReply;
   int m_idHelp = 0;
+  // The notes as their file holds them, and whether it could not be read.
+  CString m_strSavedReply;
+  BOOL m_bNotesUnreadable = FALSE;
 
  protected:
   DECLARE_MESSAGE_MAP()

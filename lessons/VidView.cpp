@@ -449,13 +449,21 @@ void CTryVid::OnInitialUpdate() {
 }
 
 void CTryVid::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) {
-  if (CurrentAssignment() == 8 && m_editReply.GetSafeHwnd() != nullptr) {
+  const bool bNotes = CurrentAssignment() == 8 && m_editReply.GetSafeHwnd() != nullptr;
+  if (bNotes) {
     if (bActivate && pActivateView == this)
       m_editReply.SetWindowText(GetDocument()->m_strReply);
     else if (!bActivate && pDeactiveView == this)
       m_editReply.GetWindowText(GetDocument()->m_strReply);
   }
   CVidView::OnActivateView(bActivate, pActivateView, pDeactiveView);
+  // The notes shown again (coming back from the next step) have the caret
+  // after them: the focus given to the box selects the whole text, and the
+  // first key typed would replace every note.
+  if (bNotes && bActivate && pActivateView == this) {
+    const int nEnd = m_editReply.GetWindowTextLength();
+    m_editReply.SetSel(nEnd, nEnd);
+  }
 }
 
 BOOL CTryVid::OnEraseBkgnd(CDC* pDC) {

@@ -1,6 +1,7 @@
 // The media center's document (see MedDoc.h).
 #include "media/MedDoc.h"
 
+#include "resources/resource.h"
 #include "shell/common/AssignmentContext.h"
 #include "shell/common/ShellServices.h"
 
@@ -24,3 +25,9 @@ BOOL CMedDoc::OnNewDocument() { return CDocument::OnNewDocument(); }
 
 // Nothing to save: Save and Save a Copy stay grey.
 void CMedDoc::OnUpdateFileSave(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
+
+BOOL CMedDoc::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+  if (nID == ID_COMMIT_EDITS && nCode == CN_COMMAND && pHandlerInfo == nullptr && OfferCommandToViews(this, nID))
+    return TRUE;
+  return CDocument::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}

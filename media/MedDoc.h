@@ -15,6 +15,9 @@ class CMedDoc : public CDocument {
   void Serialize(CArchive&) override {}
 
   void OnUpdateFileSave(CCmdUI* pCmdUI);
+  // ID_COMMIT_EDITS (exit, turn-in) reaches the views: the topic notes are
+  // written when they were changed.
+  BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
   int m_nStageGroup;
   int m_nStage;

@@ -76,6 +76,7 @@ BEGIN_MESSAGE_MAP(CMediaLeft, CBitForm)
   ON_WM_ERASEBKGND()
   ON_WM_CTLCOLOR()
   ON_WM_DESTROY()
+  ON_COMMAND(ID_COMMIT_EDITS, OnCommitEdits)
 END_MESSAGE_MAP()
 
 CMediaLeft::CMediaLeft() : CBitForm(IDD_MEDIA_LEFT) {}
@@ -269,6 +270,13 @@ HBRUSH CMediaLeft::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
     if (nCtlColor == CTLCOLOR_DLG) return m_brWindow;
   }
   return CBitForm::OnCtlColor(pDC, pWnd, nCtlColor);
+}
+
+void CMediaLeft::OnCommitEdits() {
+  // Notes typed over a file that could not be read are offered another
+  // name when the window goes.
+  if (!InStage() || m_bNotesUnreadable || m_editNotes.m_hWnd == nullptr || !m_editNotes.GetModify()) return;
+  SaveNotes(NotesPath(), MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CMediaLeft::OnDestroy() {

@@ -46,6 +46,9 @@ class CMediaLeft : public CBitForm {
   BOOL OnEraseBkgnd(CDC* pDC);
   HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
   void OnDestroy();
+  // ID_COMMIT_EDITS (the program ending, a turn-in): changed notes are
+  // written at once, so what is turned in is what the notepad shows.
+  void OnCommitEdits();
 
   CMedDoc* GetMediaDoc() const;
   BOOL InStage() const;

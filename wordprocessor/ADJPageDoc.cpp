@@ -2,6 +2,7 @@
 #include "wordprocessor/ADJPageDoc.h"
 
 #include "resources/resource.h"
+#include "shell/common/Folders.h"
 #include "shell/common/ShellServices.h"
 
 IMPLEMENT_DYNCREATE(CADJPageDoc, CTextEditDoc)
@@ -33,6 +34,9 @@ BOOL CADJPageDoc::SaveModified() {
   // A journal whose file could not be read as a document has no path and
   // asks for a name rather than writing over that file.
   if (m_strPathName.IsEmpty()) return SaveModifiedAsking();
+  // A journal or announcement nobody changed is left as it is on disk; one
+  // that does not exist yet is made by the first close.
+  if (FileExists(m_strPathName) && !HasChanges()) return TRUE;
   return OnSaveDocument(m_strPathName);
 }
 

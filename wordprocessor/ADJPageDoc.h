@@ -2,7 +2,9 @@
 // announcement windows. Its mode is the application's m_nAdjunctDocMode at
 // the moment it was created: 0 read a document, 1 journal, 2 read class
 // announcements, 3 post a class announcement. The journal and a posted
-// announcement are written to their preset paths without asking; the
+// announcement are written to their preset paths without asking when their
+// text was changed or their file does not exist yet (an unchanged one is
+// never rewritten); the
 // reading modes have nothing to save and close without a question.
 #pragma once
 

@@ -90,6 +90,11 @@ BOOL CTextEditDoc::OnSaveDocument(LPCTSTR lpszPathName) {
   return TRUE;
 }
 
+BOOL CTextEditDoc::HasChanges() const {
+  CTextEditView* pView = GetEditView();
+  return pView != nullptr && pView->IsDocModified();
+}
+
 BOOL CTextEditDoc::SaveAndReport(LPCTSTR lpszPathName) {
   try {
     return OnSaveDocument(lpszPathName);

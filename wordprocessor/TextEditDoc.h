@@ -46,6 +46,10 @@ class CTextEditDoc : public CDocument {
 
   // Save a Copy.
   void OnFileSaveCopy();
+  // Whether the text was changed since it was read or last saved (the
+  // view's control counts the changes; the modified flag is brought up to
+  // date from it).
+  BOOL HasChanges() const;
   // Runs OnSaveDocument and reports a file that could not be written with a
   // message naming it; answers the save's result.
   BOOL SaveAndReport(LPCTSTR lpszPathName);

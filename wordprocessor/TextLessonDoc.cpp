@@ -1,6 +1,8 @@
 // The stage documents (see TextLessonDoc.h).
 #include "wordprocessor/TextLessonDoc.h"
 
+#include "shell/common/Folders.h"
+
 IMPLEMENT_DYNCREATE(CTextLessonDoc, CVeskTextDoc)
 
 BEGIN_MESSAGE_MAP(CTextLessonDoc, CVeskTextDoc)
@@ -16,6 +18,9 @@ BOOL CTextLessonDoc::SaveModified() {
   // Without a path (its file could not be read as a document) the draft is
   // never written silently: the user is asked as in the word processor.
   if (m_strPathName.IsEmpty()) return SaveModifiedAsking();
+  // A draft nobody changed is left as it is on disk; one that does not
+  // exist yet is made by the first close.
+  if (FileExists(m_strPathName) && !HasChanges()) return TRUE;
   return OnSaveDocument(m_strPathName);
 }
 

@@ -1,5 +1,7 @@
 // CTextLessonDoc: the student's draft in the Drafting stage and the other
-// stage documents. It is written to its preset path without asking; only a
+// stage documents. It is written to its preset path without asking when
+// its text was changed or its file does not exist yet (an unchanged draft
+// is never rewritten); only a
 // file that cannot be written stops a close, through the question whether
 // to close without saving. A document whose file could not be read as a
 // document has no path (the view drops it) and asks for a name instead.

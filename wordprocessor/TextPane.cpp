@@ -74,6 +74,7 @@ CTextPane::LoadResult CTextPane::LoadFile(LPCTSTR lpszPath, BOOL bReadOnly) {
       SendMessage(RTM_SET_TEXT_SIZE, FALSE, PointsToPixels(kEditablePoints));
       CaretToStart(FALSE);
       ApplyEditDefaults(true);
+      SendMessage(EM_SETMODIFY, FALSE, 0);
     }
     return kNoFile;
   }
@@ -83,9 +84,13 @@ CTextPane::LoadResult CTextPane::LoadFile(LPCTSTR lpszPath, BOOL bReadOnly) {
   if (!file.Open(lpszPath, CFile::modeRead | CFile::shareDenyNone)) return Unreadable(lpszPath);
   const WPARAM wFile = static_cast<WPARAM>(static_cast<HFILE>(file));
   if (SendMessage(RTM_CHECK_DOCUMENT, wFile, 0) != 0) return Unreadable(lpszPath);
-  // The control's answer to the read itself is not reported: a document that
-  // passed the check and then failed part-way shows what was read.
-  SendMessage(RTM_READ_DOCUMENT, wFile, 0);
+  // A document that passed the check and then failed part-way (cut short,
+  // damaged inside) is not shown as a shorter one: the pane is emptied and
+  // the file counts as unreadable, so no save of the pane goes over it.
+  if (SendMessage(RTM_READ_DOCUMENT, wFile, 0) < 0) {
+    ClearText();
+    return Unreadable(lpszPath);
+  }
   if (bReadOnly) {
     SendMessage(RTM_SELECT_ALL, TRUE, 0);
     SendMessage(RTM_SET_TEXT_SIZE, FALSE, PointsToPixels(kReadOnlyPoints));
@@ -95,8 +100,21 @@ CTextPane::LoadResult CTextPane::LoadFile(LPCTSTR lpszPath, BOOL bReadOnly) {
     SendMessage(RTM_SET_PAGE_RECT, TRUE, reinterpret_cast<LPARAM>(static_cast<const RECT*>(&client)));
   } else {
     ApplyEditDefaults(false);
+    // What the pane holds now is what is on disk: only typing from here on
+    // counts as a change (IsModified).
+    SendMessage(EM_SETMODIFY, FALSE, 0);
   }
   return kLoaded;
+}
+
+void CTextPane::ClearText() {
+  if (SendMessage(RTM_GET_TEXT_LENGTH, 0, 0) != 0) SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
+  CaretToStart(TRUE);
+  SendMessage(EM_SETMODIFY, FALSE, 0);
+}
+
+BOOL CTextPane::IsModified() {
+  return GetSafeHwnd() != nullptr && SendMessage(EM_GETMODIFY, 0, 0) != 0;
 }
 
 // A read-only page (a lesson's text) that is there but cannot be read is

@@ -14,7 +14,9 @@ class CTextPane : public CRichText {
  public:
   // What LoadFile found. A caller that later saves the pane's text over the
   // same path must do so only after kLoaded or kNoFile: after kUnreadable
-  // the pane is empty and the file on disk is something it could not read.
+  // the pane is empty and the file on disk is something it could not read
+  // (not a document, or a document whose reading failed part-way: a
+  // document is shown whole or not at all).
   enum LoadResult { kLoaded, kNoFile, kUnreadable };
 
   CTextPane();
@@ -27,6 +29,9 @@ class CTextPane : public CRichText {
   void SetTextColor(COLORREF color);
   void ClearBold();
   void SetBold(int nStart, int nEnd);
+  // Whether the pane's text was changed (typed, formatted) since LoadFile
+  // filled it or since its last save.
+  BOOL IsModified();
   // Scrolls the pane so that its selection is in view (the spell check of a
   // screen showing a draft in this pane brings each word it stops at into
   // view this way).
@@ -56,6 +61,8 @@ class CTextPane : public CRichText {
   int PointsToPixels(int nPoints);
   void CaretToStart(BOOL bRedraw);
   void ApplyEditDefaults(bool bSetFaceAndSpacing);
+  // Empties the pane (what a failed read left in it).
+  void ClearText();
   LoadResult Unreadable(LPCTSTR lpszPath);
   // Names a read-only page that is missing or cannot be read, once a run.
   static void NameUnreadablePage(LPCTSTR lpszPath);

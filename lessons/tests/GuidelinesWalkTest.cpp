@@ -469,16 +469,21 @@ TEST_F(GuidelinesWalkTest, TheUnknownWordIsHighlightedOverItsTextWhileTheSpellCh
   EXPECT_LT(solid.bottom - solid.top, 40);
 }
 
-// A draft the pane cannot read (damaged, or plain text under the draft's
-// name) is told about, shows nothing, takes no typing, and stays byte for
-// byte through Save and closing.
+// A draft the pane cannot read (damaged, plain text under the draft's
+// name, or a document cut short, whose reading fails part-way) is told
+// about, shows nothing, takes no typing, and stays byte for byte through
+// Save and closing.
 TEST_F(GuidelinesWalkTest, ADraftThatCannotBeReadIsNeverWrittenOver) {
   OpenAssignment(1);
   InstallContent();
-  const std::vector<std::pair<const char*, std::string>> drafts = {
+  std::vector<std::pair<const char*, std::string>> drafts = {
       {"damaged", std::string("\x00\x01garbage\xff\xfe", 11) + std::string(300, '\x7f')},
       {"plain text", "Dear diary,\r\nThis is only text.\r\n"},
   };
+  WriteDraft(kDraft);
+  const std::string whole = ReadFile(DraftPath());
+  drafts.emplace_back("cut to half", whole.substr(0, whole.size() / 2));
+  drafts.emplace_back("last byte cut", whole.substr(0, whole.size() - 1));
   for (const auto& [kind, bytes] : drafts) {
     SCOPED_TRACE(kind);
     WriteFile(DraftPath(), bytes);

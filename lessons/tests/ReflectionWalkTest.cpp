@@ -11,11 +11,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "lessons/Pubbmp.h"
 #include "lessons/Reflect.h"
 #include "lessons/WordPTip.h"
+#include "resources/resource.h"
+#include "shell/app/WriteAss.h"
 #include "lessons/tests/LessonTestSupport.h"
 #include "platform/host/Surface.h"
 #include "platform/testing/PdfText.h"
@@ -369,6 +372,56 @@ TEST_F(ReflectionWalkTest, ComingBackToTheWindowKeepsTheCaretAndSelectionLeft) {
   CString text;
   pView->m_editReflection.GetWindowText(text);
   EXPECT_STREQ(text, "!my answer here");
+}
+
+// Next on the last stage tells the student the assignment is done: the
+// message stands clear of the answer box, so the answer just typed stays in
+// sight under it (it is saved as the window then closes).
+bool g_realBox = false;
+// The box shown for real (its own modal loop runs, as in the program).
+int RealBox(HWND hOwner, LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType) {
+  if (!g_realBox) return IDOK;
+  return ::MessageBoxA(hOwner, lpszText, lpszCaption, nType);
+}
+
+TEST_F(ReflectionWalkTest, TheAnswerStaysInSightUnderTheEndOfAssignmentMessage) {
+  OpenAssignment(1);
+  MakeAssignmentFolder();
+  CReflect* pView = OpenReflect();
+  ASSERT_NE(pView, nullptr);
+  const std::string typed = "I learned to ask better questions.";
+  fx.TypeText(typed);
+  const HWND hEdit = pView->m_editReflection.GetSafeHwnd();
+  std::string inBox = "<no message>";
+  CRect rcBox, rcAnswer;
+  fx.AdvanceApp(500);
+  Scripting scripting(fx);
+  scripting.AnswerMessageBox(IDOK, 400);
+  fx.At(200, [&] {
+    const HWND hBox = ::GetActiveWindow();
+    if (hBox == nullptr || hBox == Main()->GetSafeHwnd()) return;
+    ::GetWindowRect(hBox, &rcBox);
+    ::GetWindowRect(hEdit, &rcAnswer);
+    char text[256] = {};
+    ::GetWindowTextA(hEdit, text, sizeof text);
+    inBox = text;
+  });
+  AfxSetShowMessageBox(&RealBox);
+  g_realBox = true;
+  g_pWriteAss->SendMessage(WM_COMMAND, ID_ASSIGNMENT_NEXT, 0);
+  fx.RunApp();
+  // (Later boxes are answered OK by the same hook.)
+  g_realBox = false;
+  EXPECT_TRUE(scripting.unexpected().empty());
+  ASSERT_EQ(scripting.messageBoxes().size(), 1u);
+  EXPECT_EQ(inBox, typed);
+  ASSERT_FALSE(rcBox.IsRectEmpty()) << "no message box stood over the screen";
+  CRect overlap;
+  EXPECT_FALSE(overlap.IntersectRect(rcBox, rcAnswer))
+      << "the message (" << rcBox.left << "," << rcBox.top << "-" << rcBox.right << "," << rcBox.bottom
+      << ") covers the answer (" << rcAnswer.left << "," << rcAnswer.top << "-" << rcAnswer.right << ","
+      << rcAnswer.bottom << ")";
+  EXPECT_EQ(ReadFile(ReflectionFile()), typed);
 }
 
 }  // namespace

@@ -281,6 +281,48 @@ TEST_F(TryItOutWalkTest, AssignmentEightsNotesAreCarriedBetweenSteps) {
   EXPECT_EQ(shown(), both);
 }
 
+// Back on the movie step the notes are not selected: the next key typed
+// goes after them instead of replacing them all. Nor are they selected on
+// the question step that shows them.
+TEST_F(TryItOutWalkTest, NotesShownAgainAreNotSelectedForTheNextKeyToReplace) {
+  CTryDoc* pDoc = Start(8);
+  ASSERT_NE(pDoc, nullptr);
+  auto notes = [&]() -> CEdit* {
+    if (auto* pVid = DYNAMIC_DOWNCAST(CTryVid, ActiveView())) return &pVid->m_editReply;
+    if (auto* pTry = DYNAMIC_DOWNCAST(CTryView, ActiveView())) return &pTry->m_editReply;
+    return nullptr;
+  };
+  auto shown = [&] {
+    CString text;
+    if (CEdit* pEdit = notes()) pEdit->GetWindowText(text);
+    return std::string(text);
+  };
+  auto selected = [&] {
+    int nStart = -1, nEnd = -1;
+    if (CEdit* pEdit = notes()) pEdit->GetSel(nStart, nEnd);
+    return nEnd > nStart;
+  };
+  const std::string typed = "Problem: the bus is late.";
+  ASSERT_NE(notes(), nullptr);
+  notes()->SetFocus();
+  fx.TypeText(typed);
+
+  Step(WM_NEXT_STEP);
+  ASSERT_EQ(pDoc->m_nStep, 2);
+  EXPECT_EQ(shown(), typed);
+  EXPECT_FALSE(selected());
+
+  Step(WM_PREVIOUS_STEP);
+  ASSERT_EQ(pDoc->m_nStep, 1);
+  ASSERT_TRUE(Shows(RUNTIME_CLASS(CTryVid)));
+  EXPECT_EQ(shown(), typed);
+  EXPECT_EQ(::GetFocus(), notes()->GetSafeHwnd()) << "the notes box has the keyboard";
+  EXPECT_FALSE(selected());
+  Picture("try-8-notes-back");
+  fx.TypeText(" Leave early.");
+  EXPECT_EQ(shown(), typed + " Leave early.") << "the key went elsewhere than after the notes";
+}
+
 // The question screens of assignments 4, 6 and 8 as laid out, with their
 // pictures.
 class TryQuestionScreenTest : public TryItOutWalkTest {

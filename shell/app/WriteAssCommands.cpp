@@ -282,17 +282,19 @@ void CWriteAss::OnTurnInDocument() {
   if (pMain == nullptr) return;
   const CString target = pMain->GetTurnInFolder();
   if (target.IsEmpty()) return;
-  // What the student sees on the screen is what is turned in.
-  if (!CommitAndSaveWorkIn(g_strStudentDir)) {
-    ShowMessage(kWorkNotSavedNothingTurnedIn);
-    return;
-  }
   CFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_FILEMUSTEXIST | OFN_NOCHANGEDIR,
                   "All files (*.*)|*.*||", AfxGetMainWnd());
   dlg.m_ofn.lpstrTitle = "Turn in document";
   dlg.m_ofn.lpstrInitialDir = g_strStudentDir;
   ::SetCurrentDirectoryA(g_strStudentDir);
+  // Cancel changes nothing: the open work is saved only for a turn-in that
+  // goes ahead, and then before the copy, so what the student sees on the
+  // screen is what is turned in.
   if (dlg.DoModal() != IDOK) return;
+  if (!CommitAndSaveWorkIn(g_strStudentDir)) {
+    ShowMessage(kWorkNotSavedNothingTurnedIn);
+    return;
+  }
   const CString source = dlg.GetPathName();
   if (!FileExists(source)) return;
   // The copy lands under a temporary name first: an earlier copy is only

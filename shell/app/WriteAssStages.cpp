@@ -73,6 +73,44 @@ void ShowMessage(const CString& text) {
 
 CString DraftPath() { return g_strStudentAssignmentDir + g_strDraftFile; }
 
+// The window a message box about to show must leave in sight, and the
+// hook that moves the box off it.
+HWND g_hKeepInSight = nullptr;
+HHOOK g_hPlacingHook = nullptr;
+// The gap kept between the box and the window it leaves in sight.
+constexpr int kInSightGap = 4;
+
+LRESULT CALLBACK PlaceBoxOffAnswer(int nCode, WPARAM wParam, LPARAM lParam) {
+  if (nCode == HCBT_ACTIVATE && g_hKeepInSight != nullptr && ::IsWindow(g_hKeepInSight)) {
+    const HWND hBox = reinterpret_cast<HWND>(wParam);
+    RECT box{}, keep{}, overlap{};
+    ::GetWindowRect(hBox, &box);
+    ::GetWindowRect(g_hKeepInSight, &keep);
+    if (::GetWindow(hBox, GW_OWNER) != nullptr && ::IntersectRect(&overlap, &box, &keep)) {
+      // Above the window when there is room, else below it.
+      const int nHeight = box.bottom - box.top;
+      int y = keep.top - kInSightGap - nHeight;
+      if (y < 0) y = keep.bottom + kInSightGap;
+      ::SetWindowPos(hBox, nullptr, box.left, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    g_hKeepInSight = nullptr;
+  }
+  return ::CallNextHookEx(g_hPlacingHook, nCode, wParam, lParam);
+}
+
+// Shows the message in a box that stands clear of hKeepInSight (when
+// given), so what the student typed there stays visible under it.
+void ShowMessageClearOf(const CString& text, UINT nType, HWND hKeepInSight) {
+  CClassroomApp* pApp = GetClassroomApp();
+  if (pApp == nullptr) return;
+  g_hKeepInSight = hKeepInSight;
+  g_hPlacingHook = hKeepInSight != nullptr ? ::SetWindowsHookEx(WH_CBT, PlaceBoxOffAnswer, nullptr, 0) : nullptr;
+  pApp->ShowMessage(text, nType);
+  if (g_hPlacingHook != nullptr) ::UnhookWindowsHookEx(g_hPlacingHook);
+  g_hPlacingHook = nullptr;
+  g_hKeepInSight = nullptr;
+}
+
 // A name nothing on disk uses (a file, a folder or anything else).
 bool NameIsFree(const CString& path) { return ::GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES; }
 
@@ -416,7 +454,12 @@ void CWriteAss::OnNext() {
   if (nStage == 18) {
     CString text;
     AfxLoadString(IDS_END_OF_ASSIGNMENT, text);
-    if (CClassroomApp* pApp = GetClassroomApp()) pApp->ShowMessage(text, MB_OK | MB_ICONINFORMATION);
+    // The reflection's answer stays in sight under the message (its window
+    // closes, saving the answer, once the message is answered).
+    HWND hAnswer = nullptr;
+    if (auto* pReflect = DYNAMIC_DOWNCAST(CReflect, m_listStageFrames.back()->GetActiveView()))
+      hAnswer = pReflect->m_editReflection.GetSafeHwnd();
+    ShowMessageClearOf(text, MB_OK | MB_ICONINFORMATION, hAnswer);
   } else {
     OpenStage(nStage + 1);
   }

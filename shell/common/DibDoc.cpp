@@ -1,6 +1,9 @@
 // The bitmap screens' and the navigator's empty documents (see DibDoc.h).
 #include "shell/common/DibDoc.h"
 
+#include "resources/resource.h"
+#include "shell/common/ShellServices.h"
+
 IMPLEMENT_DYNCREATE(CDibDoc, CSwitchDoc)
 IMPLEMENT_DYNCREATE(CAssDoc, CDibDoc)
 
@@ -17,6 +20,12 @@ CDibDoc::CDibDoc() { SetTitle(""); }
 BOOL CDibDoc::OnNewDocument() { return CSwitchDoc::OnNewDocument() ? TRUE : FALSE; }
 
 BOOL CDibDoc::OnSaveDocument(LPCTSTR) { return TRUE; }
+
+BOOL CDibDoc::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+  if (nID == ID_COMMIT_EDITS && nCode == CN_COMMAND && pHandlerInfo == nullptr && OfferCommandToViews(this, nID))
+    return TRUE;
+  return CSwitchDoc::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
 
 void CDibDoc::OnUpdateFileSave(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
 

@@ -15,6 +15,9 @@ class CDibDoc : public CSwitchDoc {
   ~CDibDoc() override = default;
   BOOL OnNewDocument() override;
   BOOL OnSaveDocument(LPCTSTR lpszPathName) override;
+  // ID_COMMIT_EDITS (exit, turn-in) reaches the views: a stage screen that
+  // keeps a student's file (the reflection) writes what was typed.
+  BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
   void OnUpdateFileSave(CCmdUI* pCmdUI);
 
   // Set and read by the media center and the example form: the picture

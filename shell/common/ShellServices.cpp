@@ -46,6 +46,19 @@ BOOL SendCommandToAllDocuments(UINT nID) {
   return bHandled;
 }
 
+BOOL OfferCommandToViews(CDocument* pDoc, UINT nID) {
+  if (pDoc == nullptr) return FALSE;
+  BOOL bHandled = FALSE;
+  POSITION pos = pDoc->GetFirstViewPosition();
+  while (pos != nullptr) {
+    CView* pView = pDoc->GetNextView(pos);
+    // The view's own message map only: CView would pass the command back to
+    // this document.
+    if (pView != nullptr && pView->CWnd::OnCmdMsg(nID, CN_COMMAND, nullptr, nullptr)) bHandled = TRUE;
+  }
+  return bHandled;
+}
+
 const char* const kWorkNotSavedNothingTurnedIn =
     "Your open work could not be saved, so nothing was turned in.\r\nSave it, then turn it in again.";
 

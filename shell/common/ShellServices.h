@@ -157,6 +157,11 @@ CNavigatorLink* GetNavigator();
 // command routing; TRUE when at least one handled it. Never stops early.
 BOOL SendCommandToAllDocuments(UINT nID);
 
+// For a document whose text lives in its views (the reflection's answer
+// box, the topic notes): offers the command to each view's own handlers
+// (not routed back to the document); TRUE when one handled it.
+BOOL OfferCommandToViews(CDocument* pDoc, UINT nID);
+
 // Before work is turned in: every document commits its edits (as at exit),
 // then every open document whose file lies in strFolder is saved, so that
 // what is copied is what the student sees. FALSE when a save failed (the

@@ -225,9 +225,9 @@ TEST_F(NavigatorTest, ToolWindowsOpenBesideStageWindowsAndAreFoundAgain) {
   EXPECT_TRUE(fs::is_directory(Host("net/CLASSES/ENG101/DOCS/STUDE002/ESSAY2.TXT/inside")));
 }
 
-// Turning in first saves the open work; when that cannot be written (here
-// the student's folder takes no new file, as on a full disk) the student
-// is told and nothing is turned in.
+// Turning in saves the open work before the copy; when that cannot be
+// written (here the student's folder takes no new file, as on a full disk)
+// the student is told and nothing is turned in.
 TEST_F(NavigatorTest, ATurnInWhoseOpenWorkCannotBeSavedSaysSoAndTurnsInNothing) {
   StartAndLogIn(kStudent);
   OpenNavigator(0);
@@ -239,9 +239,12 @@ TEST_F(NavigatorTest, ATurnInWhoseOpenWorkCannotBeSavedSaysSoAndTurnsInNothing) 
   KernelFailFileCreationForTests("N:\\USERS\\STUDE002\\", ERROR_DISK_FULL);
   const size_t nBoxes = fx.ShownBoxes().size();
   {
+    // The file is chosen first: the open work is saved only for a turn-in
+    // that goes ahead.
     Scripting scripting(fx);
+    scripting.AnswerFileDialog("N:\\USERS\\STUDE002\\PAPER.TXT");
     Command(ID_TURN_IN_DOCUMENT);
-    EXPECT_TRUE(scripting.unexpected().empty()) << "no file dialog";
+    EXPECT_TRUE(scripting.unexpected().empty());
   }
   KernelFailFileCreationForTests(nullptr, 0);
   ASSERT_GT(fx.ShownBoxes().size(), nBoxes);

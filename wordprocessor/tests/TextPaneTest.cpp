@@ -241,6 +241,47 @@ TEST_F(TextPaneTest, FilesThatAreNotDocumentsLeaveThePaneEmptyWithoutDefaults) {
   }
 }
 
+// A document cut short passes the control's first check but its reading
+// fails part-way: the pane says it could not read it (a draft's screen then
+// never saves over it) and shows nothing, never a shorter text as if it
+// were the whole; an editable pane takes that as its unchanged start.
+TEST_F(TextPaneTest, ADocumentWhoseReadingFailsPartWayIsUnreadableNotShort) {
+  const std::string text =
+      "Last summer I worked at the lake, renting canoes to families and teaching small children to paddle.";
+  const std::string whole = WriteDocument("WHOLE.PGF", text);
+  std::ifstream in(whole, std::ios::binary);
+  const std::string bytes(std::istreambuf_iterator<char>(in), {});
+  ASSERT_GT(bytes.size(), 200u);
+  for (size_t keep : {bytes.size() / 2, bytes.size() * 3 / 4, bytes.size() - 1}) {
+    SCOPED_TRACE(std::to_string(keep) + " of " + std::to_string(bytes.size()) + " bytes");
+    const std::string path = WriteBytes("CUT" + std::to_string(keep) + ".PGF", bytes.substr(0, keep));
+    {
+      // As the control itself takes it: a document by its first records, and
+      // a reading that fails.
+      CTextPane& control = NewPane(kEditStyle);
+      HFILE h = _lopen(path.c_str(), OF_READ);
+      ASSERT_NE(h, HFILE_ERROR);
+      EXPECT_EQ(control.SendMessage(RTM_CHECK_DOCUMENT, static_cast<WPARAM>(h), 0), 0);
+      EXPECT_LT(control.SendMessage(RTM_READ_DOCUMENT, static_cast<WPARAM>(h), 0), 0);
+      _lclose(h);
+    }
+    for (BOOL readOnly : {FALSE, TRUE}) {
+      CTextPane& pane = NewPane(readOnly ? kReadOnlyStyle : kEditStyle);
+      EXPECT_EQ(pane.LoadFile(path.c_str(), readOnly), CTextPane::kUnreadable) << (readOnly ? "read-only" : "editable");
+      EXPECT_EQ(Text(pane), "");
+      EXPECT_FALSE(pane.IsModified());
+    }
+  }
+  // The whole document reads whole, and only typing counts as a change.
+  CTextPane& pane = NewPane(kEditStyle);
+  EXPECT_EQ(pane.LoadFile(whole.c_str(), FALSE), CTextPane::kLoaded);
+  EXPECT_EQ(Text(pane), text);
+  EXPECT_FALSE(pane.IsModified());
+  pane.SetFocus();
+  fx.TypeText("x");
+  EXPECT_TRUE(pane.IsModified());
+}
+
 TEST_F(TextPaneTest, ReadOnlyPaneIgnoresCutPasteAndUndoButCopies) {
   const std::string page = WriteDocument("page.PGF", "Read only words");
   CTextPane& pane = NewPane(kReadOnlyStyle);
