@@ -128,6 +128,16 @@ int CountsAsParagraphEnd(TextDocRecord* doc, int32_t offset) {
   return !(s.classFlags & 0x100) && !s.styleItems[ITEM_HIDDEN];
 }
 
+bool EndsParagraph(TextDocRecord* doc, int32_t offset) {
+  if (CountsAsParagraphEnd(doc, offset)) return true;
+  if (offset < 2 || offset > doc->textLength) return false;
+  uint8_t c;
+  GetTextChars(doc, offset - 1, 1, &c);
+  return c == doc->globals->lineBreakChar && CountsAsParagraphEnd(doc, offset - 1);
+}
+
+bool StartsParagraph(TextDocRecord* doc, int32_t offset) { return offset <= 0 || EndsParagraph(doc, offset); }
+
 int32_t DefaultTextScan(TextDocRecord* doc, int32_t* range) {
   if (!range) {
     SelectionPoint p;

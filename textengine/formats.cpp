@@ -142,14 +142,15 @@ void FinishFormatChange(TextDocRecord* doc, FormatChange* change, bool mark, int
 }
 
 void FinishFormatsAtCaret(TextDocRecord* doc, bool styles, bool paragraphs) {
-  // The working record starts all ones; only the kinds asked for stay.
+  // The working record is all ones but for the kinds not asked for: it
+  // counts as a change (the caret's format is new) over no text (lowest and
+  // highest -1, nothing to lay out again). It carries no values or mask.
   FormatChange change;
   std::memset(static_cast<void*>(&change), 0xFF, sizeof(change));
   change.doc = doc;
   change.values = change.mask = nullptr;
-  change.kinds = (styles ? FORMAT_STYLES : 0u) | (paragraphs ? FORMAT_PARAGRAPHS : 0u);
-  change.changed = 0;
-  change.lowest = change.highest = 0;
+  if (!styles) change.kinds &= ~static_cast<uint32_t>(FORMAT_STYLES);
+  if (!paragraphs) change.kinds &= ~static_cast<uint32_t>(FORMAT_PARAGRAPHS);
   FinishFormatChange(doc, &change, false, 0);
 }
 
@@ -385,15 +386,22 @@ int32_t ChangeSelectionStyles(MemRef docRef, const int32_t* range, const std::fu
     int32_t index = AddStyleRecord(d, d, ATTACH_FORMAT, &copy);
     d->insertStyleIndex = static_cast<uint16_t>(index);
     d->insertStyleChosen = 1;
-    if (d->textLength == 0 && copy.embedType == 0 && copy.extraCharBytes == 0) {
+    const bool emptyText = d->textLength == 0;
+    int32_t runsChanged = 0;
+    if (emptyText && copy.embedType == 0 && copy.extraCharBytes == 0) {
       // An empty text's only run takes the new style as well.
       ChangeRunsInRange(d->styleRuns, &work, [&](FormatChange*, int32_t) { return index; }, 0, 0);
-      work.kinds = 0;
-      work.changed = 1;
-      work.lowest = work.highest = 0;
-      FinishFormatChange(d, &work, true, drawMode);
+      runsChanged = 1;
     }
-    return work.changed;
+    // The styles no run holds any more (an insertion style chosen before
+    // this one) go; the change is counted.
+    FinishFormatsAtCaret(d, true, false);
+    if (emptyText) {
+      // The empty line takes the new style's height.
+      InvalidateWholeText(d);
+      if (drawMode) DisplayDocument(d, nullptr, 0, -1, nullptr, nullptr, drawMode == 1 ? 5 : drawMode, true);
+    }
+    return runsChanged;
   }
   // Each run of the selection gets a record with the change made to its own.
   const RunIndexCallback restyle = [&](FormatChange* fc, int32_t index) -> int32_t {
@@ -515,17 +523,28 @@ int FindStyleMatch(MemRef docRef, int32_t* offset, int32_t* end, const StyleReco
                    const StyleRecord* andMask, size_t length) {
   DocLock doc(docRef);
   TextDocRecord* d = doc.get();
+  // A search starts inside the text only.
+  if (*offset < 0 || *offset >= d->textLength) return 0;
   if (length == 0 || length > offsetof(StyleRecord, recordFlags)) length = offsetof(StyleRecord, recordFlags);
   auto matches = [&](const StyleRecord& s) { return MatchesMaskedFields(&s, values, mask, andMask, length) != 0; };
+  // The runs from the one holding the offset on, each whole: a match
+  // answers its run's start, wherever in the run the search began.
+  const int32_t n = GetMemRefSize(d->styleRuns);
   bool found = false;
-  for (const RunPiece& r : RunsTouching(d->styleRuns, ClampTextOffset(d, *offset), d->textLength)) {
-    bool ok = matches(GetStyleRecord(d, r.index));
-    if (!found && ok) {
+  for (int32_t i = 0; i + 1 < n; i++) {
+    StyleRun r, next;
+    GetMemRefElement(d->styleRuns, i, &r);
+    GetMemRefElement(d->styleRuns, i + 1, &next);
+    const int32_t runEnd = std::min(next.offset, d->textLength);
+    if (runEnd <= *offset && !found) continue;
+    if (r.offset >= d->textLength) break;
+    const bool ok = matches(GetStyleRecord(d, r.index));
+    if (ok && !found) {
       found = true;
-      *offset = r.start;
-      *end = r.end;
-    } else if (found && ok) {
-      *end = r.end;
+      *offset = r.offset;
+      *end = runEnd;
+    } else if (ok) {
+      *end = runEnd;
     } else if (found) {
       break;
     }

@@ -39,10 +39,14 @@ struct Segment {
 // where nothing is drawn. Their boundaries stop at the area's edge, so the
 // caret after a blank typed at a line's end stays on the page's text area:
 // it neither vanishes into the margin nor scrolls the page sideways. Ink
-// wider than the area (a wide picture) keeps its place.
+// wider than the area (a wide picture) keeps its place. Text that does not
+// wrap has no such edge: its lines run on as far as they go, blanks too,
+// and the caret (and the view following it) goes with them.
+bool ClampsHangingBlanks(const TextDocRecord* doc) { return (doc->attributes & DOC_ATTR_WRAP_NONE) == 0; }
+
 void KeepBlanksInsideArea(TextDocRecord* doc, Segment* g) {
   const LineRecord& l = g->rec;
-  if (g->x.size() < 2) return;
+  if (g->x.size() < 2 || !ClampsHangingBlanks(doc)) return;
   const bool rtl = (l.lineFlags & LINE_RTL) != 0;
   const EngineRect area = ContainerBounds(doc, l.container);
   const int32_t far = g->x.back();
@@ -73,7 +77,7 @@ void KeepBlanksInsideArea(TextDocRecord* doc, Segment* g) {
 // boundary past the text area's edge costs more than a look.
 int32_t ShownBoundary(TextDocRecord* doc, const Segment& s, size_t i) {
   const int32_t x = s.x[i];
-  if (i == 0) return x;
+  if (i == 0 || !ClampsHangingBlanks(doc)) return x;
   const EngineRect area = ContainerBounds(doc, s.rec.container);
   if ((s.rec.lineFlags & LINE_RTL) ? x >= area.left : x < area.right) return x;
   Segment kept = s;

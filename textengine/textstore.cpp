@@ -9,15 +9,44 @@
 // rebalances, and rebalancing splits until every block fits.
 #include "textengine/textstore.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 
+#include "textengine/bounds.h"
 #include "textengine/globals.h"
 #include "textengine/layout.h"
 #include "textengine/measure.h"
 #include "textengine/styles.h"
 
 namespace {
+
+// The paragraph runs a deletion of [from, to) takes away, before the text
+// goes. Whole paragraphs (from a paragraph's start through a paragraph end)
+// take their runs with them. Any other deletion joins what is left of the
+// paragraphs it touches into the first of them, in that one's format: the
+// runs starting in (from, to] go. Answers whether a paragraph's format
+// changed that way (the joined paragraph must be laid out again whole).
+bool RemoveDeletedParagraphRuns(TextDocRecord* doc, int32_t from, int32_t to) {
+  const bool whole = StartsParagraph(doc, from) && EndsParagraph(doc, to);
+  bool joined = false;
+  for (int32_t i = 1; i + 1 < GetMemRefSize(doc->paragraphRuns);) {
+    StyleRun r, next;
+    GetMemRefElement(doc->paragraphRuns, i, &r);
+    GetMemRefElement(doc->paragraphRuns, i + 1, &next);
+    const bool goes = whole ? (r.offset >= from && next.offset <= to) : (r.offset > from && r.offset <= to);
+    if (!goes) {
+      i++;
+      continue;
+    }
+    StyleRun before;
+    GetMemRefElement(doc->paragraphRuns, i - 1, &before);
+    if (!whole && before.index != r.index) joined = true;
+    AddParagraphUse(doc, r.index, -1);
+    DeleteMemRefElements(doc->paragraphRuns, i, 1);
+  }
+  return joined;
+}
 
 void EmptyCacheAt(TextDocRecord* doc, int32_t begin) {
   for (LineCacheEntry& e : doc->lineCaches)
@@ -418,12 +447,16 @@ void InsertTextChars(TextDocRecord* doc, int32_t offset, const uint8_t* bytes, i
   int32_t index = FindTextBlockIndex(doc, offset);
   TextBlock b = GetTextBlock(doc, index);
   doc->docHooks.LoadTextBlockProc(doc, &b);
+  // Text put in at a paragraph's start belongs to that paragraph: its run
+  // stays where it is, even where the characters join the style before.
+  const bool joinParagraphBefore = joinBefore && !StartsParagraph(doc, offset);
   int32_t within = offset - b.begin;
   uint8_t* gap = static_cast<uint8_t*>(InsertMemRefElements(b.text, within, count));
   std::memcpy(gap, bytes, static_cast<size_t>(count));
   UnlockMemRef(b.text);
   doc->textLength += count;
-  ShiftAfterEdit(doc, &b, index, offset, count, true, true, joinBefore ? 1 : 0);
+  ShiftRunOffsets(doc->paragraphRuns, offset, count, joinParagraphBefore, joinParagraphBefore ? 1 : 0);
+  ShiftAfterEdit(doc, &b, index, offset, count, true, false, joinBefore ? 1 : 0);
   b = GetTextBlock(doc, index);
   ShiftLineStarts(doc, &b, within, count);
   CacheInsertChars(doc, &b, within, count);
@@ -448,6 +481,7 @@ void DeleteTextChars(TextDocRecord* doc, int32_t offset, int32_t count) {
   if (offset > doc->textLength) offset = doc->textLength;
   if (count > doc->textLength - offset) count = doc->textLength - offset;
   if (count <= 0) return;
+  const bool joined = RemoveDeletedParagraphRuns(doc, offset, offset + count);
   bool emptied = false;
   int32_t left = count;
   while (left > 0) {
@@ -481,6 +515,12 @@ void DeleteTextChars(TextDocRecord* doc, int32_t offset, int32_t count) {
     if (emptied || anyEmpty) RebalanceTextBlocks(doc);
   }
   CleanUpFormats(doc, FORMAT_STYLES | FORMAT_PARAGRAPHS);
+  if (joined) {
+    // Every line of the joined paragraph takes its new format.
+    int32_t range[2] = {offset, offset};
+    doc->docHooks.TextScanProc(doc, range);
+    InvalidateTextRange(doc, range[0], std::max(range[1], range[0] + 1));
+  }
   doc->changeCount++;
 }
 

@@ -72,6 +72,11 @@ void RestoreSelection(MemRef docRef, const RangeList& pairs) {
   SetSelectionRanges(docRef, std::vector<std::pair<int32_t, int32_t>>(pairs.begin(), pairs.end()), 0, 0);
 }
 
+bool IsTextKind(int32_t kind) {
+  kind = kind < 0 ? -kind : kind;
+  return kind <= 5 || kind == 7 || kind == 12 || kind == 13;
+}
+
 MemRef NewRecord(MemRef docRef, int32_t kind) {
   EngineGlobals* g = GetDocGlobals(docRef);
   MemRef r = AllocMemRef(g->memory, sizeof(UndoRecord), 1, 0, true);
@@ -79,8 +84,37 @@ MemRef NewRecord(MemRef docRef, int32_t kind) {
   u->reportedKind = u->undoKind = static_cast<int16_t>(kind);
   u->globals = g;
   u->document = docRef;
+  if (IsTextKind(kind)) {
+    // The paragraph formats as they are before the text changes: a
+    // deletion may join paragraphs in the first one's format, which
+    // putting the characters back alone does not undo.
+    DocLock doc(docRef);
+    u->savedParagraphs = DuplicateMemRef(doc->paragraphs);
+    u->savedParagraphRuns = DuplicateMemRef(doc->paragraphRuns);
+    u->savedTextLength = doc->textLength;
+  }
   UnlockMemRef(r);
   return r;
+}
+
+// After a text record put the text back as it was when the record was
+// made, the paragraph formats go back to what they were then too.
+void RestoreParagraphs(TextDocRecord* d, const UndoRecord* u) {
+  if (!u->savedParagraphs || !u->savedParagraphRuns || d->textLength != u->savedTextLength) return;
+  auto same = [](MemRef a, MemRef b) {
+    const int32_t n = GetMemRefSize(a);
+    if (n != GetMemRefSize(b)) return false;
+    MemLock la(a), lb(b);
+    return n == 0 || std::memcmp(la.as<uint8_t>(), lb.as<uint8_t>(), static_cast<size_t>(n) * GetMemRefElementSize(a)) == 0;
+  };
+  if (same(d->paragraphRuns, u->savedParagraphRuns) && same(d->paragraphs, u->savedParagraphs)) return;
+  MemRef paragraphs = DuplicateMemRef(u->savedParagraphs), runs = DuplicateMemRef(u->savedParagraphRuns);
+  DisposeMemRef(d->paragraphs);
+  DisposeMemRef(d->paragraphRuns);
+  d->paragraphs = paragraphs;
+  d->paragraphRuns = runs;
+  RecountFormatUses(d);
+  InvalidateWholeText(d);
 }
 
 // The private style copies of a typing record were announced to their
@@ -181,11 +215,6 @@ void DropLastEntries(UndoRecord* u, int32_t count) {
   if (!u->deletedChars || count <= 0) return;
   const int32_t n = GetMemRefSize(u->deletedChars);
   SetMemRefSize(u->deletedChars, std::max(0, n - count));
-}
-
-bool IsTextKind(int32_t kind) {
-  kind = kind < 0 ? -kind : kind;
-  return kind <= 5 || kind == 7 || kind == 12 || kind == 13;
 }
 
 // Kinds 6 and 8 to 11: what they save of the document.
@@ -523,6 +552,7 @@ MemRef PerformUndo(MemRef docRef, MemRef record, bool makeReverse, int32_t drawM
         }
       } unlock{r ? reverse : nullptr};
       PerformTypingRecord(docRef, u, r);
+      RestoreParagraphs(DocLock(docRef).get(), u);
     } else if (IsTextKind(u->undoKind)) {
       MemRef removed = nullptr;
       int32_t start, end;
@@ -540,6 +570,7 @@ MemRef PerformUndo(MemRef docRef, MemRef record, bool makeReverse, int32_t drawM
         DeleteSelection(docRef, nullptr, 0);
       }
       int32_t inserted = u->deletedText ? PasteDocument(docRef, u->deletedText, start, false, 0) : 0;
+      RestoreParagraphs(DocLock(docRef).get(), u);
       RestoreSelection(docRef, MemRefToPairs(u->undoRanges));
       if (reverse) {
         UndoRecord* r = static_cast<UndoRecord*>(LockMemRef(reverse));

@@ -43,12 +43,15 @@ struct UndoRecord {
   // (the characters its own undoing put back); for typing, the typed span.
   int32_t typedStart, typedEnd;
   // Format records (kind 6): the tables and run lists before the change.
+  // Text records: the paragraph table and runs before the change (with the
+  // text's length then), given back once the text is put back.
   MemRef savedStyles, savedParagraphs, savedFonts, savedStyleRuns, savedParagraphRuns;
   // The document whose styles the private copies are attached in (they are
   // detached in it when the record goes), and the length of the cluster the
   // last key was expected to remove (checked after the key).
   MemRef document;
   int32_t lastCluster;
+  int32_t savedTextLength;
 };
 
 // data: kind 5 the pasted document (MemRef); 7 a pointer to the inserted

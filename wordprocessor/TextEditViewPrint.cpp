@@ -2,6 +2,17 @@
 // out for the printer, each page numbered near its top right corner, and the
 // screen given back to the control as layout device afterwards, whatever
 // way the job ends.
+//
+// The printout is laid out again for the paper rather than keeping the
+// screen's lines: the printer becomes the device the text is measured on and
+// the control's own margins give way to the print margins, so the lines are
+// made anew in any case. They are made as wide as the paper's text area (the
+// printable area less the print margins), for the control's page is the
+// screen's page, which may be wider than that area (the writing windows'
+// page is 6.4 inches across, a letter page less its print margins 5.75 to 6):
+// lines may then wrap elsewhere than on the screen, but every word stays
+// inside the margins on any paper. The screen's page, margins and device are
+// given back afterwards.
 #include <cstdio>
 #include <cstring>
 
@@ -22,14 +33,15 @@ constexpr int kNumberPoints = 12;
 constexpr double kNumberX = 7.25;
 constexpr double kNumberY = 1.0;
 
-// Gives the control its screen layout back (layout device and margins)
-// on every way out of a print job.
+// Gives the control its screen layout back (layout device, page and
+// margins) on every way out of a print job.
 class ControlRestorer {
  public:
-  ControlRestorer(CWnd* pView, const int32_t (&margins)[4])
-      : m_pView(pView), m_margins{margins[0], margins[1], margins[2], margins[3]} {}
+  ControlRestorer(CWnd* pView, const int32_t (&margins)[4], const RECT& page)
+      : m_pView(pView), m_margins{margins[0], margins[1], margins[2], margins[3]}, m_page(page) {}
   ~ControlRestorer() {
     m_pView->SendMessage(RTM_SET_LAYOUT_DC, TRUE, 0);
+    m_pView->SendMessage(RTM_SET_PAGE_RECT, FALSE, reinterpret_cast<LPARAM>(&m_page));
     m_pView->SendMessage(RTM_SET_MARGINS, FALSE, reinterpret_cast<LPARAM>(m_margins));
     m_pView->Invalidate();
   }
@@ -39,6 +51,7 @@ class ControlRestorer {
  private:
   CWnd* m_pView;
   int32_t m_margins[4];
+  RECT m_page;
 };
 
 class DCOwner {
@@ -113,7 +126,9 @@ void CTextEditView::OnFilePrint() {
 
   int32_t savedMargins[4] = {0, 0, 0, 0};
   SendMessage(RTM_GET_MARGINS, 0, reinterpret_cast<LPARAM>(savedMargins));
-  ControlRestorer restore(this, savedMargins);
+  RECT savedPage{0, 0, 0, 0};
+  SendMessage(RTM_GET_PAGE_RECT, 0, reinterpret_cast<LPARAM>(&savedPage));
+  ControlRestorer restore(this, savedMargins, savedPage);
 
   SendMessage(RTM_SET_LAYOUT_DC, FALSE, reinterpret_cast<LPARAM>(hPrinter));
   PrintPageInfo page{};
@@ -132,6 +147,10 @@ void CTextEditView::OnFilePrint() {
   page.topMargin = static_cast<int32_t>(screenY * (kPrintMarginInches - offsetY));
   page.rightMargin = static_cast<int32_t>(screenX * kPrintMarginInches);
   page.bottomMargin = static_cast<int32_t>(screenY * kPrintMarginInches);
+  // The text is laid out as wide and as high as the paper's text area.
+  RECT paper{0, 0, page.pageRect.right - page.pageRect.left - page.leftMargin - page.rightMargin,
+             page.pageRect.bottom - page.pageRect.top - page.topMargin - page.bottomMargin};
+  if (paper.right > 0 && paper.bottom > 0) SendMessage(RTM_SET_PAGE_RECT, FALSE, reinterpret_cast<LPARAM>(&paper));
   Invalidate();
 
   LOGFONTA lf{};

@@ -181,6 +181,14 @@ TEST_F(GuidelinesWalkTest, RevisingStepsThroughEveryGuidelineAndSavesTheEditedDr
   EXPECT_EQ(PaneText(View()->m_wndDraft), kDraft);
   EXPECT_EQ(std::string(pDoc->GetPathName()), std::string(DraftPath()));
   Picture("revising-guidelines");
+  // The draft beside the guidelines is not printed from here (the word
+  // processor prints it): File > Print stays disabled.
+  {
+    CCmdUI ui;
+    ui.m_nID = ID_FILE_PRINT;
+    ui.DoUpdate(ActiveChild(), TRUE);
+    EXPECT_FALSE(ui.m_bEnabled);
+  }
 
   // The explanation lies over the draft, 2 pixels inside it.
   {

@@ -299,6 +299,44 @@ TEST_F(ControlFormatTest, FormatsChosenOneByOneAtTheCaretAllReachWhatIsTypedNext
   EXPECT_NE(SendMessageA(c, RTM_GET_TEXT_SIZE, 0, 0), 20);
 }
 
+// A format chosen at the caret of a text is finished like any format
+// change: the styles chosen there before and held by nothing go, and the
+// document counts a change; what is typed next still takes the last one.
+TEST_F(ControlFormatTest, FormatsChosenAtTheCaretLeaveNoUnusedStylesBehind) {
+  HWND c = Make();
+  auto styleCount = [&] { return GetMemRefSize(DocLock(Doc(c))->styles); };
+  const int32_t before = styleCount();
+  Select(c, 4, 4);
+  SendMessageA(c, EM_SETMODIFY, 0, 0);
+  for (int size = 10; size <= 30; size++) SendMessageA(c, RTM_SET_TEXT_SIZE, 0, size);
+  EXPECT_LE(styleCount(), before + 1) << "every size chosen on the way is still kept";
+  EXPECT_NE(SendMessageA(c, EM_GETMODIFY, 0, 0), 0);
+  TypeText("new ");
+  Select(c, 4, 7);
+  EXPECT_EQ(SendMessageA(c, RTM_GET_TEXT_SIZE, 0, 0), 30);
+
+  // Finishing at the caret cleans up the kinds asked for, and only those,
+  // and counts the change.
+  DocLock doc(Doc(c));
+  ASSERT_EQ(RunFramed(doc->globals->memory, [&] {
+    StyleRecord s = GetStyleRecord(doc.get(), 0);
+    s.styleItems[ITEM_UNDERLINE] = 1, s.useCount = 0;
+    AddStyleRecord(doc.get(), doc.get(), 9, &s);
+    ParagraphRecord p = GetParagraphRecord(doc.get(), 0);
+    p.leftIndent = 77, p.useCount = 0;
+    AddParagraphRecord(doc.get(), doc.get(), 9, &p);
+    const int32_t styles = GetMemRefSize(doc->styles), paragraphs = GetMemRefSize(doc->paragraphs);
+    const int32_t changes = doc->changeCount;
+    FinishFormatsAtCaret(doc.get(), true, false);
+    EXPECT_EQ(GetMemRefSize(doc->styles), styles - 1);
+    EXPECT_EQ(GetMemRefSize(doc->paragraphs), paragraphs);
+    EXPECT_EQ(doc->changeCount, changes + 1);
+    FinishFormatsAtCaret(doc.get(), false, true);
+    EXPECT_EQ(GetMemRefSize(doc->paragraphs), paragraphs - 1);
+    EXPECT_EQ(doc->changeCount, changes + 2);
+  }), 0);
+}
+
 TEST_F(ControlFormatTest, FontsFromLogFontsAndNamedStyles) {
   HWND c = Make();
   Select(c, 0, 3);
@@ -504,6 +542,34 @@ TEST_F(ControlFormatTest, MatchReadingFindingAndTheLimitState) {
     EXPECT_EQ(end, 9);
     at = 9;
     EXPECT_EQ(FindStyleMatch(Doc(c), &at, &end, &values, &mask, &andMask, offsetof(StyleRecord, extraCharBytes)), 0);
+  }
+  // The answer is the whole matching run, wherever in it the search
+  // starts; a search starts only inside the text.
+  {
+    const int32_t length = static_cast<int32_t>(SendMessageA(c, RTM_GET_TEXT_LENGTH, 0, 0));
+    const struct {
+      const char* what;
+      int16_t bold;  // the bold word searched for
+      int32_t from;
+      int found, at, end;
+    } cases[] = {
+        {"bold, from inside the bold run", 1, 6, 1, 4, 9},
+        {"bold, from the bold run's last character", 1, 8, 1, 4, 9},
+        {"plain, from inside the bold run", 0, 6, 1, 9, length},
+        {"plain, from inside the first plain run", 0, 2, 1, 0, 4},
+        {"plain, from the text's end", 0, length, 0, -1, -1},
+    };
+    for (const auto& k : cases) {
+      SCOPED_TRACE(k.what);
+      StyleRecord values{}, mask{}, andMask{};
+      values.styleItems[ITEM_BOLD] = k.bold, mask.styleItems[ITEM_BOLD] = -1, andMask.styleItems[ITEM_BOLD] = 1;
+      int32_t at = k.from, end = -1;
+      EXPECT_EQ(FindStyleMatch(Doc(c), &at, &end, &values, &mask, &andMask, offsetof(StyleRecord, extraCharBytes)), k.found);
+      if (k.found) {
+        EXPECT_EQ(at, k.at);
+        EXPECT_EQ(end, k.end);
+      }
+    }
   }
   const uint8_t word[4] = {1, 0, 0, 0};
   EXPECT_EQ(MatchesMaskedFields(word, nullptr, nullptr, nullptr, 4), 1) << "without values: any word set";

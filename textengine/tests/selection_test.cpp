@@ -335,4 +335,35 @@ TEST_F(SelectionTest, RepeatedPagesAreCountedFromThePagePlusItsGap) {
   }
 }
 
+// Blanks at the end of a wrapped line hang into the margin and their
+// boundaries stop at the text area's edge; text that does not wrap has no
+// edge there: each blank keeps its own boundary, so the caret after blanks
+// typed past the area's width moves on with them (and the view can follow).
+TEST_F(SelectionTest, HangingBlanksStopAtTheEdgeOnlyWhereTextWraps) {
+  const struct {
+    const char* mode;
+    uint32_t attributes;
+    int32_t left[4];  // the caret's left edge at offsets 10, 12, 15 and 18
+  } cases[] = {
+      {"wrapped", 0, {99, 99, 99, 99}},
+      {"not wrapped", DOC_ATTR_WRAP_NONE, {100, 120, 150, 180}},
+  };
+  const int32_t offsets[] = {10, 12, 15, 18};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    MemRef d = NewDoc(100, c.attributes);
+    Insert(d, 0, "abc" + std::string(15, ' '));
+    DocLock doc(d);
+    ASSERT_EQ(RunFramed(&mg, [&] {
+      for (size_t i = 0; i < std::size(offsets); i++) {
+        EnginePoint p;
+        int32_t h = 0;
+        PointAtOffset(doc.get(), offsets[i], &p, &h);
+        EXPECT_EQ(p.h, c.left[i]) << "offset " << offsets[i];
+        EXPECT_EQ(p.v, 0) << "offset " << offsets[i];
+      }
+    }), 0);
+  }
+}
+
 }  // namespace

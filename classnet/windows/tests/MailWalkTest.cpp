@@ -17,6 +17,7 @@
 
 #include "classnet/tests/HostFiles.h"
 #include "classnet/windows/tests/MessagesTestSupport.h"
+#include "platform/testing/PdfText.h"
 #include "platform/win32/gdi/printer.h"
 #include "resources/resource.h"
 
@@ -352,6 +353,67 @@ TEST_F(MailWalkTest, FieldsStartOnTheListsTabGridUnderAPlainHeading) {
       EXPECT_LE(std::min(off, tab - off), 2) << "column " << column << " at " << fields[column] - origin.x;
     }
   }
+}
+
+// A message written as one long paragraph fills every line of the reading
+// box to its right edge: its printout holds every word, in order, and no
+// ink outside the printer's printable area.
+TEST_F(MailWalkTest, PrintingAMessageWhoseLinesFillTheBoxKeepsEveryWordOnThePage) {
+  if (std::system("command -v pdftotext >/dev/null 2>&1 && command -v pdftoppm >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "poppler's tools are missing";
+  const std::string text =
+      "He packed his bag before dawn and walked down to the lake, where the rowboat was gone from its mooring and "
+      "the water lay flat and grey under the morning mist. Somebody had left the keys to the canoe hanging on the "
+      "nail by the boathouse door, so he unlocked the padlock, dragged the canoe across the pebbles and paddled out "
+      "towards the island, counting the strokes and listening to the loons calling somewhere beyond the reeds. "
+      "Halfway across, a breeze came up from the south and the little waves slapped against the hull until he "
+      "reached the landing on the far shore, tired, wet and extraordinarily pleased with himself.";
+  ASSERT_EQ(StationSend(false, "Ben", "Ode", "", "Everyone", "Lake", text), 0);
+  LogInAs("Ann", "Lee", "annpass");
+  OpenMessages();
+  SelectRow(0);
+  ClickControl(List(), kListRead);
+  ASSERT_NE(ReadView(), nullptr);
+  ASSERT_EQ(ControlText(ReadView(), kReadBody), text);
+  ASSERT_GT(::SendDlgItemMessageA(ReadView()->m_hWnd, kReadBody, EM_GETLINECOUNT, 0, 0), 5) << "the box should wrap the text";
+  const std::filesystem::path pdf = std::filesystem::current_path() / "classnet-windows" / "mail-print-lines.pdf";
+  std::filesystem::remove(pdf);
+  scripting->WorkCommonDialog({[](HWND dlg) {
+    constexpr int kPrinters = 0x473;
+    const LRESULT n = ::SendDlgItemMessageA(dlg, kPrinters, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < n; ++i) {
+      char name[256] = "";
+      ::SendDlgItemMessageA(dlg, kPrinters, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(name));
+      if (std::string(name) == kGdiPdfPrinterName) ::SendDlgItemMessageA(dlg, kPrinters, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
+    }
+    ::PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+  }});
+  scripting->AnswerFileDialog(pdf.string());
+  ReadView()->GetParentFrame()->SendMessage(WM_COMMAND, ID_FILE_PRINT, 0);
+  fx.RunApp();
+  EXPECT_TRUE(scripting->unexpected().empty());
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+
+  std::vector<std::string> words;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = std::min(text.find(' ', at), text.size());
+    words.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  std::string missing;
+  EXPECT_EQ(kestrane_testing::PdfWordsFoundInOrder(pdf.string(), words, &missing), words.size()) << "missing:" << missing;
+  // The PDF printer prints to a quarter inch from the paper's edges.
+  constexpr int kDpi = 50;
+  const auto pages = kestrane_testing::PdfPagePictures(pdf.string(), kDpi, (pdf.parent_path() / "mail-print-lines").string());
+  ASSERT_EQ(pages.size(), 1u);
+  const kestrane_testing::PdfInkBox ink = kestrane_testing::InkOutside(pages[0], kDpi);
+  ASSERT_TRUE(ink.any());
+  std::printf("message printout: %zu words, ink %.2f-%.2f in across, %.2f-%.2f in down\n", words.size(), ink.left, ink.right, ink.top,
+              ink.bottom);
+  EXPECT_GE(ink.left, 0.25);
+  EXPECT_GE(ink.top, 0.25);
+  EXPECT_LE(ink.right, 8.25) << "ink past the printable area";
+  EXPECT_LE(ink.bottom, 10.75);
 }
 
 TEST_F(MailWalkTest, PrintingALongMessageStartsNewPagesAndPrintsEveryLine) {

@@ -38,6 +38,9 @@ struct PrinterJob {
   bool inPage = false;
   bool implicitPage = false;  // opened by StartDoc; the first StartPage keeps it
   HostPrintJob* host = nullptr;
+  // The PDF file the job writes (host path) and the rights it is to have.
+  std::string pdfHost;
+  KernelFileRights pdfRights{};
   HostSurface* page = nullptr;
   // The last page's surface, made white again for the next page: a fresh
   // page-sized surface costs its memory's first touch on every page.
@@ -334,6 +337,10 @@ int StartDocA(HDC hdc, const DOCINFOA* info) {
     job.host = HostPrintJobBegin(job.printer, pdf, docName, job.info);
     if (!job.host) return SP_ERROR;
   }
+  // The file is written beside its place and renamed there: it gets the
+  // rights a saved file gets once it is in place.
+  job.pdfHost = pdf;
+  KernelNoteFileRights(pdf.empty() ? nullptr : pdf.c_str(), &job.pdfRights);
   job.keepList = !pdf.empty();
   if (Rec().on) {
     PrintedDocument d;
@@ -394,6 +401,7 @@ int EndDoc(HDC hdc) {
   if (job.host) {
     ok = HostPrintJobEnd(job.host) && ok;
     job.host = nullptr;
+    if (ok && !job.pdfHost.empty()) KernelGiveFileRights(job.pdfHost.c_str(), &job.pdfRights);
   }
   EndJob(job, !ok);
   return ok ? 1 : SP_ERROR;

@@ -202,6 +202,32 @@ DWORD KernelGetClassroomFolderHost(LPSTR buffer, DWORD size) {
   return static_cast<DWORD>(root.size());
 }
 
+void KernelNoteFileRights(const char* hostPath, KernelFileRights* rights) {
+  if (!rights) return;
+  *rights = KernelFileRights{FALSE, 0, 0};
+  if (!hostPath) return;
+  struct stat st;
+  if (lstat(hostPath, &st) == 0) {
+    if (!S_ISREG(st.st_mode)) return;
+    *rights = KernelFileRights{TRUE, static_cast<unsigned>(st.st_mode & 07777), static_cast<unsigned>(st.st_gid)};
+    return;
+  }
+  mode_t folderMode;
+  gid_t gid;
+  if (ClassroomRightsFor(ParentOf(hostPath), &folderMode, &gid))
+    *rights = KernelFileRights{TRUE, static_cast<unsigned>(folderMode & 0666), static_cast<unsigned>(gid)};
+}
+
+void KernelGiveFileRights(const char* hostPath, const KernelFileRights* rights) {
+  if (!hostPath || !rights || !rights->known) return;
+  struct stat st;
+  if (lstat(hostPath, &st) != 0 || !S_ISREG(st.st_mode)) return;
+  if (st.st_gid != rights->group && lchown(hostPath, static_cast<uid_t>(-1), static_cast<gid_t>(rights->group)) != 0) {
+    // Only a member of the group may give it; the mode is set regardless.
+  }
+  chmod(hostPath, static_cast<mode_t>(rights->mode));
+}
+
 BOOL KernelAddUserArea(LPCSTR windowsFolder, UINT access) {
   ResolvedPath p;
   if (!windowsFolder || !ResolvePath(windowsFolder, &p)) return FALSE;

@@ -68,6 +68,21 @@ BOOL KernelSetClassroomFolder(LPCSTR windowsFolder);
 // results as KernelHostPathToWindows.
 DWORD KernelGetClassroomFolderHost(LPSTR buffer, DWORD size);
 
+// The rights of a file that the host writes itself (beside its target, then
+// renamed over it, as a printout into a PDF file is written), made the same
+// as those of a file the program saves: before writing, KernelNoteFileRights
+// notes them (the target's own when it is there, else those a new file
+// takes in the classroom folder); after the rename, KernelGiveFileRights
+// gives them to the file. Nothing is given when there was nothing to note
+// (a new file outside the classroom folder keeps the process's defaults).
+typedef struct KernelFileRights {
+  BOOL known;
+  unsigned mode;
+  unsigned group;
+} KernelFileRights;
+void KernelNoteFileRights(const char* hostPath, KernelFileRights* rights);
+void KernelGiveFileRights(const char* hostPath, const KernelFileRights* rights);
+
 // What a user may reach through the program's file dialogs and the documents
 // saved for them. An area is a folder with its access; the deepest area that
 // holds a path decides; a path in no area is not confined. A closed area can
