@@ -125,11 +125,15 @@ RECT RectBelowMainClientTop(CWnd* pWnd, BOOL bClientArea) {
   } else {
     pWnd->GetWindowRect(&rc);
   }
+  // Left and right too: on a desktop the main window may stand anywhere, and
+  // a frame placed at a screen x would open out of sight.
   if (CWnd* pMain = AfxGetMainWnd()) {
     POINT top{0, 0};
     pMain->ClientToScreen(&top);
     rc.top -= top.y;
     rc.bottom -= top.y;
+    rc.left -= top.x;
+    rc.right -= top.x;
   }
   return rc;
 }

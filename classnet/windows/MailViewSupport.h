@@ -58,11 +58,11 @@ struct FocusEditCommands {
   {WM_COMMAND, CN_UPDATE_COMMAND_UI, static_cast<UINT>(id), static_cast<UINT>(id), \
    AFX_THUNK_(FocusEditCommands::fn(reinterpret_cast<CCmdUI*>(lParam)); return TRUE;)},
 
-// Places a frame at a rectangle whose top and bottom are measured from the
-// top of the main window's client area (as the mail document keeps them).
+// Places a frame at a rectangle measured from the top left corner of the
+// main window's client area (as the mail document keeps them).
 void PlaceFrameAt(CWnd* pFrame, const RECT& rc);
-// A window's rectangle on screen with its top and bottom made relative to
-// the top of the main window's client area.
+// A window's rectangle on screen made relative to the top left corner of
+// the main window's client area, wherever the main window stands.
 RECT RectBelowMainClientTop(CWnd* pWnd, BOOL bClientArea);
 
 class CMessageStore;

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -485,6 +486,23 @@ TEST_F(MailWalkTest, DamagedMessageFilesOpenWithoutReadingPastThem) {
   ASSERT_FALSE(AllBoxTexts().empty());
   EXPECT_EQ(AllBoxTexts().back(), std::string(kMessageUnreadable) + "MAIL0003.MSG");
   EXPECT_TRUE(scripting->unexpected().empty());
+}
+
+// On a desktop the main window may stand anywhere: the read window opens
+// over the list, inside the main window, not at the list's screen place.
+TEST_F(MailWalkTest, TheReadWindowOpensOverTheListWhereverTheMainWindowStands) {
+  ASSERT_EQ(StationSend(false, "Ben", "Ode", "", "Everyone", "Hello", "hi"), 0);
+  LogInAs("Ann", "Lee", "annpass");
+  Main()->SetWindowPos(nullptr, 300, 120, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  OpenMessages();
+  SelectRow(0);
+  ClickControl(List(), kListRead);
+  ASSERT_NE(ReadView(), nullptr);
+  RECT list{}, read{};
+  List()->GetParentFrame()->GetWindowRect(&list);
+  ReadView()->GetParentFrame()->GetWindowRect(&read);
+  EXPECT_LE(std::abs(read.left - list.left), 8) << read.left << " " << list.left;
+  EXPECT_LE(std::abs(read.top - list.top), 40) << read.top << " " << list.top;
 }
 
 // Ann's list is open when another station deletes a message she may read
