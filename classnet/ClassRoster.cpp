@@ -95,9 +95,33 @@ BOOL ReadClassRecord(std::string_view line, ClassRecord& record) {
 
 BOOL WriteClassRecord(CNetFile& out, const ClassRecord& record) { return out.WriteLine(FormatClassLine(record)); }
 
+BOOL IsWholeClassLine(std::string_view line) {
+  std::string_view fields[CLASS_FIELD_COUNT];
+  const size_t count = SplitAtTabs(line, fields, CLASS_FIELD_COUNT);
+  if (count > CLASS_FIELD_COUNT)
+    return TRUE;  // damage, not a writer's start of a line: kept
+  if (count < CLASS_FIELD_COUNT)
+    return !(IsValidFolderName(fields[0]) && fields[0].size() <= CLASS_CODE_WIDTH);
+  // The scrambled password field is the last one and has its full width in
+  // every line a writer finished.
+  return fields[6].size() >= CLASS_PASSWORD_WIDTH;
+}
+
+BOOL IsCutOffClassLine(std::string_view line) {
+  std::string_view fields[CLASS_FIELD_COUNT];
+  size_t count = SplitAtTabs(line, fields, CLASS_FIELD_COUNT);
+  // The start of a class line as a writer lays it out: a whole code (a
+  // folder name ending in the class's two hexadecimal digits) and at least
+  // the instructor's last name after it. Anything else is damage, kept.
+  return count >= 2 && count < CLASS_FIELD_COUNT && fields[0].size() <= CLASS_CODE_WIDTH &&
+         IsValidFolderName(fields[0]) && ClassCodeNumber(fields[0]) >= 0 && !fields[1].empty();
+}
+
 void CClassRoster::LoadText(std::string_view content) {
   m_records.clear();
   m_unparsed.clear();
+  m_strPartialTail.clear();
+  m_nAppendedAt = -1;
   int highest = -1;
   TableText text = SplitTableLines(content);
   // A last line without its line end may have been cut short by a writer
@@ -115,6 +139,8 @@ void CClassRoster::LoadText(std::string_view content) {
       m_unparsed.emplace_back(m_records.size(), line);
     }
   }
+  if (whole < text.lines.size())
+    m_strPartialTail = text.lines.back();
   m_nLoaded = static_cast<int>(m_records.size());
   if (!m_records.empty())
     m_nNextClassNumber = highest + 1;
@@ -140,16 +166,42 @@ BOOL CClassRoster::AppendNew() {
   if (text.empty())
     return TRUE;
   SharedTablePaths paths = BuildTablePaths(CLASS_TABLE);
-  if (!AppendSharedTableLines(paths.current, text)) {
+  ULONGLONG start = 0;
+  if (!AppendSharedTableLines(paths.current, text, IsWholeClassLine, &start)) {
     ReportTableNotUpdated(paths.current);
     return FALSE;
   }
+  m_nAppendedAt = static_cast<LONGLONG>(start);
+  m_nLoaded = static_cast<int>(m_records.size());
   return TRUE;
 }
 
-BOOL CClassRoster::Save() {
+BOOL CClassRoster::TakeBackAppended() {
+  if (m_nAppendedAt < 0)
+    return TRUE;
+  if (!CutSharedTableBack(BuildTablePaths(CLASS_TABLE).current, static_cast<ULONGLONG>(m_nAppendedAt)))
+    return FALSE;
+  m_nAppendedAt = -1;
+  return TRUE;
+}
+
+BOOL CClassRoster::Restore(BOOL backedUp) {
+  if (!RestoreSharedTable(BuildTablePaths(CLASS_TABLE), backedUp))
+    return FALSE;
+  Load();
+  return TRUE;
+}
+
+BOOL CClassRoster::Save(BOOL* backedUp) {
   SharedTablePaths paths = BuildTablePaths(CLASS_TABLE);
-  if (!ReplaceSharedTable(paths, FormatTable())) {
+  // As for the user roster: lines cut off by stopped writers go.
+  UnparsedLines kept;
+  for (const auto& line : m_unparsed)
+    if (!IsCutOffClassLine(line.second) && !(line.second == m_strPartialTail && !IsWholeClassLine(line.second)))
+      kept.push_back(line);
+  std::string table =
+      FormatTableText(m_records, kept, [](const auto& record) { return FormatClassLine(record); });
+  if (!ReplaceSharedTable(paths, table, nullptr, backedUp)) {
     ReportTableNotUpdated(paths.fresh);
     return FALSE;
   }
@@ -158,21 +210,33 @@ BOOL CClassRoster::Save() {
 
 void CClassRoster::Add(const ClassRecord& record) { m_records.push_back(record); }
 
-BOOL CClassRoster::AddNewClass(LPCSTR instructorFirst, LPCSTR instructorLast, LPCSTR title, LPCSTR meetingTime,
-                               LPCSTR password, ClassRecord* added) {
+BOOL CClassRoster::BuildNewClass(LPCSTR instructorFirst, LPCSTR instructorLast, LPCSTR title, LPCSTR meetingTime,
+                                 LPCSTR password, ClassRecord* made) const {
   if (!password || !*password)
     return FALSE;
   std::string code;
   if (!BuildClassCode(instructorFirst ? instructorFirst : "", instructorLast ? instructorLast : "",
-                      m_nNextClassNumber, code) ||
-      FindByCode(code.c_str()))
+                      m_nNextClassNumber, code))
     return FALSE;
+  for (const ClassRecord& r : m_records)
+    if (code == r.GetCode())
+      return FALSE;
   std::string padded = PadCode8(password ? password : "", "I");
   ClassRecord record;
   if (!record.SetCode(code.c_str()) || !record.SetInstructorLastName(instructorLast) ||
       !record.SetInstructorFirstName(instructorFirst) || !record.SetTitle(title) ||
       !record.SetMeetingTime(meetingTime) || !record.SetFlag("A") || !record.SetPassword(padded.c_str()) ||
       !record.IsComplete())
+    return FALSE;
+  if (made)
+    *made = record;
+  return TRUE;
+}
+
+BOOL CClassRoster::AddNewClass(LPCSTR instructorFirst, LPCSTR instructorLast, LPCSTR title, LPCSTR meetingTime,
+                               LPCSTR password, ClassRecord* added) {
+  ClassRecord record;
+  if (!BuildNewClass(instructorFirst, instructorLast, title, meetingTime, password, &record))
     return FALSE;
   Add(record);
   ++m_nNextClassNumber;
@@ -202,7 +266,7 @@ ClassRecord* CClassRoster::FindByCode(LPCSTR code) {
 }
 
 BOOL CClassRoster::RenameInstructor(LPCSTR oldLast, LPCSTR oldFirst, LPCSTR newLast, LPCSTR newFirst,
-                                   LPCSTR newPassword) {
+                                   LPCSTR newPassword, BOOL* backedUp) {
   std::string_view last(oldLast ? oldLast : ""), first(oldFirst ? oldFirst : "");
   for (ClassRecord& r : m_records) {
     if (last != r.GetInstructorLastName() || first != r.GetInstructorFirstName())
@@ -216,7 +280,7 @@ BOOL CClassRoster::RenameInstructor(LPCSTR oldLast, LPCSTR oldFirst, LPCSTR newL
     if (newPassword && *newPassword && !r.SetPassword(newPassword))
       r.SetPassword(before.GetPassword());
   }
-  return Save();
+  return Save(backedUp);
 }
 
 CClassRoster* GetClassRoster() {

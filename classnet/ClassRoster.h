@@ -67,6 +67,14 @@ std::string FormatClassLine(const ClassRecord& record);
 // a valid folder name and all seven texts are present.
 BOOL ReadClassRecord(std::string_view line, ClassRecord& record);
 BOOL WriteClassRecord(CNetFile& out, const ClassRecord& record);
+// A class line standing last without its line end: FALSE for the start of
+// one whose writer stopped (a cut-off line, or one whose last field, the
+// password, is shorter than its width), TRUE for anything else.
+BOOL IsWholeClassLine(std::string_view line);
+// A line with fewer fields than a class record that begins as one would (a
+// whole class code, then the instructor's last name): the start of a line
+// whose writer stopped. A rewrite under the lock drops it.
+BOOL IsCutOffClassLine(std::string_view line);
 
 class CClassRoster {
 public:
@@ -74,10 +82,19 @@ public:
   virtual ~CClassRoster() = default;
 
   // Appends the classes added since the last Load to allclass.dat; FALSE,
-  // after the "could not be updated" message, when that fails.
+  // after the "could not be updated" message, when that fails (the file is
+  // then as it was).
   virtual BOOL AppendNew();
+  // Takes back the lines the last AppendNew wrote (under the lock still):
+  // the file is cut back to where they began. FALSE when that fails.
+  BOOL TakeBackAppended();
   // Rewrites allclass.dat; FALSE after the same message when that fails.
-  virtual BOOL Save();
+  // Lines cut off by stopped writers are left out. `backedUp` as
+  // ReplaceSharedTable gives it, for Restore.
+  virtual BOOL Save(BOOL* backedUp = nullptr);
+  // Takes back the Save just made (under the lock still), as
+  // CRegistrationTable::Restore does.
+  BOOL Restore(BOOL backedUp);
   virtual void Add(const ClassRecord& record);
 
   void Load();
@@ -92,15 +109,23 @@ public:
   // already, or a field does not fit.
   BOOL AddNewClass(LPCSTR instructorFirst, LPCSTR instructorLast, LPCSTR title, LPCSTR meetingTime,
                    LPCSTR password, ClassRecord* added);
+  // The same checks and the record, without adding it to the list.
+  BOOL BuildNewClass(LPCSTR instructorFirst, LPCSTR instructorLast, LPCSTR title, LPCSTR meetingTime,
+                     LPCSTR password, ClassRecord* made) const;
 
   ClassRecord* FindByInstructorAndTitle(LPCSTR key, LPCSTR title);
   ClassRecord* FindByCode(LPCSTR code);
-  BOOL RenameInstructor(LPCSTR oldLast, LPCSTR oldFirst, LPCSTR newLast, LPCSTR newFirst, LPCSTR newPassword);
+  BOOL RenameInstructor(LPCSTR oldLast, LPCSTR oldFirst, LPCSTR newLast, LPCSTR newFirst, LPCSTR newPassword,
+                        BOOL* backedUp = nullptr);
 
   int GetCount() const { return static_cast<int>(m_records.size()); }
   ClassRecord& GetAt(int index) { return m_records[index]; }
   const ClassRecord& GetAt(int index) const { return m_records[index]; }
   int GetUnparsedCount() const { return static_cast<int>(m_unparsed.size()); }
+  // The last line as loaded when it had no line end (empty otherwise).
+  const std::string& GetPartialTail() const { return m_strPartialTail; }
+  // Lines that could not be read, with the number of records before each.
+  const std::vector<std::pair<size_t, std::string>>& GetUnparsed() const { return m_unparsed; }
 
   int m_nLoaded = 0;
   int m_nNextClassNumber = 0;
@@ -108,6 +133,9 @@ public:
 private:
   std::vector<ClassRecord> m_records;
   std::vector<std::pair<size_t, std::string>> m_unparsed;
+  std::string m_strPartialTail;
+  // Where the lines of the last AppendNew began (-1: nothing to take back).
+  LONGLONG m_nAppendedAt = -1;
 };
 
 CClassRoster* GetClassRoster();

@@ -46,6 +46,17 @@ std::string FormatMessageNumber(int n) {
   return digits;
 }
 
+BOOL IsWellFormedIndexLine(const char* line) {
+  static const int tabs[] = {1, 7, 33, 59, 85, 111, 120, 129};
+  if (line == nullptr || (line[0] != ' ' && line[0] != 'd') || (line[2] != '*' && line[2] != '-') ||
+      line[MESSAGE_LINE_SIZE - 1] != '\r')
+    return FALSE;
+  for (int at : tabs)
+    if (line[at] != '\t')
+      return FALSE;
+  return TRUE;
+}
+
 MessageHeader::MessageHeader() = default;
 
 MessageHeader::MessageHeader(int number, BOOL bPrivate, LPCSTR fromLast, LPCSTR fromFirst, LPCSTR toLast,

@@ -69,3 +69,15 @@ typedef std::deque<MessageHeader> MessageHeaderList;
 
 // The four digits of a record or message number ("0012").
 std::string FormatMessageNumber(int n);
+
+// TRUE when the MESSAGE_LINE_SIZE bytes stand as every writer of the store
+// lays a line out: a blank or "d" status, a "*" or "-" flag, TABs where the
+// fields end and the carriage return last. A line that is not (a damaged
+// index, one shifted by lost or added bytes) names no message.
+BOOL IsWellFormedIndexLine(const char* line);
+
+// Where the four names of a line begin (MESSAGE_NAME_WIDTH bytes each).
+constexpr int MESSAGE_FROM_LAST_AT = 8;
+constexpr int MESSAGE_FROM_FIRST_AT = 34;
+constexpr int MESSAGE_TO_LAST_AT = 60;
+constexpr int MESSAGE_TO_FIRST_AT = 86;

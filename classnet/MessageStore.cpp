@@ -13,6 +13,8 @@
 
 const char* const NET_STR_STORE_FULL =
     "This message store is full: it holds 9999 messages. The message was not sent.";
+const char* const NET_STR_MESSAGE_DISK_FULL =
+    "The message could not be sent: the disk of the classroom folder is full. \r\n";
 
 namespace {
 
@@ -102,7 +104,7 @@ void CMessageStore::ReadHeader(int n, MessageHeader& out) {
   out.Parse(line);
 }
 
-int CMessageStore::ReadHeaders(int first, int last, MessageHeaderList& list) {
+int CMessageStore::ReadHeaders(int first, int last, MessageHeaderList& list, int* damaged) {
   // Past record 9999 no message file can exist; an index longer than that
   // came from elsewhere and is read up to there.
   if (last > MESSAGE_MAX_RECORD)
@@ -114,6 +116,11 @@ int CMessageStore::ReadHeaders(int first, int last, MessageHeaderList& list) {
   int count = 0;
   for (int i = first; i <= last; ++i) {
     const char* line = buffer.data() + static_cast<size_t>(i - first) * MESSAGE_LINE_SIZE;
+    if (!IsWellFormedIndexLine(line)) {
+      if (damaged)
+        ++*damaged;
+      continue;
+    }
     if (line[0] == 'd')
       continue;
     MessageHeader header;
@@ -136,6 +143,32 @@ void CMessageStore::ReadBody(int n, std::string& out) {
   } catch (...) {
     out.clear();
   }
+}
+
+BOOL CMessageStore::TryReadBody(int n, std::string& out, DWORD* error) {
+  out.clear();
+  DWORD cause = 0;
+  BOOL read = FALSE;
+  m_bQuietReads = TRUE;
+  try {
+    read = ReadBodyFile(n, out);
+    if (!read)
+      cause = GetLastError() ? GetLastError() : ERROR_READ_FAULT;
+  } catch (CFileException* e) {
+    cause = static_cast<DWORD>(e->m_lOsError);
+    e->Delete();
+  } catch (CException* e) {
+    e->Delete();
+    cause = ERROR_READ_FAULT;
+  } catch (...) {
+    cause = ERROR_READ_FAULT;
+  }
+  m_bQuietReads = FALSE;
+  if (!read)
+    out.clear();
+  if (error)
+    *error = read ? 0 : cause;
+  return read;
 }
 
 void CMessageStore::ReadBodies(int first, int last, std::vector<std::string>& list) {
@@ -195,7 +228,6 @@ void CMessageStore::FlushPending() {
   // it: a flush that gave up unattempted would depend on how busy the
   // machine is, not on whether the index is free.
   bool attempted = false;
-  int writeFailures = 0;
   m_bFlushWriteFailed = FALSE;
   while (!m_pending.empty()) {
     long now = kestrane_clock();
@@ -213,17 +245,24 @@ void CMessageStore::FlushPending() {
     front.header.Format(line);
     m_bStoreFull = FALSE;
     m_bWriteFailed = FALSE;
+    m_dwWriteError = 0;
     attempted = true;
     if (AppendToFiles(front.body.data(), front.body.size(), line)) {
       m_pending.pop_front();
+      m_nWriteFailures = 0;
     } else if (m_bStoreFull) {
       NetMessageBox(NET_STR_STORE_FULL, NETBOX_OK | NETBOX_ICONEXCLAMATION);
       m_pending.pop_front();
-    } else if (m_bWriteFailed && ++writeFailures >= MESSAGE_WRITE_TRIES) {
+      m_nWriteFailures = 0;
+    } else if (m_bWriteFailed && ++m_nWriteFailures >= MESSAGE_WRITE_TRIES) {
       // Trying on would only fail again and again: the message stays
-      // queued and the user is told once.
-      ShowWithPath("Could not write message file: ", m_strWriteFailedPath);
+      // queued and the user is told once, with the cause when it is known.
+      if (m_dwWriteError == ERROR_DISK_FULL || m_dwWriteError == ERROR_HANDLE_DISK_FULL)
+        NetMessageBox((NET_STR_MESSAGE_DISK_FULL + m_strWriteFailedPath).c_str(), NETBOX_OK | NETBOX_ICONEXCLAMATION);
+      else
+        ShowWithPath("Could not write message file: ", m_strWriteFailedPath);
       m_bFlushWriteFailed = TRUE;
+      m_nWriteFailures = 0;  // the next send gets its tries afresh
       break;
     }
     long r = static_cast<long>(random() % (KESTRANE_RAND_MAX + 1));
@@ -288,7 +327,8 @@ BOOL CMsgIndexFile::OpenBodyFile(int n, CNetFile& file, ULONGLONG& length) {
   std::string path = m_strFolder + name;
   if (!file.Open(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING)) {
     DWORD error = GetLastError();
-    ShowWithPath("Could not open message file: ", path);
+    if (!m_bQuietReads)
+      ShowWithPath("Could not open message file: ", path);
     ThrowFileError(error, path);
   }
   return file.GetLength(length) && length >= static_cast<ULONGLONG>(MESSAGE_LINE_SIZE);
@@ -349,6 +389,7 @@ BOOL CMsgIndexFile::AppendToFiles(const char* body, size_t length, const char* l
       !message.Close()) {
     // No index line points to the file yet: it goes, so that no empty or
     // partial message file is left behind.
+    m_dwWriteError = GetLastError();
     message.Close();
     DeleteFileA(path.c_str());
     m_bWriteFailed = TRUE;
@@ -358,18 +399,33 @@ BOOL CMsgIndexFile::AppendToFiles(const char* body, size_t length, const char* l
   ReportAppendStep(AppendStep::MessageFileWritten);
 
   // The index line goes at record count x 181, not at the end of the file.
+  // A line the disk does not take whole is a failed try like a message file
+  // it does not take: what was written of it is cut off again (the index as
+  // it was needs no disk space) and the message file, which no line points
+  // to, goes.
   ULONGLONG at = count * MESSAGE_LINE_SIZE;
-  if (!m_fileIndex.Seek(at))
+  auto lineFailed = [&]() -> BOOL {
+    m_dwWriteError = GetLastError();
+    // Whole records only stay (a tail a crashed station left goes too, as
+    // the next append would write over it).
+    if (m_fileIndex.Seek(at))
+      SetEndOfFile(m_fileIndex.GetHandle());
+    DeleteFileA(path.c_str());
+    m_bWriteFailed = TRUE;
+    m_strWriteFailedPath = m_strIndexPath;
     return FALSE;
+  };
+  if (!m_fileIndex.Seek(at))
+    return lineFailed();
   if (g_pfnAppendStep) {
     constexpr size_t half = MESSAGE_LINE_SIZE / 2;
     if (!m_fileIndex.Write(line, half) || !m_fileIndex.Flush())
-      return FALSE;
+      return lineFailed();
     ReportAppendStep(AppendStep::IndexLineHalfWritten);
     if (!m_fileIndex.Write(line + half, MESSAGE_LINE_SIZE - half))
-      return FALSE;
+      return lineFailed();
   } else if (!m_fileIndex.Write(line, MESSAGE_LINE_SIZE)) {
-    return FALSE;
+    return lineFailed();
   }
   // Once the whole line is written the message is in the store, whatever
   // happens next: answering FALSE now would send it a second time.

@@ -29,8 +29,8 @@
 constexpr int MESSAGE_MAX_RECORD = 9999;
 constexpr int MESSAGE_FLUSH_LIMIT_MS = 3000;
 constexpr int MESSAGE_RETRY_PAUSE_MS = 500;
-// Attempts of one flush that may fail to write a message file (a full disk,
-// say) before the flush stops and says so.
+// Attempts of one flush that may fail to write (the message file or its
+// index line: a full disk, say) before the flush stops and says so.
 constexpr int MESSAGE_WRITE_TRIES = 3;
 
 struct PendingMessage {
@@ -47,8 +47,14 @@ public:
 
   int GetCount();
   void ReadHeader(int n, MessageHeader& out);
-  int ReadHeaders(int first, int last, MessageHeaderList& list);
+  // Lines that are not well formed (IsWellFormedIndexLine) name no message:
+  // they are passed over and counted in `damaged` when given.
+  int ReadHeaders(int first, int last, MessageHeaderList& list, int* damaged = nullptr);
   void ReadBody(int n, std::string& out);
+  // Reads the text of record n without a message box: TRUE with the text,
+  // or FALSE with the cause in `error` (ERROR_FILE_NOT_FOUND for a message
+  // file that is not there), for windows that tell the user themselves.
+  BOOL TryReadBody(int n, std::string& out, DWORD* error = nullptr);
   void ReadBodies(int first, int last, std::vector<std::string>& list);
   void ReadMessage(int n, std::string& body, MessageHeader& header);
   void ReadMessages(int first, int last, std::vector<std::string>& bodies, MessageHeaderList& headers);
@@ -65,8 +71,9 @@ public:
   void SetFileExtension(LPCSTR extension) { m_strFileExtension = extension ? extension : ""; }
   void BuildMessageFileName(int n, std::string& out) const;
   int GetPendingCount() const { return static_cast<int>(m_pending.size()); }
-  // TRUE when the last flush stopped because a message file could not be
-  // written (not because the index was busy).
+  // TRUE when the last flush stopped because a message could not be
+  // written (its file or its index line; not because the index was busy).
+  // The user has been told then.
   BOOL LastFlushFailedToWrite() const { return m_bFlushWriteFailed; }
   // Takes the newest queued messages back out until `keep` are left, for a
   // window that keeps an unsent message itself.
@@ -88,13 +95,20 @@ protected:
   // Set by AppendToFiles when the store holds MESSAGE_MAX_RECORD records:
   // the message cannot be stored and leaves the queue.
   BOOL m_bStoreFull = FALSE;
-  // Set by AppendToFiles when the message file could not be written; the
-  // path is the file's, for the message the flush shows.
+  // Set by AppendToFiles when the message file or its index line could not
+  // be written (both are then as they were before); the path and the
+  // cause are for the message the flush shows.
   BOOL m_bWriteFailed = FALSE;
   std::string m_strWriteFailedPath;
+  DWORD m_dwWriteError = 0;
+  // Set while TryReadBody reads: a failure shows no message box.
+  BOOL m_bQuietReads = FALSE;
 
 private:
   BOOL m_bFlushWriteFailed = FALSE;
+  // Failed writes of the message at the front of the queue, over flushes
+  // (a flush whose time runs out first does not start them again).
+  int m_nWriteFailures = 0;
   std::deque<PendingMessage> m_pending;
   int m_nFlushTimeLimit = MESSAGE_FLUSH_LIMIT_MS;
   int m_nRetryPause = MESSAGE_RETRY_PAUSE_MS;
@@ -131,6 +145,11 @@ public:
   // message and throws a CFileException when that fails.
   void OpenIndex(LPCSTR name);
   void SetFolder(LPCSTR folder);
+  // Writes the new names over the old ones wherever a line names the old
+  // person as sender or recipient, under the appenders' lock; answers how
+  // many lines changed, -1 when the index could not be locked or written.
+  int RenamePerson(const std::string& oldLast, const std::string& oldFirst, const std::string& newLast,
+                   const std::string& newFirst);
   LPCSTR GetIndexPath() const { return m_strIndexPath.c_str(); }
 
 protected:
@@ -144,3 +163,6 @@ private:
 };
 
 extern const char* const NET_STR_STORE_FULL;
+// What a flush says when the disk is full, before the path of the file.
+extern const char* const NET_STR_MESSAGE_DISK_FULL;
+

@@ -101,12 +101,20 @@ CNetFile CRegistrationTable::OpenNewFile() {
   return OpenTableForWrite(BuildTablePaths(REGISTRATION_TABLE).fresh, FALSE);
 }
 
-BOOL CRegistrationTable::Save() {
+BOOL CRegistrationTable::Save(BOOL* backedUp, BOOL bReport) {
   SharedTablePaths paths = BuildTablePaths(REGISTRATION_TABLE);
-  if (!ReplaceSharedTable(paths, FormatTable())) {
-    ReportTableNotUpdated(paths.fresh);
+  if (!ReplaceSharedTable(paths, FormatTable(), nullptr, backedUp)) {
+    if (bReport)
+      ReportTableNotUpdated(paths.fresh);
     return FALSE;
   }
+  return TRUE;
+}
+
+BOOL CRegistrationTable::Restore(BOOL backedUp) {
+  if (!RestoreSharedTable(BuildTablePaths(REGISTRATION_TABLE), backedUp))
+    return FALSE;
+  Load();
   return TRUE;
 }
 

@@ -46,12 +46,22 @@ public:
   void LoadText(std::string_view content);
   std::string FormatTable() const;
   // Rewrites regtable.dat; FALSE after "File : ... could not be updated. It
-  // may be in use." when that fails (the list keeps the change).
-  BOOL Save();
+  // may be in use." when that fails (the list keeps the change; no message
+  // when bReport is FALSE). `backedUp` as ReplaceSharedTable gives it, for
+  // RestoreSharedTable.
+  BOOL Save(BOOL* backedUp = nullptr, BOOL bReport = TRUE);
   CNetFile OpenNewFile();
+  // Takes back the Save just made (under the lock still): the table's
+  // backup goes back in place, which needs no disk space; then the table
+  // is loaded again. FALSE (nothing loaded) when that fails.
+  BOOL Restore(BOOL backedUp);
   BOOL Add(const RegistrationEntry& entry);
+  // Adds the entry to the list only (Save writes it).
+  void Append(const RegistrationEntry& entry) { m_entries.push_back(entry); }
   // Takes the entry out of the list (Save writes the change).
   void RemoveAt(int index) { m_entries.erase(m_entries.begin() + index); }
+  // Lines that could not be read, with the number of entries before each.
+  const std::vector<std::pair<size_t, std::string>>& GetUnparsed() const { return m_unparsed; }
   // Index of the last entry of the user, -1 when there is none.
   int FindUser(LONG userId) const;
 

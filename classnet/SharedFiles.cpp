@@ -361,37 +361,63 @@ std::string ReadSharedTableText(const std::string& path, int attempts) {
   return content;
 }
 
-CNetFile OpenTableForWrite(const std::string& path, BOOL append) {
+CNetFile OpenTableForWrite(const std::string& path, BOOL append, WholeLineTest isWhole, ULONGLONG* lengthBefore) {
   if (!append)
     return OpenWithRetries(path, GENERIC_WRITE, 0, CREATE_ALWAYS, OPEN_RETRIES + 1);
   CNetFile file = OpenWithRetries(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, OPEN_ALWAYS, OPEN_RETRIES + 1);
   if (!file.IsOpen())
     return file;
-  ULONGLONG length = 0;
-  char last = '\n';
-  if (!file.GetLength(length) || (length > 0 && !file.ReadAt(length - 1, &last, 1))) {
+  std::string content;
+  if (!file.ReadRest(0, content)) {
     file.Close();
     return file;
   }
+  ULONGLONG length = content.size();
   // A file saved by an old editor may end with Ctrl-Z: new lines go in its
   // place, not after it.
-  if (last == '\x1a') {
+  if (length > 0 && content[length - 1] == TABLE_END_MARK)
     --length;
-    last = '\n';
-    if (length > 0 && !file.ReadAt(length - 1, &last, 1)) {
+  const size_t lineStart = content.find_last_of("\r\n", length == 0 ? std::string::npos : length - 1);
+  const size_t tailStart = lineStart == std::string::npos ? 0 : lineStart + 1;
+  std::string_view tail(content.data() + tailStart, length - tailStart);
+  bool endTail = false;
+  if (!tail.empty()) {
+    // Only a writer that stopped leaves a record's start behind: under the
+    // lock nobody is still writing it, and it never was a record.
+    if (isWhole == nullptr || isWhole(tail))
+      endTail = true;
+    else
+      length = tailStart;
+  }
+  if (!file.Seek(length) || (length < content.size() && !SetEndOfFile(file.GetHandle()))) {
+    file.Close();
+    return file;
+  }
+  if (endTail) {
+    if (!(file.Write(TABLE_LINE_END) && file.Flush())) {
       file.Close();
       return file;
     }
-  }
-  if (!file.Seek(length)) {
+    length += 2;
+  } else if (length < content.size() && !file.Flush()) {
     file.Close();
     return file;
   }
-  // A line left without its end by a crashed writer is ended here, so the
-  // next record is not glued to it.
-  if (last != '\n' && !(file.Write(TABLE_LINE_END) && file.Flush()))
-    file.Close();
+  if (lengthBefore)
+    *lengthBefore = length;
   return file;
+}
+
+BOOL CutSharedTableBack(const std::string& path, ULONGLONG length) {
+  CNetFile file;
+  if (!file.Open(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING))
+    return FALSE;
+  ULONGLONG now = 0;
+  if (!file.GetLength(now))
+    return FALSE;
+  if (now <= length)
+    return TRUE;
+  return file.Seek(length) && SetEndOfFile(file.GetHandle()) && file.Flush() && file.Close();
 }
 
 SharedTablePaths BuildTablePaths(LPCSTR baseName) {
@@ -410,7 +436,10 @@ void ReportRewriteStep(RewriteStep step) {
     g_pfnRewriteStep(step);
 }
 
-BOOL ReplaceSharedTable(const SharedTablePaths& paths, const std::string& text, BOOL* newFileOpened) {
+BOOL ReplaceSharedTable(const SharedTablePaths& paths, const std::string& text, BOOL* newFileOpened,
+                        BOOL* backedUp) {
+  if (backedUp)
+    *backedUp = FALSE;
   CNetFile file = OpenTableForWrite(paths.fresh, FALSE);
   if (newFileOpened)
     *newFileOpened = file.IsOpen();
@@ -429,16 +458,27 @@ BOOL ReplaceSharedTable(const SharedTablePaths& paths, const std::string& text, 
   RemoveLeftoverBackupCopies(paths.backup);
   // The backup is a copy, so X.dat itself is never missing. A table that
   // does not exist yet has nothing to back up.
-  if (CopyFileA(paths.current.c_str(), paths.backup.c_str(), FALSE))
+  if (CopyFileA(paths.current.c_str(), paths.backup.c_str(), FALSE)) {
     RestrictToClassroom(paths.backup);
-  else if (GetLastError() != ERROR_FILE_NOT_FOUND)
+    if (backedUp)
+      *backedUp = TRUE;
+  } else if (GetLastError() != ERROR_FILE_NOT_FOUND) {
     return FALSE;
+  }
   ReportRewriteStep(RewriteStep::BackupCopied);
   if (!MoveFileExA(paths.fresh.c_str(), paths.current.c_str(), MOVEFILE_REPLACE_EXISTING))
     return FALSE;
   KernelFlushFolder(paths.current.c_str());
   ReportRewriteStep(RewriteStep::Replaced);
   return TRUE;
+}
+
+BOOL RestoreSharedTable(const SharedTablePaths& paths, BOOL backedUp) {
+  BOOL done = backedUp ? MoveFileExA(paths.backup.c_str(), paths.current.c_str(), MOVEFILE_REPLACE_EXISTING)
+                       : DeleteFileA(paths.current.c_str());
+  if (done)
+    KernelFlushFolder(paths.current.c_str());
+  return done;
 }
 
 void SetTableAppendStepHook(TableAppendStepHook hook) { g_pfnTableAppendStep = hook; }
@@ -461,12 +501,30 @@ BOOL WriteAppendedLines(CNetFile& out, const std::string& text) {
   return TRUE;
 }
 
-BOOL AppendSharedTableLines(const std::string& path, const std::string& text) {
-  CNetFile file = OpenTableForWrite(path, TRUE);
+BOOL AppendSharedTableLines(const std::string& path, const std::string& text, WholeLineTest isWhole,
+                            ULONGLONG* lengthBefore) {
+  ULONGLONG start = 0;
+  CNetFile file = OpenTableForWrite(path, TRUE, isWhole, &start);
   if (!file.IsOpen())
     return FALSE;
+  if (lengthBefore)
+    *lengthBefore = start;
   ReportTableAppendStep(TableAppendStep::Opened);
-  return WriteAppendedLines(file, text) && file.Close();
+  if (WriteAppendedLines(file, text) && file.Close())
+    return TRUE;
+  // What a full disk let through is no record: it goes, and the failure
+  // keeps its cause for the message.
+  const DWORD error = GetLastError();
+  if (file.IsOpen()) {
+    file.Seek(start);
+    SetEndOfFile(file.GetHandle());
+    file.Flush();
+    file.Close();
+  } else {
+    CutSharedTableBack(path, start);
+  }
+  SetLastError(error);
+  return FALSE;
 }
 
 void ReportTableNotUpdated(const std::string& path) {

@@ -96,12 +96,25 @@ void RestrictToClassroom(const std::string& path, bool folder = false);
 // writer may be in the middle of appending it.
 std::string ReadSharedTableText(const std::string& path, int attempts = OPEN_RETRIES + 1);
 
+// Whether a table line that stands last without its line end is a whole
+// record (one written by hand, say) rather than the start of one whose
+// writer stopped or ran out of disk.
+typedef BOOL (*WholeLineTest)(std::string_view line);
+
 // Writing rule: an append opens `path` for writing at its end with
 // deny-write sharing; a rewrite opens it exclusively, truncated. 11 attempts
-// each; an unopened file when all fail. An append to a file whose last line
-// was cut short by a crash first ends that line, so the new line stands on
-// its own.
-CNetFile OpenTableForWrite(const std::string& path, BOOL append);
+// each; an unopened file when all fail. An append happens under the
+// table's lock, so a last line without its line end belongs to no live
+// writer: one that `isWhole` takes for a whole record is ended, so the new
+// line stands on its own; any other is the start of a record whose writer
+// stopped, and is cut off (without `isWhole`, every such line is ended).
+// `lengthBefore`, when given, receives the length the file has once that
+// is done: where the new lines start.
+CNetFile OpenTableForWrite(const std::string& path, BOOL append, WholeLineTest isWhole = nullptr,
+                           ULONGLONG* lengthBefore = nullptr);
+// Cuts a table file back to `length` bytes, taking back lines appended
+// after it (needs no disk space). FALSE when that fails.
+BOOL CutSharedTableBack(const std::string& path, ULONGLONG length);
 
 // The three files of one shared table.
 struct SharedTablePaths {
@@ -120,8 +133,15 @@ void ReportRewriteStep(RewriteStep step);
 
 // Rewriting rule with the given table text. FALSE when X.new could not be
 // opened (newFileOpened FALSE: the caller reports "could not be updated"),
-// or a later step failed; X.dat then stays as it was.
-BOOL ReplaceSharedTable(const SharedTablePaths& paths, const std::string& text, BOOL* newFileOpened = nullptr);
+// or a later step failed; X.dat then stays as it was. `backedUp` tells
+// whether X.bak now holds the table as it was before (FALSE when there was
+// no X.dat to copy).
+BOOL ReplaceSharedTable(const SharedTablePaths& paths, const std::string& text, BOOL* newFileOpened = nullptr,
+                        BOOL* backedUp = nullptr);
+// Takes back the rewrite just made under the table's lock, without needing
+// disk space: X.bak goes back in place of X.dat (backedUp), or X.dat goes
+// (there was none before). FALSE when that fails.
+BOOL RestoreSharedTable(const SharedTablePaths& paths, BOOL backedUp);
 
 // The steps of an append to a table, reported to the append hook (tests
 // stop a writer at each of them).
@@ -133,9 +153,13 @@ void ReportTableAppendStep(TableAppendStep step);
 // the append hook set, in two halves with a flush and a report between.
 BOOL WriteAppendedLines(CNetFile& out, const std::string& text);
 
-// Appending rule: the lines, each ended and flushed, at the end of X.dat.
-// FALSE when the file could not be opened or written.
-BOOL AppendSharedTableLines(const std::string& path, const std::string& text);
+// Appending rule: the lines, each ended and flushed, at the end of X.dat
+// (see OpenTableForWrite for `isWhole`). FALSE when the file could not be
+// opened or written; lines written in part (a full disk) are then cut off
+// again, so the file is as it was. `lengthBefore` receives where the new
+// lines start, for a caller that may have to take them back.
+BOOL AppendSharedTableLines(const std::string& path, const std::string& text, WholeLineTest isWhole = nullptr,
+                            ULONGLONG* lengthBefore = nullptr);
 
 // The message of a failed update: "File : " + path + " could not be updated.
 // It may be in use.", or the cause when the last error names one (a full

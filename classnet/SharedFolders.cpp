@@ -83,6 +83,52 @@ BOOL CreateClassUserFolder(LPCSTR firstName, LPCSTR lastName, LPCSTR idText, LPC
   return MakeFolder(path);
 }
 
+BOOL CreateClassMemberFolder(LPCSTR userFolder, LPCSTR classCode) {
+  std::string path = NetworkRootWithSlash() + NET_FOLDER_CLASSES + "\\" + Text(classCode) + "\\" +
+                     NET_FOLDER_DOCS + "\\" + Text(userFolder);
+  if (!IsValidFolderName(Text(userFolder)) || !IsValidFolderName(Text(classCode))) {
+    ReportCannotCreate(path);
+    return FALSE;
+  }
+  return MakeFolder(path);
+}
+
+namespace {
+
+// Depth of folders the tidying looks into; the class network makes three.
+constexpr int kMaxTidyDepth = 8;
+
+bool RemoveEmptyTree(const std::string& folder, int depth) {
+  if (depth > kMaxTidyDepth)
+    return false;
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+  bool empty = true;
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      std::string name = found.cFileName;
+      if (name == "." || name == "..")
+        continue;
+      if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !RemoveEmptyTree(folder + "\\" + name, depth + 1))
+        empty = false;
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+  }
+  return empty && RemoveDirectoryA(folder.c_str());
+}
+
+}  // namespace
+
+BOOL RemoveEmptyFolderTree(const std::string& folder) {
+  DWORD attributes = GetFileAttributesA(folder.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES)
+    return GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND;
+  // A link is never followed in the classroom folder, nor taken away.
+  if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
+    return FALSE;
+  return RemoveEmptyTree(folder, 0);
+}
+
 void RemoveEmptyUserFolders(LPCSTR firstName, LPCSTR lastName, LPCSTR idText, LPCSTR classCode) {
   std::string name = BuildUserFolderName(Text(firstName), Text(lastName), Text(idText));
   if (!IsValidFolderName(name))

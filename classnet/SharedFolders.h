@@ -27,10 +27,18 @@ extern const char* const NET_DIRLIST_FILE;
 BOOL CreateUserFolders(LPCSTR firstName, LPCSTR lastName, LPCSTR idText);
 BOOL CreateClassUserFolder(LPCSTR firstName, LPCSTR lastName, LPCSTR idText, LPCSTR classCode);
 BOOL CreateClassFolders(LPCSTR classCode);
+// The class's folder for a member's documents, named by the member's
+// folder name as the user record holds it (a renamed user keeps it).
+BOOL CreateClassMemberFolder(LPCSTR userFolder, LPCSTR classCode);
 // Takes back what CreateUserFolders and CreateClassUserFolder made for a
 // registration that did not complete: only folders that are still empty
 // go, and nothing is reported.
 void RemoveEmptyUserFolders(LPCSTR firstName, LPCSTR lastName, LPCSTR idText, LPCSTR classCode);
+// Removes the folder (a Windows path) when it and every folder inside it
+// hold no file: the empty folders go, deepest first. TRUE when the folder
+// is gone (or was never there); a folder holding a file anywhere stays
+// whole. Nothing is reported.
+BOOL RemoveEmptyFolderTree(const std::string& folder);
 
 // The subfolder names of dirlist.dat: whitespace-separated words of at most
 // 255 bytes. Names that are not valid folder names are left out (and

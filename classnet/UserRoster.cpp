@@ -6,7 +6,9 @@
 #include "classnet/FieldCodes.h"
 #include "classnet/NetMessages.h"
 #include "classnet/RegistrationTable.h"
+#include "classnet/SharedFolders.h"
 #include "classnet/TableText.h"
+#include "platform/win32/kernel/kernel.h"
 
 namespace {
 
@@ -160,6 +162,80 @@ BOOL ReadUserRecord(std::string_view line, UserRecord& record) {
 
 BOOL WriteUserRecord(CNetFile& out, const UserRecord& record) { return out.WriteLine(FormatUserLine(record)); }
 
+BOOL IsWholeUserLine(std::string_view line) {
+  std::string_view fields[USER_FIELD_COUNT];
+  const size_t count = SplitAtTabs(line, fields, USER_FIELD_COUNT);
+  // More fields than a record: records run together, or damage; either way
+  // no writer's start of a line, and nothing to cut.
+  if (count > USER_FIELD_COUNT)
+    return TRUE;
+  if (count < USER_FIELD_COUNT) {
+    // Without its line end a line this short is no record at all: only one
+    // that does not even begin as a record would (damage) is kept.
+    bool start = !fields[0].empty() && fields[0].find(' ') == std::string_view::npos;
+    if (start && count >= 3) {
+      start = !fields[2].empty() && fields[2].size() <= 4;
+      for (char c : fields[2])
+        start = start && ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'));
+    }
+    if (start && count == 4)
+      start = fields[3].size() <= USER_PASSWORD_WIDTH + USER_TYPE_WIDTH;
+    return !start;
+  }
+  UserRecord record;
+  if (!ReadUserRecord(line, record))
+    return TRUE;  // damaged, not cut: kept as it is
+  // A new user's line carries the folder its names and id make, and that
+  // folder is made before the line: a folder name cut short is neither.
+  if (BuildUserFolderName(record.GetFirstName(), record.GetLastName(), FormatHexId(record.GetId())) ==
+      record.GetFolder())
+    return TRUE;
+  std::string folder = NetworkRootWithSlash() + NET_FOLDER_USERS + "\\" + record.GetFolder();
+  DWORD attributes = GetFileAttributesA(folder.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+BOOL IsCutOffUserLine(std::string_view line) {
+  std::string_view fields[USER_FIELD_COUNT];
+  size_t count = SplitAtTabs(line, fields, USER_FIELD_COUNT);
+  // The start of a record as a writer lays it out, up to its id at least:
+  // a one-word last name, a first name, the id's hexadecimal digits (at most
+  // four, as "%03x" writes the ids a roster holds) and perhaps part of the
+  // password field. Anything else is damage, which is kept.
+  if (count >= USER_FIELD_COUNT || count < 3 || fields[0].empty() || fields[1].empty())
+    return FALSE;
+  for (char c : fields[0])
+    if (c == ' ')
+      return FALSE;
+  std::string_view id = fields[2];
+  if (id.empty() || id.size() > 4)
+    return FALSE;
+  for (char c : id)
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+      return FALSE;
+  // The scrambled password-and-type field: 9 bytes in a whole record.
+  return count < 4 || fields[3].size() <= USER_PASSWORD_WIDTH + USER_TYPE_WIDTH;
+}
+
+LONG ReadHighestUserFolderId() {
+  LONG highest = -1;
+  std::string pattern = NetworkRootWithSlash() + NET_FOLDER_USERS + "\\*";
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA(pattern.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE)
+    return highest;
+  do {
+    std::string_view name = found.cFileName;
+    size_t dot = name.find_last_of('.');
+    LONG id = -1;
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && dot != std::string_view::npos && dot > 0 &&
+        ParseHexId(name.substr(dot + 1), id) && id > highest)
+      highest = id;
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+  return highest;
+}
+
 BOOL IsAcceptableUserEntry(LPCSTR firstName, LPCSTR lastName, LPCSTR password) {
   std::string_view first(firstName ? firstName : ""), last(lastName ? lastName : ""),
       pass(password ? password : "");
@@ -173,6 +249,7 @@ BOOL IsAcceptableUserEntry(LPCSTR firstName, LPCSTR lastName, LPCSTR password) {
 void CUserRoster::LoadText(std::string_view content) {
   m_records.clear();
   m_unparsed.clear();
+  m_strPartialTail.clear();
   m_nLoaded = 0;
   TableText text = SplitTableLines(content);
   m_records.reserve(text.lines.size());
@@ -187,6 +264,8 @@ void CUserRoster::LoadText(std::string_view content) {
     else
       m_unparsed.emplace_back(m_records.size(), line);
   }
+  if (whole < text.lines.size())
+    m_strPartialTail = text.lines.back();
   m_nLoaded = static_cast<int>(m_records.size());
   if (!m_records.empty())
     m_nLastId = m_records.back().GetId();
@@ -198,18 +277,41 @@ std::string CUserRoster::FormatTable() const {
   return FormatTableText(m_records, m_unparsed, [](const auto& record) { return FormatUserLine(record); });
 }
 
-BOOL CUserRoster::Save() {
+BOOL CUserRoster::HasCutOffLines() const {
+  for (const auto& kept : m_unparsed)
+    if (IsCutOffUserLine(kept.second))
+      return TRUE;
+  return FALSE;
+}
+
+BOOL CUserRoster::Save(BOOL* backedUp, BOOL bReport) {
   SharedTablePaths paths = BuildTablePaths(USER_TABLE);
-  if (!ReplaceSharedTable(paths, FormatTable())) {
-    ReportTableNotUpdated(paths.fresh);
+  // A rewrite runs under the lock: a line cut off by a station that stopped
+  // inside its append belongs to nobody and goes; any other line that
+  // cannot be read is written back as it was.
+  UnparsedLines kept;
+  for (const auto& line : m_unparsed)
+    if (!IsCutOffUserLine(line.second) && !(line.second == m_strPartialTail && !IsWholeUserLine(line.second)))
+      kept.push_back(line);
+  std::string text = FormatTableText(m_records, kept, [](const auto& record) { return FormatUserLine(record); });
+  if (!ReplaceSharedTable(paths, text, nullptr, backedUp)) {
+    if (bReport)
+      ReportTableNotUpdated(paths.fresh);
     return FALSE;
   }
   return TRUE;
 }
 
+BOOL CUserRoster::Restore(BOOL backedUp) {
+  if (!RestoreSharedTable(BuildTablePaths(USER_TABLE), backedUp))
+    return FALSE;
+  Load();
+  return TRUE;
+}
+
 CNetFile CUserRoster::OpenForWrite(BOOL append) {
   SharedTablePaths paths = BuildTablePaths(USER_TABLE);
-  return OpenTableForWrite(append ? paths.current : paths.fresh, append);
+  return OpenTableForWrite(append ? paths.current : paths.fresh, append, append ? IsWholeUserLine : nullptr);
 }
 
 LONG CUserRoster::ReadLastId() {
@@ -235,8 +337,10 @@ BOOL CUserRoster::AppendNewUser(LPCSTR firstName, LPCSTR lastName, LPCSTR passwo
   if (!IsAcceptableUserEntry(firstName, lastName, password) || !type || std::strlen(type) != 1)
     return FALSE;
   SharedTablePaths paths = BuildTablePaths(USER_TABLE);
+  m_nAppendedId = -1;
   // The open append stream keeps other writers out while the id is chosen.
-  CNetFile out = OpenForWrite(TRUE);
+  ULONGLONG start = 0;
+  CNetFile out = OpenTableForWrite(paths.current, TRUE, IsWholeUserLine, &start);
   if (!out.IsOpen()) {
     ReportTableNotUpdated(paths.current);
     return FALSE;
@@ -253,6 +357,11 @@ BOOL CUserRoster::AppendNewUser(LPCSTR firstName, LPCSTR lastName, LPCSTR passwo
   LONG registered = ReadHighestRegisteredId();
   if (registered > highest)
     highest = registered;
+  // Nor one that a folder left behind still carries: the new user's folder
+  // could be that one.
+  LONG folder = ReadHighestUserFolderId();
+  if (folder > highest && folder <= USER_ID_MAX)
+    highest = folder;
   if (highest >= USER_ID_MAX) {
     NetMessageBox(NET_STR_NO_MORE_IDS, NETBOX_OK);
     return FALSE;
@@ -270,13 +379,35 @@ BOOL CUserRoster::AppendNewUser(LPCSTR firstName, LPCSTR lastName, LPCSTR passwo
   std::string line = FormatUserLine(record);
   line += TABLE_LINE_END;
   if (!WriteAppendedLines(out, line) || !out.Close()) {
+    // What the disk took of the line goes again: the file is as it was.
+    const DWORD error = GetLastError();
+    out.Close();
+    CutSharedTableBack(paths.current, start);
+    SetLastError(error);
     ReportTableNotUpdated(paths.current);
     return FALSE;
   }
+  m_nAppendedAt = start;
+  m_nAppendedId = id;
   m_nLastId = id;
   Append(record);
   if (added)
     *added = record;
+  return TRUE;
+}
+
+BOOL CUserRoster::TakeBackAppended() {
+  if (m_nAppendedId < 0)
+    return TRUE;
+  if (!CutSharedTableBack(BuildTablePaths(USER_TABLE).current, m_nAppendedAt))
+    return FALSE;
+  for (size_t i = m_records.size(); i-- > 0;) {
+    if (m_records[i].GetId() == m_nAppendedId) {
+      m_records.erase(m_records.begin() + static_cast<std::ptrdiff_t>(i));
+      break;
+    }
+  }
+  m_nAppendedId = -1;
   return TRUE;
 }
 

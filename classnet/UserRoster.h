@@ -69,6 +69,17 @@ std::string FormatUserLine(const UserRecord& record);
 BOOL ReadUserRecord(std::string_view line, UserRecord& record);
 // Writes one line, ends it and flushes it.
 BOOL WriteUserRecord(CNetFile& out, const UserRecord& record);
+// A roster line standing last without its line end: FALSE for the start
+// of a record whose writer stopped (a cut-off line, or one whose folder is
+// neither the one its names and id make nor one that exists), TRUE for
+// anything else (a whole record; damage, which is kept as it is).
+BOOL IsWholeUserLine(std::string_view line);
+// A line no reader can take for a record that is the start of one: fewer
+// fields than a record, up to the id at least, each as a record's would
+// begin (a one-word last name, a first name, an id's hexadecimal digits, at
+// most a password field's width). Left by a station that stopped inside
+// its append; a rewrite under the lock drops it.
+BOOL IsCutOffUserLine(std::string_view line);
 
 class CUserRoster {
 public:
@@ -82,8 +93,19 @@ public:
   // The whole roster as it is written: records and kept lines in order.
   std::string FormatTable() const;
   // Rewrites allusers.dat through allusers.new and allusers.bak; FALSE, after
-  // "File : ... could not be updated. It may be in use.", when that fails.
-  BOOL Save();
+  // "File : ... could not be updated. It may be in use.", when that fails
+  // (without the message when bReport is FALSE). Lines cut off by stopped
+  // writers are left out. `backedUp` as ReplaceSharedTable gives it, for
+  // RestoreSharedTable.
+  BOOL Save(BOOL* backedUp = nullptr, BOOL bReport = TRUE);
+  // Takes back the Save just made (under the lock still), as
+  // CRegistrationTable::Restore does.
+  BOOL Restore(BOOL backedUp);
+  // TRUE when the roster holds lines cut off by stopped writers (a rewrite
+  // drops them).
+  BOOL HasCutOffLines() const;
+  // The last line as loaded when it had no line end (empty otherwise).
+  const std::string& GetPartialTail() const { return m_strPartialTail; }
   // The writing rule on allusers.dat (append) or allusers.new (rewrite).
   CNetFile OpenForWrite(BOOL append);
   // Id of the last complete line of allusers.dat; a last line cut short is
@@ -92,6 +114,8 @@ public:
   // Highest id of all complete lines of allusers.dat, -1 when none.
   LONG ReadHighestId();
   void Append(const UserRecord& record);
+  // Takes the record out of the list (Save writes the change).
+  void RemoveAt(int index) { m_records.erase(m_records.begin() + index); }
 
   // Registers a new user: under CUserRosterLock, appends one line whose id
   // is one more than every id that may be in use (at least 1: id 0, the
@@ -102,8 +126,15 @@ public:
   // beforeAppend, when given, runs once the record is made and before its
   // line is written: the roster line comes last, so a registration stopped
   // before it leaves no user. FALSE from it writes nothing.
+  // A line that the disk could not take whole is cut off again, so the file
+  // stays as it was. An id is never one that a user folder left behind by
+  // a stopped registration carries.
   BOOL AppendNewUser(LPCSTR firstName, LPCSTR lastName, LPCSTR password, LPCSTR type, UserRecord* added,
                      const std::function<BOOL(const UserRecord&)>& beforeAppend = nullptr);
+  // Takes back the line the last AppendNewUser wrote (the caller still holds
+  // the lock): the file is cut back to where the line began, which needs no
+  // disk space, and the record leaves the list. FALSE when that fails.
+  BOOL TakeBackAppended();
 
   // Lookups search from the last record towards the first; exact compare.
   UserRecord* FindByKey(LPCSTR key);
@@ -115,11 +146,18 @@ public:
   UserRecord& GetAt(int index) { return m_records[index]; }
   const UserRecord& GetAt(int index) const { return m_records[index]; }
   int GetUnparsedCount() const { return static_cast<int>(m_unparsed.size()); }
+  // Lines that could not be read, with the number of records before each.
+  const std::vector<std::pair<size_t, std::string>>& GetUnparsed() const { return m_unparsed; }
 
   int m_nLoaded = 0;
   LONG m_nLastId = 0;
 
 private:
+  // The last line when it had no line end (kept among the unparsed ones).
+  std::string m_strPartialTail;
+  // Where the last appended line began, and its user's id (-1: none).
+  ULONGLONG m_nAppendedAt = 0;
+  LONG m_nAppendedId = -1;
   std::vector<UserRecord> m_records;
   // Lines that did not parse, with the number of records before each.
   std::vector<std::pair<size_t, std::string>> m_unparsed;
@@ -129,6 +167,10 @@ private:
 // first).
 extern const char* const NET_STR_ROSTER_DAMAGED;
 extern const char* const NET_STR_NO_MORE_IDS;
+
+// The highest id that a folder under USERS\ carries in its name (the part
+// after the last dot), -1 when none does.
+LONG ReadHighestUserFolderId();
 
 CUserRoster* GetUserRoster();
 void ReleaseUserRoster();

@@ -11,7 +11,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <random>
+#include <sstream>
 #include <set>
 #include <string>
 
@@ -19,7 +22,9 @@
 #include "classnet/MessageHeader.h"
 #include "classnet/Registration.h"
 #include "classnet/RegistrationTable.h"
+#include "classnet/ClassRoster.h"
 #include "classnet/UserRoster.h"
+#include "classnet/tests/ClassroomCheck.h"
 #include "classnet/tests/NetTestSupport.h"
 
 namespace {
@@ -163,8 +168,9 @@ TEST(Crash, RegistrationKilledInsideItsRosterAppend) {
     EXPECT_EQ(users.FindByName("Cut", "Kid") != nullptr, c.userWhole);
     ASSERT_NE(users.FindByName("Next", "Kid"), nullptr);
     EXPECT_NE(users.FindByName("Teacher", "Ada"), nullptr);
-    // A half line stays as it was, on a line of its own.
-    EXPECT_EQ(users.GetUnparsedCount(), std::string(c.step) == "append-half" ? 1 : 0);
+    // A half line belongs to no live writer once the next registration
+    // holds the lock: it is cut off, not kept for every rewrite to come.
+    EXPECT_EQ(users.GetUnparsedCount(), 0);
     CRegistrationTable table;
     table.LoadText(ReadHostFile(room.Host("RECORDS/regtable.dat")));
     EXPECT_GE(table.FindUser(users.FindByName("Next", "Kid")->GetId()), 0);
@@ -307,6 +313,136 @@ TEST(Crash, DeletionKilledBetweenItsSteps) {
     EXPECT_EQ(ReadHostFile(file(1)).substr(181), "one");
     EXPECT_FALSE(HostExists(file(3)));
   }
+}
+
+// A class addition stopped after each of its steps, for a new instructor
+// and for a student made instructor: the next registration (on any
+// station) finishes the class when its line was written and otherwise
+// takes the rest back, so the classroom is in order and the class is
+// whole or gone.
+TEST(Crash, AClassAdditionStoppedAtEachStepIsWholeOrGoneAfterTheNextRegistration) {
+  struct Case {
+    const char* step;
+    bool whole;
+  } cases[] = {{"class-note", false},       {"class-folders", false}, {"class-registered", false},
+               {"class-instructor", false}, {"class-line", true}};
+  for (bool student : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.step) + (student ? ", a student made instructor" : ", a new instructor"));
+      ScratchClassroom room;
+      const std::string code = InstallWithAClass(
+          room, {"install", "--dirlist", "DRAFTS NOTES", "--admin-first", "Root", "--admin-last", "Admin"});
+      ASSERT_FALSE(code.empty());
+      ASSERT_EQ(RunStation(room, {"register", "--first", "Kid", "--last", "Pupil", "--class", code}), 0);
+      const std::string first = student ? "Kid" : "Bea", last = student ? "Pupil" : "Newman";
+      EXPECT_EQ(RunStation(room, {"add-class", "--first", first, "--last", last, "--title", "Drama", "--time", "Fri",
+                                  "--die-at", c.step}),
+                kKilled);
+      ASSERT_EQ(RunStation(room, {"register", "--first", "Joe", "--last", "Next", "--class", code}), 0);
+      const std::vector<std::string> problems = ClassroomProblems(room.program);
+      EXPECT_TRUE(problems.empty()) << JoinProblems(problems);
+      CClassRoster classes;
+      classes.LoadText(ReadHostFile(room.Host("RECORDS/allclass.dat")));
+      EXPECT_EQ(classes.GetCount(), c.whole ? 2 : 1);
+      CUserRoster users;
+      users.LoadText(ReadHostFile(room.Host("RECORDS/allusers.dat")));
+      const UserRecord* teacher = users.FindByName(last.c_str(), first.c_str());
+      EXPECT_EQ(teacher != nullptr, c.whole || student);
+      if (teacher != nullptr)
+        EXPECT_EQ(teacher->IsInstructor() != FALSE, c.whole) << "a student stays a student unless the class is there";
+      // The same class can be added again.
+      if (!c.whole) {
+        EXPECT_EQ(RunStation(room, {"add-class", "--first", first, "--last", last, "--title", "Drama", "--time", "Fri"}),
+                  0);
+        EXPECT_TRUE(ClassroomProblems(room.program).empty()) << JoinProblems(ClassroomProblems(room.program));
+      }
+    }
+  }
+}
+
+// The counts a registering station prints of the leftovers it tidied.
+constexpr unsigned kStationStartUs = 250000;
+constexpr unsigned kKillWindowUs = 400000;
+
+struct Tidied {
+  int pending = 0, registrations = 0, cutOff = 0, userFolders = 0, docsFolders = 0;
+  void Add(const std::string& out) {
+    std::istringstream lines(out);
+    std::string word;
+    while (lines >> word) {
+      if (word != "tidied")
+        continue;
+      int a = 0, b = 0, c = 0, d = 0, e = 0;
+      if (lines >> a >> b >> c >> d >> e) {
+        pending += a;
+        registrations += b;
+        cutOff += c;
+        userFolders += d;
+        docsFolders += e;
+      }
+    }
+  }
+};
+
+std::string ReadAll(int fd) {
+  std::string out;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = read(fd, buffer, sizeof buffer)) > 0)
+    out.append(buffer, static_cast<size_t>(n));
+  close(fd);
+  return out;
+}
+
+// Registrations killed at random moments, hundreds of times (200 unless
+// CLASSNET_KILLS says otherwise): every later registration tidies what a
+// killed one left, so the classroom ends in order, with no registration
+// line, user folder or DOCS folder of nobody and no half roster line.
+// Each station registers one student after another until it is killed,
+// most often in the middle of one.
+TEST(Crash, RegistrationsKilledAtRandomMomentsLeaveTheClassroomInOrder) {
+  const char* setting = std::getenv("CLASSNET_KILLS");
+  const int kills = setting ? std::atoi(setting) : 200;
+  ScratchClassroom room;
+  const std::string code = InstallWithAClass(
+      room, {"install", "--dirlist", "DRAFTS NOTES", "--admin-first", "Root", "--admin-last", "Admin"});
+  ASSERT_FALSE(code.empty());
+  std::mt19937 random(4242);
+  Tidied tidied;
+  for (int round = 0; round < kills; ++round) {
+    int fd = -1;
+    pid_t pid = SpawnStation(room,
+                             {"register", "--first", "Kid", "--last", "K" + std::to_string(round), "--class", code,
+                              "--repeat", "1000", "--lock-pause", "5"},
+                             &fd);
+    // A station takes a few hundred milliseconds to start and about a
+    // tenth of a second for each registration.
+    usleep(static_cast<useconds_t>(kStationStartUs + random() % kKillWindowUs));
+    kill(pid, SIGKILL);
+    WaitStation(pid);
+    tidied.Add(ReadAll(fd));
+  }
+  CUserRoster users;
+  users.LoadText(ReadHostFile(room.Host("RECORDS/allusers.dat")));
+  const int usersBefore = users.GetCount();
+  // What the last kills left, before anybody tidies it.
+  std::vector<std::string> left = ClassroomProblems(room.program);
+  std::string out;
+  ASSERT_EQ(RunStation(room, {"register", "--first", "Last", "--last", "Final", "--class", code}, &out), 0);
+  tidied.Add(out);
+  const std::vector<std::string> problems = ClassroomProblems(room.program);
+  EXPECT_TRUE(problems.empty()) << JoinProblems(problems);
+  users.LoadText(ReadHostFile(room.Host("RECORDS/allusers.dat")));
+  EXPECT_EQ(users.GetCount(), usersBefore + 1);
+  EXPECT_EQ(users.GetUnparsedCount(), 0);
+  std::printf(
+      "%d kills: %d users registered; tidied on the way: %d registration lines without a user, %d cut-off "
+      "roster lines, %d user folders and %d DOCS folders of nobody; %zu problems before the last "
+      "registration, %zu after\n",
+      kills, usersBefore - 2, tidied.registrations, tidied.cutOff, tidied.userFolders, tidied.docsFolders,
+      left.size(), problems.size());
+  RecordProperty("kills", kills);
+  RecordProperty("users", usersBefore - 2);
 }
 
 }  // namespace

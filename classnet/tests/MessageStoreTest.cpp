@@ -351,7 +351,7 @@ TEST_F(MessageStoreTest, AFullDiskStopsAfterAFewTriesAndLeavesNoMessageFile) {
   EXPECT_EQ(store.GetCount(), 0);
   EXPECT_FALSE(HostExists(hostFolder + "MAIL0001.MSG"));
   ASSERT_EQ(boxes.texts.size(), 1u);
-  EXPECT_EQ(boxes.texts[0], "Could not write message file: \r\n" + folder + "MAIL0001.MSG");
+  EXPECT_EQ(boxes.texts[0], NET_STR_MESSAGE_DISK_FULL + folder + "MAIL0001.MSG");
   // With room again the queued message goes.
   store.FlushPending();
   EXPECT_FALSE(store.LastFlushFailedToWrite());

@@ -14,9 +14,9 @@
 #include "classnet/tests/StationProcess.h"
 #include "platform/win32/kernel/kernel.h"
 
-ScratchClassroom::ScratchClassroom(bool makeFolders) {
-  char pattern[] = "/tmp/kestrane-classnet-XXXXXX";
-  base = mkdtemp(pattern);
+ScratchClassroom::ScratchClassroom(bool makeFolders, const char* under) {
+  std::string pattern = std::string(under) + "/kestrane-classnet-XXXXXX";
+  base = mkdtemp(pattern.data());
   program = base + "/program";
   net = base + "/net";
   // rwxrwx--- whatever the umask, as a classroom's set-up gives its folders:

@@ -16,7 +16,9 @@
 // RECORDS, USERS and CLASSES, and points the kernel's program folder at it.
 class ScratchClassroom {
 public:
-  explicit ScratchClassroom(bool makeFolders = true);
+  // `under`: the host folder it is made in (a memory file system spares
+  // tests that write thousands of times the disk's flushes).
+  explicit ScratchClassroom(bool makeFolders = true, const char* under = "/tmp");
   ~ScratchClassroom();
   ScratchClassroom(const ScratchClassroom&) = delete;
   ScratchClassroom& operator=(const ScratchClassroom&) = delete;

@@ -101,11 +101,5 @@ BOOL MayChangeUser(const ActingUser& who, const UserRecord& target, CClassRoster
 }
 
 BOOL CreateClassUserFolderNamed(LPCSTR userFolder, LPCSTR classCode) {
-  const std::string path = NetworkRootWithSlash() + NET_FOLDER_CLASSES + "\\" + classCode + "\\" + NET_FOLDER_DOCS +
-                           "\\" + userFolder;
-  if (!IsValidFolderName(userFolder) || !IsValidFolderName(classCode) || !::CreateDirectoryA(path.c_str(), nullptr)) {
-    NetMessageBox(("Can't create directory : " + path).c_str(), NETBOX_OK);
-    return FALSE;
-  }
-  return TRUE;
+  return CreateClassMemberFolder(userFolder, classCode);
 }

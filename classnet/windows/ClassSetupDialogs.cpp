@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "classnet/ClassSetup.h"
 #include "classnet/FieldCodes.h"
 #include "classnet/RegistrationTable.h"
 #include "classnet/SharedFolders.h"
@@ -246,59 +247,17 @@ void CSetUpClassesDlg::OnCancel() {
 void CSetUpClassesDlg::CommitNewClasses() {
   CClassRoster* pRoster = m_pMainFrame->m_pClassRoster;
   if (m_newClasses.empty()) return;
+  // Each class is added whole (its folders, its instructor with his
+  // registration, its line) or not at all; the step that failed has said
+  // why, and the user also learns which classes that leaves out.
   CString lines;
-  for (ClassRecord& record : m_newClasses) {
-    CreateClassFolders(record.GetCode());
-    SetUpInstructor(record);
-    pRoster->Add(record);
-    lines += CString("\r\n") + record.GetCode() + "  " + record.GetTitle();
+  for (const ClassRecord& record : m_newClasses) {
+    UserRecord instructor;
+    if (!AddClassWithInstructor(m_pMainFrame->m_pUserRoster, pRoster, m_pMainFrame->m_pRegistrationTable, record,
+                                &instructor))
+      lines += CString("\r\n") + record.GetCode() + "  " + record.GetTitle();
   }
-  pRoster->m_nNextClassNumber = m_nNextClassNumber;
-  if (!pRoster->AppendNew()) {
-    // The roster has said that its file could not be written; the user
-    // also learns which classes that leaves out.
-    ClassNetMessage(CString("These classes were not saved in the class list:") + lines);
-  }
+  if (!lines.IsEmpty()) ClassNetMessage(CString("These classes were not saved in the class list:") + lines);
+  if (pRoster->m_nNextClassNumber < m_nNextClassNumber) pRoster->m_nNextClassNumber = m_nNextClassNumber;
   m_newClasses.clear();
-  pRoster->Load();
-}
-
-void CSetUpClassesDlg::SetUpInstructor(ClassRecord& record) {
-  CUserRoster* pUsers = m_pMainFrame->m_pUserRoster;
-  CRegistrationTable* pTable = m_pMainFrame->m_pRegistrationTable;
-  const CString code = record.GetCode();
-  if (UserRecord* pUser = pUsers->FindByName(record.GetInstructorLastName(), record.GetInstructorFirstName())) {
-    // An instructor has one password: the user's.
-    pUser->SetType("I");
-    record.SetPassword(pUser->GetPassword());
-    pUsers->Save();
-    const int nEntry = pTable->FindUser(pUser->GetId());
-    if (nEntry >= 0) {
-      RegistrationEntry& entry = pTable->GetAt(nEntry);
-      if (!entry.HasClass(code)) entry.AddClass(code);
-      pTable->Save();
-    } else {
-      // A user without a membership entry gets one.
-      pTable->Add(RegistrationEntry(pUser->GetId(), code));
-    }
-    CreateClassUserFolderNamed(pUser->GetFolder(), code);
-    return;
-  }
-  std::string password = record.GetPassword();
-  TrimPaddedCode(password);
-  UserRecord added;
-  // The membership is written before the roster line, which comes last: a
-  // membership that cannot be written adds no user (its failure has been
-  // reported), so no instructor stands without a class.
-  const BOOL bAdded = pUsers->AppendNewUser(record.GetInstructorFirstName(), record.GetInstructorLastName(),
-                                            password.c_str(), "I", &added, [&](const UserRecord& made) -> BOOL {
-                                              if (pTable->Add(RegistrationEntry(made.GetId(), code))) return TRUE;
-                                              pTable->RemoveAt(pTable->GetCount() - 1);
-                                              return FALSE;
-                                            });
-  std::fill(password.begin(), password.end(), '\0');
-  if (!bAdded) return;
-  const std::string idText = FormatHexId(added.GetId());
-  CreateUserFolders(record.GetInstructorFirstName(), record.GetInstructorLastName(), idText.c_str());
-  CreateClassUserFolderNamed(added.GetFolder(), code);
 }

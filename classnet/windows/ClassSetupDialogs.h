@@ -73,11 +73,9 @@ class CSetUpClassesDlg : public CDialog {
   void OnCancel() override;
   void OnAddClass();
   void OnAllDone();
-  // Makes the folders and instructors of the new classes and appends the
-  // classes to the class roster.
+  // Adds each new class whole (folders, instructor, registration, class
+  // line) or not at all, and names the classes that were not added.
   void CommitNewClasses();
-  // Makes the class's instructor a user of type "I" who belongs to it.
-  void SetUpInstructor(ClassRecord& record);
 
   CEdit m_wndPassword;
   CEdit m_wndMeetingTime;

@@ -247,16 +247,29 @@ void CConference::ReadNewMessages() {
   const int last = pDoc->m_nLastRecordRead;
   if (count <= last) return;
   const size_t before = pDoc->m_headers.size();
-  const int n =
-      ReadHeadersAfter(pDoc->m_store, pDoc->m_nLastRecordRead, std::min(count, last + kRecordsPerPoll), pDoc->m_headers);
+  int damaged = 0;
+  ReadHeadersAfter(pDoc->m_store, pDoc->m_nLastRecordRead, std::min(count, last + kRecordsPerPoll), pDoc->m_headers,
+                   &damaged);
   if (pLabel != nullptr) pLabel->ShowWindow(SW_HIDE);
-  for (size_t i = before; i < pDoc->m_headers.size(); ++i) {
+  // A message whose file cannot be read shows its name line with an empty
+  // text; the damage is counted, and the window names it once, not once
+  // per message. One deleted by another station meanwhile is simply gone.
+  for (size_t i = before; i < pDoc->m_headers.size();) {
     const MessageHeader header = pDoc->m_headers[i];
     std::string text;
-    pDoc->m_store.ReadBody(header.GetRecordNumber(), text);
+    if (!pDoc->m_store.TryReadBody(header.GetRecordNumber(), text)) {
+      if (DeletedSince(pDoc->m_store, header.GetRecordNumber())) {
+        pDoc->m_headers.erase(pDoc->m_headers.begin() + static_cast<std::ptrdiff_t>(i));
+        continue;
+      }
+      ++damaged;
+    }
     AppendToTranscript(FormatConferenceEntry(header, text));
+    ++m_nShown;
+    ++i;
   }
-  m_nShown += n;
+  m_damage.Count(damaged);
+  m_damage.Show(kDamagedConference);
 }
 
 void CConference::AppendToTranscript(const CString& text) {

@@ -103,6 +103,8 @@ class CConference : public CBitForm {
   CFont m_fontPane;
   CFont m_fontLabel;
   int m_nShown = 0;
+  // A damaged store is named once by this window.
+  DamageNotice m_damage;
 
  protected:
   BOOL OpenConferenceStore();

@@ -8,6 +8,9 @@
 #include "platform/afx/AfxRes.h"
 #include "shell/common/ShellServices.h"
 
+const char* const kMessageDeleted = "This message has been deleted.";
+const char* const kMessageUnreadable = "This message cannot be read: its file is missing or damaged.\r\n";
+
 IMPLEMENT_DYNCREATE(CMailDoc, CSwitchDoc)
 
 BEGIN_MESSAGE_MAP(CMailDoc, CSwitchDoc)

@@ -5,6 +5,8 @@
 // the list. Its first frame shows the list (CMailList).
 #pragma once
 
+#include <string>
+
 #include "classnet/MessageStore.h"
 #include "platform/afx/afxwin.h"
 #include "shell/common/SwitchView.h"
@@ -52,6 +54,10 @@ class CMailDoc : public CSwitchDoc {
   // The last index record the list has examined (live or deleted): the
   // next refresh reads the records after it.
   int m_nLastRecordRead = 0;
+  // The text of the message the next read window shows, read by the list
+  // before it opens the window (record 0: none read).
+  std::string m_strReadText;
+  int m_nReadTextRecord = 0;
 
  protected:
   // Opens one more frame of the messages template showing a view of that
@@ -60,6 +66,11 @@ class CMailDoc : public CSwitchDoc {
   CView* FindView(CRuntimeClass* pClass) const;
   DECLARE_MESSAGE_MAP()
 };
+
+// What Read says for a message deleted on another station since the list
+// was read, and for one whose file cannot be read (before the file name).
+extern const char* const kMessageDeleted;
+extern const char* const kMessageUnreadable;
 
 // Asks about queued messages before a document with a store closes: one
 // more flush, then, when some are still waiting, a question; TRUE when the

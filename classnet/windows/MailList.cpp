@@ -2,9 +2,11 @@
 #include "classnet/windows/MailList.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "classnet/windows/MailDoc.h"
+#include "classnet/windows/ClassNetWindows.h"
 #include "classnet/windows/MailRules.h"
 #include "resources/resource.h"
 #include "shell/common/AssignmentContext.h"
@@ -167,8 +169,12 @@ void CMailList::RefreshList() {
   const StorePoll poll(this, m_bRefreshing, kRefreshTimer, kRefreshMs, m_nTimer);
   if (!poll.Started()) return;
   const int rowsBefore = static_cast<int>(pDoc->m_headers.size());
-  const int n = ReadHeadersAfter(pDoc->m_store, pDoc->m_nLastRecordRead, pDoc->m_store.GetCount(), pDoc->m_headers);
+  int damaged = 0;
+  const int n =
+      ReadHeadersAfter(pDoc->m_store, pDoc->m_nLastRecordRead, pDoc->m_store.GetCount(), pDoc->m_headers, &damaged);
   if (n > 0) m_listMessages.AddHeaders(pDoc, n, rowsBefore);
+  m_damage.Count(damaged);
+  m_damage.Show(kDamagedMail);
 }
 
 int CMailList::SelectedRow() const {
@@ -211,6 +217,26 @@ void CMailList::OnRead() {
   CMailDoc* pDoc = GetDocument();
   const int row = SelectedRow();
   if (pDoc == nullptr || row < 0 || !CanRead(row)) return;
+  if (pDoc->FindReadView() == nullptr) {
+    // The text is read before a window opens for it: a message deleted on
+    // another station since the list was read (its row stays until the
+    // list is opened again) or one whose file is gone says so, and no
+    // empty window opens.
+    const int record = pDoc->m_headers[static_cast<size_t>(row)].GetRecordNumber();
+    std::string text;
+    if (!pDoc->m_store.TryReadBody(record, text)) {
+      if (DeletedSince(pDoc->m_store, record)) {
+        ClassNetMessage(kMessageDeleted, MB_OK | MB_ICONINFORMATION);
+      } else {
+        std::string name;
+        pDoc->m_store.BuildMessageFileName(record, name);
+        ClassNetMessage(CString(kMessageUnreadable) + name.c_str(), MB_OK | MB_ICONEXCLAMATION);
+      }
+      return;
+    }
+    pDoc->m_strReadText = std::move(text);
+    pDoc->m_nReadTextRecord = record;
+  }
   PlaceNextFrame();
   pDoc->OpenReadView(row);
 }

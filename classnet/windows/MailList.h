@@ -69,6 +69,8 @@ class CMailList : public CBitForm {
   CFont m_fontList;
   POINT m_ptPicture{338, 0};
   UINT_PTR m_nTimer = 0;
+  // A damaged store is named once by this window.
+  DamageNotice m_damage;
 
  protected:
   // Opens the store of the class's mail; FALSE when it cannot be opened

@@ -107,8 +107,14 @@ void CMailRead::OnInitialUpdate() {
     if (pFrame != nullptr) pFrame->PostMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
     return;
   }
+  // The list has read the text already (and said so when it could not).
   std::string text;
-  pDoc->m_store.ReadBody(m_header.GetRecordNumber(), text);
+  if (pDoc->m_nReadTextRecord == m_header.GetRecordNumber())
+    text = std::move(pDoc->m_strReadText);
+  else
+    pDoc->m_store.ReadBody(m_header.GetRecordNumber(), text);
+  pDoc->m_strReadText.clear();
+  pDoc->m_nReadTextRecord = 0;
   SetDlgItemText(IDC_TO, PersonName(m_header.GetToFirst(), m_header.GetToLast()));
   SetDlgItemText(IDC_SUBJECT, m_header.GetSubject());
   SetDlgItemText(IDC_FROM, PersonName(m_header.GetFromFirst(), m_header.GetFromLast()));

@@ -125,11 +125,15 @@ RECT RectBelowMainClientTop(CWnd* pWnd, BOOL bClientArea) {
   } else {
     pWnd->GetWindowRect(&rc);
   }
+  // Left and right too: on a desktop the main window may stand anywhere, and
+  // a frame placed at a screen x would open out of sight.
   if (CWnd* pMain = AfxGetMainWnd()) {
     POINT top{0, 0};
     pMain->ClientToScreen(&top);
     rc.top -= top.y;
     rc.bottom -= top.y;
+    rc.left -= top.x;
+    rc.right -= top.x;
   }
   return rc;
 }
@@ -148,10 +152,40 @@ BOOL SendToStore(CMessageStore& store, const std::string& text, const MessageHea
   }
   if (store.GetPendingCount() > before) {
     store.WithdrawNewest(before);
-    ClassNetMessage(busyText, MB_OK | MB_ICONEXCLAMATION);
+    // A write that failed (a full disk) has been named by the store: the
+    // index was not busy.
+    if (!store.LastFlushFailedToWrite()) ClassNetMessage(busyText, MB_OK | MB_ICONEXCLAMATION);
     return FALSE;
   }
   return TRUE;
+}
+
+const char* const kDamagedMail =
+    "The message list of this class is damaged: some of its messages cannot be read. "
+    "The messages that can be read are listed.";
+const char* const kDamagedConference =
+    "The conference of this class is damaged: some of its messages cannot be read. "
+    "The messages that can be read are shown.";
+
+BOOL DeletedSince(CMessageStore& store, int n) {
+  MessageHeader now;
+  try {
+    store.ReadHeader(n, now);
+  } catch (int) {
+    return FALSE;
+  } catch (CException* e) {
+    e->Delete();
+    return FALSE;
+  }
+  return now.IsDeleted();
+}
+
+void DamageNotice::Show(LPCSTR text) {
+  const int count = m_nThisRefresh;
+  m_nThisRefresh = 0;
+  if (count <= 0 || m_bShown) return;
+  m_bShown = TRUE;
+  ClassNetMessage(text, MB_OK | MB_ICONEXCLAMATION);
 }
 
 BOOL OpenClassStore(CMsgIndexFile& store, const CString& folder, LPCSTR pszFilePrefix, int nFlushLimitMs) {
@@ -170,10 +204,10 @@ BOOL OpenClassStore(CMsgIndexFile& store, const CString& folder, LPCSTR pszFileP
   return TRUE;
 }
 
-int ReadHeadersAfter(CMessageStore& store, int& nLastRead, int to, MessageHeaderList& headers) {
+int ReadHeadersAfter(CMessageStore& store, int& nLastRead, int to, MessageHeaderList& headers, int* damaged) {
   if (to <= nLastRead) return 0;
   try {
-    const int n = store.ReadHeaders(nLastRead + 1, to, headers);
+    const int n = store.ReadHeaders(nLastRead + 1, to, headers, damaged);
     nLastRead = to;
     return n;
   } catch (int) {

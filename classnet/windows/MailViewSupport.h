@@ -58,11 +58,11 @@ struct FocusEditCommands {
   {WM_COMMAND, CN_UPDATE_COMMAND_UI, static_cast<UINT>(id), static_cast<UINT>(id), \
    AFX_THUNK_(FocusEditCommands::fn(reinterpret_cast<CCmdUI*>(lParam)); return TRUE;)},
 
-// Places a frame at a rectangle whose top and bottom are measured from the
-// top of the main window's client area (as the mail document keeps them).
+// Places a frame at a rectangle measured from the top left corner of the
+// main window's client area (as the mail document keeps them).
 void PlaceFrameAt(CWnd* pFrame, const RECT& rc);
-// A window's rectangle on screen with its top and bottom made relative to
-// the top of the main window's client area.
+// A window's rectangle on screen made relative to the top left corner of
+// the main window's client area, wherever the main window stands.
 RECT RectBelowMainClientTop(CWnd* pWnd, BOOL bClientArea);
 
 class CMessageStore;
@@ -78,8 +78,35 @@ BOOL OpenClassStore(CMsgIndexFile& store, const CString& folder, LPCSTR pszFileP
 // and moves nLastRead on to `to`, deleted records included, so that a run
 // of them never stops the reading; answers how many live headers came.
 // While another station appends (the index is locked) it answers 0 and
-// moves nothing: the next poll reads the same records.
-int ReadHeadersAfter(CMessageStore& store, int& nLastRead, int to, MessageHeaderList& headers);
+// moves nothing: the next poll reads the same records. Lines that are not
+// well formed are passed over and counted in `damaged` when given.
+int ReadHeadersAfter(CMessageStore& store, int& nLastRead, int to, MessageHeaderList& headers,
+                     int* damaged = nullptr);
+
+// TRUE when record n is marked deleted now (another station deleted it
+// after its header was read).
+BOOL DeletedSince(CMessageStore& store, int n);
+
+// A window names a damaged store once: the first time it meets records it
+// cannot read (index lines that are not well formed, message files that
+// are missing) it says so in one message, with what it can still show.
+class DamageNotice {
+ public:
+  // Adds what one refresh met; after the refresh, Show says it once.
+  void Count(int unreadable) { m_nThisRefresh += unreadable; }
+  // Shows the message when this refresh met damage and the window has not
+  // said so yet.
+  void Show(LPCSTR text);
+  BOOL WasShown() const { return m_bShown; }
+
+ private:
+  int m_nThisRefresh = 0;
+  BOOL m_bShown = FALSE;
+};
+
+// What the messages list and the conference say of a damaged store.
+extern const char* const kDamagedMail;
+extern const char* const kDamagedConference;
 
 // One timed poll of a store by a window, for its lifetime: the hourglass up
 // and the window's timer stopped, started again at the end. A poll never
@@ -104,7 +131,8 @@ class StorePoll {
 };
 // Appends a message and waits for it to be written. When it is only
 // queued (the index stayed busy for the store's whole flush time) or
-// cannot be written, it is taken back out of the queue, the user is told,
+// cannot be written, it is taken back out of the queue, the user is told
+// (busyText for a busy index; the store itself names a write that failed),
 // and the answer is FALSE: the window that sent it keeps it, and nothing
 // is written later behind the user's back.
 BOOL SendToStore(CMessageStore& store, const std::string& text, const MessageHeader& header, LPCSTR busyText);

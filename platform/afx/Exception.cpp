@@ -194,6 +194,10 @@ BOOL CFileException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, UINT* pnH
   };
   const int nCount = static_cast<int>(sizeof kTexts / sizeof kTexts[0]);
   const char* pattern = (m_cause >= 0 && m_cause < nCount) ? kTexts[m_cause] : kTexts[generic];
+  // The kernel refuses a path through a symbolic link in the classroom
+  // folder: the user is told it is a link, not that access was denied.
+  if (m_lOsError == ERROR_CANT_ACCESS_FILE)
+    pattern = "%1 is reached through a link. Links are not followed in the classroom folder.";
   return CopyMessage(WithFileName(pattern, m_strFileName), lpszError, nMaxError);
 }
 

@@ -14,6 +14,7 @@
 #include "classnet/NetLock.h"
 #include "classnet/NetMessages.h"
 #include "classnet/RegistrationTable.h"
+#include "classnet/StoreRename.h"
 #include "classnet/UserRoster.h"
 #include "classnet/windows/ClassInfoDialogs.h"
 #include "classnet/windows/ClassNetWindows.h"
@@ -176,14 +177,12 @@ void CMainFrame::SaveChangedUser() {
     return;
   }
   const BOOL bSelf = m_strSelLastName == m_strUserLastName && m_strSelFirstName == m_strUserFirstName;
-  pUser->SetLastName(m_strNewLastName);
-  pUser->SetFirstName(m_strNewFirstName);
-  pUser->SetPassword(m_strNewPassword);
-  const BOOL bInstructor = pUser->IsInstructor();
-  if (!m_pUserRoster->Save()) return;
-  if (bInstructor)
-    m_pClassRoster->RenameInstructor(m_strSelLastName, m_strSelFirstName, m_strNewLastName, m_strNewFirstName,
-                                     m_strNewPassword);
+  // The roster, an instructor's classes and the user's messages (so that
+  // the user's own mail stays the user's) change together, or none of them.
+  if (!ChangeUserEverywhere(m_pUserRoster, m_pClassRoster, *m_pRegistrationTable, pUser,
+                            static_cast<LPCSTR>(m_strNewLastName), static_cast<LPCSTR>(m_strNewFirstName),
+                            static_cast<LPCSTR>(m_strNewPassword)))
+    return;
   // A user who renamed himself keeps his rights under the new name.
   if (bSelf) {
     m_strUserLastName = m_strNewLastName;

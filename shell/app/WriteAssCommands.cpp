@@ -11,6 +11,7 @@
 #include <ctime>
 #include <string>
 
+#include "bibliography/windows/BibDoc.h"
 #include "classnet/MessageStore.h"
 #include "linguistics/frontends/DictionaryWindow.h"
 #include "platform/afx/FileDialog.h"
@@ -65,6 +66,12 @@ constexpr char kNoConference[] = "No current conference files found.";
 constexpr char kCannotCreateTranscript[] = "Could not create transcript file for writing: \r\n";
 constexpr char kCannotWriteTranscript[] = "Could not write message to transcript file: \r\n";
 constexpr char kCannotTurnIn[] = "Could not turn in the document as: \r\n";
+constexpr char kTurnInBibliographyOpen[] =
+    "\r\nThe bibliography is open in its own window. Close it, then turn it in.";
+constexpr char kTurnInDocumentOpen[] = "\r\nThe document is open in another window. Close it, then turn it in.";
+constexpr char kTurnInDiskFull[] = "\r\nThe disk is full.";
+constexpr char kTurnInLink[] =
+    "\r\nA link stands in the way. Links are not followed in the classroom folder.";
 constexpr char kNoNewFolderName[] =
     "New directory name not available.  Please archive old lesson directories. :\r\n";
 constexpr char kCannotRename[] = "Could not rename:  :\r\n";
@@ -108,6 +115,34 @@ void OpenAdjunctDocument(const CString& path, int nMode) {
     pDoc->SetModifiedFlag(TRUE);
   }
   pApp->m_bOpeningTool = FALSE;
+}
+
+// The program's open document of that file, or null.
+CDocument* FindOpenDocument(const CString& path) {
+  CWinApp* pApp = AfxGetApp();
+  if (pApp == nullptr) return nullptr;
+  POSITION pos = pApp->GetFirstDocTemplatePosition();
+  while (pos != nullptr) {
+    CDocTemplate* pTemplate = pApp->GetNextDocTemplate(pos);
+    CDocument* pMatch = nullptr;
+    if (pTemplate != nullptr && pTemplate->MatchDocType(path, pMatch) == CDocTemplate::yesAlreadyOpen &&
+        pMatch != nullptr)
+      return pMatch;
+  }
+  return nullptr;
+}
+
+// Why a turn-in copy failed, as the student can act on it: an open
+// bibliography keeps its file to itself until it is closed.
+CString TurnInFailureReason(const CString& source, DWORD error) {
+  if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) {
+    CDocument* pDoc = FindOpenDocument(source);
+    if (pDoc != nullptr && pDoc->IsKindOf(RUNTIME_CLASS(CBibDoc))) return kTurnInBibliographyOpen;
+    return kTurnInDocumentOpen;
+  }
+  if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) return kTurnInDiskFull;
+  if (error == ERROR_CANT_ACCESS_FILE) return kTurnInLink;
+  return "";
 }
 
 std::string Trimmed(std::string text) {
@@ -302,8 +337,9 @@ void CWriteAss::OnTurnInDocument() {
   const CString dest = target + dlg.GetFileName();
   const CString temp = dest + ".$$$";
   if (!::CopyFileA(source, temp, FALSE) || !::MoveFileExA(temp, dest, MOVEFILE_REPLACE_EXISTING)) {
+    const DWORD error = ::GetLastError();
     ::DeleteFileA(temp);
-    ShowMessage(kCannotTurnIn + dest);
+    ShowMessage(kCannotTurnIn + dest + TurnInFailureReason(source, error));
   }
 }
 

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "bibliography/windows/SampleBibliography.h"
 #include "platform/testing/Scripting.h"
 #include "platform/win32/kernel/faults.h"
 #include "platform/win32/help/recorder.h"
@@ -225,9 +226,42 @@ TEST_F(NavigatorTest, ToolWindowsOpenBesideStageWindowsAndAreFoundAgain) {
   EXPECT_TRUE(fs::is_directory(Host("net/CLASSES/ENG101/DOCS/STUDE002/ESSAY2.TXT/inside")));
 }
 
-// Turning in saves the open work before the copy; when that cannot be
-// written (here the student's folder takes no new file, as on a full disk)
-// the student is told and nothing is turned in.
+// A bibliography open in its own window keeps its file to itself: turning
+// it in says why it cannot be copied now (rather than nothing), and once
+// the bibliography is closed the same turn-in goes through.
+TEST_F(NavigatorTest, TurningInAnOpenBibliographySaysToCloseItFirst) {
+  StartAndLogIn(kStudent);
+  OpenNavigator(0);
+  ASSERT_TRUE(WriteSampleBibliography("N:\\USERS\\STUDE002\\SOURCES.BIB"));
+  {
+    Scripting scripting(fx);
+    scripting.AnswerFileDialog("N:\\USERS\\STUDE002\\SOURCES.BIB");
+    Main()->SendMessage(WM_COMMAND, ID_BIB_OPEN, 0);
+    fx.RunApp();
+  }
+  ASSERT_EQ(Documents(app->m_pBibTemplate).size(), 1u);
+  {
+    Scripting scripting(fx);
+    scripting.AnswerFileDialog("N:\\USERS\\STUDE002\\SOURCES.BIB");
+    Command(ID_TURN_IN_DOCUMENT);
+  }
+  EXPECT_EQ(fx.ShownBoxes().back().text,
+            "Could not turn in the document as: \r\nN:\\CLASSES\\ENG101\\DOCS\\STUDE002\\SOURCES.BIB"
+            "\r\nThe bibliography is open in its own window. Close it, then turn it in.");
+  EXPECT_FALSE(fs::exists(Host("net/CLASSES/ENG101/DOCS/STUDE002/SOURCES.BIB")));
+  Documents(app->m_pBibTemplate)[0]->OnCloseDocument();
+  fx.RunApp();
+  {
+    Scripting scripting(fx);
+    scripting.AnswerFileDialog("N:\\USERS\\STUDE002\\SOURCES.BIB");
+    Command(ID_TURN_IN_DOCUMENT);
+  }
+  EXPECT_EQ(ReadHost("net/CLASSES/ENG101/DOCS/STUDE002/SOURCES.BIB"), ReadHost("net/USERS/STUDE002/SOURCES.BIB"));
+}
+
+// Turning in first saves the open work; when that cannot be written (here
+// the student's folder takes no new file, as on a full disk) the student
+// is told and nothing is turned in.
 TEST_F(NavigatorTest, ATurnInWhoseOpenWorkCannotBeSavedSaysSoAndTurnsInNothing) {
   StartAndLogIn(kStudent);
   OpenNavigator(0);

@@ -23,15 +23,23 @@
 //   hold-lock    --table users|classes|registrations [--seconds S]
 //   hold-index   --class CODE [--chat] [--seconds S]  (the appenders' index lock)
 // Passwords come from the environment variable STATION_PASSWORD, never from
-// the command line, and are never printed. --repeat runs the command N
+// the command line, and are never printed. Names, titles, meeting times,
+// subjects, texts and the password are given in UTF-8 and stored in the
+// tables' Windows-1252; one with a character Windows-1252 cannot hold is
+// refused. A first name holds at most 10 characters, a last name 20, a
+// password 8. What list and read-index print is UTF-8 again. --repeat runs the command N
 // times in one process (register and send then number their names).
 // --lock-pause MS sets the largest pause between lock attempts, --pause MS
 // that between append attempts, --every-ms MS a pause between repeats.
 // --die-at STEP stops the process with SIGKILL at a step of a table rewrite
 // (opened, half, flushed, backup, replaced), of a table append
 // (append-opened, append-half, append-written), of a message append
-// (locked, file, half-index, index) or of a deletion (marked, deleted), for
-// the crash tests. Fields that list and read-index print show control bytes
+// (locked, file, half-index, index), of a deletion (marked, deleted) or of
+// a class addition (class-note, class-folders, class-registered,
+// class-instructor, class-line), for the crash tests. register prints
+// "tidied" and the counts of the leftovers of stopped registrations it
+// tidied first (pending class, registration lines, cut-off lines, user
+// folders, DOCS folders), when there were any. Fields that list and read-index print show control bytes
 // and the backslash as escapes (\x1b, \\).
 #include "tools/station/Station.h"
 
@@ -42,6 +50,7 @@
 #include "classnet/NetLock.h"
 #include "classnet/NetMessages.h"
 #include "platform/win32/kernel/kernel.h"
+#include "tools/station/StationText.h"
 
 namespace {
 
@@ -53,6 +62,27 @@ int StationMessageBox(LPCSTR text, UINT style) {
   if ((style & 0x0fu) == NETBOX_RETRYCANCEL)
     return StationRetryAgain() ? NETBOX_IDRETRY : NETBOX_IDCANCEL;
   return NETBOX_IDOK;
+}
+
+// The options that become text in the tables, taken from UTF-8 into
+// Windows-1252.
+bool ConvertTextOptions(StationOptions& options) {
+  static const char* const texts[] = {"first",     "last",      "new-last", "admin-first", "admin-last",
+                                      "title",     "time",      "class",    "from-first",  "from-last",
+                                      "to-first",  "to-last",   "subject",  "body"};
+  for (const char* name : texts) {
+    auto it = options.values.find(name);
+    if (it == options.values.end())
+      continue;
+    std::string stored;
+    if (!Utf8ToWin1252(it->second, stored)) {
+      std::fprintf(stderr,
+                   "station: --%s holds a character the class tables cannot hold (they are Windows-1252)\n", name);
+      return false;
+    }
+    it->second = stored;
+  }
+  return true;
 }
 
 int Usage() {
@@ -102,6 +132,8 @@ int main(int argc, char** argv) {
   }
   if (options.command.empty())
     return Usage();
+  if (!ConvertTextOptions(options))
+    return STATION_REFUSED;
   KernelStartup(argc, argv);
   if (!program.empty() && !KernelSetProgramFolder(program.c_str(), "STATION.EXE")) {
     std::fprintf(stderr, "station: cannot use program folder %s\n", program.c_str());

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "classnet/ClassRoster.h"
+#include "classnet/ClassSetup.h"
 #include "classnet/FieldCodes.h"
 #include "classnet/MessageStore.h"
 #include "classnet/NetLock.h"
@@ -20,10 +21,12 @@
 #include "classnet/RegistrationTable.h"
 #include "classnet/SharedFiles.h"
 #include "classnet/SharedFolders.h"
+#include "classnet/StoreRename.h"
 #include "classnet/UserRoster.h"
 #include "platform/afx/Exception.h"
 #include "platform/win32/kernel/kernel.h"
 #include "tools/station/Station.h"
+#include "tools/station/StationText.h"
 
 namespace {
 
@@ -61,6 +64,16 @@ void OnTableAppendStep(TableAppendStep step) {
   }
 }
 
+void OnClassAdditionStep(ClassAdditionStep step) {
+  switch (step) {
+    case ClassAdditionStep::NoteWritten: DieIf("class-note"); break;
+    case ClassAdditionStep::FoldersMade: DieIf("class-folders"); break;
+    case ClassAdditionStep::Registered: DieIf("class-registered"); break;
+    case ClassAdditionStep::InstructorWritten: DieIf("class-instructor"); break;
+    case ClassAdditionStep::ClassWritten: DieIf("class-line"); break;
+  }
+}
+
 void OnDeleteStep(DeleteStep step) {
   switch (step) {
     case DeleteStep::Marked: DieIf("marked"); break;
@@ -68,9 +81,15 @@ void OnDeleteStep(DeleteStep step) {
   }
 }
 
+// The password in the tables' Windows-1252; "\x01" (which no password
+// may hold) when it has a character that code page cannot hold, so it is
+// refused like any password with a control byte.
 std::string Password() {
   const char* value = std::getenv("STATION_PASSWORD");
-  return value ? value : "";
+  std::string stored;
+  if (!Utf8ToWin1252(value ? value : "", stored))
+    return "\x01";
+  return stored;
 }
 
 void ReleaseTables() {
@@ -85,7 +104,8 @@ int Refuse(const char* what) {
 }
 
 // A password longer than the roster keeps would be cut, and the password
-// given would never log in: it is refused instead.
+// given would never log in: it is refused instead. Its characters are
+// counted as the tables store them, one byte each.
 bool PasswordTooLong(const std::string& password) { return password.size() > USER_PASSWORD_WIDTH; }
 
 int RefuseLongPassword() {
@@ -104,12 +124,13 @@ std::string Shown(std::string_view field) {
     unsigned char c = static_cast<unsigned char>(ch);
     if (c == '\\') {
       out += "\\\\";
-    } else if (c < 0x20 || c == 0x7f) {
+    } else if (c < 0x20 || c == 0x7f || c == 0x81 || c == 0x8d || c == 0x8f || c == 0x90 || c == 0x9d) {
+      // Control bytes and the bytes Windows-1252 leaves unused.
       out += "\\x";
       out += hex[c >> 4];
       out += hex[c & 15];
     } else {
-      out += ch;
+      out += Win1252ToUtf8(std::string_view(&ch, 1));
     }
   }
   return out;
@@ -231,10 +252,15 @@ int Register(const StationOptions& o, int index) {
   if (!GetClassRoster()->FindByCode(code.c_str()))
     return Refuse("no such class");
   UserRecord added;
-  if (!RegisterNewStudent(users, GetRegistrationTable(), first.c_str(), last.c_str(), password.c_str(), code.c_str(),
-                          &added))
-    return Refuse("user not registered");
-  return 0;
+  RegistrationLeftovers tidied;
+  BOOL registered = RegisterNewStudent(users, GetRegistrationTable(), first.c_str(), last.c_str(), password.c_str(),
+                                       code.c_str(), &added, &tidied);
+  if (tidied.Total() > 0) {
+    std::printf("tidied %d %d %d %d %d\n", tidied.pendingClass, tidied.orphanRegistrations, tidied.cutOffLines,
+                tidied.orphanUserFolders, tidied.orphanDocsFolders);
+    std::fflush(stdout);
+  }
+  return registered ? 0 : Refuse("user not registered");
 }
 
 int AddClass(const StationOptions& o) {
@@ -253,26 +279,20 @@ int AddClass(const StationOptions& o) {
   classes->Load();
   CRegistrationTable* table = GetRegistrationTable();
   table->Load();
-  // The class is checked in memory and the instructor added before any
-  // folder is made, so a refusal leaves nothing behind.
+  // The class is checked before anything is written; then it is added
+  // whole (its folders, its instructor, his registration, its line) or not
+  // at all, as the program's Add New Classes adds it.
   ClassRecord added;
-  if (!classes->AddNewClass(first.c_str(), last.c_str(), o.Get("title").c_str(), o.Get("time").c_str(),
-                            password.c_str(), &added))
+  if (!classes->BuildNewClass(first.c_str(), last.c_str(), o.Get("title").c_str(), o.Get("time").c_str(),
+                              password.c_str(), &added))
     return Refuse("class refused: its code cannot be made or a field does not fit");
+  if (!IsAcceptableUserEntry(first.c_str(), last.c_str(), password.c_str()))
+    return Refuse("instructor not added");
   UserRecord instructor;
-  if (UserRecord* known = users->FindByName(last.c_str(), first.c_str())) {
-    instructor = *known;
-  } else {
-    if (!users->AppendNewUser(first.c_str(), last.c_str(), password.c_str(), "I", &instructor))
-      return Refuse("instructor not added");
-    CreateUserFolders(first.c_str(), last.c_str(), FormatHexId(instructor.GetId()).c_str());
-  }
-  CreateClassFolders(added.GetCode());
-  CreateClassUserFolder(first.c_str(), last.c_str(), FormatHexId(instructor.GetId()).c_str(), added.GetCode());
-  BOOL saved = AddRegistration(table, instructor.GetId(), added.GetCode());
-  BOOL appended = classes->AppendNew();
+  if (!AddClassWithInstructor(users, classes, table, added, &instructor))
+    return Refuse("class not added");
   std::printf("%s\n", added.GetCode());
-  return saved && appended ? 0 : Refuse("class tables not updated");
+  return 0;
 }
 
 int Join(const StationOptions& o) {
@@ -300,18 +320,24 @@ int RenameUser(const StationOptions& o) {
     return refused;
   CUserRoster* users = GetUserRoster();
   users->Load();
-  std::string from = o.Get("last"), to = o.Get("new-last");
-  UserRecord* user = users->FindByName(from.c_str(), o.Get("first").c_str());
+  std::string first = o.Get("first"), from = o.Get("last"), to = o.Get("new-last");
+  UserRecord* user = users->FindByName(from.c_str(), first.c_str());
   // --toggle renames back and forth, one rewrite per repeat.
   if (!user && o.Has("toggle")) {
     std::swap(from, to);
-    user = users->FindByName(from.c_str(), o.Get("first").c_str());
+    user = users->FindByName(from.c_str(), first.c_str());
   }
   if (!user)
     return Refuse("no such user");
-  user->SetLastName(to.c_str());
-  BOOL saved = users->Save();
-  return saved ? 0 : Refuse("roster not saved");
+  if (from != to && users->Contains(to.c_str(), first.c_str()))
+    return Refuse("name already registered");
+  // As Change Users Info renames: the roster, an instructor's classes and
+  // the user's messages together, or none of them.
+  CClassRoster* classes = GetClassRoster();
+  classes->Load();
+  if (!ChangeUserEverywhere(users, classes, *GetRegistrationTable(), user, to, first, ""))
+    return Refuse("user not renamed");
+  return 0;
 }
 
 // Loads one table under its lock and writes it back unchanged.
@@ -534,8 +560,10 @@ int Delete(const StationOptions& o, CMsgIndexFile& store, std::minstd_rand& rand
 }
 
 // One check for every name a command is given, whichever command: the
-// register rule (IsAcceptableUserEntry), so no command writes or looks up a
-// name that registration would refuse.
+// register rule (IsAcceptableUserEntry) and the widths of the roster's
+// fields (names are compared and stored as given, never cut, so two names
+// that differ only past the width never become one user), so no command
+// writes or looks up a name that registration would refuse.
 bool NamesAcceptable(const StationOptions& o) {
   static const char* const pairs[][2] = {{"first", "last"},        {"first", "new-last"},
                                          {"admin-first", "admin-last"}, {"from-first", "from-last"},
@@ -545,6 +573,8 @@ bool NamesAcceptable(const StationOptions& o) {
     if (std::string(pair[1]) == "to-last" && o.Get("to-last") == "Everyone" && !o.Has("to-first"))
       continue;
     if (o.Has(pair[1]) && !IsAcceptableUserEntry(o.Get(pair[0]).c_str(), o.Get(pair[1]).c_str(), "password"))
+      return false;
+    if (o.Get(pair[0]).size() > USER_FIRST_NAME_WIDTH || o.Get(pair[1]).size() > USER_LAST_NAME_WIDTH)
       return false;
     // A first name given without its last name is checked on its own.
     if (o.Has(pair[0]) && !IsAcceptableUserEntry(o.Get(pair[0]).c_str(), "Name", "password"))
@@ -564,6 +594,7 @@ int RunStationCommand(const StationOptions& o) {
     SetAppendStepHook(OnAppendStep);
     SetTableAppendStepHook(OnTableAppendStep);
     SetDeleteStepHook(OnDeleteStep);
+    SetClassAdditionStepHook(OnClassAdditionStep);
   }
   const std::string& c = o.command;
   if (c == "send" || c == "read-index" || c == "delete") {

@@ -6,10 +6,14 @@
 // are checked byte for byte and the folders on disk.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "classnet/ClassRoster.h"
 #include "classnet/FieldCodes.h"
 #include "classnet/UserRoster.h"
+#include "classnet/tests/ClassroomCheck.h"
 #include "classnet/windows/tests/ClassNetTestSupport.h"
+#include "platform/win32/kernel/faults.h"
 #include "shell/common/ShellWindowMessages.h"
 #include "shell/app/IntroView.h"
 
@@ -134,6 +138,45 @@ TEST_F(ClassToolsWalkTest, TheAdministratorSetsUpTwoClassesForOneNewInstructor) 
     EXPECT_EQ(box.text.find("ivanpw"), std::string::npos);
     EXPECT_EQ(box.text.find("otherpw"), std::string::npos);
   }
+}
+
+// Add New Classes on a classroom folder whose disk fills up: with room for
+// 0, 10, 20 ... bytes (the kernel's fault seam on RECORDS\), until the
+// class fits, the class, its new instructor, his registration and the
+// folders are all there afterwards, or none of them and the administrator
+// has been told the disk is full and which class was not saved. (Every
+// single amount is tried by the class network's own full-disk tests.)
+TEST_F(ClassToolsWalkTest, AddNewClassesOnAFullDiskAddsAClassWholeOrNotAtAll) {
+  const std::string tables = Tables();
+  const std::vector<std::string> before = ClassroomProblems(demo.top() + "/prog");
+  StartAs("ada", "admin", kAdminPassword);
+  std::set<std::string> refusals;
+  bool whole = false;
+  for (DWORD room = 0; !whole && room <= 1000; room += 10) {
+    SCOPED_TRACE(std::to_string(room) + " bytes of room");
+    Expect(393, {}, IDOK);
+    Expect(383, {TypeClass("Ink", "Ivan", "English 3", "Period 3", "ivanpw"), Click(1086), Press(1090)}, 0);
+    Expect(155, {}, 1090);
+    const size_t boxes = fx.ShownBoxes().size();
+    KernelFailFileWritesForTests(NetPath("RECORDS").c_str(), room, ERROR_DISK_FULL);
+    RunTool(WM_ADD_NEW_CLASSES);
+    KernelFailFileWritesForTests(nullptr, 0, 0);
+    EXPECT_EQ(ClassroomProblems(demo.top() + "/prog"), before);
+    whole = NetFolderExists("CLASSES/IInk00");
+    EXPECT_EQ(NetFolderExists("USERS/IInk.001"), whole);
+    if (whole) break;
+    EXPECT_EQ(Tables(), tables);
+    ASSERT_GT(fx.ShownBoxes().size(), boxes);
+    std::string told;
+    for (size_t i = boxes; i < fx.ShownBoxes().size(); ++i) told += fx.ShownBoxes()[i].text + "\n";
+    EXPECT_NE(told.find("The disk is full."), std::string::npos) << told;
+    EXPECT_NE(told.find("These classes were not saved in the class list:\r\nIInk00  English 3"), std::string::npos)
+        << told;
+    refusals.insert(fx.ShownBoxes()[boxes].text);
+  }
+  EXPECT_TRUE(whole);
+  EXPECT_GE(refusals.size(), 3u) << "the disk ran out at several of the steps";
+  EXPECT_NE(NetFile("RECORDS/allclass.dat").find("IInk00\tInk\tIvan\tEnglish 3"), std::string::npos);
 }
 
 TEST_F(ClassToolsWalkTest, CancelQuitAndContinueSaveNothing) {

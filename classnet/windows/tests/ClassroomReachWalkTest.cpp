@@ -217,4 +217,63 @@ TEST_F(ClassroomReachWalkTest, AStudentRegisteredOnAnotherStationLogsInAndReache
   umask(oldMask);
 }
 
+// Typed into the file dialog by hand: in another class's DOCS folder (which
+// a student may not reach) a file that is there and one that is not get the
+// same answer, so nothing tells the student which files exist there; a link
+// in the student's own folder, to a file or to a folder, is named as a link
+// whether it is opened or saved into.
+TEST_F(ClassroomReachWalkTest, AClosedPlaceAnswersTheSameWhetherAFileIsThereAndALinkIsNamedAsOne) {
+  std::string out;
+  ASSERT_EQ(Station({"add-class", "--first", "Tina", "--last", "Tutor", "--title", "Art", "--time", "Fifth"},
+                    "tinapass", &out),
+            0);
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+  const std::string art = out;
+  std::filesystem::create_directories(NetPath("CLASSES/" + art + "/DOCS/TTutor.003"));
+  WriteHostFile(NetPath("CLASSES/" + art + "/DOCS/TTutor.003/PLAN.PGF"), "the art plan");
+  ASSERT_EQ(symlink(NetPath("USERS/" + olga + "/NOTES.PGF").c_str(), NetPath("USERS/" + olga + "/LINKED.PGF").c_str()),
+            0);
+  std::filesystem::create_directories(demo.top() + "/elsewhere");
+  ASSERT_EQ(symlink((demo.top() + "/elsewhere").c_str(), NetPath("USERS/" + olga + "/LINKDIR").c_str()), 0);
+  ExpectLogin("olga", "other", "olgapass");
+  Start();
+  ASSERT_NE(Main(), nullptr);
+  ASSERT_EQ(Main()->m_strUserFirstName, "Olga");
+
+  const std::string other = "N:\\CLASSES\\" + art + "\\DOCS\\";
+  const std::string own = "N:\\USERS\\" + olga + "\\";
+  struct Case {
+    bool save;
+    std::string typed;
+    const char* says;  // what the box says after the path
+  } cases[] = {
+      {false, other + "TTutor.003\\PLAN.PGF", "\nYou do not have access to this place."},
+      {false, other + "TTutor.003\\NOPLAN.PGF", "\nYou do not have access to this place."},
+      {false, other + "NOBODY.000\\PLAN.PGF", "\nYou do not have access to this place."},
+      {false, "N:\\CLASSES\\NOCLASS\\DOCS\\PLAN.PGF", "\nYou do not have access to this place."},
+      {false, own + "LINKED.PGF", "\nThis place is reached through a link."},
+      {true, own + "LINKED.PGF", "\nThis place is reached through a link."},
+      {true, own + "LINKDIR\\NEW.PGF", "\nThis place is reached through a link."},
+      {false, own + "LINKDIR\\NEW.PGF", "\nThis place is reached through a link."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed + (c.save ? " (save)" : " (open)"));
+    scripting->AnswerMessageBox(IDOK, 50);
+    const std::string typed = c.typed;
+    scripting->WorkCommonDialog({[typed](HWND dlg) {
+                                   SetDlgItemTextA(dlg, kNameBox, typed.c_str());
+                                   kestrane_testing::Scripting::Key(VK_RETURN);
+                                 },
+                                 [](HWND dlg) { PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0); }},
+                                100, 500);
+    const size_t boxesBefore = scripting->messageBoxes().size();
+    EXPECT_TRUE(Dialog(c.save).empty());
+    ASSERT_EQ(scripting->messageBoxes().size(), boxesBefore + 1);
+    const std::string& text = scripting->messageBoxes().back().text;
+    EXPECT_EQ(text.find(c.says), text.find('\n')) << text;
+  }
+  EXPECT_TRUE(scripting->unexpected().empty());
+  EXPECT_FALSE(std::filesystem::exists(demo.top() + "/elsewhere/NEW.PGF"));
+}
+
 }  // namespace

@@ -241,18 +241,49 @@ TEST_F(ConferenceWalkTest, DamagedMessageFilesShowTheirNameLineWithoutReadingPas
   OpenConference();
   const std::string transcript = Transcript();
   // The long text is cut to one entry's 8192 characters; the missing file
-  // is reported once and leaves its name line.
+  // is reported once, as damage of the conference, and leaves its name line.
   EXPECT_NE(transcript.find(std::string(8000, 'w')), std::string::npos);
   EXPECT_EQ(transcript.find(std::string(8193, 'w')), std::string::npos);
   EXPECT_EQ(transcript.substr(transcript.size() - 14), "Ben Ode:\r\n\r\n\r\n");
+  auto reports = [this] {
+    int n = 0;
+    for (const std::string& text : AllBoxTexts())
+      n += text.rfind("The conference of this class is damaged: ", 0) == 0;
+    return n;
+  };
+  EXPECT_EQ(reports(), 1);
+  Poll();
+  Poll();
+  EXPECT_EQ(reports(), 1) << "reported once, not at every poll";
+}
+
+// A damaged conference: its index cut mid-way (bytes lost in the middle
+// shift every later line out of place) and the files of later records
+// gone. The window names the damage in one message, not one per record,
+// at the first poll that meets it and never again, and shows what can be
+// read: the records before the cut, whole.
+TEST_F(ConferenceWalkTest, ADamagedIndexIsNamedOnceAndWhatCanBeReadIsShown) {
+  ASSERT_EQ(StationSend(true, "Ben", "Ode", "", "", "", "said", false, 20), 0);
+  const std::string dir = NetPath("CLASSES/" + code + "/CHAT/");
+  std::string index = ChatFile("MAIN.IDX");
+  ASSERT_EQ(index.size(), 20u * 181);
+  // 90 bytes gone from the middle of record 4: records 4 to 19 are no
+  // longer lines the store could have written.
+  index.erase(3 * 181 + 50, 90);
+  std::ofstream(dir + "MAIN.IDX", std::ios::binary) << index;
+  LogInAs("Ann", "Lee", "annpass");
+  OpenConference();
+  for (int i = 0; i < 6; ++i) Poll();  // every record read
+  const std::string transcript = Transcript();
+  EXPECT_EQ(transcript, Entry("Ben Ode", "said 0") + Entry("Ben Ode", "said 1") + Entry("Ben Ode", "said 2"));
   int reports = 0;
-  for (const std::string& text : AllBoxTexts()) reports += text.rfind("Could not open message file: ", 0) == 0;
-  EXPECT_EQ(reports, 1);
-  Poll();
-  Poll();
-  reports = 0;
-  for (const std::string& text : AllBoxTexts()) reports += text.rfind("Could not open message file: ", 0) == 0;
-  EXPECT_EQ(reports, 1) << "reported once, not at every poll";
+  for (const std::string& text : AllBoxTexts()) {
+    EXPECT_EQ(text.find("Could not open message file"), std::string::npos) << text;
+    reports += text.rfind("The conference of this class is damaged: ", 0) == 0;
+  }
+  EXPECT_EQ(reports, 1) << "one message for the whole damage";
+  Picture(Conference(), "conference-damaged-index");
+  EXPECT_TRUE(scripting->unexpected().empty());
 }
 
 TEST_F(ConferenceWalkTest, ABusyConferenceKeepsTheTypedTextAndClosingAsksBeforeDroppingAQueuedMessage) {

@@ -78,6 +78,29 @@ TEST_F(LoginWalkTest, AKnownStudentOfOneClassLogsInWithNoFurtherDialog) {
   EXPECT_EQ(NetFile("RECORDS/allusers.dat"), users);  // a login writes nothing
 }
 
+// A name with letters beyond ASCII, registered by the station tool from its
+// UTF-8 command line with an eight-character password, is stored in the
+// program's own Windows-1252: the login view finds it, the password typed
+// on the keyboard matches, and the user lands in the folder the tool made.
+TEST_F(LoginWalkTest, ANameBeyondAsciiRegisteredByTheStationToolLogsIn) {
+  ASSERT_EQ(Station({"register", "--first", "Jos\xc3\xa9", "--last", "M\xc3\xbcller", "--class", englishCode},
+                    "\xc3\xa9" "1234567"),
+            0);
+  const UserRecord jose = UserOnDisk("M\xfcller", "Jos\xe9");
+  ASSERT_STREQ(jose.GetLastName(), "M\xfcller");
+  EXPECT_STREQ(jose.GetPassword(), "\xe9" "1234567");
+  EXPECT_EQ(std::string(jose.GetFolder()).rfind("JM\xfcller.", 0), 0u) << jose.GetFolder();
+  EXPECT_TRUE(NetFolderExists("USERS/JM\xc3\xbcller." + std::string(jose.GetFolder()).substr(8)));
+  ExpectLogin("jos\xe9", "m\xfcller", "\xe9" "1234567");
+  Start();
+  ASSERT_TRUE(ShowsOpeningScreen());
+  EXPECT_TRUE(scripting->unexpected().empty());
+  EXPECT_EQ(Main()->m_strUserFirstName, "Jos\xe9");
+  EXPECT_EQ(Main()->m_strUserLastName, "M\xfcller");
+  EXPECT_EQ(Main()->m_strUserFolder, jose.GetFolder());
+  EXPECT_EQ(Main()->m_strClassFolder, englishCode.c_str());
+}
+
 TEST_F(LoginWalkTest, TheLoginScreenShowsItsPictureAndTheLoginDialogMasksThePassword) {
   Expect(396,
          {TypeInto(1019, "sam"), TypeInto(1016, "student"), TypeInto(1119, "sampass"), CaptionsFit(), Picture("login-dialog"),

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include "platform/testing/PdfText.h"
 #include "platform/win32/gdi/printer.h"
 #include "resources/resource.h"
+#include "shell/common/ShellWindowMessages.h"
 
 namespace {
 
@@ -530,16 +532,145 @@ TEST_F(MailWalkTest, DamagedMessageFilesOpenWithoutReadingPastThem) {
   std::ofstream(dir + "MAIL0003.MSG", std::ios::binary) << "short";
   LogInAs("Ann", "Lee", "annpass");
   OpenMessages();
-  for (int row = 0; row < 3; ++row) {
+  for (int row = 0; row < 2; ++row) {
     SelectRow(row);
     ClickControl(List(), kListRead);
     ASSERT_NE(ReadView(), nullptr) << row;
     const std::string shown = ControlText(ReadView(), kReadBody);
     if (row == 1) EXPECT_EQ(shown.size(), 100u * 1024);
-    if (row == 2) EXPECT_EQ(shown, "");
     ClickControl(ReadView(), kReturn);
   }
+  // A file shorter than its own line holds no text: Read says so and opens
+  // no empty window.
+  SelectRow(2);
+  ClickControl(List(), kListRead);
+  EXPECT_EQ(ReadView(), nullptr);
+  ASSERT_FALSE(AllBoxTexts().empty());
+  EXPECT_EQ(AllBoxTexts().back(), std::string(kMessageUnreadable) + "MAIL0003.MSG");
   EXPECT_TRUE(scripting->unexpected().empty());
+}
+
+// On a desktop the main window may stand anywhere: the read window opens
+// over the list, inside the main window, not at the list's screen place.
+TEST_F(MailWalkTest, TheReadWindowOpensOverTheListWhereverTheMainWindowStands) {
+  ASSERT_EQ(StationSend(false, "Ben", "Ode", "", "Everyone", "Hello", "hi"), 0);
+  LogInAs("Ann", "Lee", "annpass");
+  Main()->SetWindowPos(nullptr, 300, 120, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  OpenMessages();
+  SelectRow(0);
+  ClickControl(List(), kListRead);
+  ASSERT_NE(ReadView(), nullptr);
+  RECT list{}, read{};
+  List()->GetParentFrame()->GetWindowRect(&list);
+  ReadView()->GetParentFrame()->GetWindowRect(&read);
+  EXPECT_LE(std::abs(read.left - list.left), 8) << read.left << " " << list.left;
+  EXPECT_LE(std::abs(read.top - list.top), 40) << read.top << " " << list.top;
+}
+
+// Ann's list is open when another station deletes a message she may read
+// (the row stays until the list is opened again): Read says the message was
+// deleted and opens no empty window; the message next to it still opens.
+TEST_F(MailWalkTest, ReadingAMessageDeletedOnAnotherStationSaysSoAndOpensNoWindow) {
+  ASSERT_EQ(StationSend(false, "Ben", "Ode", "", "Everyone", "First", "one"), 0);
+  ASSERT_EQ(StationSend(false, "Ben", "Ode", "", "Everyone", "Second", "two"), 0);
+  LogInAs("Ann", "Lee", "annpass");
+  OpenMessages();
+  ASSERT_EQ(ListRows().size(), 2u);
+  ASSERT_EQ(Station({"delete", "--class", code, "--record", "1"}), 0);
+  SelectRow(0);
+  ClickControl(List(), kListRead);
+  EXPECT_EQ(ReadView(), nullptr);
+  ASSERT_FALSE(AllBoxTexts().empty());
+  EXPECT_EQ(AllBoxTexts().back(), kMessageDeleted);
+  for (const std::string& text : AllBoxTexts())
+    EXPECT_EQ(text.find("Could not open message file"), std::string::npos) << text;
+  SelectRow(1);
+  ClickControl(List(), kListRead);
+  ASSERT_NE(ReadView(), nullptr);
+  EXPECT_EQ(ControlText(ReadView(), kReadBody), "two");
+  EXPECT_TRUE(scripting->unexpected().empty());
+}
+
+// A mail index with bytes lost in its middle: the lines after the cut are
+// no lines a station wrote. The list names the damage once, at the refresh
+// that meets it and never again, and lists the messages before the cut.
+TEST_F(MailWalkTest, ADamagedIndexIsNamedOnceAndTheReadableMessagesAreListed) {
+  ASSERT_EQ(StationSend(false, "Ben", "Ode", "", "Everyone", "S", "text", false, 8), 0);
+  std::string index = MailFile("MAIN.IDX");
+  index.erase(2 * 181 + 30, 40);
+  std::ofstream(NetPath("CLASSES/" + code + "/MAIL/MAIN.IDX"), std::ios::binary) << index;
+  LogInAs("Ann", "Lee", "annpass");
+  OpenMessages();
+  const std::vector<std::string> rows = ListRows();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_NE(rows[0].find("S 0"), std::string::npos) << rows[0];
+  EXPECT_NE(rows[1].find("S 1"), std::string::npos) << rows[1];
+  auto reports = [this] {
+    int n = 0;
+    for (const std::string& text : AllBoxTexts()) n += text == kDamagedMail;
+    return n;
+  };
+  EXPECT_EQ(reports(), 1);
+  // Another station appends after the damage: the next refresh lists its
+  // message and says nothing more.
+  ASSERT_EQ(StationSend(false, "Ben", "Ode", "", "Everyone", "Later", "text"), 0);
+  fx.AdvanceApp(30000);
+  fx.AdvanceApp(30000);
+  ASSERT_EQ(ListRows().size(), 3u);
+  EXPECT_NE(ListRows()[2].find("Later"), std::string::npos);
+  EXPECT_EQ(reports(), 1) << "named once, not at every refresh";
+  EXPECT_TRUE(scripting->unexpected().empty());
+}
+
+// Change Users Info renames Ann Lee to Anna Leigh: the private message she
+// sent Ben before is still hers, to read and to delete, and still "*
+// Private *" to Cal; the index and the message file name her anew.
+TEST_F(MailWalkTest, ARenamedStudentKeepsHerPrivateMessage) {
+  ASSERT_EQ(StationSend(false, "Ann", "Lee", "Ben", "Ode", "Secret", "Meet at the gate.", true), 0);
+  ASSERT_EQ(StationSend(false, "Ben", "Ode", "Ann", "Lee", "Re: Secret", "Which gate?", true), 0);
+  LogInAs("Ivan", "Ink", "ivanpass");
+  Expect(518, {[](HWND dlg) { SelectLine(1000, FindLine(dlg, 1000, "Lee, Ann"))(dlg); }}, IDOK);
+  Expect(519, {ClassNetWindowTest::TypeInto(1021, "anna"), ClassNetWindowTest::TypeInto(1001, "leigh")}, IDOK);
+  Expect(518, {}, IDCANCEL);
+  Main()->PostMessage(WM_CHANGE_USERS_INFO, 0, 0);
+  fx.RunApp();
+  EXPECT_TRUE(scripting->unexpected().empty());
+  const std::string index = MailFile("MAIN.IDX");
+  ASSERT_EQ(index.size(), 2u * 181);
+  EXPECT_EQ(index.substr(8, 25), "Leigh                    ");
+  EXPECT_EQ(index.substr(34, 25), "Anna                     ");
+  EXPECT_EQ(index.substr(181 + 60, 25), "Leigh                    ");
+  EXPECT_EQ(MailFile("MAIL0001.MSG").substr(0, 181), index.substr(0, 181));
+  fx.CloseAll();
+  app.reset();
+
+  LogInAs("Anna", "Leigh", "annpass");
+  OpenMessages();
+  std::vector<std::string> rows = ListRows();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_NE(rows[0], "* Private *");
+  EXPECT_NE(rows[1], "* Private *");
+  SelectRow(0);
+  ClickControl(List(), kListRead);
+  ASSERT_NE(ReadView(), nullptr);
+  EXPECT_EQ(ControlText(ReadView(), kReadBody), "Meet at the gate.");
+  EXPECT_EQ(ControlText(ReadView(), kReadFrom), "Anna Leigh");
+  Picture(ReadView(), "mail-renamed-sender-reads");
+  ClickControl(ReadView(), kReturn);
+  const int beeps = UserBeepCount();
+  SelectRow(0);
+  ClickControl(List(), kListDelete);
+  EXPECT_EQ(UserBeepCount(), beeps) << "her own message may be deleted";
+  EXPECT_EQ(ListRows().size(), 1u);
+  EXPECT_EQ(MailFile("MAIN.IDX")[0], 'd');
+  fx.CloseAll();
+  app.reset();
+
+  LogInAs("Cal", "Poe", "calpass");
+  OpenMessages();
+  rows = ListRows();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0], "* Private *");
 }
 
 }  // namespace

@@ -131,6 +131,16 @@ bool MayBrowse(const std::string& folder) {
   return (KernelUserAccess(folder.c_str()) & (KERNEL_USER_READ | KERNEL_USER_PASS)) != 0;
 }
 
+// Whether the user may open (or, saving, write) the file at `path`; the
+// last error says why not (ERROR_CANT_ACCESS_FILE for a link).
+bool MayChoose(const std::string& path, bool save) {
+  SetLastError(0);
+  const UINT access = KernelUserAccess(path.c_str());
+  if (access & (save ? KERNEL_USER_WRITE : KERNEL_USER_READ)) return true;
+  if (GetLastError() == 0) SetLastError(ERROR_ACCESS_DENIED);
+  return false;
+}
+
 void FillFileLists(HWND dlg, FileBox* b) {
   ShowFolderLine(GetDlgItem(dlg, kStc1), b->folder);
   HWND files = GetDlgItem(dlg, kLst1);
@@ -219,15 +229,29 @@ void FileBoxOk(HWND dlg, FileBox* b) {
     SetDlgItemTextA(dlg, kEdt1, CurrentPatterns(*b).c_str());
     return;
   }
-  std::string folder = full.substr(0, full.find_last_of('\\') + 1);
-  if (!IsFolderPath(folder)) {
-    Warn(dlg, typed + "\nPath does not exist.\nPlease verify the correct path was given.");
+  // A link in the classroom folder is named as one, wherever it stands in
+  // the path typed.
+  if (!ExistsPath(full) && GetLastError() == ERROR_CANT_ACCESS_FILE) {
+    Warn(dlg, UserRefusedPathText(full, b->save, ERROR_CANT_ACCESS_FILE));
     return;
   }
+  std::string folder = full.substr(0, full.find_last_of('\\') + 1);
   std::string candidate = full;
   size_t nameAt = full.find_last_of('\\') + 1;
   if (ofn->lpstrDefExt && *ofn->lpstrDefExt && full.find('.', nameAt) == std::string::npos && !ExistsPath(full))
     candidate += std::string(".") + ofn->lpstrDefExt;
+  // Where the user may not reach (or a link stands) the answer is the
+  // refusal, the same whether the file or its folder is there or not: the
+  // messages below would tell a student which files exist in a place that
+  // is closed to them.
+  if (!MayChoose(candidate, b->save)) {
+    Warn(dlg, UserRefusedPathText(candidate, b->save, GetLastError()));
+    return;
+  }
+  if (!IsFolderPath(folder)) {
+    Warn(dlg, typed + "\nPath does not exist.\nPlease verify the correct path was given.");
+    return;
+  }
   if (!b->save && (ofn->Flags & OFN_FILEMUSTEXIST) && !ExistsPath(candidate)) {
     Warn(dlg, typed + "\nFile not found.\nPlease verify the correct filename was given.");
     return;

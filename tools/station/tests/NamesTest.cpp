@@ -7,6 +7,7 @@
 #include <dirent.h>
 
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,60 @@ TEST(StationNames, AMessageToEveryoneNamesOnlyTheLastName) {
   const std::string index = ReadHostFile(room.Host("CLASSES/" + code + "/MAIL/MAIN.IDX"));
   ASSERT_EQ(index.size(), 2u * 181);
   EXPECT_EQ(index.substr(60, 51), "Everyone                 \t                         ");
+}
+
+}  // namespace
+
+namespace {
+
+// Names as the tables store them: a first name holds at most 10
+// characters and a last name 20, so two names that differ only past that
+// never become one user (the first of them locked out); they are stored in
+// the program's own Windows-1252, so the program finds "José Müller" as the
+// tool was given it, and a character that code page cannot hold is
+// refused; a password is counted in characters.
+TEST(StationNames, NamesAreRefusedPastTheFieldsAndStoredInTheProgramsCharacterSet) {
+  StationRoom room;
+  const std::string code = MakeClass(room);
+  struct Case {
+    std::string first, last, password;
+    int code;
+  } cases[] = {
+      {"Abcdefghij", "Smith", "pw", 0},  // 10 characters: the whole field
+      {"Abcdefghijk", "Smith", "pw", kRefused},
+      {"Abcdefghijkl", "Smith", "pw", kRefused},
+      {"Ann", std::string(20, 'x'), "pw", 0},
+      {"Ann", std::string(21, 'x'), "pw", kRefused},
+      {std::string(250, 'a'), std::string(250, 'b'), "pw", kRefused},
+      {"Jos\xc3\xa9", "M\xc3\xbcller", "\xc3\xa9" "1234567", 0},   // "é1234567": 8 characters
+      {"Eva", "Nin\xc3\xa9", "\xc3\xa9" "12345678", kRefused},        // 9 characters
+      {"\xc5\x81ukasz", "Nowak", "pw", kRefused},                    // no Windows-1252 byte for it
+      {"Bad", "Utf\xff", "pw", kRefused},                            // not UTF-8
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first.substr(0, 20) + " " + c.last.substr(0, 20));
+    StationResult r = RunStation(room, {"register", "--first", c.first, "--last", c.last, "--class", code}, c.password);
+    EXPECT_EQ(r.code, c.code) << r.err;
+  }
+  // One Smith, his name whole; the Windows-1252 bytes in the roster; the
+  // folder named from them (the host shows it in UTF-8).
+  const std::string users = ReadHostFile(room.Host("RECORDS/allusers.dat"));
+  EXPECT_NE(users.find("Smith\tAbcdefghij\t"), std::string::npos);
+  EXPECT_EQ(users.find("Smith\tAbcdefghijk"), std::string::npos);
+  EXPECT_NE(users.find("M\xfcller\tJos\xe9\t"), std::string::npos) << users;
+  EXPECT_EQ(users.find("\xc3"), std::string::npos) << "no UTF-8 in the roster";
+  StationResult list = RunStation(room, {"list", "--table", "users"});
+  ASSERT_EQ(list.code, 0);
+  std::string folder;
+  std::istringstream lines(list.out);
+  for (std::string line; std::getline(lines, line);)
+    if (line.find("\tM\xc3\xbcller\tJos\xc3\xa9\t") != std::string::npos) folder = line.substr(line.rfind('\t') + 1);
+  ASSERT_EQ(folder.rfind("JM\xc3\xbcller.", 0), 0u) << list.out;
+  EXPECT_TRUE(HostExists(room.Host("USERS/" + folder)));
+  EXPECT_TRUE(HostExists(room.Host("CLASSES/" + code + "/DOCS/" + folder)));
+  // Names are compared as stored: the same name again is taken.
+  EXPECT_EQ(RunStation(room, {"register", "--first", "Jos\xc3\xa9", "--last", "M\xc3\xbcller", "--class", code}).code,
+            kRefused);
 }
 
 }  // namespace

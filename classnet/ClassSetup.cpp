@@ -1,0 +1,314 @@
+// A new class with its instructor, whole or not at all: see ClassSetup.h.
+#include "classnet/ClassSetup.h"
+
+#include <string>
+#include <string_view>
+
+#include "classnet/FieldCodes.h"
+#include "classnet/NetMessages.h"
+#include "classnet/SharedFiles.h"
+#include "classnet/SharedFolders.h"
+#include "classnet/TableText.h"
+#include "platform/win32/kernel/kernel.h"
+
+const char* const NET_STR_PENDING_CLASS =
+    "No class was added: a class addition that stopped part-way on a station could not be taken back yet. "
+    "The disk of the classroom folder may be full.";
+
+namespace {
+
+ClassAdditionStepHook g_pfnStep = nullptr;
+
+void ReportStep(ClassAdditionStep step) {
+  if (g_pfnStep)
+    g_pfnStep(step);
+}
+
+// What the note holds: the class's code, the instructor's id, whether he
+// was made by this addition, his type before it and his folder.
+struct ClassAdditionNote {
+  std::string code;
+  LONG id = -1;
+  bool newInstructor = false;
+  std::string previousType;
+  std::string folder;
+};
+
+std::string NotePath() { return BuildSharedPath(CLASS_ADDITION_NOTE, RECORDS_FOLDER); }
+
+BOOL WriteNote(const ClassAdditionNote& note) {
+  std::string line = note.code + "\t" + FormatHexId(note.id) + "\t" + (note.newInstructor ? "1" : "0") + "\t" +
+                     (note.previousType.empty() ? "-" : note.previousType) + "\t" + note.folder;
+  const std::string path = NotePath();
+  CNetFile file;
+  if (file.Open(path, GENERIC_WRITE, 0, CREATE_ALWAYS)) {
+    if (file.WasCreated())
+      RestrictToClassroom(path);
+    if (file.WriteLine(line) && file.Close()) {
+      KernelFlushFolder(path.c_str());
+      return TRUE;
+    }
+  }
+  const DWORD error = GetLastError();
+  file.Close();
+  DeleteFileA(path.c_str());
+  SetLastError(error);
+  ReportTableNotUpdated(path);
+  return FALSE;
+}
+
+void RemoveNote() {
+  const std::string path = NotePath();
+  DeleteFileA(path.c_str());
+  KernelFlushFolder(path.c_str());
+}
+
+// FALSE when there is no note; `readable` FALSE for one that cannot be
+// read as a note (it names nothing that could be taken back).
+BOOL ReadNote(ClassAdditionNote& note, BOOL& readable) {
+  readable = FALSE;
+  CNetFile file;
+  std::string text;
+  if (!file.Open(NotePath(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING))
+    return FALSE;
+  if (!file.ReadRest(0, text))
+    return TRUE;
+  TableText lines = SplitTableLines(text);
+  if (lines.lines.empty() || !lines.lastLineComplete)
+    return TRUE;
+  std::string_view fields[5];
+  if (SplitAtTabs(lines.lines[0], fields, 5) != 5 || !IsValidFolderName(fields[0]) ||
+      !ParseHexId(fields[1], note.id) || (fields[2] != "0" && fields[2] != "1") ||
+      (!fields[4].empty() && !IsValidFolderName(fields[4])))
+    return TRUE;
+  note.code = fields[0];
+  note.newInstructor = fields[2] == "1";
+  note.previousType = fields[3] == "-" ? "" : std::string(fields[3]);
+  note.folder = fields[4];
+  readable = TRUE;
+  return TRUE;
+}
+
+std::string ClassFolder(const std::string& code) {
+  return NetworkRootWithSlash() + NET_FOLDER_CLASSES + "\\" + code;
+}
+
+std::string UserFolder(const std::string& folder) {
+  return NetworkRootWithSlash() + NET_FOLDER_USERS + "\\" + folder;
+}
+
+// Takes the folders an addition made away again (those that hold no file).
+void RemoveAdditionFolders(const ClassAdditionNote& note) {
+  RemoveEmptyFolderTree(ClassFolder(note.code));
+  if (note.newInstructor && !note.folder.empty())
+    RemoveEmptyFolderTree(UserFolder(note.folder));
+}
+
+// The folders of the class and, for a new instructor, his own; all of
+// them or none.
+BOOL MakeAdditionFolders(const ClassAdditionNote& note, const UserRecord& instructor) {
+  BOOL made = CreateClassFolders(note.code.c_str());
+  if (made && note.newInstructor)
+    made = CreateUserFolders(instructor.GetFirstName(), instructor.GetLastName(),
+                             FormatHexId(instructor.GetId()).c_str());
+  if (made)
+    made = CreateClassMemberFolder(instructor.GetFolder(), note.code.c_str());
+  if (!made)
+    RemoveAdditionFolders(note);
+  return made;
+}
+
+// Adds the class to the instructor's registration line (or gives him one)
+// and writes the table.
+BOOL RegisterInstructor(CRegistrationTable* table, LONG id, const std::string& code, BOOL* backedUp) {
+  const int at = table->FindUser(id);
+  if (at >= 0) {
+    if (!table->GetAt(at).HasClass(code.c_str()))
+      table->GetAt(at).AddClass(code.c_str());
+  } else {
+    table->Append(RegistrationEntry(id, code.c_str()));
+  }
+  return table->Save(backedUp);
+}
+
+// Everything but the instructor's roster line and the class line taken
+// back: the registration table's backup in place, the folders, the note.
+void TakeBackToRoster(CRegistrationTable* table, BOOL registered, BOOL regBackedUp, const ClassAdditionNote& note) {
+  if (registered && !table->Restore(regBackedUp))
+    return;  // the note stays: the next addition or registration finishes it
+  RemoveAdditionFolders(note);
+  RemoveNote();
+}
+
+}  // namespace
+
+void SetClassAdditionStepHook(ClassAdditionStepHook hook) { g_pfnStep = hook; }
+
+BOOL HasPendingClassAddition() { return GetFileAttributesA(NotePath().c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+BOOL SettlePendingClassAddition(CUserRoster* users, CRegistrationTable* table) {
+  ClassAdditionNote note;
+  BOOL readable = FALSE;
+  if (!ReadNote(note, readable))
+    return TRUE;
+  if (!readable) {
+    RemoveNote();
+    return TRUE;
+  }
+  // The class line is the last step: once it is there, the class is whole.
+  CClassRoster classes;
+  classes.Load();
+  ClassRecord tail;
+  if (classes.FindByCode(note.code.c_str()) != nullptr ||
+      (!classes.GetPartialTail().empty() && IsWholeClassLine(classes.GetPartialTail()) &&
+       ReadClassRecord(classes.GetPartialTail(), tail) && note.code == tail.GetCode())) {
+    RemoveNote();
+    return TRUE;
+  }
+  BOOL usersChanged = FALSE;
+  for (int i = users->GetCount(); i-- > 0;) {
+    UserRecord& user = users->GetAt(i);
+    if (user.GetId() != note.id)
+      continue;
+    if (note.newInstructor) {
+      users->RemoveAt(i);
+      usersChanged = TRUE;
+    } else if (!note.previousType.empty() && note.previousType != user.GetType()) {
+      user.SetType(note.previousType.c_str());
+      usersChanged = TRUE;
+    }
+    break;
+  }
+  if (usersChanged || users->HasCutOffLines()) {
+    if (!users->Save(nullptr, FALSE)) {
+      users->Load();
+      return FALSE;
+    }
+    users->Load();
+  }
+  const int at = table->FindUser(note.id);
+  if (at >= 0) {
+    RegistrationEntry& entry = table->GetAt(at);
+    for (size_t i = entry.m_codes.size(); i-- > 0;)
+      if (entry.m_codes[i] == note.code)
+        entry.m_codes.erase(entry.m_codes.begin() + static_cast<std::ptrdiff_t>(i));
+    if (entry.m_codes.empty())
+      table->RemoveAt(at);
+    if (!table->Save(nullptr, FALSE)) {
+      table->Load();
+      return FALSE;
+    }
+  }
+  RemoveAdditionFolders(note);
+  RemoveNote();
+  return TRUE;
+}
+
+BOOL AddClassWithInstructor(CUserRoster* users, CClassRoster* classes, CRegistrationTable* table,
+                            const ClassRecord& record, UserRecord* instructor) {
+  auto reloadAll = [&] {
+    users->Load();
+    classes->Load();
+    table->Load();
+  };
+  if (!SettlePendingClassAddition(users, table)) {
+    NetMessageBox(NET_STR_PENDING_CLASS, NETBOX_OK | NETBOX_ICONEXCLAMATION);
+    return FALSE;
+  }
+  ClassRecord line = record;
+  ClassAdditionNote note;
+  note.code = record.GetCode();
+  BOOL registered = FALSE, regBackedUp = FALSE;
+  UserRecord made;
+
+  if (UserRecord* known = users->FindByName(record.GetInstructorLastName(), record.GetInstructorFirstName())) {
+    note.id = known->GetId();
+    note.previousType = known->GetType();
+    note.folder = known->GetFolder();
+    // An instructor has one password: the user's.
+    line.SetPassword(PadCode8(known->GetPassword(), "I").c_str());
+    if (!WriteNote(note))
+      return FALSE;
+    ReportStep(ClassAdditionStep::NoteWritten);
+    if (!MakeAdditionFolders(note, *known)) {
+      RemoveNote();
+      return FALSE;
+    }
+    ReportStep(ClassAdditionStep::FoldersMade);
+    registered = TRUE;
+    if (!RegisterInstructor(table, note.id, note.code, &regBackedUp)) {
+      table->Load();
+      TakeBackToRoster(table, FALSE, FALSE, note);
+      return FALSE;
+    }
+    ReportStep(ClassAdditionStep::Registered);
+    BOOL promoted = FALSE, userBackedUp = FALSE;
+    if (!known->IsInstructor()) {
+      known->SetType("I");
+      promoted = TRUE;
+      if (!users->Save(&userBackedUp)) {
+        TakeBackToRoster(table, registered, regBackedUp, note);
+        reloadAll();
+        return FALSE;
+      }
+    }
+    ReportStep(ClassAdditionStep::InstructorWritten);
+    made = *known;
+    classes->Add(line);
+    if (!classes->AppendNew()) {
+      if (!promoted || users->Restore(userBackedUp))
+        TakeBackToRoster(table, registered, regBackedUp, note);
+      reloadAll();
+      return FALSE;
+    }
+  } else {
+    std::string password = record.GetPassword();
+    TrimPaddedCode(password);
+    note.newInstructor = true;
+    BOOL prepared = FALSE;
+    const BOOL appended = users->AppendNewUser(
+        record.GetInstructorFirstName(), record.GetInstructorLastName(), password.c_str(), "I", &made,
+        [&](const UserRecord& user) -> BOOL {
+          note.id = user.GetId();
+          note.folder = user.GetFolder();
+          if (!WriteNote(note))
+            return FALSE;
+          ReportStep(ClassAdditionStep::NoteWritten);
+          if (!MakeAdditionFolders(note, user)) {
+            RemoveNote();
+            return FALSE;
+          }
+          ReportStep(ClassAdditionStep::FoldersMade);
+          registered = TRUE;
+          if (!RegisterInstructor(table, note.id, note.code, &regBackedUp)) {
+            table->Load();
+            registered = FALSE;
+            TakeBackToRoster(table, FALSE, FALSE, note);
+            return FALSE;
+          }
+          ReportStep(ClassAdditionStep::Registered);
+          prepared = TRUE;
+          return TRUE;
+        });
+    std::fill(password.begin(), password.end(), '\0');
+    if (!appended) {
+      if (prepared)
+        TakeBackToRoster(table, registered, regBackedUp, note);
+      reloadAll();
+      return FALSE;
+    }
+    ReportStep(ClassAdditionStep::InstructorWritten);
+    classes->Add(line);
+    if (!classes->AppendNew()) {
+      if (users->TakeBackAppended())
+        TakeBackToRoster(table, registered, regBackedUp, note);
+      reloadAll();
+      return FALSE;
+    }
+  }
+  ReportStep(ClassAdditionStep::ClassWritten);
+  RemoveNote();
+  if (instructor)
+    *instructor = made;
+  return TRUE;
+}

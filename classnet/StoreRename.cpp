@@ -1,0 +1,216 @@
+// A renamed person keeps their messages: the names in the mail and
+// conference indexes (and in the copies of the lines that head the message
+// files) are written anew in place. Fixed-width fields change without the
+// index growing, so a full disk does not stop it. See MessageStore.h.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "classnet/StoreRename.h"
+
+#include "classnet/MessageStore.h"
+#include "classnet/NetMessages.h"
+#include "classnet/SharedFolders.h"
+#include "platform/afx/Exception.h"
+#include "platform/win32/kernel/kernel.h"
+
+namespace {
+
+// How long the appenders' lock is tried for before the store counts as
+// busy (as long as a deletion waits for it).
+constexpr int RENAME_LOCK_WAIT_MS = MESSAGE_FLUSH_LIMIT_MS;
+constexpr int RENAME_LOCK_PAUSE_MS = 5;
+
+// The field as a line holds it: cut to the width, padded with blanks.
+void PutName(char* line, int at, const std::string& name) {
+  size_t n = name.size() < static_cast<size_t>(MESSAGE_NAME_WIDTH) ? name.size() : MESSAGE_NAME_WIDTH;
+  std::memcpy(line + at, name.data(), n);
+  std::memset(line + at + n, ' ', MESSAGE_NAME_WIDTH - n);
+}
+
+bool NameIs(const char* line, int at, const std::string& name) {
+  size_t n = MESSAGE_NAME_WIDTH;
+  while (n > 0 && line[at + n - 1] == ' ')
+    --n;
+  return std::string(line + at, n) == name;
+}
+
+// Changes the line in place; TRUE when it named the person.
+bool RenameInLine(char* line, const std::string& oldLast, const std::string& oldFirst, const std::string& newLast,
+                  const std::string& newFirst) {
+  bool changed = false;
+  const int pairs[2][2] = {{MESSAGE_FROM_LAST_AT, MESSAGE_FROM_FIRST_AT}, {MESSAGE_TO_LAST_AT, MESSAGE_TO_FIRST_AT}};
+  for (const auto& pair : pairs) {
+    if (NameIs(line, pair[0], oldLast) && NameIs(line, pair[1], oldFirst)) {
+      PutName(line, pair[0], newLast);
+      PutName(line, pair[1], newFirst);
+      changed = true;
+    }
+  }
+  return changed;
+}
+
+}  // namespace
+
+int CMsgIndexFile::RenamePerson(const std::string& oldLast, const std::string& oldFirst, const std::string& newLast,
+                                const std::string& newFirst) {
+  if (!m_fileIndex.IsOpen())
+    return -1;
+  HANDLE handle = m_fileIndex.GetHandle();
+  // The appenders' own lock, from byte 0 past the end: no line is added or
+  // marked while the names change.
+  ULONGLONG size = GetIndexLength() + MESSAGE_LINE_SIZE;
+  DWORD low = static_cast<DWORD>(size & 0xffffffffu), high = static_cast<DWORD>(size >> 32);
+  BOOL locked = FALSE;
+  for (DWORD waited = 0; !(locked = LockFile(handle, 0, 0, low, high)) && waited < RENAME_LOCK_WAIT_MS;
+       waited += RENAME_LOCK_PAUSE_MS) {
+    if (GetLastError() != ERROR_LOCK_VIOLATION)
+      return -1;
+    Sleep(RENAME_LOCK_PAUSE_MS);
+  }
+  if (!locked)
+    return -1;
+  int changed = 0;
+  bool failed = false;
+  const int count = GetCount();
+  std::vector<char> lines(static_cast<size_t>(count) * MESSAGE_LINE_SIZE);
+  if (count > 0 && !m_fileIndex.ReadAt(0, lines.data(), lines.size()))
+    failed = true;
+  for (int n = 1; n <= count && !failed; ++n) {
+    char* line = lines.data() + static_cast<size_t>(n - 1) * MESSAGE_LINE_SIZE;
+    if (!IsWellFormedIndexLine(line) || !RenameInLine(line, oldLast, oldFirst, newLast, newFirst))
+      continue;
+    const ULONGLONG at = static_cast<ULONGLONG>(n - 1) * MESSAGE_LINE_SIZE;
+    if (!m_fileIndex.Seek(at) || !m_fileIndex.Write(line, MESSAGE_LINE_SIZE)) {
+      failed = true;
+      break;
+    }
+    ++changed;
+    // The message file begins with the line as it was appended (status
+    // blank): its copy follows, so that the two still agree.
+    std::string name;
+    BuildMessageFileName(n, name);
+    CNetFile file;
+    char copy[MESSAGE_LINE_SIZE];
+    if (line[0] != 'd' &&
+        file.Open(m_strFolder + name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                  OPEN_EXISTING) &&
+        file.ReadAt(0, copy, MESSAGE_LINE_SIZE) && IsWellFormedIndexLine(copy) &&
+        RenameInLine(copy, oldLast, oldFirst, newLast, newFirst) && file.Seek(0)) {
+      file.Write(copy, MESSAGE_LINE_SIZE);
+      file.Flush();
+    }
+  }
+  if (changed > 0)
+    m_fileIndex.Flush();
+  UnlockFile(handle, 0, 0, low, high);
+  return failed ? -1 : changed;
+}
+
+const char* const NET_STR_RENAME_MESSAGES_BUSY =
+    "Nothing was changed: the messages of a class of this user could not take the new name (another station may "
+    "be writing to them). Try again in a moment. Class: ";
+
+std::vector<std::string> ClassCodesOfUser(const CRegistrationTable& table, const CClassRoster& classes, LONG id,
+                                          const std::string& last, const std::string& first) {
+  std::vector<std::string> codes;
+  auto add = [&](const std::string& code) {
+    for (const std::string& c : codes)
+      if (c == code)
+        return;
+    codes.push_back(code);
+  };
+  const int at = table.FindUser(id);
+  if (at >= 0)
+    for (const std::string& code : table.GetAt(at).m_codes)
+      add(code);
+  for (int i = 0; i < classes.GetCount(); ++i) {
+    const ClassRecord& r = classes.GetAt(i);
+    if (last == r.GetInstructorLastName() && first == r.GetInstructorFirstName())
+      add(r.GetCode());
+  }
+  return codes;
+}
+
+namespace {
+
+// Renames in one store; FALSE when it exists and could not be changed.
+bool RenameInStore(const std::string& code, BOOL conference, const std::string& oldLast, const std::string& oldFirst,
+                   const std::string& newLast, const std::string& newFirst) {
+  const std::string folder = BuildClassStoreFolder(code.c_str(), conference);
+  // A store nobody has written to yet has no index to change (and none is
+  // made for it here).
+  if (folder.empty())
+    return false;
+  if (GetFileAttributesA((folder + "MAIN.IDX").c_str()) == INVALID_FILE_ATTRIBUTES)
+    return GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND;
+  CMsgIndexFile store;
+  try {
+    store.SetFolder(folder.c_str());
+    store.SetFilePrefix(conference ? "CHAT" : "MAIL");
+    store.OpenIndex("MAIN.IDX");
+    return store.RenamePerson(oldLast, oldFirst, newLast, newFirst) >= 0;
+  } catch (CException* e) {
+    e->Delete();
+  }
+  return false;
+}
+
+}  // namespace
+
+BOOL RenamePersonInClassStores(const std::vector<std::string>& classCodes, const std::string& oldLast,
+                               const std::string& oldFirst, const std::string& newLast, const std::string& newFirst,
+                               std::vector<std::string>* failed) {
+  if (oldLast == newLast && oldFirst == newFirst)
+    return TRUE;
+  std::vector<std::pair<std::string, BOOL>> done;
+  for (const std::string& code : classCodes) {
+    for (BOOL conference : {FALSE, TRUE}) {
+      if (RenameInStore(code, conference, oldLast, oldFirst, newLast, newFirst)) {
+        done.emplace_back(code, conference);
+        continue;
+      }
+      for (const auto& [doneCode, doneConference] : done)
+        RenameInStore(doneCode, doneConference, newLast, newFirst, oldLast, oldFirst);
+      if (failed)
+        failed->push_back(code);
+      return FALSE;
+    }
+  }
+  return TRUE;
+}
+
+BOOL ChangeUserEverywhere(CUserRoster* users, CClassRoster* classes, const CRegistrationTable& table,
+                          UserRecord* user, const std::string& newLast, const std::string& newFirst,
+                          const std::string& newPassword) {
+  const std::string oldLast = user->GetLastName(), oldFirst = user->GetFirstName();
+  const std::string last = newLast.empty() ? oldLast : newLast, first = newFirst.empty() ? oldFirst : newFirst;
+  const std::vector<std::string> codes = ClassCodesOfUser(table, *classes, user->GetId(), oldLast, oldFirst);
+  std::vector<std::string> busy;
+  if (!RenamePersonInClassStores(codes, oldLast, oldFirst, last, first, &busy)) {
+    NetMessageBox((std::string(NET_STR_RENAME_MESSAGES_BUSY) + (busy.empty() ? "" : busy.front())).c_str(),
+                  NETBOX_OK | NETBOX_ICONEXCLAMATION);
+    return FALSE;
+  }
+  const bool instructor = user->IsInstructor() != FALSE;
+  BOOL classesBackedUp = FALSE;
+  if (instructor && !classes->RenameInstructor(oldLast.c_str(), oldFirst.c_str(), last.c_str(), first.c_str(),
+                                               newPassword.c_str(), &classesBackedUp)) {
+    classes->Load();
+    RenamePersonInClassStores(codes, last, first, oldLast, oldFirst);
+    return FALSE;
+  }
+  const UserRecord before = *user;
+  user->SetLastName(last.c_str());
+  user->SetFirstName(first.c_str());
+  if (!newPassword.empty())
+    user->SetPassword(newPassword.c_str());
+  if (!users->Save()) {
+    *user = before;
+    if (instructor)
+      classes->Restore(classesBackedUp);
+    RenamePersonInClassStores(codes, last, first, oldLast, oldFirst);
+    return FALSE;
+  }
+  return TRUE;
+}

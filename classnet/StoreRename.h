@@ -1,0 +1,43 @@
+// A renamed person keeps their messages: the names in the mail and
+// conference indexes of the person's classes follow the rename.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "classnet/ClassRoster.h"
+#include "classnet/RegistrationTable.h"
+#include "classnet/UserRoster.h"
+#include "platform/win32/types.h"
+
+// Rewrites a person's name in the mail and conference indexes of the given
+// classes (and in the copies of the lines at the head of the message
+// files), under each index's appenders' lock, so that the messages the
+// person sent and received stay theirs after a rename. A store that does
+// not exist is passed over. TRUE when every store could be changed; the
+// codes of those that could not be (the index stayed busy, or could not be
+// written) go into `failed`.
+BOOL RenamePersonInClassStores(const std::vector<std::string>& classCodes, const std::string& oldLast,
+                               const std::string& oldFirst, const std::string& newLast, const std::string& newFirst,
+                               std::vector<std::string>* failed = nullptr);
+
+// The classes a user belongs to: those of the user's registration line and
+// those the user (by the names given) teaches.
+std::vector<std::string> ClassCodesOfUser(const CRegistrationTable& table, const CClassRoster& classes, LONG id,
+                                          const std::string& last, const std::string& first);
+
+// Changes a user's names and password as Change Users Info does, whole or
+// not at all: the user's messages follow the new names first (all classes
+// or none), then an instructor's classes take the new names and password,
+// then the roster is saved; a step that fails takes the ones before it back
+// (a table's backup goes back in place, which needs no disk space) and has
+// said why. The caller holds the user roster and class roster locks and has
+// loaded the three tables; `user` is a record of `users`. Empty names or
+// password keep the old ones.
+BOOL ChangeUserEverywhere(CUserRoster* users, CClassRoster* classes, const CRegistrationTable& table,
+                          UserRecord* user, const std::string& newLast, const std::string& newFirst,
+                          const std::string& newPassword);
+
+// The message shown when a rename is given up because a class's messages
+// could not follow it, before the code of that class.
+extern const char* const NET_STR_RENAME_MESSAGES_BUSY;
