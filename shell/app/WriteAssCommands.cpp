@@ -413,14 +413,17 @@ BOOL CWriteAss::WriteConferenceTranscript(int& nTranscribed) {
       write(text);
       store.DeleteMessage(header.GetRecordNumber());
     }
+    // Closing is part of the writing: a close that fails says so like a
+    // failed write and keeps the conference index.
+    file.Close();
   } catch (CException* e) {
-    // Messages already written stay deleted; the conference index stays.
+    // Messages already written (and flushed) stay deleted; the conference
+    // index stays.
     e->Delete();
     file.Abort();
     ShowMessage(kCannotWriteTranscript + path);
     return FALSE;
   }
-  file.Close();
   return TRUE;
 }
 
