@@ -17,6 +17,7 @@
 #include "lessons/TryView.h"
 #include "lessons/tests/LessonTestSupport.h"
 #include "platform/testing/Scripting.h"
+#include "resources/resource.h"
 #include "shell/common/AssignmentContext.h"
 #include "shell/app/ClassroomApp.h"
 #include "shell/tests/BmpFiles.h"
@@ -84,7 +85,7 @@ class CourseWalkTest : public LessonTest, public ::testing::WithParamInterface<i
       char text[64] = {};
       ::GetDlgItemTextA(dlg, IDOK, text, sizeof text);
       result = text;
-      HWND note = ::GetDlgItem(dlg, 1094);
+      HWND note = ::GetDlgItem(dlg, IDC_FEEDBACK_TEXT);
       char buf[1024] = {};
       ::GetWindowTextA(note, buf, sizeof buf);
       CString explanation(buf);

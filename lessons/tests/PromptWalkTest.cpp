@@ -13,6 +13,7 @@
 #include "lessons/PromptfvDoc.h"
 #include "lessons/tests/LessonTestSupport.h"
 #include "platform/testing/Scripting.h"
+#include "resources/resource.h"
 #include "shell/common/AssignmentContext.h"
 
 using kestrane_testing::Scripting;
@@ -84,7 +85,7 @@ TEST_F(PromptWalkTest, RepliesAreKeptAndSavedWithTheirTextExport) {
     dialog.templateId = 138;
     dialog.steps.push_back([&](HWND dlg) {
       char buf[256] = {};
-      ::GetDlgItemTextA(dlg, 1020, buf, sizeof buf);
+      ::GetDlgItemTextA(dlg, IDC_EXPLANATION_TEXT, buf, sizeof buf);
       text = buf;
       ::GetWindowRect(dlg, &rcDialog);
       fx.SavePicture(dlg, "lessons-pictures/explanation.png");

@@ -17,6 +17,7 @@
 #include "platform/testing/Scripting.h"
 #include "platform/win32/help/recorder.h"
 #include "platform/win32/media/recorder.h"
+#include "resources/resource.h"
 
 using kestrane_testing::Scripting;
 
@@ -71,7 +72,7 @@ TEST_F(TryItOutWalkTest, AssignmentOneStepByStep) {
       ::GetDlgItemTextA(dlg, IDOK, text, sizeof text);
       okCaption = text;
       char note[512] = {};
-      ::GetDlgItemTextA(dlg, 1094, note, sizeof note);
+      ::GetDlgItemTextA(dlg, IDC_FEEDBACK_TEXT, note, sizeof note);
       explanation = note;
       ::GetWindowRect(dlg, &rcDialog);
       if (answer == 2) {
@@ -228,7 +229,7 @@ TEST_F(TryItOutWalkTest, OnlyAssignmentThreeHasAReplayButton) {
   ASSERT_NE(pDoc, nullptr);
   Step(WM_NEXT_STEP);
   ASSERT_TRUE(Shows(RUNTIME_CLASS(CTryView)));
-  CWnd* pReplay = ActiveView()->GetDlgItem(1077);
+  CWnd* pReplay = ActiveView()->GetDlgItem(IDC_TRY_REPLAY);
   EXPECT_TRUE(pReplay == nullptr || !pReplay->IsWindowVisible());
 }
 
