@@ -230,6 +230,23 @@
 // Entry forms of the bibliography: fields several forms share.
 #define IDC_BIB_AUTHOR1_LAST 1016
 #define IDC_BIB_TITLE 1073
+#define IDC_BIB_SERIES 1074
+#define IDC_BIB_AUTHOR1_FIRST 1019
+#define IDC_BIB_AUTHOR2_LAST 1020
+#define IDC_BIB_AUTHOR2_FIRST 1021
+#define IDC_BIB_AUTHOR3_LAST 1022
+#define IDC_BIB_AUTHOR3_FIRST 1023
+#define IDC_BIB_AUTHOR4_LAST 1024
+#define IDC_BIB_AUTHOR4_FIRST 1025
+#define IDC_BIB_PUBLISHER 1036
+#define IDC_BIB_CITY 1037
+#define IDC_BIB_YEAR 1038
+#define IDC_BIB_VOLUME 1054
+#define IDC_BIB_VOLUMES 1055
+#define IDC_BIB_EDITOR1_LAST 1027
+#define IDC_BIB_EDITOR1_FIRST 1028
+#define IDC_BIB_TRANSLATOR1_LAST 1044
+#define IDC_BIB_TRANSLATOR1_FIRST 1045
 
 // ---- Strings ----------------------------------------------------------------
 #define IDS_END_OF_ASSIGNMENT 1020
@@ -285,6 +302,7 @@
 #define IDC_FIND_NEXT 1003
 #define IDC_FIND_TEXT 1004
 #define IDC_FIND_UP 1005
+#define IDC_FIND_DOWN 1006
 #define IDC_FIND_MATCH_CASE 1007
 #define IDC_REPLACE_TEXT 1009
 #define IDC_FIND_REPLACE 1347

@@ -26,7 +26,8 @@ END_MESSAGE_MAP()
 
 const CString g_strRevisedEdition = "Rev. ed.";
 
-const int kAuthorLastIds[4] = {1016, 1020, 1022, 1024}, kAuthorFirstIds[4] = {1019, 1021, 1023, 1025};
+const int kAuthorLastIds[4] = {IDC_BIB_AUTHOR1_LAST, IDC_BIB_AUTHOR2_LAST, IDC_BIB_AUTHOR3_LAST, IDC_BIB_AUTHOR4_LAST},
+          kAuthorFirstIds[4] = {IDC_BIB_AUTHOR1_FIRST, IDC_BIB_AUTHOR2_FIRST, IDC_BIB_AUTHOR3_FIRST, IDC_BIB_AUTHOR4_FIRST};
 const int kEditorLastIds[4] = {1027, 1029, 1031, 1033}, kEditorFirstIds[4] = {1028, 1030, 1032, 1034};
 const int kTranslatorLastIds[4] = {1044, 1046, 1048, 1050}, kTranslatorFirstIds[4] = {1045, 1047, 1049, 1051};
 const int kBookAuthorLastIds[4] = {1018, 1035, 1043, 1053}, kBookAuthorFirstIds[4] = {1026, 1040, 1052, 1057};

@@ -80,7 +80,7 @@ class CourseWalkTest : public LessonTest, public ::testing::WithParamInterface<i
     Scripting scripting(fx);
     std::string result;
     Scripting::Dialog dialog;
-    dialog.templateId = 245;
+    dialog.templateId = IDD_FEEDBACK;
     dialog.steps.push_back([&](HWND dlg) {
       char text[64] = {};
       ::GetDlgItemTextA(dlg, IDOK, text, sizeof text);

@@ -214,7 +214,7 @@ TEST_F(EndToEndWalkTest, TheFirsthandBiographyFromHelloToTurnInAndTheTeacherRead
       Scripting scripting(fx);
       std::string result;
       Scripting::Dialog feedback;
-      feedback.templateId = 245;
+      feedback.templateId = IDD_FEEDBACK;
       feedback.steps.push_back([&](HWND dlg) {
         char text[64] = {};
         ::GetDlgItemTextA(dlg, IDOK, text, sizeof text);

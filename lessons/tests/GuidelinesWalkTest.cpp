@@ -196,7 +196,7 @@ TEST_F(GuidelinesWalkTest, RevisingStepsThroughEveryGuidelineAndSavesTheEditedDr
     std::string text;
     CRect rcDialog;
     Scripting::Dialog dialog;
-    dialog.templateId = 138;
+    dialog.templateId = IDD_EXPLANATION;
     dialog.steps.push_back([&](HWND dlg) {
       char buf[1024] = {};
       ::GetDlgItemTextA(dlg, IDC_EXPLANATION_TEXT, buf, sizeof buf);
@@ -277,7 +277,7 @@ TEST_F(GuidelinesWalkTest, RevisingStepsThroughEveryGuidelineAndSavesTheEditedDr
   {
     Scripting scripting(fx);
     Scripting::Dialog start;
-    start.templateId = 404;
+    start.templateId = IDD_PEER_EDIT_START;
     start.steps = {[&](HWND) { bPeerAsked = true; }};
     start.button = IDCANCEL;
     scripting.ExpectDialog(start);

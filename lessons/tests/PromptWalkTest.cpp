@@ -82,7 +82,7 @@ TEST_F(PromptWalkTest, RepliesAreKeptAndSavedWithTheirTextExport) {
     std::string text;
     CRect rcDialog;
     Scripting::Dialog dialog;
-    dialog.templateId = 138;
+    dialog.templateId = IDD_EXPLANATION;
     dialog.steps.push_back([&](HWND dlg) {
       char buf[256] = {};
       ::GetDlgItemTextA(dlg, IDC_EXPLANATION_TEXT, buf, sizeof buf);
@@ -176,7 +176,7 @@ TEST_F(PromptWalkTest, TheQuestionsMenuReachesTheScreen) {
   Scripting scripting(fx);
   bool shown = false;
   Scripting::Dialog dialog;
-  dialog.templateId = 138;
+  dialog.templateId = IDD_EXPLANATION;
   dialog.steps.push_back([&](HWND) { shown = true; });
   scripting.ExpectDialog(dialog);
   Main()->PostMessage(WM_COMMAND, ID_SHOW_EXPLANATION, 0);

@@ -66,7 +66,7 @@ TEST_F(TryItOutWalkTest, AssignmentOneStepByStep) {
     std::string explanation;
     CRect rcDialog;
     Scripting::Dialog dialog;
-    dialog.templateId = 245;
+    dialog.templateId = IDD_FEEDBACK;
     dialog.steps.push_back([&](HWND dlg) {
       char text[64] = {};
       ::GetDlgItemTextA(dlg, IDOK, text, sizeof text);
@@ -155,7 +155,7 @@ TEST_F(TryItOutWalkTest, AnAnswersCaptionIsDrawnOnItsOwnColours) {
   EXPECT_GE(share(window), 0.5) << "up";
   Scripting scripting(fx);
   Scripting::Dialog dialog;
-  dialog.templateId = 245;
+  dialog.templateId = IDD_FEEDBACK;
   scripting.ExpectDialog(dialog);
   fx.MouseDown(hButton, CPoint(4, 4));
   EXPECT_GE(share(text), 0.5) << "pressed";
@@ -205,7 +205,7 @@ TEST_F(TryItOutWalkTest, ReplayPlaysTheStepsSoundAgain) {
   {
     Scripting scripting(fx);
     Scripting::Dialog feedback;
-    feedback.templateId = 245;
+    feedback.templateId = IDD_FEEDBACK;
     scripting.ExpectDialog(feedback);
     CWnd* pAnswer = pView->GetDlgItem(kTryAnswerIds[0]);
     ASSERT_NE(pAnswer, nullptr);

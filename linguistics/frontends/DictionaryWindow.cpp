@@ -16,7 +16,6 @@ namespace {
 constexpr char kDefinitionsFile[] = "USA90.DCT";
 constexpr char kThesaurusFile[] = "USA91.THS";
 constexpr char kFrameCaption[] = "Dictionary and Thesaurus";
-constexpr UINT kSaveCopyCommand = 57604;
 
 // The texts the result pane shows.
 const CString g_strNoDefinition = "Sorry, can't find the word in Dictionary.";
@@ -51,7 +50,7 @@ IMPLEMENT_DYNCREATE(CChildFrame, CMDIChildWnd)
 
 BEGIN_MESSAGE_MAP(CDsth5Doc, CDocument)
   ON_UPDATE_COMMAND_UI(ID_FILE_SAVE, OnUpdateFileSave)
-  ON_UPDATE_COMMAND_UI(kSaveCopyCommand, OnUpdateFileSave)
+  ON_UPDATE_COMMAND_UI(ID_FILE_SAVE_AS, OnUpdateFileSave)
 END_MESSAGE_MAP()
 
 CDsth5Doc::CDsth5Doc() = default;

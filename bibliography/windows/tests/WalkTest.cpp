@@ -195,17 +195,17 @@ TEST_F(BibliographyWalk, AStudentEntersEveryKindExportsSavesAndReopens) {
 
   // The book: three authors, an editor, a translator, Revised Edition, CD-ROM.
   Type(IDC_BIB_TITLE, "Harbors of the North");
-  Type(1074, "Coastal Studies");
-  Type(IDC_BIB_AUTHOR1_LAST, "Marsh"); Type(1019, "Elena");
-  Type(1020, "Okafor"); Type(1021, "Daniel");
-  Type(1022, "Lind"); Type(1023, "Maja");
-  Type(1036, "Lantern Press"); Type(1037, "Portland"); Type(1038, "1996");
-  Type(1054, "2"); Type(1055, "3");
+  Type(IDC_BIB_SERIES, "Coastal Studies");
+  Type(IDC_BIB_AUTHOR1_LAST, "Marsh"); Type(IDC_BIB_AUTHOR1_FIRST, "Elena");
+  Type(IDC_BIB_AUTHOR2_LAST, "Okafor"); Type(IDC_BIB_AUTHOR2_FIRST, "Daniel");
+  Type(IDC_BIB_AUTHOR3_LAST, "Lind"); Type(IDC_BIB_AUTHOR3_FIRST, "Maja");
+  Type(IDC_BIB_PUBLISHER, "Lantern Press"); Type(IDC_BIB_CITY, "Portland"); Type(IDC_BIB_YEAR, "1996");
+  Type(IDC_BIB_VOLUME, "2"); Type(IDC_BIB_VOLUMES, "3");
   Check(1039);
   Form()->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_BIB_REVISED, BN_CLICKED), 0);
   Radio(1398, 1400, 1399);
-  Type(1027, "Reyes"); Type(1028, "Ana");
-  Type(1044, "Novak"); Type(1045, "Petr");
+  Type(IDC_BIB_EDITOR1_LAST, "Reyes"); Type(IDC_BIB_EDITOR1_FIRST, "Ana");
+  Type(IDC_BIB_TRANSLATOR1_LAST, "Novak"); Type(IDC_BIB_TRANSLATOR1_FIRST, "Petr");
   Picture("form-book");
 
   struct Kind {
