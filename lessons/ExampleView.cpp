@@ -2,6 +2,7 @@
 #include "lessons/ExampleView.h"
 
 #include "lessons/StageProtocol.h"
+#include "resources/resource.h"
 #include "shell/common/AssignmentContext.h"
 #include "shell/common/ShellServices.h"
 #include "shell/common/DibDoc.h"
@@ -13,12 +14,9 @@
 namespace {
 
 // Pictures over the paper and over the statements, the same on every screen.
-constexpr UINT IDB_EXAMPLE_LABEL = 263;
-constexpr UINT IDB_STATEMENTS_LABEL = 262;
 const CPoint kLabelAt(12, 50);
 const CPoint kStatementsLabelAt(273, 50);
 // Button faces: the checked face, then up and down of each height.
-constexpr UINT IDB_STATEMENT_CHECKED = 281;
 struct FaceIds {
   UINT nUp, nDown;
 };
@@ -35,7 +33,6 @@ constexpr int kFirstButtonY = 95;
 constexpr int kExcerptPoints = 8;
 constexpr DWORD kFramedPaneStyle = 0x50A009C4;
 constexpr DWORD kPlainPaneStyle = 0x50000804;
-constexpr UINT kExampleHint = 2022;
 
 void SetPageRect(CTextPane& pane, const RECT& rc) {
   RECT page = rc;
@@ -215,7 +212,7 @@ void CExampleView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* p
 void CExampleView::OnStatementButton(UINT nID) { OnStatement(this, StatementOfButton(nID)); }
 
 LRESULT CExampleView::OnGetStatusHint(WPARAM, LPARAM lParam) {
-  LoadHint(lParam, kExampleHint);
+  LoadHint(lParam, IDS_HINT_EXAMPLE);
   return 0;
 }
 

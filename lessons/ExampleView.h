@@ -12,12 +12,11 @@
 
 #include "lessons/Guidbmp.h"
 #include "lessons/PaneStyles.h"
+#include "resources/resource.h"
 #include "shell/common/BitForm.h"
 #include "shell/common/DibButton.h"
 
 constexpr int kMaxStatements = 6;
-constexpr UINT IDC_PANE_NOTE = 1100;
-constexpr UINT IDC_PANE_EXCERPT = 1114;
 // The statement buttons, for statements 1 to 6.
 extern const UINT EXAMPLE_STATEMENT_BUTTONS[kMaxStatements];
 

@@ -35,8 +35,6 @@ constexpr int kDraftPaneBottom = 347;
 constexpr int kMargin = 12;
 // The guideline text: 11.9 points.
 constexpr double kGuidelinePoints = 11.9;
-constexpr int kHintRevising = 2027;
-constexpr int kHintProofreading = 2036;
 // The spell check's replacement buffer holds 99 characters and its end.
 constexpr int kMaxReplacementChars = 99;
 constexpr char kHandbookFile[] = "HANDBOOK.HLP";
@@ -260,7 +258,7 @@ void CGuidLine::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDea
 }
 
 LRESULT CGuidLine::OnGetStatusHint(WPARAM, LPARAM lParam) {
-  LoadHint(lParam, IsRevising() ? kHintRevising : kHintProofreading);
+  LoadHint(lParam, IsRevising() ? IDS_HINT_REVISING : IDS_HINT_PROOFREADING);
   return 0;
 }
 

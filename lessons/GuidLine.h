@@ -19,6 +19,7 @@
 
 #include "linguistics/frontends/SpellEditor.h"
 #include "platform/afx/afxwin.h"
+#include "resources/resource.h"
 #include "shell/common/BitForm.h"
 #include "shell/common/DibButton.h"
 #include "shell/common/TextUtils.h"
@@ -33,14 +34,6 @@ constexpr UINT WM_GUIDELINE_EXPLAIN = 0x0410;
 constexpr UINT WM_GUIDELINE_SPELLING = 0x0411;
 constexpr UINT WM_UPDATE_HANDBOOK_MENU = 0x0465;
 
-// Template, controls and pictures.
-constexpr UINT IDC_GUIDELINE_EXPLAIN = 1002;
-constexpr UINT IDC_GUIDELINE_LABEL = 1024;
-constexpr UINT IDC_GUIDELINE_DRAFT = 1098;
-constexpr UINT IDB_REVISING_GUIDELINES = 286;
-constexpr UINT IDB_PROOFREADING_GUIDELINES = 287;
-constexpr UINT IDB_HANDBOOK_UP = 325;
-constexpr UINT IDB_HANDBOOK_DOWN = 324;
 // The Guidelines popup of the screen's menu.
 constexpr int kGuidelinesMenuPosition = 6;
 

@@ -15,9 +15,6 @@
 #include "resources/resource.h"
 #include "shell/common/BitForm.h"
 
-constexpr UINT IDC_PANE_TOP = 1098;
-constexpr UINT IDC_PANE_BOTTOM = 1099;
-
 class CGuidbmp : public CBitForm {
   DECLARE_DYNCREATE(CGuidbmp)
  public:

@@ -21,7 +21,6 @@
 #include "shell/common/LockSplit.h"
 #include "shell/common/ShellWindowMessages.h"
 
-constexpr UINT IDC_ORG_FIRST_FIELD = 1089;
 constexpr int kOrgFields = 7;
 
 struct OrgField {

@@ -18,17 +18,6 @@
 
 class CPromptfvDoc;
 
-// Template and control ids.
-constexpr UINT IDC_PROMPT_EXPLAIN = 1002;
-constexpr UINT IDC_PROMPT_REPLY = 1004;
-constexpr UINT IDC_PROMPT_QUESTION_LINE = 1024;
-constexpr UINT IDB_DEVELOP_BACKGROUND = 5999;
-constexpr UINT IDB_PEER_BACKGROUND = 299;
-constexpr UINT IDB_EXPLAIN_UP = 231;
-constexpr UINT IDB_EXPLAIN_DOWN = 232;
-constexpr UINT IDC_EXPLANATION_TEXT = 1020;
-constexpr UINT IDC_PEER_CONTINUE = 1383;
-
 class CClipboardEdit : public CEdit {
  public:
   ~CClipboardEdit() override = default;

@@ -3,6 +3,7 @@
 
 #include "lessons/StageProtocol.h"
 #include "platform/afx/FileDialog.h"
+#include "resources/resource.h"
 #include "shell/common/ShellServices.h"
 #include "shell/common/AssignmentContext.h"
 #include "shell/common/Folders.h"
@@ -12,13 +13,6 @@
 
 namespace {
 
-constexpr UINT IDB_PUBLISHING_BACKGROUND = 253;
-constexpr UINT IDB_PUBLISHING_PICTURE = 254;
-constexpr UINT IDB_PUBLISHING_BANNER = 255;
-constexpr UINT IDB_TURN_IN_PICTURE = 256;
-constexpr UINT IDB_TURN_IN_UP = 6003;
-constexpr UINT IDB_TURN_IN_DOWN = 250;
-constexpr UINT kPublishingHint = 2028;
 constexpr UINT kFirstPublishingTopic = 11950;
 constexpr UINT kTopicStep = 1000;
 
@@ -238,7 +232,7 @@ BOOL CPubbmp::OnEraseBkgnd(CDC* pDC) {
 }
 
 LRESULT CPubbmp::OnGetStatusHint(WPARAM, LPARAM lParam) {
-  LoadHint(lParam, kPublishingHint);
+  LoadHint(lParam, IDS_HINT_PUBLISHING);
   return 0;
 }
 

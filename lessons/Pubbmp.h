@@ -18,11 +18,8 @@
 
 #include "lessons/Guidbmp.h"
 #include "lessons/PaneStyles.h"
+#include "resources/resource.h"
 #include "shell/common/DibButton.h"
-
-constexpr UINT IDC_TURN_IN_ALL = 1101;
-constexpr UINT IDC_TURN_IN_ONE = 1102;
-constexpr UINT IDC_PANE_INSTRUCTIONS = 1100;
 
 // The stage files turned in, in order, each after the assignment number.
 extern const char* const TURN_IN_FILE_NAMES[6];

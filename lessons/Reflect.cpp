@@ -28,7 +28,6 @@ constexpr char kKeptUnread[] =
     "\r\n\r\nYour earlier answers are kept in that file as they are. Answers typed here now are not saved over them.";
 constexpr char kNotSavedOverUnread[] =
     "Your answers were not saved, because the reflection file could not be read and is kept as it is:\r\n";
-constexpr UINT kReflectionHint = 2029;
 // The answer box's selection as the user left it when it last lost the
 // focus (kept on the box itself, marked so that 0..0 is told from none),
 // and the box's own procedure, which the one below passes every message to.
@@ -274,7 +273,7 @@ void CReflect::OnUpdateFilePrint(CCmdUI* pCmdUI) { pCmdUI->Enable(CanPrintEditLi
 void CReflect::OnFilePrint() { PrintEditLines(GetPrintEdit()); }
 
 LRESULT CReflect::OnGetStatusHint(WPARAM, LPARAM lParam) {
-  LoadHint(lParam, kReflectionHint);
+  LoadHint(lParam, IDS_HINT_REFLECTION);
   return 0;
 }
 

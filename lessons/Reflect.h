@@ -15,9 +15,7 @@
 
 #include "lessons/PaneStyles.h"
 #include "platform/afx/afxwin.h"
-
-constexpr UINT IDC_REFLECTION_EDIT = 1004;
-constexpr UINT IDC_REFLECTION_LESSON = 1098;
+#include "resources/resource.h"
 
 class CReflect : public CFormView {
   DECLARE_DYNCREATE(CReflect)

@@ -5,6 +5,7 @@
 
 #include "lessons/StageProtocol.h"
 #include "lessons/TryDoc.h"
+#include "resources/resource.h"
 #include "shell/common/AssignmentContext.h"
 #include "shell/common/ShellServices.h"
 #include "shell/common/Folders.h"
@@ -14,10 +15,6 @@
 const UINT kTryAnswerIds[8] = {1091, 1092, 1093, 1090, 1094, 1095, 1096, 1097};
 
 namespace {
-
-constexpr UINT IDC_TRY_REPLY = 1020;
-constexpr UINT IDC_TRY_REPLAY = 1077;
-constexpr UINT IDC_FEEDBACK_TEXT = 1094;
 
 TryLayout Layout(UINT bg, CPoint ptBg, UINT heading, CPoint ptHeading, UINT l1, CPoint p1, UINT l2, CPoint p2, int pl,
                  int pt, int pr, int pb, std::initializer_list<TryButtonPlace> buttons) {

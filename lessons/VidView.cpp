@@ -8,6 +8,7 @@
 #include "lessons/StageProtocol.h"
 #include "lessons/TryDoc.h"
 #include "platform/win32/media/media.h"
+#include "resources/resource.h"
 #include "shell/common/AssignmentContext.h"
 #include "shell/common/ShellServices.h"
 #include "shell/common/ShellWindowMessages.h"
@@ -15,7 +16,6 @@
 
 namespace {
 constexpr DWORD kPauseSliceMs = 10;
-constexpr UINT IDC_TRY_NOTES = 1380;
 }  // namespace
 
 DWORD MoviePauseMs(WORD wProcessorType) {

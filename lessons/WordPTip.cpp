@@ -2,14 +2,12 @@
 #include "lessons/WordPTip.h"
 
 #include "lessons/StageProtocol.h"
+#include "resources/resource.h"
 #include "shell/common/AssignmentContext.h"
 #include "shell/common/ShellServices.h"
 #include "shell/common/ShellWindowMessages.h"
 
 namespace {
-constexpr UINT IDB_TIPS_PICTURE = 411;
-constexpr UINT IDB_TIPS_TITLE = 412;
-constexpr UINT kTipsHint = 2038;
 constexpr UINT kFirstTipsTopic = 11800;
 constexpr UINT kTopicStep = 1000;
 }  // namespace
@@ -59,7 +57,7 @@ void CWordPTip::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDea
 }
 
 LRESULT CWordPTip::OnGetStatusHint(WPARAM, LPARAM lParam) {
-  LoadHint(lParam, kTipsHint);
+  LoadHint(lParam, IDS_HINT_TIPS);
   return 0;
 }
 

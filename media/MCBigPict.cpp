@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/win32/kernel/files.h"
+#include "resources/resource.h"
 #include "shell/common/ShellServices.h"
 #include "shell/common/LessonRouting.h"
 #include "shell/common/PackedDib.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr UINT IDR_MEDIA_FRAME = 228;
 constexpr DWORD kFrameStyle = WS_CHILD | WS_CAPTION | WS_SYSMENU;
 constexpr int kMainWidth = 640;
 constexpr char kCannotOpenFile[] = "Could not open bitmap file: \r\n";

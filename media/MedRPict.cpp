@@ -3,10 +3,10 @@
 
 #include "media/MCBigPict.h"
 #include "media/MedDoc.h"
+#include "resources/resource.h"
 #include "shell/common/ShellServices.h"
 
 namespace {
-constexpr UINT IDD_MEDIA_PICTURES = 304;
 }  // namespace
 
 // Section by section; every section starts a new row (x 6 or 96, y 6 + 86

@@ -2,12 +2,12 @@
 #include "media/MedTopView.h"
 
 #include "media/MedDoc.h"
+#include "resources/resource.h"
 #include "shell/common/AssignmentContext.h"
 #include "shell/common/ShellServices.h"
 
 namespace {
 
-constexpr UINT IDD_MEDIA_BANNER = 327;
 constexpr int kMargin = 12;
 
 // Draws text in a rectangle the way both strips do: black, transparent,

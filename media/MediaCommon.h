@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/afx/afxwin.h"
+#include "resources/resource.h"
 #include "shell/common/ShellWindowMessages.h"
 
 // The kind shown in the content pane (the index of the pane class).
@@ -26,18 +27,10 @@ struct MediaItemRequest {
 
 // The status hint every view of the media center shows (whatever the
 // kind); the navigator keeps the id in g_idsStatusHints.
-constexpr UINT IDS_MEDIA_STATUS_HINT = 2033;
 // Pictures of the banner and the left pane (the navigator keeps the same
 // ids in g_idsStageBitmaps for every assignment).
-constexpr UINT IDB_MEDIA_LEFT = 326;
-constexpr UINT IDB_MEDIA_BANNER_ALONE = 339;
-constexpr UINT IDB_MEDIA_BANNER_STAGE = 379;
-constexpr UINT IDB_MEDIA_BANNER_STAGE2 = 6014;
 // The face of every sound item.
-constexpr UINT IDB_MEDIA_SOUND_ITEM = 401;
 // The banner's texts: alone, and in the stage of assignment n (base + n - 1).
-constexpr UINT IDS_MEDIA_ALONE_TEXT = 7300;
-constexpr UINT IDS_MEDIA_STAGE_TEXT_BASE = 1600;
 
 // The media center's idle status text id, as the navigator keeps it.
 UINT MediaStatusHintId();

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr int kNotesEdit = 1351;
-constexpr UINT kFirstKindButton = 1150;
 constexpr int kBackgroundHeight = 136;
 
 struct KindButtonFaces {
@@ -96,8 +94,8 @@ CString CMediaLeft::NotesPath() {
 
 void CMediaLeft::DoDataExchange(CDataExchange* pDX) {
   CBitForm::DoDataExchange(pDX);
-  DDX_Control(pDX, kNotesEdit, m_editNotes);
-  DDX_Text(pDX, kNotesEdit, m_strNotes);
+  DDX_Control(pDX, IDC_MEDIA_NOTES, m_editNotes);
+  DDX_Text(pDX, IDC_MEDIA_NOTES, m_strNotes);
 }
 
 void CMediaLeft::OnInitialUpdate() {
@@ -119,12 +117,12 @@ void CMediaLeft::OnInitialUpdate() {
     const KindButtonFaces& faces = kKindButtons[k];
     const CString off = folder + (bStage ? faces.stageOff : faces.aloneOff);
     const CString on = folder + (bStage ? faces.stageOn : faces.aloneOn);
-    m_btnKind[k].LoadBitmapFiles(kFirstKindButton + static_cast<UINT>(k), this, m_pPalette, off, on, on);
+    m_btnKind[k].LoadBitmapFiles(IDC_MEDIA_FIRST_KIND + static_cast<UINT>(k), this, m_pPalette, off, on, on);
     const POINT pt = bStage ? faces.ptStage : faces.ptAlone;
     if (m_btnKind[k].m_hWnd != nullptr)
       m_btnKind[k].SetWindowPos(nullptr, pt.x, pt.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  CWnd* pEdit = GetDlgItem(kNotesEdit);
+  CWnd* pEdit = GetDlgItem(IDC_MEDIA_NOTES);
   if (!bStage) {
     if (pEdit != nullptr) pEdit->ShowWindow(SW_HIDE);
   } else {
@@ -214,7 +212,7 @@ int CMediaLeft::SaveNotes(CString strPath, UINT nBoxType) {
 }
 
 void CMediaLeft::OnKindButton(UINT nID) {
-  const int nKind = static_cast<int>(nID - kFirstKindButton);
+  const int nKind = static_cast<int>(nID - IDC_MEDIA_FIRST_KIND);
   // No repaint of the notepad while the panes change.
   if (m_editNotes.m_hWnd != nullptr) m_editNotes.ValidateRect(nullptr);
   CMedDoc* pDoc = GetMediaDoc();

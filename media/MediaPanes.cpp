@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr UINT IDD_MEDIA_INTERVIEWS = 328;
-constexpr UINT IDD_MEDIA_EXAMPLES = 330;
 constexpr int kCommandLength = 260;
 // The movie stands at the right edge of the 640-pixel main window.
 constexpr int kMainWidth = 640;

@@ -178,7 +178,7 @@ void ControlTextRunDrawnProc(TextDocRecord* doc, const StyleRecord*, const Parag
       n.second = RunRowRect(item, segments, segments - 1, h, v);
       second = true;
     }
-    flags = static_cast<uint16_t>((head.lineFlags & 0x200) | (tail.lineFlags & 0x4014));
+    flags = static_cast<uint16_t>((head.lineFlags & LINE_PARA_START) | (tail.lineFlags & (LINE_ENDS_PARA | LINE_AFTER_GAP | LINE_ENDS_PAGE)));
   }
   if (!second) flags |= 0x1000;
   if (n.end >= doc->textLength) flags |= 0x2000;

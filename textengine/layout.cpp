@@ -199,7 +199,7 @@ static void AdvanceAfterLine(TextDocRecord* doc, LayoutState* st, uint16_t lastF
   RestoreAreaWidth(doc, st);
   st->lineArea.top = bottom;
   st->newContainer = false;
-  st->nextLineFlags = (lastFlags & LINE_ENDS_PARA) ? 0x4000 : 0;
+  st->nextLineFlags = (lastFlags & LINE_ENDS_PARA) ? NEXT_LINE_PARA_START : 0;
   st->prevLineFlags = lastFlags;
   bool newArea = false, newPage = false;
   if (lastFlags & LINE_ENDS_COLUMN) newArea = true;
@@ -230,7 +230,7 @@ static void StartBlockState(TextDocRecord* doc, LayoutState* st, int32_t index) 
   st->curPage = -1;
   if (index == 0) {
     EnterContainer(doc, st, 0, true);
-    st->nextLineFlags = 0xC000;
+    st->nextLineFlags = NEXT_LINE_PARA_START | NEXT_LINE_DOC_START;
     st->prevLineFlags = 0;
     return;
   }
@@ -366,7 +366,7 @@ void DefaultLineBuildProc(TextDocRecord* doc, LayoutState* st) {
   StyleWalker* w = st->walker;
   SetStyleWalkerOffset(w, begin + start);
   const ParagraphRecord par = *w->curParagraph;
-  const bool paraStart = (st->nextLineFlags & 0x4000) != 0;
+  const bool paraStart = (st->nextLineFlags & NEXT_LINE_PARA_START) != 0;
   st->firstItem = static_cast<int32_t>(st->lines.size());
   st->hyphenated = 0;
   st->tabItems.clear();
@@ -817,7 +817,7 @@ static void BuildEmptyLine(TextDocRecord* doc, LayoutState* st, int32_t at, bool
   SetStyleWalkerOffset(w, st->block->begin + (at > 0 ? at - 1 : 0));
   if (at >= st->length && st->block->end >= doc->textLength) SetStyleWalkerOffset(w, doc->textLength);
   ParagraphRecord par = *w->curParagraph;
-  bool paraStart = (st->nextLineFlags & 0x4000) != 0;
+  bool paraStart = (st->nextLineFlags & NEXT_LINE_PARA_START) != 0;
   int32_t left = st->lineArea.left + par.leftIndent + par.leftInset + (paraStart ? par.firstLineIndent : 0);
   int32_t right = st->lineArea.right - par.rightIndent - par.rightInset;
   if (right < left) right = left;
@@ -825,7 +825,7 @@ static void BuildEmptyLine(TextDocRecord* doc, LayoutState* st, int32_t at, bool
   LineRecord item{};
   item.lineStart = static_cast<uint16_t>(at);
   item.container = st->containerNo;
-  item.lineFlags = hidden ? static_cast<uint16_t>(0x0E02) : static_cast<uint16_t>(LINE_END | LINE_VALID | LINE_START | (paraStart ? LINE_PARA_START : 0));
+  item.lineFlags = hidden ? static_cast<uint16_t>(LINE_START | LINE_VALID | LINE_PARA_START | LINE_HIDDEN) : static_cast<uint16_t>(LINE_END | LINE_VALID | LINE_START | (paraStart ? LINE_PARA_START : 0));
   if (st->blockIndex == 0 && at == 0) item.lineFlags |= LINE_PARA_START;
   int32_t just = par.justification;
   int32_t x = just == JUSTIFY_CENTER ? (left + right) / 2 : (just == JUSTIFY_RIGHT ? right : left);
@@ -933,7 +933,7 @@ void LayoutBlock(TextDocRecord* doc, int32_t index, int32_t* changed) {
 
   std::vector<LineRecord> old = GetBlockLines(doc, index);
   const bool incremental = (b.blockFlags & BLOCK_LAID_OUT) && !(b.blockFlags & BLOCK_ESTIMATED) && !AllValidFrom(old, 0) && length > 0;
-  int32_t kind = 5;
+  int32_t kind = LINES_BUILT_WHOLE;
   int32_t oldStart = 0, oldEnd = 0;
   StartBlockState(doc, &st, index);
 
@@ -947,14 +947,14 @@ void LayoutBlock(TextDocRecord* doc, int32_t index, int32_t* changed) {
   }
   bool builtLast = true;
   if (length == 0 || allHidden) {
-    kind = 1;
+    kind = LINES_BUILT_EMPTY;
     BuildEmptyLine(doc, &st, 0, allHidden);
     if (allHidden) st.lines.back().lineStart = 0;
   } else if (!st.repeating && st.containerNo >= static_cast<int32_t>(st.containers.size()) - 1 &&
              st.lineArea.top >= st.containers.back().bottom && NoPageBelow(doc)) {
-    kind = 3;
+    kind = LINES_BUILT_BELOW_AREA;
     LineRecord item{};
-    item.lineFlags = 0x8C00;
+    item.lineFlags = LINE_END | LINE_VALID | LINE_START;
     item.container = st.containerNo;
     item.lineBounds = EngineRect{st.lineArea.top, st.lineArea.left, st.lineArea.top, st.lineArea.left};
     st.lines.push_back(item);
@@ -963,7 +963,7 @@ void LayoutBlock(TextDocRecord* doc, int32_t index, int32_t* changed) {
     int32_t at = 0;
     size_t resumeFrom = 0;
     if (incremental) {
-      kind = 4;
+      kind = LINES_BUILT_INCREMENTAL;
       size_t fi = 0;
       while (fi < old.size() && (old[fi].lineFlags & LINE_VALID)) fi++;
       size_t ls = fi;
@@ -1011,7 +1011,7 @@ void LayoutBlock(TextDocRecord* doc, int32_t index, int32_t* changed) {
           const LineRecord& o = old[k];
           if (!(o.lineFlags & LINE_START) || o.lineStart != at) continue;
           bool para = (o.lineFlags & LINE_PARA_START) != 0;
-          if (o.container == st.containerNo && o.lineBounds.top == st.lineArea.top && para == ((st.nextLineFlags & 0x4000) != 0) &&
+          if (o.container == st.containerNo && o.lineBounds.top == st.lineArea.top && para == ((st.nextLineFlags & NEXT_LINE_PARA_START) != 0) &&
               AllValidFrom(old, k)) {
             st.lines.insert(st.lines.end(), old.begin() + static_cast<std::ptrdiff_t>(k), old.end());
             oldEnd = at;
@@ -1121,7 +1121,7 @@ static void EstimateBlock(TextDocRecord* doc, int32_t index) {
   int32_t height = paras * (s0.ascent + s0.descent + s0.leading);
   b.bounds = EngineRect{st.lineArea.top, st.lineArea.left, st.lineArea.top + height, st.lineArea.right};
   LineRecord est{};
-  est.lineFlags = 0x4000;
+  est.lineFlags = LINE_ENDS_PARA;
   est.container = st.containerNo;
   est.lineBounds = b.bounds;
   b.lastLine = est;
@@ -1149,7 +1149,7 @@ static bool StartsInPlace(TextDocRecord* doc, const LayoutState& base, int32_t i
   StartBlockState(doc, &st, index);
   *dv = st.lineArea.top - f.lineBounds.top;
   bool para = (f.lineFlags & LINE_PARA_START) != 0;
-  bool wantPara = (st.nextLineFlags & 0x4000) != 0;
+  bool wantPara = (st.nextLineFlags & NEXT_LINE_PARA_START) != 0;
   return f.container == st.containerNo && *dv == 0 && para == wantPara;
 }
 
@@ -1214,7 +1214,7 @@ int LayoutBlocksFrom(TextDocRecord* doc, int32_t index, int32_t* changed, bool w
         LayoutState st = base;
         StartBlockState(doc, &st, i);
         bool sameStart = hasLines && first.container == st.containerNo &&
-                         ((first.lineFlags & LINE_PARA_START) != 0) == ((st.nextLineFlags & 0x4000) != 0);
+                         ((first.lineFlags & LINE_PARA_START) != 0) == ((st.nextLineFlags & NEXT_LINE_PARA_START) != 0);
         if (singleColumn && sameStart) {
           MoveBlockLines(doc, i, dv);
         } else {

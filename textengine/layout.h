@@ -19,8 +19,14 @@ struct LineItemInfo {
   int32_t itemFlags;  // LINE_AFTER_TAB or LINE_AFTER_GAP
 };
 
+// Flags of LayoutState::nextLineFlags: what the next line starts.
+enum NextLineFlags : uint16_t {
+  NEXT_LINE_PARA_START = 0x4000,  // the next line starts a paragraph
+  NEXT_LINE_DOC_START = 0x8000,   // the next line starts the document
+};
+
 struct LayoutState {
-  uint16_t nextLineFlags;  // 0x4000: the next line starts a paragraph; 0x8000: it starts the document
+  uint16_t nextLineFlags;  // NextLineFlags
   uint16_t prevLineFlags;
   int16_t fitToShape;
   int16_t repeating;
@@ -69,6 +75,13 @@ constexpr uint32_t PAGE_ACCEPT_WIDE_LINES = 0x10;           // rebuilds of one l
 // NoticeProc kind while blocks are laid out: (block number, block count), and
 // once more with (count, count) when the layout ends.
 constexpr int32_t LAYOUT_NOTICE = 1;
+// The kind LayoutBlock hands LinesBuiltProc: how the block's lines were built.
+enum LinesBuiltKind : int32_t {
+  LINES_BUILT_EMPTY = 1,         // one line for an empty or all-hidden block
+  LINES_BUILT_BELOW_AREA = 3,    // one zero-height line: the block lies below the page area
+  LINES_BUILT_INCREMENTAL = 4,   // rebuilt from the first changed line, old lines kept
+  LINES_BUILT_WHOLE = 5,         // every line built afresh
+};
 
 void LayoutBlock(TextDocRecord* doc, int32_t blockIndex, int32_t* changed);
 int LayoutBlocksFrom(TextDocRecord* doc, int32_t blockIndex, int32_t* changed, bool withFollowing);

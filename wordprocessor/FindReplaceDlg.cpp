@@ -10,12 +10,6 @@ const char kStartOfSelection[] = "The search has reached the beginning of the se
 const char kStartOfDocument[] = "The search has reached the beginning of the document.";
 
 namespace {
-constexpr int IDC_FIND_NEXT = 1003;
-constexpr int IDC_FIND_TEXT = 1004;
-constexpr int IDC_UP = 1005;
-constexpr int IDC_MATCH_CASE = 1007;
-constexpr int IDC_REPLACE_TEXT = 1009;
-constexpr int IDC_REPLACE = 1347;
 // RTM_MOVE_CARET modes: to an offset, to the text's end.
 constexpr WPARAM kCaretToOffset = 0;
 constexpr WPARAM kCaretToTextEnd = 3;
@@ -25,7 +19,7 @@ constexpr int kUp = 0;
 
 BEGIN_MESSAGE_MAP(CFindReplaceDlg, CDialog)
   ON_BN_CLICKED(IDC_FIND_NEXT, OnFindNext)
-  ON_BN_CLICKED(IDC_REPLACE, OnReplace)
+  ON_BN_CLICKED(IDC_FIND_REPLACE, OnReplace)
   ON_EN_CHANGE(IDC_FIND_TEXT, OnFindTextChange)
   ON_MESSAGE(WM_FOCUS_FIND_TEXT, OnFocusFindText)
 END_MESSAGE_MAP()
@@ -64,8 +58,8 @@ CFindReplaceDlg::CFindReplaceDlg(CTextEditView* pView, UINT nTemplate, CWnd* pPa
 
 void CFindReplaceDlg::DoDataExchange(CDataExchange* pDX) {
   CDialog::DoDataExchange(pDX);
-  DDX_Check(pDX, IDC_MATCH_CASE, m_bMatchCase);
-  DDX_Radio(pDX, IDC_UP, m_nDirection);
+  DDX_Check(pDX, IDC_FIND_MATCH_CASE, m_bMatchCase);
+  DDX_Radio(pDX, IDC_FIND_UP, m_nDirection);
   DDX_Text(pDX, IDC_FIND_TEXT, m_strFind);
   DDV_MaxChars(pDX, m_strFind, kMaxFindChars);
   if (m_nTemplate == IDD_REPLACE) DDX_Text(pDX, IDC_REPLACE_TEXT, m_strReplace);
@@ -75,7 +69,7 @@ BOOL CFindReplaceDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   SendDlgItemMessageA(m_hWnd, IDC_FIND_TEXT, EM_LIMITTEXT, kMaxFindChars, 0);
   m_btnFindNext.SubclassDlgItem(IDC_FIND_NEXT, this);
-  if (m_nTemplate == IDD_REPLACE) m_btnReplace.SubclassDlgItem(IDC_REPLACE, this);
+  if (m_nTemplate == IDD_REPLACE) m_btnReplace.SubclassDlgItem(IDC_FIND_REPLACE, this);
   m_pView->SelectRange(m_range[0], m_range[1]);
   m_btnFindNext.EnableWindow(FALSE);
   if (m_btnReplace.m_hWnd != nullptr) m_btnReplace.EnableWindow(FALSE);

@@ -5,21 +5,15 @@
 #include "wordprocessor/RichText.h"
 
 namespace {
-constexpr int IDC_LEFT = 1338;
-constexpr int IDC_CENTER = 1339;
-constexpr int IDC_RIGHT = 1340;
-constexpr int IDC_FULL = 1341;
-constexpr int IDC_SINGLE = 1342;
-constexpr int IDC_DOUBLE = 1343;
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CParagraphFormatDlg, CDialog)
-  ON_BN_CLICKED(IDC_LEFT, OnLeft)
-  ON_BN_CLICKED(IDC_CENTER, OnCenter)
-  ON_BN_CLICKED(IDC_RIGHT, OnRight)
-  ON_BN_CLICKED(IDC_FULL, OnFull)
-  ON_BN_CLICKED(IDC_SINGLE, OnSingle)
-  ON_BN_CLICKED(IDC_DOUBLE, OnDouble)
+  ON_BN_CLICKED(IDC_PARA_LEFT, OnLeft)
+  ON_BN_CLICKED(IDC_PARA_CENTER, OnCenter)
+  ON_BN_CLICKED(IDC_PARA_RIGHT, OnRight)
+  ON_BN_CLICKED(IDC_PARA_FULL, OnFull)
+  ON_BN_CLICKED(IDC_PARA_SINGLE, OnSingle)
+  ON_BN_CLICKED(IDC_PARA_DOUBLE, OnDouble)
 END_MESSAGE_MAP()
 
 CParagraphFormatDlg::CParagraphFormatDlg(CWnd* pView, CWnd* pParent)
@@ -32,8 +26,8 @@ CParagraphFormatDlg::CParagraphFormatDlg(CWnd* pView, CWnd* pParent)
 
 void CParagraphFormatDlg::DoDataExchange(CDataExchange* pDX) {
   CDialog::DoDataExchange(pDX);
-  DDX_Radio(pDX, IDC_LEFT, m_nJustification);
-  DDX_Radio(pDX, IDC_SINGLE, m_nSpacing);
+  DDX_Radio(pDX, IDC_PARA_LEFT, m_nJustification);
+  DDX_Radio(pDX, IDC_PARA_SINGLE, m_nSpacing);
 }
 
 void CParagraphFormatDlg::OnOK() {

@@ -16,7 +16,6 @@ namespace {
 // The word processor's idle hint: how to reach the handbook, dictionary and
 // thesaurus.
 constexpr int kWordProcessorHint = 4;
-constexpr UINT kCloseCommand = 0xF060;
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CVeskTextFrm, CMDIChildWnd)
@@ -49,7 +48,7 @@ void CVeskTextFrm::OnWindowPosChanging(WINDOWPOS* pPos) {
 // The framework's close check sees only its own modified flag, which typing
 // never sets: it is brought up to date from the control first.
 void CVeskTextFrm::OnSysCommand(UINT nID, LPARAM lParam) {
-  if ((nID & 0xFFF0) == kCloseCommand) {
+  if ((nID & 0xFFF0) == SC_CLOSE) {
     CView* pView = GetActiveView();
     if (pView != nullptr && pView->IsKindOf(RUNTIME_CLASS(CTextEditView))) static_cast<CTextEditView*>(pView)->SyncModifiedFlag();
   }

@@ -162,7 +162,7 @@ TEST_F(ResponseRun, Actions) {
   ASSERT_TRUE(Shows(RUNTIME_CLASS(CDeskView)));
   Time("open-the-assignment-picker", [&] { fx.Click(ActiveView()->m_hWnd, Center({260, 290, 460, 418})); });
   ASSERT_TRUE(Shows(RUNTIME_CLASS(CPickAss)));
-  Time("open-the-first-assignment", [&] { fx.Click(ActiveView()->GetDlgItem(1106)->m_hWnd, CPoint(30, 10)); });
+  Time("open-the-first-assignment", [&] { fx.Click(ActiveView()->GetDlgItem(IDC_PICK_FIRST_BIOGRAPHY)->m_hWnd, CPoint(30, 10)); });
   ASSERT_NE(g_pWriteAss, nullptr);
   ASSERT_EQ(g_nStage, 1);
   Time("move-to-the-next-stage", [&] { fx.Click(g_pWriteAss->GetDlgItem(ID_ASSIGNMENT_NEXT)->m_hWnd, CPoint(8, 8)); });

@@ -2,10 +2,11 @@
 #include "bibliography/windows/Audio.h"
 
 #include "bibliography/windows/BibDoc.h"
+#include "resources/resource.h"
 
 IMPLEMENT_DYNCREATE(CAudio, CEFormView)
 
-CAudio::CAudio() : CEFormView(107) {}
+CAudio::CAudio() : CEFormView(IDD_BIB_AUDIO) {}
 
 void CAudio::DoDataExchange(CDataExchange* pDX) {
   CBibDoc* pDoc = GetBibDoc();

@@ -1,4 +1,4 @@
-// CAudio: the entry form of a audio recording (dialog template 107), bound to
+// CAudio: the entry form of a audio recording (dialog template IDD_BIB_AUDIO), bound to
 // the document's m_audio entry fields.
 #pragma once
 

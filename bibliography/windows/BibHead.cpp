@@ -19,13 +19,9 @@ BEGIN_MESSAGE_MAP(CBibHead, CFormView)
 END_MESSAGE_MAP()
 
 namespace {
-constexpr int kSelectedBox = 1005;
-constexpr int kTitleGroup = 1007;
-constexpr int kPositionText = 1008;
-constexpr int kCountText = 1009;
 }  // namespace
 
-CBibHead::CBibHead() : CFormView(152) {}
+CBibHead::CBibHead() : CFormView(IDD_BIB_HEAD) {}
 
 CBibDoc* CBibHead::GetBibDoc() const { return dynamic_cast<CBibDoc*>(m_pDocument); }
 
@@ -39,13 +35,13 @@ void CBibHead::DoDataExchange(CDataExchange* pDX) {
   CFormView::DoDataExchange(pDX);
   CBibDoc* pDoc = GetBibDoc();
   if (pDoc == nullptr) return;
-  DDX_Check(pDX, kSelectedBox, pDoc->m_bSelected);
-  DDX_Text(pDX, kTitleGroup, pDoc->m_strEntryTitle);
-  DDX_Text(pDX, kPositionText, pDoc->m_nPosition);
-  DDX_Text(pDX, kCountText, pDoc->m_nSourceCount);
+  DDX_Check(pDX, IDC_BIB_SELECTED, pDoc->m_bSelected);
+  DDX_Text(pDX, IDC_BIB_TITLE_GROUP, pDoc->m_strEntryTitle);
+  DDX_Text(pDX, IDC_BIB_POSITION, pDoc->m_nPosition);
+  DDX_Text(pDX, IDC_BIB_COUNT, pDoc->m_nSourceCount);
   if (!pDX->m_bSaveAndValidate) {
     // The group box's caption changes length: its band is redrawn whole.
-    if (CWnd* pGroup = GetDlgItem(kTitleGroup)) {
+    if (CWnd* pGroup = GetDlgItem(IDC_BIB_TITLE_GROUP)) {
       CRect rc;
       pGroup->GetWindowRect(&rc);
       ScreenToClient(&rc);

@@ -1,4 +1,4 @@
-// CBibHead: the bibliography window's header pane (dialog template 152):
+// CBibHead: the bibliography window's header pane (dialog template IDD_BIB_HEAD):
 // the position as "n of m", Next and Prev, the entry title in the caption
 // of a group box, the "Selected" box and the command buttons, which call
 // the frame's handlers.

@@ -46,7 +46,6 @@ BEGIN_MESSAGE_MAP(CBibSplit, CMDIChildWnd)
 END_MESSAGE_MAP()
 
 namespace {
-constexpr int kStatusHint = 2001;  // "Choose the type of source you want to add to your Bibliography."
 const char* const kExportFilter = "Text files (*.txt)|*.txt|RTF files (*.rtf)|*.rtf||";
 
 CRuntimeClass* FormClassForKind(int kind) {
@@ -344,7 +343,6 @@ void CBibSplit::OnUpdateChangeInformation(CCmdUI* pCmdUI) { pCmdUI->Enable(IsNot
 void CBibSplit::OnUpdateViewNotecard(CCmdUI* pCmdUI) { pCmdUI->Enable(GetFormView() != nullptr && !IsNotecardShown()); }
 void CBibSplit::OnUpdateBibliographyMaker(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
 
-
 void CBibSplit::OnWritingAssignments() {
   CShellFrame* pMain = GetShellFrame();
   CShellApp* pApp = GetShellApp();
@@ -372,7 +370,7 @@ void CBibSplit::OnSysCommand(UINT nID, LPARAM lParam) {
 LRESULT CBibSplit::OnSetMessageString(WPARAM wParam, LPARAM lParam) {
   if (wParam == AFX_IDS_IDLEMESSAGE) {
     CString hint;
-    hint.LoadString(kStatusHint);
+    hint.LoadString(IDS_HINT_SOURCE_TYPE);
     if (CWnd* pMain = AfxGetMainWnd()) return pMain->SendMessage(WM_SETMESSAGESTRING, 0, reinterpret_cast<LPARAM>(LPCTSTR(hint)));
     return 0;
   }

@@ -2,10 +2,11 @@
 #include "bibliography/windows/BookEd.h"
 
 #include "bibliography/windows/BibDoc.h"
+#include "resources/resource.h"
 
 IMPLEMENT_DYNCREATE(CBookEd, CEFormView)
 
-CBookEd::CBookEd() : CEFormView(144) {}
+CBookEd::CBookEd() : CEFormView(IDD_BIB_BOOK) {}
 
 void CBookEd::DoDataExchange(CDataExchange* pDX) {
   CBibDoc* pDoc = GetBibDoc();

@@ -1,4 +1,4 @@
-// CBookEd: the entry form of a book (dialog template 144), bound to
+// CBookEd: the entry form of a book (dialog template IDD_BIB_BOOK), bound to
 // the document's m_book entry fields.
 #pragma once
 

@@ -2,6 +2,7 @@
 #include "bibliography/windows/EFormView.h"
 
 #include "bibliography/windows/BibDoc.h"
+#include "resources/resource.h"
 #include "shell/common/ShellServices.h"
 
 IMPLEMENT_DYNAMIC(CEFormView, CFormView)
@@ -25,7 +26,8 @@ END_MESSAGE_MAP()
 
 const CString g_strRevisedEdition = "Rev. ed.";
 
-const int kAuthorLastIds[4] = {1016, 1020, 1022, 1024}, kAuthorFirstIds[4] = {1019, 1021, 1023, 1025};
+const int kAuthorLastIds[4] = {IDC_BIB_AUTHOR1_LAST, IDC_BIB_AUTHOR2_LAST, IDC_BIB_AUTHOR3_LAST, IDC_BIB_AUTHOR4_LAST},
+          kAuthorFirstIds[4] = {IDC_BIB_AUTHOR1_FIRST, IDC_BIB_AUTHOR2_FIRST, IDC_BIB_AUTHOR3_FIRST, IDC_BIB_AUTHOR4_FIRST};
 const int kEditorLastIds[4] = {1027, 1029, 1031, 1033}, kEditorFirstIds[4] = {1028, 1030, 1032, 1034};
 const int kTranslatorLastIds[4] = {1044, 1046, 1048, 1050}, kTranslatorFirstIds[4] = {1045, 1047, 1049, 1051};
 const int kBookAuthorLastIds[4] = {1018, 1035, 1043, 1053}, kBookAuthorFirstIds[4] = {1026, 1040, 1052, 1057};
@@ -34,8 +36,6 @@ const int kDirectorLastIds[2] = {1018, 1030}, kDirectorFirstIds[2] = {1029, 1031
 const int kPerformerLastIds[2] = {1032, 1034}, kPerformerFirstIds[2] = {1033, 1035};
 
 namespace {
-constexpr int kRevisedBox = 1039;
-constexpr int kEditionEdit = 1056;
 
 // The focus window when it is an edit control (its class name, read into
 // six characters, is "edit" in any case).
@@ -222,25 +222,25 @@ void CEFormView::ExchangeRows(CDataExchange* pDX, const int* lastIds, const int*
 }
 
 void CEFormView::ExchangeEdition(CDataExchange* pDX, CString& edition, int& revised) {
-  CWnd* pEdit = GetDlgItem(kEditionEdit);
+  CWnd* pEdit = GetDlgItem(IDC_BIB_EDITION);
   if (pDX->m_bSaveAndValidate) {
-    if (IsDlgButtonChecked(kRevisedBox)) {
+    if (IsDlgButtonChecked(IDC_BIB_REVISED)) {
       revised = 1;
       edition = g_strRevisedEdition;
       if (pEdit != nullptr) pEdit->EnableWindow(FALSE);
     } else {
       revised = 0;
-      DDX_Text(pDX, kEditionEdit, edition);
+      DDX_Text(pDX, IDC_BIB_EDITION, edition);
     }
     return;
   }
-  DDX_Text(pDX, kEditionEdit, edition);
+  DDX_Text(pDX, IDC_BIB_EDITION, edition);
   if (edition == "Rev. ed.") {
     revised = 1;
-    CheckDlgButton(kRevisedBox, 1);
+    CheckDlgButton(IDC_BIB_REVISED, 1);
     if (pEdit != nullptr) pEdit->EnableWindow(FALSE);
   } else {
-    CheckDlgButton(kRevisedBox, revised ? 1 : 0);
+    CheckDlgButton(IDC_BIB_REVISED, revised ? 1 : 0);
     if (pEdit != nullptr) pEdit->EnableWindow(TRUE);
   }
 }
@@ -248,14 +248,14 @@ void CEFormView::ExchangeEdition(CDataExchange* pDX, CString& edition, int& revi
 void CEFormView::OnRevisedEdition() {
   CString* edition = EditionField();
   if (edition == nullptr) return;
-  CWnd* pEdit = GetDlgItem(kEditionEdit);
-  if (IsDlgButtonChecked(kRevisedBox)) {
+  CWnd* pEdit = GetDlgItem(IDC_BIB_EDITION);
+  if (IsDlgButtonChecked(IDC_BIB_REVISED)) {
     *edition = g_strRevisedEdition;
-    SetDlgItemText(kEditionEdit, *edition);
+    SetDlgItemText(IDC_BIB_EDITION, *edition);
     if (pEdit != nullptr) pEdit->EnableWindow(FALSE);
   } else {
     if (pEdit != nullptr) pEdit->EnableWindow(TRUE);
     edition->Empty();
-    SetDlgItemText(kEditionEdit, "");
+    SetDlgItemText(IDC_BIB_EDITION, "");
   }
 }

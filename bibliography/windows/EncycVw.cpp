@@ -2,10 +2,11 @@
 #include "bibliography/windows/EncycVw.h"
 
 #include "bibliography/windows/BibDoc.h"
+#include "resources/resource.h"
 
 IMPLEMENT_DYNCREATE(CEncycVw, CEFormView)
 
-CEncycVw::CEncycVw() : CEFormView(149) {}
+CEncycVw::CEncycVw() : CEFormView(IDD_BIB_ENCYCLOPEDIA) {}
 
 void CEncycVw::DoDataExchange(CDataExchange* pDX) {
   CBibDoc* pDoc = GetBibDoc();

@@ -1,4 +1,4 @@
-// CEncycVw: the entry form of a reference (encyclopedia) article (dialog template 149), bound to
+// CEncycVw: the entry form of a reference (encyclopedia) article (dialog template IDD_BIB_ENCYCLOPEDIA), bound to
 // the document's m_refArticle entry fields.
 #pragma once
 

@@ -2,10 +2,11 @@
 #include "bibliography/windows/Film.h"
 
 #include "bibliography/windows/BibDoc.h"
+#include "resources/resource.h"
 
 IMPLEMENT_DYNCREATE(CFilm, CEFormView)
 
-CFilm::CFilm() : CEFormView(113) {}
+CFilm::CFilm() : CEFormView(IDD_BIB_FILM) {}
 
 void CFilm::DoDataExchange(CDataExchange* pDX) {
   CBibDoc* pDoc = GetBibDoc();

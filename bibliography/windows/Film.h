@@ -1,4 +1,4 @@
-// CFilm: the entry form of a film (dialog template 113), bound to
+// CFilm: the entry form of a film (dialog template IDD_BIB_FILM), bound to
 // the document's m_film entry fields.
 #pragma once
 

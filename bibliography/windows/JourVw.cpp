@@ -2,10 +2,11 @@
 #include "bibliography/windows/JourVw.h"
 
 #include "bibliography/windows/BibDoc.h"
+#include "resources/resource.h"
 
 IMPLEMENT_DYNCREATE(CJourVw, CEFormView)
 
-CJourVw::CJourVw() : CEFormView(148) {}
+CJourVw::CJourVw() : CEFormView(IDD_BIB_JOURNAL) {}
 
 void CJourVw::DoDataExchange(CDataExchange* pDX) {
   CBibDoc* pDoc = GetBibDoc();

@@ -1,4 +1,4 @@
-// CJourVw: the entry form of a journal article (dialog template 148), bound to
+// CJourVw: the entry form of a journal article (dialog template IDD_BIB_JOURNAL), bound to
 // the document's m_journal entry fields.
 #pragma once
 

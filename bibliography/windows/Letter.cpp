@@ -2,10 +2,11 @@
 #include "bibliography/windows/Letter.h"
 
 #include "bibliography/windows/BibDoc.h"
+#include "resources/resource.h"
 
 IMPLEMENT_DYNCREATE(CLetter, CEFormView)
 
-CLetter::CLetter() : CEFormView(114) {}
+CLetter::CLetter() : CEFormView(IDD_BIB_LETTER) {}
 
 void CLetter::DoDataExchange(CDataExchange* pDX) {
   CBibDoc* pDoc = GetBibDoc();

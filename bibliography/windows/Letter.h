@@ -1,4 +1,4 @@
-// CLetter: the entry form of a letter or e-mail message (dialog template 114), bound to
+// CLetter: the entry form of a letter or e-mail message (dialog template IDD_BIB_LETTER), bound to
 // the document's m_letter entry fields.
 #pragma once
 

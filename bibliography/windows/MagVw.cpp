@@ -2,10 +2,11 @@
 #include "bibliography/windows/MagVw.h"
 
 #include "bibliography/windows/BibDoc.h"
+#include "resources/resource.h"
 
 IMPLEMENT_DYNCREATE(CMagVw, CEFormView)
 
-CMagVw::CMagVw() : CEFormView(147) {}
+CMagVw::CMagVw() : CEFormView(IDD_BIB_MAGAZINE) {}
 
 void CMagVw::DoDataExchange(CDataExchange* pDX) {
   CBibDoc* pDoc = GetBibDoc();

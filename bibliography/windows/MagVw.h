@@ -1,4 +1,4 @@
-// CMagVw: the entry form of a magazine article (dialog template 147), bound to
+// CMagVw: the entry form of a magazine article (dialog template IDD_BIB_MAGAZINE), bound to
 // the document's m_magazine entry fields.
 #pragma once
 

@@ -4,9 +4,6 @@
 #include "resources/resource.h"
 
 namespace {
-constexpr int kPromptText = 1069;
-constexpr int kOpenButton = 1068;
-constexpr int kNewButton = 3;
 }  // namespace
 
 CNewOrOpenDlg::CNewOrOpenDlg(CWnd* pParent) : CDialog(IDD_NEW_OR_OPEN, pParent) {}
@@ -17,18 +14,18 @@ void CNewOrOpenDlg::SetBibliographyPrompt() {
 
 void CNewOrOpenDlg::DoDataExchange(CDataExchange* pDX) {
   CDialog::DoDataExchange(pDX);
-  DDX_Text(pDX, kPromptText, m_strPrompt);
+  DDX_Text(pDX, IDC_NEW_OR_OPEN_PROMPT, m_strPrompt);
 }
 
 BOOL CNewOrOpenDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   const UINT nID = LOWORD(wParam);
-  if (nID == kOpenButton || nID == kNewButton) {
+  if (nID == IDC_OPEN_EXISTING || nID == IDC_NEW_BIBLIOGRAPHY) {
     EndDialog(IDOK);
     // The command below runs the next dialog (the source type, or the file
     // dialog) before this one's loop returns: the window goes at once so it
     // does not stay on the screen above the next one.
     ShowWindow(SW_HIDE);
-    if (CWnd* pMain = AfxGetMainWnd()) pMain->SendMessage(WM_COMMAND, nID == kNewButton ? ID_BIB_NEW : ID_BIB_OPEN, 0);
+    if (CWnd* pMain = AfxGetMainWnd()) pMain->SendMessage(WM_COMMAND, nID == IDC_NEW_BIBLIOGRAPHY ? ID_BIB_NEW : ID_BIB_OPEN, 0);
     return TRUE;
   }
   return CDialog::OnCommand(wParam, lParam);

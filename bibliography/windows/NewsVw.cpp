@@ -2,10 +2,11 @@
 #include "bibliography/windows/NewsVw.h"
 
 #include "bibliography/windows/BibDoc.h"
+#include "resources/resource.h"
 
 IMPLEMENT_DYNCREATE(CNewsVw, CEFormView)
 
-CNewsVw::CNewsVw() : CEFormView(102) {}
+CNewsVw::CNewsVw() : CEFormView(IDD_BIB_NEWSPAPER) {}
 
 void CNewsVw::DoDataExchange(CDataExchange* pDX) {
   CBibDoc* pDoc = GetBibDoc();

@@ -1,4 +1,4 @@
-// CNewsVw: the entry form of a newspaper article (dialog template 102), bound to
+// CNewsVw: the entry form of a newspaper article (dialog template IDD_BIB_NEWSPAPER), bound to
 // the document's m_newspaper entry fields.
 #pragma once
 

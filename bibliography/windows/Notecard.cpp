@@ -2,18 +2,18 @@
 #include "bibliography/windows/Notecard.h"
 
 #include "bibliography/windows/BibDoc.h"
+#include "resources/resource.h"
 
 IMPLEMENT_DYNCREATE(CNotecard, CFormView)
 
 namespace {
-constexpr int kCitationEdit = 1065;
 }
 
-CNotecard::CNotecard() : CFormView(146) {}
+CNotecard::CNotecard() : CFormView(IDD_NOTECARD) {}
 
 void CNotecard::DoDataExchange(CDataExchange* pDX) {
   CFormView::DoDataExchange(pDX);
-  DDX_Text(pDX, kCitationEdit, m_strCitation);
+  DDX_Text(pDX, IDC_NOTECARD_CITATION, m_strCitation);
 }
 
 void CNotecard::ShowCitation() {

@@ -1,6 +1,6 @@
 // CNotecard: the lower pane's other face, the finished citation of the
 // current source in the current style, without its rich-text markup, in a
-// read-only edit (dialog template 146).
+// read-only edit (dialog template IDD_NOTECARD).
 #pragma once
 
 #include "platform/afx/afxwin.h"

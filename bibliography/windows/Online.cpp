@@ -2,10 +2,11 @@
 #include "bibliography/windows/Online.h"
 
 #include "bibliography/windows/BibDoc.h"
+#include "resources/resource.h"
 
 IMPLEMENT_DYNCREATE(COnline, CEFormView)
 
-COnline::COnline() : CEFormView(1551) {}
+COnline::COnline() : CEFormView(IDD_BIB_ONLINE) {}
 
 void COnline::DoDataExchange(CDataExchange* pDX) {
   CBibDoc* pDoc = GetBibDoc();

@@ -1,4 +1,4 @@
-// COnline: the entry form of a online source (dialog template 1551), bound to
+// COnline: the entry form of a online source (dialog template IDD_BIB_ONLINE), bound to
 // the document's m_online entry fields.
 #pragma once
 

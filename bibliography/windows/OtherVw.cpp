@@ -2,10 +2,11 @@
 #include "bibliography/windows/OtherVw.h"
 
 #include "bibliography/windows/BibDoc.h"
+#include "resources/resource.h"
 
 IMPLEMENT_DYNCREATE(COtherVw, CEFormView)
 
-COtherVw::COtherVw() : CEFormView(154) {}
+COtherVw::COtherVw() : CEFormView(IDD_BIB_OTHER) {}
 
 void COtherVw::DoDataExchange(CDataExchange* pDX) {
   CBibDoc* pDoc = GetBibDoc();

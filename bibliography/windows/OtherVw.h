@@ -1,4 +1,4 @@
-// COtherVw: the entry form of a other source, typed in its final form (dialog template 154), bound to
+// COtherVw: the entry form of a other source, typed in its final form (dialog template IDD_BIB_OTHER), bound to
 // the document's m_other entry fields.
 #pragma once
 

@@ -2,10 +2,11 @@
 #include "bibliography/windows/PartVw.h"
 
 #include "bibliography/windows/BibDoc.h"
+#include "resources/resource.h"
 
 IMPLEMENT_DYNCREATE(CPartVw, CEFormView)
 
-CPartVw::CPartVw() : CEFormView(110) {}
+CPartVw::CPartVw() : CEFormView(IDD_BIB_PART_OF_BOOK) {}
 
 void CPartVw::DoDataExchange(CDataExchange* pDX) {
   CBibDoc* pDoc = GetBibDoc();

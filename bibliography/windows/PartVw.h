@@ -1,4 +1,4 @@
-// CPartVw: the entry form of a part of a book (dialog template 110), bound to
+// CPartVw: the entry form of a part of a book (dialog template IDD_BIB_PART_OF_BOOK), bound to
 // the document's m_partOfBook entry fields.
 #pragma once
 

@@ -7,14 +7,13 @@
 #include "shell/common/ShellServices.h"
 
 namespace {
-constexpr int kFirstRadio = 1061;  // "&Book"; the group follows in kind-table order
 }
 
 CSourceTypeDlg::CSourceTypeDlg(CBibDoc* pDoc, CWnd* pParent) : CDialog(IDD_SOURCE_TYPE, pParent), m_pDoc(pDoc) {}
 
 void CSourceTypeDlg::DoDataExchange(CDataExchange* pDX) {
   CDialog::DoDataExchange(pDX);
-  DDX_Radio(pDX, kFirstRadio, m_nType);
+  DDX_Radio(pDX, IDC_SOURCE_FIRST_KIND, m_nType);
 }
 
 BOOL CSourceTypeDlg::OnInitDialog() {

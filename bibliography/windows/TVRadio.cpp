@@ -2,10 +2,11 @@
 #include "bibliography/windows/TVRadio.h"
 
 #include "bibliography/windows/BibDoc.h"
+#include "resources/resource.h"
 
 IMPLEMENT_DYNCREATE(CTVRadio, CEFormView)
 
-CTVRadio::CTVRadio() : CEFormView(1538) {}
+CTVRadio::CTVRadio() : CEFormView(IDD_BIB_TV_RADIO) {}
 
 void CTVRadio::DoDataExchange(CDataExchange* pDX) {
   CBibDoc* pDoc = GetBibDoc();

@@ -1,4 +1,4 @@
-// CTVRadio: the entry form of a television or radio program (dialog template 1538), bound to
+// CTVRadio: the entry form of a television or radio program (dialog template IDD_BIB_TV_RADIO), bound to
 // the document's m_tvRadio entry fields.
 #pragma once
 

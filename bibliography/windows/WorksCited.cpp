@@ -14,6 +14,7 @@
 #include "bibliography/records/WorkCited.h"
 #include "bibliography/windows/BibDoc.h"
 #include "objectstore/DbStore.h"
+#include "platform/afx/AfxRes.h"
 #include "platform/afx/Archive.h"
 #include "platform/afx/Exception.h"
 #include "platform/afx/File.h"
@@ -36,7 +37,6 @@ const char* const kRtfHeader[] = {
 const char* const kRtfTitleMLA = "Works Cited \\par \\pard\\plain \\s1 \\fi-720\\li720\\sl480 ";
 const char* const kRtfTitleAPA = "References \\par \\pard\\plain \\s2\\fi-720\\li720\\sl480 ";
 
-constexpr UINT kIdpInvalidFilename = 61696;  // "Invalid filename."
 
 void Put(CArchive& ar, const char* text) { ar.Write(text, UINT(strlen(text))); }
 }  // namespace
@@ -113,7 +113,7 @@ BOOL CBibDoc::WriteWorksCited(LPCTSTR lpszPathName, BOOL bRichText) {
   CFileException fe;
   if (!file.Open(temp, CFile::modeCreate | CFile::modeReadWrite | CFile::shareExclusive, &fe)) {
     EndWaitCursor();
-    ReportSaveLoadException(lpszPathName, &fe, TRUE, kIdpInvalidFilename);
+    ReportSaveLoadException(lpszPathName, &fe, TRUE, AFX_IDP_INVALID_FILENAME);
     return FALSE;
   }
   try {

@@ -1,23 +1,20 @@
 // The class tools' answer dialogs (see AnswerDialogs.h).
 #include "classnet/windows/AnswerDialogs.h"
+#include "resources/resource.h"
 
 namespace {
-
-constexpr int kAllDoneButton = 1090;
-constexpr int kContinueButton = 1091;
-constexpr int kQuitButton = 1075;
 
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CExitAnswerDlg, CDialog)
-  ON_BN_CLICKED(kAllDoneButton, OnAllDone)
+  ON_BN_CLICKED(IDC_ALL_DONE, OnAllDone)
 END_MESSAGE_MAP()
 
 CExitAnswerDlg::CExitAnswerDlg(UINT nIDTemplate, CWnd* pParent) : CDialog(nIDTemplate, pParent) {}
 
 void CExitAnswerDlg::OnAllDone() {
   m_bAnswer = TRUE;
-  EndDialog(kAllDoneButton);
+  EndDialog(IDC_ALL_DONE);
 }
 
 void CExitAnswerDlg::OnCancel() {
@@ -26,18 +23,18 @@ void CExitAnswerDlg::OnCancel() {
 }
 
 BEGIN_MESSAGE_MAP(CUnsavedAnswerDlg, CDialog)
-  ON_BN_CLICKED(kContinueButton, OnContinue)
-  ON_BN_CLICKED(kQuitButton, OnQuit)
+  ON_BN_CLICKED(IDC_CONTINUE, OnContinue)
+  ON_BN_CLICKED(IDC_QUIT, OnQuit)
 END_MESSAGE_MAP()
 
 CUnsavedAnswerDlg::CUnsavedAnswerDlg(UINT nIDTemplate, CWnd* pParent) : CDialog(nIDTemplate, pParent) {}
 
 void CUnsavedAnswerDlg::OnContinue() {
   m_bAnswer = TRUE;
-  EndDialog(kContinueButton);
+  EndDialog(IDC_CONTINUE);
 }
 
 void CUnsavedAnswerDlg::OnQuit() {
   m_bAnswer = FALSE;
-  EndDialog(kQuitButton);
+  EndDialog(IDC_QUIT);
 }

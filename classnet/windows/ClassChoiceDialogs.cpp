@@ -7,12 +7,9 @@
 #include "classnet/RegistrationTable.h"
 #include "classnet/windows/ClassNetWindows.h"
 #include "classnet/windows/LoginView.h"
+#include "resources/resource.h"
 
 namespace {
-constexpr UINT kSelectClassTemplate = 374;
-constexpr UINT kJoinClassTemplate = 375;
-constexpr int kSelectList = 1011;
-constexpr int kJoinList = 1010;
 // Titles this long or longer fill their column in dialog 374.
 constexpr int kLongTitle = 15;
 }  // namespace
@@ -63,8 +60,8 @@ void CClassListHeading::OnPaint() {
 // ---- Both lists ---------------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CClassChoiceDlg, CDialog)
-  ON_LBN_SELCHANGE(kSelectList, OnSelchangeClassList)
-  ON_LBN_DBLCLK(kSelectList, OnOK)
+  ON_LBN_SELCHANGE(IDC_SELECT_CLASS_LIST, OnSelchangeClassList)
+  ON_LBN_DBLCLK(IDC_SELECT_CLASS_LIST, OnOK)
 END_MESSAGE_MAP()
 
 CClassChoiceDlg::CClassChoiceDlg(UINT nIDTemplate, int nListId, CLoginView* pView)
@@ -162,7 +159,7 @@ void CClassChoiceDlg::OnCancel() {
 
 // ---- Select a Class ---------------------------------------------------------------
 
-CSelectClassDlg::CSelectClassDlg(CLoginView* pView) : CClassChoiceDlg(kSelectClassTemplate, kSelectList, pView) {}
+CSelectClassDlg::CSelectClassDlg(CLoginView* pView) : CClassChoiceDlg(IDD_SELECT_CLASS, IDC_SELECT_CLASS_LIST, pView) {}
 
 BOOL CSelectClassDlg::OnInitDialog() {
   BeginInit();
@@ -193,11 +190,11 @@ void CSelectClassDlg::FillUnjoinedClasses() {
 // ---- Choose a Class to Join -----------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CJoinClassDlg, CClassChoiceDlg)
-  ON_LBN_SELCHANGE(kJoinList, OnSelchangeJoinList)
-  ON_LBN_DBLCLK(kJoinList, OnOK)
+  ON_LBN_SELCHANGE(IDC_JOIN_CLASS_LIST, OnSelchangeJoinList)
+  ON_LBN_DBLCLK(IDC_JOIN_CLASS_LIST, OnOK)
 END_MESSAGE_MAP()
 
-CJoinClassDlg::CJoinClassDlg(CLoginView* pView) : CClassChoiceDlg(kJoinClassTemplate, kJoinList, pView) {}
+CJoinClassDlg::CJoinClassDlg(CLoginView* pView) : CClassChoiceDlg(IDD_JOIN_CLASS, IDC_JOIN_CLASS_LIST, pView) {}
 
 BOOL CJoinClassDlg::OnInitDialog() {
   BeginInit();

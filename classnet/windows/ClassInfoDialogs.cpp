@@ -13,15 +13,6 @@
 #include "shell/common/ShellServices.h"
 
 namespace {
-constexpr int kLastNameBox = 1001;
-constexpr int kFirstNameBox = 1021;
-constexpr int kMeetingTimeBox = 1024;
-constexpr int kTitleBox = 1027;
-constexpr int kClassList = 1089;
-constexpr int kChangeClassButton = 1092;
-constexpr int kAllDoneButton = 1090;
-constexpr int kUserList = 1000;
-constexpr int kUserPasswordBox = 1003;
 
 void ReplaceAll(CEdit& box, const CString& text) {
   box.SetSel(0, -1);
@@ -69,10 +60,10 @@ CUnsavedClassChangesDlg::CUnsavedClassChangesDlg(CWnd* pParent)
 void ClearListLineDeque(ClassListLineDeque& lines) { lines.clear(); }
 
 BEGIN_MESSAGE_MAP(CModifyClassDlg, CDialog)
-  ON_LBN_SELCHANGE(kClassList, OnSelchangeClassList)
-  ON_LBN_DBLCLK(kClassList, OnSelchangeClassList)
-  ON_BN_CLICKED(kChangeClassButton, OnChangeClass)
-  ON_BN_CLICKED(kAllDoneButton, OnAllDone)
+  ON_LBN_SELCHANGE(IDC_CLASS_LIST, OnSelchangeClassList)
+  ON_LBN_DBLCLK(IDC_CLASS_LIST, OnSelchangeClassList)
+  ON_BN_CLICKED(IDC_CHANGE_CLASS, OnChangeClass)
+  ON_BN_CLICKED(IDC_ALL_DONE, OnAllDone)
 END_MESSAGE_MAP()
 
 CModifyClassDlg::CModifyClassDlg(CShellFrame* pMainFrame)
@@ -87,18 +78,18 @@ CString CModifyClassDlg::FormatClassLine(const ClassRecord& record) {
 
 void CModifyClassDlg::DoDataExchange(CDataExchange* pDX) {
   CDialog::DoDataExchange(pDX);
-  DDX_Text(pDX, kTitleBox, m_strTitle);
-  DDX_Text(pDX, kFirstNameBox, m_strFirstName);
-  DDX_Text(pDX, kLastNameBox, m_strLastName);
-  DDX_Text(pDX, kMeetingTimeBox, m_strMeetingTime);
+  DDX_Text(pDX, IDC_CLASS_TITLE, m_strTitle);
+  DDX_Text(pDX, IDC_FIRST_NAME, m_strFirstName);
+  DDX_Text(pDX, IDC_LAST_NAME, m_strLastName);
+  DDX_Text(pDX, IDC_CLASS_MEETING_TIME, m_strMeetingTime);
 }
 
 BOOL CModifyClassDlg::OnInitDialog() {
-  m_wndMeetingTime.SubclassDlgItem(kMeetingTimeBox, this);
-  m_wndLastName.SubclassDlgItem(kLastNameBox, this);
-  m_wndFirstName.SubclassDlgItem(kFirstNameBox, this);
-  m_wndTitle.SubclassDlgItem(kTitleBox, this);
-  m_wndClasses.SubclassDlgItem(kClassList, this);
+  m_wndMeetingTime.SubclassDlgItem(IDC_CLASS_MEETING_TIME, this);
+  m_wndLastName.SubclassDlgItem(IDC_LAST_NAME, this);
+  m_wndFirstName.SubclassDlgItem(IDC_FIRST_NAME, this);
+  m_wndTitle.SubclassDlgItem(IDC_CLASS_TITLE, this);
+  m_wndClasses.SubclassDlgItem(IDC_CLASS_LIST, this);
   m_wndTitle.LimitText(static_cast<int>(CLASS_TITLE_WIDTH));
   m_wndMeetingTime.LimitText(static_cast<int>(CLASS_TIME_WIDTH));
   m_wndFirstName.LimitText(static_cast<int>(CLASS_FIRST_NAME_WIDTH));
@@ -121,8 +112,8 @@ BOOL CModifyClassDlg::OnInitDialog() {
     m_lines.push_back(entry);
   }
   for (size_t i = 0; i < m_lines.size(); ++i) m_lines[i].nPosition = static_cast<short>(ListIndexOf(static_cast<int>(i)));
-  EnableItem(this, kChangeClassButton, FALSE);
-  EnableItem(this, kAllDoneButton, FALSE);
+  EnableItem(this, IDC_CHANGE_CLASS, FALSE);
+  EnableItem(this, IDC_ALL_DONE, FALSE);
   return TRUE;
 }
 
@@ -144,7 +135,7 @@ void CModifyClassDlg::OnSelchangeClassList() {
   ReplaceAll(m_wndFirstName, record.GetInstructorFirstName());
   ReplaceAll(m_wndTitle, record.GetTitle());
   ReplaceAll(m_wndMeetingTime, record.GetMeetingTime());
-  EnableItem(this, kChangeClassButton, TRUE);
+  EnableItem(this, IDC_CHANGE_CLASS, TRUE);
   GotoDlgCtrl(&m_wndTitle);
 }
 
@@ -185,7 +176,7 @@ void CModifyClassDlg::OnChangeClass() {
   }
   if (static_cast<size_t>(m_nSelectedClass) < m_lines.size())
     std::strncpy(m_lines[static_cast<size_t>(m_nSelectedClass)].text, line, sizeof m_lines[0].text - 1);
-  EnableItem(this, kAllDoneButton, TRUE);
+  EnableItem(this, IDC_ALL_DONE, TRUE);
 }
 
 void CModifyClassDlg::EndTool(int nResult) {
@@ -238,8 +229,8 @@ void CModifyClassDlg::OnCancel() { Finish(FALSE); }
 // ---- Select A Name ----------------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CSelectUserDlg, CDialog)
-  ON_LBN_SELCHANGE(kUserList, OnSelchangeUsers)
-  ON_LBN_DBLCLK(kUserList, OnOK)
+  ON_LBN_SELCHANGE(IDC_USER_LIST, OnSelchangeUsers)
+  ON_LBN_DBLCLK(IDC_USER_LIST, OnOK)
 END_MESSAGE_MAP()
 
 CSelectUserDlg::CSelectUserDlg(CShellFrame* pMainFrame)
@@ -247,11 +238,11 @@ CSelectUserDlg::CSelectUserDlg(CShellFrame* pMainFrame)
 
 void CSelectUserDlg::DoDataExchange(CDataExchange* pDX) {
   CDialog::DoDataExchange(pDX);
-  if (pDX->m_bSaveAndValidate) DDX_LBString(pDX, kUserList, m_strChosen);
+  if (pDX->m_bSaveAndValidate) DDX_LBString(pDX, IDC_USER_LIST, m_strChosen);
 }
 
 BOOL CSelectUserDlg::OnInitDialog() {
-  m_wndUsers.SubclassDlgItem(kUserList, this);
+  m_wndUsers.SubclassDlgItem(IDC_USER_LIST, this);
   CDialog::OnInitDialog();
   m_wndUsers.ResetContent();
   CUserRoster* pUsers = m_pMainFrame->m_pUserRoster;
@@ -305,15 +296,15 @@ CModifyUserDlg::~CModifyUserDlg() { WipeString(m_strPassword); }
 
 void CModifyUserDlg::DoDataExchange(CDataExchange* pDX) {
   CDialog::DoDataExchange(pDX);
-  DDX_Text(pDX, kFirstNameBox, m_strFirstName);
-  DDX_Text(pDX, kLastNameBox, m_strLastName);
-  DDX_Text(pDX, kUserPasswordBox, m_strPassword);
+  DDX_Text(pDX, IDC_FIRST_NAME, m_strFirstName);
+  DDX_Text(pDX, IDC_LAST_NAME, m_strLastName);
+  DDX_Text(pDX, IDC_USER_PASSWORD, m_strPassword);
 }
 
 BOOL CModifyUserDlg::OnInitDialog() {
-  m_wndPassword.SubclassDlgItem(kUserPasswordBox, this);
-  m_wndLastName.SubclassDlgItem(kLastNameBox, this);
-  m_wndFirstName.SubclassDlgItem(kFirstNameBox, this);
+  m_wndPassword.SubclassDlgItem(IDC_USER_PASSWORD, this);
+  m_wndLastName.SubclassDlgItem(IDC_LAST_NAME, this);
+  m_wndFirstName.SubclassDlgItem(IDC_FIRST_NAME, this);
   m_wndFirstName.LimitText(static_cast<int>(USER_FIRST_NAME_WIDTH));
   m_wndLastName.LimitText(static_cast<int>(USER_LAST_NAME_WIDTH));
   m_wndPassword.LimitText(static_cast<int>(USER_PASSWORD_WIDTH));

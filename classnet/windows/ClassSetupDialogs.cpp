@@ -15,14 +15,6 @@
 #include "shell/common/ShellServices.h"
 
 namespace {
-constexpr int kPasswordBox = 1000;
-constexpr int kLastNameBox = 1001;
-constexpr int kFirstNameBox = 1021;
-constexpr int kMeetingTimeBox = 1024;
-constexpr int kTitleBox = 1027;
-constexpr int kClassList = 1089;
-constexpr int kAddClassButton = 1086;
-constexpr int kAllDoneButton = 1090;
 constexpr int kCodeWidth = 8;
 constexpr int kLastNamePart = 5;
 // Titles up to this long are followed by two TABs in the list.
@@ -85,8 +77,8 @@ CUnsavedClassesDlg::CUnsavedClassesDlg(CWnd* pParent) : CUnsavedAnswerDlg(IDD_UN
 // ---- Set Up New Classes ---------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CSetUpClassesDlg, CDialog)
-  ON_BN_CLICKED(kAddClassButton, OnAddClass)
-  ON_BN_CLICKED(kAllDoneButton, OnAllDone)
+  ON_BN_CLICKED(IDC_ADD_CLASS, OnAddClass)
+  ON_BN_CLICKED(IDC_ALL_DONE, OnAllDone)
 END_MESSAGE_MAP()
 
 CSetUpClassesDlg::CSetUpClassesDlg(CShellFrame* pMainFrame)
@@ -96,20 +88,20 @@ CSetUpClassesDlg::~CSetUpClassesDlg() { WipeString(m_strPassword); }
 
 void CSetUpClassesDlg::DoDataExchange(CDataExchange* pDX) {
   CDialog::DoDataExchange(pDX);
-  DDX_Text(pDX, kFirstNameBox, m_strFirstName);
-  DDX_Text(pDX, kLastNameBox, m_strLastName);
-  DDX_Text(pDX, kMeetingTimeBox, m_strMeetingTime);
-  DDX_Text(pDX, kTitleBox, m_strTitle);
-  DDX_Text(pDX, kPasswordBox, m_strPassword);
+  DDX_Text(pDX, IDC_FIRST_NAME, m_strFirstName);
+  DDX_Text(pDX, IDC_LAST_NAME, m_strLastName);
+  DDX_Text(pDX, IDC_CLASS_MEETING_TIME, m_strMeetingTime);
+  DDX_Text(pDX, IDC_CLASS_TITLE, m_strTitle);
+  DDX_Text(pDX, IDC_CLASS_PASSWORD, m_strPassword);
 }
 
 BOOL CSetUpClassesDlg::OnInitDialog() {
-  m_wndPassword.SubclassDlgItem(kPasswordBox, this);
-  m_wndMeetingTime.SubclassDlgItem(kMeetingTimeBox, this);
-  m_wndLastName.SubclassDlgItem(kLastNameBox, this);
-  m_wndFirstName.SubclassDlgItem(kFirstNameBox, this);
-  m_wndTitle.SubclassDlgItem(kTitleBox, this);
-  m_wndClasses.SubclassDlgItem(kClassList, this);
+  m_wndPassword.SubclassDlgItem(IDC_CLASS_PASSWORD, this);
+  m_wndMeetingTime.SubclassDlgItem(IDC_CLASS_MEETING_TIME, this);
+  m_wndLastName.SubclassDlgItem(IDC_LAST_NAME, this);
+  m_wndFirstName.SubclassDlgItem(IDC_FIRST_NAME, this);
+  m_wndTitle.SubclassDlgItem(IDC_CLASS_TITLE, this);
+  m_wndClasses.SubclassDlgItem(IDC_CLASS_LIST, this);
   m_wndFirstName.LimitText(static_cast<int>(CLASS_FIRST_NAME_WIDTH));
   m_wndLastName.LimitText(static_cast<int>(CLASS_LAST_NAME_WIDTH));
   m_wndMeetingTime.LimitText(static_cast<int>(CLASS_TIME_WIDTH));

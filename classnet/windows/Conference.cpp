@@ -18,13 +18,6 @@ const char* const kConferenceNotSentYet =
 
 namespace {
 
-enum : UINT {
-  IDD_CONFERENCE = 378,
-  IDC_CONF_SEND = 1374,
-  IDC_TRANSCRIPT = 1353,
-  IDC_INPUT = 1008,
-  IDC_NEW_MESSAGES = 1375,
-};
 constexpr UINT kPollTimer = 1;
 constexpr UINT kPollMs = 5000;
 // How long a send waits for a busy index before the message is queued.
@@ -43,7 +36,6 @@ constexpr int kLabelRightMargin = 269;
 constexpr int kLabelHeight = 43;
 // The frame never covers the navigator strip.
 constexpr int kLeftLimit = 165;
-constexpr UINT kConferenceHint = 8605;
 constexpr int kConferenceHintIndex = kStatusHints - 1;
 
 }  // namespace
@@ -117,7 +109,7 @@ LRESULT CConfFrm::OnSetMessageString(WPARAM wParam, LPARAM lParam) {
   if (wParam != AFX_IDS_IDLEMESSAGE) return CFrameWnd::OnSetMessageString(wParam, lParam);
   const int id = g_idsStatusHints[kConferenceHintIndex];
   CString hint;
-  AfxLoadString(id != 0 ? static_cast<UINT>(id) : kConferenceHint, hint);
+  AfxLoadString(id != 0 ? static_cast<UINT>(id) : IDS_HINT_CONFERENCE, hint);
   return CFrameWnd::OnSetMessageString(0, reinterpret_cast<LPARAM>(static_cast<LPCTSTR>(hint)));
 }
 
@@ -150,10 +142,10 @@ CConfDoc* CConference::GetDocument() const { return static_cast<CConfDoc*>(m_pDo
 
 void CConference::DoDataExchange(CDataExchange* pDX) {
   CBitForm::DoDataExchange(pDX);
-  DDX_Control(pDX, IDC_TRANSCRIPT, m_editTranscript);
-  DDX_Control(pDX, IDC_INPUT, m_editInput);
-  DDX_Text(pDX, IDC_INPUT, m_strInput);
-  DDX_Text(pDX, IDC_TRANSCRIPT, m_strTranscript);
+  DDX_Control(pDX, IDC_CONF_TRANSCRIPT, m_editTranscript);
+  DDX_Control(pDX, IDC_CONF_INPUT, m_editInput);
+  DDX_Text(pDX, IDC_CONF_INPUT, m_strInput);
+  DDX_Text(pDX, IDC_CONF_TRANSCRIPT, m_strTranscript);
 }
 
 BOOL CConference::OpenConferenceStore() {
@@ -183,7 +175,7 @@ void CConference::OnInitialUpdate() {
   CreateTextFont(m_fontLabel, this, 10);
   m_editTranscript.SetFont(&m_fontPane);
   m_editInput.SetFont(&m_fontPane);
-  CWnd* pLabel = GetDlgItem(IDC_NEW_MESSAGES);
+  CWnd* pLabel = GetDlgItem(IDC_CONF_NEW_MESSAGES);
   if (pLabel != nullptr) pLabel->SetFont(&m_fontLabel);
 
   RECT rc{};
@@ -238,7 +230,7 @@ void CConference::ReadNewMessages() {
   const int count = pDoc->m_store.GetCount();
   const int first = static_cast<int>(m_editTranscript.SendMessage(EM_GETFIRSTVISIBLELINE));
   const int lines = m_editTranscript.GetLineCount();
-  CWnd* pLabel = GetDlgItem(IDC_NEW_MESSAGES);
+  CWnd* pLabel = GetDlgItem(IDC_CONF_NEW_MESSAGES);
   if (lines - kReadingBackLines > first) {
     // The user is reading back: nothing is added until the end is in view.
     if (pLabel != nullptr) pLabel->ShowWindow(LiveRecordsWaiting(count) ? SW_SHOW : SW_HIDE);

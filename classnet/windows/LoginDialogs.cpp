@@ -8,15 +8,6 @@
 #include "resources/resource.h"
 
 namespace {
-constexpr int kFirstNameBox = 1019;
-constexpr int kLastNameBox = 1016;
-constexpr int kPasswordBox = 1119;
-constexpr int kRegisterButton = 4;
-constexpr int kListNamesButton = 1017;
-constexpr int kNamesList = 1077;
-constexpr int kVerifyBox = 1020;
-constexpr int kNewPasswordBox = 1029;
-constexpr int kConfirmationBox = 1030;
 constexpr int kFirstNameWidth = 10;
 constexpr int kLastNameWidth = 20;
 constexpr int kPasswordWidth = 8;
@@ -35,26 +26,26 @@ void ReplaceAll(CEdit& box, const CString& text) {
 // ---- Login -------------------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CLoginDlg, CDialog)
-  ON_BN_CLICKED(kRegisterButton, OnRegister)
-  ON_BN_CLICKED(kListNamesButton, OnListNames)
+  ON_BN_CLICKED(IDC_LOGIN_REGISTER, OnRegister)
+  ON_BN_CLICKED(IDC_LOGIN_LIST_NAMES, OnListNames)
 END_MESSAGE_MAP()
 
 CLoginDlg::CLoginDlg(CLoginView* pView) : CDialog(IDD_LOGIN, pView), m_pLoginView(pView) {}
 
 void CLoginDlg::DoDataExchange(CDataExchange* pDX) {
   CDialog::DoDataExchange(pDX);
-  DDX_Text(pDX, kFirstNameBox, m_strFirstName);
-  DDX_Text(pDX, kLastNameBox, m_strLastName);
-  DDX_Text(pDX, kPasswordBox, m_strPassword);
+  DDX_Text(pDX, IDC_LOGIN_FIRST_NAME, m_strFirstName);
+  DDX_Text(pDX, IDC_LOGIN_LAST_NAME, m_strLastName);
+  DDX_Text(pDX, IDC_LOGIN_PASSWORD, m_strPassword);
 }
 
 BOOL CLoginDlg::OnInitDialog() {
-  m_wndPassword.SubclassDlgItem(kPasswordBox, this);
-  m_wndLastName.SubclassDlgItem(kLastNameBox, this);
-  m_wndFirstName.SubclassDlgItem(kFirstNameBox, this);
-  LimitBox(this, kFirstNameBox, kFirstNameWidth);
-  LimitBox(this, kLastNameBox, kLastNameWidth);
-  LimitBox(this, kPasswordBox, kPasswordWidth);
+  m_wndPassword.SubclassDlgItem(IDC_LOGIN_PASSWORD, this);
+  m_wndLastName.SubclassDlgItem(IDC_LOGIN_LAST_NAME, this);
+  m_wndFirstName.SubclassDlgItem(IDC_LOGIN_FIRST_NAME, this);
+  LimitBox(this, IDC_LOGIN_FIRST_NAME, kFirstNameWidth);
+  LimitBox(this, IDC_LOGIN_LAST_NAME, kLastNameWidth);
+  LimitBox(this, IDC_LOGIN_PASSWORD, kPasswordWidth);
   CDialog::OnInitDialog();
   CenterWindow();
   // After a wrong password the box to fix is the password box. The move is
@@ -137,8 +128,8 @@ void CLoginDlg::OnListNames() {
 // ---- Student Names -----------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CStudentNamesDlg, CDialog)
-  ON_LBN_SELCHANGE(kNamesList, OnSelchangeNames)
-  ON_LBN_DBLCLK(kNamesList, OnOK)
+  ON_LBN_SELCHANGE(IDC_STUDENT_NAMES_LIST, OnSelchangeNames)
+  ON_LBN_DBLCLK(IDC_STUDENT_NAMES_LIST, OnOK)
 END_MESSAGE_MAP()
 
 CStudentNamesDlg::CStudentNamesDlg(CLoginDlg* pLoginDlg)
@@ -146,11 +137,11 @@ CStudentNamesDlg::CStudentNamesDlg(CLoginDlg* pLoginDlg)
 
 void CStudentNamesDlg::DoDataExchange(CDataExchange* pDX) {
   CDialog::DoDataExchange(pDX);
-  DDX_LBString(pDX, kNamesList, m_strChosen);
+  DDX_LBString(pDX, IDC_STUDENT_NAMES_LIST, m_strChosen);
 }
 
 BOOL CStudentNamesDlg::OnInitDialog() {
-  m_wndNames.SubclassDlgItem(kNamesList, this);
+  m_wndNames.SubclassDlgItem(IDC_STUDENT_NAMES_LIST, this);
   CDialog::OnInitDialog();
   m_pLoginView = m_pLoginDlg->m_pLoginView;
   m_wndNames.ResetContent();
@@ -185,11 +176,11 @@ CPasswordVerifyDlg::CPasswordVerifyDlg(CLoginView* pView) : CDialog(IDD_PASSWORD
 
 void CPasswordVerifyDlg::DoDataExchange(CDataExchange* pDX) {
   CDialog::DoDataExchange(pDX);
-  DDX_Text(pDX, kVerifyBox, m_strPassword);
+  DDX_Text(pDX, IDC_VERIFY_PASSWORD, m_strPassword);
 }
 
 BOOL CPasswordVerifyDlg::OnInitDialog() {
-  LimitBox(this, kVerifyBox, kPasswordWidth);
+  LimitBox(this, IDC_VERIFY_PASSWORD, kPasswordWidth);
   return CDialog::OnInitDialog();
 }
 
@@ -217,13 +208,13 @@ CPasswordMismatchDlg::CPasswordMismatchDlg(CLoginView* pView)
 
 void CPasswordMismatchDlg::DoDataExchange(CDataExchange* pDX) {
   CDialog::DoDataExchange(pDX);
-  DDX_Text(pDX, kNewPasswordBox, m_strNewPassword);
-  DDX_Text(pDX, kConfirmationBox, m_strConfirmation);
+  DDX_Text(pDX, IDC_NEW_PASSWORD, m_strNewPassword);
+  DDX_Text(pDX, IDC_CONFIRM_PASSWORD, m_strConfirmation);
 }
 
 BOOL CPasswordMismatchDlg::OnInitDialog() {
-  LimitBox(this, kNewPasswordBox, kPasswordWidth);
-  LimitBox(this, kConfirmationBox, kPasswordWidth);
+  LimitBox(this, IDC_NEW_PASSWORD, kPasswordWidth);
+  LimitBox(this, IDC_CONFIRM_PASSWORD, kPasswordWidth);
   return CDialog::OnInitDialog();
 }
 

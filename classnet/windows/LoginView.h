@@ -15,6 +15,7 @@
 #pragma once
 
 #include "platform/afx/afxwin.h"
+#include "resources/resource.h"
 #include "shell/common/BitForm.h"
 
 class CUserRoster;
@@ -42,9 +43,6 @@ enum LoginState : short {
   LOGIN_SELECT_CLASS = 8,
   LOGIN_END = 10,
 };
-
-// The login picture.
-constexpr UINT IDB_LOGIN_PICTURE = 372;
 
 class CLoginView : public CBitForm {
   DECLARE_DYNCREATE(CLoginView)

@@ -15,14 +15,6 @@
 
 namespace {
 
-enum : UINT {
-  IDD_MAIL_LIST = 376,
-  IDC_MAIL_SEND = 1059,
-  IDC_MAIL_READ = 1060,
-  IDC_MAIL_DELETE = 1061,
-  IDC_MAIL_HEADER = 1352,
-  IDC_MAIL_LIST = 1087,
-};
 constexpr UINT kRefreshTimer = 1;
 constexpr UINT kRefreshMs = 30000;
 // How long a send waits for a busy index before the message is queued.

@@ -11,30 +11,16 @@
 
 namespace {
 
-enum : UINT {
-  IDD_MAIL_READ = 403,
-  IDC_TO_LABEL = 1361,
-  IDC_FROM_LABEL = 1369,
-  IDC_SUBJECT_LABEL = 1362,
-  IDC_DATE_LABEL = 1371,
-  IDC_TO = 1368,
-  IDC_FROM = 1370,
-  IDC_SUBJECT = 1372,
-  IDC_DATE = 1373,
-  IDC_REPLY = 1366,
-  IDC_RETURN = 1365,
-  IDC_BODY = 1367,
-};
 constexpr int kBodyTop = 120;
 
 struct Place {
   UINT nID;
   int x, y;
 };
-constexpr Place kPlaces[] = {{IDC_TO_LABEL, 15, 8},  {IDC_FROM_LABEL, 15, 36}, {IDC_SUBJECT_LABEL, 15, 64},
-                             {IDC_DATE_LABEL, 15, 92}, {IDC_TO, 65, 8},        {IDC_FROM, 65, 36},
-                             {IDC_SUBJECT, 65, 64},   {IDC_DATE, 65, 92},      {IDC_REPLY, 340, 8},
-                             {IDC_RETURN, 340, 40}};
+constexpr Place kPlaces[] = {{IDC_READ_TO_LABEL, 15, 8},  {IDC_READ_FROM_LABEL, 15, 36}, {IDC_READ_SUBJECT_LABEL, 15, 64},
+                             {IDC_READ_DATE_LABEL, 15, 92}, {IDC_READ_TO, 65, 8},        {IDC_READ_FROM, 65, 36},
+                             {IDC_READ_SUBJECT, 65, 64},   {IDC_READ_DATE, 65, 92},      {IDC_READ_REPLY, 340, 8},
+                             {IDC_READ_RETURN, 340, 40}};
 
 // Printing: the left margin and first line, device units.
 constexpr int kPrintMargin = 100;
@@ -51,8 +37,8 @@ void WriteText(CArchive& ar, const CString& text) {
 IMPLEMENT_DYNCREATE(CMailRead, CFormView)
 
 BEGIN_MESSAGE_MAP(CMailRead, CFormView)
-  ON_BN_CLICKED(IDC_RETURN, OnReturnToList)
-  ON_BN_CLICKED(IDC_REPLY, OnReply)
+  ON_BN_CLICKED(IDC_READ_RETURN, OnReturnToList)
+  ON_BN_CLICKED(IDC_READ_REPLY, OnReply)
   ON_COMMAND(ID_MESSAGE_REPLY, OnReply)
   ON_WM_CTLCOLOR()
   ON_FOCUS_EDIT_COMMAND(ID_EDIT_COPY, Copy)
@@ -83,7 +69,7 @@ void CMailRead::OnInitialUpdate() {
   CFrameWnd* pFrame = GetParentFrame();
   if (pDoc != nullptr && pFrame != nullptr) PlaceFrameAt(pFrame, pDoc->m_rcNextFrame);
   CreateTextFont(m_fontBody, this, 12);
-  CWnd* pBody = GetDlgItem(IDC_BODY);
+  CWnd* pBody = GetDlgItem(IDC_READ_BODY);
   if (pBody != nullptr) pBody->SetFont(&m_fontBody);
   for (const Place& place : kPlaces) {
     if (CWnd* pControl = GetDlgItem(place.nID))
@@ -103,7 +89,7 @@ void CMailRead::OnInitialUpdate() {
   if (m_bHasMessage) m_header = pDoc->m_headers[static_cast<size_t>(pDoc->m_nReadIndex)];
   if (!MayShowMessage()) {
     m_bHasMessage = FALSE;
-    for (UINT nID : {IDC_TO, IDC_FROM, IDC_SUBJECT, IDC_DATE}) SetDlgItemText(nID, "");
+    for (UINT nID : {IDC_READ_TO, IDC_READ_FROM, IDC_READ_SUBJECT, IDC_READ_DATE}) SetDlgItemText(nID, "");
     if (pFrame != nullptr) pFrame->PostMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
     return;
   }
@@ -115,10 +101,10 @@ void CMailRead::OnInitialUpdate() {
     pDoc->m_store.ReadBody(m_header.GetRecordNumber(), text);
   pDoc->m_strReadText.clear();
   pDoc->m_nReadTextRecord = 0;
-  SetDlgItemText(IDC_TO, PersonName(m_header.GetToFirst(), m_header.GetToLast()));
-  SetDlgItemText(IDC_SUBJECT, m_header.GetSubject());
-  SetDlgItemText(IDC_FROM, PersonName(m_header.GetFromFirst(), m_header.GetFromLast()));
-  SetDlgItemText(IDC_DATE, FormatMessageDate(*m_header.GetTime()));
+  SetDlgItemText(IDC_READ_TO, PersonName(m_header.GetToFirst(), m_header.GetToLast()));
+  SetDlgItemText(IDC_READ_SUBJECT, m_header.GetSubject());
+  SetDlgItemText(IDC_READ_FROM, PersonName(m_header.GetFromFirst(), m_header.GetFromLast()));
+  SetDlgItemText(IDC_READ_DATE, FormatMessageDate(*m_header.GetTime()));
   if (pBody != nullptr) {
     pBody->SetWindowText(MessageTextForDisplay(text));
     pBody->SendMessage(EM_SETREADONLY, TRUE, 0);
@@ -138,13 +124,13 @@ void CMailRead::OnReply() {
   }
   pDoc->m_bReply = TRUE;
   if (CFrameWnd* pFrame = GetParentFrame()) pDoc->m_rcNextFrame = RectBelowMainClientTop(pFrame, FALSE);
-  GetDlgItemText(IDC_BODY, pDoc->m_strReplyBody);
+  GetDlgItemText(IDC_READ_BODY, pDoc->m_strReplyBody);
   // The reply goes back to the message's sender.
   CString to = m_header.GetFromFirst();
   if (!to.IsEmpty()) to += " ";
   to += m_header.GetFromLast();
   pDoc->m_strReplyTo = to;
-  GetDlgItemText(IDC_SUBJECT, pDoc->m_strReplySubject);
+  GetDlgItemText(IDC_READ_SUBJECT, pDoc->m_strReplySubject);
   pDoc->m_bReplyPrivate = m_header.IsPrivate();
   pDoc->OpenSendView();
 }
@@ -160,11 +146,11 @@ void CMailRead::OnFileSaveCopy() {
 void CMailRead::WriteMessageText(CArchive& ar) {
   if (!ar.IsStoring() || !MayShowMessage()) return;
   CString to, from, subject, date, text;
-  GetDlgItemText(IDC_TO, to);
-  GetDlgItemText(IDC_FROM, from);
-  GetDlgItemText(IDC_SUBJECT, subject);
-  GetDlgItemText(IDC_DATE, date);
-  GetDlgItemText(IDC_BODY, text);
+  GetDlgItemText(IDC_READ_TO, to);
+  GetDlgItemText(IDC_READ_FROM, from);
+  GetDlgItemText(IDC_READ_SUBJECT, subject);
+  GetDlgItemText(IDC_READ_DATE, date);
+  GetDlgItemText(IDC_READ_BODY, text);
   WriteText(ar, "To : " + to + "\r\n");
   WriteText(ar, "From : " + from + "\r\n");
   WriteText(ar, "Subject : " + subject + "\r\n");
@@ -173,14 +159,14 @@ void CMailRead::WriteMessageText(CArchive& ar) {
 }
 
 void CMailRead::OnUpdateFilePrint(CCmdUI* pCmdUI) {
-  CWnd* pBody = GetDlgItem(IDC_BODY);
+  CWnd* pBody = GetDlgItem(IDC_READ_BODY);
   pCmdUI->Enable(pBody != nullptr && pBody->SendMessage(EM_GETLINECOUNT) > 0);
 }
 
 void CMailRead::OnUpdateDisabled(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
 
 void CMailRead::OnFilePrint() {
-  CWnd* pBody = GetDlgItem(IDC_BODY);
+  CWnd* pBody = GetDlgItem(IDC_READ_BODY);
   if (pBody == nullptr) return;
   if (!MayShowMessage()) {
     RefusalBeep();
@@ -193,10 +179,10 @@ void CMailRead::OnFilePrint() {
   CDC dc;
   dc.Attach(hPrinter);
   CString to, from, subject, date;
-  GetDlgItemText(IDC_TO, to);
-  GetDlgItemText(IDC_FROM, from);
-  GetDlgItemText(IDC_SUBJECT, subject);
-  GetDlgItemText(IDC_DATE, date);
+  GetDlgItemText(IDC_READ_TO, to);
+  GetDlgItemText(IDC_READ_FROM, from);
+  GetDlgItemText(IDC_READ_SUBJECT, subject);
+  GetDlgItemText(IDC_READ_DATE, date);
   const CString docName = "Mail Print: " + subject;
   DOCINFOA info{};
   info.cbSize = sizeof info;

@@ -18,17 +18,6 @@ const char* const kMailNotSentYet =
 
 namespace {
 
-enum : UINT {
-  IDD_MAIL_SEND = 402,
-  IDC_TO_LABEL = 1361,
-  IDC_SUBJECT_LABEL = 1362,
-  IDC_TO = 1008,
-  IDC_SUBJECT = 1010,
-  IDC_PRIVATE = 1383,
-  IDC_SEND = 1363,
-  IDC_CANCEL = 1364,
-  IDC_BODY = 1360,
-};
 constexpr int kToLimit = 25;
 constexpr int kSubjectLimit = 50;
 constexpr int kBodyTop = 90;
@@ -37,8 +26,8 @@ struct Place {
   UINT nID;
   int x, y;
 };
-constexpr Place kPlaces[] = {{IDC_TO_LABEL, 5, 8},   {IDC_SUBJECT_LABEL, 5, 40}, {IDC_TO, 60, 8}, {IDC_SUBJECT, 60, 40},
-                             {IDC_PRIVATE, 60, 65}, {IDC_SEND, 320, 8},         {IDC_CANCEL, 320, 40}};
+constexpr Place kPlaces[] = {{IDC_SEND_TO_LABEL, 5, 8},   {IDC_SEND_SUBJECT_LABEL, 5, 40}, {IDC_SEND_TO, 60, 8}, {IDC_SEND_SUBJECT, 60, 40},
+                             {IDC_SEND_PRIVATE, 60, 65}, {IDC_SEND_BUTTON, 320, 8},         {IDC_SEND_CANCEL, 320, 40}};
 
 void Inform(LPCSTR text) { ClassNetMessage(text, MB_OK | MB_ICONINFORMATION); }
 
@@ -47,8 +36,8 @@ void Inform(LPCSTR text) { ClassNetMessage(text, MB_OK | MB_ICONINFORMATION); }
 IMPLEMENT_DYNCREATE(CMailSend, CFormView)
 
 BEGIN_MESSAGE_MAP(CMailSend, CFormView)
-  ON_BN_CLICKED(IDC_SEND, OnSend)
-  ON_BN_CLICKED(IDC_CANCEL, OnCancel)
+  ON_BN_CLICKED(IDC_SEND_BUTTON, OnSend)
+  ON_BN_CLICKED(IDC_SEND_CANCEL, OnCancel)
   ON_COMMAND(ID_MESSAGE_SEND, OnSend)
   ON_WM_CTLCOLOR()
   ON_FOCUS_EDIT_COMMAND(ID_EDIT_COPY, Copy)
@@ -73,9 +62,9 @@ CMailDoc* CMailSend::GetDocument() const { return static_cast<CMailDoc*>(m_pDocu
 
 void CMailSend::DoDataExchange(CDataExchange* pDX) {
   CFormView::DoDataExchange(pDX);
-  DDX_Control(pDX, IDC_BODY, m_editBody);
+  DDX_Control(pDX, IDC_SEND_BODY, m_editBody);
   int checked = m_bPrivate ? 1 : 0;
-  DDX_Check(pDX, IDC_PRIVATE, checked);
+  DDX_Check(pDX, IDC_SEND_PRIVATE, checked);
   m_bPrivate = checked != 0;
 }
 
@@ -91,8 +80,8 @@ void CMailSend::OnInitialUpdate() {
     if (CWnd* pControl = GetDlgItem(place.nID))
       pControl->SetWindowPos(nullptr, place.x, place.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  ::SendDlgItemMessageA(m_hWnd, IDC_TO, EM_LIMITTEXT, kToLimit, 0);
-  ::SendDlgItemMessageA(m_hWnd, IDC_SUBJECT, EM_LIMITTEXT, kSubjectLimit, 0);
+  ::SendDlgItemMessageA(m_hWnd, IDC_SEND_TO, EM_LIMITTEXT, kToLimit, 0);
+  ::SendDlgItemMessageA(m_hWnd, IDC_SEND_SUBJECT, EM_LIMITTEXT, kSubjectLimit, 0);
   // The text takes the rest of the window (its bottom stays inside it).
   RECT rc{};
   GetClientRect(&rc);
@@ -103,20 +92,20 @@ void CMailSend::OnInitialUpdate() {
     FillReply();
     pDoc->m_bReply = FALSE;
   } else {
-    SetDlgItemText(IDC_TO, kEveryoneName);
+    SetDlgItemText(IDC_SEND_TO, kEveryoneName);
   }
 }
 
 void CMailSend::FillReply() {
   CMailDoc* pDoc = GetDocument();
   if (pDoc == nullptr) return;
-  SetDlgItemText(IDC_TO, pDoc->m_strReplyTo);
+  SetDlgItemText(IDC_SEND_TO, pDoc->m_strReplyTo);
   CString subject, text;
   BuildReply(pDoc->m_strReplySubject, pDoc->m_strReplyBody, subject, text);
-  SetDlgItemText(IDC_SUBJECT, subject);
+  SetDlgItemText(IDC_SEND_SUBJECT, subject);
   // A reply quotes its message: to a private message it starts private, so
   // the quoted text does not go to the whole class unless the user says so.
-  CheckDlgButton(IDC_PRIVATE, pDoc->m_bReplyPrivate ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(IDC_SEND_PRIVATE, pDoc->m_bReplyPrivate ? BST_CHECKED : BST_UNCHECKED);
   m_editBody.SetWindowText(text);
   m_editBody.SetFocus();
 }
@@ -126,8 +115,8 @@ void CMailSend::OnSend() {
   CShellFrame* pMain = GetShellFrame();
   if (pDoc == nullptr || pMain == nullptr) return;
   CString to, subject, text;
-  GetDlgItemText(IDC_TO, to);
-  GetDlgItemText(IDC_SUBJECT, subject);
+  GetDlgItemText(IDC_SEND_TO, to);
+  GetDlgItemText(IDC_SEND_SUBJECT, subject);
   m_editBody.GetWindowText(text);
   to.TrimLeft();
   to.TrimRight();
@@ -148,7 +137,7 @@ void CMailSend::OnSend() {
   }
   CString toFirst, toLast;
   SplitRecipient(to, toFirst, toLast);
-  m_bPrivate = IsDlgButtonChecked(IDC_PRIVATE) == BST_CHECKED;
+  m_bPrivate = IsDlgButtonChecked(IDC_SEND_PRIVATE) == BST_CHECKED;
   const std::time_t now = std::time(nullptr);
   struct tm local {};
   localtime_r(&now, &local);

@@ -227,7 +227,7 @@ class AllStagesWalkTest : public LessonTest, public ::testing::WithParamInterfac
       char text[512] = {};
       ::GetDlgItemTextA(dlg, IDOK, text, sizeof text);
       verdict = text;
-      ::GetDlgItemTextA(dlg, 1094, text, sizeof text);
+      ::GetDlgItemTextA(dlg, IDC_FEEDBACK_TEXT, text, sizeof text);
       explanation = text;
     });
     scripting.ExpectDialog(dialog);
@@ -313,7 +313,7 @@ class AllStagesWalkTest : public LessonTest, public ::testing::WithParamInterfac
     {
       auto* pLeft = dynamic_cast<CMediaLeft*>(pFrame->m_wndColumns.GetPane(0, 0));
       ASSERT_NE(pLeft, nullptr);
-      CWnd* pNotes = pLeft->GetDlgItem(1351);
+      CWnd* pNotes = pLeft->GetDlgItem(IDC_MEDIA_NOTES);
       ASSERT_NE(pNotes, nullptr);
       fx.Click(pNotes->m_hWnd, POINT{20, 10});
       fx.TypeText("A topic worth writing about");
@@ -323,7 +323,7 @@ class AllStagesWalkTest : public LessonTest, public ::testing::WithParamInterfac
       auto* pLeft = dynamic_cast<CMediaLeft*>(pFrame->m_wndColumns.GetPane(0, 0));
       ASSERT_NE(pLeft, nullptr);
       fx.AdvanceApp(600);
-      fx.Click(pLeft->GetDlgItem(1150 + nKind)->m_hWnd, POINT{8, 8});
+      fx.Click(pLeft->GetDlgItem(IDC_MEDIA_FIRST_KIND + nKind)->m_hWnd, POINT{8, 8});
       fx.RunApp();
     };
     auto open = [&](UINT nID) {

@@ -17,6 +17,7 @@
 #include "lessons/TryView.h"
 #include "lessons/tests/LessonTestSupport.h"
 #include "platform/testing/Scripting.h"
+#include "resources/resource.h"
 #include "shell/common/AssignmentContext.h"
 #include "shell/app/ClassroomApp.h"
 #include "shell/tests/BmpFiles.h"
@@ -79,12 +80,12 @@ class CourseWalkTest : public LessonTest, public ::testing::WithParamInterface<i
     Scripting scripting(fx);
     std::string result;
     Scripting::Dialog dialog;
-    dialog.templateId = 245;
+    dialog.templateId = IDD_FEEDBACK;
     dialog.steps.push_back([&](HWND dlg) {
       char text[64] = {};
       ::GetDlgItemTextA(dlg, IDOK, text, sizeof text);
       result = text;
-      HWND note = ::GetDlgItem(dlg, 1094);
+      HWND note = ::GetDlgItem(dlg, IDC_FEEDBACK_TEXT);
       char buf[1024] = {};
       ::GetWindowTextA(note, buf, sizeof buf);
       CString explanation(buf);

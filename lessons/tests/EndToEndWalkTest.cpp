@@ -185,10 +185,10 @@ TEST_F(EndToEndWalkTest, TheFirsthandBiographyFromHelloToTurnInAndTheTeacherRead
 
   // Go to Assignments, then the firsthand biography: the navigator greets
   // with the Hello movie.
-  Press(ActiveView()->GetDlgItem(1083)->m_hWnd);
+  Press(ActiveView()->GetDlgItem(IDC_GO_ASSIGNMENTS)->m_hWnd);
   ASSERT_TRUE(Shows(RUNTIME_CLASS(CPickAss)));
   Shot("assignments");
-  Press(ActiveView()->GetDlgItem(1106)->m_hWnd, CPoint(30, 10));
+  Press(ActiveView()->GetDlgItem(IDC_PICK_FIRST_BIOGRAPHY)->m_hWnd, CPoint(30, 10));
   ASSERT_EQ(app->m_nCurrentAssignment, 1);
   ASSERT_NE(g_pWriteAss, nullptr);
   ASSERT_EQ(g_nStage, 1);
@@ -214,7 +214,7 @@ TEST_F(EndToEndWalkTest, TheFirsthandBiographyFromHelloToTurnInAndTheTeacherRead
       Scripting scripting(fx);
       std::string result;
       Scripting::Dialog feedback;
-      feedback.templateId = 245;
+      feedback.templateId = IDD_FEEDBACK;
       feedback.steps.push_back([&](HWND dlg) {
         char text[64] = {};
         ::GetDlgItemTextA(dlg, IDOK, text, sizeof text);
@@ -254,7 +254,7 @@ TEST_F(EndToEndWalkTest, TheFirsthandBiographyFromHelloToTurnInAndTheTeacherRead
   ASSERT_NE(pMedia, nullptr);
   auto* pLeft = dynamic_cast<CMediaLeft*>(pMedia->m_wndColumns.GetPane(0, 0));
   ASSERT_NE(pLeft, nullptr);
-  CWnd* pNotes = pLeft->GetDlgItem(1351);
+  CWnd* pNotes = pLeft->GetDlgItem(IDC_MEDIA_NOTES);
   ASSERT_NE(pNotes, nullptr);
   Press(pNotes->m_hWnd, CPoint(20, 10));
   const std::string notes = "My grandmother Rosa";
@@ -280,9 +280,9 @@ TEST_F(EndToEndWalkTest, TheFirsthandBiographyFromHelloToTurnInAndTheTeacherRead
   // The first box clicked, each next one reached with Tab (the form
   // scrolls it into view).
   std::vector<std::string> boxes(7);
-  fx.Click(pForm->GetDlgItem(1089)->m_hWnd, CPoint(5, 5));
+  fx.Click(pForm->GetDlgItem(IDC_ORG_FIRST_FIELD)->m_hWnd, CPoint(5, 5));
   for (int i = 0; i < 7; ++i) {
-    CWnd* pField = pForm->GetDlgItem(1089 + i);
+    CWnd* pField = pForm->GetDlgItem(IDC_ORG_FIRST_FIELD + i);
     ASSERT_NE(pField, nullptr);
     if (!pField->IsWindowVisible()) continue;
     if (i > 0) fx.PressKey(VK_TAB);

@@ -196,10 +196,10 @@ TEST_F(GuidelinesWalkTest, RevisingStepsThroughEveryGuidelineAndSavesTheEditedDr
     std::string text;
     CRect rcDialog;
     Scripting::Dialog dialog;
-    dialog.templateId = 138;
+    dialog.templateId = IDD_EXPLANATION;
     dialog.steps.push_back([&](HWND dlg) {
       char buf[1024] = {};
-      ::GetDlgItemTextA(dlg, 1020, buf, sizeof buf);
+      ::GetDlgItemTextA(dlg, IDC_EXPLANATION_TEXT, buf, sizeof buf);
       text = buf;
       ::GetWindowRect(dlg, &rcDialog);
       fx.SavePicture(dlg, "lessons-pictures/revising-explanation.png");
@@ -243,7 +243,7 @@ TEST_F(GuidelinesWalkTest, RevisingStepsThroughEveryGuidelineAndSavesTheEditedDr
     Select(pane, 0, 0);
     Scripting::Dialog paragraph;
     paragraph.templateId = IDD_PARAGRAPH_FORMAT;
-    paragraph.steps = {[](HWND dlg) { ::SendMessageA(::GetDlgItem(dlg, 1339), BM_CLICK, 0, 0); }};
+    paragraph.steps = {[](HWND dlg) { ::SendMessageA(::GetDlgItem(dlg, IDC_PARA_CENTER), BM_CLICK, 0, 0); }};
     scripting.ExpectDialog(paragraph);
     Command(ID_PARAGRAPH_FORMAT);
     EXPECT_EQ(CRichText::GetJustification(pane.m_hWnd), 1);
@@ -277,7 +277,7 @@ TEST_F(GuidelinesWalkTest, RevisingStepsThroughEveryGuidelineAndSavesTheEditedDr
   {
     Scripting scripting(fx);
     Scripting::Dialog start;
-    start.templateId = 404;
+    start.templateId = IDD_PEER_EDIT_START;
     start.steps = {[&](HWND) { bPeerAsked = true; }};
     start.button = IDCANCEL;
     scripting.ExpectDialog(start);
@@ -371,11 +371,11 @@ TEST_F(GuidelinesWalkTest, ProofreadingOpensTheHandbookAndChecksTheSpelling) {
     dialog.stepMs = 40;
     dialog.steps.push_back([&](HWND dlg) {
       char word[128] = {};
-      ::GetDlgItemTextA(dlg, 1344, word, sizeof word);
+      ::GetDlgItemTextA(dlg, IDC_SPELL_UNKNOWN_WORD, word, sizeof word);
       unknown = word;
       fx.SavePicture(Main()->GetSafeHwnd(), "lessons-pictures/proofreading-spelling.png");
       fx.SavePicture(dlg, "lessons-pictures/proofreading-spelling-dialog.png");
-      HWND button = ::GetDlgItem(dlg, 1347);
+      HWND button = ::GetDlgItem(dlg, IDC_SPELL_REPLACE);
       RECT rc;
       ::GetClientRect(button, &rc);
       Scripting::Click(button, {rc.right / 2, rc.bottom / 2});
@@ -429,7 +429,7 @@ TEST_F(GuidelinesWalkTest, TheUnknownWordIsHighlightedOverItsTextWhileTheSpellCh
     dialog.button = IDCANCEL;
     dialog.steps.push_back([&](HWND dlg) {
       char word[128] = {};
-      ::GetDlgItemTextA(dlg, 1344, word, sizeof word);
+      ::GetDlgItemTextA(dlg, IDC_SPELL_UNKNOWN_WORD, word, sizeof word);
       unknown = word;
       RECT rc;
       ::GetClientRect(pane, &rc);

@@ -77,7 +77,7 @@ TEST_F(NavigatorLessonsWalkTest, NextFromHelloToTheRevisingGuideOnTheFirstAssign
       Scripting scripting(fx);
       std::string okCaption;
       Scripting::Dialog dialog;
-      dialog.templateId = 245;
+      dialog.templateId = IDD_FEEDBACK;
       dialog.steps.push_back([&](HWND dlg) {
         char text[64] = {};
         ::GetDlgItemTextA(dlg, IDOK, text, sizeof text);

@@ -9,6 +9,7 @@
 #include "lessons/Organiser.h"
 #include "lessons/tests/LessonTestSupport.h"
 #include "platform/testing/Scripting.h"
+#include "resources/resource.h"
 #include "shell/common/AssignmentContext.h"
 #include "shell/app/ClassroomApp.h"
 #include "shell/tests/BmpFiles.h"
@@ -72,7 +73,7 @@ TEST_F(OrganiserWalkTest, TypeCloseAndReopen) {
 
   pForm = Open();
   ASSERT_NE(pForm, nullptr);
-  Type(pForm, 1090, "Tall, with a red scarf");
+  Type(pForm, IDC_ORG_FIRST_FIELD + 1, "Tall, with a red scarf");
   Picture("organiser");
   Close();
   EXPECT_EQ(ReadFile(OrgPath()), Golden("Tall, with a red scarf"));
@@ -82,7 +83,7 @@ TEST_F(OrganiserWalkTest, TypeCloseAndReopen) {
   pForm = Open();
   ASSERT_NE(pForm, nullptr);
   CString text;
-  pForm->GetDlgItem(1090)->GetWindowText(text);
+  pForm->GetDlgItem(IDC_ORG_FIRST_FIELD + 1)->GetWindowText(text);
   EXPECT_EQ(std::string(text), "Tall, with a red scarf");
   ::CreateDirectoryA(SafeSaveTempPath(OrgPath()), nullptr);
   const size_t boxes = fx.ShownBoxes().size();
@@ -100,7 +101,7 @@ TEST_F(OrganiserWalkTest, TypingGoesToTheFirstBoxAndTheScrollBarReachesTheLast) 
   Prepare();
   COrgEd* pForm = Open();
   ASSERT_NE(pForm, nullptr);
-  CWnd* pFirst = pForm->GetDlgItem(1089);
+  CWnd* pFirst = pForm->GetDlgItem(IDC_ORG_FIRST_FIELD);
   EXPECT_EQ(::GetFocus(), pFirst->GetSafeHwnd());
   fx.TypeText("Aunt Rosa");
   CString text;
@@ -120,7 +121,7 @@ TEST_F(OrganiserWalkTest, TypingGoesToTheFirstBoxAndTheScrollBarReachesTheLast) 
   Picture("organiser-scroll-bar");
 
   // The last box of the firsthand biography, below the form's bottom.
-  CWnd* pLast = pForm->GetDlgItem(1094);
+  CWnd* pLast = pForm->GetDlgItem(IDC_ORG_FIRST_FIELD + 5);
   auto lastInSight = [&] {
     CRect rcForm, rcLast;
     pForm->GetClientRect(&rcForm);
@@ -151,7 +152,7 @@ TEST_F(OrganiserWalkTest, ExitingWithTheOrganiserOpenSavesIt) {
   Prepare();
   COrgEd* pForm = Open();
   ASSERT_NE(pForm, nullptr);
-  Type(pForm, 1089, "Grandpa Joe");
+  Type(pForm, IDC_ORG_FIRST_FIELD, "Grandpa Joe");
   EXPECT_TRUE(SendCommandToAllDocuments(ID_COMMIT_EDITS));
   std::string golden = '\x0B' + std::string("Grandpa Joe");
   for (int i = 0; i < 6; ++i) golden += '\x00';
@@ -163,7 +164,7 @@ TEST_F(OrganiserWalkTest, AFailedSaveKeepsTheOldFileAndTheWindow) {
   WriteFile(OrgPath(), Golden("old"));
   COrgEd* pForm = Open();
   ASSERT_NE(pForm, nullptr);
-  Type(pForm, 1091, "new words");
+  Type(pForm, IDC_ORG_FIRST_FIELD + 2, "new words");
   ::CreateDirectoryA(SafeSaveTempPath(OrgPath()), nullptr);
   fx.AnswerMessageBoxes({IDOK, IDNO});
   const size_t boxes = fx.ShownBoxes().size();
@@ -173,7 +174,7 @@ TEST_F(OrganiserWalkTest, AFailedSaveKeepsTheOldFileAndTheWindow) {
   EXPECT_NE(fx.ShownBoxes().back().text.find("Can not save your current work at the default path:"), std::string::npos);
   ASSERT_FALSE(Documents(app->m_pOrganizerTemplate).empty()) << "No keeps the window";
   CString text;
-  pForm->GetDlgItem(1091)->GetWindowText(text);
+  pForm->GetDlgItem(IDC_ORG_FIRST_FIELD + 2)->GetWindowText(text);
   EXPECT_EQ(std::string(text), "new words");
   ::RemoveDirectoryA(SafeSaveTempPath(OrgPath()));
 }
@@ -188,7 +189,7 @@ TEST_F(OrganiserWalkTest, AFileThatCannotBeReadIsNeverWrittenOver) {
   for (const auto& box : fx.ShownBoxes())
     if (box.text.find("could not be read") != std::string::npos) bTold = true;
   EXPECT_TRUE(bTold);
-  Type(pForm, 1089, "typed anyway");
+  Type(pForm, IDC_ORG_FIRST_FIELD, "typed anyway");
   Close();
   EXPECT_EQ(ReadFile(OrgPath()), damaged);
 }
@@ -203,7 +204,7 @@ TEST_F(OrganiserWalkTest, ClosingAfterAnUnreadableFileOffersAnotherName) {
   WriteFile(OrgPath(), damaged);
   COrgEd* pForm = Open();
   ASSERT_NE(pForm, nullptr);
-  Type(pForm, 1091, "typed anyway");
+  Type(pForm, IDC_ORG_FIRST_FIELD + 2, "typed anyway");
   fx.AnswerMessageBoxes({IDCANCEL});
   const size_t boxes = fx.ShownBoxes().size();
   Close();
@@ -231,7 +232,7 @@ TEST_F(OrganiserWalkTest, ExitingAfterAnUnreadableFileOffersAnotherName) {
   WriteFile(OrgPath(), damaged);
   COrgEd* pForm = Open();
   ASSERT_NE(pForm, nullptr);
-  Type(pForm, 1092, "typed before exit");
+  Type(pForm, IDC_ORG_FIRST_FIELD + 3, "typed before exit");
   const std::string question(OrganizerUnreadableAtClose(pForm->m_strOrganizerFile));
   auto asked = [&](size_t from) {
     int n = 0;

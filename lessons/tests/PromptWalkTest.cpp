@@ -13,6 +13,7 @@
 #include "lessons/PromptfvDoc.h"
 #include "lessons/tests/LessonTestSupport.h"
 #include "platform/testing/Scripting.h"
+#include "resources/resource.h"
 #include "shell/common/AssignmentContext.h"
 
 using kestrane_testing::Scripting;
@@ -81,10 +82,10 @@ TEST_F(PromptWalkTest, RepliesAreKeptAndSavedWithTheirTextExport) {
     std::string text;
     CRect rcDialog;
     Scripting::Dialog dialog;
-    dialog.templateId = 138;
+    dialog.templateId = IDD_EXPLANATION;
     dialog.steps.push_back([&](HWND dlg) {
       char buf[256] = {};
-      ::GetDlgItemTextA(dlg, 1020, buf, sizeof buf);
+      ::GetDlgItemTextA(dlg, IDC_EXPLANATION_TEXT, buf, sizeof buf);
       text = buf;
       ::GetWindowRect(dlg, &rcDialog);
       fx.SavePicture(dlg, "lessons-pictures/explanation.png");
@@ -175,7 +176,7 @@ TEST_F(PromptWalkTest, TheQuestionsMenuReachesTheScreen) {
   Scripting scripting(fx);
   bool shown = false;
   Scripting::Dialog dialog;
-  dialog.templateId = 138;
+  dialog.templateId = IDD_EXPLANATION;
   dialog.steps.push_back([&](HWND) { shown = true; });
   scripting.ExpectDialog(dialog);
   Main()->PostMessage(WM_COMMAND, ID_SHOW_EXPLANATION, 0);

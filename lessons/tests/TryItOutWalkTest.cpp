@@ -17,6 +17,7 @@
 #include "platform/testing/Scripting.h"
 #include "platform/win32/help/recorder.h"
 #include "platform/win32/media/recorder.h"
+#include "resources/resource.h"
 
 using kestrane_testing::Scripting;
 
@@ -65,13 +66,13 @@ TEST_F(TryItOutWalkTest, AssignmentOneStepByStep) {
     std::string explanation;
     CRect rcDialog;
     Scripting::Dialog dialog;
-    dialog.templateId = 245;
+    dialog.templateId = IDD_FEEDBACK;
     dialog.steps.push_back([&](HWND dlg) {
       char text[64] = {};
       ::GetDlgItemTextA(dlg, IDOK, text, sizeof text);
       okCaption = text;
       char note[512] = {};
-      ::GetDlgItemTextA(dlg, 1094, note, sizeof note);
+      ::GetDlgItemTextA(dlg, IDC_FEEDBACK_TEXT, note, sizeof note);
       explanation = note;
       ::GetWindowRect(dlg, &rcDialog);
       if (answer == 2) {
@@ -154,7 +155,7 @@ TEST_F(TryItOutWalkTest, AnAnswersCaptionIsDrawnOnItsOwnColours) {
   EXPECT_GE(share(window), 0.5) << "up";
   Scripting scripting(fx);
   Scripting::Dialog dialog;
-  dialog.templateId = 245;
+  dialog.templateId = IDD_FEEDBACK;
   scripting.ExpectDialog(dialog);
   fx.MouseDown(hButton, CPoint(4, 4));
   EXPECT_GE(share(text), 0.5) << "pressed";
@@ -204,7 +205,7 @@ TEST_F(TryItOutWalkTest, ReplayPlaysTheStepsSoundAgain) {
   {
     Scripting scripting(fx);
     Scripting::Dialog feedback;
-    feedback.templateId = 245;
+    feedback.templateId = IDD_FEEDBACK;
     scripting.ExpectDialog(feedback);
     CWnd* pAnswer = pView->GetDlgItem(kTryAnswerIds[0]);
     ASSERT_NE(pAnswer, nullptr);
@@ -228,7 +229,7 @@ TEST_F(TryItOutWalkTest, OnlyAssignmentThreeHasAReplayButton) {
   ASSERT_NE(pDoc, nullptr);
   Step(WM_NEXT_STEP);
   ASSERT_TRUE(Shows(RUNTIME_CLASS(CTryView)));
-  CWnd* pReplay = ActiveView()->GetDlgItem(1077);
+  CWnd* pReplay = ActiveView()->GetDlgItem(IDC_TRY_REPLAY);
   EXPECT_TRUE(pReplay == nullptr || !pReplay->IsWindowVisible());
 }
 

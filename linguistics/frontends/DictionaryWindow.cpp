@@ -16,9 +16,6 @@ namespace {
 constexpr char kDefinitionsFile[] = "USA90.DCT";
 constexpr char kThesaurusFile[] = "USA91.THS";
 constexpr char kFrameCaption[] = "Dictionary and Thesaurus";
-constexpr UINT kSaveCopyCommand = 57604;
-constexpr UINT kDictionaryHint = 2010;
-constexpr UINT kWordEdit = 1002;
 
 // The texts the result pane shows.
 const CString g_strNoDefinition = "Sorry, can't find the word in Dictionary.";
@@ -53,7 +50,7 @@ IMPLEMENT_DYNCREATE(CChildFrame, CMDIChildWnd)
 
 BEGIN_MESSAGE_MAP(CDsth5Doc, CDocument)
   ON_UPDATE_COMMAND_UI(ID_FILE_SAVE, OnUpdateFileSave)
-  ON_UPDATE_COMMAND_UI(kSaveCopyCommand, OnUpdateFileSave)
+  ON_UPDATE_COMMAND_UI(ID_FILE_SAVE_AS, OnUpdateFileSave)
 END_MESSAGE_MAP()
 
 CDsth5Doc::CDsth5Doc() = default;
@@ -122,9 +119,9 @@ void CDsth5Doc::OnUpdateFileSave(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
 // ---- CDsth5View ----
 
 BEGIN_MESSAGE_MAP(CDsth5View, CFormView)
-  ON_BN_CLICKED(1000, OnDefinition)
-  ON_BN_CLICKED(1004, OnSynonyms)
-  ON_BN_CLICKED(1005, OnAntonyms)
+  ON_BN_CLICKED(IDC_DICT_DEFINITION, OnDefinition)
+  ON_BN_CLICKED(IDC_DICT_SYNONYMS, OnSynonyms)
+  ON_BN_CLICKED(IDC_DICT_ANTONYMS, OnAntonyms)
   ON_BN_CLICKED(IDCANCEL, OnCancel)
   ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
 END_MESSAGE_MAP()
@@ -140,8 +137,8 @@ CDsth5View::CDsth5View() : CFormView(static_cast<UINT>(IDD)) {}
 
 void CDsth5View::DoDataExchange(CDataExchange* pDX) {
   CFormView::DoDataExchange(pDX);
-  DDX_Control(pDX, kWordEdit, m_editWord);
-  DDX_Text(pDX, kWordEdit, m_strWord);
+  DDX_Control(pDX, IDC_DICT_WORD, m_editWord);
+  DDX_Text(pDX, IDC_DICT_WORD, m_strWord);
 }
 
 void CDsth5View::OnInitialUpdate() {
@@ -151,9 +148,9 @@ void CDsth5View::OnInitialUpdate() {
   ResizeParentToFit(FALSE);
   ResizeParentToFit(TRUE);
   CDsth5Doc* pDoc = GetDocument();
-  if (CWnd* p = GetDlgItem(1000)) p->EnableWindow(pDoc->m_bDictionaryOpen);
-  if (CWnd* p = GetDlgItem(1004)) p->EnableWindow(pDoc->m_bThesaurusOpen);
-  if (CWnd* p = GetDlgItem(1005)) p->EnableWindow(pDoc->m_bThesaurusOpen);
+  if (CWnd* p = GetDlgItem(IDC_DICT_DEFINITION)) p->EnableWindow(pDoc->m_bDictionaryOpen);
+  if (CWnd* p = GetDlgItem(IDC_DICT_SYNONYMS)) p->EnableWindow(pDoc->m_bThesaurusOpen);
+  if (CWnd* p = GetDlgItem(IDC_DICT_ANTONYMS)) p->EnableWindow(pDoc->m_bThesaurusOpen);
 }
 
 void CDsth5View::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) {
@@ -299,7 +296,7 @@ void CContentView::OnLButtonDblClk(UINT, CPoint) {
   CSplitterWnd* pSplitter = static_cast<CSplitterWnd*>(GetParent());
   CWnd* pForm = pSplitter != nullptr ? pSplitter->GetPane(0, 0) : nullptr;
   if (pForm == nullptr) return;
-  if (CWnd* pEdit = pForm->GetDlgItem(kWordEdit)) pEdit->SetWindowText(word);
+  if (CWnd* pEdit = pForm->GetDlgItem(IDC_DICT_WORD)) pEdit->SetWindowText(word);
   if (CShellApp* pApp = GetShellApp()) pApp->m_strLookupWord.Set(word);
 }
 
@@ -349,7 +346,7 @@ void CChildFrame::OnWindowPosChanging(WINDOWPOS* pPos) {
 LRESULT CChildFrame::OnSetMessageString(WPARAM wParam, LPARAM lParam) {
   if (wParam != AFX_IDS_IDLEMESSAGE) return CFrameWnd::OnSetMessageString(wParam, lParam);
   CString hint;
-  AfxLoadString(kDictionaryHint, hint);
+  AfxLoadString(IDS_HINT_DICTIONARY, hint);
   return CFrameWnd::OnSetMessageString(0, reinterpret_cast<LPARAM>(static_cast<LPCTSTR>(hint)));
 }
 

@@ -11,6 +11,7 @@
 #include "platform/afx/FormView.h"
 #include "platform/afx/SplitterWnd.h"
 #include "platform/afx/afxwin.h"
+#include "resources/resource.h"
 
 class CDsth5Doc : public CDocument {
   DECLARE_DYNCREATE(CDsth5Doc)
@@ -57,7 +58,7 @@ class CDsth5Doc : public CDocument {
 class CDsth5View : public CFormView {
   DECLARE_DYNCREATE(CDsth5View)
  public:
-  enum { IDD = 101 };
+  enum { IDD = IDD_DICTIONARY };
   // Words are looked up by this many characters at most.
   static constexpr int kWordLength = 29;
 

@@ -7,6 +7,7 @@
 #include "linguistics/engine/LinguisticEngine.h"
 #include "linguistics/frontends/DataFolder.h"
 #include "platform/win32/kernel/chars.h"
+#include "resources/resource.h"
 #include "shell/common/ShellServices.h"
 #include "shell/common/Folders.h"
 #include "textengine/textcontrol.h"
@@ -18,15 +19,6 @@ constexpr char kWordListSuffix[] = "32";
 constexpr int kLanguage = 1;
 constexpr int kEditChars = 50;
 constexpr char kNoSuggestions[] = "No suggestions";
-
-enum : UINT {
-  IDC_UNKNOWN_WORD = 1344,
-  IDC_IGNORE = 1345,
-  IDC_REPLACE = 1347,
-  IDC_IGNORE_ALL = 1348,
-  IDC_CHANGE_TO = 1349,
-  IDC_SUGGESTIONS = 1350,
-};
 
 // The session outlives every dialog; a failed open is tried again by the next one.
 bool g_bSessionOpen = false;
@@ -48,10 +40,10 @@ int Message(const CString& text, UINT type) {
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CSpellCheckDlg, CDialog)
-  ON_BN_CLICKED(IDC_REPLACE, OnReplace)
-  ON_BN_CLICKED(IDC_IGNORE, OnIgnore)
-  ON_BN_CLICKED(IDC_IGNORE_ALL, OnIgnoreAll)
-  ON_LBN_DBLCLK(IDC_SUGGESTIONS, OnDblclkSuggestions)
+  ON_BN_CLICKED(IDC_SPELL_REPLACE, OnReplace)
+  ON_BN_CLICKED(IDC_SPELL_IGNORE, OnIgnore)
+  ON_BN_CLICKED(IDC_SPELL_IGNORE_ALL, OnIgnoreAll)
+  ON_LBN_DBLCLK(IDC_SPELL_SUGGESTIONS, OnDblclkSuggestions)
 END_MESSAGE_MAP()
 
 CSpellCheckDlg::CSpellCheckDlg(ISpellEditor* pEditor, CWnd* pParent) : CDialog(IDD, pParent), m_pEditor(pEditor) {
@@ -105,12 +97,12 @@ void CSpellCheckDlg::SetSelection(int start, int end) const {
 
 void CSpellCheckDlg::DoDataExchange(CDataExchange* pDX) {
   CDialog::DoDataExchange(pDX);
-  DDX_Control(pDX, IDC_SUGGESTIONS, m_listSuggestions);
+  DDX_Control(pDX, IDC_SPELL_SUGGESTIONS, m_listSuggestions);
   // The unknown word's edit is read-only: what it shows is only ever written
   // to it, so it is not limited (a long word shows in full up to the word
   // length read).
-  DDX_Text(pDX, IDC_UNKNOWN_WORD, m_strUnknownEdit);
-  DDX_Text(pDX, IDC_CHANGE_TO, m_strChangeToEdit);
+  DDX_Text(pDX, IDC_SPELL_UNKNOWN_WORD, m_strUnknownEdit);
+  DDX_Text(pDX, IDC_SPELL_CHANGE_TO, m_strChangeToEdit);
   DDV_MaxChars(pDX, m_strChangeToEdit, kEditChars);
 }
 
@@ -245,7 +237,7 @@ void CSpellCheckDlg::OnReplace() {
   FindNextError();
   if (!m_bDone) ShowError();
   ShowTexts();
-  if (!m_bDone) GotoDlgCtrl(GetDlgItem(IDC_IGNORE));
+  if (!m_bDone) GotoDlgCtrl(GetDlgItem(IDC_SPELL_IGNORE));
 }
 
 void CSpellCheckDlg::OnIgnore() {
@@ -257,7 +249,7 @@ void CSpellCheckDlg::OnIgnore() {
 void CSpellCheckDlg::OnIgnoreAll() {
   if (!m_strWord.IsEmpty() && static_cast<int>(m_ignoreAll.size()) < kIgnoreAllWords) m_ignoreAll.push_back(m_strWord);
   OnIgnore();
-  if (!m_bDone) GotoDlgCtrl(GetDlgItem(IDC_IGNORE));
+  if (!m_bDone) GotoDlgCtrl(GetDlgItem(IDC_SPELL_IGNORE));
 }
 
 void CSpellCheckDlg::OnDblclkSuggestions() {

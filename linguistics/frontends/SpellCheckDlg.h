@@ -14,10 +14,11 @@
 #include "linguistics/frontends/SpellEditor.h"
 #include "platform/afx/Controls.h"
 #include "platform/afx/Dialog.h"
+#include "resources/resource.h"
 
 class CSpellCheckDlg : public CDialog {
  public:
-  enum { IDD = 346 };
+  enum { IDD = IDD_SPELL_CHECK };
   // Reads the editor's selection: an empty one checks the whole text.
   explicit CSpellCheckDlg(ISpellEditor* pEditor, CWnd* pParent = nullptr);
   // Says how the check ended and puts the selection back.

@@ -58,7 +58,7 @@ TEST_F(MediaFrameTest, OnItsOwnItWelcomesHasNoNotepadAndReportsNoStage) {
   EXPECT_EQ(DibSize(pBanner->m_hDib).cx, 103);
   EXPECT_EQ(DibSize(pBanner->m_hDib).cy, 14);
   EXPECT_EQ(pBanner->m_hDibSecond, nullptr);
-  EXPECT_FALSE(Left(pFrame)->GetDlgItem(1351)->IsWindowVisible()) << "no notepad on its own";
+  EXPECT_FALSE(Left(pFrame)->GetDlgItem(IDC_MEDIA_NOTES)->IsWindowVisible()) << "no notepad on its own";
   EXPECT_STREQ(pFrame->GetHintView()->m_strHint, LoadText(7301));
 
   for (CView* pView : MediaViews(pFrame)) {
@@ -96,7 +96,7 @@ TEST_F(MediaFrameTest, AsChoosingATopicItShowsTheAssignmentsTextAndReportsFromEv
   ASSERT_NE(pBanner->m_hDibSecond, nullptr);
   EXPECT_EQ(DibSize(pBanner->m_hDib).cx, 72);
   EXPECT_EQ(DibSize(pBanner->m_hDibSecond).cx, 88);
-  EXPECT_TRUE(Left(pFrame)->GetDlgItem(1351)->IsWindowVisible()) << "the notepad shows in the stage";
+  EXPECT_TRUE(Left(pFrame)->GetDlgItem(IDC_MEDIA_NOTES)->IsWindowVisible()) << "the notepad shows in the stage";
 
   // Each view reports the frame with the document's pair when activated;
   // the hint line reports nothing.

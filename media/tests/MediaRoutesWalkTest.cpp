@@ -65,7 +65,7 @@ TEST_F(MediaRoutesWalkTest, FromTheMenuAPictureOpensFullSizeAndInTheStageTheNote
   fx.Click(ActiveView()->m_hWnd, CPoint(360, 350));
   ASSERT_TRUE(Shows(RUNTIME_CLASS(CPickAss)));
   fx.AdvanceApp(1000);
-  fx.Click(ActiveView()->GetDlgItem(1110)->m_hWnd, CPoint(30, 10));
+  fx.Click(ActiveView()->GetDlgItem(IDC_PICK_AUTOBIOGRAPHY)->m_hWnd, CPoint(30, 10));
   ASSERT_EQ(app->m_nCurrentAssignment, 3);
   ASSERT_NE(g_pWriteAss, nullptr);
   g_pWriteAss->SendMessage(WM_COMMAND, ID_STAGE_CHOOSING_TOPIC, 0);
@@ -74,7 +74,7 @@ TEST_F(MediaRoutesWalkTest, FromTheMenuAPictureOpensFullSizeAndInTheStageTheNote
   auto* pStage = dynamic_cast<CMedSplit*>(ActiveChild());
   ASSERT_NE(pStage, nullptr);
   EXPECT_EQ(Title(pStage), "Prewriting: Choosing a Topic");
-  CWnd* pNotes = Left(pStage)->GetDlgItem(1351);
+  CWnd* pNotes = Left(pStage)->GetDlgItem(IDC_MEDIA_NOTES);
   ASSERT_NE(pNotes, nullptr);
   fx.Click(pNotes->m_hWnd, POINT{20, 10});
   fx.TypeText("The day the lake froze");
@@ -89,7 +89,7 @@ TEST_F(MediaRoutesWalkTest, FromTheMenuAPictureOpensFullSizeAndInTheStageTheNote
   pStage = dynamic_cast<CMedSplit*>(ActiveChild());
   ASSERT_NE(pStage, nullptr);
   CString notes;
-  Left(pStage)->GetDlgItem(1351)->GetWindowText(notes);
+  Left(pStage)->GetDlgItem(IDC_MEDIA_NOTES)->GetWindowText(notes);
   EXPECT_STREQ(notes, "The day the lake froze");
   // The navigator's Hello finds no movie on this installation; nothing else
   // is said.

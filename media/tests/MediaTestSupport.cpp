@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/win32/media/recorder.h"
+#include "resources/resource.h"
 #include "shell/common/AssignmentContext.h"
 #include "shell/common/ShellWindowMessages.h"
 #include "shell/app/DeskView.h"
@@ -106,7 +107,7 @@ void MediaTest::DoubleClickItem(CMedSplit* pFrame, int nID) {
 }
 
 void MediaTest::ClickKind(CMedSplit* pFrame, int nKind) {
-  CWnd* pButton = Left(pFrame)->GetDlgItem(1150 + nKind);
+  CWnd* pButton = Left(pFrame)->GetDlgItem(IDC_MEDIA_FIRST_KIND + nKind);
   ASSERT_NE(pButton, nullptr);
   fx.Click(pButton->m_hWnd, POINT{8, 8});
 }

@@ -22,6 +22,7 @@
 #include "lessons/TryView.h"
 #include "lessons/VidView.h"
 #include "lessons/WordPTip.h"
+#include "resources/resource.h"
 #include "shell/app/DeskView.h"
 #include "shell/common/DibDoc.h"
 #include "shell/app/IntroView.h"
@@ -143,7 +144,7 @@ TEST_F(PicturesTest, InTheStageOfAssignmentSixThePaneOpensAtTheReportPictures) {
   ASSERT_NE(pPane, nullptr);
   EXPECT_EQ(pPane->GetScrollY(), 1462);
   CRect rc;
-  pPane->GetDlgItem(1203)->GetWindowRect(&rc);
+  pPane->GetDlgItem(IDC_MEDIA_FIRST_PICTURE + 49)->GetWindowRect(&rc);
   pPane->ScreenToClient(&rc);
   EXPECT_EQ(rc.top, 6) << "\"Traditions\" in the top row";
   Picture("stage-assignment6-pictures");

@@ -76,7 +76,7 @@ class TopicNotesTest : public MediaTest {
     fs::last_write_time(path, fs::last_write_time(path) - std::chrono::hours(24));
   }
   void Type(CMedSplit* pFrame, const std::string& text) {
-    CWnd* pEdit = Left(pFrame)->GetDlgItem(1351);
+    CWnd* pEdit = Left(pFrame)->GetDlgItem(IDC_MEDIA_NOTES);
     fx.Click(pEdit->m_hWnd, POINT{20, 10});
     fx.PressKey(VK_END, kestrane_testing::kCtrl);
     fx.TypeText(text);
@@ -95,7 +95,7 @@ TEST_F(TopicNotesTest, TypedNotesAreKeptExactlyAndAnUnchangedNotepadLeavesTheFil
   CMedSplit* pFrame = OpenInStage(3);
   ASSERT_NE(pFrame, nullptr);
   CString shown;
-  Left(pFrame)->GetDlgItem(1351)->GetWindowText(shown);
+  Left(pFrame)->GetDlgItem(IDC_MEDIA_NOTES)->GetWindowText(shown);
   EXPECT_STREQ(shown, "");
   Type(pFrame, "A trip to the coast");
   fx.PressKey(VK_RETURN);
@@ -108,14 +108,14 @@ TEST_F(TopicNotesTest, TypedNotesAreKeptExactlyAndAnUnchangedNotepadLeavesTheFil
   Age(file);
   const auto stamp = fs::last_write_time(file);
   pFrame = OpenInStage(3);
-  Left(pFrame)->GetDlgItem(1351)->GetWindowText(shown);
+  Left(pFrame)->GetDlgItem(IDC_MEDIA_NOTES)->GetWindowText(shown);
   EXPECT_STREQ(shown, "A trip to the coast\r\nThe day the lights went out");
   Close(pFrame);
   EXPECT_EQ(fs::last_write_time(file), stamp);
 
   // Cleared: an empty file.
   pFrame = OpenInStage(3);
-  CWnd* pEdit = Left(pFrame)->GetDlgItem(1351);
+  CWnd* pEdit = Left(pFrame)->GetDlgItem(IDC_MEDIA_NOTES);
   fx.Click(pEdit->m_hWnd, POINT{20, 10});
   Main()->SendMessage(WM_COMMAND, ID_SELECT_ALL, 0);
   fx.PressKey(VK_DELETE);

@@ -13,7 +13,6 @@ namespace {
 constexpr UINT kTooltipDelayMs = 250;
 constexpr int kRightPictureX = 165;
 // The Help picture button of both screens.
-constexpr int kHelpButton = 1081;
 }  // namespace
 
 const ScreenHotSpot* FindHotSpot(const ScreenHotSpot* pSpots, size_t nSpots, POINT pt) {
@@ -85,7 +84,7 @@ BEGIN_MESSAGE_MAP(CHotSpotScreen, CBitForm)
   ON_WM_ERASEBKGND()
   ON_WM_LBUTTONUP()
   ON_WM_LBUTTONDOWN()
-  ON_BN_CLICKED(kHelpButton, OnHelpButton)
+  ON_BN_CLICKED(IDC_SCREEN_HELP, OnHelpButton)
   ON_COMMAND(ID_GUIDED_TOUR, OnGuidedTour)
   ON_WM_DESTROY()
   ON_COMMAND(ID_HANDBOOK, OnHandbook)

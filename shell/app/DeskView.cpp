@@ -15,10 +15,6 @@
 namespace {
 
 enum : UINT {
-  kPreviousButton = 1079,
-  kHelpButton = 1081,
-  kNextButton = 1082,
-  kAssignmentsButton = 1083,
   kLeftPicture = 172,
   kRightPicture = 174,
   kFirstToolId = 100050,
@@ -64,9 +60,9 @@ IMPLEMENT_DYNCREATE(CDeskView, CHotSpotScreen)
 // (Pictures, clicks, Help, the tour and the handbook: the hot-spot screen's
 // map.)
 BEGIN_MESSAGE_MAP(CDeskView, CHotSpotScreen)
-  ON_BN_CLICKED(kPreviousButton, OnPrevious)
-  ON_BN_CLICKED(kNextButton, OnGoToAssignments)
-  ON_BN_CLICKED(kAssignmentsButton, OnGoToAssignments)
+  ON_BN_CLICKED(IDC_DESK_PREVIOUS, OnPrevious)
+  ON_BN_CLICKED(IDC_DESK_NEXT, OnGoToAssignments)
+  ON_BN_CLICKED(IDC_GO_ASSIGNMENTS, OnGoToAssignments)
   ON_COMMAND(ID_WRITING_ASSIGNMENTS, OnGoToAssignments)
   ON_BITMAP_SCREEN_ROUTING()
   ON_MESSAGE(WM_GET_STATUS_HINT, OnGetStatusHint)
@@ -76,12 +72,12 @@ CDeskView::CDeskView() : CHotSpotScreen(IDD_DESK_VIEW, kHotSpots, std::size(kHot
 
 void CDeskView::OnInitialUpdate() {
   LoadPictures(kLeftPicture, kRightPicture);
-  m_btnHelp.LoadBitmaps(kHelpButton, this, m_pPalette, 190, 191);
-  m_btnPrevious.LoadBitmaps(kPreviousButton, this, m_pPalette, 194, 193);
-  m_btnNext.LoadBitmaps(kNextButton, this, m_pPalette, 187, 189);
-  m_btnAssignments.LoadBitmaps(kAssignmentsButton, this, m_pPalette, 196, 195);
+  m_btnHelp.LoadBitmaps(IDC_SCREEN_HELP, this, m_pPalette, 190, 191);
+  m_btnPrevious.LoadBitmaps(IDC_DESK_PREVIOUS, this, m_pPalette, 194, 193);
+  m_btnNext.LoadBitmaps(IDC_DESK_NEXT, this, m_pPalette, 187, 189);
+  m_btnAssignments.LoadBitmaps(IDC_GO_ASSIGNMENTS, this, m_pPalette, 196, 195);
   const ButtonPlace places[] = {
-      {kAssignmentsButton, 9, 290}, {kNextButton, 118, 353}, {kPreviousButton, 55, 351}, {kHelpButton, 9, 353}};
+      {IDC_GO_ASSIGNMENTS, 9, 290}, {IDC_DESK_NEXT, 118, 353}, {IDC_DESK_PREVIOUS, 55, 351}, {IDC_SCREEN_HELP, 9, 353}};
   ShowScreen(places, std::size(places));
 }
 

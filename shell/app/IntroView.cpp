@@ -15,9 +15,6 @@
 namespace {
 
 enum : UINT {
-  kNextButton = 1078,
-  kHelpButton = 1081,
-  kAssignmentsButton = 1083,
   kLeftPicture = 177,
   kRightPicture = 173,
   kFirstToolId = 100000,
@@ -48,8 +45,8 @@ IMPLEMENT_DYNCREATE(CIntroView, CHotSpotScreen)
 // (Pictures, clicks, Help, the tour and the handbook: the hot-spot screen's
 // map.)
 BEGIN_MESSAGE_MAP(CIntroView, CHotSpotScreen)
-  ON_BN_CLICKED(kNextButton, OnNext)
-  ON_BN_CLICKED(kAssignmentsButton, OnGoToAssignments)
+  ON_BN_CLICKED(IDC_INTRO_NEXT, OnNext)
+  ON_BN_CLICKED(IDC_GO_ASSIGNMENTS, OnGoToAssignments)
   ON_COMMAND(ID_WRITING_ASSIGNMENTS, OnGoToAssignments)
   ON_UPDATE_COMMAND_UI(ID_FILE_CLOSE, OnUpdateFileClose)
   ON_BITMAP_SCREEN_ROUTING()
@@ -60,10 +57,10 @@ CIntroView::CIntroView() : CHotSpotScreen(IDD_INTRO_VIEW, kHotSpots, std::size(k
 
 void CIntroView::OnInitialUpdate() {
   LoadPictures(kLeftPicture, kRightPicture);
-  m_btnHelp.LoadBitmaps(kHelpButton, this, m_pPalette, 190, 191);
-  m_btnNext.LoadBitmaps(kNextButton, this, m_pPalette, 187, 189);
-  m_btnAssignments.LoadBitmaps(kAssignmentsButton, this, m_pPalette, 196, 195);
-  const ButtonPlace places[] = {{kNextButton, 118, 351}, {kAssignmentsButton, 9, 290}, {kHelpButton, 9, 353}};
+  m_btnHelp.LoadBitmaps(IDC_SCREEN_HELP, this, m_pPalette, 190, 191);
+  m_btnNext.LoadBitmaps(IDC_INTRO_NEXT, this, m_pPalette, 187, 189);
+  m_btnAssignments.LoadBitmaps(IDC_GO_ASSIGNMENTS, this, m_pPalette, 196, 195);
+  const ButtonPlace places[] = {{IDC_INTRO_NEXT, 118, 351}, {IDC_GO_ASSIGNMENTS, 9, 290}, {IDC_SCREEN_HELP, 9, 353}};
   ShowScreen(places, std::size(places));
 }
 

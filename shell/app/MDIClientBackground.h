@@ -5,9 +5,9 @@
 #pragma once
 
 #include "platform/afx/afxwin.h"
+#include "resources/resource.h"
 
 // Resource id of the background picture (321 by 161 pixels, 256 colours).
-constexpr UINT IDB_MAIN_BACKGROUND = 176;
 
 // TRUE once the first background erase of the program has happened.
 extern BOOL g_bBackgroundErased;

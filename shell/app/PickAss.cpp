@@ -11,7 +11,7 @@
 
 namespace {
 
-enum : UINT { kPreviousButton = 1078, kHelpButton = 1081, kBackground = 179 };
+enum : UINT { kBackground = 179 };
 
 struct ButtonRow {
   UINT nID;
@@ -20,10 +20,10 @@ struct ButtonRow {
 };
 // In member order: the eight assignment buttons, then Previous and Help.
 const ButtonRow kButtons[] = {
-    {1106, 272, 271, 187, 58},  {1108, 270, 269, 187, 95},  {1107, 276, 275, 415, 58},  {1109, 279, 278, 415, 95},
-    {1110, 264, 277, 187, 199}, {1112, 266, 265, 187, 235}, {1111, 274, 273, 415, 199}, {1113, 268, 267, 415, 235},
-    {kPreviousButton, 194, 193, 55, 351},
-    {kHelpButton, 190, 191, 9, 353},
+    {IDC_PICK_FIRST_BIOGRAPHY, 272, 271, 187, 58},  {IDC_PICK_OBSERVATION, 270, 269, 187, 95},  {IDC_PICK_CAUSE_EFFECT, 276, 275, 415, 58},  {IDC_PICK_REPORT, 279, 278, 415, 95},
+    {IDC_PICK_AUTOBIOGRAPHY, 264, 277, 187, 199}, {IDC_PICK_STORY, 266, 265, 187, 235}, {IDC_PICK_EVALUATION, 274, 273, 415, 199}, {IDC_PICK_PROBLEM_SOLUTION, 268, 267, 415, 235},
+    {IDC_PICK_PREVIOUS, 194, 193, 55, 351},
+    {IDC_SCREEN_HELP, 190, 191, 9, 353},
 };
 constexpr int kPreviousIndex = 8;
 constexpr int kHelpIndex = 9;
@@ -40,16 +40,16 @@ IMPLEMENT_DYNCREATE(CPickAss, CBitForm)
 
 BEGIN_MESSAGE_MAP(CPickAss, CBitForm)
   ON_WM_ERASEBKGND()
-  ON_BN_CLICKED(kHelpButton, OnHelpButton)
-  ON_BN_CLICKED(kPreviousButton, OnPrevious)
-  ON_BN_CLICKED(1106, OnFirstBiography)
-  ON_BN_CLICKED(1108, OnObservation)
-  ON_BN_CLICKED(1107, OnCauseAndEffect)
-  ON_BN_CLICKED(1109, OnReport)
-  ON_BN_CLICKED(1110, OnAutobiography)
-  ON_BN_CLICKED(1112, OnStory)
-  ON_BN_CLICKED(1111, OnEvaluation)
-  ON_BN_CLICKED(1113, OnProblemAndSolution)
+  ON_BN_CLICKED(IDC_SCREEN_HELP, OnHelpButton)
+  ON_BN_CLICKED(IDC_PICK_PREVIOUS, OnPrevious)
+  ON_BN_CLICKED(IDC_PICK_FIRST_BIOGRAPHY, OnFirstBiography)
+  ON_BN_CLICKED(IDC_PICK_OBSERVATION, OnObservation)
+  ON_BN_CLICKED(IDC_PICK_CAUSE_EFFECT, OnCauseAndEffect)
+  ON_BN_CLICKED(IDC_PICK_REPORT, OnReport)
+  ON_BN_CLICKED(IDC_PICK_AUTOBIOGRAPHY, OnAutobiography)
+  ON_BN_CLICKED(IDC_PICK_STORY, OnStory)
+  ON_BN_CLICKED(IDC_PICK_EVALUATION, OnEvaluation)
+  ON_BN_CLICKED(IDC_PICK_PROBLEM_SOLUTION, OnProblemAndSolution)
   ON_COMMAND(ID_CONTEXT_HELP, OnContextHelp)
   ON_COMMAND(ID_GUIDED_TOUR, OnGuidedTour)
   ON_BITMAP_SCREEN_ROUTING()

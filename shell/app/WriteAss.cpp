@@ -17,7 +17,6 @@ UINT g_nWaveDeviceId = 0;
 
 namespace {
 
-constexpr UINT kBackgroundPicture = 183;
 constexpr char kVideoLoading[] = "Please wait while video loads...";
 constexpr char kNoTitle[] = "No Title Load";
 constexpr char kMciErrorCaption[] = "MCI Error";
@@ -31,8 +30,8 @@ struct ButtonPlace {
 };
 // The six group buttons, in group order (Introduction first).
 const ButtonPlace kGroupButtons[6] = {
-    {1087, 210, 209, 7, 80},  {1082, 208, 207, 7, 110}, {1083, 212, 211, 7, 140},
-    {1084, 202, 201, 7, 170}, {1085, 206, 205, 7, 200}, {1086, 204, 203, 7, 230},
+    {IDC_NAV_INTRODUCTION, 210, 209, 7, 80},  {IDC_NAV_PREWRITING, 208, 207, 7, 110}, {IDC_NAV_DRAFTING, 212, 211, 7, 140},
+    {IDC_NAV_REVISING, 202, 201, 7, 170}, {IDC_NAV_PROOFREADING, 206, 205, 7, 200}, {IDC_NAV_PUBLISHING, 204, 203, 7, 230},
 };
 const ButtonPlace kIntroScreenButton = {ID_NAV_INTRO, 200, 199, 11, 265};
 const ButtonPlace kDeskButton = {ID_NAV_DESK, 198, 197, 81, 265};
@@ -231,7 +230,7 @@ void CWriteAss::OnInitialUpdate() {
   m_hTitleDib = nullptr;
 
   // Without its background the navigator goes again (the rest still runs).
-  if (!LoadBitmapResource(&m_hDib, kBackgroundPicture)) GetParentFrame()->PostMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+  if (!LoadBitmapResource(&m_hDib, IDB_NAVIGATOR_BACKGROUND)) GetParentFrame()->PostMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
   SetupForAssignment();
 
   if (bAssignment) {

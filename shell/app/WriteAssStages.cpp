@@ -58,7 +58,6 @@ constexpr char kCannotDeleteArchiveText[] = "Could not delete old peer editing a
 constexpr char kCannotArchive[] = "Could not archive old peer editing file as:\r\n";
 constexpr char kCannotArchiveText[] = "Could not archive old peer editing text file as:\r\n";
 constexpr int kLastArchive = 999;
-constexpr UINT kContinuePeerEditing = 1383;
 
 bool HoldsStudentFile(int nStage) {
   return nStage == 7 || nStage == 10 || nStage == 12 || nStage == 13 || nStage == 16;
@@ -405,7 +404,7 @@ void CWriteAss::OnStagePeerEditing() {
   const INT_PTR nAnswer = dlg.DoModal();
   if (nAnswer == IDOK) {
     if (FileExists(reply)) ArchivePeerEditing(reply, text);
-  } else if (nAnswer != kContinuePeerEditing) {
+  } else if (nAnswer != IDC_PEER_CONTINUE) {
     return;
   }
   g_nStageGroup = 4;

@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 
+#include "platform/afx/AfxRes.h"
 #include "shell/common/TextUtils.h"
 
 int g_nStageGroup = 0;
@@ -87,7 +88,6 @@ namespace {
 
 // The framework's idle message: the hint of a Try It Out step the
 // assignment does not have.
-constexpr int kIdleMessage = 57345;
 constexpr int kStatusHintIds[kStatusHints] = {2040, 2041, 2033, 2024, 2025, 2225, 2012, 2011, 2010,
                                               2023, 2032, 2038, 8608, 2022, 2026, 2027, 2036, 2030,
                                               2031, 2035, 8607, 2028, 2029, 8602, 8605};
@@ -132,7 +132,7 @@ void SetFixedValues() {
   for (CString& key : g_strTryAnswerKeys) key.Empty();
   g_strReviseGuidelinesFile.Empty();
   g_strProofGuidelinesFile.Empty();
-  for (int& hint : g_idsTryStepHints) hint = kIdleMessage;
+  for (int& hint : g_idsTryStepHints) hint = AFX_IDS_IDLEMESSAGE;
   g_strCommonPrefix = "ALL-";
   g_idsStageBitmaps.idPrewritingGuidePicture = 259;
   g_idsStageBitmaps.idProofreadingGuidePicture = 258;

@@ -18,7 +18,6 @@ constexpr int kScreenHeight = 420;
 // The right edge of the navigator strip.
 constexpr int kLeftmostLessonFrame = 165;
 // The messages window's fixed idle hint.
-constexpr UINT kMessagesHint = 8602;
 constexpr char kVideoLoading[] = "Please wait while video loads...";
 
 // The movie screens of the lessons, by class name: this library sits below
@@ -220,7 +219,7 @@ void CMailWnd::OnWindowPosChanging(WINDOWPOS* pPos) {
 LRESULT CMailWnd::OnSetMessageString(WPARAM wParam, LPARAM lParam) {
   if (wParam != AFX_IDS_IDLEMESSAGE) return CFrameWnd::OnSetMessageString(wParam, lParam);
   CString hint;
-  AfxLoadString(kMessagesHint, hint);
+  AfxLoadString(IDS_HINT_MESSAGES, hint);
   return CFrameWnd::OnSetMessageString(0, reinterpret_cast<LPARAM>(static_cast<LPCTSTR>(hint)));
 }
 

@@ -278,7 +278,7 @@ TEST_F(NavigatorTest, ClosingTheNavigatorStopsAtAWindowThatStaysOpen) {
   fx.AnswerMessageBoxes({IDNO});
   CView* pPicker = OpenScreen(RUNTIME_CLASS(CPickAss));
   fx.AdvanceApp(1000);
-  fx.Click(pPicker->GetDlgItem(1106)->m_hWnd, CPoint(30, 10));
+  fx.Click(pPicker->GetDlgItem(IDC_PICK_FIRST_BIOGRAPHY)->m_hWnd, CPoint(30, 10));
   EXPECT_EQ(fx.ShownBoxes().size(), nBoxes + 1) << "the draft asked again";
   EXPECT_EQ(app->m_nCurrentAssignment, 3);
   EXPECT_TRUE(::IsWindow(hNavigator));

@@ -61,7 +61,7 @@ TEST_F(NavigatorTest, ANewStudentWalksThroughAnAssignmentAndStartsItOver) {
   ASSERT_TRUE(Shows(RUNTIME_CLASS(CIntroView)));
   SavePicture("walk-02-opening-screen");
   fx.AdvanceApp(1000);
-  fx.Click(ActiveView()->GetDlgItem(1078)->m_hWnd, CPoint(10, 10));
+  fx.Click(ActiveView()->GetDlgItem(IDC_INTRO_NEXT)->m_hWnd, CPoint(10, 10));
   ASSERT_TRUE(Shows(RUNTIME_CLASS(CDeskView)));
   SavePicture("walk-03-desk");
   fx.AdvanceApp(1000);
@@ -69,7 +69,7 @@ TEST_F(NavigatorTest, ANewStudentWalksThroughAnAssignmentAndStartsItOver) {
   ASSERT_TRUE(Shows(RUNTIME_CLASS(CPickAss)));
   SavePicture("walk-04-picker");
   fx.AdvanceApp(1000);
-  fx.Click(ActiveView()->GetDlgItem(1110)->m_hWnd, CPoint(30, 10));
+  fx.Click(ActiveView()->GetDlgItem(IDC_PICK_AUTOBIOGRAPHY)->m_hWnd, CPoint(30, 10));
   ASSERT_EQ(app->m_nCurrentAssignment, 3) << "Autobiographical incident";
   ASSERT_NE(g_pWriteAss, nullptr);
   EXPECT_EQ(OpenStages(), std::vector<int>{1}) << "the navigator opens Hello";
@@ -124,7 +124,7 @@ TEST_F(NavigatorTest, ANewStudentWalksThroughAnAssignmentAndStartsItOver) {
       fx.SavePicture(Main()->m_hWnd, "shell/navigator-walk-menu-open.png");
     });
     fx.AdvanceApp(1000);
-    fx.Click(g_pWriteAss->GetDlgItem(1084)->m_hWnd, CPoint(20, 8));
+    fx.Click(g_pWriteAss->GetDlgItem(IDC_NAV_REVISING)->m_hWnd, CPoint(20, 8));
     fx.AdvanceApp(200);
   }
   EXPECT_TRUE(bDownWhileOpen);

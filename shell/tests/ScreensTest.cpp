@@ -362,7 +362,7 @@ TEST_F(ScreensTest, EachAssignmentButtonMakesItsAssignmentCurrentWithOneNavigato
 TEST_F(ScreensTest, ThePickerKeepsTheAssignmentWhenTheOldNavigatorStaysOpen) {
   StartAndLogIn(kStudent);
   CView* pPicker = OpenScreen(RUNTIME_CLASS(CPickAss));
-  fx.Click(pPicker->GetDlgItem(1106)->m_hWnd, CPoint(30, 10));
+  fx.Click(pPicker->GetDlgItem(IDC_PICK_FIRST_BIOGRAPHY)->m_hWnd, CPoint(30, 10));
   ASSERT_EQ(app->m_nCurrentAssignment, 1);
   CDocument* pNavigator = Documents(app->m_pAssignmentTemplate)[0];
   // The typed draft cannot be written (a folder is where its file goes) and
@@ -380,7 +380,7 @@ TEST_F(ScreensTest, ThePickerKeepsTheAssignmentWhenTheOldNavigatorStaysOpen) {
   fx.AnswerMessageBoxes({IDNO});
   pPicker = OpenScreen(RUNTIME_CLASS(CPickAss));
   fx.AdvanceApp(1000);
-  fx.Click(pPicker->GetDlgItem(1113)->m_hWnd, CPoint(30, 10));
+  fx.Click(pPicker->GetDlgItem(IDC_PICK_PROBLEM_SOLUTION)->m_hWnd, CPoint(30, 10));
   ASSERT_EQ(fx.ShownBoxes().size(), nBoxes + 1);
   EXPECT_EQ(fx.ShownBoxes().back().text.rfind("Can not save your current work", 0), 0u);
   EXPECT_EQ(Documents(app->m_pLessonPageTemplate).size(), 1u) << "the draft stays open";
@@ -405,7 +405,7 @@ TEST_F(ScreensTest, TheDemoHelpFileOpensAtItsContents) {
     CRuntimeClass* screens[] = {RUNTIME_CLASS(CIntroView), RUNTIME_CLASS(CDeskView), RUNTIME_CLASS(CPickAss)};
     CView* pView = OpenScreen(screens[nScreen]);
     fx.AdvanceApp(1000);
-    fx.Click(pView->GetDlgItem(1081)->m_hWnd, CPoint(10, 10));
+    fx.Click(pView->GetDlgItem(IDC_SCREEN_HELP)->m_hWnd, CPoint(10, 10));
     ASSERT_FALSE(HelpRecorderRequests().empty());
     EXPECT_TRUE(HelpRecorderRequests().back().result) << "the viewer takes the file";
     EXPECT_EQ(HelpRecorderRequests().back().topic, "contents");

@@ -223,7 +223,7 @@ TEST_F(StartupTest, CommandToAllDocumentsVisitsThemInTemplateOrder) {
   // The bibliography commits its current source: a title typed into the
   // entry fields reaches the record.
   for (CView* pView : Views(pBib))
-    if (pView->GetDlgItem(1073) != nullptr) pView->SetDlgItemText(1073, "Committed");  // the book form's title
+    if (pView->GetDlgItem(IDC_BIB_TITLE) != nullptr) pView->SetDlgItemText(IDC_BIB_TITLE, "Committed");  // the book form's title
   pBib->SetModifiedFlag(FALSE);
   // Each prompt document has one question with a reply typed but not yet
   // stored.

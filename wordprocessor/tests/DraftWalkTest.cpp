@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "resources/resource.h"
 #include "shell/common/AssignmentContext.h"
 #include "textengine/engine.h"
 #include "textengine/selection.h"
@@ -17,7 +18,6 @@ using kestrane_testing::Scripting;
 
 namespace {
 
-constexpr int IDC_FIND_NEXT = 1003, IDC_FIND_TEXT = 1004;
 
 const char kFirst[] =
     "Dear aunt Clara, thank you for the letters you sent me this summer. I was happy to recieve them all because "

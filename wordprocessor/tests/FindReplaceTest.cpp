@@ -4,6 +4,7 @@
 // replacement keeping the range over the same text.
 #include <cstring>
 
+#include "resources/resource.h"
 #include "wordprocessor/FindReplaceDlg.h"
 #include "wordprocessor/tests/WordProcessorTestSupport.h"
 
@@ -11,8 +12,6 @@ namespace {
 
 using kestrane_testing::Scripting;
 
-constexpr int IDC_FIND_NEXT = 1003, IDC_FIND_TEXT = 1004, IDC_UP = 1005, IDC_DOWN = 1006, IDC_MATCH_CASE = 1007;
-constexpr int IDC_REPLACE_TEXT = 1009, IDC_REPLACE = 1347;
 constexpr char kText[] = "a cat, A Cat, a CAT.";
 
 class FindReplaceTest : public WordProcessorTest {
@@ -44,8 +43,8 @@ class FindReplaceTest : public WordProcessorTest {
     d.texts.push_back({IDC_FIND_TEXT, find});
     if (nTemplate == IDD_REPLACE) d.texts.push_back({IDC_REPLACE_TEXT, replace});
     d.steps.push_back([=](HWND dlg) {
-      ::CheckDlgButton(dlg, IDC_MATCH_CASE, matchCase ? BST_CHECKED : BST_UNCHECKED);
-      ::CheckRadioButton(dlg, IDC_UP, IDC_DOWN, up ? IDC_UP : IDC_DOWN);
+      ::CheckDlgButton(dlg, IDC_FIND_MATCH_CASE, matchCase ? BST_CHECKED : BST_UNCHECKED);
+      ::CheckRadioButton(dlg, IDC_FIND_UP, IDC_FIND_DOWN, up ? IDC_FIND_UP : IDC_FIND_DOWN);
     });
     for (int id : presses)
       d.steps.push_back([this, id, &run](HWND dlg) {
@@ -116,7 +115,7 @@ TEST_F(FindReplaceTest, FindNextFollowsCaseDirectionAndRangeAndSaysWhereItStoppe
 }
 
 TEST_F(FindReplaceTest, ReplaceActsOnlyOnTheMatchTheLastSearchFound) {
-  constexpr int R = IDC_REPLACE, F = IDC_FIND_NEXT;
+  constexpr int R = IDC_FIND_REPLACE, F = IDC_FIND_NEXT;
   // Pressed twice: the first press finds, the second replaces and finds on.
   Select(pView, 0, 0);
   Run run = Work(IDD_REPLACE, "cat", "dog", false, false, {R, R});
@@ -141,7 +140,7 @@ TEST_F(FindReplaceTest, ReplaceActsOnlyOnTheMatchTheLastSearchFound) {
 }
 
 TEST_F(FindReplaceTest, ALongerReplacementKeepsTheRangeOverTheSameText) {
-  constexpr int R = IDC_REPLACE;
+  constexpr int R = IDC_FIND_REPLACE;
   // The range "a cat, A Cat" grows with each replacement, so its second
   // match is still inside it.
   Select(pView, 0, 12);
@@ -154,7 +153,7 @@ TEST_F(FindReplaceTest, ALongerReplacementKeepsTheRangeOverTheSameText) {
 TEST_F(FindReplaceTest, ReplacingUpwardsDoesNotFindTheInsertedText) {
   SetText("xx cat");
   Select(pView, 6, 6);
-  const Run run = Work(IDD_REPLACE, "cat", "catcat", false, true, {IDC_REPLACE, IDC_REPLACE});
+  const Run run = Work(IDD_REPLACE, "cat", "catcat", false, true, {IDC_FIND_REPLACE, IDC_FIND_REPLACE});
   EXPECT_EQ(Text(pView), "xx catcat");
   EXPECT_EQ(run.messages, (Texts{kStartOfDocument}));
 }
@@ -162,7 +161,7 @@ TEST_F(FindReplaceTest, ReplacingUpwardsDoesNotFindTheInsertedText) {
 TEST_F(FindReplaceTest, AReplacementOfAnyLengthGoesInWhole) {
   const std::string longer(150, 'z');
   Select(pView, 0, 0);
-  Work(IDD_REPLACE, "cat", longer, true, false, {IDC_REPLACE, IDC_REPLACE});
+  Work(IDD_REPLACE, "cat", longer, true, false, {IDC_FIND_REPLACE, IDC_FIND_REPLACE});
   EXPECT_EQ(Text(pView), "a " + longer + ", A Cat, a CAT.");
   // The find text takes at most 50 characters.
   Scripting::Dialog d;
@@ -190,7 +189,7 @@ TEST_F(FindReplaceTest, BothDialogsOfferMatchCase) {
     d.templateId = static_cast<int>(nTemplate);
     d.steps = {[&](HWND dlg) {
       char text[64] = "";
-      ::GetDlgItemTextA(dlg, IDC_MATCH_CASE, text, sizeof text);
+      ::GetDlgItemTextA(dlg, IDC_FIND_MATCH_CASE, text, sizeof text);
       caption = text;
     }};
     d.button = IDCANCEL;

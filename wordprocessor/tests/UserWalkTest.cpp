@@ -4,6 +4,7 @@
 // extension, and a font chosen at the caret before typing.
 #include <cstring>
 
+#include "resources/resource.h"
 #include "wordprocessor/tests/WordProcessorTestSupport.h"
 
 namespace {
@@ -26,12 +27,12 @@ TEST_F(UserWalkTest, ParagraphFormatChoicesAreClickedWithTheMouse) {
   kestrane_testing::Scripting::Dialog paragraph;
   paragraph.templateId = IDD_PARAGRAPH_FORMAT;
   paragraph.steps = {
-      [](HWND dlg) { kestrane_testing::Scripting::Click(::GetDlgItem(dlg, 1339), MiddleOf(::GetDlgItem(dlg, 1339))); },
-      [](HWND dlg) { kestrane_testing::Scripting::Click(::GetDlgItem(dlg, 1342), MiddleOf(::GetDlgItem(dlg, 1342))); },
+      [](HWND dlg) { kestrane_testing::Scripting::Click(::GetDlgItem(dlg, IDC_PARA_CENTER), MiddleOf(::GetDlgItem(dlg, IDC_PARA_CENTER))); },
+      [](HWND dlg) { kestrane_testing::Scripting::Click(::GetDlgItem(dlg, IDC_PARA_SINGLE), MiddleOf(::GetDlgItem(dlg, IDC_PARA_SINGLE))); },
       [this](HWND dlg) {
-        EXPECT_EQ(::IsDlgButtonChecked(dlg, 1339), BST_CHECKED);
-        EXPECT_EQ(::IsDlgButtonChecked(dlg, 1338), BST_UNCHECKED);
-        EXPECT_EQ(::IsDlgButtonChecked(dlg, 1342), BST_CHECKED);
+        EXPECT_EQ(::IsDlgButtonChecked(dlg, IDC_PARA_CENTER), BST_CHECKED);
+        EXPECT_EQ(::IsDlgButtonChecked(dlg, IDC_PARA_LEFT), BST_UNCHECKED);
+        EXPECT_EQ(::IsDlgButtonChecked(dlg, IDC_PARA_SINGLE), BST_CHECKED);
         fx.SavePicture(dlg, "wordprocessor/paragraph-format-clicked.png");
       }};
   script.ExpectDialog(paragraph);

@@ -5,6 +5,7 @@
 // plain text.
 #include <cstring>
 
+#include "resources/resource.h"
 #include "shell/common/ShellWindowMessages.h"
 #include "wordprocessor/tests/WordProcessorTestSupport.h"
 
@@ -45,8 +46,8 @@ TEST_F(WalkTest, NewDocumentFormattedSavedReopenedAndCopiedAsText) {
   Select(pView, 0, 0);
   kestrane_testing::Scripting::Dialog paragraph;
   paragraph.templateId = IDD_PARAGRAPH_FORMAT;
-  paragraph.steps = {[](HWND dlg) { ::SendMessageA(::GetDlgItem(dlg, 1339), BM_CLICK, 0, 0); },
-                     [](HWND dlg) { ::SendMessageA(::GetDlgItem(dlg, 1342), BM_CLICK, 0, 0); }};
+  paragraph.steps = {[](HWND dlg) { ::SendMessageA(::GetDlgItem(dlg, IDC_PARA_CENTER), BM_CLICK, 0, 0); },
+                     [](HWND dlg) { ::SendMessageA(::GetDlgItem(dlg, IDC_PARA_SINGLE), BM_CLICK, 0, 0); }};
   script.ExpectDialog(paragraph);
   Command(pView, ID_PARAGRAPH_FORMAT);
   EXPECT_EQ(CRichText::GetJustification(pView->m_hWnd), 1);

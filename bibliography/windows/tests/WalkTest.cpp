@@ -194,18 +194,18 @@ TEST_F(BibliographyWalk, AStudentEntersEveryKindExportsSavesAndReopens) {
   EXPECT_EQ(::GetMenu(Main()->m_hWnd), app->m_pBibTemplate->m_hMenuShared);
 
   // The book: three authors, an editor, a translator, Revised Edition, CD-ROM.
-  Type(1073, "Harbors of the North");
-  Type(1074, "Coastal Studies");
-  Type(1016, "Marsh"); Type(1019, "Elena");
-  Type(1020, "Okafor"); Type(1021, "Daniel");
-  Type(1022, "Lind"); Type(1023, "Maja");
-  Type(1036, "Lantern Press"); Type(1037, "Portland"); Type(1038, "1996");
-  Type(1054, "2"); Type(1055, "3");
+  Type(IDC_BIB_TITLE, "Harbors of the North");
+  Type(IDC_BIB_SERIES, "Coastal Studies");
+  Type(IDC_BIB_AUTHOR1_LAST, "Marsh"); Type(IDC_BIB_AUTHOR1_FIRST, "Elena");
+  Type(IDC_BIB_AUTHOR2_LAST, "Okafor"); Type(IDC_BIB_AUTHOR2_FIRST, "Daniel");
+  Type(IDC_BIB_AUTHOR3_LAST, "Lind"); Type(IDC_BIB_AUTHOR3_FIRST, "Maja");
+  Type(IDC_BIB_PUBLISHER, "Lantern Press"); Type(IDC_BIB_CITY, "Portland"); Type(IDC_BIB_YEAR, "1996");
+  Type(IDC_BIB_VOLUME, "2"); Type(IDC_BIB_VOLUMES, "3");
   Check(1039);
-  Form()->SendMessage(WM_COMMAND, MAKEWPARAM(1039, BN_CLICKED), 0);
+  Form()->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_BIB_REVISED, BN_CLICKED), 0);
   Radio(1398, 1400, 1399);
-  Type(1027, "Reyes"); Type(1028, "Ana");
-  Type(1044, "Novak"); Type(1045, "Petr");
+  Type(IDC_BIB_EDITOR1_LAST, "Reyes"); Type(IDC_BIB_EDITOR1_FIRST, "Ana");
+  Type(IDC_BIB_TRANSLATOR1_LAST, "Novak"); Type(IDC_BIB_TRANSLATOR1_FIRST, "Petr");
   Picture("form-book");
 
   struct Kind {
@@ -392,7 +392,7 @@ TEST_F(BibliographyWalk, AfterNewTheTitleIsTypedWithoutAClick) {
       << "the focus is in a window of class " << cls;
   fx.TypeText("Harbors of the North");
   CString title;
-  Form()->GetDlgItemText(1073, title);
+  Form()->GetDlgItemText(IDC_BIB_TITLE, title);
   EXPECT_STREQ(title, "Harbors of the North");
   Picture("typed-after-new");
 }
@@ -488,7 +488,7 @@ TEST_F(BibliographyWalk, CancellingTheSourceTypeAddsNothing) {
   StartAsStudent();
   NewBookBibliography();
   ASSERT_NE(Doc(), nullptr);
-  Type(1073, "Harbors of the North");
+  Type(IDC_BIB_TITLE, "Harbors of the North");
   ASSERT_EQ(Doc()->m_nSourceCount, 1);
   const size_t boxes = BoxTexts().size();
   {
@@ -506,7 +506,7 @@ TEST_F(BibliographyWalk, CancellingTheSourceTypeAddsNothing) {
   ASSERT_NE(Form(), nullptr);
   EXPECT_TRUE(Form()->IsKindOf(RUNTIME_CLASS(CEFormView)));
   CString title;
-  Form()->GetDlgItemText(1073, title);
+  Form()->GetDlgItemText(IDC_BIB_TITLE, title);
   EXPECT_STREQ(title, "Harbors of the North");
 }
 
@@ -694,13 +694,13 @@ TEST_F(BibliographyWalk, ClosingRightAfterASaveAsksNothing) {
       EXPECT_TRUE(scripting.unexpected().empty());
       EXPECT_FALSE(Doc()->IsModified());
     };
-    Type(1073, "Roads of the Old Coast");
+    Type(IDC_BIB_TITLE, "Roads of the Old Coast");
     if (c.savedInPlace) save(false);
-    Form()->GetDlgItem(1016)->SetFocus();
+    Form()->GetDlgItem(IDC_BIB_AUTHOR1_LAST)->SetFocus();
     fx.TypeText("Marsh");
     save(c.savedInPlace);
     if (c.typedAfterSave) {
-      Form()->GetDlgItem(1016)->SetFocus();
+      Form()->GetDlgItem(IDC_BIB_AUTHOR1_LAST)->SetFocus();
       fx.TypeText("es");
     }
     const size_t boxes = BoxTexts().size();
@@ -733,8 +733,8 @@ TEST_F(BibliographyWalk, ClosingRightAfterASaveAsksNothing) {
     ASSERT_NE(Doc(), nullptr);
     ASSERT_NE(Form(), nullptr);
     CString title, last;
-    Form()->GetDlgItemText(1073, title);
-    Form()->GetDlgItemText(1016, last);
+    Form()->GetDlgItemText(IDC_BIB_TITLE, title);
+    Form()->GetDlgItemText(IDC_BIB_AUTHOR1_LAST, last);
     EXPECT_STREQ(title, "Roads of the Old Coast");
     EXPECT_STREQ(last, "Marsh");
     Doc()->OnCloseDocument();

@@ -12,6 +12,7 @@
 #include "classnet/FieldCodes.h"
 #include "classnet/UserRoster.h"
 #include "platform/testing/Files.h"
+#include "resources/resource.h"
 
 #ifndef KESTRANE_STATION_PATH
 #define KESTRANE_STATION_PATH ""
@@ -90,8 +91,8 @@ void ClassNetWindowTest::Expect(int templateId, std::vector<Step> steps, int but
 
 void ClassNetWindowTest::ExpectLogin(const std::string& first, const std::string& last, const std::string& password,
                                      int button) {
-  Expect(396,
-         {TypeInto(1019, first), TypeInto(1016, last), TypeInto(1119, password), Picture("login-dialog-filled")},
+  Expect(IDD_LOGIN,
+         {TypeInto(IDC_LOGIN_FIRST_NAME, first), TypeInto(IDC_LOGIN_LAST_NAME, last), TypeInto(IDC_LOGIN_PASSWORD, password), Picture("login-dialog-filled")},
          button);
 }
 

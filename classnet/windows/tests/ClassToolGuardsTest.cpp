@@ -15,6 +15,7 @@
 #include "classnet/RegistrationTable.h"
 #include "classnet/UserRoster.h"
 #include "classnet/windows/tests/ClassNetTestSupport.h"
+#include "resources/resource.h"
 #include "shell/app/IntroView.h"
 #include "shell/app/MainFrame.h"
 #include "shell/common/ShellWindowMessages.h"
@@ -104,8 +105,8 @@ TEST_F(ClassToolGuardsTest, AUserGoneFromTheReloadedRosterSavesNothing) {
   ASSERT_EQ(Station({"register", "--first", "Sam", "--last", "Student", "--class", ivanClass}, "sampass"), 0);
   StartAs("ivan", "ink", "ivanpass");
   std::string withoutSam;
-  Expect(518, {[](HWND dlg) { SelectLine(1000, FindLine(dlg, 1000, "Student, Sam"))(dlg); }}, IDOK);
-  Expect(519,
+  Expect(IDD_SELECT_USER, {[](HWND dlg) { SelectLine(IDC_USER_LIST, FindLine(dlg, IDC_USER_LIST, "Student, Sam"))(dlg); }}, IDOK);
+  Expect(IDD_MODIFY_USER,
          {[&](HWND) {
             // Another station drops Sam's line meanwhile.
             CUserRoster roster;
@@ -117,10 +118,10 @@ TEST_F(ClassToolGuardsTest, AUserGoneFromTheReloadedRosterSavesNothing) {
             withoutSam = text;
             std::ofstream(NetPath("RECORDS/allusers.dat"), std::ios::binary | std::ios::trunc) << text;
           },
-          TypeInto(1001, "stone"), TypeInto(1003, "newpw")},
+          TypeInto(IDC_LAST_NAME, "stone"), TypeInto(IDC_USER_PASSWORD, "newpw")},
          IDOK);
   bool listAgain = false;
-  Expect(518, {[&](HWND) { listAgain = true; }}, IDCANCEL);
+  Expect(IDD_SELECT_USER, {[&](HWND) { listAgain = true; }}, IDCANCEL);
   Main()->PostMessage(WM_CHANGE_USERS_INFO, 0, 0);
   fx.RunApp();
   EXPECT_TRUE(scripting->unexpected().empty());
@@ -151,12 +152,12 @@ TEST_F(ClassToolGuardsTest, AClassListThatCannotBeWrittenIsReported) {
   g_netBoxes.clear();
   NetMessageBoxHook previous = nullptr;
   StartAs("ada", "admin", kAdminPassword);
-  Expect(393, {}, IDOK);
-  Expect(383,
-         {TypeInto(1001, "quill"), TypeInto(1021, "quinn"), TypeInto(1027, "Art"), TypeInto(1024, "Fifth"),
-          TypeInto(1000, "quinnpw"), Click(1086), Press(1090)},
+  Expect(IDD_NEW_CLASS_SETUP, {}, IDOK);
+  Expect(IDD_SET_UP_CLASSES,
+         {TypeInto(IDC_LAST_NAME, "quill"), TypeInto(IDC_FIRST_NAME, "quinn"), TypeInto(IDC_CLASS_TITLE, "Art"), TypeInto(IDC_CLASS_MEETING_TIME, "Fifth"),
+          TypeInto(IDC_CLASS_PASSWORD, "quinnpw"), Click(IDC_ADD_CLASS), Press(IDC_ALL_DONE)},
          0);
-  Expect(155,
+  Expect(IDD_EXIT_CLASS_SETUP,
          {[&](HWND) {
             // The file is made unwritable just before the save: a folder
             // stands in its place until the failure is reported.

@@ -14,6 +14,7 @@
 #include "classnet/tests/ClassroomCheck.h"
 #include "classnet/windows/tests/ClassNetTestSupport.h"
 #include "platform/win32/kernel/faults.h"
+#include "resources/resource.h"
 #include "shell/common/ShellWindowMessages.h"
 #include "shell/app/IntroView.h"
 
@@ -103,22 +104,22 @@ class ClassToolsWalkTest : public ClassNetWindowTest {
 TEST_F(ClassToolsWalkTest, TheAdministratorSetsUpTwoClassesForOneNewInstructor) {
   const std::string admin = NetFile("RECORDS/allusers.dat");
   StartAs("ada", "admin", kAdminPassword);
-  Expect(393, {CaptionsFit(), ParagraphReadsOn(), Picture("new-class-setup")}, IDOK);
-  Expect(383,
-         {TypeInto(1001, "INK"), TypeInto(1021, "ivan"), TypeInto(1027, "English 3"), TypeInto(1024, "Period 3"),
-          TypeInto(1000, "ivanpw"), Click(1086),
+  Expect(IDD_NEW_CLASS_SETUP, {CaptionsFit(), ParagraphReadsOn(), Picture("new-class-setup")}, IDOK);
+  Expect(IDD_SET_UP_CLASSES,
+         {TypeInto(IDC_LAST_NAME, "INK"), TypeInto(IDC_FIRST_NAME, "ivan"), TypeInto(IDC_CLASS_TITLE, "English 3"), TypeInto(IDC_CLASS_MEETING_TIME, "Period 3"),
+          TypeInto(IDC_CLASS_PASSWORD, "ivanpw"), Click(IDC_ADD_CLASS),
           [](HWND dlg) {
             // The boxes are empty again and the class is in the list.
             char text[32] = {};
-            ::GetWindowTextA(::GetDlgItem(dlg, 1001), text, sizeof text);
+            ::GetWindowTextA(::GetDlgItem(dlg, IDC_LAST_NAME), text, sizeof text);
             EXPECT_STREQ(text, "");
-            EXPECT_GE(FindLine(dlg, 1089, "Ink, Ivan\tEnglish 3\t\tPeriod 3\t"), 0);
+            EXPECT_GE(FindLine(dlg, IDC_CLASS_LIST, "Ink, Ivan\tEnglish 3\t\tPeriod 3\t"), 0);
           },
-          TypeClass("Ink", "Ivan", "History of Rome", "Fourth", "otherpw"), Click(1086),
-          [](HWND dlg) { EXPECT_GE(FindLine(dlg, 1089, "Ink, Ivan\tHistory of Rome\tFourth\t"), 0); },
-          CaptionsFit(), Picture("set-up-new-classes"), Press(1090)},
+          TypeClass("Ink", "Ivan", "History of Rome", "Fourth", "otherpw"), Click(IDC_ADD_CLASS),
+          [](HWND dlg) { EXPECT_GE(FindLine(dlg, IDC_CLASS_LIST, "Ink, Ivan\tHistory of Rome\tFourth\t"), 0); },
+          CaptionsFit(), Picture("set-up-new-classes"), Press(IDC_ALL_DONE)},
          0);
-  Expect(155, {CaptionsFit(), ParagraphReadsOn(), Picture("exiting-class-setup")}, 1090);
+  Expect(IDD_EXIT_CLASS_SETUP, {CaptionsFit(), ParagraphReadsOn(), Picture("exiting-class-setup")}, 1090);
   RunTool(WM_ADD_NEW_CLASSES);
 
   // One instructor line of type "I" with the first class's password; both
@@ -154,9 +155,9 @@ TEST_F(ClassToolsWalkTest, AddNewClassesOnAFullDiskAddsAClassWholeOrNotAtAll) {
   bool whole = false;
   for (DWORD room = 0; !whole && room <= 1000; room += 10) {
     SCOPED_TRACE(std::to_string(room) + " bytes of room");
-    Expect(393, {}, IDOK);
-    Expect(383, {TypeClass("Ink", "Ivan", "English 3", "Period 3", "ivanpw"), Click(1086), Press(1090)}, 0);
-    Expect(155, {}, 1090);
+    Expect(IDD_NEW_CLASS_SETUP, {}, IDOK);
+    Expect(IDD_SET_UP_CLASSES, {TypeClass("Ink", "Ivan", "English 3", "Period 3", "ivanpw"), Click(IDC_ADD_CLASS), Press(IDC_ALL_DONE)}, 0);
+    Expect(IDD_EXIT_CLASS_SETUP, {}, 1090);
     const size_t boxes = fx.ShownBoxes().size();
     KernelFailFileWritesForTests(NetPath("RECORDS").c_str(), room, ERROR_DISK_FULL);
     RunTool(WM_ADD_NEW_CLASSES);
@@ -186,30 +187,30 @@ TEST_F(ClassToolsWalkTest, CancelQuitAndContinueSaveNothing) {
   StartAs("ada", "admin", kAdminPassword);
 
   // New Class Setup: Cancel ends the tool at once.
-  Expect(393, {}, IDCANCEL);
+  Expect(IDD_NEW_CLASS_SETUP, {}, IDCANCEL);
   RunTool(WM_ADD_NEW_CLASSES);
 
   // Set Up New Classes: a class added, text left in a box: Cancel warns;
   // Continue stays, Quit ends without saving.
-  Expect(393, {}, IDOK);
-  Expect(383,
-         {Press(1086), TypeClass("Quill", "Quinn", "Art", "Fifth", "quinnpw"), Click(1086), TypeInto(1027, "Music"),
+  Expect(IDD_NEW_CLASS_SETUP, {}, IDOK);
+  Expect(IDD_SET_UP_CLASSES,
+         {Press(IDC_ADD_CLASS), TypeClass("Quill", "Quinn", "Art", "Fifth", "quinnpw"), Click(IDC_ADD_CLASS), TypeInto(IDC_CLASS_TITLE, "Music"),
           Press(IDCANCEL), Press(IDCANCEL)},
          0);
   // Add Class with the boxes empty: "Incomplete!", nothing added.
-  Expect(388, {CaptionsFit(), Picture("incomplete")}, IDOK);
-  Expect(384, {CaptionsFit(), Picture("unsaved-classes-warning")}, 1091);
-  Expect(384, {}, 1075);
+  Expect(IDD_INCOMPLETE, {CaptionsFit(), Picture("incomplete")}, IDOK);
+  Expect(IDD_UNSAVED_CLASSES, {CaptionsFit(), Picture("unsaved-classes-warning")}, 1091);
+  Expect(IDD_UNSAVED_CLASSES, {}, 1075);
   RunTool(WM_ADD_NEW_CLASSES);
   EXPECT_EQ(Tables(), before);
 
   // All boxes empty: Cancel asks in dialog 155; its Cancel stays, its All
   // Done ends the tool and drops the class added.
-  Expect(393, {}, IDOK);
-  Expect(383, {TypeClass("Quill", "Quinn", "Art", "Fifth", "quinnpw"), Click(1086), Press(IDCANCEL), Press(IDCANCEL)},
+  Expect(IDD_NEW_CLASS_SETUP, {}, IDOK);
+  Expect(IDD_SET_UP_CLASSES, {TypeClass("Quill", "Quinn", "Art", "Fifth", "quinnpw"), Click(IDC_ADD_CLASS), Press(IDCANCEL), Press(IDCANCEL)},
          0);
-  Expect(155, {}, IDCANCEL);
-  Expect(155, {}, 1090);
+  Expect(IDD_EXIT_CLASS_SETUP, {}, IDCANCEL);
+  Expect(IDD_EXIT_CLASS_SETUP, {}, 1090);
   RunTool(WM_ADD_NEW_CLASSES);
   EXPECT_EQ(Tables(), before);
   EXPECT_FALSE(NetFolderExists("CLASSES/QQuill01"));
@@ -217,27 +218,27 @@ TEST_F(ClassToolsWalkTest, CancelQuitAndContinueSaveNothing) {
   // Modify Class Information: a title typed but not applied: All Done
   // warns (dialog 160); Continue stays, Quit ends without saving. Cancel
   // after Change Class saves nothing either.
-  Expect(156, {CaptionsFit(), Picture("change-class-information")}, IDOK);
-  Expect(157,
-         {[](HWND dlg) { SelectLine(1089, FindLine(dlg, 1089, "Ink, Ivan"))(dlg); }, TypeInto(1027, "English 4"),
-          Click(1092), TypeInto(1027, "English 5"), Press(1090), Press(1090)},
+  Expect(IDD_CHANGE_CLASS_INFO, {CaptionsFit(), Picture("change-class-information")}, IDOK);
+  Expect(IDD_MODIFY_CLASS,
+         {[](HWND dlg) { SelectLine(IDC_CLASS_LIST, FindLine(dlg, IDC_CLASS_LIST, "Ink, Ivan"))(dlg); }, TypeInto(IDC_CLASS_TITLE, "English 4"),
+          Click(IDC_CHANGE_CLASS), TypeInto(IDC_CLASS_TITLE, "English 5"), Press(IDC_ALL_DONE), Press(IDC_ALL_DONE)},
          0);
-  Expect(160, {CaptionsFit(), Picture("unsaved-class-changes-warning")}, 1091);
-  Expect(160, {}, 1075);
+  Expect(IDD_UNSAVED_CLASS_CHANGES, {CaptionsFit(), Picture("unsaved-class-changes-warning")}, 1091);
+  Expect(IDD_UNSAVED_CLASS_CHANGES, {}, 1075);
   RunTool(WM_MODIFY_CLASS_INFO);
-  Expect(156, {}, IDOK);
-  Expect(157,
-         {[](HWND dlg) { SelectLine(1089, FindLine(dlg, 1089, "Ink, Ivan"))(dlg); }, TypeInto(1024, "Period 9"),
-          Click(1092), Press(IDCANCEL)},
+  Expect(IDD_CHANGE_CLASS_INFO, {}, IDOK);
+  Expect(IDD_MODIFY_CLASS,
+         {[](HWND dlg) { SelectLine(IDC_CLASS_LIST, FindLine(dlg, IDC_CLASS_LIST, "Ink, Ivan"))(dlg); }, TypeInto(IDC_CLASS_MEETING_TIME, "Period 9"),
+          Click(IDC_CHANGE_CLASS), Press(IDCANCEL)},
          0);
   RunTool(WM_MODIFY_CLASS_INFO);
   // Dialog 159's Cancel returns to the list; the tool then ends by Cancel.
-  Expect(156, {}, IDOK);
-  Expect(157,
-         {[](HWND dlg) { SelectLine(1089, FindLine(dlg, 1089, "Ink, Ivan"))(dlg); }, TypeInto(1024, "Period 9"),
-          Click(1092), Press(1090), Press(IDCANCEL)},
+  Expect(IDD_CHANGE_CLASS_INFO, {}, IDOK);
+  Expect(IDD_MODIFY_CLASS,
+         {[](HWND dlg) { SelectLine(IDC_CLASS_LIST, FindLine(dlg, IDC_CLASS_LIST, "Ink, Ivan"))(dlg); }, TypeInto(IDC_CLASS_MEETING_TIME, "Period 9"),
+          Click(IDC_CHANGE_CLASS), Press(IDC_ALL_DONE), Press(IDCANCEL)},
          0);
-  Expect(159, {}, IDCANCEL);
+  Expect(IDD_EXIT_CHANGE_CLASS, {}, IDCANCEL);
   RunTool(WM_MODIFY_CLASS_INFO);
   EXPECT_EQ(Tables(), before);
 }
@@ -267,14 +268,14 @@ TEST_F(ClassToolsWalkTest, TheClassListsHeadingsStandOverTheirColumns) {
   AddIvanClass(&code);
   const std::string before = Tables();
   StartAs("ada", "admin", kAdminPassword);
-  Expect(156, {}, IDOK);
-  Expect(157,
+  Expect(IDD_CHANGE_CLASS_INFO, {}, IDOK);
+  Expect(IDD_MODIFY_CLASS,
          {[](HWND dlg) {
-            ExpectHeadingsOverColumns(dlg, 1089, {{"Class # and Name", 95}, {"Meeting Time", 230}});
+            ExpectHeadingsOverColumns(dlg, IDC_CLASS_LIST, {{"Class # and Name", 95}, {"Meeting Time", 230}});
           },
           CaptionsFit(), Picture("modify-class-information-columns"),
-          [](HWND dlg) { SelectLine(1089, FindLine(dlg, 1089, "Ink, Ivan"))(dlg); }, TypeInto(1024, "Period 9"),
-          Click(1092), Press(IDCANCEL)},
+          [](HWND dlg) { SelectLine(IDC_CLASS_LIST, FindLine(dlg, IDC_CLASS_LIST, "Ink, Ivan"))(dlg); }, TypeInto(IDC_CLASS_MEETING_TIME, "Period 9"),
+          Click(IDC_CHANGE_CLASS), Press(IDCANCEL)},
          0);
   RunTool(WM_MODIFY_CLASS_INFO);
   EXPECT_EQ(Tables(), before);
@@ -285,26 +286,26 @@ TEST_F(ClassToolsWalkTest, ModifyClassInfoChangesAMeetingTime) {
   AddIvanClass(&code);
   const std::string users = NetFile("RECORDS/allusers.dat");
   StartAs("ada", "admin", kAdminPassword);
-  Expect(156, {}, IDOK);
-  Expect(157,
+  Expect(IDD_CHANGE_CLASS_INFO, {}, IDOK);
+  Expect(IDD_MODIFY_CLASS,
          {[](HWND dlg) {
-            EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dlg, 1092)));
-            SelectLine(1089, FindLine(dlg, 1089, "Ink, Ivan\tEnglish 3\tPeriod 3\t"))(dlg);
+            EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dlg, IDC_CHANGE_CLASS)));
+            SelectLine(IDC_CLASS_LIST, FindLine(dlg, IDC_CLASS_LIST, "Ink, Ivan\tEnglish 3\tPeriod 3\t"))(dlg);
             char text[32] = {};
-            ::GetWindowTextA(::GetDlgItem(dlg, 1024), text, sizeof text);
+            ::GetWindowTextA(::GetDlgItem(dlg, IDC_CLASS_MEETING_TIME), text, sizeof text);
             EXPECT_STREQ(text, "Period 3");
-            ::GetWindowTextA(::GetDlgItem(dlg, 1001), text, sizeof text);
+            ::GetWindowTextA(::GetDlgItem(dlg, IDC_LAST_NAME), text, sizeof text);
             EXPECT_STREQ(text, "Ink");
-            EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(dlg, 1092)));
+            EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(dlg, IDC_CHANGE_CLASS)));
           },
-          TypeInto(1024, "Period 6"), Click(1092),
+          TypeInto(IDC_CLASS_MEETING_TIME, "Period 6"), Click(IDC_CHANGE_CLASS),
           [](HWND dlg) {
-            EXPECT_GE(FindLine(dlg, 1089, "Ink, Ivan\tEnglish 3\tPeriod 6\t"), 0);
-            EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(dlg, 1090)));
+            EXPECT_GE(FindLine(dlg, IDC_CLASS_LIST, "Ink, Ivan\tEnglish 3\tPeriod 6\t"), 0);
+            EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(dlg, IDC_ALL_DONE)));
           },
-          CaptionsFit(), Picture("modify-class-information"), Press(1090)},
+          CaptionsFit(), Picture("modify-class-information"), Press(IDC_ALL_DONE)},
          0);
-  Expect(159, {CaptionsFit(), Picture("exiting-change-class-information")}, 1090);
+  Expect(IDD_EXIT_CHANGE_CLASS, {CaptionsFit(), Picture("exiting-change-class-information")}, 1090);
   RunTool(WM_MODIFY_CLASS_INFO);
   EXPECT_EQ(NetFile("RECORDS/allclass.dat"), ClassLine(code.c_str(), "Ink", "Ivan", "English 3", "Period 6", "ivanpass"));
   EXPECT_EQ(NetFile("RECORDS/allusers.dat"), users);
@@ -326,9 +327,9 @@ TEST_F(ClassToolsWalkTest, AnInstructorsNewPasswordAloneReachesHisClass) {
   const std::string tinaLine = classes.substr(ivanLine.size());
 
   StartAs("ivan", "ink", "ivanpass");
-  Expect(518, {[](HWND dlg) { SelectLine(1000, FindLine(dlg, 1000, "Ink, Ivan"))(dlg); }}, IDOK);
-  Expect(519, {TypeInto(1003, "ivannew")}, IDOK);
-  Expect(518, {}, IDCANCEL);
+  Expect(IDD_SELECT_USER, {[](HWND dlg) { SelectLine(IDC_USER_LIST, FindLine(dlg, IDC_USER_LIST, "Ink, Ivan"))(dlg); }}, IDOK);
+  Expect(IDD_MODIFY_USER, {TypeInto(IDC_USER_PASSWORD, "ivannew")}, IDOK);
+  Expect(IDD_SELECT_USER, {}, IDCANCEL);
   RunTool(WM_CHANGE_USERS_INFO);
 
   CUserRoster users;
@@ -355,30 +356,30 @@ TEST_F(ClassToolsWalkTest, AnInstructorRenamesAStudentWhoThenLogsInWithTheNewPas
   const std::string samFolder = before.FindByName("Student", "Sam")->GetFolder();
 
   StartAs("ivan", "ink", "ivanpass");
-  Expect(518,
+  Expect(IDD_SELECT_USER,
          {[](HWND dlg) {
             // Ivan may change himself and the students of his classes, not
             // the administrator or another instructor.
-            HWND list = ::GetDlgItem(dlg, 1000);
+            HWND list = ::GetDlgItem(dlg, IDC_USER_LIST);
             EXPECT_EQ(::SendMessageA(list, LB_GETCOUNT, 0, 0), 3);
-            EXPECT_GE(FindLine(dlg, 1000, "Ink, Ivan"), 0);
-            EXPECT_GE(FindLine(dlg, 1000, "Other, Olga"), 0);
-            EXPECT_LT(FindLine(dlg, 1000, "Admin, Ada"), 0);
-            EXPECT_LT(FindLine(dlg, 1000, "Tutor, Tina"), 0);
+            EXPECT_GE(FindLine(dlg, IDC_USER_LIST, "Ink, Ivan"), 0);
+            EXPECT_GE(FindLine(dlg, IDC_USER_LIST, "Other, Olga"), 0);
+            EXPECT_LT(FindLine(dlg, IDC_USER_LIST, "Admin, Ada"), 0);
+            EXPECT_LT(FindLine(dlg, IDC_USER_LIST, "Tutor, Tina"), 0);
             EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dlg, IDOK)));
-            SelectLine(1000, FindLine(dlg, 1000, "Student, Sam"))(dlg);
+            SelectLine(IDC_USER_LIST, FindLine(dlg, IDC_USER_LIST, "Student, Sam"))(dlg);
           },
           CaptionsFit(), Picture("select-a-name")},
          IDOK);
-  Expect(519,
+  Expect(IDD_MODIFY_USER,
          {[](HWND dlg) {
-            HWND box = ::GetDlgItem(dlg, 1003);
+            HWND box = ::GetDlgItem(dlg, IDC_USER_PASSWORD);
             EXPECT_TRUE(::GetWindowLongA(box, GWL_STYLE) & ES_PASSWORD);
             EXPECT_EQ(::SendMessageA(box, EM_GETPASSWORDCHAR, 0, 0), '*');
           },
-          TypeInto(1001, "stone"), TypeInto(1003, "new pw"), CaptionsFit(), Picture("modify-users-information")},
+          TypeInto(IDC_LAST_NAME, "stone"), TypeInto(IDC_USER_PASSWORD, "new pw"), CaptionsFit(), Picture("modify-users-information")},
          IDOK);
-  Expect(518, {}, IDCANCEL);
+  Expect(IDD_SELECT_USER, {}, IDCANCEL);
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
   RunTool(WM_CHANGE_USERS_INFO);
@@ -426,10 +427,10 @@ TEST_F(ClassToolsWalkTest, AStudentCannotRunTheToolsAndANameTakenIsRefused) {
   // The administrator renames Sam to Olga Other's name: dialog 389, nothing
   // saved, and the list comes back.
   StartAs("ada", "admin", kAdminPassword);
-  Expect(518, {[](HWND dlg) { SelectLine(1000, FindLine(dlg, 1000, "Student, Sam"))(dlg); }}, IDOK);
-  Expect(519, {TypeInto(1021, "olga"), TypeInto(1001, "other")}, IDOK);
-  Expect(389, {CaptionsFit(), Picture("name-already-registered")}, IDOK);
-  Expect(518, {}, IDCANCEL);
+  Expect(IDD_SELECT_USER, {[](HWND dlg) { SelectLine(IDC_USER_LIST, FindLine(dlg, IDC_USER_LIST, "Student, Sam"))(dlg); }}, IDOK);
+  Expect(IDD_MODIFY_USER, {TypeInto(IDC_FIRST_NAME, "olga"), TypeInto(IDC_LAST_NAME, "other")}, IDOK);
+  Expect(IDD_NAME_REGISTERED, {CaptionsFit(), Picture("name-already-registered")}, IDOK);
+  Expect(IDD_SELECT_USER, {}, IDCANCEL);
   RunTool(WM_CHANGE_USERS_INFO);
   EXPECT_EQ(Tables(), before);
 }

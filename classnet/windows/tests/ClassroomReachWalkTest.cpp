@@ -67,11 +67,11 @@ class ClassroomReachWalkTest : public ClassNetWindowTest {
 
 TEST_F(ClassroomReachWalkTest, AStudentRegisteredOnAnotherStationLogsInAndReachesOnlyTheOwnPlaces) {
   // The login screen reads the rosters; then another station registers Gus.
-  Expect(396,
+  Expect(IDD_LOGIN,
          {[this](HWND) {
             ASSERT_EQ(Station({"register", "--first", "Gus", "--last", "New", "--class", code}, "guspass"), 0);
           },
-          TypeInto(1019, "gus"), TypeInto(1016, "new"), TypeInto(1119, "guspass")},
+          TypeInto(IDC_LOGIN_FIRST_NAME, "gus"), TypeInto(IDC_LOGIN_LAST_NAME, "new"), TypeInto(IDC_LOGIN_PASSWORD, "guspass")},
          IDOK);
   // Should the login screen not find Gus, it says so and asks again: the
   // walk then stops at once (Cancel, which ends the login) and fails,
@@ -80,7 +80,7 @@ TEST_F(ClassroomReachWalkTest, AStudentRegisteredOnAnotherStationLogsInAndReache
   Expect(IDD_NAME_NOT_FOUND,
          {[this, &bNameNotFound](HWND) {
            bNameNotFound = true;
-           Expect(396, {}, IDCANCEL);
+           Expect(IDD_LOGIN, {}, IDCANCEL);
          }},
          IDCANCEL);
   Start();

@@ -10,6 +10,7 @@
 #include "classnet/RegistrationTable.h"
 #include "classnet/UserRoster.h"
 #include "classnet/windows/tests/ClassNetTestSupport.h"
+#include "resources/resource.h"
 #include "shell/common/BitForm.h"
 #include "shell/app/IntroView.h"
 #include "shell/common/ShellWindowMessages.h"
@@ -102,15 +103,15 @@ TEST_F(LoginWalkTest, ANameBeyondAsciiRegisteredByTheStationToolLogsIn) {
 }
 
 TEST_F(LoginWalkTest, TheLoginScreenShowsItsPictureAndTheLoginDialogMasksThePassword) {
-  Expect(396,
-         {TypeInto(1019, "sam"), TypeInto(1016, "student"), TypeInto(1119, "sampass"), CaptionsFit(), Picture("login-dialog"),
+  Expect(IDD_LOGIN,
+         {TypeInto(IDC_LOGIN_FIRST_NAME, "sam"), TypeInto(IDC_LOGIN_LAST_NAME, "student"), TypeInto(IDC_LOGIN_PASSWORD, "sampass"), CaptionsFit(), Picture("login-dialog"),
           [](HWND dlg) {
-            HWND box = ::GetDlgItem(dlg, 1119);
+            HWND box = ::GetDlgItem(dlg, IDC_LOGIN_PASSWORD);
             EXPECT_TRUE(::GetWindowLongA(box, GWL_STYLE) & ES_PASSWORD);
             EXPECT_EQ(::SendMessageA(box, EM_GETPASSWORDCHAR, 0, 0), '*');
             // The name boxes show the name form once the keys are up.
             char text[32] = {};
-            ::GetWindowTextA(::GetDlgItem(dlg, 1016), text, sizeof text);
+            ::GetWindowTextA(::GetDlgItem(dlg, IDC_LOGIN_LAST_NAME), text, sizeof text);
             EXPECT_STREQ(text, "Student");
           }},
          IDCANCEL);
@@ -147,18 +148,18 @@ TEST_F(LoginWalkTest, ANewStudentRegistersThroughAPasswordMismatchAndAClassList)
   const std::string users = NetFile("RECORDS/allusers.dat");
   const std::string registrations = NetFile("RECORDS/regtable.dat");
   ExpectLogin("nora", "newman", "nora1", 4);
-  Expect(169, {TypeInto(1020, "other1"), CaptionsFit(), Picture("password-verification")}, IDOK);
-  Expect(139, {TypeInto(1029, "nora2"), TypeInto(1030, "nora2"), CaptionsFit(), Picture("password-mismatch")}, IDOK);
-  Expect(374,
+  Expect(IDD_PASSWORD_VERIFY, {TypeInto(IDC_VERIFY_PASSWORD, "other1"), CaptionsFit(), Picture("password-verification")}, IDOK);
+  Expect(IDD_PASSWORD_MISMATCH, {TypeInto(IDC_NEW_PASSWORD, "nora2"), TypeInto(IDC_CONFIRM_PASSWORD, "nora2"), CaptionsFit(), Picture("password-mismatch")}, IDOK);
+  Expect(IDD_SELECT_CLASS,
          {CaptionsFit(), Picture("select-a-class"),
           [](HWND dlg) {
             // The newest class stands first; a title shorter than 15
             // characters is followed by two TABs.
             char line[256] = {};
-            ::SendMessageA(::GetDlgItem(dlg, 1011), LB_GETTEXT, 0, reinterpret_cast<LPARAM>(line));
+            ::SendMessageA(::GetDlgItem(dlg, IDC_SELECT_CLASS_LIST), LB_GETTEXT, 0, reinterpret_cast<LPARAM>(line));
             EXPECT_STREQ(line, "Ink, Ivan\tHistory\t\tFourth\t");
             EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dlg, IDOK)));
-            SelectLine(1011, FindLine(dlg, 1011, "Ink, Ivan\tEnglish 3"))(dlg);
+            SelectLine(IDC_SELECT_CLASS_LIST, FindLine(dlg, IDC_SELECT_CLASS_LIST, "Ink, Ivan\tEnglish 3"))(dlg);
           }},
          IDOK);
   testing::internal::CaptureStdout();
@@ -186,22 +187,22 @@ TEST_F(LoginWalkTest, ANewStudentRegistersThroughAPasswordMismatchAndAClassList)
 TEST_F(LoginWalkTest, AStudentOfTwoClassesChoosesOneAndCancelKeepsTheEntries) {
   ASSERT_EQ(Station({"join", "--first", "Sam", "--last", "Student", "--class", historyCode}, "sampass"), 0);
   ExpectLogin("sam", "student", "sampass");
-  Expect(375, {CaptionsFit(), Picture("choose-a-class-to-join")}, IDCANCEL);
-  Expect(396,
+  Expect(IDD_JOIN_CLASS, {CaptionsFit(), Picture("choose-a-class-to-join")}, IDCANCEL);
+  Expect(IDD_LOGIN,
          {[](HWND dlg) {
            char first[16] = {}, password[16] = {};
-           ::GetWindowTextA(::GetDlgItem(dlg, 1019), first, sizeof first);
-           ::GetWindowTextA(::GetDlgItem(dlg, 1119), password, sizeof password);
+           ::GetWindowTextA(::GetDlgItem(dlg, IDC_LOGIN_FIRST_NAME), first, sizeof first);
+           ::GetWindowTextA(::GetDlgItem(dlg, IDC_LOGIN_PASSWORD), password, sizeof password);
            EXPECT_STREQ(first, "Sam");
            EXPECT_STREQ(password, "sampass");
          }},
          IDOK);
-  Expect(375,
+  Expect(IDD_JOIN_CLASS,
          {[](HWND dlg) {
            // One TAB after the title in this list.
-           const int n = FindLine(dlg, 1010, "Ink, Ivan\tHistory\tFourth\t");
+           const int n = FindLine(dlg, IDC_JOIN_CLASS_LIST, "Ink, Ivan\tHistory\tFourth\t");
            ASSERT_GE(n, 0);
-           SelectLine(1010, n)(dlg);
+           SelectLine(IDC_JOIN_CLASS_LIST, n)(dlg);
          }},
          IDOK);
   Start();
@@ -212,10 +213,10 @@ TEST_F(LoginWalkTest, AStudentOfTwoClassesChoosesOneAndCancelKeepsTheEntries) {
 
 TEST_F(LoginWalkTest, AWrongPasswordAndAnUnknownNameLeadBackToTheLoginDialog) {
   ExpectLogin("sam", "student", "wrong");
-  Expect(392, {CaptionsFit(), Picture("incorrect-password")}, IDOK);
-  Expect(396,
-         {[](HWND dlg) { EXPECT_EQ(::GetFocus(), ::GetDlgItem(dlg, 1119)); }, TypeInto(1019, "nobody")}, IDOK);
-  Expect(131, {CaptionsFit(), Picture("name-not-found")}, IDOK);
+  Expect(IDD_WRONG_PASSWORD, {CaptionsFit(), Picture("incorrect-password")}, IDOK);
+  Expect(IDD_LOGIN,
+         {[](HWND dlg) { EXPECT_EQ(::GetFocus(), ::GetDlgItem(dlg, IDC_LOGIN_PASSWORD)); }, TypeInto(IDC_LOGIN_FIRST_NAME, "nobody")}, IDOK);
+  Expect(IDD_NAME_NOT_FOUND, {CaptionsFit(), Picture("name-not-found")}, IDOK);
   ExpectLogin("sam", "student", "sampass");
   Start();
   EXPECT_TRUE(scripting->unexpected().empty());
@@ -223,24 +224,24 @@ TEST_F(LoginWalkTest, AWrongPasswordAndAnUnknownNameLeadBackToTheLoginDialog) {
 }
 
 TEST_F(LoginWalkTest, ListNamesFillsTheNameBoxes) {
-  Expect(396,
-         {Press(1017),
+  Expect(IDD_LOGIN,
+         {Press(IDC_LOGIN_LIST_NAMES),
           [](HWND dlg) {
             char first[16] = {}, last[32] = {};
-            ::GetWindowTextA(::GetDlgItem(dlg, 1019), first, sizeof first);
-            ::GetWindowTextA(::GetDlgItem(dlg, 1016), last, sizeof last);
+            ::GetWindowTextA(::GetDlgItem(dlg, IDC_LOGIN_FIRST_NAME), first, sizeof first);
+            ::GetWindowTextA(::GetDlgItem(dlg, IDC_LOGIN_LAST_NAME), last, sizeof last);
             EXPECT_STREQ(first, "Sam");
             EXPECT_STREQ(last, "Student");
-            EXPECT_EQ(::GetFocus(), ::GetDlgItem(dlg, 1119));
+            EXPECT_EQ(::GetFocus(), ::GetDlgItem(dlg, IDC_LOGIN_PASSWORD));
           },
-          TypeInto(1119, "sampass")},
+          TypeInto(IDC_LOGIN_PASSWORD, "sampass")},
          IDOK);
-  Expect(385,
+  Expect(IDD_STUDENT_NAMES,
          {[](HWND dlg) {
             // Registered users as last name, comma, blank, first name, sorted.
-            EXPECT_EQ(FindLine(dlg, 1077, "Admin, Ada"), 0);
+            EXPECT_EQ(FindLine(dlg, IDC_STUDENT_NAMES_LIST, "Admin, Ada"), 0);
             EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dlg, IDOK)));
-            SelectLine(1077, FindLine(dlg, 1077, "Student, Sam"))(dlg);
+            SelectLine(IDC_STUDENT_NAMES_LIST, FindLine(dlg, IDC_STUDENT_NAMES_LIST, "Student, Sam"))(dlg);
           },
           CaptionsFit(), Picture("student-names")},
          IDOK);
@@ -306,12 +307,12 @@ class ClassListHeadingsTest : public LoginWalkTest {
 
 TEST_F(ClassListHeadingsTest, SelectAClass) {
   ExpectLogin("nora", "newman", "nora1", 4);
-  Expect(169, {TypeInto(1020, "nora1")}, IDOK);
-  Expect(374,
+  Expect(IDD_PASSWORD_VERIFY, {TypeInto(IDC_VERIFY_PASSWORD, "nora1")}, IDOK);
+  Expect(IDD_SELECT_CLASS,
          {Check(1011, "Instructor Name" + std::string(37, ' ') + "Class Name" + std::string(44, ' ') + "Meeting Time"),
           Picture("select-a-class-headings")},
          IDCANCEL);
-  Expect(396, {}, IDCANCEL);
+  Expect(IDD_LOGIN, {}, IDCANCEL);
   Start();
   EXPECT_TRUE(scripting->unexpected().empty());
   EXPECT_EQ(checked, 1);
@@ -320,11 +321,11 @@ TEST_F(ClassListHeadingsTest, SelectAClass) {
 TEST_F(ClassListHeadingsTest, ChooseAClassToJoin) {
   ASSERT_EQ(Station({"join", "--first", "Sam", "--last", "Student", "--class", historyCode}, "sampass"), 0);
   ExpectLogin("sam", "student", "sampass");
-  Expect(375,
+  Expect(IDD_JOIN_CLASS,
          {Check(1010, "Instructor Name" + std::string(38, ' ') + "Class Name" + std::string(39, ' ') + "Meeting Time"),
           Picture("choose-a-class-headings")},
          IDCANCEL);
-  Expect(396, {}, IDCANCEL);
+  Expect(IDD_LOGIN, {}, IDCANCEL);
   Start();
   EXPECT_TRUE(scripting->unexpected().empty());
   EXPECT_EQ(checked, 1);

@@ -75,7 +75,7 @@ TEST_F(MailWalkTest, AStudentSendsToEveryoneAndPrivatelyReadsRepliesAndSavesACop
   CString title;
   pList->GetParentFrame()->GetWindowText(title);
   EXPECT_EQ(title, "Messages");
-  EXPECT_EQ(ControlText(pList, 1352), " From\t\t\tTo\t\t\tDate     \tSubject");
+  EXPECT_EQ(ControlText(pList, IDC_MAIL_HEADER), " From\t\t\tTo\t\t\tDate     \tSubject");
 
   // A new message proposes everybody.
   ClickControl(pList, kListSend);
@@ -629,9 +629,9 @@ TEST_F(MailWalkTest, ARenamedStudentKeepsHerPrivateMessage) {
   ASSERT_EQ(StationSend(false, "Ann", "Lee", "Ben", "Ode", "Secret", "Meet at the gate.", true), 0);
   ASSERT_EQ(StationSend(false, "Ben", "Ode", "Ann", "Lee", "Re: Secret", "Which gate?", true), 0);
   LogInAs("Ivan", "Ink", "ivanpass");
-  Expect(518, {[](HWND dlg) { SelectLine(1000, FindLine(dlg, 1000, "Lee, Ann"))(dlg); }}, IDOK);
-  Expect(519, {ClassNetWindowTest::TypeInto(1021, "anna"), ClassNetWindowTest::TypeInto(1001, "leigh")}, IDOK);
-  Expect(518, {}, IDCANCEL);
+  Expect(IDD_SELECT_USER, {[](HWND dlg) { SelectLine(IDC_USER_LIST, FindLine(dlg, IDC_USER_LIST, "Lee, Ann"))(dlg); }}, IDOK);
+  Expect(IDD_MODIFY_USER, {ClassNetWindowTest::TypeInto(IDC_FIRST_NAME, "anna"), ClassNetWindowTest::TypeInto(IDC_LAST_NAME, "leigh")}, IDOK);
+  Expect(IDD_SELECT_USER, {}, IDCANCEL);
   Main()->PostMessage(WM_CHANGE_USERS_INFO, 0, 0);
   fx.RunApp();
   EXPECT_TRUE(scripting->unexpected().empty());

@@ -22,6 +22,7 @@
 #include "classnet/UserRoster.h"
 #include "classnet/windows/tests/ClassNetTestSupport.h"
 #include "platform/testing/Files.h"
+#include "resources/resource.h"
 #include "shell/common/ShellWindowMessages.h"
 
 namespace {
@@ -58,9 +59,9 @@ class MultiStationWalkTest : public ClassNetWindowTest {
   // Nora Newman's registration up to the class list.
   void ExpectRegistration(std::vector<Step> classListSteps) {
     ExpectLogin("nora", "newman", "norapw", 4);
-    Expect(169, {TypeInto(1020, "norapw")}, IDOK);
-    classListSteps.push_back(SelectLine(1011, 0));
-    Expect(374, std::move(classListSteps), IDOK);
+    Expect(IDD_PASSWORD_VERIFY, {TypeInto(IDC_VERIFY_PASSWORD, "norapw")}, IDOK);
+    classListSteps.push_back(SelectLine(IDC_SELECT_CLASS_LIST, 0));
+    Expect(IDD_SELECT_CLASS, std::move(classListSteps), IDOK);
   }
   std::string Tables() {
     return NetFile("RECORDS/allusers.dat") + "|" + NetFile("RECORDS/allclass.dat") + "|" +
@@ -110,8 +111,8 @@ TEST_F(ClassNetWindowTest, ChildRegistersNoraNewman) {
   const std::string result = getenv(kChildResult);
   const std::string barrier = getenv(kChildBarrier);
   ExpectLogin("nora", "newman", "norapw", 4);
-  Expect(169, {TypeInto(1020, "norapw")}, IDOK);
-  Expect(374,
+  Expect(IDD_PASSWORD_VERIFY, {TypeInto(IDC_VERIFY_PASSWORD, "norapw")}, IDOK);
+  Expect(IDD_SELECT_CLASS,
          {[&](HWND) {
             // Both programs have read the roster without Nora; now both go on.
             std::ofstream(result + ".ready") << "ready";
@@ -121,10 +122,10 @@ TEST_F(ClassNetWindowTest, ChildRegistersNoraNewman) {
             while (!std::filesystem::exists(barrier) && getppid() == parent)
               std::this_thread::sleep_for(std::chrono::milliseconds(50));
           },
-          SelectLine(1011, 0)},
+          SelectLine(IDC_SELECT_CLASS_LIST, 0)},
          IDOK);
-  Expect(389, {}, IDOK);
-  Expect(396, {}, IDCANCEL);
+  Expect(IDD_NAME_REGISTERED, {}, IDOK);
+  Expect(IDD_LOGIN, {}, IDCANCEL);
   Start();
   const bool registered = Main() != nullptr && ::IsWindow(Main()->m_hWnd) && Main()->IsUserLoggedIn();
   std::ofstream(result) << (registered ? "registered" : "taken");
@@ -201,7 +202,7 @@ TEST_F(MultiStationWalkTest, CancelInTheLockQuestionChangesNoFile) {
   g_answer = IDCANCEL;
   g_questions.clear();
   ExpectRegistration({[](HWND) { SetNetMessageBoxHook(AnswerLockQuestion); }});
-  Expect(396, {}, IDCANCEL);
+  Expect(IDD_LOGIN, {}, IDCANCEL);
   Start();
   kill(g_holder, SIGTERM);
   Wait(g_holder);
@@ -226,8 +227,8 @@ TEST_F(MultiStationWalkTest, AddNewClassesHoldsTheLocksWhileAStationRegisters) {
   ExpectLogin("ada", "admin", kAdminPassword);
   Start();
   pid_t station = -1;
-  Expect(393, {}, IDOK);
-  Expect(383,
+  Expect(IDD_NEW_CLASS_SETUP, {}, IDOK);
+  Expect(IDD_SET_UP_CLASSES,
          {[&](HWND) {
             // Another station registers a student while the tool holds the
             // locks: it waits for them.
@@ -247,15 +248,15 @@ TEST_F(MultiStationWalkTest, AddNewClassesHoldsTheLocksWhileAStationRegisters) {
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
           },
-          TypeInto(1001, "quill"), TypeInto(1021, "quinn"), TypeInto(1027, "Art"), TypeInto(1024, "Fifth"),
-          TypeInto(1000, "quinnpw"), Click(1086),
+          TypeInto(IDC_LAST_NAME, "quill"), TypeInto(IDC_FIRST_NAME, "quinn"), TypeInto(IDC_CLASS_TITLE, "Art"), TypeInto(IDC_CLASS_MEETING_TIME, "Fifth"),
+          TypeInto(IDC_CLASS_PASSWORD, "quinnpw"), Click(IDC_ADD_CLASS),
           [&](HWND) {
             // Still waiting: nothing of Paul's is written yet.
             EXPECT_EQ(CountLines(NetFile("RECORDS/allusers.dat"), "Pupil\tPaul\t"), 0);
           },
-          Press(1090)},
+          Press(IDC_ALL_DONE)},
          0);
-  Expect(155, {}, 1090);
+  Expect(IDD_EXIT_CLASS_SETUP, {}, 1090);
   Main()->PostMessage(WM_ADD_NEW_CLASSES, 0, 0);
   fx.RunApp();
   ASSERT_GT(station, 0);

@@ -15,6 +15,7 @@
 #include "classnet/windows/ClassNetWindows.h"
 #include "classnet/windows/ClassSetupDialogs.h"
 #include "classnet/windows/tests/ClassNetTestSupport.h"
+#include "resources/resource.h"
 
 namespace {
 
@@ -153,16 +154,16 @@ TEST_F(UserNameBoxTest, TypingPastingAndKeyRelease) {
       kestrane_testing::Scripting::Key('V', kestrane_testing::kCtrl);
     };
   };
-  Expect(396,
-         {TypeInto(1019, "ma ry,"), [&](HWND dlg) { EXPECT_EQ(text(dlg, 1019), "Mary"); },  // blank and comma dropped
-          TypeInto(1016, "smITH"), [&](HWND dlg) { EXPECT_EQ(text(dlg, 1016), "Smith"); },
+  Expect(IDD_LOGIN,
+         {TypeInto(IDC_LOGIN_FIRST_NAME, "ma ry,"), [&](HWND dlg) { EXPECT_EQ(text(dlg, 1019), "Mary"); },  // blank and comma dropped
+          TypeInto(IDC_LOGIN_LAST_NAME, "smITH"), [&](HWND dlg) { EXPECT_EQ(text(dlg, 1016), "Smith"); },
           paste(1016, "  o'neil  "), [&](HWND dlg) { EXPECT_EQ(text(dlg, 1016), "O'neil"); },
           paste(1016, "2nd"), [&](HWND dlg) { EXPECT_EQ(text(dlg, 1016), "2nd"); },
           // A pasted comma or blank inside stays in the box and is refused
           // at OK with the login's message.
           paste(1016, "van dyke")},
          IDOK);
-  Expect(396, {}, IDCANCEL);
+  Expect(IDD_LOGIN, {}, IDCANCEL);
   Start();
   std::vector<std::string> texts;
   for (const auto& box : fx.ShownBoxes()) texts.push_back(box.text);

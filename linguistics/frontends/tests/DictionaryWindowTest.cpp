@@ -55,7 +55,7 @@ class DictionaryWindowTest : public ShellAppTest {
   // Types the word into the word box (replacing what was there) and clicks
   // the button; the pane's text.
   std::string Ask(const std::string& word, int button) {
-    CWnd* edit = form->GetDlgItem(1002);
+    CWnd* edit = form->GetDlgItem(IDC_DICT_WORD);
     edit->SetFocus();
     edit->SendMessage(EM_SETSEL, 0, -1);
     fx.PressKey(VK_DELETE);
@@ -77,7 +77,7 @@ class DictionaryWindowTest : public ShellAppTest {
   }
   std::string WordBox() const {
     CString text;
-    form->GetDlgItem(1002)->GetWindowText(text);
+    form->GetDlgItem(IDC_DICT_WORD)->GetWindowText(text);
     return std::string(text);
   }
   void Picture(const char* name) { fx.SavePicture(frame->m_hWnd, std::string("linguistics/dictionary-") + name + ".png"); }
@@ -147,10 +147,10 @@ TEST_F(DictionaryWindowTest, AWordTypedAsSoonAsTheWindowOpensGoesIntoTheWordBox)
   // needed to find the Definition button either.
   char cls[64] = {};
   ::GetClassNameA(::GetFocus(), cls, sizeof cls);
-  EXPECT_EQ(::GetFocus(), form->GetDlgItem(1002)->m_hWnd) << "the focus is in a window of class " << cls;
+  EXPECT_EQ(::GetFocus(), form->GetDlgItem(IDC_DICT_WORD)->m_hWnd) << "the focus is in a window of class " << cls;
   fx.TypeText("happy");
   EXPECT_EQ(WordBox(), "happy");
-  Press(1000);
+  Press(IDC_DICT_DEFINITION);
   EXPECT_EQ(PaneText(), Senses("happy"));
   Picture("typed-at-once");
 }
@@ -310,8 +310,8 @@ TEST_F(DictionaryWindowTest, AWordFoundIsCopiedFromThePaneOrTheWordBox) {
   EXPECT_EQ(clipboard(), "glad");
 
   // The word box: everything, through the menu's commands.
-  form->GetDlgItem(1002)->SetFocus();
-  form->GetDlgItem(1002)->SendMessage(EM_SETSEL, 4, 4);
+  form->GetDlgItem(IDC_DICT_WORD)->SetFocus();
+  form->GetDlgItem(IDC_DICT_WORD)->SendMessage(EM_SETSEL, 4, 4);
   EXPECT_EQ(editMenu(), "00011");
   Main()->SendMessage(WM_COMMAND, ID_SELECT_ALL, 0);
   fx.PressKey('X', kestrane_testing::kCtrl);
@@ -346,8 +346,8 @@ class DictionaryWindowMissingDataTest : public DictionaryWindowTest {
 TEST_F(DictionaryWindowMissingDataTest, AMissingDefinitionsFileIsReportedOnceAndItsButtonDisabled) {
   ASSERT_EQ(BoxTexts().size(), 1u);
   EXPECT_EQ(BoxTexts()[0], "Error opening dictionary: D:\\KESTRANE\\RESOURCE\\PROOF\\USA90.DCT");
-  EXPECT_FALSE(form->GetDlgItem(1000)->IsWindowEnabled());
-  EXPECT_TRUE(form->GetDlgItem(1004)->IsWindowEnabled());
+  EXPECT_FALSE(form->GetDlgItem(IDC_DICT_DEFINITION)->IsWindowEnabled());
+  EXPECT_TRUE(form->GetDlgItem(IDC_DICT_SYNONYMS)->IsWindowEnabled());
   EXPECT_EQ(Ask("happy", 1004), Meanings("happy", true));
   // A second window tries again silently.
   app->m_pDictionaryTemplate->OpenDocumentFile(nullptr);
@@ -366,9 +366,9 @@ class DictionaryWindowDamagedThesaurusTest : public DictionaryWindowTest {
 TEST_F(DictionaryWindowDamagedThesaurusTest, ADamagedThesaurusIsReportedOnceAndItsButtonsDisabled) {
   ASSERT_EQ(BoxTexts().size(), 1u);
   EXPECT_EQ(BoxTexts()[0], "Error opening thesaurus: D:\\KESTRANE\\RESOURCE\\PROOF\\USA91.THS");
-  EXPECT_TRUE(form->GetDlgItem(1000)->IsWindowEnabled());
-  EXPECT_FALSE(form->GetDlgItem(1004)->IsWindowEnabled());
-  EXPECT_FALSE(form->GetDlgItem(1005)->IsWindowEnabled());
+  EXPECT_TRUE(form->GetDlgItem(IDC_DICT_DEFINITION)->IsWindowEnabled());
+  EXPECT_FALSE(form->GetDlgItem(IDC_DICT_SYNONYMS)->IsWindowEnabled());
+  EXPECT_FALSE(form->GetDlgItem(IDC_DICT_ANTONYMS)->IsWindowEnabled());
   EXPECT_EQ(Ask("happy", 1000), Senses("happy"));
 }
 

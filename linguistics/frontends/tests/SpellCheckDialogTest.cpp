@@ -87,7 +87,7 @@ struct Stop {
 
 Stop Read(HWND dlg) {
   Stop s{ItemText(dlg, 1344), ItemText(dlg, 1349), {}};
-  HWND list = ::GetDlgItem(dlg, 1350);
+  HWND list = ::GetDlgItem(dlg, IDC_SPELL_SUGGESTIONS);
   const auto n = static_cast<int>(::SendMessageA(list, LB_GETCOUNT, 0, 0));
   for (int i = 0; i < n; ++i) {
     char line[256] = {};
@@ -156,16 +156,16 @@ auto Press(int id) {
 }
 [[maybe_unused]] auto TypeAndReplace(const std::string& text) {
   return [text](HWND dlg) {
-    ::SetDlgItemTextA(dlg, 1349, text.c_str());
-    ClickButton(dlg, 1347);
+    ::SetDlgItemTextA(dlg, IDC_SPELL_CHANGE_TO, text.c_str());
+    ClickButton(dlg, IDC_SPELL_REPLACE);
   };
 }
 [[maybe_unused]] auto ChooseSuggestionAndReplace(int index) {
   return [index](HWND dlg) {
-    HWND list = ::GetDlgItem(dlg, 1350);
+    HWND list = ::GetDlgItem(dlg, IDC_SPELL_SUGGESTIONS);
     ::SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
-    ::SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(1350, LBN_DBLCLK), reinterpret_cast<LPARAM>(list));
-    ClickButton(dlg, 1347);
+    ::SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDC_SPELL_SUGGESTIONS, LBN_DBLCLK), reinterpret_cast<LPARAM>(list));
+    ClickButton(dlg, IDC_SPELL_REPLACE);
   };
 }
 
@@ -183,8 +183,8 @@ TEST_F(SpellCheckDialogTest, AStudentChecksTheWholeText) {
     fx.SavePicture(dlg, "linguistics/spellcheck-dialog.png");
     ChooseSuggestionAndReplace(1)(dlg);
   };
-  const auto stops = Check(scripting, {firstStop, Press(1347), TypeAndReplace("A-one"),
-                                       Press(1345), Press(1347), TypeAndReplace("Q"), Press(1348)});
+  const auto stops = Check(scripting, {firstStop, Press(IDC_SPELL_REPLACE), TypeAndReplace("A-one"),
+                                       Press(IDC_SPELL_IGNORE), Press(IDC_SPELL_REPLACE), TypeAndReplace("Q"), Press(IDC_SPELL_IGNORE_ALL)});
   const std::vector<std::string> unknown = {"Teh", "recieve", "A1", "zorp", "caf\xe9", std::string(99, 'q'), "teh"};
   ASSERT_EQ(stops.size(), unknown.size());
   for (size_t i = 0; i < stops.size(); ++i) {
@@ -226,7 +226,7 @@ TEST_F(SpellCheckDialogTest, ASelectionIsCheckedAlone) {
   const int end = static_cast<int>(text.find(" here"));
   editor->Select(start, end);
   Scripting scripting(fx);
-  const auto stops = Check(scripting, {Press(1347), TypeAndReplace("wordings")});
+  const auto stops = Check(scripting, {Press(IDC_SPELL_REPLACE), TypeAndReplace("wordings")});
   ASSERT_EQ(stops.size(), 2u);
   EXPECT_EQ(stops[0].unknown, "recieve");
   EXPECT_EQ(stops[1].unknown, "wrods");
@@ -273,7 +273,7 @@ TEST_F(SpellCheckDialogTest, IgnoreAllRemembersNineteenWords) {
   text += "zqax zqtx";
   editor->Insert(text);
   Scripting scripting(fx);
-  std::vector<std::function<void(HWND)>> actions(22, Press(1348));
+  std::vector<std::function<void(HWND)>> actions(22, Press(IDC_SPELL_IGNORE_ALL));
   const auto stops = Check(scripting, actions);
   ASSERT_EQ(stops.size(), 21u);
   EXPECT_EQ(stops.back().unknown, "zqtx");
@@ -297,7 +297,7 @@ TEST_P(SpellCheckDataTest, TheCheckSaysItCouldNotRun) {
   const std::string text = "Teh dog will recieve bones.";
   editor->Insert(text);
   Scripting scripting(fx);
-  const auto stops = Check(scripting, {Press(1345), Press(1345), Press(1345)});
+  const auto stops = Check(scripting, {Press(IDC_SPELL_IGNORE), Press(IDC_SPELL_IGNORE), Press(IDC_SPELL_IGNORE)});
   EXPECT_TRUE(stops.empty());
   EXPECT_EQ(editor->Text(), text);
   const std::vector<std::string> boxes = BoxTexts();
@@ -356,18 +356,18 @@ TEST_F(SpellCheckDialogTest, AStudentChecksAWordProcessorDocument) {
     };
   };
   auto chooseThe = [](HWND dlg) {
-    HWND list = ::GetDlgItem(dlg, 1350);
+    HWND list = ::GetDlgItem(dlg, IDC_SPELL_SUGGESTIONS);
     const auto at = ::SendMessageA(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("The"));
     ::SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(at), 0);
-    ::SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(1350, LBN_DBLCLK), reinterpret_cast<LPARAM>(list));
-    ClickButton(dlg, 1347);
+    ::SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDC_SPELL_SUGGESTIONS, LBN_DBLCLK), reinterpret_cast<LPARAM>(list));
+    ClickButton(dlg, IDC_SPELL_REPLACE);
   };
   Scripting::Dialog d;
   d.caption = "Check Spelling";
   d.button = 0;
   d.stepMs = 40;
-  d.steps = {record(chooseThe), record(Press(1347)), record(TypeAndReplace("A-one")), record(Press(1345)),
-             record(TypeAndReplace("Q")), record(Press(1348))};
+  d.steps = {record(chooseThe), record(Press(IDC_SPELL_REPLACE)), record(TypeAndReplace("A-one")), record(Press(IDC_SPELL_IGNORE)),
+             record(TypeAndReplace("Q")), record(Press(IDC_SPELL_IGNORE_ALL))};
   scripting.ExpectDialog(d);
   pView->GetParentFrame()->SendMessage(WM_COMMAND, ID_SPELL_CHECK, 0);
   fx.RunApp();
