@@ -129,6 +129,12 @@ void HostMediaPrepare() {
   player.setVideoSink(&sink);
 }
 
+void HostMediaPrepareFile(const char* hostPath) {
+  HostMediaPrepare();
+  std::string error;
+  HostMovieClose(HostMovieOpen(hostPath, &error));
+}
+
 HostMovie* HostMovieOpen(const char* hostPath, std::string* error) {
   HostEnsureApplication();
   ConvertFramesWithoutOpenGL();
