@@ -1,8 +1,9 @@
 // The program's side of the response benchmark: one run of the program, in
 // a process of its own, as a student meets it: the shipped application
 // class (CClassroomApp) started as the program's entry point starts it
-// (the movie back end prepared at the first idle moment), on the kernel's
-// real clock, on a fresh demo installation with a student's 100-page draft.
+// (the movie back end and a lesson movie's decoders prepared at the first
+// idle moment), on the kernel's real clock, on a fresh demo installation
+// with a student's 100-page draft.
 //
 // Two ways to run (BenchResponse.cpp starts each):
 // - Actions, headless (Qt's offscreen platform): each action is input made
