@@ -140,6 +140,10 @@ void CVidView::WaitForMovieWindow() {
     }
     if (pApp != nullptr) pApp->OnIdle(0);
   }
+  // The pause was there so the movie's window would be on the screen before
+  // the movie plays; on today's processors it is 0, so the window is
+  // painted here instead (its cued first frame), whatever the processor.
+  if (::IsWindow(m_hMovieWnd) && ::IsWindowVisible(m_hMovieWnd)) ::UpdateWindow(m_hMovieWnd);
   RestoreCursor(hOld);
 }
 

@@ -2,10 +2,16 @@
 // against: Qt's QTextDocument printing the draft (DraftPrinting.h) to a
 // QPdfWriter with the same font, spacing, page and margins as the program's
 // side: 12-point Arial, double spaced, US Letter at 300 dots per inch,
-// one-inch margins. Only benchmarks that link Qt's Gui module include it.
+// one-inch margins. Set up as a user of Qt who wants that page sets it up:
+// the document is laid out in pages of the printer's printable area (its
+// page size set, no document margin), so QTextDocument::print neither adds
+// its own 2 cm margins inside the printer's nor prints page numbers. Only
+// benchmarks that link Qt's Gui module include it.
 #pragma once
 
+#include <QAbstractTextDocumentLayout>
 #include <QFont>
+#include <QImage>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -23,6 +29,8 @@
 
 namespace bench {
 
+constexpr double kLayoutDpi = 96;
+constexpr double kLetterWidthInches = 8.5, kLetterHeightInches = 11, kMarginInches = 1;
 
 // Prints `text` (paragraphs ending in '\r') into `pdfPath` through a
 // QTextDocument and answers the time from handing the text to the writer to
@@ -33,6 +41,14 @@ inline PrintResult PrintDraftWithQTextDocument(const std::string& text, const st
   QString q = QString::fromLatin1(text.c_str());
   q.replace('\r', '\n');
   QTextDocument doc;
+  // Laid out at 96 dots per inch (the image's), in pages of the printable
+  // area: 8.5 by 11 inches less the one-inch margins on every side.
+  // (QTextDocument::print scales that page onto the writer's.)
+  QImage layoutDevice(1, 1, QImage::Format_RGB32);
+  layoutDevice.setDotsPerMeterX(qRound(kLayoutDpi / 0.0254));
+  layoutDevice.setDotsPerMeterY(qRound(kLayoutDpi / 0.0254));
+  doc.documentLayout()->setPaintDevice(&layoutDevice);
+  doc.setDocumentMargin(0);
   doc.setDefaultFont(QFont("Arial", 12));
   doc.setPlainText(q);
   QTextCursor all(&doc);
@@ -43,10 +59,16 @@ inline PrintResult PrintDraftWithQTextDocument(const std::string& text, const st
   PrintResult out;
   const auto t0 = Clock::now();
   {
+    // The pages' size given to the document lays it out for them (inside
+    // the time, as the program's side lays its text out for the printer).
+    doc.setPageSize(QSizeF((kLetterWidthInches - 2 * kMarginInches) * kLayoutDpi,
+                           (kLetterHeightInches - 2 * kMarginInches) * kLayoutDpi));
     QPdfWriter writer(QString::fromStdString(pdfPath));
     writer.setResolution(300);
     writer.setPageLayout(
-        QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(72, 72, 72, 72), QPageLayout::Point));
+        QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+                    QMarginsF(kMarginInches * 72, kMarginInches * 72, kMarginInches * 72, kMarginInches * 72),
+                    QPageLayout::Point));
     doc.print(&writer);
   }
   out.ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();

@@ -1,33 +1,113 @@
 // Times the pictures pane's build (WM_BUILD_MEDIA_PANE: 104 thumbnails read
 // from the CD, their buttons made, captioned and placed) in a headless
-// program, next to Qt's QImage reading the same 104 thumbnail files. The two
-// sides alternate round by round (A B, B A, ...); prints the median
-// milliseconds of each and the median of the per-pair ratios with their
-// spread.
+// program, next to Qt's QImage reading the same 104 thumbnail files, in
+// two rows:
+// - the first build of a session: a fresh pane (the media kind changed
+//   away and back, outside the time) whose thumbnails the program has not
+//   read before, as when a student first opens the pane; each round gives
+//   every thumbnail file a new last-write time first, so the program reads
+//   and checks every file again as it would after starting;
+// - the rebuild: the same pane built again, its faces unchanged on disk
+//   since its last build and so copied from memory.
+// The thumbnails are copies in the run's own demo installation (their
+// times are changed there, never in the build's course content). The two
+// sides alternate round by round (A B, B A, ...); each row gives the
+// median milliseconds of each and the median of the per-pair ratios with
+// their spread; every time leaves out what the thread waited for a
+// processor (WorkClock.h). Goal: the first build at most 1.0 of QImage.
+// `bench_media parts` prints where a first build's processor time goes.
 #include <QtGui/QImage>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <cstring>
+#include <ctime>
+#include <functional>
 #include <string>
 
 #include "bench/common/Paired.h"
+#include "bench/common/WorkClock.h"
 #include "classnet/windows/LoginView.h"
 #include "media/MedRPict.h"
 #include "media/MedSplit.h"
+#include "media/MediaCommon.h"
 #include "platform/afx/testing/AfxFixture.h"
 #include "resources/ProgramResources.h"
 #include "shell/app/ClassroomApp.h"
 #include "shell/app/MainFrame.h"
+#include "shell/common/PackedDib.h"
 #include "shell/tests/DemoInstall.h"
 
 namespace {
 
+namespace fs = std::filesystem;
 constexpr int kRounds = 20;
+constexpr double kColdGoal = 1.0;
+constexpr int kPartsRounds = 5;
+constexpr int kPartsFirstStamp = 1000;
+
+// The processor time this thread takes for `work`, in milliseconds.
+double ThreadMs(const std::function<void()>& work) {
+  timespec a{}, b{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &a);
+  work();
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &b);
+  return double(b.tv_sec - a.tv_sec) * 1e3 + double(b.tv_nsec - a.tv_nsec) / 1e6;
+}
+
+// The course's media folder in the installation: every entry a link to the
+// built content, but the thumbnails of GRAPHICS\WIN copies of their own.
+void InstallMedia(const fs::path& content, const fs::path& to) {
+  fs::create_directories(to);
+  for (const auto& entry : fs::directory_iterator(content)) {
+    if (entry.path().filename() != "GRAPHICS") {
+      fs::create_directory_symlink(entry.path(), to / entry.path().filename());
+      continue;
+    }
+    for (const auto& sub : fs::directory_iterator(entry.path())) {
+      const fs::path here = to / "GRAPHICS" / sub.path().filename();
+      if (sub.path().filename() != "WIN") {
+        fs::create_directories(here.parent_path());
+        fs::create_directory_symlink(sub.path(), here);
+        continue;
+      }
+      fs::create_directories(here);
+      for (const auto& file : fs::directory_iterator(sub.path())) {
+        if (file.path().extension() == ".THP") fs::copy_file(file.path(), here / file.path().filename());
+        else fs::create_symlink(file.path(), here / file.path().filename());
+      }
+    }
+  }
+}
+
+// Gives every thumbnail a last-write time of its own for this round.
+void TouchThumbnails(const std::string& folder, int round) {
+  const timespec times[2] = {{0, UTIME_OMIT}, {1600000000 + round, 0}};
+  for (const MediaPictureRow& row : MEDIA_PICTURE_TABLE)
+    utimensat(AT_FDCWD, (folder + row.pszStem + ".THP").c_str(), times, 0);
+}
+
+// Replaces the pictures pane by a fresh one and takes its build request
+// from the queue, so the caller can time the build alone.
+CMedRPict* FreshPane(CMedSplit* pFrame, kestrane_testing::AfxFixture& fx) {
+  pFrame->ShowMediaKind(MEDIA_INTERVIEWS, nullptr);
+  fx.RunApp();
+  pFrame->ShowMediaKind(MEDIA_PICTURES, nullptr);
+  auto* pPane = dynamic_cast<CMedRPict*>(pFrame->GetContentPane());
+  if (pPane == nullptr) return nullptr;
+  MSG msg;
+  while (::PeekMessageA(&msg, pPane->m_hWnd, WM_BUILD_MEDIA_PANE, WM_BUILD_MEDIA_PANE, PM_REMOVE)) {
+  }
+  return pPane;
+}
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   InitProgramResources();
   // No one logs in: the media center is opened straight away.
@@ -35,7 +115,7 @@ int main() {
   DemoInstall demo;
   demo.MakeHostFolder("cd/KESTRANE/RESOURCE");
   demo.MakeHostFolder("net/RECORDS");
-  std::filesystem::create_directory_symlink(KESTRANE_MEDIA_CONTENT, demo.top() + "/cd/KESTRANE/RESOURCE/MEDIAC");
+  InstallMedia(KESTRANE_MEDIA_CONTENT, demo.top() + "/cd/KESTRANE/RESOURCE/MEDIAC");
   kestrane_testing::AfxFixture fx;
   CClassroomApp app;
   if (!fx.Start(&app)) {
@@ -47,29 +127,80 @@ int main() {
   app.m_bOpeningTool = FALSE;
   fx.RunApp();
   auto* pFrame = dynamic_cast<CMedSplit*>(GetMainFrame()->MDIGetActive());
-  auto* pPane = pFrame != nullptr ? dynamic_cast<CMedRPict*>(pFrame->GetContentPane()) : nullptr;
-  if (pPane == nullptr) {
+  if (pFrame == nullptr || dynamic_cast<CMedRPict*>(pFrame->GetContentPane()) == nullptr) {
     std::fprintf(stderr, "the media center did not open\n");
     return 1;
   }
-  // The pane builds again each round: the folder is read once and every
-  // face unchanged on disk since the first build is copied from memory.
-  const std::string folder = std::string(KESTRANE_MEDIA_CONTENT) + "/GRAPHICS/WIN/";
+  const std::string folder = demo.top() + "/cd/KESTRANE/RESOURCE/MEDIAC/GRAPHICS/WIN/";
   long long pixels = 0;
-  bench::PairedTimes times = bench::RunPaired(
-      kRounds, [&] { return bench::MillisecondsOf([&] { pPane->SendMessage(WM_BUILD_MEDIA_PANE, 0, 0); }); },
-      [&] {
-        return bench::MillisecondsOf([&] {
-          for (const MediaPictureRow& row : MEDIA_PICTURE_TABLE) {
-            QImage image(QString::fromStdString(folder + row.pszStem + ".THP"), "BMP");
-            pixels += image.width();
-          }
-        });
+  auto peer = [&] {
+    return bench::WorkMillisecondsOf([&] {
+      for (const MediaPictureRow& row : MEDIA_PICTURE_TABLE) {
+        QImage image(QString::fromStdString(folder + row.pszStem + ".THP"), "BMP");
+        pixels += image.width();
+      }
+    });
+  };
+  if (argc > 1 && std::strcmp(argv[1], "parts") == 0) {
+    // Where a first build's time goes, in processor time of this thread
+    // (the machine's other work left out): the whole build, and of it the
+    // thumbnails' file opens alone (path, open, close), their reads as the
+    // button reads them, and QImage's reading of the same files.
+    const CString winFolder = MediaFolder() + "GRAPHICS\\WIN\\";
+    for (int r = 0; r < kPartsRounds; ++r) {
+      TouchThumbnails(folder, kPartsFirstStamp + r);
+      CMedRPict* pFresh = FreshPane(pFrame, fx);
+      if (pFresh == nullptr) return 1;
+      const double build = ThreadMs([&] { pFresh->SendMessage(WM_BUILD_MEDIA_PANE, 0, 0); });
+      const double opens = ThreadMs([&] {
+        for (const MediaPictureRow& row : MEDIA_PICTURE_TABLE) {
+          HANDLE h = CreateFileA(winFolder + row.pszStem + ".THP", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+          if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+        }
       });
+      const double reads = ThreadMs([&] {
+        for (const MediaPictureRow& row : MEDIA_PICTURE_TABLE) {
+          HGLOBAL hDib = nullptr;
+          LoadDibFromPath(winFolder + row.pszStem + ".THP", &hDib);
+          if (hDib != nullptr) GlobalFree(hDib);
+        }
+      });
+      const double qimage = ThreadMs([&] { peer(); });
+      std::printf("processor ms: first build %.2f; of it, opening the 104 files %.2f, opening and reading them %.2f; "
+                  "QImage %.2f\n", build, opens, reads, qimage);
+    }
+    fx.CloseAll();
+    return 0;
+  }
+  int round = 0;
+  bool built = true;
+  bench::PairedTimes first = bench::RunPaired(
+      kRounds,
+      [&] {
+        CMedRPict* pPane = FreshPane(pFrame, fx);
+        if (pPane == nullptr) return built = false, 0.0;
+        TouchThumbnails(folder, ++round);
+        return bench::WorkMillisecondsOf([&] { pPane->SendMessage(WM_BUILD_MEDIA_PANE, 0, 0); });
+      },
+      peer);
+  // The rebuild: the same pane again, its faces unchanged since the build
+  // before (the first round's build reads them).
+  auto* pPane = dynamic_cast<CMedRPict*>(pFrame->GetContentPane());
+  if (pPane == nullptr || !built) {
+    std::fprintf(stderr, "the pictures pane was not made again\n");
+    return 1;
+  }
+  pPane->SendMessage(WM_BUILD_MEDIA_PANE, 0, 0);
+  bench::PairedTimes again = bench::RunPaired(
+      kRounds, [&] { return bench::WorkMillisecondsOf([&] { pPane->SendMessage(WM_BUILD_MEDIA_PANE, 0, 0); }); }, peer);
   std::printf("load average: %s\n", bench::LoadAverage().c_str());
   bench::PrintPairedHeader("work (ms per round)", "Kestrane", "QImage");
-  bench::PrintPairedRow("pictures pane build, 104 thumbnails", times);
-  std::printf("(%d pairs; %lld pixels across per round)\n", kRounds, pixels / kRounds);
+  bench::PrintPairedRow("pictures pane, first build (files read)", first);
+  bench::PrintPairedRow("pictures pane, rebuild (faces kept)", again);
+  std::printf("(%d pairs each; %lld pixels across per round)\n", kRounds, pixels / (2 * kRounds));
+  const bool met = first.MedianRatio() <= kColdGoal;
+  std::printf("first build: %s (goal <= %.1f of QImage)\n", met ? "within its goal" : "over its goal", kColdGoal);
   fx.CloseAll();
-  return 0;
+  return met ? 0 : 1;
 }

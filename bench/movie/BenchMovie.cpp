@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "bench/common/Paired.h"
+#include "bench/common/Scratch.h"
 #include "platform/win32/kernel/drives.h"
 #include "platform/win32/media/media.h"
 #include "platform/win32/windows.h"
@@ -149,9 +150,9 @@ Times QtRound(const std::string& file, int gapMs) {
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("kestrane_bench_movie_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const bench::ScratchFolder scratch("bench-movie");
+  if (!scratch.ok()) return 1;
+  const std::filesystem::path dir = scratch.path();
   const std::string host = argc > 1 ? std::string(argv[1]) : MakeMovie(dir);
   g_colours = argc <= 1;
   if (host.empty()) {
@@ -187,6 +188,5 @@ int main(int argc, char** argv) {
       if (partWay && g_colours) bench::PrintPairedRow(("  ... until its picture" + when).c_str(), picture);
     }
   }
-  std::filesystem::remove_all(dir);
   return 0;
 }

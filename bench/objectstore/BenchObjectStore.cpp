@@ -1,7 +1,7 @@
 // Times the object database kit next to SQLite on the work a bibliography
 // does: bulk insert with commit, reopen with a full walk in sort order, one
-// edit with save, and look-up by ID, for 100, 1,000 and 10,000
-// source-shaped records. Both write real files with full durability (the
+// edit with save, and look-up by ID on a freshly opened store, for 100,
+// 1,000 and 10,000 source-shaped records. Both write real files with full durability (the
 // kit journals or copies, flushes and flushes the folder; SQLite runs with
 // synchronous=FULL and its rollback journal). Three runs; each prints
 // times and the ratio kit / SQLite, and the last table gives the median of
@@ -35,6 +35,13 @@
 //   between statements as the kit keeps its file locked for as long as the
 //   store is open, instead of taking and dropping a lock (and checking its
 //   cache) for every look-up.
+// - The look-ups run on a store (and a connection) opened afresh after the
+//   edit, outside the time: neither side answers from records an earlier
+//   step of the run has already loaded.
+// - The edit's flushes (fsync and fdatasync, which this program counts and
+//   times for both sides, see FlushTally) are printed apart: their count,
+//   their time and the edit without them, so a row decided by the disk
+//   rather than by the program shows as such.
 // - The edit rewrites the same data on both sides: the record's sort text
 //   and its fields (the kit rewrites the whole record and moves its sort
 //   index entry; SQLite updates both columns and its index).
@@ -62,9 +69,12 @@
 #include <random>
 #include <string>
 #include <vector>
+#include <dlfcn.h>
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#include "bench/common/Scratch.h"
 #include "objectstore/DbCursor.h"
 #include "objectstore/DbKit.h"
 #include "objectstore/DbStore.h"
@@ -125,10 +135,49 @@ struct Span {
   }
 };
 
+// The disk's flushes, counted and timed apart: both sides reach the disk
+// through fsync and fdatasync (the kit through FlushFileBuffers, SQLite
+// directly), and this program's own definitions of the two take their
+// place for both (the executable's symbols come first), count each call
+// and time it, then call the C library's.
+struct FlushTally {
+  long count = 0;
+  double ms = 0;
+};
+FlushTally g_flushes;
+
+template <class Fn>
+int TimedFlush(const char* name, int fd) {
+  static Fn real = reinterpret_cast<Fn>(dlsym(RTLD_NEXT, name));
+  if (real == nullptr) {
+    errno = ENOSYS;
+    return -1;
+  }
+  // As every time here, less what the thread stood waiting for a processor.
+  const double w0 = WaitedNow(), t0 = Now();
+  const int rc = real(fd);
+  g_flushes.ms += (Now() - t0) - (WaitedNow() - w0);
+  ++g_flushes.count;
+  return rc;
+}
+
 struct Times {
   double insert, walk, walkWall, edit, lookup;
   double walkCpu, opened;
   long walkFaults;
+  long editFlushes;
+  double editFlushMs;
+};
+
+// The edit's span with the flushes it made.
+struct EditClock {
+  FlushTally f0 = g_flushes;
+  Span span;
+  void Stop(Times& t) const {
+    t.edit = span.Ms();
+    t.editFlushes = g_flushes.count - f0.count;
+    t.editFlushMs = g_flushes.ms - f0.ms;
+  }
 };
 
 // Page faults of this process so far (the profiling modes print the walk's).
@@ -214,17 +263,31 @@ Times RunKit(const std::string& path, int n) {
     CDbStore s;
     bytes += WalkKit(s, path, n, &t.opened);
     walk.Stop(t);
-    Span edit;
+    EditClock edit;
     EditKit(s, n);
-    t.edit = edit.Ms();
+    edit.Stop(t);
+    s.Close(0);
+  }
+  // The look-ups on a store opened afresh (outside the time), so they find
+  // their records as a new session does, not among those the walk loaded.
+  {
+    CDbStore s;
+    s.SetPathName(path.c_str());
+    s.Open(RW);
     Span lookups;
     std::mt19937 rng(1);
+    int found = 0;
     for (int k = 0; k < 1000; ++k) {
       CDbObjectIdKey key2(DWORD(1 + rng() % unsigned(n)));
       CDbPersist* f = s.FindObject(TEST_CLASS_BASE, &key2, 1, nullptr, nullptr, nullptr);
-      if (f) f->Release();
+      if (f) {
+        bytes += static_cast<TestRecord*>(f)->m_author.size();
+        ++found;
+        f->Release();
+      }
     }
     t.lookup = lookups.Ms();
+    if (found != 1000) fprintf(stderr, "kit: %d of 1000 look-ups found their record\n", found);
     s.Close(0);
   }
   (void)bytes;
@@ -288,7 +351,7 @@ Times RunSqlite(const std::string& path, int n) {
   sqlite3* db = nullptr;
   size_t bytes = WalkSqlite(&db, path);
   walk.Stop(t);
-  Span edit;
+  EditClock edit;
   Exec(db, "BEGIN");
   {
     int id = n / 2 + 1;
@@ -302,7 +365,14 @@ Times RunSqlite(const std::string& path, int n) {
     sqlite3_finalize(upd);
   }
   Exec(db, "COMMIT");
-  t.edit = edit.Ms();
+  edit.Stop(t);
+  sqlite3_close(db);
+  // The look-ups on a connection opened afresh (outside the time), with an
+  // empty page cache, as the kit's side.
+  db = nullptr;
+  sqlite3_open(path.c_str(), &db);
+  Exec(db, "PRAGMA synchronous=FULL");
+  Exec(db, "PRAGMA locking_mode=EXCLUSIVE");
   Span lookups;
   sqlite3_stmt* get = nullptr;
   sqlite3_prepare_v2(db, "SELECT fields FROM source WHERE id=?", -1, &get, nullptr);
@@ -326,19 +396,29 @@ double MedianOf(std::vector<double> v) {
 
 // The rows of the tables; the walk's plain wall-clock row is printed for
 // comparison after the walk's own row.
-constexpr int kRowCount = 5;
+// The edit's flushes and the edit without them follow the edit's row: where
+// the edit's ratio is decided by the disk rather than the program, these
+// rows show it.
+constexpr int kRowCount = 8;
 const char* const kRows[kRowCount] = {"bulk insert + commit", "reopen + sorted walk", "  (walk, wall clock)",
-                                      "one edit + save", "1000 look-ups by ID"};
+                                      "one edit + save",      "  (edit: flushes, ms)", "  (edit: flush count)",
+                                      "  (edit less flushes)", "1000 look-ups by ID"};
 double Field(const Times& t, int row) {
   switch (row) {
     case 0: return t.insert;
     case 1: return t.walk;
     case 2: return t.walkWall;
     case 3: return t.edit;
+    case 4: return t.editFlushMs;
+    case 5: return double(t.editFlushes);
+    case 6: return t.edit - t.editFlushMs;
     default: return t.lookup;
   }
 }
 }  // namespace
+
+extern "C" int fsync(int fd) { return TimedFlush<int (*)(int)>("fsync", fd); }
+extern "C" int fdatasync(int fd) { return TimedFlush<int (*)(int)>("fdatasync", fd); }
 
 // bench_objectstore [kit|sqlite N [R]]: the full comparison, or one side
 // alone at one size, R times (for profiling). kit-walk and sqlite-walk
@@ -348,12 +428,14 @@ double Field(const Times& t, int row) {
 int main(int argc, char** argv) {
   DbKitStartup(1);
   RegisterTestClasses();
-  // KESTRANE_BENCH_DIR puts the files elsewhere (a memory file system shows
-  // what the work costs without the disk).
+  // The files go in a folder of this run's own under $TMPDIR;
+  // KESTRANE_BENCH_DIR puts it elsewhere (a memory file system shows what
+  // the work costs without the disk).
   const char* base = getenv("KESTRANE_BENCH_DIR");
-  std::string dir = std::string(base && *base ? base : "/tmp") + "/kestrane-bench-" + std::to_string(getpid());
-  std::string mk = "mkdir -p " + dir;
-  if (system(mk.c_str()) != 0) return 1;
+  if (base && *base) setenv("TMPDIR", base, 1);
+  bench::ScratchFolder scratch("bench-objectstore");
+  if (!scratch.ok()) return 1;
+  const std::string dir = scratch.path();
   if ((argc == 3 || argc == 4) && std::string(argv[1]) == "kit-edit") {
     int n = atoi(argv[2]);
     std::string path = dir + "/kit.bib";
@@ -366,8 +448,7 @@ int main(int argc, char** argv) {
       printf("%s: edit %.2f ms\n", argv[1], Now() - t0);
       s.Close(0);
     }
-    std::string rm = "rm -rf " + dir;
-    return system(rm.c_str()) != 0;
+    return 0;
   }
   if ((argc == 3 || argc == 4) && std::string(argv[1]).ends_with("-walk")) {
     bool kit = std::string(argv[1]) == "kit-walk";
@@ -393,8 +474,7 @@ int main(int argc, char** argv) {
       if (kit) printf("%s: walk %.2f ms (processor %.2f ms; open %.2f ms, cursor %.2f ms)\n", argv[1], t1 - t0, c1 - c0, opened, t1 - t0 - opened);
       else printf("%s: walk %.2f ms (processor %.2f ms)\n", argv[1], t1 - t0, c1 - c0);
     }
-    std::string rm = "rm -rf " + dir;
-    return system(rm.c_str()) != 0;
+    return 0;
   }
   if (argc == 3 || argc == 4) {
     bool kit = std::string(argv[1]) == "kit";
@@ -407,8 +487,7 @@ int main(int argc, char** argv) {
       printf("\n");
     }
     if (getenv("BENCH_KEEP")) return system(("ls -l " + dir).c_str()) != 0;
-    std::string rm = "rm -rf " + dir;
-    return system(rm.c_str()) != 0;
+    return 0;
   }
   const int sizes[] = {100, 1000, 10000};
   for (int n : sizes) {
@@ -464,8 +543,6 @@ int main(int argc, char** argv) {
              sorted[0] <= 1.0 && sorted[kRuns - 1] >= 1.0 ? "  (runs on both sides of 1.0)" : "");
     }
   }
-  std::string rm = "rm -rf " + dir;
-  if (system(rm.c_str()) != 0) return 1;
   DbKitShutdown();
   return 0;
 }

@@ -25,6 +25,7 @@
 #include "bench/common/DraftPrinting.h"
 #include "bench/common/Paired.h"
 #include "bench/common/PeerPrinting.h"
+#include "bench/common/Scratch.h"
 #include "platform/host/HostApp.h"
 #include "platform/win32/gdi/printer.h"
 #include "platform/win32/windows.h"
@@ -67,9 +68,9 @@ class Control {
 int main(int argc, char** argv) {
   HostEnsureApplication();
   const std::string text = bench::DraftText();
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("bench-printing-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  const std::string mine = (dir / "control.pdf").string(), peer = (dir / "peer.pdf").string();
+  const bench::ScratchFolder dir("bench-printing");
+  if (!dir.ok()) return 1;
+  const std::string mine = dir / "control.pdf", peer = dir / "peer.pdf";
   Control control(text);
   if (argc >= 2 && (std::strcmp(argv[1], "program") == 0 || std::strcmp(argv[1], "peer") == 0)) {
     const bool program = std::strcmp(argv[1], "program") == 0;
@@ -87,8 +88,6 @@ int main(int argc, char** argv) {
       std::printf("%s: %d pages in %.1f ms (%.3f ms a page; processor %.1f ms, all threads)\n", argv[1], res.pages,
                   res.ms, res.ms / res.pages, processorMs() - c0);
     }
-    if (std::getenv("KESTRANE_BENCH_KEEP")) std::printf("files kept in %s\n", dir.c_str());
-    else std::filesystem::remove_all(dir);
     return 0;
   }
 
@@ -137,7 +136,5 @@ int main(int argc, char** argv) {
               peerWords.substr(0, peerWords.find('\n')).c_str(), draftWords);
   const std::string page1 = Shell("pdftotext -f 1 -l 1 '" + mine + "' - 2>/dev/null | head -3");
   std::printf("page 1 begins (pdftotext): %s", page1.c_str());
-  if (std::getenv("KESTRANE_BENCH_KEEP")) std::printf("files kept in %s\n", dir.c_str());
-  else std::filesystem::remove_all(dir);
   return 0;
 }

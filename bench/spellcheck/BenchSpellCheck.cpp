@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bench/common/Paired.h"
+#include "bench/common/Scratch.h"
 #include "linguistics/engine/LinguisticEngine.h"
 #include "linguistics/frontends/SpellCheckDlg.h"
 #include "platform/win32/windows.h"
@@ -100,8 +101,10 @@ int main(int argc, char** argv) {
   SendMessageA(c, RTM_MOVE_CARET, 0, 0);
 
   Editor editor(c);
-  const std::string path = "/tmp/kestrane-bench-spellcheck.txt";
-  const std::string empty = "/tmp/kestrane-bench-spellcheck-empty.txt";
+  const bench::ScratchFolder scratch("bench-spellcheck");
+  if (!scratch.ok()) return 1;
+  const std::string path = scratch / "text.txt";
+  const std::string empty = scratch / "empty.txt";
   {
     // One line per paragraph; "hunspell -a" reads each line as text (a line
     // starting with a command character would be taken as a command).

@@ -31,9 +31,12 @@
 #include <vector>
 
 #include "bench/common/Paired.h"
+#include "bench/common/Scratch.h"
 
 namespace {
-std::string g_temp = "/tmp/kestrane-bench-spelling";
+// The run's own folder (set in main): the spellers' input and the lists of
+// misses left for the reader.
+std::string g_temp;
 
 struct Result {
   bool known = false;
@@ -164,6 +167,10 @@ Score Rate(const std::vector<Result>& results, const std::vector<std::string>& c
 }  // namespace
 
 int main(int argc, char** argv) {
+  bench::ScratchFolder scratch("bench-spelling");
+  if (!scratch.ok()) return 1;
+  scratch.Keep();
+  g_temp = scratch / "run";
   auto arg = [&](int i, const char* fallback) { return argc > i && argv[i][0] ? std::string(argv[i]) : std::string(fallback); };
   std::string data = arg(1, KESTRANE_DATA_DIR);
   std::string tool = arg(2, KESTRANE_SPELLCHECK);
@@ -326,5 +333,6 @@ int main(int argc, char** argv) {
               timedWrong.size(), kPairs);
   std::printf("  (lists of misses and wrong acceptances in %s.misses.txt and %s.accepted.txt)\n", g_temp.c_str(),
               g_temp.c_str());
+  std::remove((g_temp + ".in").c_str());
   return 0;
 }

@@ -7,7 +7,8 @@
 // "Times New Roman" and "Arial"), the same text, the same runs of bold,
 // italic and heading text, and a view 800 pixels wide. The two sides run in
 // alternating rounds; prints the median times and the median of the
-// per-round ratios engine / Qt with their spread.
+// per-round ratios engine / Qt with their spread. Times leave out what the
+// thread waited for a processor (WorkClock.h).
 //
 // Where the two sides differ, and why it is fair:
 // - Both lay the document out once before the timed layout (Qt's layout is
@@ -41,6 +42,7 @@
 #include <vector>
 
 #include "bench/common/Paired.h"
+#include "bench/common/WorkClock.h"
 #include "platform/host/HostApp.h"
 #include "platform/win32/gdi/gdi.h"
 #include "textengine/display.h"
@@ -62,10 +64,10 @@ constexpr int kViews = 20;
 constexpr int kHits = 2000;
 constexpr int kTyped = 1000;
 
-double Now() {
-  using namespace std::chrono;
-  return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
+// Every time leaves out what the thread waited for a processor (WorkClock.h),
+// so on a loaded machine the scheduler's choice of which side to hold back
+// does not decide a row.
+double Now() { return bench::WorkClockMs(); }
 
 // The styled text, as runs of one kind each, shared by both sides.
 enum Kind { PLAIN, BOLD, ITALIC, HEADING };

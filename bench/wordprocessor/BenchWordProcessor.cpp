@@ -11,8 +11,9 @@
 // The control is driven through its messages only, as the view drives it:
 // WM_CHAR for a key and an immediate paint (UpdateWindow), RTM_READ_DOCUMENT
 // and RTM_SAVE_DOCUMENT on a file. QTextEdit gets its key events through
-// the application and is repainted at once; it opens and saves its own
-// HTML form of the same text.
+// the application and paints at once what the key changed, as Qt paints a
+// shown window's updates (the rectangles the edit marked, not its whole
+// viewport); it opens and saves its own HTML form of the same text.
 //
 // Printing: the draft printed whole to the platform's PDF printer (US
 // Letter, 300 dots per inch, one-inch margins) through RTM_INIT_PRINT_INFO
@@ -29,6 +30,7 @@
 // opens, and prints; a row gives each side's median over the rounds and the
 // median of the per-round ratios with their spread.
 #include <QApplication>
+#include <QEvent>
 #include <QFile>
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -49,6 +51,7 @@
 #include "bench/common/DraftPrinting.h"
 #include "bench/common/Paired.h"
 #include "bench/common/PeerPrinting.h"
+#include "bench/common/Scratch.h"
 #include "platform/host/HostApp.h"
 #include "platform/win32/gdi/printer.h"
 #include "platform/win32/kernel/drives.h"
@@ -159,9 +162,21 @@ PrintResult PrintControl(const std::string& text, const std::string& pdfPath) {
 
 // ---- The peer --------------------------------------------------------------
 
+// Counts the paints a widget gets, so the table can show that the peer's
+// keystrokes were drawn.
+class PaintCount : public QObject {
+ public:
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
 class Peer {
  public:
   Peer() {
+    m_edit.viewport()->installEventFilter(&m_paints);
     m_edit.setFont(QFont("Arial", 12));
     m_edit.setLineWrapMode(QTextEdit::FixedPixelWidth);
     m_edit.setLineWrapColumnOrWidth(kDraftTextWidth);
@@ -194,11 +209,18 @@ class Peer {
       const auto t0 = Clock::now();
       QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
       QApplication::sendEvent(&m_edit, &press);
-      m_edit.viewport()->repaint();
+      // Qt paints what the key changed (the rectangles the edit marked for
+      // updating), at once, as a shown window does on its next update.
+      const int before = m_paints.paints;
+      QCoreApplication::sendPostedEvents(&m_edit, QEvent::UpdateRequest);
       times.push_back(Ms(Clock::now() - t0));
+      m_keysPainted += m_paints.paints > before ? 1 : 0;
+      ++m_keys;
     }
     return times;
   }
+  // The share of keystrokes after which the edit painted.
+  double PaintedShare() const { return m_keys > 0 ? double(m_keysPainted) / m_keys : 0; }
   double Save(const std::string& path) {
     const auto t0 = Clock::now();
     QFile f(QString::fromStdString(path));
@@ -218,6 +240,8 @@ class Peer {
 
  private:
   QTextEdit m_edit;
+  PaintCount m_paints;
+  int m_keys = 0, m_keysPainted = 0;
 };
 
 }  // namespace
@@ -225,13 +249,13 @@ class Peer {
 int main() {
   HostEnsureApplication();
   const std::string text = bench::DraftText();
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "bench-wordprocessor";
-  std::filesystem::create_directories(dir);
-  const std::string hostFile = (dir / "DRAFT.PGF").string(), peerFile = (dir / "draft.html").string();
+  const bench::ScratchFolder dir("bench-wordprocessor");
+  if (!dir.ok()) return 1;
+  const std::string hostFile = dir / "DRAFT.PGF", peerFile = dir / "draft.html";
   char windowsFile[1024] = "";
   KernelHostPathToWindows(hostFile.c_str(), windowsFile, sizeof windowsFile);
 
-  const std::string controlPdf = (dir / "control.pdf").string(), peerPdf = (dir / "peer.pdf").string();
+  const std::string controlPdf = dir / "control.pdf", peerPdf = dir / "peer.pdf";
   std::printf("load average: %s; %d rounds\n", bench::LoadAverage().c_str(), kRounds);
   Control control;
   Peer peer;
@@ -272,6 +296,7 @@ int main() {
   };
   std::printf("draft: %d pages, %zu characters; text width %d pixels, 12-point Arial, double spaced\n", kDraftPages, text.size(),
               kDraftTextWidth);
+  std::printf("QTextEdit painted after %.0f%% of its keystrokes (only what each changed)\n", 100 * peer.PaintedShare());
   bench::PrintPairedHeader("work (ms)", "control", "QTextEdit");
   const char* where[3] = {"start", "middle", "end"};
   for (int i = 0; i < 3; ++i) {
@@ -288,6 +313,5 @@ int main() {
               a[0].pages, b[0].pages, 1000 / bench::PairedTimes::Median(printing.a),
               1000 / bench::PairedTimes::Median(printing.b));
   bench::PrintPairedRow("print the draft, ms per page", printing, 3);
-  std::filesystem::remove_all(dir);
   return 0;
 }

@@ -1,7 +1,8 @@
 // The guide screens on the demo course's own content: the Prewriting and
 // Proofreading guides with their pages and pictures, the Drafting guide's
-// sound after its pause and stopped by a click, a quit waiting during that
-// pause, and the protocol every stage view keeps (report, hint, help).
+// sound after its pause on a 586 and at once on this machine, stopped by a
+// click, a quit waiting during that pause, and the protocol every stage
+// view keeps (report, hint, help).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -71,10 +72,11 @@ TEST_F(GuideScreensWalkTest, DraftingGuideSpeaksAfterItsPauseAndAClickStopsIt) {
   InstallDemoLessons();
   OpenAssignment(1);
   MediaRecorderClear();
+  // On a 586 half a second passes before the sound.
+  app->m_wProcessorType = 586;
   const DWORD before = fx.Now();
   auto* pView = static_cast<CAudview*>(OpenGuide(RUNTIME_CLASS(CAudview), 3, 9));
   ASSERT_NE(pView, nullptr);
-  // The processor is a 586: half a second passes before the sound.
   EXPECT_GE(fx.Now() - before, 500u);
   std::vector<std::string> sounds = SoundNames();
   ASSERT_FALSE(sounds.empty());
@@ -92,6 +94,7 @@ TEST_F(GuideScreensWalkTest, DraftingGuideSpeaksAfterItsPauseAndAClickStopsIt) {
 TEST_F(GuideScreensWalkTest, AQuitWaitingDuringTheSoundPauseEndsItAndIsKept) {
   InstallDemoLessons();
   OpenAssignment(1);
+  app->m_wProcessorType = 586;  // a processor the program pauses for
   auto* pView = static_cast<CAudview*>(OpenGuide(RUNTIME_CLASS(CAudview), 3, 9));
   ASSERT_NE(pView, nullptr);
   ::PostQuitMessage(0);
@@ -105,6 +108,21 @@ TEST_F(GuideScreensWalkTest, AQuitWaitingDuringTheSoundPauseEndsItAndIsKept) {
   while (::PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) codes.push_back(msg.wParam);
   ASSERT_EQ(codes.size(), 1u);
   EXPECT_EQ(codes[0], 1u);
+}
+
+// The machine the program runs on is no 386, 486 or 586: the guide's sound
+// is asked for as the screen opens, with no time passing first.
+TEST_F(GuideScreensWalkTest, DraftingGuideSpeaksWithoutAPauseOnThisMachine) {
+  InstallDemoLessons();
+  OpenAssignment(1);
+  MediaRecorderClear();
+  const DWORD before = fx.Now();
+  ASSERT_NE(OpenGuide(RUNTIME_CLASS(CAudview), 3, 9), nullptr);
+  EXPECT_EQ(fx.Now() - before, 0u);
+  std::vector<std::string> sounds = SoundNames();
+  ASSERT_FALSE(sounds.empty());
+  EXPECT_NE(sounds.back().find("1FB-DG.WAV"), std::string::npos);
+  EXPECT_NE(MediaCurrentSound().find("1FB-DG.WAV"), std::string::npos);
 }
 
 }  // namespace

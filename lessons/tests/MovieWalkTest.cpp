@@ -180,4 +180,28 @@ TEST_F(MovieWalkTest, AMovieEndingWhileItsFrameIsInactiveDoesNotStop) {
   EXPECT_TRUE(pView->m_bTextShown);
 }
 
+// On this machine (no 386, 486 or 586) a movie plays as soon as its window
+// shows: no time passes between the two, and play comes after the window
+// is shown.
+TEST_F(MovieWalkTest, TheGuideMoviePlaysAsItsWindowShowsWithoutAPause) {
+  InstallDemoLessons();
+  OpenAssignment(1);
+  auto* pHello = DYNAMIC_DOWNCAST(CVidView, ActiveView());
+  ASSERT_NE(pHello, nullptr);
+  CRect rc;
+  pHello->GetClientRect(&rc);
+  MediaRecorderClear();
+  const DWORD before = fx.Now();
+  // A click beside Hello opens the Introduction guide, whose movie starts.
+  fx.Click(pHello->GetSafeHwnd(), CPoint(rc.right - 5, rc.bottom - 5));
+  EXPECT_EQ(fx.Now() - before, 0u);
+  auto* pGuide = DYNAMIC_DOWNCAST(CGuidVid, ActiveView());
+  ASSERT_NE(pGuide, nullptr);
+  std::vector<std::string> got = Commands();
+  const auto shown = std::find(got.begin(), got.end(), "window introguide state show");
+  ASSERT_NE(shown, got.end());
+  EXPECT_NE(std::find(shown, got.end(), "play introguide notify"), got.end());
+  EXPECT_TRUE(::IsWindowVisible(pGuide->m_hMovieWnd));
+}
+
 }  // namespace

@@ -19,6 +19,9 @@ namespace {
 
 AppFixture* g_current = nullptr;
 
+// On the real clock, Advance looks at the queue this often while it waits.
+constexpr ULONGLONG kRealClockSliceMs = 2;
+
 BOOL CALLBACK CollectTop(HWND hwnd, LPARAM lParam) {
   reinterpret_cast<std::vector<HWND>*>(lParam)->push_back(hwnd);
   return TRUE;
@@ -40,6 +43,7 @@ void AppFixture::At(DWORD msFromNow, std::function<void()> action) {
   auto it = schedule_.begin();
   while (it != schedule_.end() && it->time <= s.time) ++it;
   schedule_.insert(it, std::move(s));
+  if (realClock_) ArmScheduleTimer();
 }
 
 // Runs the first scheduled action due at or before `time`, moving the clock
@@ -49,13 +53,50 @@ bool AppFixture::RunScheduledUpTo(unsigned long long time) {
   Scheduled s = std::move(schedule_.front());
   schedule_.erase(schedule_.begin());
   ULONGLONG now = KernelNowMs();
-  if (s.time > now) KernelAdvanceClock(s.time - now);
+  if (s.time > now && !realClock_) KernelAdvanceClock(s.time - now);
   s.action();
   return true;
 }
 
 bool AppFixture::OnManualWait(unsigned long long nextTimerDue) {
   return g_current && g_current->RunScheduledUpTo(nextTimerDue);
+}
+
+// Why a fixture on the real clock used to hang: the layer asks the wait hook
+// (OnManualWait) only while its clock is manual; on the real clock a loop
+// with nothing to do sleeps in the host until an event comes, so a modal
+// dialog waiting for its scripted answer waited for ever. A layer timer for
+// the first scheduled action wakes whichever loop is waiting when it is due.
+void AppFixture::UseRealClock() {
+  KernelUseRealClock();
+  realClock_ = true;
+  UserSetStallHandler(nullptr);
+  ArmScheduleTimer();
+}
+
+void AppFixture::ArmScheduleTimer() {
+  if (schedule_.empty()) {
+    if (scheduleTimer_ != 0) KillTimer(nullptr, scheduleTimer_);
+    scheduleTimer_ = 0;
+    return;
+  }
+  const ULONGLONG now = KernelNowMs(), due = schedule_.front().time;
+  const UINT ms = due > now ? static_cast<UINT>(std::min<ULONGLONG>(due - now, 0x7FFFFFFF)) : 0;
+  scheduleTimer_ = SetTimer(nullptr, scheduleTimer_, ms, OnScheduleTimer);
+}
+
+void CALLBACK AppFixture::OnScheduleTimer(HWND, UINT, UINT_PTR, DWORD) {
+  AppFixture* self = g_current;
+  if (self == nullptr || !self->realClock_) return;
+  // Each action may open a loop of its own (a click that opens a dialog):
+  // the timer is set for the next one before each runs.
+  while (!self->schedule_.empty() && self->schedule_.front().time <= KernelNowMs()) {
+    Scheduled s = std::move(self->schedule_.front());
+    self->schedule_.erase(self->schedule_.begin());
+    self->ArmScheduleTimer();
+    s.action();
+  }
+  self->ArmScheduleTimer();
 }
 
 AppFixture::~AppFixture() {
@@ -94,6 +135,11 @@ int AppFixture::RunUntilIdle(int maxMessages) {
 
 void AppFixture::Advance(DWORD ms) {
   ULONGLONG target = KernelNowMs() + ms;
+  if (realClock_) {
+    for (RunUntilIdle(); KernelNowMs() < target; RunUntilIdle())
+      Sleep(static_cast<DWORD>(std::min<ULONGLONG>(target - KernelNowMs(), kRealClockSliceMs)));
+    return;
+  }
   RunUntilIdle();
   for (int guard = 0; guard < 1000000; ++guard) {
     ULONGLONG now = KernelNowMs();

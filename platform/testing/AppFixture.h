@@ -8,6 +8,12 @@
 // moves it to the next timer instead of sleeping. A loop that would wait with
 // no timer at all can never end; the fixture makes that a test failure (an
 // exception) rather than a hang.
+//
+// A benchmark that times the program as a user meets it runs on the real
+// clock instead (UseRealClock): waits take their time, Advance runs the loop
+// for as long as it says, and what At schedules runs when it is due, from a
+// timer of the window layer, inside whatever loop is waiting then (a modal
+// dialog's too), so scripted answers come as they do under the manual clock.
 #pragma once
 
 #include <functional>
@@ -35,12 +41,19 @@ class AppFixture {
   // WM_QUIT stops it (quitSeen() then answers true).
   int RunUntilIdle(int maxMessages = 100000);
   // Moves the clock on by ms, running the loop at every timer due on the way.
+  // On the real clock: runs the loop until ms have passed.
   void Advance(DWORD ms);
+  // Switches to the kernel's real clock (see the head of this file); the
+  // manual clock does not come back for this fixture.
+  void UseRealClock();
+  bool OnRealClock() const { return realClock_; }
   DWORD Now() const;
   // Schedules something a user does `msFromNow` milliseconds from now (input
   // through UserInputMouse/UserInputKey, usually). It happens when a message
   // loop (the fixture's, or a nested one such as a drag or a scroll bar held
-  // down) waits past that time, or when Advance passes it.
+  // down) waits past that time, or when Advance passes it. On the real clock
+  // it happens once it is due, from a layer timer (10 ms at the soonest), in
+  // whichever loop takes that timer.
   void At(DWORD msFromNow, std::function<void()> action);
   bool quitSeen() const { return quitSeen_; }
   int quitCode() const { return quitCode_; }
@@ -79,7 +92,10 @@ class AppFixture {
  private:
   POINT ToScreen(HWND hwnd, POINT client);
   static bool OnManualWait(unsigned long long nextTimerDue);
+  static void CALLBACK OnScheduleTimer(HWND, UINT, UINT_PTR, DWORD);
   bool RunScheduledUpTo(unsigned long long time);
+  // On the real clock: the layer timer set for the first scheduled action.
+  void ArmScheduleTimer();
   struct Scheduled {
     unsigned long long time;
     std::function<void()> action;
@@ -87,6 +103,8 @@ class AppFixture {
   std::vector<Scheduled> schedule_;
   bool quitSeen_ = false;
   int quitCode_ = 0;
+  bool realClock_ = false;
+  UINT_PTR scheduleTimer_ = 0;
 };
 
 }  // namespace kestrane_testing

@@ -244,6 +244,26 @@ void CClassroomApp::OpenDeskScreen(CRuntimeClass* pViewClass) {
   m_pDeskTemplate->OpenDocumentFile(nullptr);
 }
 
+CString CClassroomApp::FindLessonMovie() const {
+  // The lessons' movies lie one folder down, a folder per assignment.
+  const CString strVideo = GetLessonVideoFolder(Roots());
+  WIN32_FIND_DATAA fd;
+  HANDLE hFolders = ::FindFirstFileA(strVideo + "*", &fd);
+  if (hFolders == INVALID_HANDLE_VALUE) return CString();
+  CString strFound;
+  do {
+    if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || fd.cFileName[0] == '.') continue;
+    const CString strFolder = strVideo + fd.cFileName + "\\";
+    WIN32_FIND_DATAA movie;
+    HANDLE hMovie = ::FindFirstFileA(strFolder + "*.MOV", &movie);
+    if (hMovie == INVALID_HANDLE_VALUE) continue;
+    strFound = strFolder + movie.cFileName;
+    ::FindClose(hMovie);
+  } while (strFound.IsEmpty() && ::FindNextFileA(hFolders, &fd));
+  ::FindClose(hFolders);
+  return strFound;
+}
+
 BOOL CClassroomApp::OnIdle(LONG lCount) {
   if (g_nDbMemoryBudget < int64_t(kOneMegabyte)) RaiseBudgetToAvailableMemory();
   const BOOL bMore = CDbBudgetApp::OnIdle(lCount);
@@ -251,6 +271,8 @@ BOOL CClassroomApp::OnIdle(LONG lCount) {
   if (m_bPrepareMovies && lCount == 0 && pMain != nullptr && ::IsWindow(pMain->m_hWnd)) {
     m_bPrepareMovies = FALSE;
     MediaPrepareMovies();
+    const CString strMovie = FindLessonMovie();
+    if (!strMovie.IsEmpty()) MediaPrepareMovieFile(strMovie);
   }
   if (lCount == 0 && pMain != nullptr && ::IsWindow(pMain->m_hWnd)) pMain->FollowActiveScreen();
   if (!bMore && pMain != nullptr && ::IsWindow(pMain->m_hWnd) && pMain->MDIGetActive() == nullptr) {

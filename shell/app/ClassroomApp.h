@@ -47,13 +47,17 @@ class CClassroomApp : public CShellApp {
   CRuntimeClass* ScreenViewClass(AppScreen screen) const override;
 
   // Set by the program's entry point: at the first idle moment (the login
-  // screen shown) the movie back end is started, so that the first movie a
-  // student opens does not wait for that one-time start. Tests leave it
-  // off and start it only when they open a movie.
+  // screen shown, while the user types a name) the movie back end is
+  // started and one of the course's movies opened and closed unseen, so
+  // that the first movie a student opens waits neither for that one-time
+  // start nor for its decoders to load. Tests leave it off and start it
+  // only when they open a movie.
   BOOL m_bPrepareMovies = FALSE;
 
   void OnAppAbout();
   void OnAppExit();
+  // A movie of the course CD's lessons (the first found), or empty.
+  CString FindLessonMovie() const;
   void OnFilePrintSetup();
 
   // The state every subsystem reads is CShellApp's (ShellServices.h).

@@ -26,8 +26,11 @@ std::vector<std::string>& DemoInstall::Messages() {
 }
 
 DemoInstall::DemoInstall() {
-  char pattern[] = "/tmp/kestrane-shell-XXXXXX";
-  m_top = mkdtemp(pattern);
+  // A fresh folder under $TMPDIR (or /tmp), so runs side by side never meet.
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/kestrane-shell-XXXXXX";
+  const char* made = mkdtemp(pattern.data());
+  m_top = made != nullptr ? made : "";
   for (const char* folder : {"prog/HELP", "cd/KESTRANE/RESOURCE/LESSONS/TEXT", "cd/KESTRANE/RESOURCE/PROOF",
                              "other", "net/CLASSES/ENG101/DOCS", "net/USERS/JSMITH"})
     MakeHostFolder(folder);

@@ -94,7 +94,12 @@ TEST_F(StartupTest, RootsAndMessagesFromTheConfiguration) {
 TEST_F(StartupTest, StateAfterStartUpAndTheLoginScreen) {
   Start();
   EXPECT_EQ(app->m_wWinVersion, 0x0400);
-  EXPECT_EQ(app->m_wProcessorType, 586);
+  // The host's processor as a native 64-bit program is told it (x86-64:
+  // 8664), so none of the slow-machine pauses of the 386, 486 and 586 apply.
+#if defined(__x86_64__)
+  EXPECT_EQ(app->m_wProcessorType, 8664);
+#endif
+  for (WORD old : {386, 486, 586}) EXPECT_NE(app->m_wProcessorType, old);
   EXPECT_EQ(app->m_nStdFrameX, 171);
   EXPECT_EQ(app->m_nStdFrameY, 4);
   EXPECT_EQ(app->m_nStdFrameWidth, 463);

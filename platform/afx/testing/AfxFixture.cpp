@@ -2,11 +2,15 @@
 // scripted message boxes.
 #include "platform/afx/testing/AfxFixture.h"
 
+#include <algorithm>
+
 #include "platform/win32/kernel/clock.h"
 
 namespace kestrane_testing {
 
 namespace {
+// On the real clock, AdvanceApp looks at the queue this often while it waits.
+constexpr ULONGLONG kRealClockSliceMs = 2;
 std::deque<int> g_answers;
 std::vector<AfxFixture::ShownBox> g_shown;
 
@@ -50,8 +54,16 @@ bool AfxFixture::RunApp() {
 }
 
 void AfxFixture::AdvanceApp(unsigned ms) {
-  KernelAdvanceClock(ms);
-  RunApp();
+  if (!OnRealClock()) {
+    KernelAdvanceClock(ms);
+    RunApp();
+    return;
+  }
+  // On the real clock the loop runs (timers fire, movies play) until the
+  // time has passed.
+  const ULONGLONG target = KernelNowMs() + ms;
+  for (RunApp(); KernelNowMs() < target; RunApp())
+    ::Sleep(static_cast<DWORD>(std::min<ULONGLONG>(target - KernelNowMs(), kRealClockSliceMs)));
 }
 
 void AfxFixture::CloseAll() {

@@ -26,7 +26,8 @@ class AfxFixture : public AppFixture {
   // The application's loop (CWinApp::Run) until the queue is empty and idle
   // processing has finished. Answers false once WM_QUIT has ended the loop.
   bool RunApp();
-  // Moves the clock on by ms, then runs the application's loop.
+  // Moves the clock on by ms, then runs the application's loop; on the real
+  // clock, runs the loop until ms have passed.
   void AdvanceApp(unsigned ms);
   // Closes the main window (documents close with it), runs the loop and
   // calls ExitInstance.

@@ -6,6 +6,7 @@
 
 #include <QAudioDevice>
 #include <QAudioOutput>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QImage>
 #include <QMediaDevices>
@@ -26,6 +27,16 @@ namespace {
 
 // How long an open may take before the file counts as unplayable.
 constexpr int kOpenTimeoutMs = 8000;
+
+// Where the first movie's time went on an X display: a decoded frame is
+// turned into an image (QVideoFrame::toImage), and on a display that
+// offers OpenGL Qt first sets up an OpenGL context for that, once per
+// thread; on a server without graphics hardware (Xvfb) that took over two
+// seconds, between the movie's window and its first frame. The frames are
+// small and converted just as well by the processor, as they are without
+// a display: so Qt is told to convert them there (the attribute also keeps
+// widgets on plain raster surfaces, which the layer's windows are anyway).
+void ConvertFramesWithoutOpenGL() { QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets, true); }
 
 bool HaveAudioDevice() { return !QMediaDevices::audioOutputs().isEmpty(); }
 
@@ -110,6 +121,7 @@ void HostMediaPrepare() {
   if (prepared) return;
   prepared = true;
   HostEnsureApplication();
+  ConvertFramesWithoutOpenGL();
   // A player with a video sink, as HostMovieOpen makes one, started and
   // dropped: the back end stays started for the program's life.
   QMediaPlayer player;
@@ -117,8 +129,15 @@ void HostMediaPrepare() {
   player.setVideoSink(&sink);
 }
 
+void HostMediaPrepareFile(const char* hostPath) {
+  HostMediaPrepare();
+  std::string error;
+  HostMovieClose(HostMovieOpen(hostPath, &error));
+}
+
 HostMovie* HostMovieOpen(const char* hostPath, std::string* error) {
   HostEnsureApplication();
+  ConvertFramesWithoutOpenGL();
   DropClosed();
   auto movie = std::make_unique<HostMovie>();
   movie->player = std::make_unique<QMediaPlayer>();

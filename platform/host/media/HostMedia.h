@@ -31,6 +31,11 @@ bool HostMovieDrawFrame(HostMovie* movie, HostSurface* surface, int x, int y, in
 // otherwise wait for. On the application's thread; only the first call
 // does anything.
 void HostMediaPrepare();
+// Opens the movie file and drops it again, so that the demuxer and decoders
+// a movie of its kind needs are loaded before the first movie a student
+// opens (the first open of a kind waited for them, about twice as long as
+// any later one). Nothing plays; a file that cannot be opened is ignored.
+void HostMediaPrepareFile(const char* hostPath);
 
 // One sound channel: playing a file replaces what plays; Stop silences it.
 void HostSoundPlay(const char* hostPath, bool loop);

@@ -1,6 +1,7 @@
 // The application fixture itself: its clock drives timers and scheduled
-// input, a loop that could never end fails the test instead of hanging, and
-// pictures land under the build folder.
+// input, a loop that could never end fails the test instead of hanging,
+// pictures land under the build folder, and on the real clock scheduled
+// answers still reach a modal loop that waits for them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "platform/testing/AppFixture.h"
+#include "platform/testing/Scripting.h"
 #include "platform/win32/user/simulate.h"
 
 using kestrane_testing::AppFixture;
@@ -100,6 +102,38 @@ TEST(Fixture, ABusyWaitOnTheTickCountEndsWhenSpinAdvanceIsOn) {
     ASSERT_LT(++looks, 100000);
   }
   EXPECT_EQ(looks, 300 * 16);
+}
+
+}  // namespace
+
+namespace {
+
+// On the real clock a modal loop with nothing to do sleeps until an event
+// comes; the scripted answer must still come to it (it once waited for
+// ever), and Advance lets real time pass with the loop running.
+TEST(Fixture, OnTheRealClockScriptedAnswersReachAModalLoop) {
+  AppFixture app;
+  app.UseRealClock();
+  HWND h = MakeWindow();
+  app.RunUntilIdle();
+  kestrane_testing::Scripting scripting(app);
+  scripting.AnswerMessageBox(IDNO);
+  EXPECT_EQ(MessageBoxA(h, "Keep the changes?", "Probe", MB_YESNO), IDNO);
+  ASSERT_EQ(scripting.messageBoxes().size(), 1u);
+  EXPECT_EQ(scripting.messageBoxes()[0].text, "Keep the changes?");
+  // A click scheduled for later comes while Advance runs the loop.
+  g_events.clear();
+  POINT p{20, 20};
+  ClientToScreen(h, &p);
+  app.At(10, [&] {
+    UserInputMouse(p.x, p.y, 1, true);
+    UserInputMouse(p.x, p.y, 1, false);
+  });
+  const DWORD before = GetTickCount();
+  app.Advance(30);
+  EXPECT_GE(GetTickCount() - before, 30u);
+  ASSERT_EQ(g_events.size(), 1u);
+  EXPECT_EQ(g_events[0].rfind("click at", 0), 0u);
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // command line, the drives as the program sees them, program launch and a
 // few small calls (SetErrorMode, OutputDebugString, MulDiv).
 #include <atomic>
+#if defined(__x86_64__)
+#include <cpuid.h>
+#endif
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -77,6 +80,44 @@ void FillSystemTime(int64_t unixSeconds, long nanos, LPSYSTEMTIME out) {
   out->wMilliseconds = static_cast<WORD>(nanos / 1000000);
 }
 
+// The processor as the host's own system reports it to a native 64-bit
+// program. x86-64: type 8664 with the family (extended family added for
+// family 15) as the level and the model (extended model added for families
+// 6 and 15) and stepping as the revision, high and low byte. ARM64 has no
+// processor type of its own in the system's list; it reports 0, as any
+// other host does, so no host ever looks like the old 386, 486 or 586.
+struct HostProcessor {
+  WORD architecture = PROCESSOR_ARCHITECTURE_UNKNOWN;
+  DWORD type = 0;
+  WORD level = 0;
+  WORD revision = 0;
+};
+
+HostProcessor ReadHostProcessor() {
+  HostProcessor p;
+#if defined(__x86_64__)
+  p.architecture = PROCESSOR_ARCHITECTURE_AMD64;
+  p.type = PROCESSOR_AMD_X8664;
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  if (__get_cpuid(1, &eax, &ebx, &ecx, &edx)) {
+    const unsigned stepping = eax & 0xFu, model = (eax >> 4) & 0xFu, family = (eax >> 8) & 0xFu;
+    const unsigned extModel = (eax >> 16) & 0xFu, extFamily = (eax >> 20) & 0xFFu;
+    const unsigned shownFamily = family == 0xFu ? family + extFamily : family;
+    const unsigned shownModel = family == 0x6u || family == 0xFu ? (extModel << 4) | model : model;
+    p.level = static_cast<WORD>(shownFamily);
+    p.revision = static_cast<WORD>(((shownModel & 0xFFu) << 8) | stepping);
+  }
+#elif defined(__aarch64__)
+  p.architecture = PROCESSOR_ARCHITECTURE_ARM64;
+#endif
+  return p;
+}
+
+// A 64-bit program's mask holds one bit per processor, 64 at most, and
+// its address space ends below 128 TB.
+constexpr long kMaxMaskedProcessors = 64;
+constexpr uintptr_t kMaximumApplicationAddress = static_cast<uintptr_t>(0x00007FFFFFFEFFFFull);
+
 std::atomic<UINT> g_errorMode{0};
 
 char DriveOfRoot(LPCSTR root) {
@@ -132,17 +173,19 @@ void GetSystemInfo(LPSYSTEM_INFO info) {
   memset(info, 0, sizeof(*info));
   long cpus = sysconf(_SC_NPROCESSORS_ONLN);
   if (cpus < 1) cpus = 1;
-  if (cpus > 32) cpus = 32;
-  info->wProcessorArchitecture = PROCESSOR_ARCHITECTURE_INTEL;
+  if (cpus > kMaxMaskedProcessors) cpus = kMaxMaskedProcessors;
+  HostProcessor host = ReadHostProcessor();
+  info->wProcessorArchitecture = host.architecture;
+  info->dwProcessorType = host.type;
+  info->wProcessorLevel = host.level;
+  info->wProcessorRevision = host.revision;
   info->dwPageSize = 4096;
   info->lpMinimumApplicationAddress = reinterpret_cast<LPVOID>(static_cast<uintptr_t>(0x00010000u));
-  info->lpMaximumApplicationAddress = reinterpret_cast<LPVOID>(static_cast<uintptr_t>(0x7FFEFFFFu));
-  info->dwActiveProcessorMask = cpus >= 32 ? 0xFFFFFFFFu : ((1u << cpus) - 1u);
+  info->lpMaximumApplicationAddress = reinterpret_cast<LPVOID>(kMaximumApplicationAddress);
+  info->dwActiveProcessorMask =
+      cpus >= kMaxMaskedProcessors ? ~static_cast<DWORD_PTR>(0) : ((static_cast<DWORD_PTR>(1) << cpus) - 1u);
   info->dwNumberOfProcessors = static_cast<DWORD>(cpus);
-  info->dwProcessorType = PROCESSOR_INTEL_PENTIUM;
   info->dwAllocationGranularity = 65536;
-  info->wProcessorLevel = 5;
-  info->wProcessorRevision = 0;
 }
 
 void GetSystemTime(LPSYSTEMTIME st) {

@@ -35,7 +35,11 @@ typedef OSVERSIONINFOA* LPOSVERSIONINFO;
 #define PROCESSOR_INTEL_386 386
 #define PROCESSOR_INTEL_486 486
 #define PROCESSOR_INTEL_PENTIUM 586
+#define PROCESSOR_AMD_X8664 8664
 #define PROCESSOR_ARCHITECTURE_INTEL 0
+#define PROCESSOR_ARCHITECTURE_AMD64 9
+#define PROCESSOR_ARCHITECTURE_ARM64 12
+#define PROCESSOR_ARCHITECTURE_UNKNOWN 0xFFFF
 #define VER_PLATFORM_WIN32s 0
 #define VER_PLATFORM_WIN32_WINDOWS 1
 #define VER_PLATFORM_WIN32_NT 2
@@ -68,6 +72,11 @@ void SetLastError(DWORD dwErrCode);
 // clear (the NT family).
 DWORD GetVersion(void);
 BOOL GetVersionExA(LPOSVERSIONINFOA lpVersionInformation);
+// The host's processor as the system reports it to a native 64-bit program:
+// on x86-64 the architecture PROCESSOR_ARCHITECTURE_AMD64 and the type
+// PROCESSOR_AMD_X8664, with the processor's family as its level and its
+// model and stepping as its revision. Never one of the 386, 486 and 586
+// types, for which the program makes its slow-machine pauses.
 void GetSystemInfo(LPSYSTEM_INFO lpSystemInfo);
 
 // Milliseconds of the kernel clock (monotonic; see clock.h for the test hook).

@@ -120,6 +120,12 @@ BOOL mciGetErrorStringA(MCIERROR error, LPSTR text, UINT length);
 // calls it once, when it first stands idle (at the login screen); opening
 // movies works the same without it.
 void MediaPrepareMovies();
+// Not a system call either: opens the movie file (a Windows path) and
+// closes it again, nothing played, so that the decoders movies of its kind
+// need are loaded before the first movie a student waits for. The program
+// calls it with MediaPrepareMovies, at the login screen; a file that cannot be opened
+// is ignored.
+void MediaPrepareMovieFile(LPCSTR lpszMovie);
 
 inline MCIERROR mciSendString(LPCSTR c, LPSTR r, UINT n, HWND h) { return mciSendStringA(c, r, n, h); }
 inline MCIERROR mciSendCommand(MCIDEVICEID d, UINT m, DWORD_PTR f, DWORD_PTR p) { return mciSendCommandA(d, m, f, p); }

@@ -10,6 +10,7 @@
 #include "platform/host/Surface.h"
 #include "platform/host/media/HostMedia.h"
 #include "platform/win32/gdi/surface_dc.h"
+#include "platform/win32/kernel/kernel.h"
 #include "platform/win32/media/internal.h"
 #include "platform/win32/user/user.h"
 
@@ -179,3 +180,11 @@ void MovieRefresh(Device& d) {
 }  // namespace media
 
 void MediaPrepareMovies() { HostMediaPrepare(); }
+
+void MediaPrepareMovieFile(LPCSTR lpszMovie) {
+  if (lpszMovie == nullptr || *lpszMovie == '\0') return;
+  char host[4096];
+  const DWORD n = KernelWindowsPathToHost(lpszMovie, host, sizeof host);
+  if (n == 0 || n >= sizeof host) return;
+  HostMediaPrepareFile(host);
+}

@@ -21,12 +21,29 @@ TEST(System, VersionAndProcessor) {
   EXPECT_EQ(HIBYTE(LOWORD(v)), 0);
   SYSTEM_INFO si;
   GetSystemInfo(&si);
-  EXPECT_EQ(si.dwProcessorType, static_cast<DWORD>(PROCESSOR_INTEL_PENTIUM));
   EXPECT_GE(si.dwNumberOfProcessors, 1u);
   OSVERSIONINFOA vi;
   vi.dwOSVersionInfoSize = sizeof(vi);
   ASSERT_TRUE(GetVersionExA(&vi));
   EXPECT_EQ(vi.dwMajorVersion, 4u);
+}
+
+// The processor is reported as the host's own system reports it to a
+// native 64-bit program, never as one of the old types the program pauses
+// for (386, 486, 586).
+TEST(System, ProcessorIsTheHostsAsANative64BitProgramSeesIt) {
+  SYSTEM_INFO si;
+  GetSystemInfo(&si);
+  for (DWORD old : {386u, 486u, 586u}) EXPECT_NE(si.dwProcessorType, old);
+#if defined(__x86_64__)
+  EXPECT_EQ(si.dwProcessorType, static_cast<DWORD>(PROCESSOR_AMD_X8664));
+  EXPECT_EQ(si.wProcessorArchitecture, PROCESSOR_ARCHITECTURE_AMD64);
+  EXPECT_GE(si.wProcessorLevel, 6) << "the family of any x86-64 processor";
+#endif
+  // One mask bit per processor counted.
+  EXPECT_EQ(static_cast<DWORD>(__builtin_popcountll(si.dwActiveProcessorMask)), si.dwNumberOfProcessors);
+  // The program keeps the type in 16 bits (its m_wProcessorType).
+  EXPECT_EQ(static_cast<DWORD>(static_cast<WORD>(si.dwProcessorType)), si.dwProcessorType);
 }
 
 TEST(Clock, ManualClockDrivesTicksAndSleeps) {

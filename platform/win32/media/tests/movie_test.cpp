@@ -238,6 +238,25 @@ TEST_F(MovieTest, AMovieOpenedAfterTheBackEndWasStartedAheadPlaysAsAnyOther) {
   EXPECT_EQ(0u, Send("close hook"));
 }
 
+// At the login screen the program also opens one of the course's movies
+// unseen and drops it, so its decoders are loaded before the first lesson
+// movie: that opens no device (the alias stays free), a
+// file that is not there is ignored, and the next movie plays as any other.
+TEST_F(MovieTest, AMoviePreparedUnseenLeavesNothingBehindAndTheNextPlays) {
+  MediaPrepareMovieFile((dir_ / "missing.mov").string().c_str());
+  MediaPrepareMovieFile(nullptr);
+  MediaPrepareMovieFile(movie_.c_str());
+  char answer[64] = {};
+  EXPECT_NE(0u, mciSendStringA("status hook length", answer, sizeof answer, nullptr));
+  HWND movie = OpenInView(movie_);
+  ASSERT_TRUE(IsWindow(movie));
+  EXPECT_NEAR(1000, std::atoi(Status("length").c_str()), 80);
+  EXPECT_EQ(0u, Send("window hook state show"));
+  EXPECT_EQ(0u, Send("play hook"));
+  WaitForRedPicture();
+  EXPECT_EQ(0u, Send("close hook"));
+}
+
 TEST_F(MovieTest, InterviewPaneRestylesAndMovesTheMovieWindowAndPlayWithoutNotifyPostsNothing) {
   ASSERT_EQ(0u, Send("open " + movie_ + " alias Interview parent " +
                      std::to_string(reinterpret_cast<uintptr_t>(view_)) + " style child type QTWVideo"));
