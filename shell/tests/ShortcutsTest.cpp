@@ -166,6 +166,7 @@ class ShortcutsTest : public NavigatorTest {
       HWND hChild = FindChild(pFrame->m_hWnd, kind);
       if (hChild == nullptr) continue;
       ++m_nChildren;
+      std::string row = std::string(name) + ", the keyboard in " + Name(kind) + ":";
       for (const Shortcut& s : shortcuts) {
         SCOPED_TRACE(testing::Message() << name << ", the keyboard in " << Name(kind) << ", " << s.text);
         if (Main()->MDIGetActive() != pFrame || !::IsWindow(hChild)) {
@@ -193,8 +194,10 @@ class ShortcutsTest : public NavigatorTest {
         if (bEnabled) EXPECT_TRUE(bRan) << "the item is enabled, its key ran nothing";
         else EXPECT_FALSE(bRan) << "the item is disabled, its key ran it";
         ++m_nPressed;
+        row += " " + s.text + (bRan ? " ran" : bEnabled ? " NOTHING" : " (grey)");
         if (kind == Child::kEditField) CheckEditKey(hChild, s);
       }
+      m_rows.push_back(row);
     }
     return shortcuts.size();
   }
@@ -250,6 +253,7 @@ class ShortcutsTest : public NavigatorTest {
     return out;
   }
 
+  std::vector<std::string> m_rows;  // the table printed at the end
   int m_nChildren = 0;
   int m_nPressed = 0;
 };
@@ -316,6 +320,7 @@ TEST_F(ShortcutsTest, EveryShortcutAMenuShowsRunsItsCommandWhereverTheKeyboardIs
   }
   // Every kind of child was met somewhere.
   EXPECT_GE(m_nChildren, 15);
+  for (const std::string& row : m_rows) std::printf("%s\n", row.c_str());
   std::printf("shortcuts pressed: %d, in %d children of %zu windows\n", m_nPressed, m_nChildren,
               std::size(windows));
 }
