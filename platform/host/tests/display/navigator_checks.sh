@@ -169,7 +169,7 @@ nav_next_previous() {  # <ms> <count>
 }
 
 # A stage-group button clicked or held: its menu opens and is still open
-# once the button is let go; Esc closes it and the screen settles back.
+# once the button is let go; Esc closes it (the step stays as it was).
 nav_group_menu() {  # <group 0-5> <ms>
   local y=$((nav_group_y0 + nav_group_step * $1)) open=0
   nav_click $(nav_point "$nav_group_x" "$y") "$2"
@@ -181,7 +181,6 @@ nav_group_menu() {  # <group 0-5> <ms>
   fi
   xdotool key Escape
   for _ in "${polls[@]}"; do popup_id >/dev/null || break; pause 0.05; done
-  for _ in "${polls[@]}"; do [[ $(nav_step_settled) == "$nav_step_a" ]] && break; done
   return $((1 - open))
 }
 
@@ -255,13 +254,27 @@ nav_check_shortcuts() {
   fi
   xdotool key ctrl+F4
   nav_settled >/dev/null
+  # The draft: Drafting > Word Processor, a word typed, Ctrl+S (the draft
+  # the revising guidelines show next).
+  touch "$marker"
+  nav_click $(nav_point "$nav_group_x" $((nav_group_y0 + 2 * nav_group_step))) 0
+  for _ in "${polls[@]}"; do popup_id >/dev/null && break; pause 0.05; done
+  xdotool key Down Down Return
+  nav_settled >/dev/null
+  xdotool type --delay 20 "Keys "
+  xdotool key ctrl+s
+  for _ in "${polls[@]}"; do [[ -n $(nav_written_since "$folder" "$marker") ]] && break; pause 0.1; done
+  if [[ -n $(nav_written_since "$folder" "$marker") ]]; then nav_shortcut_row Ctrl+S "Drafting: Word Processor" "the draft" saved
+  else nav_shortcut_row Ctrl+S "Drafting: Word Processor" "the draft" "NOT SAVED"; fi
   # The revising guidelines: Revising > Guidelines; the keyboard in the
-  # draft beside them, a word typed, Ctrl+S.
+  # draft beside them (a click into it), a word typed, Ctrl+S.
+  pause 1.1  # (file times in whole seconds on some file systems)
   touch "$marker"
   nav_click $(nav_point "$nav_group_x" $((nav_group_y0 + 3 * nav_group_step))) 0
   for _ in "${polls[@]}"; do popup_id >/dev/null && break; pause 0.05; done
   xdotool key Down Down Return
   nav_settled >/dev/null
+  nav_click $(nav_point 400 230) 0
   xdotool type --delay 20 "Keys "
   xdotool key ctrl+s
   for _ in "${polls[@]}"; do [[ -n $(nav_written_since "$folder" "$marker") ]] && break; pause 0.1; done
