@@ -105,6 +105,15 @@ nav_wait_for() {  # <digest a> <digest b> <digest it must leave, or "">
 }
 
 nav_start() {
+  # The program's help files (the demo installation has none): a contents
+  # page, enough for the help viewer to open.
+  mkdir -p "$work/program/HELP"
+  local hlp
+  for hlp in HELP.HLP HANDBOOK.HLP; do
+    [[ -f $work/program/HELP/$hlp ]] && continue
+    printf '%s\n' "KESTRANE HELP 1" "title Kestrane Help" "contents contents" "topic contents Contents" \
+      "<p>Help for the display checks.</p>" "endtopic" >"$work/program/HELP/$hlp"
+  done
   ASAN_OPTIONS=detect_leaks=0 ./kestrane >"$work/kestrane-navigator.log" 2>&1 &
   app=$!
   pids+=($app)
@@ -255,7 +264,9 @@ nav_check_shortcuts() {
   xdotool key ctrl+F4
   nav_settled >/dev/null
   # The draft: Drafting > Word Processor, a word typed, Ctrl+S (the draft
-  # the revising guidelines show next).
+  # the revising guidelines show next), kept in the student's report folder
+  # (which the demo installation does not make).
+  mkdir -p "$folder/REPORT"
   touch "$marker"
   nav_click $(nav_point "$nav_group_x" $((nav_group_y0 + 2 * nav_group_step))) 0
   for _ in "${polls[@]}"; do popup_id >/dev/null && break; pause 0.05; done
