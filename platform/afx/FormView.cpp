@@ -51,14 +51,13 @@ void CFormView::OnInitialUpdate() {
 BOOL CFormView::PreTranslateMessage(MSG* pMsg) {
   if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST && m_hWnd != nullptr &&
       (pMsg->hwnd == m_hWnd || ::IsChild(m_hWnd, pMsg->hwnd))) {
-    // The MDI window keys (Ctrl+F4 closes the child, Ctrl+F6 moves to the
-    // next) come before the form's dialog keys, which would take them as
-    // keys for the control that has the focus.
-    if (auto* pChild = dynamic_cast<CMDIChildWnd*>(GetParentFrame())) {
-      CMDIFrameWnd* pFrame = pChild->GetMDIFrame();
-      if (pFrame != nullptr && pFrame->m_hWndMDIClient != nullptr &&
-          ::TranslateMDISysAccel(pFrame->m_hWndMDIClient, pMsg))
-        return TRUE;
+    // The frames' keys come before the form's dialog keys, which would take
+    // every key as one for the control that has the focus: the accelerators
+    // the menus show (Ctrl+S, the edit keys, of the window's own frame and
+    // of the main window) and the MDI window keys (Ctrl+F4 closes the
+    // child, Ctrl+F6 moves to the next), from the nearest frame outwards.
+    for (CFrameWnd* pFrame = GetParentFrame(); pFrame != nullptr; pFrame = pFrame->GetParentFrame()) {
+      if (pFrame->PreTranslateMessage(pMsg)) return TRUE;
     }
     return ::IsDialogMessageA(m_hWnd, pMsg);
   }

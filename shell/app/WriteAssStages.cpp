@@ -215,6 +215,13 @@ void CWriteAss::BringUpStageFrame(CMDIChildWnd* pFrame) {
 }
 
 LRESULT CWriteAss::OnShowCurrentStage(WPARAM, LPARAM) {
+  // Not while one of the navigator's buttons is held down (it holds the
+  // mouse): the stage window coming up would take the keyboard focus from
+  // that button, which then lets the mouse go and loses its click. A press
+  // asks for this itself (the stage-group button it takes the focus from
+  // does); the held button's release asks again once its click has run.
+  const HWND hCapture = ::GetCapture();
+  if (hCapture != nullptr && ::IsChild(m_hWnd, hCapture)) return 0;
   if (IsWindowVisible()) {
     if (CMDIChildWnd* pFrame = FindStageFrame(g_nStage)) pFrame->BringWindowToTop();
   }

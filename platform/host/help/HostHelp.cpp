@@ -1,20 +1,23 @@
-// The help viewer's window (HostHelp.h): a QWidget holding a tool row and a
-// QTextBrowser whose link clicks go back to the help layer.
+// The help viewer's page (HostHelp.h): a QTextDocument holding the topic's
+// HTML, laid out at the window's width and painted into a QImage over the
+// caller's pixels.
 #include "platform/host/help/HostHelp.h"
 
-#include <QGuiApplication>
-#include <QHBoxLayout>
-#include <QPushButton>
-#include <QTextBrowser>
-#include <QUrl>
-#include <QVBoxLayout>
-#include <QWidget>
+#include <QAbstractTextDocumentLayout>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QTextDocument>
 
 #include "platform/host/HostApp.h"
 
 namespace {
 
-const HostHelpActions* g_actions = nullptr;
+// The page's own margin around its text, in pixels.
+constexpr int kMargin = 8;
+// The body text: the program's sans-serif face at 10 points (96 dots per inch).
+constexpr char kFace[] = "Liberation Sans";
+constexpr int kBodyPixels = 13;
 
 // Windows-1252 to Unicode: Latin-1 except for 0x80-0x9F.
 QString FromAnsi(const char* text) {
@@ -28,75 +31,57 @@ QString FromAnsi(const char* text) {
   return out;
 }
 
-class HelpWindow : public QWidget {
- public:
-  HelpWindow() {
-    auto* layout = new QVBoxLayout(this);
-    auto* row = new QHBoxLayout;
-    contents_ = new QPushButton(QStringLiteral("Contents"));
-    back_ = new QPushButton(QStringLiteral("Back"));
-    forward_ = new QPushButton(QStringLiteral("Forward"));
-    row->addWidget(contents_);
-    row->addWidget(back_);
-    row->addWidget(forward_);
-    row->addStretch();
-    layout->addLayout(row);
-    browser_ = new QTextBrowser;
-    browser_->setOpenLinks(false);
-    layout->addWidget(browser_);
-    resize(560, 480);
-    connect(contents_, &QPushButton::clicked, [] { if (g_actions) g_actions->contents(); });
-    connect(back_, &QPushButton::clicked, [] { if (g_actions) g_actions->back(); });
-    connect(forward_, &QPushButton::clicked, [] { if (g_actions) g_actions->forward(); });
-    connect(browser_, &QTextBrowser::anchorClicked, [](const QUrl& url) {
-      if (g_actions) g_actions->follow(url.toString().toLatin1().constData());
-    });
-  }
-  void show(const char* title, const char* html, bool canBack, bool canForward) {
-    setWindowTitle(FromAnsi(title));
-    browser_->setHtml(FromAnsi(html));
-    back_->setEnabled(canBack);
-    forward_->setEnabled(canForward);
-    QWidget::show();
-    raise();
-    activateWindow();
-  }
-
- protected:
-  void closeEvent(QCloseEvent* e) override {
-    QWidget::closeEvent(e);
-    if (g_actions) g_actions->closed();
-  }
-
- private:
-  QPushButton* contents_;
-  QPushButton* back_;
-  QPushButton* forward_;
-  QTextBrowser* browser_;
-};
-
-HelpWindow* g_window = nullptr;
-
 }  // namespace
 
-void HostHelpSetActions(const HostHelpActions* actions) { g_actions = actions; }
+struct HostHelpPage {
+  QTextDocument document;
+  int width = -1;
+};
 
-bool HostHelpCanShow() {
+HostHelpPage* HostHelpPageCreate() {
   HostEnsureApplication();
-  return QGuiApplication::platformName() != QStringLiteral("offscreen") &&
-         QGuiApplication::platformName() != QStringLiteral("minimal");
+  auto* page = new HostHelpPage;
+  QFont font(QString::fromLatin1(kFace));
+  font.setPixelSize(kBodyPixels);
+  page->document.setDefaultFont(font);
+  page->document.setDocumentMargin(kMargin);
+  return page;
 }
 
-void HostHelpShow(const char* windowTitle, const char* html, bool canBack, bool canForward) {
-  if (!HostHelpCanShow()) return;
-  if (!g_window) g_window = new HelpWindow;
-  g_window->show(windowTitle, html, canBack, canForward);
+void HostHelpPageDestroy(HostHelpPage* page) { delete page; }
+
+void HostHelpPageSetHtml(HostHelpPage* page, const char* html) {
+  if (!page) return;
+  page->document.setHtml(FromAnsi(html ? html : ""));
+  page->width = -1;
 }
 
-void HostHelpClose() {
-  if (!g_window) return;
-  HelpWindow* w = g_window;
-  g_window = nullptr;
-  w->hide();
-  w->deleteLater();
+int HostHelpPageLayout(HostHelpPage* page, int width) {
+  if (!page) return 0;
+  if (width < 1) width = 1;
+  if (width != page->width) {
+    page->document.setTextWidth(width);
+    page->width = width;
+  }
+  return static_cast<int>(page->document.size().height() + 0.5);
+}
+
+void HostHelpPageDraw(HostHelpPage* page, int top, int width, int height, uint32_t* argb) {
+  if (!page || !argb || width <= 0 || height <= 0) return;
+  HostHelpPageLayout(page, width);
+  QImage image(reinterpret_cast<uchar*>(argb), width, height, width * 4, QImage::Format_ARGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.translate(0, -top);
+  QAbstractTextDocumentLayout::PaintContext context;
+  context.clip = QRectF(0, top, width, height);
+  context.palette.setColor(QPalette::Text, Qt::black);
+  context.palette.setColor(QPalette::Link, QColor(0, 0, 255));
+  page->document.documentLayout()->draw(&painter, context);
+}
+
+std::string HostHelpPageLinkAt(HostHelpPage* page, int x, int y) {
+  if (!page) return std::string();
+  const QString href = page->document.documentLayout()->anchorAt(QPointF(x, y));
+  return href.toLatin1().toStdString();
 }

@@ -1,7 +1,8 @@
 // WinHelp and the layer's help viewer. Help files are in this layer's own
 // text format (README.md beside this file): HTML topics addressed by context
-// number and keyword. The viewer is a desktop window with contents, back and
-// forward; without a display only its state exists (help/recorder.h).
+// number and keyword. The viewer is a top-level window of the layer with
+// contents, back and forward, placed beside the calling window or below its
+// menu bar; without a display only its state exists (help/recorder.h).
 #pragma once
 
 #include "platform/win32/types.h"

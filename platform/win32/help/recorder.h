@@ -35,3 +35,7 @@ void HelpViewerPressContents();
 void HelpViewerPressBack();
 void HelpViewerPressForward();
 void HelpViewerFollowLink(const char* href);
+// The viewer's window (NULL when none is open), and whether tests without a
+// display get one too (off by default: no window, only the state above).
+HWND HelpViewerWindow();
+void HelpViewerSetWindowWithoutDisplay(bool on);

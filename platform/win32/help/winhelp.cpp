@@ -1,14 +1,15 @@
 // WinHelp and the viewer's state: the help file shown, the history of topics
 // with its position (Back and Forward move in it; showing a new topic drops
-// what lay ahead), and the desktop window that shows the current topic.
+// what lay ahead), and the viewer's window that shows the current topic
+// (viewer.cpp).
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
-#include "platform/host/help/HostHelp.h"
 #include "platform/win32/help/help_file.h"
 #include "platform/win32/help/recorder.h"
 #include "platform/win32/kernel/kernel.h"
+#include "platform/win32/help/viewer.h"
 
 namespace help {
 
@@ -29,6 +30,7 @@ struct Viewer {
   size_t at = 0;
   bool recording = false;
   std::vector<HelpRequestRecord> requests;
+  HWND caller = nullptr;  // the window that asked last: the viewer opens beside it
 };
 
 Viewer& V() {
@@ -59,7 +61,7 @@ void ShowCurrent() {
   Viewer& v = V();
   if (!v.open || v.history.empty()) return;
   const std::string& id = v.history[v.at];
-  HostHelpShow(Caption(id).c_str(), TopicHtml(id).c_str(), v.at > 0, v.at + 1 < v.history.size());
+  ViewerShow(v.caller, Caption(id).c_str(), TopicHtml(id).c_str(), v.at > 0, v.at + 1 < v.history.size());
 }
 
 void Go(const std::string& id) {
@@ -77,7 +79,7 @@ void Close() {
   v = Viewer{};
   v.recording = recording;
   v.requests = std::move(requests);
-  HostHelpClose();
+  ViewerClose();
 }
 
 void OnContents() {
@@ -107,7 +109,7 @@ void OnClosed() {
   V().history.clear();
 }
 
-const HostHelpActions kActions{OnContents, OnBack, OnForward, OnFollow, OnClosed};
+const ViewerActions kActions{OnContents, OnBack, OnForward, OnFollow, OnClosed};
 
 // Reads and parses the help file; false when it cannot be used.
 bool Load(const char* file, HelpFile* out, std::string* hostPath) {
@@ -154,7 +156,7 @@ BOOL Run(LPCSTR file, UINT command, ULONG_PTR data) {
     v.help = std::move(loaded);
     v.history.clear();
     v.at = 0;
-    HostHelpSetActions(&kActions);
+    ViewerSetActions(&kActions);
   };
   switch (command) {
     case HELP_CONTEXT:
@@ -201,7 +203,8 @@ BOOL Run(LPCSTR file, UINT command, ULONG_PTR data) {
 
 using namespace help;
 
-BOOL WinHelpA(HWND, LPCSTR helpFile, UINT command, ULONG_PTR data) {
+BOOL WinHelpA(HWND hwnd, LPCSTR helpFile, UINT command, ULONG_PTR data) {
+  if (hwnd && IsWindow(hwnd)) V().caller = hwnd;
   const BOOL ok = Run(helpFile, command, data);
   Viewer& v = V();
   if (v.recording) {
@@ -242,3 +245,5 @@ void HelpViewerPressContents() { OnContents(); }
 void HelpViewerPressBack() { OnBack(); }
 void HelpViewerPressForward() { OnForward(); }
 void HelpViewerFollowLink(const char* href) { OnFollow(href); }
+HWND HelpViewerWindow() { return ViewerWindow(); }
+void HelpViewerSetWindowWithoutDisplay(bool on) { ViewerSetWindowWithoutDisplay(on); }

@@ -36,6 +36,17 @@ void OnActivated(void* cookie, bool active) {
   Wnd* w = FromHandleQuiet(static_cast<HWND>(cookie));
   if (!w) return;
   if (!active) return;
+  // A press in progress (the layer holds the mouse for a window of another
+  // top-level window) keeps its window active. The desktop answers
+  // activation requests late: a report naming another window now is the
+  // echo of one made before the press (a window shown or brought up a moment
+  // earlier), and acting on it would take the keyboard, and with it the
+  // pressed button's click, from the window being clicked. The desktop's
+  // keyboard goes back to the active window instead.
+  if (Wnd* c = CaptureWnd(); c && TopLevelOf(c) != w) {
+    GiveKeyboardToActiveWindow();
+    return;
+  }
   if (w->style & WS_DISABLED) {
     // The desktop activated a window that waits for a dialog: the dialog
     // comes forward and keeps the keyboard.
@@ -56,3 +67,5 @@ void InstallHostSink() {
 }
 
 }  // namespace user
+
+void UserDesktopActivated(HWND hwnd, bool active) { user::OnActivated(hwnd, active); }

@@ -17,6 +17,10 @@ void UserInputWheel(int x, int y, int delta);
 // Keyboard: a virtual key going down or up, with the Windows-1252 characters
 // it types (TranslateMessage turns them into WM_CHAR/WM_SYSCHAR).
 void UserInputKey(int vk, bool down, const std::string& chars = std::string(), bool extended = false);
+// The desktop reports that it activated (or deactivated) a top-level
+// window, as the host does when the window manager or the X input focus
+// moves.
+void UserDesktopActivated(HWND hwnd, bool active);
 // Resets key and button state, double-click memory, capture, focus and
 // activation bookkeeping that outlived destroyed windows (between tests).
 void UserResetInputState();

@@ -894,6 +894,8 @@ for _ in "${polls[@]}"; do tip=$(popup_id) && break; pause 0.1; done
 [[ -n $tip ]] || fail "no tooltip over the desk's Desktop spot"
 screen_shows tooltip "$tip" 0 || echo "screen, tooltip: hidden again before it was read"
 kill "$app" 2>/dev/null; wait "$app" 2>/dev/null
+# The navigator's clicks, the menus' shortcuts and closing every window.
+source "$(dirname "$pixels")/navigator_checks.sh" && navigator_checks
 pictures
 step "done (load average: $(cut -d' ' -f1-3 /proc/loadavg))"
 echo "PASSED ($manager)"

@@ -205,6 +205,71 @@ TEST_F(Input, ClickingAnInactiveWindowActivatesItAndFocusMovesWithKillBeforeSet)
   EXPECT_FALSE(IsWindowEnabled(edit));
 }
 
+// A button-like child: takes the keyboard and the mouse on a press, lets the
+// press go when it loses the keyboard, clicks on a release it still holds.
+TEST_F(Input, APressHeldWhileTheDesktopReportsAnotherWindowActiveKeepsItsClick) {
+  const struct {
+    const char* what;
+    bool reportOther;   // the desktop's report names the other window (else the pressed one's)
+    bool whileHeld;     // it comes between press and release (else after the release)
+  } cases[] = {
+      {"a late report for the window active before the press", true, true},
+      {"the report for the window pressed", false, true},
+      {"a report for the other window after the release", true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::ForgetWindows();
+    HWND one = test::MakeTop("one", 10, 10, 200, 150);
+    HWND button = test::MakeChild(one, "button", 1, 10, 10, 80, 30);
+    HWND two = test::MakeTop("two", 300, 10, 200, 150);
+    app.RunUntilIdle();
+    ASSERT_EQ(GetActiveWindow(), two);
+    bool tracking = false;
+    int clicks = 0;
+    test::SetHandler(button, [&](HWND h, UINT msg, WPARAM, LPARAM, LRESULT*) {
+      if (msg == WM_LBUTTONDOWN) {
+        SetFocus(h);
+        SetCapture(h);
+        tracking = true;
+      } else if (msg == WM_KILLFOCUS && tracking) {
+        tracking = false;
+        ReleaseCapture();
+      } else if (msg == WM_LBUTTONUP) {
+        if (tracking) ++clicks;
+        tracking = false;
+        ReleaseCapture();
+      }
+      return false;
+    });
+    POINT at{20, 20};
+    ClientToScreen(button, &at);
+    UserInputMouse(at.x, at.y, 1, true);
+    app.RunUntilIdle();
+    ASSERT_EQ(GetActiveWindow(), one);
+    ASSERT_EQ(GetCapture(), button);
+    const HWND reported = c.reportOther ? two : one;
+    if (c.whileHeld) {
+      UserDesktopActivated(reported, true);
+      app.RunUntilIdle();
+      EXPECT_EQ(GetActiveWindow(), one);
+      EXPECT_EQ(GetFocus(), button);
+    }
+    UserInputMouse(at.x, at.y, 1, false);
+    app.RunUntilIdle();
+    EXPECT_EQ(clicks, 1) << "the click was lost";
+    if (!c.whileHeld) {
+      // Once the button is let go the desktop's word holds again.
+      UserDesktopActivated(reported, true);
+      app.RunUntilIdle();
+      EXPECT_EQ(GetActiveWindow(), two);
+    }
+    DestroyWindow(two);
+    DestroyWindow(one);
+    app.RunUntilIdle();
+  }
+}
+
 TEST_F(Input, TheWaitCursorIsSetAndTheShowCountNests) {
   HCURSOR wait = LoadCursorA(nullptr, IDC_WAIT);
   ASSERT_NE(wait, nullptr);

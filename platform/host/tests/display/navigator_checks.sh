@@ -1,0 +1,413 @@
+# The navigator's clicks, the menus' shortcuts and closing every window, on
+# the real program on an X display. Sourced by display_test.sh, whose
+# helpers and settings it uses (manager, work, polls, pause, step, fail,
+# window, wait_window, wait_gone, wait_gone_id, popup_id, open_menu,
+# close_menus, at, size_of, caption_drawn, main_in, dialog_in); it starts
+# the program again of its own and ends it.
+#
+#   - Clicks: in the report's Try It Out, Next and Previous clicked one after
+#     the other, each right after the screen settled, pressed and let go at
+#     once (20 of each) and held 50, 100 and 300 ms as a hand holds them (10
+#     of each): every click changes the step. Each of the six stage-group
+#     buttons, clicked 20 times and held (10 times, 50 to 300 ms): its menu
+#     opens every time and is still open after the button is let go.
+#   - Shortcuts: Ctrl+S typed with the keyboard in the Bibliography Maker's
+#     entry field, in the revising guidelines' draft and in the word
+#     processor runs Save (the file on disk, or the Save As dialog of a
+#     document without a name).
+#   - Every window can be closed: the help viewer (Information > Handbook,
+#     and the navigator's Help) and a message box carry a caption (the
+#     layer's, without a window manager) with a close box, stand clear of
+#     the main window's menu bar, and close with Alt+F4 and with Esc; the
+#     help viewer also with its close box; a stage window (an MDI child)
+#     with Ctrl+F4.
+# Counts and the table are printed; any miss fails the run.
+
+# How long a click may take to show before it counts as lost: polls after
+# the release has been handled and the screen has settled (a lost click
+# changes nothing, so only the count is at stake, never a pass).
+nav_lost_tries=40
+
+# The main window's pixels as one digest (the dump holds only what the
+# screen shows of it).
+nav_digest() { xwd -silent -id "$main" 2>/dev/null | md5sum | cut -c1-16; }
+# The Try It Out's text beside its picture, where each step names itself,
+# as one digest: the rest of the window (a button's focus frame, a pressed
+# look, the hint bar) may change with a click that leaves the step as it was.
+nav_step_digest() {
+  xwd -silent -id "$main" 2>/dev/null | xwdtopnm 2>/dev/null |
+    pamcut $((main_dump[0] + 440)) $((main_dump[1] + 18 + 36)) 190 60 2>/dev/null | md5sum | cut -c1-16
+}
+# Polls until that text is the same twice in a row; prints its digest.
+nav_step_settled() {
+  local a b
+  a=$(nav_step_digest)
+  for _ in "${polls[@]}"; do
+    pause 0.1
+    b=$(nav_step_digest)
+    [[ $a == "$b" ]] && { echo "$a"; return 0; }
+    a=$b
+  done
+  echo "$a"
+}
+# Polls until two dumps in a row are the same; prints the digest.
+nav_settled() {
+  local a b
+  a=$(nav_digest)
+  for _ in "${polls[@]}"; do
+    pause 0.15
+    b=$(nav_digest)
+    [[ $a == "$b" ]] && { echo "$a"; return 0; }
+    a=$b
+  done
+  echo "$a"
+}
+# A point of the main window's client area (below the menu bar) on the screen.
+nav_point() {  # <client x> <client y>
+  local ax ay
+  read -r ax ay < <(main_client_at)
+  echo $((ax + $1)) $((ay + 18 + $2))
+}
+# Presses the left button over (x, y), holds it `ms` milliseconds, lets go;
+# 0: a plain click.
+nav_click() {  # <x> <y> <ms>
+  xdotool mousemove "$1" "$2"
+  if (( $3 == 0 )); then xdotool click 1; return; fi
+  xdotool mousedown 1
+  pause "$(printf '0.%03d' "$3")"
+  xdotool mouseup 1
+}
+
+# The navigator's buttons in the main window's client area (the navigator
+# stands at its top-left corner): a point well inside each.
+nav_next=(141 382) nav_previous=(79 382) nav_help=(33 382)
+nav_group_x=84 nav_group_y0=96 nav_group_step=30
+
+# Waits for the screen to settle on one of two known pictures; prints which
+# ("a", "b") or "other" when it settles on neither for long.
+nav_wait_for() {  # <digest a> <digest b> <digest it must leave, or "">
+  local d last= same=0 from=$3
+  for _ in "${polls[@]}"; do
+    d=$(nav_step_digest)
+    if [[ $d == "$last" ]]; then
+      (( same++ ))
+      [[ $d == "$1" && $d != "$from" ]] && { echo a; return 0; }
+      [[ $d == "$2" && $d != "$from" ]] && { echo b; return 0; }
+      # Settled where it was: a lost click, once that has lasted.
+      [[ -n $from && $d == "$from" ]] && (( same >= nav_lost_tries )) && { echo lost; return 0; }
+    else
+      same=0
+    fi
+    last=$d
+    pause 0.1
+  done
+  echo other
+}
+
+nav_start() {
+  # The program's help files (the demo installation has none): a contents
+  # page, enough for the help viewer to open.
+  mkdir -p "$work/program/HELP"
+  local hlp
+  for hlp in HELP.HLP HANDBOOK.HLP; do
+    [[ -f $work/program/HELP/$hlp ]] && continue
+    printf '%s\n' "KESTRANE HELP 1" "title Kestrane Help" "contents contents" "topic contents Contents" \
+      "<p>Help for the display checks.</p>" "endtopic" >"$work/program/HELP/$hlp"
+  done
+  ASAN_OPTIONS=detect_leaks=0 ./kestrane >"$work/kestrane-navigator.log" 2>&1 &
+  app=$!
+  pids+=($app)
+  main=$(wait_window Kestrane) || fail "the main window did not appear for the navigator checks"
+  local login
+  login=$(wait_window Login) || fail "the login dialog did not open for the navigator checks"
+  wait_keyboard "$login" || fail "the login dialog does not have the keyboard"
+  xdotool type --delay 20 "Sam"; xdotool key Tab; xdotool type --delay 20 "Student"; xdotool key Tab
+  xdotool type --delay 20 "demo"; xdotool key Return
+  wait_gone_id "$login" || fail "the login dialog did not close"
+  # Go to Assignments, then the report.
+  xdotool mousemove $(nav_point 84 319) click 1
+  nav_settled >/dev/null
+  xdotool mousemove $(nav_point 521 112) click 1
+}
+
+# Into the report's Try It Out by the navigator's Next (Hello, Guide, Try It
+# Out): each click waits for the screen it leads to.
+nav_to_try_it_out() {
+  local before after
+  before=$(nav_settled)
+  for stage in Guide "Try It Out"; do
+    nav_click $(nav_point "${nav_next[@]}") 0
+    for _ in "${polls[@]}"; do after=$(nav_settled); [[ $after != "$before" ]] && break; done
+    [[ $after != "$before" ]] || fail "Next did not open the report's $stage"
+    before=$after
+    # (The guide's movie starts a moment after its window.)
+    pause 1
+    before=$(nav_settled)
+  done
+}
+
+# Next and Previous, `count` clicks of each when none is lost, held `ms`:
+# Next from the first step, Previous from the second (a lost click leaves
+# the step, so the next click is the same button again). Prints the count
+# of clicks that changed the step.
+nav_clicks=0 nav_changed=0
+nav_next_previous() {  # <ms> <count>
+  local ms=$1 count=$2 changed=0 result i at=a
+  for ((i = 0; i < 2 * count; i++)); do
+    if [[ $at == a ]]; then
+      nav_click $(nav_point "${nav_next[@]}") "$ms"
+      result=$(nav_wait_for "$nav_step_a" "$nav_step_b" "$nav_step_a")
+    else
+      nav_click $(nav_point "${nav_previous[@]}") "$ms"
+      result=$(nav_wait_for "$nav_step_a" "$nav_step_b" "$nav_step_b")
+    fi
+    case $result in
+      a | b) (( changed++ )); at=$result ;;
+      lost) ;;
+      *) snap navigator-other; fail "after click $((i + 1)) (held $ms ms) the Try It Out shows neither of its two steps (see $work/navigator-other.png)" ;;
+    esac
+  done
+  # (Back at the first step for what comes next.)
+  if [[ $at == b ]]; then
+    nav_click $(nav_point "${nav_previous[@]}") 0
+    [[ $(nav_wait_for "$nav_step_a" "$nav_step_b" "$nav_step_b") == a ]] || fail "Previous did not go back to the first step"
+  fi
+  nav_clicks=$((nav_clicks + 2 * count)) nav_changed=$((nav_changed + changed))
+  echo "Next and Previous, $( ((ms)) && echo "held $ms ms" || echo "clicked"): $changed of $((2 * count)) clicks changed the step"
+  (( changed == 2 * count ))
+}
+
+# A stage-group button clicked or held: its menu opens and is still open
+# once the button is let go; Esc closes it (the step stays as it was).
+nav_group_menu() {  # <group 0-5> <ms>
+  local y=$((nav_group_y0 + nav_group_step * $1)) open=0
+  nav_click $(nav_point "$nav_group_x" "$y") "$2"
+  for _ in "${polls[@]}"; do popup_id >/dev/null && { open=1; break; }; pause 0.05; done
+  if (( open )); then
+    # Still open a moment after the release.
+    pause 0.2
+    popup_id >/dev/null || open=0
+  fi
+  xdotool key Escape
+  for _ in "${polls[@]}"; do popup_id >/dev/null || break; pause 0.05; done
+  return $((1 - open))
+}
+
+nav_check_clicks() {
+  step "the navigator's clicks"
+  nav_step_a=$(nav_step_settled)
+  nav_click $(nav_point "${nav_next[@]}") 0
+  for _ in "${polls[@]}"; do nav_step_b=$(nav_step_settled); [[ $nav_step_b != "$nav_step_a" ]] && break; done
+  [[ $nav_step_b != "$nav_step_a" ]] || fail "Next did not move the Try It Out to its second step"
+  snap navigator-second-step
+  nav_click $(nav_point "${nav_previous[@]}") 0
+  [[ $(nav_wait_for "$nav_step_a" "$nav_step_b" "$nav_step_b") == a ]] || fail "Previous did not move the Try It Out back"
+  snap navigator-try-it-out
+  local ok=1
+  nav_next_previous 0 20 || ok=0
+  for ms in 50 100 300; do nav_next_previous "$ms" 10 || ok=0; done
+  echo "Next and Previous: $nav_changed of $nav_clicks clicks changed the step (window manager: $manager)"
+  local group opened=0 tried=0 ms
+  for group in 0 1 2 3 4 5; do
+    for _ in {1..20}; do (( tried++ )); nav_group_menu "$group" 0 && (( opened++ )); done
+  done
+  echo "stage-group buttons, clicked: $opened of $tried clicks opened the menu and kept it open"
+  local held=0 htried=0
+  for ms in 50 100 300; do
+    for group in 0 1 2 3 4 5 0 1 2 3; do (( htried++ )); nav_group_menu "$group" "$ms" && (( held++ )); done
+  done
+  echo "stage-group buttons, held 50 to 300 ms: $held of $htried clicks opened the menu and kept it open"
+  (( ok && opened == tried && held == htried )) || fail "clicks were lost (see the counts above)"
+}
+
+# ---- Shortcuts -----------------------------------------------------------------
+
+# Sam's folder in the class folder (host path).
+nav_user_folder() {
+  local f
+  f=$(awk -F'\t' '$1=="Student" && $2=="Sam" {print $5}' "$work/class/RECORDS/allusers.dat" | tr -d '\r')
+  echo "$work/class/USERS/$f"
+}
+nav_shortcut_rows=()
+nav_shortcut_row() { nav_shortcut_rows+=("$(printf '%-8s %-34s %-22s %s' "$@")"); }
+# The newest file under a folder that changed since the marker file.
+nav_written_since() { find "$1" -type f -newer "$2" 2>/dev/null | head -1; }
+
+nav_check_shortcuts() {
+  step "the menus' shortcuts"
+  local folder marker box
+  folder=$(nav_user_folder)
+  marker=$(mktemp)
+  # The Bibliography Maker: New, a book, a title typed in the entry field,
+  # Ctrl+S: a new bibliography asks for its name.
+  open_menu w; xdotool key b
+  for _ in "${polls[@]}"; do box=$(focus_top); [[ -n $box ]] && (( box != main )) && ! popup_id >/dev/null && break; pause 0.05; done
+  pause 0.3
+  xdotool key Tab; pause 0.2; xdotool key space
+  for _ in "${polls[@]}"; do f=$(focus_top); [[ -n $f ]] && (( f != main && f != box )) && break; pause 0.05; done
+  pause 0.2
+  xdotool key Return
+  for _ in "${polls[@]}"; do has_keyboard && break; pause 0.05; done
+  nav_settled >/dev/null
+  xdotool type --delay 20 "Keys"
+  xdotool key ctrl+s
+  local save
+  if save=$(wait_window "Save As"); then
+    xdotool type --delay 20 "KEYS"; xdotool key Return
+    wait_gone "Save As"
+    for _ in "${polls[@]}"; do [[ -n $(nav_written_since "$folder" "$marker") ]] && break; pause 0.1; done
+    if [[ -n $(nav_written_since "$folder" "$marker") ]]; then nav_shortcut_row Ctrl+S "the Bibliography Maker" "an entry field" saved
+    else nav_shortcut_row Ctrl+S "the Bibliography Maker" "an entry field" "NOT SAVED"; fi
+  else
+    nav_shortcut_row Ctrl+S "the Bibliography Maker" "an entry field" "NOTHING"
+  fi
+  xdotool key ctrl+F4
+  nav_settled >/dev/null
+  # The draft: Drafting > Word Processor, a word typed, Ctrl+S (the draft
+  # the revising guidelines show next), kept in the student's report folder
+  # (which the demo installation does not make).
+  mkdir -p "$folder/REPORT"
+  touch "$marker"
+  nav_click $(nav_point "$nav_group_x" $((nav_group_y0 + 2 * nav_group_step))) 0
+  for _ in "${polls[@]}"; do popup_id >/dev/null && break; pause 0.05; done
+  xdotool key Down Down Return
+  nav_settled >/dev/null
+  xdotool type --delay 20 "Keys "
+  xdotool key ctrl+s
+  for _ in "${polls[@]}"; do [[ -n $(nav_written_since "$folder" "$marker") ]] && break; pause 0.1; done
+  if [[ -n $(nav_written_since "$folder" "$marker") ]]; then nav_shortcut_row Ctrl+S "Drafting: Word Processor" "the draft" saved
+  else nav_shortcut_row Ctrl+S "Drafting: Word Processor" "the draft" "NOT SAVED"; fi
+  # The revising guidelines: Revising > Guidelines; the keyboard in the
+  # draft beside them (a click into it), a word typed, Ctrl+S.
+  pause 1.1  # (file times in whole seconds on some file systems)
+  touch "$marker"
+  nav_click $(nav_point "$nav_group_x" $((nav_group_y0 + 3 * nav_group_step))) 0
+  for _ in "${polls[@]}"; do popup_id >/dev/null && break; pause 0.05; done
+  xdotool key Down Down Return
+  nav_settled >/dev/null
+  nav_click $(nav_point 400 230) 0
+  xdotool type --delay 20 "Keys "
+  xdotool key ctrl+s
+  for _ in "${polls[@]}"; do [[ -n $(nav_written_since "$folder" "$marker") ]] && break; pause 0.1; done
+  if [[ -n $(nav_written_since "$folder" "$marker") ]]; then nav_shortcut_row Ctrl+S "Revising: Guidelines" "the draft" saved
+  else nav_shortcut_row Ctrl+S "Revising: Guidelines" "the draft" "NOT SAVED"; fi
+  # The word processor: a new document asks for its name.
+  open_menu w; xdotool key w
+  nav_settled >/dev/null
+  xdotool type --delay 20 "Keys"
+  xdotool key ctrl+s
+  if save=$(wait_window "Save As"); then
+    nav_shortcut_row Ctrl+S "the word processor" "the text" "asked for a name"
+    xdotool key Escape
+    wait_gone "Save As"
+  else
+    nav_shortcut_row Ctrl+S "the word processor" "the text" "NOTHING"
+  fi
+  rm -f "$marker"
+  printf '%-8s %-34s %-22s %s\n' key window "the keyboard in" result
+  printf '%s\n' "${nav_shortcut_rows[@]}"
+  printf '%s\n' "${nav_shortcut_rows[@]}" | grep -q -E 'NOT|NOTHING' && fail "a shortcut did nothing (see the table above)"
+  return 0
+}
+
+# ---- Closing every window ---------------------------------------------------------
+
+# The main window's menu bar on the screen: x y width height.
+nav_menu_bar() {
+  local ax ay w h
+  read -r ax ay < <(main_client_at)
+  read -r w h < <(main_client_size)
+  echo "$ax" "$ay" "$w" 18
+}
+# Whether window $1 stands clear of the main window's menu bar.
+nav_clear_of_menus() {
+  local x y w h bx by bw bh
+  read -r x y < <(at "$1")
+  read -r w h < <(size_of "$1")
+  read -r bx by bw bh < <(nav_menu_bar)
+  (( x >= bx + bw || x + w <= bx || y >= by + bh || y + h <= by ))
+}
+# A new visible top-level window of the program other than the main window.
+nav_new_window() {
+  local w
+  for _ in "${polls[@]}"; do
+    for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+      (( w == main )) && continue
+      xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: yes' && continue
+      echo "$w"
+      return 0
+    done
+    pause 0.1
+  done
+  return 1
+}
+nav_close_rows=()
+# Opens a window by running $2 and closes it with the keys $3 (or a click
+# on its close box: "box"); checks its caption, close box and place.
+nav_close_one() {  # <what> <opening command> <keys|box>
+  local what=$1 opening=$2 how=$3 id
+  eval "$opening"
+  id=$(nav_new_window) || fail "$what did not open"
+  wait_keyboard "$id" || fail "$what does not have the keyboard (it is with $(focus_top))"
+  pause 0.3
+  nav_clear_of_menus "$id" || fail "$what opened over the main window's menu bar"
+  if [[ $manager == none ]]; then
+    caption_drawn "$id" active "$what" "caption-$(echo "$what" | tr ' ' '-')" >/dev/null
+    nav_close_box_drawn "$id" || fail "$what has no close box in its caption"
+  fi
+  if [[ $how == box ]]; then
+    if [[ $manager == none ]]; then
+      local x y w h
+      read -r x y < <(at "$id")
+      read -r w h < <(size_of "$id")
+      xdotool mousemove $((x + w - 4 - 2 - 7)) $((y + 4 + 9)) click 1
+    else
+      xdotool windowclose "$id" 2>/dev/null || xdotool key alt+F4
+    fi
+  else
+    xdotool key "$how"
+  fi
+  wait_gone_id "$id" || fail "$how did not close $what"
+  nav_close_rows+=("$(printf '%-28s %-10s closed' "$what" "$how")")
+}
+# The layer's close box (a 16 by 14 button at the caption's right end, with
+# a black cross on grey) in window $1's dump.
+nav_close_box_drawn() {
+  local w h grey black
+  xwd -silent -id "$1" >"$work/close-box.xwd"
+  read -r w h < <(size_of "$1")
+  read -r grey black < <("$py" "$pixels" count "$work/close-box.xwd" $((w - 4 - 2 - 16)) 5 16 14 192 192 192 0 0 0)
+  (( grey > 60 && black > 10 ))
+}
+
+nav_check_closing() {
+  step "closing every window"
+  # The help viewer, from Information > Handbook and from the navigator's Help.
+  nav_close_one "the handbook" "open_menu i; xdotool key h" alt+F4
+  nav_close_one "the handbook" "open_menu i; xdotool key h" Escape
+  nav_close_one "the handbook" "open_menu i; xdotool key h" box
+  nav_close_one "the navigator's help" "nav_click \$(nav_point ${nav_help[*]}) 0" alt+F4
+  # A message box: the word processor's question before closing a changed
+  # document (Esc and Alt+F4 are its Cancel).
+  nav_close_one "a message box" "xdotool key ctrl+F4" Escape
+  nav_close_one "a message box" "xdotool key ctrl+F4" alt+F4
+  # The word processor's window (an MDI child, the layer's caption with its
+  # close box): Ctrl+F4, its changes dropped.
+  xdotool key ctrl+F4
+  local box
+  box=$(nav_new_window) && { xdotool key n; wait_gone_id "$box"; }
+  nav_close_rows+=("$(printf '%-28s %-10s closed' "the word processor's window" ctrl+F4)")
+  printf '%s\n' "${nav_close_rows[@]}"
+}
+
+navigator_checks() {
+  step "the navigator, shortcuts and closing windows"
+  cd "$work/program"
+  nav_start
+  nav_to_try_it_out
+  nav_check_clicks
+  nav_check_shortcuts
+  nav_check_closing
+  kill "$app" 2>/dev/null; wait "$app" 2>/dev/null
+  return 0
+}
