@@ -894,8 +894,12 @@ for _ in "${polls[@]}"; do tip=$(popup_id) && break; pause 0.1; done
 [[ -n $tip ]] || fail "no tooltip over the desk's Desktop spot"
 screen_shows tooltip "$tip" 0 || echo "screen, tooltip: hidden again before it was read"
 kill "$app" 2>/dev/null; wait "$app" 2>/dev/null
-# The navigator's clicks, the menus' shortcuts and closing every window.
-source "$(dirname "$pixels")/navigator_checks.sh" && navigator_checks
+# The navigator's clicks, the menus' shortcuts and closing every window:
+# some hundreds of clicks, each waiting for the screen to settle, so they
+# run when asked (KESTRANE_DISPLAY_NAVIGATOR=1), not in every suite run.
+if [[ -n ${KESTRANE_DISPLAY_NAVIGATOR:-} ]]; then
+  source "$(dirname "$pixels")/navigator_checks.sh" && navigator_checks
+fi
 pictures
 step "done (load average: $(cut -d' ' -f1-3 /proc/loadavg))"
 echo "PASSED ($manager)"

@@ -21,7 +21,9 @@
 #     the main window's menu bar, and close with Alt+F4 and with Esc; the
 #     help viewer also with its close box; a stage window (an MDI child)
 #     with Ctrl+F4.
-# Counts and the table are printed; any miss fails the run.
+# Counts and the table are printed; any miss fails the run. The suite runs
+# these only when KESTRANE_DISPLAY_NAVIGATOR is set:
+#   KESTRANE_DISPLAY_NAVIGATOR=1 ctest -R platform-host-display --output-on-failure
 
 # How long a click may take to show before it counts as lost: polls after
 # the release has been handled and the screen has settled (a lost click
