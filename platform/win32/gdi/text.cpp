@@ -3,6 +3,7 @@
 // TabbedTextOut and DrawText. Glyphs are the font files' glyphs of the
 // Windows-1252 codes, drawn aliased in the text colour.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -51,10 +52,54 @@ struct TextScratch {
   std::vector<int> advances;
   std::string codes;
   std::vector<int> pens;
+  std::vector<int> runPens;
 };
 TextScratch& textScratch() {
   thread_local TextScratch scratch;
   return scratch;
+}
+
+// The device pen position of each character of a run that starts at
+// logical x `left`, and where the run ends (n + 1 positions).
+//
+// Where the DC draws at another scale than its logical units (a text view
+// at 9:10), the logical advances were each rounded at the logical size:
+// mapped as they are, some letters crowd and others part ("rn" reads as
+// "m"). There the letters stand where the scaled font's own advances put
+// them, not rounded one by one, sharing out the room the run takes in
+// logical units in the proportions of those advances, so the run still
+// starts and ends where its layout put it; blanks keep their mapped
+// advances, which carry any justification. Advances far from the font's
+// own (spacing asked for by the caller) are mapped as they are, and so is
+// everything on a printer's page.
+void penPositions(const Dc& dc, const RealFont& rf, int left, const unsigned char* text, int n,
+                  const std::vector<int>& adv, std::vector<int>& pens) {
+  const DcState& s = dc.s;
+  pens.resize(size_t(n) + 1);
+  int pos = 0;
+  for (int i = 0; i < n; ++i) {
+    pens[size_t(i)] = lpToDpX(s, left + pos);
+    pos += adv[size_t(i)];
+  }
+  pens[size_t(n)] = lpToDpX(s, left + pos);
+  const bool scaled = s.vpExt.cx != s.winExt.cx && s.vpExt.cx > 0 && s.winExt.cx > 0;
+  if (!scaled || dc.printer != nullptr || n < 2) return;
+  const double k = double(s.vpExt.cx) / s.winExt.cx;
+  double blanks = 0, letters = 0;
+  for (int i = 0; i < n; ++i) {
+    if (text[i] == rf.tm.tmBreakChar) blanks += adv[size_t(i)] * k;
+    else letters += rf.exactAdvance[text[i]];
+  }
+  const double room = (pens[size_t(n)] - pens[0]) - blanks;
+  if (letters <= 0 || room <= 0) return;
+  const double share = room / letters;
+  constexpr double kMostStretch = 1.2;  // beyond it the caller spaced the letters
+  if (share > kMostStretch || share < 1 / kMostStretch) return;
+  double x = pens[0];
+  for (int i = 1; i < n; ++i) {
+    x += text[i - 1] == rf.tm.tmBreakChar ? adv[size_t(i) - 1] * k : rf.exactAdvance[text[i - 1]] * share;
+    pens[size_t(i)] = static_cast<int>(std::floor(x + 0.5));
+  }
 }
 
 int sum(const std::vector<int>& v) {
@@ -130,7 +175,6 @@ void drawRun(Dc& dc, Target& t, const std::shared_ptr<RealFont>& font, int x, in
     fillClipped(Rgn::fromRect(rectToDp(s, {left, top, left + width, top + sign * (ascent + descent)})), bk);
   const uint32_t ink = conv(s.textColor);
   const int baseY = lpToDpY(s, top) + rf.tm.tmAscent;
-  int pos = 0;
   // Glyphs wholly outside the clip are neither rendered nor drawn.
   const RECT& cb = clip.box();
   const int reach = static_cast<int>(rf.em * std::max(1.0, rf.xScale) * 2) + 2;
@@ -145,13 +189,14 @@ void drawRun(Dc& dc, Target& t, const std::shared_ptr<RealFont>& font, int x, in
   std::vector<int>& pens = scratch.pens;
   codes.clear();
   pens.clear();
+  std::vector<int>& at = scratch.runPens;
+  penPositions(dc, rf, left, text, n, adv, at);
   for (int i = 0; i < n && !nothingShows; ++i) {
-    const int penX = lpToDpX(s, left + pos);
-    pos += adv[size_t(i)];
+    const int penX = at[size_t(i)];
     if (notePrinted && penX >= cb.left && penX < cb.right) {
       printed.text.push_back(static_cast<char>(text[i]));
       printed.x.push_back(penX);
-      printed.width.push_back(lpToDpX(s, left + pos) - penX);
+      printed.width.push_back(at[size_t(i) + 1] - penX);
     }
     if (penX + reach < cb.left || penX - reach >= cb.right) continue;
     codes.push_back(static_cast<char>(text[i]));
