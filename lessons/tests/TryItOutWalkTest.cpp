@@ -11,6 +11,7 @@
 
 #include "lessons/Audview.h"
 #include "lessons/TryDoc.h"
+#include "lessons/TryScript.h"
 #include "lessons/TryView.h"
 #include "lessons/VidView.h"
 #include "lessons/tests/LessonTestSupport.h"
@@ -379,6 +380,55 @@ TEST_F(TryItOutWalkTest, TheStorysChosenSentenceShowsBoldWhileTheFeedbackShowsAn
       }
     }
   }
+}
+
+// The feedback window opens beside the answers, never over them: on every
+// question step of every assignment, no answer button reaches into the
+// rectangle the window takes (the report's tall answers once ran under it,
+// their bold captions hidden while the feedback showed).
+TEST_F(TryItOutWalkTest, NoAnswerButtonStandsWhereTheFeedbackWindowOpens) {
+  InstallDemoLessons({"TEXT"});
+  int checked = 0;
+  for (int nAssignment = 1; nAssignment <= 8; ++nAssignment) {
+    SCOPED_TRACE("assignment " + std::to_string(nAssignment));
+    if (nAssignment == 1) {
+      OpenAssignment(1);
+    } else {
+      // The windows of the assignment before closed, the navigator opened
+      // on the next.
+      for (int n = 0; n < 20 && ActiveChild() != nullptr; ++n) {
+        ActiveChild()->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+        fx.RunApp();
+      }
+      app->m_nCurrentAssignment = nAssignment;
+      app->m_pNextViewClass = nullptr;
+      app->m_pAssignmentTemplate->OpenDocumentFile(nullptr);
+      fx.RunApp();
+    }
+    CView* pFirst = OpenStage(app->m_pTryItOutTemplate, CTryDoc::StepViewClass(nAssignment, 1), 1, 3);
+    ASSERT_NE(pFirst, nullptr);
+    for (int step = 1; step <= TryStepCount(nAssignment); ++step) {
+      SCOPED_TRACE("step " + std::to_string(step));
+      if (step > 1) Step(WM_NEXT_STEP);
+      auto* pView = DYNAMIC_DOWNCAST(CTryView, ActiveView());
+      if (pView == nullptr) continue;
+      CRect rcClient;
+      pView->GetClientRect(&rcClient);
+      const CRect rcFeedback = FeedbackRect(nAssignment, rcClient.right);
+      for (CTextButton& button : pView->m_abtnAnswer) {
+        if (button.GetSafeHwnd() == nullptr || !button.IsWindowVisible()) continue;
+        CRect rc;
+        button.GetWindowRect(&rc);
+        pView->ScreenToClient(&rc);
+        CRect overlap;
+        EXPECT_FALSE(overlap.IntersectRect(rc, rcFeedback))
+            << "answer " << button.GetDlgCtrlID() << " at " << rc.left << "," << rc.top << "-" << rc.right << ","
+            << rc.bottom << " reaches into the feedback window at " << rcFeedback.left << "," << rcFeedback.top;
+        ++checked;
+      }
+    }
+  }
+  EXPECT_GT(checked, 30);
 }
 
 // The question screens of assignments 4, 6 and 8 as laid out, with their
