@@ -104,14 +104,15 @@ TEST_F(ClassToolsWalkTest, TheAdministratorSetsUpTwoClassesForOneNewInstructor) 
          {TypeInto(1001, "INK"), TypeInto(1021, "ivan"), TypeInto(1027, "English 3"), TypeInto(1024, "Period 3"),
           TypeInto(1000, "ivanpw"), Click(1086),
           [](HWND dlg) {
-            // The boxes are empty again and the class is in the list.
+            // The boxes are empty again and the class is in the list, its
+            // code (with the class number) under "Class # and Name".
             char text[32] = {};
             ::GetWindowTextA(::GetDlgItem(dlg, 1001), text, sizeof text);
             EXPECT_STREQ(text, "");
-            EXPECT_GE(FindLine(dlg, 1089, "Ink, Ivan\tEnglish 3\t\tPeriod 3\t"), 0);
+            EXPECT_GE(FindLine(dlg, 1089, "Ink, Ivan\tIInk00 English 3\t\tPeriod 3\t"), 0);
           },
           TypeClass("Ink", "Ivan", "History of Rome", "Fourth", "otherpw"), Click(1086),
-          [](HWND dlg) { EXPECT_GE(FindLine(dlg, 1089, "Ink, Ivan\tHistory of Rome\tFourth\t"), 0); },
+          [](HWND dlg) { EXPECT_GE(FindLine(dlg, 1089, "Ink, Ivan\tIInk01 History of Rome\tFourth\t"), 0); },
           CaptionsFit(), Picture("set-up-new-classes"), Press(1090)},
          0);
   Expect(155, {CaptionsFit(), ParagraphReadsOn(), Picture("exiting-class-setup")}, 1090);
@@ -146,11 +147,13 @@ TEST_F(ClassToolsWalkTest, CancelQuitAndContinueSaveNothing) {
   Expect(393, {}, IDCANCEL);
   RunTool(WM_ADD_NEW_CLASSES);
 
-  // Set Up New Classes: a class added, text left in a box: Cancel warns;
-  // Continue stays, Quit ends without saving.
+  // Set Up New Classes: the class there already is listed with its code
+  // under "Class # and Name"; a class added, text left in a box: Cancel
+  // warns; Continue stays, Quit ends without saving.
   Expect(393, {}, IDOK);
   Expect(383,
-         {Press(1086), TypeClass("Quill", "Quinn", "Art", "Fifth", "quinnpw"), Click(1086), TypeInto(1027, "Music"),
+         {[code](HWND dlg) { EXPECT_GE(FindLine(dlg, 1089, "Ink, Ivan\t" + code + " English 3\tPeriod 3\t"), 0); },
+          Press(1086), TypeClass("Quill", "Quinn", "Art", "Fifth", "quinnpw"), Click(1086), TypeInto(1027, "Music"),
           Press(IDCANCEL), Press(IDCANCEL)},
          0);
   // Add Class with the boxes empty: "Incomplete!", nothing added.
