@@ -11,10 +11,44 @@
 #include "platform/win32/gdi/font.h"
 #include "platform/win32/gdi/page_journal.h"
 #include "platform/win32/gdi/raster.h"
+#include "platform/win32/gdi/text_log.h"
 
 using namespace gdi;
 
 namespace {
+
+// The text log (text_log.h): null while closed. Drawing happens on the UI
+// thread only, as the log's readers do.
+std::vector<GdiLoggedRun>* g_textLog = nullptr;
+
+// Notes a run drawn on a window's surface: each glyph's ink at its pen
+// position, and the part of it within the clip.
+void logRun(const Dc& dc, const Target& t, RealFont& rf, const Rgn& clip, int baseY, const unsigned char* text, int n,
+            const std::vector<int>& pens) {
+  GdiLoggedRun run;
+  run.surface = dc.surface;
+  run.origin = t.origin;
+  run.text.assign(reinterpret_cast<const char*>(text), size_t(n));
+  run.glyphs.resize(size_t(n));
+  for (int i = 0; i < n; ++i) {
+    GdiLoggedGlyph& logged = run.glyphs[size_t(i)];
+    logged.code = text[i];
+    const GlyphInk& g = rf.ink(text[i]);
+    const int gx = pens[size_t(i)] + g.left, gy = baseY + g.top;
+    for (const InkRun& r : g.runs) {
+      logged.inkPixels += r.right - r.left;
+      const int y = gy + r.row, sy = y + int(t.origin.y);
+      int from = gx + r.left;  // where the part not yet placed begins
+      clip.forSpans(y, gx + r.left, gx + r.right, [&](int a, int b) {
+        if (a > from) logged.hidden.push_back({sy, from + int(t.origin.x), a + int(t.origin.x)});
+        logged.shown.push_back({sy, a + int(t.origin.x), b + int(t.origin.x)});
+        from = b;
+      });
+      if (gx + r.right > from) logged.hidden.push_back({sy, from + int(t.origin.x), gx + r.right + int(t.origin.x)});
+    }
+  }
+  g_textLog->push_back(std::move(run));
+}
 
 constexpr int kDefaultTabChars = 8;
 
@@ -202,6 +236,8 @@ void drawRun(Dc& dc, Target& t, const std::shared_ptr<RealFont>& font, int x, in
     codes.push_back(static_cast<char>(text[i]));
     pens.push_back(penX);
   }
+  if (g_textLog != nullptr && t.bits != nullptr && dc.kind == DcKind::Surface && dc.printer == nullptr)
+    logRun(dc, t, rf, clip, baseY, text, n, at);
   if (t.journal && !t.journal->usable && !journalGiveUp(t)) return;
   if (!codes.empty() && t.journal) {
     JournalItem item;
@@ -339,6 +375,20 @@ void paintGlyphs(Target& t, RealFont& rf, const Rgn& clip, int baseline, const s
 }
 
 }  // namespace gdi
+
+void GdiOpenTextLog() {
+  static std::vector<GdiLoggedRun> log;
+  log.clear();
+  g_textLog = &log;
+}
+
+std::vector<GdiLoggedRun> GdiCloseTextLog() {
+  if (g_textLog == nullptr) return {};
+  std::vector<GdiLoggedRun> runs = std::move(*g_textLog);
+  g_textLog->clear();
+  g_textLog = nullptr;
+  return runs;
+}
 
 BOOL TextOutA(HDC hdc, int x, int y, LPCSTR text, int count) {
   return textOut(hdc, x, y, 0, nullptr, text, count, nullptr, false);
