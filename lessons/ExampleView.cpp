@@ -24,8 +24,38 @@ FaceIds FacesOf(ExampleFace face) {
   switch (face) {
     case kFaceTall: return {6010, 6011};
     case kFaceShort: return {6012, 6013};
+    case kFaceTaller: return {6015, 6016};
     default: return {280, 282};
   }
+}
+// The next taller face, for a caption its face cannot hold.
+ExampleFace TallerFace(ExampleFace face) {
+  switch (face) {
+    case kFaceShort: return kFaceNormal;
+    case kFaceNormal: return kFaceTall;
+    default: return kFaceTaller;
+  }
+}
+// Where a statement button's caption starts and how it is drawn: the text
+// font at 11.9 points, wrapped at words (the check button's own drawing).
+constexpr int kCaptionLeft = 18;
+constexpr double kCaptionPoints = 11.9;
+
+// The height the caption takes on a button `nWidth` wide.
+int CaptionHeight(CWnd* pButton, const CString& strCaption, int nWidth) {
+  CClientDC dc(pButton);
+  LOGFONTA lf{};
+  if (CShellFrame* pMain = GetShellFrame()) lf = pMain->m_lfText;
+  lf.lfHeight = static_cast<LONG>(dc.GetDeviceCaps(LOGPIXELSY) * kCaptionPoints / 72);
+  lf.lfWidth = 0;
+  lf.lfQuality = DRAFT_QUALITY;
+  CFont font;
+  font.CreateFontIndirect(&lf);
+  CFont* pOld = dc.SelectObject(&font);
+  CRect rc(kCaptionLeft, 0, nWidth, 0);
+  dc.DrawText(strCaption, &rc, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+  dc.SelectObject(pOld);
+  return rc.Height();
 }
 constexpr int kButtonX = 271;
 constexpr int kFirstButtonY = 95;
@@ -39,9 +69,12 @@ void SetPageRect(CTextPane& pane, const RECT& rc) {
   pane.SendMessage(RTM_SET_PAGE_RECT, TRUE, reinterpret_cast<LPARAM>(&page));
 }
 
+// The size in pixels is rounded (8 points are 11 pixels at 96 dots per
+// inch): cut down to 10, the control's whole-point sizes made the model
+// paper 7 points.
 void SetTextSize(CTextPane& pane, int nPoints) {
   HDC hdc = ::GetDC(pane.GetSafeHwnd());
-  const int nPixels = ::GetDeviceCaps(hdc, LOGPIXELSY) * nPoints / 72;
+  const int nPixels = ::MulDiv(nPoints, ::GetDeviceCaps(hdc, LOGPIXELSY), 72);
   ::ReleaseDC(pane.GetSafeHwnd(), hdc);
   pane.SendMessage(RTM_SELECT_ALL, FALSE, 0);
   pane.SendMessage(RTM_SET_TEXT_SIZE, TRUE, nPixels);
@@ -97,11 +130,26 @@ void ExampleStatements::LayOutButtons(CWnd* pForm, CPalette* pPalette, const Exa
   m_nStatements = CountStatements(layout);
   int y = kFirstButtonY;
   for (int i = 0; i < m_nStatements; ++i) {
-    const FaceIds faces = FacesOf(layout.aFaces[i]);
+    ExampleFace face = layout.aFaces[i];
+    FaceIds faces = FacesOf(face);
     CCheckBitmapButton& button = m_abtnStatement[i];
     button.LoadBitmaps(EXAMPLE_STATEMENT_BUTTONS[i], pForm, pPalette, IDB_STATEMENT_CHECKED, faces.nUp, faces.nDown);
     button.SetCaption(m_astrStatements[i]);
     if (button.GetSafeHwnd() == nullptr) continue;
+    // A caption that needs more lines than its face holds (a long statement
+    // in the program's fonts) gets the next taller face, so that it shows
+    // whole; the buttons below move down with it.
+    while (face != kFaceTaller) {
+      CRect rcFace;
+      button.GetClientRect(&rcFace);
+      if (CaptionHeight(&button, m_astrStatements[i], rcFace.Width()) <= rcFace.Height()) break;
+      face = TallerFace(face);
+      faces = FacesOf(face);
+      if (!button.LoadDibResource(&button.m_hDibUp, faces.nUp, pPalette) ||
+          !button.LoadDibResource(&button.m_hDibDown, faces.nDown, pPalette))
+        break;
+      button.SizeToContent();
+    }
     button.SetWindowPos(nullptr, kButtonX, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     button.EnableWindow(TRUE);
     if (i >= 4) button.ShowWindow(SW_SHOW);

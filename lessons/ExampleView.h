@@ -20,8 +20,16 @@ constexpr int kMaxStatements = 6;
 // The statement buttons, for statements 1 to 6.
 extern const UINT EXAMPLE_STATEMENT_BUTTONS[kMaxStatements];
 
-// A statement button's face: normal, tall, short, or not used.
-enum ExampleFace : char { kFaceNone = '-', kFaceNormal = 'N', kFaceTall = 'T', kFaceShort = 'S' };
+// A statement button's face: normal, tall, short, or not used; and one in
+// no table, taller still, for a caption the tall face cannot hold
+// (ExampleStatements::LayOutButtons).
+enum ExampleFace : char {
+  kFaceNone = '-',
+  kFaceNormal = 'N',
+  kFaceTall = 'T',
+  kFaceShort = 'S',
+  kFaceTaller = 'X'
+};
 
 // How one screen lays its statements out: the faces of the six buttons
 // (kFaceNone past the last statement) and the gap between buttons.

@@ -164,6 +164,13 @@ void CPubbmp::CreatePublishingPanes(const CString& strTop, const CString& strBot
   CreatePagePane(m_paneBottom, this, CRect(12, 125, 227, 165), IDC_PANE_BOTTOM, strBottom);
   CreatePagePane(m_paneInstructions, this, CRect(219, 125, rc.right - 6, rc.bottom - 12), IDC_PANE_INSTRUCTIONS,
                  strThird);
+  // The ideas begin at the left edge of their pane: the buttons' page stays
+  // under it and keeps its drawing out of it, so painting the buttons' page
+  // never covers the first letters of the ideas.
+  if (m_paneBottom.GetSafeHwnd() != nullptr && m_paneInstructions.GetSafeHwnd() != nullptr) {
+    m_paneBottom.ModifyStyle(0, WS_CLIPSIBLINGS);
+    ::SetWindowPos(m_paneInstructions.GetSafeHwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
 }
 
 CString CPubbmp::TurnInFolder() {

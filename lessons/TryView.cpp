@@ -313,8 +313,12 @@ void CTryView::CheckAnswer(int nAnswer, BOOL bFromButton) {
       }
     }
   } else if (m_paneSecond.GetSafeHwnd() != nullptr) {
+    // Clearing selects the whole passage on the way, drawn inverted: the
+    // pane's drawing is held back meanwhile.
+    const BOOL bLocked = m_paneSecond.LockWindowUpdate();
     m_paneSecond.ClearBold();
-    m_paneSecond.UpdateWindow();
+    if (bLocked) m_paneSecond.UnlockWindowUpdate();
+    RepaintPassage();
   }
   StopSound();
 }
@@ -345,8 +349,21 @@ void CTryView::OnLButtonUp(UINT nFlags, CPoint point) {
   nBoldEnd = std::clamp(nBoldEnd, 0, nLength);
   nBoldStart = std::clamp(nBoldStart, 0, nBoldEnd);
   m_paneSecond.SetBold(nBoldStart, nBoldEnd);
-  m_paneSecond.UpdateWindow();
+  RepaintPassage();
   CheckAnswer(nAnswer, FALSE);
+}
+
+// The pane's bold and its selection change without drawing (the bold is
+// set and cleared through a selection that is then put back), so the
+// passage is drawn again, at once, to show the text as it now is: the
+// chosen sentence bold while the feedback shows, and no trace of the
+// selections used on the way (the control inverts its selection where it
+// is drawn, and a selection changed unseen would leave inverted text
+// behind at the next one drawn). The text control draws on its parent's
+// area (a line's highlight takes in the blanks that hang past the pane's
+// edge), so the view is drawn again with it.
+void CTryView::RepaintPassage() {
+  RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
 void CTryView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) {

@@ -73,6 +73,8 @@ class CTryView : public CAudview {
 
   void CreateStepPane();
   void CheckAnswer(int nAnswer, BOOL bFromButton);
+  // Draws the passage pane (and the view around it) again, at once.
+  void RepaintPassage();
 
   BOOL OnEraseBkgnd(CDC* pDC);
   void OnLButtonUp(UINT nFlags, CPoint point);

@@ -145,7 +145,10 @@ BOOL CTextView::OnEraseBkgnd(CDC* pDC) {
   CRect client;
   GetClientRect(&client);
   m_rcText = {client.left + 4, client.top + 2, client.right - 4, client.bottom - 2};
-  DrawStripText(pDC, m_strHint, m_rcText, DT_WORDBREAK | DT_NOPREFIX);
+  // Two lines of the hint take 30 of the pane's 32 rows: the second line's
+  // descenders reach into the margin below the text rectangle, so the
+  // text is not clipped to it (the pane's own edges still hold it).
+  DrawStripText(pDC, m_strHint, m_rcText, DT_WORDBREAK | DT_NOPREFIX | DT_NOCLIP);
   return bResult;
 }
 

@@ -216,7 +216,7 @@ void CMediaItemButton::DrawItem(LPDRAWITEMSTRUCT lpDIS) {
   GetClientRect(&client);
   const CString caption = m_strCaption.IsEmpty() ? CString(kNoCaption) : m_strCaption;
   const int nOldMap = pDC->SetMapMode(MM_TEXT);
-  // A 10-point caption; a long one runs to the button's edge.
+  // A 10-point caption.
   LOGFONTA lf{};
   if (CShellFrame* pMain = GetShellFrame()) lf = pMain->m_lfSans;
   lf.lfHeight = pDC->GetDeviceCaps(LOGPIXELSY) * 10 / 72;
@@ -227,9 +227,13 @@ void CMediaItemButton::DrawItem(LPDRAWITEMSTRUCT lpDIS) {
   CFont* pOldFont = pDC->SelectObject(&font);
   pDC->SetTextColor(::GetSysColor(COLOR_WINDOWTEXT));
   const int nOldBk = pDC->SetBkMode(TRANSPARENT);
-  CRect rc(0, m_nHeight + 1, client.right, client.bottom);
-  // Left and top aligned, unwrapped and unclipped.
-  pDC->DrawText(caption, &rc, DT_NOCLIP);
+  // Left and top aligned under the picture, unclipped. A caption wider than
+  // the picture goes on over a second line, broken at a blank, so that it
+  // never runs past the item into the next one or the pane's edge (the
+  // thumbnails leave room for two lines under them).
+  const int nRight = m_nWidth > 0 ? std::min<int>(m_nWidth, client.right) : client.right;
+  CRect rc(0, m_nHeight + 1, nRight, client.bottom);
+  pDC->DrawText(caption, &rc, DT_NOCLIP | DT_WORDBREAK);
   pDC->SetMapMode(nOldMap);
   pDC->SetBkMode(nOldBk);
   pDC->SelectObject(pOldFont);

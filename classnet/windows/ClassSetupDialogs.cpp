@@ -26,6 +26,10 @@ void ClearBox(CEdit& box) {
   box.ReplaceSel("");
 }
 
+// The list's "Class # and Name" column: the class's code, which ends in the
+// number the set-up gave the class and names its folder, then its title.
+CString ClassColumn(const ClassRecord& r) { return CString(r.GetCode()) + " " + r.GetTitle(); }
+
 bool HasCode(const ClassRecordList& list, const std::string& code) {
   return std::any_of(list.begin(), list.end(), [&](const ClassRecord& r) { return code == r.GetCode(); });
 }
@@ -115,8 +119,8 @@ BOOL CSetUpClassesDlg::OnInitDialog() {
   m_wndClasses.SendMessage(LB_SETTABSTOPS, 2, reinterpret_cast<LPARAM>(stops));
   for (int i = pRoster->GetCount() - 1; i >= 0; --i) {
     const ClassRecord& r = pRoster->GetAt(i);
-    m_wndClasses.AddString(MakeNameKey(r.GetInstructorLastName(), r.GetInstructorFirstName()) + "\t" + r.GetTitle() +
-                           "\t" + r.GetMeetingTime() + "\t");
+    m_wndClasses.AddString(MakeNameKey(r.GetInstructorLastName(), r.GetInstructorFirstName()) + "\t" +
+                           ClassColumn(r) + "\t" + r.GetMeetingTime() + "\t");
   }
   return TRUE;
 }
@@ -191,7 +195,7 @@ void CSetUpClassesDlg::OnAddClass() {
     return;
   m_newClasses.push_back(record);
 
-  CString line = MakeNameKey(last, first) + "\t" + m_strTitle;
+  CString line = MakeNameKey(last, first) + "\t" + ClassColumn(record);
   line += m_strTitle.GetLength() <= kShortTitle ? "\t\t" : "\t";
   line += m_strMeetingTime + "\t";
   m_wndClasses.AddString(line);

@@ -9,8 +9,11 @@
 //
 // The walk fails on any message box, any modal window it did not expect,
 // any stage window that closes by itself, any visible read-only lesson
-// pane left empty and any sound or movie the program could not open. A
-// picture of every stage is saved as all-stages/<folder>-<stage>.png.
+// pane left empty, any sound or movie the program could not open and any
+// text on the screen that is cut or overlaps other text (the opening
+// screen, the desk, the picker, every stage as its picture is taken and
+// every feedback window with its answer). A picture of every stage is saved
+// as all-stages/<folder>-<stage>.png.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -43,6 +46,7 @@
 #include "media/MediaPanes.h"
 #include "media/MediaRight.h"
 #include "platform/testing/Scripting.h"
+#include "platform/testing/TextFit.h"
 #include "platform/win32/media/recorder.h"
 #include "resources/resource.h"
 #include "shell/common/AssignmentContext.h"
@@ -117,17 +121,25 @@ class AllStagesWalkTest : public LessonTest, public ::testing::WithParamInterfac
     StartAndLogIn(kStudent);
     ASSERT_TRUE(Shows(RUNTIME_CLASS(CIntroView)));
     fx.AdvanceApp(1000);
+    ExpectTextFits("the opening screen");
     fx.Click(ActiveView()->GetDlgItem(ID_NAV_DESK)->m_hWnd, CPoint(10, 10));
     ASSERT_TRUE(Shows(RUNTIME_CLASS(CDeskView)));
     fx.AdvanceApp(1000);
+    ExpectTextFits("the desk");
     fx.Click(ActiveView()->m_hWnd, CPoint(360, 350));
     ASSERT_TRUE(Shows(RUNTIME_CLASS(CPickAss)));
     fx.AdvanceApp(1000);
+    ExpectTextFits("the assignments");
     fx.Click(ActiveView()->GetDlgItem(kPickerButtons[nAssignment - 1])->m_hWnd, CPoint(30, 10));
     fx.RunApp();
   }
 
   // ---- What the walk watches ----
+
+  // No text on the screen is cut or overlaps other text.
+  static void ExpectTextFits(const std::string& where) {
+    for (const std::string& fault : kestrane_testing::TextThatDoesNotFit()) ADD_FAILURE() << where << ": " << fault;
+  }
 
   // Message boxes and modal windows nobody expected since the last look.
   void ExpectNothingSaid(const std::string& where) {
@@ -184,6 +196,7 @@ class AllStagesWalkTest : public LessonTest, public ::testing::WithParamInterfac
   void Picture(const std::string& name) {
     fx.RunApp();
     fx.SavePicture(Main()->GetSafeHwnd(), "lessons-pictures/all-stages/" + m_strName + "-" + name + ".png");
+    ExpectTextFits(name);
   }
   // The stage from its group button's menu, as a student chooses it; Peer
   // Editing's dialog answered Continue.
@@ -229,6 +242,7 @@ class AllStagesWalkTest : public LessonTest, public ::testing::WithParamInterfac
       verdict = text;
       ::GetDlgItemTextA(dlg, IDC_FEEDBACK_TEXT, text, sizeof text);
       explanation = text;
+      ExpectTextFits("answer " + std::to_string(nAnswer));
     });
     scripting.ExpectDialog(dialog);
     if (nPassageOffset >= 0) {

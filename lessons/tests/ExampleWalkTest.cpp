@@ -52,7 +52,7 @@ class ExampleWalkTest : public LessonTest {
   static std::vector<Shown> Expected(const std::vector<int>& ys, const char* faces, UINT nFirstString) {
     std::vector<Shown> expected;
     for (size_t i = 0; i < ys.size(); ++i) {
-      const int height = faces[i] == 'T' ? 48 : faces[i] == 'S' ? 17 : 33;
+      const int height = faces[i] == 'X' ? 63 : faces[i] == 'T' ? 48 : faces[i] == 'S' ? 17 : 33;
       CString caption;
       caption.LoadString(nFirstString + static_cast<UINT>(i));
       expected.push_back({ys[i], height, std::string(caption)});
@@ -66,6 +66,10 @@ class ExampleWalkTest : public LessonTest {
   }
 };
 
+// The faces and places of the statement buttons by assignment and by kind
+// of example; a caption the face of its row cannot hold in the program's
+// fonts has the next taller face (X: the tallest, 63 pixels), and the
+// buttons below it move down.
 TEST_F(ExampleWalkTest, StatementButtonsStandByAssignmentAndByKindOfExample) {
   OpenAssignment(1);
   const struct {
@@ -74,9 +78,9 @@ TEST_F(ExampleWalkTest, StatementButtonsStandByAssignmentAndByKindOfExample) {
     std::vector<int> ys;
     UINT nFirstString;
   } assignments[] = {
-      {1, "NTNNN", {95, 130, 180, 215, 250}, 8500},      {2, "NTTSNN", {95, 129, 178, 227, 245, 279}, 8510},
-      {3, "NTNNN", {95, 130, 180, 215, 250}, 8530},      {4, "NNTNT", {95, 130, 165, 215, 250}, 8540},
-      {5, "NNNN", {95, 134, 173, 212}, 8520},            {6, "TNNN", {95, 149, 188, 227}, 8550},
+      {1, "TTNNN", {95, 145, 195, 230, 265}, 8500},      {2, "NTTSNN", {95, 129, 178, 227, 245, 279}, 8510},
+      {3, "NXNNN", {95, 130, 195, 230, 265}, 8530},      {4, "NNTNT", {95, 130, 165, 215, 250}, 8540},
+      {5, "NNNN", {95, 134, 173, 212}, 8520},            {6, "XNNN", {95, 164, 203, 242}, 8550},
       {7, "NNNNN", {95, 130, 165, 200, 235}, 8560},      {8, "NNNNNN", {95, 129, 163, 197, 231, 265}, 8570},
   };
   for (const auto& a : assignments) {
@@ -97,8 +101,8 @@ TEST_F(ExampleWalkTest, StatementButtonsStandByAssignmentAndByKindOfExample) {
     UINT nFirstString;
     const char* paper;
   } kinds[] = {
-      {1, "NTNNN", {95, 130, 180, 215, 250}, 8500, "FBMCEXT.PGF"},
-      {2, "TNNN", {95, 145, 180, 215}, 8531, "AIMCEXT.PGF"},
+      {1, "TTNNN", {95, 145, 195, 230, 265}, 8500, "FBMCEXT.PGF"},
+      {2, "XNNN", {95, 160, 195, 230}, 8531, "AIMCEXT.PGF"},
       {3, "NNTNT", {95, 130, 165, 215, 250}, 8540, "STMCEXT.PGF"},
       {4, "NNNN", {95, 134, 173, 212}, 8520, "CEMCEXT.PGF"},
   };
@@ -119,8 +123,9 @@ TEST_F(ExampleWalkTest, StatementButtonsStandByAssignmentAndByKindOfExample) {
 }
 
 // Every statement caption of every assignment is drawn in the text font at
-// 11.9 points, wrapped at words right of x = 18 and cut at the button's
-// bottom: each button shows, pixel for pixel, what that font draws there.
+// 11.9 points, wrapped at words right of x = 18: each button shows, pixel
+// for pixel, what that font draws there, and is tall enough to show all of
+// it.
 TEST_F(ExampleWalkTest, EveryStatementCaptionIsDrawnInTheTextFont) {
   OpenAssignment(1);
   int checked = 0;
@@ -176,6 +181,10 @@ TEST_F(ExampleWalkTest, EveryStatementCaptionIsDrawnInTheTextFont) {
         for (int x = 18; x < client.Width(); ++x)
           differ += (fx.Pixel(button.m_hWnd, x, y) & 0xFFFFFF) != (dc.GetPixel(x, y) & 0xFFFFFF);
       EXPECT_EQ(differ, 0) << caption;
+      // And the whole caption shows: its lines end inside the button.
+      CRect need(18, 0, client.right, 0);
+      dc.DrawText(caption, &need, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+      EXPECT_LE(need.bottom, client.bottom) << "cut at the bottom: " << caption;
       dc.SelectObject(pOld);
       ::SelectObject(dc.m_hDC, hOldBitmap);
       ++checked;

@@ -42,8 +42,8 @@ TEST_F(GuideScreensWalkTest, PrewritingAndProofreadingGuidesShowTheirPages) {
     const char* bottomWord;
     UINT hint;
     const char* picture;
-  } cases[] = {{2, 5, "Prewriting: Guide", "Prewriting", "What Next?", 2031, "guide-prewriting"},
-               {5, 15, "Proofreading: Guide", "Proofreading", "What Next?", 2035, "guide-proofreading"}};
+  } cases[] = {{2, 5, "Prewriting: Guide", "Prewriting", "Choosing A Topic", 2031, "guide-prewriting"},
+               {5, 15, "Proofreading: Guide", "Proofreading", "Proofreading Guidelines", 2035, "guide-proofreading"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
     CGuidbmp* pView = OpenGuide(RUNTIME_CLASS(CGuidbmp), c.group, c.stage);

@@ -11,6 +11,7 @@
 
 #include "lessons/Audview.h"
 #include "lessons/TryDoc.h"
+#include "lessons/TryScript.h"
 #include "lessons/TryView.h"
 #include "lessons/VidView.h"
 #include "lessons/tests/LessonTestSupport.h"
@@ -18,6 +19,8 @@
 #include "platform/win32/help/recorder.h"
 #include "platform/win32/media/recorder.h"
 #include "resources/resource.h"
+#include "textengine/textcontrol.h"
+#include "wordprocessor/TextPane.h"
 
 using kestrane_testing::Scripting;
 
@@ -322,6 +325,153 @@ TEST_F(TryItOutWalkTest, NotesShownAgainAreNotSelectedForTheNextKeyToReplace) {
   Picture("try-8-notes-back");
   fx.TypeText(" Leave early.");
   EXPECT_EQ(shown(), typed + " Leave early.") << "the key went elsewhere than after the notes";
+}
+
+// The story's passage as a student meets it: a click on a sentence shows
+// that sentence bold while the feedback window is up, and once it closes
+// the passage is plain again. At both moments the passage and the screen
+// around it show exactly what a fresh paint shows: no text left inverted by
+// the selections the bold is set through (also where the control's
+// highlight reaches past the pane's edge), nothing of the bold left behind,
+// and no caret out of place.
+TEST_F(TryItOutWalkTest, TheStorysChosenSentenceShowsBoldWhileTheFeedbackShowsAndNothingStaysBehind) {
+  // A window's pixels (its children's with them) as they are on the screen
+  // now, and after it has been painted afresh.
+  auto shown = [&](CWnd& wnd) {
+    CRect rc;
+    wnd.GetClientRect(&rc);
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < rc.Height(); ++y)
+      for (int x = 0; x < rc.Width(); ++x) pixels.push_back(fx.Pixel(wnd.m_hWnd, x, y));
+    return pixels;
+  };
+  auto repainted = [&](CWnd& wnd) {
+    wnd.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    return shown(wnd);
+  };
+  auto differing = [](const std::vector<COLORREF>& a, const std::vector<COLORREF>& b) {
+    size_t n = a.size() != b.size() ? 1 : 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) n += a[i] != b[i] ? 1 : 0;
+    return n;
+  };
+  auto boldAt = [](CWnd& pane, int nOffset) {
+    SelectionPair keep{0, 0};
+    pane.SendMessage(RTM_GET_SELECTION, 0, reinterpret_cast<LPARAM>(&keep));
+    SelectionPair one{nOffset, nOffset + 1};
+    pane.SendMessage(RTM_SET_SELECTION, FALSE, reinterpret_cast<LPARAM>(&one));
+    LOGFONTA lf{};
+    pane.SendMessage(RTM_GET_FONT, 0, reinterpret_cast<LPARAM>(&lf));
+    pane.SendMessage(RTM_SET_SELECTION, FALSE, reinterpret_cast<LPARAM>(&keep));
+    return lf.lfWeight >= FW_BOLD;
+  };
+  CTryDoc* pDoc = Start(4);
+  ASSERT_NE(pDoc, nullptr);
+  // Where each answer's sentence starts, step by step.
+  static const int kSentenceStarts[2][4] = {{0, 30, 93, 176}, {0, 95, 221, 290}};
+  for (int step = 1; step <= 2; ++step) {
+    SCOPED_TRACE("step " + std::to_string(step));
+    if (step == 2) Step(WM_NEXT_STEP);
+    ASSERT_TRUE(Shows(RUNTIME_CLASS(CTryView)));
+    auto* pView = static_cast<CTryView*>(ActiveView());
+    CTextPane& pane = pView->m_paneSecond;
+    ASSERT_NE(pane.GetSafeHwnd(), nullptr);
+    const std::vector<COLORREF> plain = shown(pane);
+    // Every answer twice over: what one answer leaves must not spoil the next.
+    for (int round = 1; round <= 2; ++round) {
+      for (int answer = 1; answer <= 4; ++answer) {
+        SCOPED_TRACE("answer " + std::to_string(answer) + ", round " + std::to_string(round));
+        const int nOffset = kSentenceStarts[step - 1][answer - 1] + 5;
+        CharRectRequest where{};
+        where.offset = nOffset;
+        pane.SendMessage(RTM_GET_CHAR_RECT, 0, reinterpret_cast<LPARAM>(&where));
+        Scripting scripting(fx);
+        Scripting::Dialog dialog;
+        dialog.templateId = 245;
+        bool bSeen = false;
+        dialog.steps.push_back([&](HWND) {
+          bSeen = true;
+          const std::vector<COLORREF> during = shown(*pView);
+          const std::vector<COLORREF> passage = shown(pane);
+          if (answer == 2 && round == 1)
+            fx.SavePicture(Main()->GetSafeHwnd(), "lessons-pictures/try-4-step" + std::to_string(step) + "-bold.png");
+          EXPECT_EQ(differing(during, repainted(*pView)), 0u) << "the screen shows something else than the passage holds";
+          EXPECT_GT(differing(passage, plain), 0u) << "the chosen sentence does not show bold";
+          EXPECT_TRUE(boldAt(pane, nOffset));
+          // The keyboard is with the feedback window: no caret in the passage.
+          EXPECT_FALSE(::HideCaret(pane.m_hWnd)) << "a caret shows in the passage";
+        });
+        scripting.ExpectDialog(dialog);
+        fx.AdvanceApp(600);  // no double click with the click before
+        fx.Click(pane.m_hWnd, CPoint(where.left + 1, (where.top + where.bottom) / 2));
+        fx.RunApp();
+        EXPECT_TRUE(bSeen);
+        EXPECT_TRUE(scripting.unexpected().empty());
+        const std::vector<COLORREF> after = shown(*pView);
+        EXPECT_EQ(differing(after, repainted(*pView)), 0u) << "something stays behind after the feedback closed";
+        EXPECT_FALSE(boldAt(pane, nOffset));
+        // Back with the keyboard, the passage's caret (when it shows one)
+        // stands where its selection is, at the start.
+        if (::HideCaret(pane.m_hWnd)) {
+          ::ShowCaret(pane.m_hWnd);
+          CharRectRequest start{};
+          pane.SendMessage(RTM_GET_CHAR_RECT, 0, reinterpret_cast<LPARAM>(&start));
+          POINT caret{-1, -1};
+          ::GetCaretPos(&caret);
+          EXPECT_LE(std::abs(caret.x - start.left), 1) << "the caret stands at x " << caret.x;
+          EXPECT_LE(std::abs(caret.y - start.top), 1) << "the caret stands at y " << caret.y;
+        }
+      }
+    }
+  }
+}
+
+// The feedback window opens beside the answers, never over them: on every
+// question step of every assignment, no answer button reaches into the
+// rectangle the window takes (the report's tall answers once ran under it,
+// their bold captions hidden while the feedback showed).
+TEST_F(TryItOutWalkTest, NoAnswerButtonStandsWhereTheFeedbackWindowOpens) {
+  InstallDemoLessons({"TEXT"});
+  int checked = 0;
+  for (int nAssignment = 1; nAssignment <= 8; ++nAssignment) {
+    SCOPED_TRACE("assignment " + std::to_string(nAssignment));
+    if (nAssignment == 1) {
+      OpenAssignment(1);
+    } else {
+      // The windows of the assignment before closed, the navigator opened
+      // on the next.
+      for (int n = 0; n < 20 && ActiveChild() != nullptr; ++n) {
+        ActiveChild()->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+        fx.RunApp();
+      }
+      app->m_nCurrentAssignment = nAssignment;
+      app->m_pNextViewClass = nullptr;
+      app->m_pAssignmentTemplate->OpenDocumentFile(nullptr);
+      fx.RunApp();
+    }
+    CView* pFirst = OpenStage(app->m_pTryItOutTemplate, CTryDoc::StepViewClass(nAssignment, 1), 1, 3);
+    ASSERT_NE(pFirst, nullptr);
+    for (int step = 1; step <= TryStepCount(nAssignment); ++step) {
+      SCOPED_TRACE("step " + std::to_string(step));
+      if (step > 1) Step(WM_NEXT_STEP);
+      auto* pView = DYNAMIC_DOWNCAST(CTryView, ActiveView());
+      if (pView == nullptr) continue;
+      CRect rcClient;
+      pView->GetClientRect(&rcClient);
+      const CRect rcFeedback = FeedbackRect(nAssignment, rcClient.right);
+      for (CTextButton& button : pView->m_abtnAnswer) {
+        if (button.GetSafeHwnd() == nullptr || !button.IsWindowVisible()) continue;
+        CRect rc;
+        button.GetWindowRect(&rc);
+        pView->ScreenToClient(&rc);
+        CRect overlap;
+        EXPECT_FALSE(overlap.IntersectRect(rc, rcFeedback))
+            << "answer " << button.GetDlgCtrlID() << " at " << rc.left << "," << rc.top << "-" << rc.right << ","
+            << rc.bottom << " reaches into the feedback window at " << rcFeedback.left << "," << rcFeedback.top;
+        ++checked;
+      }
+    }
+  }
+  EXPECT_GT(checked, 30);
 }
 
 // The question screens of assignments 4, 6 and 8 as laid out, with their

@@ -61,9 +61,11 @@ class MoviesAndSoundsTest : public MediaTest {
 };
 
 // Every caption under a thumbnail, of the interviews and of the pictures,
-// is drawn at 10 points: its ink is as wide as the caption in that font, and
-// a long one ("Learn by Example") runs to the button's edge.
-TEST_F(MoviesAndSoundsTest, EveryCaptionIsTenPointsAndALongOneRunsToTheEdge) {
+// is drawn at 10 points: its ink is as wide as the caption in that font; a
+// long one ("Learn by Example") is wrapped at a blank onto a second line
+// under the picture, and no caption reaches past the picture's width into
+// the next item.
+TEST_F(MoviesAndSoundsTest, EveryCaptionIsTenPointsAndALongOneWrapsUnderItsPicture) {
   StartProgram();
   CMedSplit* pFrame = OpenAlone();
   ASSERT_NE(pFrame, nullptr);
@@ -89,13 +91,18 @@ TEST_F(MoviesAndSoundsTest, EveryCaptionIsTenPointsAndALongOneRunsToTheEdge) {
         checked.insert(pButton->m_hWnd);
         CRect rc;
         pButton->GetClientRect(&rc);
-        int nInkRight = 0;
+        int nInkRight = 0, nInkBottom = 0;
         for (int y = pButton->m_nHeight + 1; y < rc.bottom; ++y)
           for (int x = 0; x < rc.right; ++x) {
             const COLORREF c = fx.Pixel(pButton->m_hWnd, x, y);
-            if (c != 0xFFFFFFFF && GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 100) nInkRight = std::max(nInkRight, x + 1);
+            if (c != 0xFFFFFFFF && GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 100) {
+              nInkRight = std::max(nInkRight, x + 1);
+              nInkBottom = std::max(nInkBottom, y + 1);
+            }
           }
-        int nWide = 0;
+        // The caption as that font sets it under the picture.
+        CRect rcText(0, 0, pButton->m_nWidth, 0);
+        int nLine = 0;
         {
           CClientDC dc(pButton);
           LOGFONTA lf = Main()->m_lfSans;
@@ -107,14 +114,20 @@ TEST_F(MoviesAndSoundsTest, EveryCaptionIsTenPointsAndALongOneRunsToTheEdge) {
           CFont* pOld = dc.SelectObject(&font);
           CString shown = pButton->m_strCaption;
           shown.TrimRight();  // trailing blanks leave no ink
-          nWide = dc.GetTextExtent(shown).cx;
+          dc.DrawText(shown, &rcText, DT_CALCRECT | DT_WORDBREAK);
+          TEXTMETRICA tm{};
+          dc.GetTextMetrics(&tm);
+          nLine = tm.tmHeight;
           dc.SelectObject(pOld);
         }
         const char* caption = pButton->m_strCaption;
-        EXPECT_NEAR(nInkRight, std::min<int>(nWide, rc.right), 2) << caption;
+        EXPECT_NEAR(nInkRight, rcText.right, 2) << caption;
+        EXPECT_LE(nInkRight, pButton->m_nWidth) << "reaches past its picture: " << caption;
+        EXPECT_LE(nInkBottom, rc.bottom) << caption;
         if (std::string(caption) == "Learn by Example") {
           ++nLong;
-          EXPECT_EQ(nInkRight, rc.right) << "runs to the edge";
+          EXPECT_EQ(rcText.Height(), 2 * nLine) << "on two lines";
+          EXPECT_GT(nInkBottom, pButton->m_nHeight + 1 + nLine) << "its second line shows";
         }
       }
       pPane->SendMessage(WM_VSCROLL, SB_PAGEDOWN, 0);

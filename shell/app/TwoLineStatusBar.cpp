@@ -2,6 +2,7 @@
 #include "shell/app/TwoLineStatusBar.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "shell/app/ClassroomApp.h"
 #include "shell/app/MainFrame.h"
@@ -11,6 +12,42 @@ namespace {
 bool IsVersion4OrLater() {
   const CClassroomApp* pApp = GetClassroomApp();
   return pApp == nullptr || pApp->m_wWinVersion >= 0x0400;
+}
+
+// The lines of a text broken within `width` as the text drawer's word
+// wrapping breaks them: words are taken while the line fits (a word wider
+// than the line stands alone), the blanks at a break go, and a line break
+// in the text starts a new line.
+std::vector<CString> BreakIntoLines(CDC& dc, const CString& text, int width) {
+  std::vector<CString> lines;
+  int start = 0;
+  const int n = text.GetLength();
+  while (start <= n) {
+    int end = start;
+    while (end < n && text[end] != '\r' && text[end] != '\n') ++end;
+    const CString paragraph = text.Mid(start, end - start);
+    int from = 0;
+    const int length = paragraph.GetLength();
+    for (;;) {
+      int lastFit = from;
+      bool any = false;
+      for (int wordEnd = from;;) {
+        while (wordEnd < length && paragraph[wordEnd] != ' ') ++wordEnd;
+        if (any && dc.GetTextExtent(paragraph.Mid(from, wordEnd - from)).cx > width) break;
+        lastFit = wordEnd;
+        any = true;
+        if (wordEnd >= length) break;
+        ++wordEnd;
+      }
+      lines.push_back(paragraph.Mid(from, lastFit - from));
+      from = lastFit;
+      while (from < length && paragraph[from] == ' ') ++from;
+      if (from >= length) break;
+    }
+    if (end >= n) break;
+    start = end + (text[end] == '\r' && end + 1 < n && text[end + 1] == '\n' ? 2 : 1);
+  }
+  return lines;
 }
 
 }  // namespace
@@ -50,37 +87,32 @@ void CTwoLineStatusBar::OnPaint() {
   // the 21-pixel bar. When the wrapped hint does not fit, its lines are set
   // closer: the first line's cell is lifted by the font's internal leading
   // (the room kept above capitals for accents) and the last line's cell
-  // ends on the bar's last row, the lines in between evenly spaced. Drawing
-  // keeps the text drawer's own line breaks: line i is taken from a pass of
-  // the whole hint moved by its share and clipped to its band.
+  // ends on the bar's last row, the lines in between evenly spaced. Each
+  // line is drawn once, whole, where it stands: the lines are broken as the
+  // text drawer breaks them within the text rectangle.
   TEXTMETRICA tm{};
   dc.GetTextMetrics(&tm);
   const CString hint = GetPaneText(0);
-  const UINT format = DT_LEFT | DT_WORDBREAK | DT_NOCLIP | DT_NOPREFIX;
   CRect text(client.left + 2, client.top, client.right - 4, client.bottom - 2);
-  CRect measured = text;
-  dc.DrawText(hint, &measured, (format & ~DT_NOCLIP) | DT_CALCRECT);
-  const int nLines = tm.tmHeight > 0 ? std::max(1, static_cast<int>(measured.Height() / tm.tmHeight)) : 1;
-  if (nLines < 2 || nLines * tm.tmHeight <= client.Height()) {
+  const std::vector<CString> lines = BreakIntoLines(dc, hint, text.Width());
+  const int nLines = static_cast<int>(lines.size());
+  const int lineHeight = std::max<int>(1, tm.tmHeight);
+  std::vector<int> tops(lines.size());
+  if (nLines < 2 || nLines * lineHeight <= client.Height()) {
     // One line sits as high as the first of two would.
-    if (2 * tm.tmHeight > client.Height()) text.top -= std::min<int>(tm.tmInternalLeading, 2 * tm.tmHeight - client.Height());
-    dc.DrawText(hint, &text, format);
+    int top = text.top;
+    if (2 * lineHeight > client.Height()) top -= std::min<int>(tm.tmInternalLeading, 2 * lineHeight - client.Height());
+    for (int i = 0; i < nLines; ++i) tops[size_t(i)] = top + i * lineHeight;
   } else {
     const int firstTop = client.top - tm.tmInternalLeading;
-    const int lastTop = client.bottom - tm.tmHeight;
-    for (int i = 0; i < nLines; ++i) {
-      const int lineTop = firstTop + (lastTop - firstTop) * i / (nLines - 1);
-      const int previousTop = firstTop + (lastTop - firstTop) * (i - 1) / (nLines - 1);
-      // A band ends where its line's cell ends (its descenders whole); the
-      // next line's cell begins above that with room for accents only.
-      const int bandTop = i == 0 ? client.top : previousTop + tm.tmHeight;
-      const int bandBottom = i == nLines - 1 ? client.bottom : lineTop + tm.tmHeight;
-      const int nSaved = dc.SaveDC();
-      dc.IntersectClipRect(client.left, bandTop, client.right, bandBottom);
-      CRect pass(text.left, lineTop - i * tm.tmHeight, text.right, client.bottom);
-      dc.DrawText(hint, &pass, format);
-      dc.RestoreDC(nSaved);
-    }
+    const int lastTop = client.bottom - lineHeight;
+    for (int i = 0; i < nLines; ++i) tops[size_t(i)] = firstTop + (lastTop - firstTop) * i / (nLines - 1);
   }
+  // Transparent: a line's background would cover the descenders of the
+  // line above it, which reach into its cell.
+  dc.SetBkMode(TRANSPARENT);
+  dc.SetTextAlign(TA_LEFT | TA_TOP | TA_NOUPDATECP);
+  for (int i = 0; i < nLines; ++i)
+    dc.TextOut(text.left, tops[size_t(i)], lines[size_t(i)], lines[size_t(i)].GetLength());
   dc.SelectObject(pOldFont);
 }

@@ -13,7 +13,9 @@ tools/rc/make_bitmaps.py (standard library only):
 - the guide screens and the Try It Out question screens each have a picture
   of their own;
 - every picture drawn at a fixed spot of a lesson view shows whole there:
-  inside the view and above the pane below it.
+  inside the view and above the pane below it;
+- the blue banners over the lesson panes carry their titles, in the rows a
+  pane leaves in sight.
 
 The document templates' icons stay placeholders: the program draws no
 resource icon (window captions show the platform's own small picture).
@@ -27,6 +29,11 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import make_bitmaps  # noqa: E402
 
 ANSWER_FACES = [(6004, 6005), (309, 6006), (244, 6000), (6007, 6008)]
+# The banners and how many of their top rows show (the guide screens' lower
+# page covers the stage banner's last rows).
+BANNERS = {107: 18, 108: 21, 242: 21, 113: 21, 6009: 21, 111: 18, 112: 18, 314: 18, 421: 18}
+# White pixels of a title: a short word has a few dozen.
+TITLE_INK = 30
 GUIDE_PICTURES = [259, 258, 260, 257, 240]
 TRY_PICTURES = [306, 307, 310, 323, 322, 241, 311, 313, 312]
 # The lesson pictures whose size the screens lay out around (a button is
@@ -137,6 +144,13 @@ def main():
         if dark > 90:
             faults.append("b%d.bmp: the pressed face (luminance %.0f) is too light for its white caption"
                           % (down, dark))
+    for ident, shows in BANNERS.items():
+        rows = pixels(ident)
+        # Inside the rounded ends, whose corners are white.
+        white = sum(1 for row in rows[:shows] for r, g, b in row[6:-6] if min(r, g, b) >= 235)
+        if white < TITLE_INK:
+            faults.append("b%d.bmp: a banner without its title (%d white pixels in its top %d rows)"
+                          % (ident, white, shows))
     for group in (GUIDE_PICTURES, TRY_PICTURES):
         seen = {}
         for ident in group:

@@ -10,9 +10,10 @@ of tools/rc/make_bitmaps.py:
         revised, a pencil and a keyboard (drawn 152 x 104, shown at x 312
         of a view 455 wide, so scaled down to 140 x 96)
   412   the Word Processing Tips title (172 x 21)
-  280, 282, 6010-6013, 281
+  280, 282, 6010-6013, 6015, 6016, 281
         the statement buttons' faces: up and down of the normal (33), tall
-        (48) and short (17) heights, and the checked face (33); a pale card
+        (48), short (17) and taller (63, for a statement the tall face cannot
+        hold) heights, and the checked face (33); a pale card
         with a round marker left of the caption, which is drawn over the
         card from x 18
   253-256, 6003, 250
@@ -35,7 +36,15 @@ of tools/rc/make_bitmaps.py:
         group's colour; those drawn at 12, 12 are 431 x 354, the lesson
         view (455 x 378) less 12 on every side
   107, 108, 242, 113, 6009, 111, 112, 314, 421
-        the banners over the lesson panes (the titles are drawn over them)
+        the banners over the lesson panes and their titles: "What Next?" over
+        the guide screens' lower page, which says what to do next (the
+        banner's lower rows lie under that page, so the title stands in its
+        top 18); over Try It Out's question, its heading ("Try It Out", and
+        the cause-and-effect steps' "Finding Causes" and "Finding Evidence",
+        the problem-and-solution question's "Choosing a Solution"); over its
+        answer buttons "Choose an Answer" and over where the feedback opens
+        "Feedback"; over the problem-and-solution notes "Your Notes" and "A
+        Classmate's Notes"
   259, 258, 260, 257, 240
         the guide screens' pictures: the band above the upper page (its
         pane covers the rest), the page's left edge to the view's right
@@ -53,10 +62,14 @@ of tools/rc/make_bitmaps.py:
         card and a ribbon (evaluation, 190 x 180), a puzzle with its piece
         missing and finished (problem and solution, 200 x 150 and 220 x 140)
   6004/6005, 309/6006, 244/6000, 6007/6008
-        the Try It Out answer buttons, up and down (112 x 30, 280 x 26,
-        220 x 36, 250 x 50): the caption is drawn over the face from its
-        top left in the window-text colour, and in the window colour while
-        pressed, so the up face is a pale raised card and the down face a
+        the Try It Out answer buttons, up and down (104 x 30, 280 x 26,
+        220 x 36, 220 x 50: each stays left of where its question's
+        feedback window opens, the biography's second column at x 132 of
+        the window at 239, the report's tall faces at x 9 of the one at
+        235): the
+        caption is drawn over the face from its top left in the
+        window-text colour, and in the window colour while pressed, so the
+        up face is a pale raised card and the down face a
         dark sunken one
 
 Each is saved 8-bit with its own colour table, as the placeholders are.
@@ -255,9 +268,16 @@ def paper(w, h, tint):
     return img
 
 
-def banner(w, h, top, bottom):
-    """A label's bar without a caption (the program draws the title)."""
-    return label(w, h, "", top, bottom, (255, 255, 255), 11)
+def banner(w, h, text, top, bottom, shows=None):
+    """A label's bar with its title in white, centred in the rows that show
+    (a pane may stand over the bar's lower rows)."""
+    img = label(w, h, "", top, bottom, (255, 255, 255), 11)
+    shows = shows or h
+    d = ImageDraw.Draw(img)
+    f = font(12 if shows >= 18 else 11)
+    left, t, r, b = d.textbbox((0, 0), text, font=f)
+    d.text(((w - (r - left)) // 2 - left, (shows - (b - t)) // 2 - t), text, font=f, fill=(255, 255, 255))
+    return img
 
 
 # The pictures below are drawn three times larger and scaled down, so their
@@ -693,6 +713,7 @@ def main():
         280: statement_face(33, "up"), 282: statement_face(33, "down"), 281: statement_face(33, "checked"),
         6010: statement_face(48, "up"), 6011: statement_face(48, "down"),
         6012: statement_face(17, "up"), 6013: statement_face(17, "down"),
+        6015: statement_face(63, "up"), 6016: statement_face(63, "down"),
         253: publishing_picture(),
         254: label(83, 18, "Publishing", (110, 190, 140), (30, 120, 80), (255, 255, 255), 11),
         255: label(149, 18, "Turn in your work", (120, 180, 240), (40, 100, 190), (255, 255, 255), 11),
@@ -719,9 +740,13 @@ def main():
         pictures[ident] = paper(w, h, tint)
     # The Try It Out heading 108 stands over the question pane, at x 304 in
     # the observation's layout: it is no wider than that pane (455 - 3 - 304).
-    for ident, (w, h) in [(107, (300, 24)), (108, (148, 21)), (242, (160, 21)), (113, (160, 21)), (6009, (160, 21)),
-                          (111, (200, 18)), (112, (200, 18)), (314, (200, 18)), (421, (200, 18))]:
-        pictures[ident] = banner(w, h, (120, 180, 240), (40, 100, 190))
+    for ident, (w, h), text, shows in [
+            (107, (300, 24), "What Next?", 18), (108, (148, 21), "Try It Out", None),
+            (242, (160, 21), "Finding Causes", None), (113, (160, 21), "Finding Evidence", None),
+            (6009, (160, 21), "Choosing a Solution", None), (111, (200, 18), "Choose an Answer", None),
+            (112, (200, 18), "Feedback", None), (314, (200, 18), "Your Notes", None),
+            (421, (200, 18), "A Classmate's Notes", None)]:
+        pictures[ident] = banner(w, h, text, (120, 180, 240), (40, 100, 190), shows)
     # The guide screens' pictures, each showing what its screen is about.
     pictures.update({
         259: guide_strip(282, blue, GUIDE_SIGNS[259]), 258: guide_strip(282, gold, GUIDE_SIGNS[258]),
@@ -733,8 +758,8 @@ def main():
         312: puzzle_picture(220, 140, gold, True),
     })
     # The Try It Out answer buttons, up and down.
-    for up, down, (w, h) in [(6004, 6005, (112, 30)), (309, 6006, (280, 26)), (244, 6000, (220, 36)),
-                             (6007, 6008, (250, 50))]:
+    for up, down, (w, h) in [(6004, 6005, (104, 30)), (309, 6006, (280, 26)), (244, 6000, (220, 36)),
+                             (6007, 6008, (220, 50))]:
         pictures[up] = answer_face(w, h, False)
         pictures[down] = answer_face(w, h, True)
     os.makedirs(out, exist_ok=True)

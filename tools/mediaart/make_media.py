@@ -6,11 +6,13 @@
   GRAPHICS/WIN/<stem>.BMP   104 full-size pictures (a simple scene and the
                             caption; sizes up to 450 by 350, some 8-bit with
                             a colour table, some 24-bit)
-  GRAPHICS/WIN/<stem>.THP   their thumbnails, 80 by 60 (a .BMP by another name)
+  GRAPHICS/WIN/<stem>.THP   their thumbnails, 78 by 50 (a .BMP by another name;
+                            an item is 78 high, so two lines of caption fit
+                            under its thumbnail)
   GRAPHICS/WIN/MC*.BMP      the eight kind-button faces of the media center
   GRAPHICS/WIN/CT*.BMP      ... and the eight of the Choosing A Topic stage
-  TEXT/TEXT.BMP             the thumbnail of the writing examples
-  VIDEO/<name>.THP          the nine interview thumbnails (the movies are
+  TEXT/TEXT.BMP             the thumbnail of the writing examples (78 by 50)
+  VIDEO/<name>.THP          the nine interview thumbnails, 78 by 50 (the movies are
                             made by make_media_av.sh from VIDEO/<name>.png)
 
 Captions come from the program's string table. Everything is drawn here,
@@ -45,6 +47,13 @@ SECTIONS = [
 
 INTERVIEWS = [("1FB-LIB", 1800), ("1OB-LIB", 1804), ("1AI-LIB", 1801), ("1ST-LIB", 1807), ("1ST-LIB2", 1808),
               ("1CE-LIB", 1802), ("1RI-LIB", 1806), ("1EV-LIB", 1803), ("1PS-LIB", 1805)]
+
+# The thumbnails of pictures and interviews: a media item is 88 by 78, its
+# caption (10-point, 13 pixels a line) under the thumbnail and no wider, on
+# two lines when it is longer. The second column of items starts at x 96 of
+# a pane whose client area is 175 wide beside its scroll bar: a thumbnail
+# 78 wide ends inside it.
+THUMB_W, THUMB_H = 78, 50
 
 KINDS = [("PIC", "PICT", "Pictures"), ("AUT", "AUTH", "Interviews"), ("WRI", "WRIT", "Examples"),
          ("SOU", "SOUN", "Sounds")]
@@ -158,9 +167,9 @@ def make_pictures(strings, out):
             caption_band(big, caption, 18)
             eight = seed_of(stem) % 2 == 0
             save_bmp(big, os.path.join(folder, stem + ".BMP"), eight)
-            thumb = scene(80, 60, stem)
+            thumb = scene(THUMB_W, THUMB_H, stem)
             d = ImageDraw.Draw(thumb)
-            d.rectangle([0, 0, 79, 59], outline=(60, 60, 60))
+            d.rectangle([0, 0, THUMB_W - 1, THUMB_H - 1], outline=(60, 60, 60))
             save_bmp(thumb, os.path.join(folder, stem + ".THP"), True)
             count += 1
     return count
@@ -198,12 +207,12 @@ def make_faces(out):
 def make_text_thumb(out):
     folder = os.path.join(out, "TEXT")
     os.makedirs(folder, exist_ok=True)
-    img = Image.new("RGB", (80, 60), (245, 240, 225))
+    img = Image.new("RGB", (THUMB_W, THUMB_H), (245, 240, 225))
     d = ImageDraw.Draw(img)
-    d.rectangle([18, 4, 62, 56], fill=(255, 255, 255), outline=(80, 80, 80))
-    for y in range(10, 52, 5):
-        d.line([(23, y), (57 - (y * 7) % 12, y)], fill=(70, 70, 110))
-    d.rectangle([0, 0, 79, 59], outline=(60, 60, 60))
+    d.rectangle([19, 4, 59, 46], fill=(255, 255, 255), outline=(80, 80, 80))
+    for y in range(9, 43, 5):
+        d.line([(24, y), (54 - (y * 7) % 12, y)], fill=(70, 70, 110))
+    d.rectangle([0, 0, THUMB_W - 1, THUMB_H - 1], outline=(60, 60, 60))
     save_bmp(img, os.path.join(folder, "TEXT.BMP"), True)
 
 
@@ -229,9 +238,9 @@ def make_interviews(strings, out):
     os.makedirs(folder, exist_ok=True)
     for name, caption_id in INTERVIEWS:
         caption = strings.get(caption_id, name)
-        thumb = speaker(80, 60, name, "")
-        ImageDraw.Draw(thumb).rectangle([0, 0, 79, 59], outline=(60, 60, 60))
-        save_bmp(thumb.crop((0, 0, 80, 60)), os.path.join(folder, name + ".THP"), True)
+        thumb = speaker(THUMB_W, THUMB_H, name, "")
+        ImageDraw.Draw(thumb).rectangle([0, 0, THUMB_W - 1, THUMB_H - 1], outline=(60, 60, 60))
+        save_bmp(thumb, os.path.join(folder, name + ".THP"), True)
         # The movie's picture, which make_media_av.sh films.
         speaker(160, 120, name, caption).save(os.path.join(folder, name + ".png"))
 

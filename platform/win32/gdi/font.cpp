@@ -130,8 +130,10 @@ std::shared_ptr<RealFont> build(const LOGFONTA& lf, double yScale, double xScale
   tm.tmPitchAndFamily = BYTE(familyBits | TMPF_VECTOR | TMPF_TRUETYPE |
                              (rf->family == HostFontFamily::Mono ? 0 : TMPF_FIXED_PITCH));
   tm.tmCharSet = lf.lfCharSet == SYMBOL_CHARSET ? SYMBOL_CHARSET : ANSI_CHARSET;
-  for (int c = 0; c < 256; ++c)
-    rf->advance[size_t(c)] = rnd(HostFontAdvance(rf->file, static_cast<unsigned char>(c)) * k * rf->xScale);
+  for (int c = 0; c < 256; ++c) {
+    rf->exactAdvance[size_t(c)] = HostFontAdvance(rf->file, static_cast<unsigned char>(c)) * k * rf->xScale;
+    rf->advance[size_t(c)] = rnd(rf->exactAdvance[size_t(c)]);
+  }
   rf->underline = lf.lfUnderline != 0;
   rf->strikeOut = lf.lfStrikeOut != 0;
   rf->underlineThick = std::max(1, rnd(m.underlineThickness * k));

@@ -38,6 +38,7 @@ struct RealFont {
   bool underline = false, strikeOut = false;
   TEXTMETRICA tm{};     // device units
   std::array<int, 256> advance{};  // device pixels
+  std::array<double, 256> exactAdvance{};  // device pixels, not rounded
   int underlinePos = 0, underlineThick = 1;  // below the baseline, device pixels
   int strikePos = 0, strikeThick = 1;        // above the baseline
   std::array<std::optional<HostGlyphMask>, 256> glyphs;

@@ -3,6 +3,7 @@
 // TabbedTextOut and DrawText. Glyphs are the font files' glyphs of the
 // Windows-1252 codes, drawn aliased in the text colour.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -10,10 +11,44 @@
 #include "platform/win32/gdi/font.h"
 #include "platform/win32/gdi/page_journal.h"
 #include "platform/win32/gdi/raster.h"
+#include "platform/win32/gdi/text_log.h"
 
 using namespace gdi;
 
 namespace {
+
+// The text log (text_log.h): null while closed. Drawing happens on the UI
+// thread only, as the log's readers do.
+std::vector<GdiLoggedRun>* g_textLog = nullptr;
+
+// Notes a run drawn on a window's surface: each glyph's ink at its pen
+// position, and the part of it within the clip.
+void logRun(const Dc& dc, const Target& t, RealFont& rf, const Rgn& clip, int baseY, const unsigned char* text, int n,
+            const std::vector<int>& pens) {
+  GdiLoggedRun run;
+  run.surface = dc.surface;
+  run.origin = t.origin;
+  run.text.assign(reinterpret_cast<const char*>(text), size_t(n));
+  run.glyphs.resize(size_t(n));
+  for (int i = 0; i < n; ++i) {
+    GdiLoggedGlyph& logged = run.glyphs[size_t(i)];
+    logged.code = text[i];
+    const GlyphInk& g = rf.ink(text[i]);
+    const int gx = pens[size_t(i)] + g.left, gy = baseY + g.top;
+    for (const InkRun& r : g.runs) {
+      logged.inkPixels += r.right - r.left;
+      const int y = gy + r.row, sy = y + int(t.origin.y);
+      int from = gx + r.left;  // where the part not yet placed begins
+      clip.forSpans(y, gx + r.left, gx + r.right, [&](int a, int b) {
+        if (a > from) logged.hidden.push_back({sy, from + int(t.origin.x), a + int(t.origin.x)});
+        logged.shown.push_back({sy, a + int(t.origin.x), b + int(t.origin.x)});
+        from = b;
+      });
+      if (gx + r.right > from) logged.hidden.push_back({sy, from + int(t.origin.x), gx + r.right + int(t.origin.x)});
+    }
+  }
+  g_textLog->push_back(std::move(run));
+}
 
 constexpr int kDefaultTabChars = 8;
 
@@ -51,10 +86,54 @@ struct TextScratch {
   std::vector<int> advances;
   std::string codes;
   std::vector<int> pens;
+  std::vector<int> runPens;
 };
 TextScratch& textScratch() {
   thread_local TextScratch scratch;
   return scratch;
+}
+
+// The device pen position of each character of a run that starts at
+// logical x `left`, and where the run ends (n + 1 positions).
+//
+// Where the DC draws at another scale than its logical units (a text view
+// at 9:10), the logical advances were each rounded at the logical size:
+// mapped as they are, some letters crowd and others part ("rn" reads as
+// "m"). There the letters stand where the scaled font's own advances put
+// them, not rounded one by one, sharing out the room the run takes in
+// logical units in the proportions of those advances, so the run still
+// starts and ends where its layout put it; blanks keep their mapped
+// advances, which carry any justification. Advances far from the font's
+// own (spacing asked for by the caller) are mapped as they are, and so is
+// everything on a printer's page.
+void penPositions(const Dc& dc, const RealFont& rf, int left, const unsigned char* text, int n,
+                  const std::vector<int>& adv, std::vector<int>& pens) {
+  const DcState& s = dc.s;
+  pens.resize(size_t(n) + 1);
+  int pos = 0;
+  for (int i = 0; i < n; ++i) {
+    pens[size_t(i)] = lpToDpX(s, left + pos);
+    pos += adv[size_t(i)];
+  }
+  pens[size_t(n)] = lpToDpX(s, left + pos);
+  const bool scaled = s.vpExt.cx != s.winExt.cx && s.vpExt.cx > 0 && s.winExt.cx > 0;
+  if (!scaled || dc.printer != nullptr || n < 2) return;
+  const double k = double(s.vpExt.cx) / s.winExt.cx;
+  double blanks = 0, letters = 0;
+  for (int i = 0; i < n; ++i) {
+    if (text[i] == rf.tm.tmBreakChar) blanks += adv[size_t(i)] * k;
+    else letters += rf.exactAdvance[text[i]];
+  }
+  const double room = (pens[size_t(n)] - pens[0]) - blanks;
+  if (letters <= 0 || room <= 0) return;
+  const double share = room / letters;
+  constexpr double kMostStretch = 1.2;  // beyond it the caller spaced the letters
+  if (share > kMostStretch || share < 1 / kMostStretch) return;
+  double x = pens[0];
+  for (int i = 1; i < n; ++i) {
+    x += text[i - 1] == rf.tm.tmBreakChar ? adv[size_t(i) - 1] * k : rf.exactAdvance[text[i - 1]] * share;
+    pens[size_t(i)] = static_cast<int>(std::floor(x + 0.5));
+  }
 }
 
 int sum(const std::vector<int>& v) {
@@ -130,7 +209,6 @@ void drawRun(Dc& dc, Target& t, const std::shared_ptr<RealFont>& font, int x, in
     fillClipped(Rgn::fromRect(rectToDp(s, {left, top, left + width, top + sign * (ascent + descent)})), bk);
   const uint32_t ink = conv(s.textColor);
   const int baseY = lpToDpY(s, top) + rf.tm.tmAscent;
-  int pos = 0;
   // Glyphs wholly outside the clip are neither rendered nor drawn.
   const RECT& cb = clip.box();
   const int reach = static_cast<int>(rf.em * std::max(1.0, rf.xScale) * 2) + 2;
@@ -145,18 +223,21 @@ void drawRun(Dc& dc, Target& t, const std::shared_ptr<RealFont>& font, int x, in
   std::vector<int>& pens = scratch.pens;
   codes.clear();
   pens.clear();
+  std::vector<int>& at = scratch.runPens;
+  penPositions(dc, rf, left, text, n, adv, at);
   for (int i = 0; i < n && !nothingShows; ++i) {
-    const int penX = lpToDpX(s, left + pos);
-    pos += adv[size_t(i)];
+    const int penX = at[size_t(i)];
     if (notePrinted && penX >= cb.left && penX < cb.right) {
       printed.text.push_back(static_cast<char>(text[i]));
       printed.x.push_back(penX);
-      printed.width.push_back(lpToDpX(s, left + pos) - penX);
+      printed.width.push_back(at[size_t(i) + 1] - penX);
     }
     if (penX + reach < cb.left || penX - reach >= cb.right) continue;
     codes.push_back(static_cast<char>(text[i]));
     pens.push_back(penX);
   }
+  if (g_textLog != nullptr && t.bits != nullptr && dc.kind == DcKind::Surface && dc.printer == nullptr)
+    logRun(dc, t, rf, clip, baseY, text, n, at);
   if (t.journal && !t.journal->usable && !journalGiveUp(t)) return;
   if (!codes.empty() && t.journal) {
     JournalItem item;
@@ -294,6 +375,20 @@ void paintGlyphs(Target& t, RealFont& rf, const Rgn& clip, int baseline, const s
 }
 
 }  // namespace gdi
+
+void GdiOpenTextLog() {
+  static std::vector<GdiLoggedRun> log;
+  log.clear();
+  g_textLog = &log;
+}
+
+std::vector<GdiLoggedRun> GdiCloseTextLog() {
+  if (g_textLog == nullptr) return {};
+  std::vector<GdiLoggedRun> runs = std::move(*g_textLog);
+  g_textLog->clear();
+  g_textLog = nullptr;
+  return runs;
+}
 
 BOOL TextOutA(HDC hdc, int x, int y, LPCSTR text, int count) {
   return textOut(hdc, x, y, 0, nullptr, text, count, nullptr, false);

@@ -893,6 +893,7 @@ tip=
 for _ in "${polls[@]}"; do tip=$(popup_id) && break; pause 0.1; done
 [[ -n $tip ]] || fail "no tooltip over the desk's Desktop spot"
 screen_shows tooltip "$tip" 0 || echo "screen, tooltip: hidden again before it was read"
+. "$(dirname "$pixels")/text_fit.sh" && text_fit_check
 kill "$app" 2>/dev/null; wait "$app" 2>/dev/null
 # The navigator's clicks, the menus' shortcuts and closing every window:
 # some hundreds of clicks, each waiting for the screen to settle, so they

@@ -10,6 +10,12 @@
 // with KESTRANE_REFERENCE_DIR set to the folder that receives the pictures;
 // without it there is nothing to do.
 //
+// For the display suite's text-fit check (text_fit.sh) it measures the
+// text of the screens a student walks first, the desk and the assignment
+// picker (TextFit.h), and writes what does not fit to fit-<screen>.txt
+// (empty when everything fits), the picker's picture as fit-picker.png and
+// where the desk's "Go to Assignments" button lies to fit-places.txt.
+//
 // Besides the pictures it writes places.txt: where the display suite's
 // walk clicks (the word processor's caption, in the main window's client
 // coordinates) and where the menu bar lies in the main window's picture.
@@ -24,6 +30,7 @@
 #include "classnet/windows/LoginView.h"
 #include "shell/app/ClassroomApp.h"
 #include "platform/testing/Scripting.h"
+#include "platform/testing/TextFit.h"
 #include "platform/win32/user/simulate.h"
 #include "resources/resource.h"
 #include "shell/tests/AppTestSupport.h"
@@ -166,6 +173,41 @@ TEST_F(DisplayReference, DeskCommonDialogsAndMaximisedMenuBar) {
   fx.RunApp();
   EXPECT_TRUE(PictureWithMenuOpen(fx, hMain, 'h', {VK_LEFT}, nullptr, folder + "/window-menu.png"));
   EXPECT_TRUE(scripting.unexpected().empty());
+}
+
+// The desk and the assignment picker, measured for text that does not fit.
+TEST_F(DisplayReference, StudentScreensMeasuredForTextThatDoesNotFit) {
+  const char* dir = std::getenv("KESTRANE_REFERENCE_DIR");
+  if (dir == nullptr) GTEST_SKIP() << "run by the display suite only";
+  const std::string folder = dir;
+  WriteClassroom();
+  Start();
+  LogIn(kStudent);
+  HWND hMain = Main()->m_hWnd;
+  auto measure = [&](const std::string& name) {
+    fx.RunApp();
+    std::ofstream out(folder + "/fit-" + name + ".txt");
+    for (const std::string& fault : kestrane_testing::TextThatDoesNotFit()) {
+      out << fault << "\n";
+      ADD_FAILURE() << name << ": " << fault;
+    }
+  };
+  measure("desk");
+  constexpr int kGoToAssignments = 1083;
+  CView* pDesk = ActiveView();
+  ASSERT_NE(pDesk, nullptr);
+  CWnd* pButton = pDesk->GetDlgItem(kGoToAssignments);
+  ASSERT_NE(pButton, nullptr);
+  CRect button;
+  pButton->GetWindowRect(&button);
+  CPoint centre = button.CenterPoint();
+  ::ScreenToClient(hMain, &centre);
+  std::ofstream(folder + "/fit-places.txt") << "assignments " << centre.x << " " << centre.y << "\n";
+  fx.Click(pButton->m_hWnd, CPoint(button.Width() / 2, button.Height() / 2));
+  fx.RunApp();
+  fx.AdvanceApp(1000);
+  measure("picker");
+  fx.SavePicture(hMain, folder + "/fit-picker.png", true);
 }
 
 }  // namespace

@@ -385,3 +385,57 @@ TEST(Text, TabbedTextExtentUsesTabStops) {
 }
 
 }  // namespace
+
+namespace {
+
+// The runs of neighbouring ink columns between x0 and x1 of rows top to bottom.
+int inkGroups(const MemoryCanvas& c, int x0, int x1, int top, int bottom) {
+  int groups = 0;
+  bool inInk = false;
+  for (int x = x0; x < x1; ++x) {
+    bool ink = false;
+    for (int y = top; y < bottom && !ink; ++y) ink = c.at(x, y) != RGB(255, 255, 255);
+    if (ink && !inInk) ++groups;
+    inInk = ink;
+  }
+  return groups;
+}
+
+}  // namespace
+
+// Text laid out in logical units and drawn at 9:10 (a text view at its
+// reduced scale): the layout's advances, whole logical pixels each, are not
+// the scaled font's. Its letters stand where the scaled font's own
+// advances put them, so letters the font keeps apart never touch: each
+// "rn" shows as two letters, not as an "m", wherever the run starts; and
+// the run still ends where its layout put it.
+TEST(Text, TextDrawnAtAReducedScaleSpacesItsLettersByTheScaledFont) {
+  HFONT f = makeFont("Arial", kTwelvePoint);
+  // The layout's advances: the font's widths in logical pixels.
+  MemoryCanvas layout(10, 10);
+  const Measured m = measure(layout.dc, f);
+  const std::string word = "mornning";
+  for (int start = 0; start < 10; ++start) {
+    SCOPED_TRACE("run starting at " + std::to_string(start));
+    MemoryCanvas c(200, 40);
+    SetMapMode(c.dc, MM_ISOTROPIC);
+    SetWindowExtEx(c.dc, 10, 10, nullptr);
+    SetViewportExtEx(c.dc, 9, 9, nullptr);
+    SelectObject(c.dc, f);
+    SetBkMode(c.dc, TRANSPARENT);
+    std::vector<INT> dx;
+    for (char ch : word) dx.push_back(m.widths[static_cast<unsigned char>(ch)]);
+    int total = 0;
+    for (int d : dx) total += d;
+    const int x = 10 + start;
+    ASSERT_TRUE(ExtTextOut(c.dc, x, 5, 0, nullptr, word.data(), static_cast<UINT>(word.size()), dx.data()));
+    // m, o, r, n, n, i, n, g: eight letters apart from each other (the i's
+    // dot lies over its stem).
+    EXPECT_EQ(inkGroups(c, 0, 200, 0, 40), 8);
+    const std::vector<int> cols = inkColumns(c, 0, 40);
+    ASSERT_FALSE(cols.empty());
+    EXPECT_LE(cols.back(), (x + total) * 9 / 10 + 1) << "the run ends past its layout";
+  }
+  SelectObject(layout.dc, GetStockObject(SYSTEM_FONT));
+  DeleteObject(f);
+}
