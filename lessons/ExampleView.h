@@ -12,8 +12,8 @@
 
 #include "lessons/Guidbmp.h"
 #include "lessons/PaneStyles.h"
-#include "shell/common/BitForm.h"
-#include "shell/common/DibButton.h"
+#include "base/windows/BitForm.h"
+#include "base/windows/DibButton.h"
 
 constexpr int kMaxStatements = 6;
 constexpr UINT IDC_PANE_NOTE = 1100;

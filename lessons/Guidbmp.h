@@ -13,7 +13,7 @@
 #include "lessons/PaneStyles.h"
 #include "platform/afx/afxwin.h"
 #include "resources/resource.h"
-#include "shell/common/BitForm.h"
+#include "base/windows/BitForm.h"
 
 constexpr UINT IDC_PANE_TOP = 1098;
 constexpr UINT IDC_PANE_BOTTOM = 1099;

@@ -18,7 +18,7 @@
 
 #include "lessons/Guidbmp.h"
 #include "lessons/PaneStyles.h"
-#include "shell/common/DibButton.h"
+#include "base/windows/DibButton.h"
 
 constexpr UINT IDC_TURN_IN_ALL = 1101;
 constexpr UINT IDC_TURN_IN_ONE = 1102;

@@ -2,9 +2,9 @@
 #include "lessons/WordPTip.h"
 
 #include "lessons/StageProtocol.h"
-#include "shell/common/AssignmentContext.h"
-#include "shell/common/ShellServices.h"
-#include "shell/common/ShellWindowMessages.h"
+#include "base/windows/AssignmentContext.h"
+#include "base/windows/ShellServices.h"
+#include "base/windows/ShellWindowMessages.h"
 
 namespace {
 constexpr UINT IDB_TIPS_PICTURE = 411;

@@ -3,7 +3,7 @@
 
 #include "media/MCBigPict.h"
 #include "media/MedDoc.h"
-#include "shell/common/ShellServices.h"
+#include "base/windows/ShellServices.h"
 
 namespace {
 constexpr UINT IDD_MEDIA_PICTURES = 304;

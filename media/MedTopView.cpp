@@ -2,8 +2,8 @@
 #include "media/MedTopView.h"
 
 #include "media/MedDoc.h"
-#include "shell/common/AssignmentContext.h"
-#include "shell/common/ShellServices.h"
+#include "base/windows/AssignmentContext.h"
+#include "base/windows/ShellServices.h"
 
 namespace {
 

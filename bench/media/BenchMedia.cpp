@@ -17,9 +17,9 @@
 #include "media/MedSplit.h"
 #include "platform/afx/testing/AfxFixture.h"
 #include "resources/ProgramResources.h"
-#include "shell/app/ClassroomApp.h"
-#include "shell/app/MainFrame.h"
-#include "shell/tests/DemoInstall.h"
+#include "app/ClassroomApp.h"
+#include "app/MainFrame.h"
+#include "base/tests/DemoInstall.h"
 
 namespace {
 

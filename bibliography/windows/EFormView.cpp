@@ -2,7 +2,7 @@
 #include "bibliography/windows/EFormView.h"
 
 #include "bibliography/windows/BibDoc.h"
-#include "shell/common/ShellServices.h"
+#include "base/windows/ShellServices.h"
 
 IMPLEMENT_DYNAMIC(CEFormView, CFormView)
 

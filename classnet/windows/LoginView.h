@@ -15,7 +15,7 @@
 #pragma once
 
 #include "platform/afx/afxwin.h"
-#include "shell/common/BitForm.h"
+#include "base/windows/BitForm.h"
 
 class CUserRoster;
 class UserRecord;

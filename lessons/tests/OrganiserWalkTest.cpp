@@ -9,9 +9,9 @@
 #include "lessons/Organiser.h"
 #include "lessons/tests/LessonTestSupport.h"
 #include "platform/testing/Scripting.h"
-#include "shell/common/AssignmentContext.h"
-#include "shell/app/ClassroomApp.h"
-#include "shell/tests/BmpFiles.h"
+#include "base/windows/AssignmentContext.h"
+#include "app/ClassroomApp.h"
+#include "base/tests/BmpFiles.h"
 #include "wordprocessor/SafeSave.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "lessons/PromptfvDoc.h"
 #include "lessons/tests/LessonTestSupport.h"
 #include "platform/testing/Scripting.h"
-#include "shell/common/AssignmentContext.h"
+#include "base/windows/AssignmentContext.h"
 
 using kestrane_testing::Scripting;
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/common/AssignmentContext.h"
+#include "base/windows/AssignmentContext.h"
 #include "textengine/engine.h"
 #include "textengine/selection.h"
 #include "wordprocessor/tests/WordProcessorTestSupport.h"

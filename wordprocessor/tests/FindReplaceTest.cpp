@@ -4,7 +4,7 @@
 // replacement keeping the range over the same text.
 #include <cstring>
 
-#include "wordprocessor/FindReplaceDlg.h"
+#include "wordprocessor/windows/FindReplaceDlg.h"
 #include "wordprocessor/tests/WordProcessorTestSupport.h"
 
 namespace {

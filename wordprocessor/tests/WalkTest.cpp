@@ -5,7 +5,7 @@
 // plain text.
 #include <cstring>
 
-#include "shell/common/ShellWindowMessages.h"
+#include "base/windows/ShellWindowMessages.h"
 #include "wordprocessor/tests/WordProcessorTestSupport.h"
 
 namespace {

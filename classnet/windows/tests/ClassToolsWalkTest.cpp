@@ -14,8 +14,8 @@
 #include "classnet/tests/ClassroomCheck.h"
 #include "classnet/windows/tests/ClassNetTestSupport.h"
 #include "platform/win32/kernel/faults.h"
-#include "shell/common/ShellWindowMessages.h"
-#include "shell/app/IntroView.h"
+#include "base/windows/ShellWindowMessages.h"
+#include "app/IntroView.h"
 
 namespace {
 

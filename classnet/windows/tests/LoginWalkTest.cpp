@@ -10,9 +10,9 @@
 #include "classnet/RegistrationTable.h"
 #include "classnet/UserRoster.h"
 #include "classnet/windows/tests/ClassNetTestSupport.h"
-#include "shell/common/BitForm.h"
-#include "shell/app/IntroView.h"
-#include "shell/common/ShellWindowMessages.h"
+#include "base/windows/BitForm.h"
+#include "app/IntroView.h"
+#include "base/windows/ShellWindowMessages.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "classnet/UserRoster.h"
 #include "classnet/windows/tests/ClassNetTestSupport.h"
 #include "platform/testing/Files.h"
-#include "shell/common/ShellWindowMessages.h"
+#include "base/windows/ShellWindowMessages.h"
 
 namespace {
 
