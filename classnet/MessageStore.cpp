@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "classnet/NetMessages.h"
-#include "platform/afx/Exception.h"
+#include "platform/afx/core/Exception.h"
 #include "platform/win32/kernel/kernel.h"
 
 const char* const NET_STR_STORE_FULL =

@@ -11,7 +11,7 @@
 #include "classnet/MessageStore.h"
 #include "classnet/NetMessages.h"
 #include "classnet/SharedFolders.h"
-#include "platform/afx/Exception.h"
+#include "platform/afx/core/Exception.h"
 #include "platform/win32/kernel/kernel.h"
 
 namespace {

@@ -23,9 +23,12 @@ import check_layers  # noqa: E402
 # link closure.
 PLANTED = [
     ("textengine/controlpage.cpp", "lessons/Pubbmp.h"),
-    ("textengine/records.h", "wordprocessor/TextEditView.h"),
-    ("classnet/MessageStore.cpp", "shell/tests/AppTestSupport.h"),
+    ("textengine/records.h", "wordprocessor/windows/TextEditView.h"),
+    ("classnet/MessageStore.cpp", "app/tests/AppTestSupport.h"),
     ("objectstore/DbStore.cpp", "bibliography/records/Books.h"),
+    # a folder's library below its subfolder's
+    ("base/Folders.cpp", "base/windows/SwitchView.h"),
+    ("classnet/windows/LoginView.cpp", "classnet/messages/MailDoc.h"),
 ]
 
 

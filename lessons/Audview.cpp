@@ -4,10 +4,10 @@
 #include "lessons/StageProtocol.h"
 #include "lessons/TryDoc.h"
 #include "platform/win32/media/media.h"
-#include "shell/common/AssignmentContext.h"
-#include "shell/common/ShellServices.h"
-#include "shell/common/ShellWindowMessages.h"
-#include "shell/common/WaitCursor.h"
+#include "base/windows/AssignmentContext.h"
+#include "base/windows/ShellServices.h"
+#include "base/windows/ShellWindowMessages.h"
+#include "base/WaitCursor.h"
 
 namespace {
 // The pause sleeps in slices this long, so a quit request ends it soon.

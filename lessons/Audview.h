@@ -11,7 +11,7 @@
 #pragma once
 
 #include "lessons/Guidbmp.h"
-#include "shell/common/ShellWindowMessages.h"
+#include "base/windows/ShellWindowMessages.h"
 
 constexpr UINT WM_PLAY_GUIDE_SOUND = 0x04C9;
 constexpr UINT WM_PLAY_STEP_SOUND = 0x0464;

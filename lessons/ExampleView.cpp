@@ -3,12 +3,12 @@
 
 #include "lessons/StageProtocol.h"
 #include "resources/resource.h"
-#include "shell/common/AssignmentContext.h"
-#include "shell/common/ShellServices.h"
-#include "shell/common/DibDoc.h"
-#include "shell/common/Folders.h"
-#include "shell/common/PanelFrames.h"
-#include "shell/common/ShellWindowMessages.h"
+#include "base/windows/AssignmentContext.h"
+#include "base/windows/ShellServices.h"
+#include "base/windows/DibDoc.h"
+#include "base/Folders.h"
+#include "base/windows/PanelFrames.h"
+#include "base/windows/ShellWindowMessages.h"
 #include "textengine/textcontrol.h"
 
 namespace {

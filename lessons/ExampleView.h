@@ -13,8 +13,8 @@
 #include "lessons/Guidbmp.h"
 #include "lessons/PaneStyles.h"
 #include "resources/resource.h"
-#include "shell/common/BitForm.h"
-#include "shell/common/DibButton.h"
+#include "base/windows/BitForm.h"
+#include "base/windows/DibButton.h"
 
 constexpr int kMaxStatements = 6;
 // The statement buttons, for statements 1 to 6.

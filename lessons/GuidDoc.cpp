@@ -8,11 +8,11 @@
 #include "lessons/GuidLine.h"
 #include "lessons/GuidelinesFile.h"
 #include "platform/afx/AfxRes.h"
-#include "platform/afx/File.h"
-#include "shell/common/AssignmentContext.h"
-#include "shell/common/ShellServices.h"
-#include "shell/common/Folders.h"
-#include "shell/common/TextUtils.h"
+#include "platform/afx/core/File.h"
+#include "base/windows/AssignmentContext.h"
+#include "base/windows/ShellServices.h"
+#include "base/Folders.h"
+#include "base/TextUtils.h"
 
 IMPLEMENT_DYNCREATE(CGuidDoc, CDocument)
 

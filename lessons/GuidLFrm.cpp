@@ -4,9 +4,9 @@
 #include "lessons/GuidLine.h"
 #include "lessons/StageProtocol.h"
 #include "resources/resource.h"
-#include "shell/common/ShellServices.h"
-#include "shell/common/LessonRouting.h"
-#include "shell/common/PanelFrames.h"
+#include "base/windows/ShellServices.h"
+#include "base/windows/LessonRouting.h"
+#include "base/windows/PanelFrames.h"
 #include "textengine/textcontrol.h"
 
 // The navigator's Next and Previous, posted to the active stage view.

@@ -20,9 +20,9 @@
 #include "linguistics/frontends/SpellEditor.h"
 #include "platform/afx/afxwin.h"
 #include "resources/resource.h"
-#include "shell/common/BitForm.h"
-#include "shell/common/DibButton.h"
-#include "shell/common/TextUtils.h"
+#include "base/windows/BitForm.h"
+#include "base/windows/DibButton.h"
+#include "base/TextUtils.h"
 #include "wordprocessor/TextPane.h"
 
 class CGuidDoc;

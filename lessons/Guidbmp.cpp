@@ -2,8 +2,8 @@
 #include "lessons/Guidbmp.h"
 
 #include "lessons/StageProtocol.h"
-#include "shell/common/AssignmentContext.h"
-#include "shell/common/ShellWindowMessages.h"
+#include "base/windows/AssignmentContext.h"
+#include "base/windows/ShellWindowMessages.h"
 
 IMPLEMENT_DYNCREATE(CGuidbmp, CBitForm)
 

@@ -13,7 +13,7 @@
 #include "lessons/PaneStyles.h"
 #include "platform/afx/afxwin.h"
 #include "resources/resource.h"
-#include "shell/common/BitForm.h"
+#include "base/windows/BitForm.h"
 
 class CGuidbmp : public CBitForm {
   DECLARE_DYNCREATE(CGuidbmp)

@@ -17,7 +17,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/afx/String.h"
+#include "platform/afx/core/String.h"
 
 struct GuidelineList {
   CString strTitle;

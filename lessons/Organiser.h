@@ -17,9 +17,9 @@
 #include "lessons/PaneStyles.h"
 #include "platform/afx/afxwin.h"
 #include "resources/resource.h"
-#include "shell/common/BitForm.h"
-#include "shell/common/LockSplit.h"
-#include "shell/common/ShellWindowMessages.h"
+#include "base/windows/BitForm.h"
+#include "base/windows/LockSplit.h"
+#include "base/windows/ShellWindowMessages.h"
 
 constexpr int kOrgFields = 7;
 

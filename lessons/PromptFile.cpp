@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "shell/common/TextUtils.h"
+#include "base/TextUtils.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/afx/String.h"
+#include "platform/afx/core/String.h"
 
 // Questions beyond this count are not read (the count is a 16-bit number).
 constexpr int kMaxPromptQuestions = 32767;

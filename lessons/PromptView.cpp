@@ -4,11 +4,11 @@
 #include "lessons/PromptfvDoc.h"
 #include "lessons/StageProtocol.h"
 #include "resources/resource.h"
-#include "shell/common/AssignmentContext.h"
-#include "shell/common/ShellServices.h"
-#include "shell/common/ShellWindowMessages.h"
-#include "shell/common/TextUtils.h"
-#include "shell/common/WaitCursor.h"
+#include "base/windows/AssignmentContext.h"
+#include "base/windows/ShellServices.h"
+#include "base/windows/ShellWindowMessages.h"
+#include "base/TextUtils.h"
+#include "base/WaitCursor.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 
 #include "platform/afx/afxwin.h"
 #include "resources/resource.h"
-#include "shell/common/BitForm.h"
-#include "shell/common/DibButton.h"
+#include "base/windows/BitForm.h"
+#include "base/windows/DibButton.h"
 
 class CPromptfvDoc;
 

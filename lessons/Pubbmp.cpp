@@ -4,12 +4,12 @@
 #include "lessons/StageProtocol.h"
 #include "platform/afx/FileDialog.h"
 #include "resources/resource.h"
-#include "shell/common/ShellServices.h"
-#include "shell/common/AssignmentContext.h"
-#include "shell/common/Folders.h"
-#include "shell/common/ShellMessage.h"
-#include "shell/common/ShellWindowMessages.h"
-#include "shell/common/WaitCursor.h"
+#include "base/windows/ShellServices.h"
+#include "base/windows/AssignmentContext.h"
+#include "base/Folders.h"
+#include "base/ShellMessage.h"
+#include "base/windows/ShellWindowMessages.h"
+#include "base/WaitCursor.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "lessons/Guidbmp.h"
 #include "lessons/PaneStyles.h"
 #include "resources/resource.h"
-#include "shell/common/DibButton.h"
+#include "base/windows/DibButton.h"
 
 // The stage files turned in, in order, each after the assignment number.
 extern const char* const TURN_IN_FILE_NAMES[6];

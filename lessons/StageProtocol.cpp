@@ -3,10 +3,10 @@
 #include "lessons/StageProtocol.h"
 
 #include "resources/resource.h"
-#include "shell/common/ShellServices.h"
-#include "shell/common/DibDoc.h"
-#include "shell/common/PanelFrames.h"
-#include "shell/common/SwitchView.h"
+#include "base/windows/ShellServices.h"
+#include "base/windows/DibDoc.h"
+#include "base/windows/PanelFrames.h"
+#include "base/windows/SwitchView.h"
 
 namespace {
 constexpr UINT kAssignmentHelpTopics[8] = {992, 995, 991, 998, 993, 997, 994, 996};

@@ -2,7 +2,7 @@
 #include "lessons/TextButton.h"
 
 #include "lessons/StageProtocol.h"
-#include "shell/common/ShellServices.h"
+#include "base/windows/ShellServices.h"
 
 BEGIN_MESSAGE_MAP(CTextButton, CDibButton)
 END_MESSAGE_MAP()

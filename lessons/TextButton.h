@@ -3,7 +3,7 @@
 // highlighted (the answer being explained).
 #pragma once
 
-#include "shell/common/DibButton.h"
+#include "base/windows/DibButton.h"
 
 class CTextButton : public CDibButton {
  public:

@@ -9,11 +9,11 @@
 #include "lessons/TryView.h"
 #include "lessons/VidView.h"
 #include "platform/afx/AfxRes.h"
-#include "platform/afx/File.h"
+#include "platform/afx/core/File.h"
 #include "resources/resource.h"
-#include "shell/common/AssignmentContext.h"
-#include "shell/common/Folders.h"
-#include "shell/common/ShellServices.h"
+#include "base/windows/AssignmentContext.h"
+#include "base/Folders.h"
+#include "base/windows/ShellServices.h"
 #include "wordprocessor/SafeSave.h"
 
 IMPLEMENT_DYNCREATE(CTryDoc, CSwitchDoc)

@@ -14,7 +14,7 @@
 // read is never written over.
 #pragma once
 
-#include "shell/common/SwitchView.h"
+#include "base/windows/SwitchView.h"
 
 class CTryDoc : public CSwitchDoc {
   DECLARE_DYNCREATE(CTryDoc)

@@ -6,10 +6,10 @@
 #include "lessons/StageProtocol.h"
 #include "lessons/TryDoc.h"
 #include "resources/resource.h"
-#include "shell/common/AssignmentContext.h"
-#include "shell/common/ShellServices.h"
-#include "shell/common/Folders.h"
-#include "shell/common/ShellWindowMessages.h"
+#include "base/windows/AssignmentContext.h"
+#include "base/windows/ShellServices.h"
+#include "base/Folders.h"
+#include "base/windows/ShellWindowMessages.h"
 #include "textengine/textcontrol.h"
 
 const UINT kTryAnswerIds[8] = {1091, 1092, 1093, 1090, 1094, 1095, 1096, 1097};

@@ -9,10 +9,10 @@
 #include "lessons/TryDoc.h"
 #include "platform/win32/media/media.h"
 #include "resources/resource.h"
-#include "shell/common/AssignmentContext.h"
-#include "shell/common/ShellServices.h"
-#include "shell/common/ShellWindowMessages.h"
-#include "shell/common/WaitCursor.h"
+#include "base/windows/AssignmentContext.h"
+#include "base/windows/ShellServices.h"
+#include "base/windows/ShellWindowMessages.h"
+#include "base/WaitCursor.h"
 
 namespace {
 constexpr DWORD kPauseSliceMs = 10;

@@ -11,7 +11,7 @@
 #include "lessons/PaneStyles.h"
 #include "platform/afx/afxwin.h"
 #include "resources/resource.h"
-#include "shell/common/BitForm.h"
+#include "base/windows/BitForm.h"
 
 constexpr UINT WM_START_MOVIE = 0x0401;
 

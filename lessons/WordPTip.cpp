@@ -3,9 +3,9 @@
 
 #include "lessons/StageProtocol.h"
 #include "resources/resource.h"
-#include "shell/common/AssignmentContext.h"
-#include "shell/common/ShellServices.h"
-#include "shell/common/ShellWindowMessages.h"
+#include "base/windows/AssignmentContext.h"
+#include "base/windows/ShellServices.h"
+#include "base/windows/ShellWindowMessages.h"
 
 namespace {
 constexpr UINT kFirstTipsTopic = 11800;

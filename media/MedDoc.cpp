@@ -2,8 +2,8 @@
 #include "media/MedDoc.h"
 
 #include "resources/resource.h"
-#include "shell/common/AssignmentContext.h"
-#include "shell/common/ShellServices.h"
+#include "base/windows/AssignmentContext.h"
+#include "base/windows/ShellServices.h"
 
 IMPLEMENT_DYNCREATE(CMedDoc, CDocument)
 

@@ -4,7 +4,7 @@
 #include "media/MCBigPict.h"
 #include "media/MedDoc.h"
 #include "resources/resource.h"
-#include "shell/common/ShellServices.h"
+#include "base/windows/ShellServices.h"
 
 namespace {
 }  // namespace

@@ -8,12 +8,12 @@
 #include "media/MediaPanes.h"
 #include "platform/win32/help/help.h"
 #include "resources/resource.h"
-#include "shell/common/ShellServices.h"
-#include "shell/common/LessonRouting.h"
-#include "shell/common/PanelFrames.h"
-#include "shell/common/ShellWindowMessages.h"
-#include "shell/common/DibDoc.h"
-#include "shell/common/SwitchView.h"
+#include "base/windows/ShellServices.h"
+#include "base/windows/LessonRouting.h"
+#include "base/windows/PanelFrames.h"
+#include "base/windows/ShellWindowMessages.h"
+#include "base/windows/DibDoc.h"
+#include "base/windows/SwitchView.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "media/MediaCommon.h"
-#include "shell/common/LockSplit.h"
+#include "base/windows/LockSplit.h"
 
 class CMedDoc;
 class CTextView;

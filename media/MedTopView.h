@@ -6,7 +6,7 @@
 #pragma once
 
 #include "media/MediaCommon.h"
-#include "shell/common/BitForm.h"
+#include "base/windows/BitForm.h"
 
 class CMedDoc;
 

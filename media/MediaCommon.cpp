@@ -1,13 +1,13 @@
 // The media center's shared helpers (see MediaCommon.h).
 #include "media/MediaCommon.h"
 
-#include "shell/common/AssignmentContext.h"
-#include "shell/common/ShellServices.h"
-#include "shell/common/Folders.h"
-#include "shell/common/DibDoc.h"
-#include "shell/common/PanelFrames.h"
-#include "shell/common/ShellMessage.h"
-#include "shell/common/SwitchView.h"
+#include "base/windows/AssignmentContext.h"
+#include "base/windows/ShellServices.h"
+#include "base/Folders.h"
+#include "base/windows/DibDoc.h"
+#include "base/windows/PanelFrames.h"
+#include "base/ShellMessage.h"
+#include "base/windows/SwitchView.h"
 
 namespace {
 MediaStageObserver g_stageObserver = nullptr;

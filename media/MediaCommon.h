@@ -6,7 +6,7 @@
 
 #include "platform/afx/afxwin.h"
 #include "resources/resource.h"
-#include "shell/common/ShellWindowMessages.h"
+#include "base/windows/ShellWindowMessages.h"
 
 // The kind shown in the content pane (the index of the pane class).
 enum MediaKind { MEDIA_PICTURES = 0, MEDIA_INTERVIEWS = 1, MEDIA_EXAMPLES = 2, MEDIA_SOUNDS = 3 };

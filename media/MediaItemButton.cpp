@@ -11,8 +11,8 @@
 
 #include "media/MedRPict.h"
 #include "media/MediaPanes.h"
-#include "shell/common/ShellServices.h"
-#include "shell/common/TextUtils.h"
+#include "base/windows/ShellServices.h"
+#include "base/TextUtils.h"
 
 namespace {
 // A file's identity as the last folder read saw it.

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "media/MediaCommon.h"
-#include "shell/common/DibButton.h"
+#include "base/windows/DibButton.h"
 
 struct MediaInterviewRow {
   UINT nID;

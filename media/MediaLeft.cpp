@@ -8,11 +8,11 @@
 #include "platform/afx/AfxRes.h"
 #include "platform/win32/kernel/files.h"
 #include "resources/resource.h"
-#include "shell/common/AssignmentContext.h"
-#include "shell/common/ShellServices.h"
-#include "shell/common/Folders.h"
-#include "shell/common/ShellMessage.h"
-#include "shell/common/WaitCursor.h"
+#include "base/windows/AssignmentContext.h"
+#include "base/windows/ShellServices.h"
+#include "base/Folders.h"
+#include "base/ShellMessage.h"
+#include "base/WaitCursor.h"
 
 namespace {
 

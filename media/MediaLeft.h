@@ -9,8 +9,8 @@
 #pragma once
 
 #include "media/MediaCommon.h"
-#include "shell/common/BitForm.h"
-#include "shell/common/DibButton.h"
+#include "base/windows/BitForm.h"
+#include "base/windows/DibButton.h"
 
 class CMedDoc;
 

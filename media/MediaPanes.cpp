@@ -9,13 +9,13 @@
 #include "platform/win32/media/media.h"
 #include "platform/win32/user/strings.h"
 #include "resources/resource.h"
-#include "shell/common/AssignmentContext.h"
-#include "shell/common/ShellServices.h"
-#include "shell/common/DibDoc.h"
-#include "shell/common/PanelFrames.h"
-#include "shell/common/ShellMessage.h"
-#include "shell/common/SwitchView.h"
-#include "shell/common/WaitCursor.h"
+#include "base/windows/AssignmentContext.h"
+#include "base/windows/ShellServices.h"
+#include "base/windows/DibDoc.h"
+#include "base/windows/PanelFrames.h"
+#include "base/ShellMessage.h"
+#include "base/windows/SwitchView.h"
+#include "base/WaitCursor.h"
 
 namespace {
 

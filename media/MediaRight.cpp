@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "media/MedDoc.h"
-#include "shell/common/ShellServices.h"
-#include "shell/common/WaitCursor.h"
+#include "base/windows/ShellServices.h"
+#include "base/WaitCursor.h"
 
 namespace {
 

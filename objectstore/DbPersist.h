@@ -6,7 +6,7 @@
 
 #include <vector>
 #include "objectstore/DbBase.h"
-#include "platform/afx/Object.h"
+#include "platform/afx/core/Object.h"
 
 class CDbDataStream;
 class CDbKey;

@@ -2,7 +2,7 @@
 #include "objectstore/DbPersistMFC.h"
 
 #include <cstring>
-#include "platform/afx/String.h"
+#include "platform/afx/core/String.h"
 
 IMPLEMENT_SERIAL(CDbPersistMFC, CObject, 1)
 

@@ -6,7 +6,7 @@
 
 #include "objectstore/DbPersist.h"
 #include "objectstore/DbStream.h"
-#include "platform/afx/Archive.h"
+#include "platform/afx/core/Archive.h"
 
 class CDbPersistMFC : public CDbPersist {
  public:

@@ -2,7 +2,7 @@
 // LoadString hook.
 #include "resources/ProgramResources.h"
 
-#include "platform/afx/AfxBase.h"
+#include "platform/afx/core/AfxBase.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <cstdlib>
 
 #include "platform/afx/AfxRes.h"
-#include "platform/afx/SaveErrors.h"
+#include "platform/afx/core/SaveErrors.h"
 #include "platform/win32/kernel/drives.h"
 #include "platform/win32/kernel/leftovers.h"
-#include "shell/common/WaitCursor.h"
+#include "base/WaitCursor.h"
 #include "textengine/textcontrol.h"
 
 namespace {

@@ -9,9 +9,9 @@
 
 #include <functional>
 
-#include "platform/afx/Archive.h"
-#include "platform/afx/Exception.h"
-#include "platform/afx/File.h"
+#include "platform/afx/core/Archive.h"
+#include "platform/afx/core/Exception.h"
+#include "platform/afx/core/File.h"
 #include "platform/afx/afxwin.h"
 
 // The temporary file a save of lpszPath writes first: one name per

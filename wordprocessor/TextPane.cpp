@@ -6,7 +6,7 @@
 #include <string>
 
 #include "resources/resource.h"
-#include "shell/common/Folders.h"
+#include "base/Folders.h"
 #include "textengine/textcontrol.h"
 
 CString g_strLessonFileExt = "PGF";

@@ -37,10 +37,10 @@
 #include "media/MediaCommon.h"
 #include "platform/afx/testing/AfxFixture.h"
 #include "resources/ProgramResources.h"
-#include "shell/app/ClassroomApp.h"
-#include "shell/app/MainFrame.h"
-#include "shell/common/PackedDib.h"
-#include "shell/tests/DemoInstall.h"
+#include "app/ClassroomApp.h"
+#include "app/MainFrame.h"
+#include "base/PackedDib.h"
+#include "base/tests/DemoInstall.h"
 
 namespace {
 

@@ -44,10 +44,10 @@
 #include "platform/win32/media/recorder.h"
 #include "platform/testing/Scripting.h"
 #include "resources/resource.h"
-#include "shell/common/AssignmentContext.h"
-#include "shell/tests/NavigatorTestSupport.h"
+#include "base/windows/AssignmentContext.h"
+#include "app/tests/NavigatorTestSupport.h"
 #include "textengine/textcontrol.h"
-#include "wordprocessor/TextEditView.h"
+#include "wordprocessor/windows/TextEditView.h"
 
 namespace {
 

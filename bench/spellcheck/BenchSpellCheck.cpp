@@ -20,7 +20,7 @@
 #include "bench/common/Paired.h"
 #include "bench/common/Scratch.h"
 #include "linguistics/engine/LinguisticEngine.h"
-#include "linguistics/frontends/SpellCheckDlg.h"
+#include "linguistics/windows/SpellCheckDlg.h"
 #include "platform/win32/windows.h"
 #include "textengine/textcontrol.h"
 

@@ -11,7 +11,7 @@
 
 #include <string>
 #include <vector>
-#include "shell/common/HeapString.h"
+#include "base/HeapString.h"
 
 class CBibCursor {
  public:

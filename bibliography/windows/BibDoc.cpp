@@ -10,9 +10,9 @@
 #include "bibliography/windows/BibKinds.h"
 #include "bibliography/windows/SourceTypeDlg.h"
 #include "objectstore/DbStore.h"
-#include "platform/afx/Exception.h"
+#include "platform/afx/core/Exception.h"
 #include "resources/resource.h"
-#include "shell/common/ShellServices.h"
+#include "base/windows/ShellServices.h"
 
 IMPLEMENT_DYNCREATE(CBibDoc, CDbDocMFC)
 

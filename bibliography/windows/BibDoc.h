@@ -19,7 +19,7 @@
 #include "bibliography/records/WorkCited.h"
 #include "bibliography/windows/EntryFields.h"
 #include "objectstore/DbCursor.h"
-#include "objectstore/DbDocMFC.h"
+#include "objectstore/mfc/DbDocMFC.h"
 #include <string>
 #include "platform/afx/afxwin.h"
 

@@ -19,10 +19,10 @@
 #include "bibliography/windows/TVRadio.h"
 #include "bibliography/windows/WorksCited.h"
 #include "resources/resource.h"
-#include "shell/common/ShellServices.h"
-#include "shell/common/ShellWindowMessages.h"
-#include "shell/common/LessonRouting.h"
-#include "shell/common/TextUtils.h"
+#include "base/windows/ShellServices.h"
+#include "base/windows/ShellWindowMessages.h"
+#include "base/windows/LessonRouting.h"
+#include "base/TextUtils.h"
 
 IMPLEMENT_DYNCREATE(CBibSplit, CMDIChildWnd)
 

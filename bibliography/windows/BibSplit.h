@@ -3,10 +3,10 @@
 // entry form of the current source's kind or the notecard. It runs the
 // window's commands (add, delete, notecard, change information, the style
 // toggle, the works-cited export) and routes the application's shared
-// commands as the lesson frames do (shell/common/LessonRouting.h).
+// commands as the lesson frames do (base/windows/LessonRouting.h).
 #pragma once
 
-#include "shell/common/LockSplit.h"
+#include "base/windows/LockSplit.h"
 #include "platform/afx/afxwin.h"
 
 class CBibDoc;

@@ -3,7 +3,7 @@
 
 #include "bibliography/windows/BibDoc.h"
 #include "resources/resource.h"
-#include "shell/common/ShellServices.h"
+#include "base/windows/ShellServices.h"
 
 IMPLEMENT_DYNAMIC(CEFormView, CFormView)
 

@@ -17,7 +17,7 @@
 #include "bibliography/windows/BibDoc.h"
 #include "bibliography/windows/BibKinds.h"
 #include "bibliography/windows/NameRows.h"
-#include "shell/common/TextUtils.h"
+#include "base/TextUtils.h"
 
 TypedNumber ReadTypedNumber(const char* text) {
   TypedNumber n{0, 0};

@@ -7,7 +7,7 @@
 // record field.
 #pragma once
 
-#include "platform/afx/String.h"
+#include "platform/afx/core/String.h"
 
 constexpr int BIB_NAME_ROWS = 4;     // authors, editors, translators, book authors
 constexpr int BIB_PEOPLE_ROWS = 2;   // producers, directors, performers

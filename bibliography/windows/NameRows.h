@@ -10,7 +10,7 @@
 
 #include "bibliography/records/BibFields.h"
 #include <iterator>
-#include "platform/afx/String.h"
+#include "platform/afx/core/String.h"
 
 // One group of rows: element i of both arrays is row #i+1.
 struct NameRows {

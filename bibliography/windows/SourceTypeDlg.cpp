@@ -4,7 +4,7 @@
 #include "bibliography/windows/BibDoc.h"
 #include "bibliography/windows/BibKinds.h"
 #include "resources/resource.h"
-#include "shell/common/ShellServices.h"
+#include "base/windows/ShellServices.h"
 
 namespace {
 }

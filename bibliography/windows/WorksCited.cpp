@@ -15,11 +15,11 @@
 #include "bibliography/windows/BibDoc.h"
 #include "objectstore/DbStore.h"
 #include "platform/afx/AfxRes.h"
-#include "platform/afx/Archive.h"
-#include "platform/afx/Exception.h"
-#include "platform/afx/File.h"
-#include "shell/common/TextUtils.h"
-#include "platform/afx/MemFile.h"
+#include "platform/afx/core/Archive.h"
+#include "platform/afx/core/Exception.h"
+#include "platform/afx/core/File.h"
+#include "base/TextUtils.h"
+#include "platform/afx/core/MemFile.h"
 
 const char* const kWorksCitedReplacePrompt = " already exists.\nDo you want to replace it?";
 const char* const kWorksCitedRefused =

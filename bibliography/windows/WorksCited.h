@@ -3,7 +3,7 @@
 // text or plain text), and the names the export refuses.
 #pragma once
 
-#include "platform/afx/String.h"
+#include "platform/afx/core/String.h"
 
 // The upper-cased file name and whether it is written as rich text
 // (filter 1 text, 2 RTF; a name ending in ".RTF" or ".TXT" decides alone).

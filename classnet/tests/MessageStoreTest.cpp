@@ -15,7 +15,7 @@
 #include "classnet/NetMessages.h"
 #include "classnet/SharedFolders.h"
 #include "classnet/tests/NetTestSupport.h"
-#include "platform/afx/Exception.h"
+#include "platform/afx/core/Exception.h"
 #include "platform/win32/kernel/kernel.h"
 
 namespace {

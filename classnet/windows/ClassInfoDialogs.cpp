@@ -10,7 +10,7 @@
 #include "classnet/windows/ClassNetWindows.h"
 #include "classnet/windows/ClassSetupDialogs.h"
 #include "resources/resource.h"
-#include "shell/common/ShellServices.h"
+#include "base/windows/ShellServices.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "classnet/windows/AnswerDialogs.h"
 #include "classnet/windows/UserNameEdit.h"
 #include "platform/afx/afxwin.h"
-#include "shell/common/PasswordEdit.h"
+#include "base/windows/PasswordEdit.h"
 
 class CShellFrame;
 class ClassRecord;

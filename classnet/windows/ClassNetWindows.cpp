@@ -11,7 +11,7 @@
 #include "classnet/SharedFiles.h"
 #include "classnet/SharedFolders.h"
 #include "classnet/UserRoster.h"
-#include "shell/common/ShellMessage.h"
+#include "base/ShellMessage.h"
 
 const char* const kInvalidUserNameMessage = "Invalid user name.  Please enter the name again.\n";
 const char* const kInvalidPasswordMessage = "Invalid password entry.  Please enter password again.\n";

@@ -2,10 +2,10 @@
 // the rules every name and password box applies before anything is written
 // and the wiping of password strings.
 //
-// The windows (login view, login dialogs, class tools) sit below the shell's
+// The windows (login view, login dialogs, class tools) sit below the base's
 // application: its document templates name the login view and its main
 // frame runs the class tools. They reach the main frame and the application
-// object through shell/common/ShellServices.h.
+// object through base/windows/ShellServices.h.
 #pragma once
 
 #include <string>

@@ -12,7 +12,7 @@
 #include "classnet/UserRoster.h"
 #include "classnet/windows/ClassNetWindows.h"
 #include "resources/resource.h"
-#include "shell/common/ShellServices.h"
+#include "base/windows/ShellServices.h"
 
 namespace {
 constexpr int kCodeWidth = 8;

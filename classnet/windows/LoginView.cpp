@@ -19,9 +19,9 @@
 #include "platform/win32/commdlg/filedialogfolder.h"
 #include "platform/win32/kernel/resources.h"
 #include "resources/resource.h"
-#include "shell/common/ShellServices.h"
-#include "shell/common/PackedDib.h"
-#include "shell/common/WaitCursor.h"
+#include "base/windows/ShellServices.h"
+#include "base/PackedDib.h"
+#include "base/WaitCursor.h"
 
 IMPLEMENT_DYNCREATE(CLoginView, CBitForm)
 

@@ -16,7 +16,7 @@
 
 #include "platform/afx/afxwin.h"
 #include "resources/resource.h"
-#include "shell/common/BitForm.h"
+#include "base/windows/BitForm.h"
 
 class CUserRoster;
 class UserRecord;

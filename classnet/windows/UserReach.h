@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/common/Folders.h"
+#include "base/Folders.h"
 
 // Replaces the reach of the previous user. `userFolder` is the name of the
 // user's folder under USERS\; `docsClasses` the codes of the classes whose

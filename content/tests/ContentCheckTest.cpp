@@ -34,11 +34,11 @@
 #include "media/MedSplit.h"
 #include "media/MediaItemButton.h"
 #include "platform/win32/help/help_file.h"
-#include "shell/common/AssignmentContext.h"
-#include "shell/common/Folders.h"
-#include "shell/common/PackedDib.h"
-#include "shell/common/TextUtils.h"
-#include "wordprocessor/AutoTextFrm.h"
+#include "base/windows/AssignmentContext.h"
+#include "base/Folders.h"
+#include "base/PackedDib.h"
+#include "base/TextUtils.h"
+#include "wordprocessor/windows/AutoTextFrm.h"
 
 namespace {
 

@@ -13,17 +13,17 @@
 #include <string>
 
 #include "classnet/MessageStore.h"
-#include "classnet/windows/MailList.h"
+#include "classnet/messages/MailList.h"
 #include "lessons/Guidbmp.h"
 #include "lessons/tests/LessonTestSupport.h"
 #include "platform/testing/Files.h"
 #include "platform/testing/Scripting.h"
 #include "resources/resource.h"
-#include "shell/common/AssignmentContext.h"
-#include "shell/app/DeskView.h"
-#include "shell/app/IntroView.h"
-#include "shell/app/PickAss.h"
-#include "shell/app/WriteAss.h"
+#include "base/windows/AssignmentContext.h"
+#include "app/DeskView.h"
+#include "app/IntroView.h"
+#include "app/PickAss.h"
+#include "app/WriteAss.h"
 
 namespace {
 

@@ -49,11 +49,11 @@
 #include "platform/testing/TextFit.h"
 #include "platform/win32/media/recorder.h"
 #include "resources/resource.h"
-#include "shell/common/AssignmentContext.h"
-#include "shell/app/DeskView.h"
-#include "shell/app/IntroView.h"
-#include "shell/app/PickAss.h"
-#include "shell/app/WriteAss.h"
+#include "base/windows/AssignmentContext.h"
+#include "app/DeskView.h"
+#include "app/IntroView.h"
+#include "app/PickAss.h"
+#include "app/WriteAss.h"
 #include "textengine/textcontrol.h"
 
 // The movie decoder's threads outlive the test; the leak checker cannot

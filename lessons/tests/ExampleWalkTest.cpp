@@ -14,10 +14,10 @@
 #include "lessons/StageProtocol.h"
 #include "lessons/tests/LessonTestSupport.h"
 #include "platform/win32/help/recorder.h"
-#include "shell/common/AssignmentContext.h"
-#include "shell/common/DibButton.h"
-#include "shell/app/MainFrame.h"
-#include "shell/common/ShellWindowMessages.h"
+#include "base/windows/AssignmentContext.h"
+#include "base/windows/DibButton.h"
+#include "app/MainFrame.h"
+#include "base/windows/ShellWindowMessages.h"
 #include "textengine/textcontrol.h"
 
 namespace {

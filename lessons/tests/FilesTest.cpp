@@ -5,8 +5,8 @@
 #include <string>
 
 #include "lessons/PromptfvDoc.h"
-#include "platform/afx/Archive.h"
-#include "platform/afx/MemFile.h"
+#include "platform/afx/core/Archive.h"
+#include "platform/afx/core/MemFile.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "lessons/tests/LessonTestSupport.h"
 #include "platform/win32/help/recorder.h"
 #include "platform/win32/media/recorder.h"
-#include "shell/common/AssignmentContext.h"
-#include "shell/common/ShellWindowMessages.h"
+#include "base/windows/AssignmentContext.h"
+#include "base/windows/ShellWindowMessages.h"
 
 namespace {
 

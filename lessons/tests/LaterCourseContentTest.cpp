@@ -23,9 +23,9 @@
 #include "lessons/VidView.h"
 #include "lessons/Organiser.h"
 #include "lessons/tests/LessonTestSupport.h"
-#include "shell/common/AssignmentContext.h"
-#include "shell/common/Folders.h"
-#include "shell/tests/BmpFiles.h"
+#include "base/windows/AssignmentContext.h"
+#include "base/Folders.h"
+#include "base/tests/BmpFiles.h"
 
 namespace {
 

@@ -26,10 +26,10 @@
 #include "platform/win32/kernel/drives.h"
 #include "platform/win32/media/recorder.h"
 #include "resources/resource.h"
-#include "shell/common/AssignmentContext.h"
-#include "shell/common/Folders.h"
+#include "base/windows/AssignmentContext.h"
+#include "base/Folders.h"
 #include "lessons/tests/LessonTestSupport.h"
-#include "shell/tests/NavigatorTestSupport.h"
+#include "app/tests/NavigatorTestSupport.h"
 #include "textengine/textcontrol.h"
 #include "wordprocessor/TextPane.h"
 

@@ -4,16 +4,16 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/afx/File.h"
+#include "platform/afx/core/File.h"
 #include "resources/resource.h"
-#include "shell/common/AssignmentContext.h"
-#include "shell/app/DeskView.h"
-#include "shell/common/DibDoc.h"
-#include "shell/app/IntroView.h"
-#include "shell/common/PanelFrames.h"
-#include "shell/app/PickAss.h"
-#include "shell/common/SwitchView.h"
-#include "shell/app/WriteAss.h"
+#include "base/windows/AssignmentContext.h"
+#include "app/DeskView.h"
+#include "base/windows/DibDoc.h"
+#include "app/IntroView.h"
+#include "base/windows/PanelFrames.h"
+#include "app/PickAss.h"
+#include "base/windows/SwitchView.h"
+#include "app/WriteAss.h"
 #include "textengine/textcontrol.h"
 
 #ifdef KESTRANE_LSAN_SUPPRESSIONS

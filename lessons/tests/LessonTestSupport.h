@@ -1,4 +1,4 @@
-// The lesson screens' walks: the shell's screen fixture (a logged-in
+// The lesson screens' walks: the application's screen fixture (a logged-in
 // student, the media recorder on) with the navigator opened on an
 // assignment, files written and read through the program's own paths, and
 // pictures of the screens saved under lessons-pictures/.
@@ -8,7 +8,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "shell/tests/ScreenTestSupport.h"
+#include "app/tests/ScreenTestSupport.h"
 
 // Copies the built demo course's lesson folders into the CD of the
 // installation under `top`: all of them, or only the folders named (TEXT,

@@ -16,8 +16,8 @@
 #include "lessons/VidView.h"
 #include "lessons/tests/LessonTestSupport.h"
 #include "platform/win32/media/recorder.h"
-#include "shell/common/AssignmentContext.h"
-#include "shell/app/WriteAss.h"
+#include "base/windows/AssignmentContext.h"
+#include "app/WriteAss.h"
 
 // The movie decoder's threads outlive the test; the leak checker cannot
 // stop them cleanly, so it is off for this program (address checks stay).

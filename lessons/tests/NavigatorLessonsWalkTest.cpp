@@ -15,9 +15,9 @@
 #include "lessons/TryView.h"
 #include "platform/testing/Scripting.h"
 #include "resources/resource.h"
-#include "shell/common/AssignmentContext.h"
+#include "base/windows/AssignmentContext.h"
 #include "lessons/tests/LessonTestSupport.h"
-#include "shell/tests/NavigatorTestSupport.h"
+#include "app/tests/NavigatorTestSupport.h"
 
 namespace fs = std::filesystem;
 using kestrane_testing::Scripting;

@@ -14,7 +14,7 @@
 #include "lessons/tests/LessonTestSupport.h"
 #include "platform/testing/Scripting.h"
 #include "resources/resource.h"
-#include "shell/common/AssignmentContext.h"
+#include "base/windows/AssignmentContext.h"
 
 using kestrane_testing::Scripting;
 

@@ -18,7 +18,7 @@
 #include "lessons/Reflect.h"
 #include "lessons/WordPTip.h"
 #include "resources/resource.h"
-#include "shell/app/WriteAss.h"
+#include "app/WriteAss.h"
 #include "lessons/tests/LessonTestSupport.h"
 #include "platform/host/Surface.h"
 #include "platform/testing/PdfText.h"
@@ -26,9 +26,9 @@
 #include "platform/win32/gdi/printer.h"
 #include "platform/win32/gdi/printer_recorder.h"
 #include "platform/win32/help/recorder.h"
-#include "shell/common/AssignmentContext.h"
-#include "shell/common/PackedDib.h"
-#include "shell/common/ShellWindowMessages.h"
+#include "base/windows/AssignmentContext.h"
+#include "base/PackedDib.h"
+#include "base/windows/ShellWindowMessages.h"
 #include "wordprocessor/SafeSave.h"
 
 namespace {

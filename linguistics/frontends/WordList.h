@@ -3,7 +3,7 @@
 // synonyms from the engine's null-terminated answers.
 #pragma once
 
-#include "platform/afx/String.h"
+#include "platform/afx/core/String.h"
 
 class CWordList {
  public:

@@ -4,9 +4,9 @@
 // and the window closing with the pane.
 #include "lessons/ExampleView.h"
 #include "media/tests/MediaTestSupport.h"
-#include "shell/common/AssignmentContext.h"
-#include "shell/common/DibDoc.h"
-#include "shell/common/Folders.h"
+#include "base/windows/AssignmentContext.h"
+#include "base/windows/DibDoc.h"
+#include "base/Folders.h"
 
 namespace {
 

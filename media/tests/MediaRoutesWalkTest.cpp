@@ -10,11 +10,11 @@
 #include "media/tests/MediaTestSupport.h"
 #include "platform/testing/Files.h"
 #include "resources/resource.h"
-#include "shell/common/AssignmentContext.h"
-#include "shell/common/ShellWindowMessages.h"
-#include "shell/app/DeskView.h"
-#include "shell/app/PickAss.h"
-#include "shell/app/WriteAss.h"
+#include "base/windows/AssignmentContext.h"
+#include "base/windows/ShellWindowMessages.h"
+#include "app/DeskView.h"
+#include "app/PickAss.h"
+#include "app/WriteAss.h"
 
 namespace {
 

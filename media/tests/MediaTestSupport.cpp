@@ -5,16 +5,16 @@
 
 #include "platform/win32/media/recorder.h"
 #include "resources/resource.h"
-#include "shell/common/AssignmentContext.h"
-#include "shell/common/ShellWindowMessages.h"
-#include "shell/app/DeskView.h"
-#include "shell/common/DibDoc.h"
-#include "shell/app/IntroView.h"
-#include "shell/common/PanelFrames.h"
-#include "shell/app/PickAss.h"
-#include "shell/common/SwitchView.h"
-#include "shell/app/WriteAss.h"
-#include "shell/tests/DemoInstall.h"
+#include "base/windows/AssignmentContext.h"
+#include "base/windows/ShellWindowMessages.h"
+#include "app/DeskView.h"
+#include "base/windows/DibDoc.h"
+#include "app/IntroView.h"
+#include "base/windows/PanelFrames.h"
+#include "app/PickAss.h"
+#include "base/windows/SwitchView.h"
+#include "app/WriteAss.h"
+#include "base/tests/DemoInstall.h"
 
 namespace fs = std::filesystem;
 

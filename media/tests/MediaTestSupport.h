@@ -15,7 +15,7 @@
 #include "media/MedTopView.h"
 #include "media/MediaLeft.h"
 #include "media/MediaPanes.h"
-#include "shell/tests/ScreenTestSupport.h"
+#include "app/tests/ScreenTestSupport.h"
 
 struct StageReport {
   CFrameWnd* pFrame;

@@ -15,7 +15,7 @@
 #include "platform/testing/Scripting.h"
 #include "platform/win32/kernel/files.h"
 #include "resources/resource.h"
-#include "shell/common/AssignmentContext.h"
+#include "base/windows/AssignmentContext.h"
 
 namespace fs = std::filesystem;
 

@@ -7,7 +7,7 @@
 #include "objectstore/DbPersistMFC.h"
 #include "objectstore/tests/TestRecords.h"
 #include "objectstore/tests/TestSupport.h"
-#include "platform/afx/MemFile.h"
+#include "platform/afx/core/MemFile.h"
 
 namespace {
 constexpr DWORD RW = 0xC0000000u;

@@ -9,7 +9,7 @@
 // handler to fill in a CCmdUI; control notifications carry their own codes.
 #pragma once
 
-#include "platform/afx/afx.h"
+#include "platform/afx/core/afx.h"
 #include "platform/afx/Geometry.h"
 #include "platform/win32/types.h"
 #include "platform/win32/kernel/kernel.h"

@@ -3,7 +3,7 @@
 // replaces. Passed through window creation as lpCreateParams.
 #pragma once
 
-#include "platform/afx/Object.h"
+#include "platform/afx/core/Object.h"
 
 class CView;
 class CDocument;

@@ -1,7 +1,7 @@
 // CDocument: views, titles and paths, opening and saving through CArchive,
 // the save question before closing, and command routing to the template.
 #include "platform/afx/Document.h"
-#include "platform/afx/SaveErrors.h"
+#include "platform/afx/core/SaveErrors.h"
 
 #include "platform/afx/DocTemplate.h"
 #include "platform/afx/FrameWnd.h"

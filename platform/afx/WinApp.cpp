@@ -1,7 +1,7 @@
 // CWinApp: the message loop with idle processing, the template list and
 // document opening, profile access, message boxes and framework strings.
 #include "platform/afx/WinApp.h"
-#include "platform/afx/SaveErrors.h"
+#include "platform/afx/core/SaveErrors.h"
 
 #include <cstdio>
 

@@ -5,7 +5,7 @@
 // objects.
 #pragma once
 
-#include "platform/afx/afx.h"
+#include "platform/afx/core/afx.h"
 #include "platform/afx/BitmapButton.h"
 #include "platform/afx/CmdTarget.h"
 #include "platform/afx/CommonDialog.h"

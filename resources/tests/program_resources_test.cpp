@@ -10,7 +10,7 @@
 
 #include "platform/afx/AfxRes.h"
 #include "platform/win32/gdi/gdi_types.h"
-#include "platform/afx/String.h"
+#include "platform/afx/core/String.h"
 #include "resources/ProgramResources.h"
 #include "resources/resource.h"
 

@@ -23,7 +23,7 @@
 #include "classnet/SharedFolders.h"
 #include "classnet/StoreRename.h"
 #include "classnet/UserRoster.h"
-#include "platform/afx/Exception.h"
+#include "platform/afx/core/Exception.h"
 #include "platform/win32/kernel/kernel.h"
 #include "tools/station/Station.h"
 #include "tools/station/StationText.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "resources/resource.h"
-#include "shell/common/AssignmentContext.h"
+#include "base/windows/AssignmentContext.h"
 #include "textengine/engine.h"
 #include "textengine/selection.h"
 #include "wordprocessor/tests/WordProcessorTestSupport.h"

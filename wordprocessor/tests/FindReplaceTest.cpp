@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "resources/resource.h"
-#include "wordprocessor/FindReplaceDlg.h"
+#include "wordprocessor/windows/FindReplaceDlg.h"
 #include "wordprocessor/tests/WordProcessorTestSupport.h"
 
 namespace {

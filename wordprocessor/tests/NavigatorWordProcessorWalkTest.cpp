@@ -9,12 +9,12 @@
 
 #include "platform/testing/Scripting.h"
 #include "resources/resource.h"
-#include "shell/common/AssignmentContext.h"
-#include "shell/common/ShellWindowMessages.h"
-#include "shell/tests/NavigatorTestSupport.h"
+#include "base/windows/AssignmentContext.h"
+#include "base/windows/ShellWindowMessages.h"
+#include "app/tests/NavigatorTestSupport.h"
 #include "textengine/textcontrol.h"
-#include "wordprocessor/ADJPageDoc.h"
-#include "wordprocessor/VskPgView.h"
+#include "wordprocessor/windows/ADJPageDoc.h"
+#include "wordprocessor/windows/VskPgView.h"
 
 using kestrane_testing::Scripting;
 

@@ -14,8 +14,8 @@
 
 #include "platform/testing/PdfText.h"
 #include "platform/win32/gdi/printer.h"
-#include "shell/common/AssignmentContext.h"
-#include "shell/common/EditPrinting.h"
+#include "base/windows/AssignmentContext.h"
+#include "base/windows/EditPrinting.h"
 #include "wordprocessor/tests/WordProcessorTestSupport.h"
 
 namespace {

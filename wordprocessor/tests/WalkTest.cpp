@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "resources/resource.h"
-#include "shell/common/ShellWindowMessages.h"
+#include "base/windows/ShellWindowMessages.h"
 #include "wordprocessor/tests/WordProcessorTestSupport.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "platform/win32/help/recorder.h"
-#include "shell/common/AssignmentContext.h"
+#include "base/windows/AssignmentContext.h"
 #include "wordprocessor/tests/WordProcessorTestSupport.h"
 
 namespace {

@@ -9,12 +9,12 @@
 
 #include "platform/testing/Scripting.h"
 #include "resources/resource.h"
-#include "shell/tests/AppTestSupport.h"
+#include "app/tests/AppTestSupport.h"
 #include "textengine/textcontrol.h"
-#include "wordprocessor/ADJPageDoc.h"
+#include "wordprocessor/windows/ADJPageDoc.h"
 #include "wordprocessor/RichText.h"
-#include "wordprocessor/TextEditDoc.h"
-#include "wordprocessor/VskPgView.h"
+#include "wordprocessor/windows/TextEditDoc.h"
+#include "wordprocessor/windows/VskPgView.h"
 
 class WordProcessorTest : public ShellAppTest {
  protected:

@@ -25,7 +25,7 @@
 #include "platform/win32/kernel/faults.h"
 #include "platform/win32/user/simulate.h"
 #include "resources/resource.h"
-#include "shell/tests/AppTestSupport.h"
+#include "app/tests/AppTestSupport.h"
 
 namespace {
 using kestrane_testing::Scripting;

@@ -12,7 +12,7 @@
 
 #include "classnet/windows/LoginView.h"
 #include "platform/testing/Scripting.h"
-#include "shell/tests/AppTestSupport.h"
+#include "app/tests/AppTestSupport.h"
 
 constexpr char kAdminPassword[] = "adapass";
 

@@ -16,9 +16,9 @@
 #include "classnet/UserRoster.h"
 #include "classnet/windows/tests/ClassNetTestSupport.h"
 #include "resources/resource.h"
-#include "shell/app/IntroView.h"
-#include "shell/app/MainFrame.h"
-#include "shell/common/ShellWindowMessages.h"
+#include "app/IntroView.h"
+#include "app/MainFrame.h"
+#include "base/windows/ShellWindowMessages.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "classnet/windows/tests/ClassNetTestSupport.h"
 #include "platform/win32/kernel/faults.h"
 #include "resources/resource.h"
-#include "shell/common/ShellWindowMessages.h"
-#include "shell/app/IntroView.h"
+#include "base/windows/ShellWindowMessages.h"
+#include "app/IntroView.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "classnet/UserRoster.h"
 #include "classnet/windows/tests/ClassNetTestSupport.h"
 #include "resources/resource.h"
-#include "shell/common/BitForm.h"
-#include "shell/app/IntroView.h"
-#include "shell/common/ShellWindowMessages.h"
+#include "base/windows/BitForm.h"
+#include "app/IntroView.h"
+#include "base/windows/ShellWindowMessages.h"
 
 namespace {
 

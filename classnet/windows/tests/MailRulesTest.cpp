@@ -4,7 +4,7 @@
 // limits.
 #include <gtest/gtest.h>
 
-#include "classnet/windows/MailRules.h"
+#include "classnet/messages/MailRules.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "platform/testing/PdfText.h"
 #include "platform/win32/gdi/printer.h"
 #include "resources/resource.h"
-#include "shell/common/ShellWindowMessages.h"
+#include "base/windows/ShellWindowMessages.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include "classnet/windows/tests/MessagesTestSupport.h"
 #include "resources/resource.h"
-#include "shell/common/ShellWindowMessages.h"
-#include "shell/app/WriteAss.h"
+#include "base/windows/ShellWindowMessages.h"
+#include "app/WriteAss.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <unistd.h>
 
-#include "shell/common/AssignmentContext.h"
-#include "shell/app/IntroView.h"
+#include "base/windows/AssignmentContext.h"
+#include "app/IntroView.h"
 
 void MessagesWindowTest::SetUp() {
   InstallNetwork();

@@ -10,11 +10,11 @@
 
 #include <string>
 
-#include "classnet/windows/Conference.h"
-#include "classnet/windows/MailDoc.h"
-#include "classnet/windows/MailList.h"
-#include "classnet/windows/MailRead.h"
-#include "classnet/windows/MailSend.h"
+#include "classnet/messages/Conference.h"
+#include "classnet/messages/MailDoc.h"
+#include "classnet/messages/MailList.h"
+#include "classnet/messages/MailRead.h"
+#include "classnet/messages/MailSend.h"
 #include "classnet/windows/tests/ClassNetTestSupport.h"
 
 class MessagesWindowTest : public ClassNetWindowTest {

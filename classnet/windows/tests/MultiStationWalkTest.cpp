@@ -23,7 +23,7 @@
 #include "classnet/windows/tests/ClassNetTestSupport.h"
 #include "platform/testing/Files.h"
 #include "resources/resource.h"
-#include "shell/common/ShellWindowMessages.h"
+#include "base/windows/ShellWindowMessages.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "lessons/Organiser.h"
-#include "platform/afx/Archive.h"
-#include "platform/afx/MemFile.h"
+#include "platform/afx/core/Archive.h"
+#include "platform/afx/core/MemFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<BYTE> bytes(data, data + size);

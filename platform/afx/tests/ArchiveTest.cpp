@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/afx/afx.h"
+#include "platform/afx/core/afx.h"
 #include "platform/afx/tests/TestClasses.h"
 
 // Schema 2 that still reads schema 1, which had no m_nExtra.

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/afx/afx.h"
+#include "platform/afx/core/afx.h"
 #include "platform/afx/tests/TestClasses.h"
 
 namespace {

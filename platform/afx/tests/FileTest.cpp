@@ -9,7 +9,7 @@
 #include <iterator>
 #include <string>
 
-#include "platform/afx/afx.h"
+#include "platform/afx/core/afx.h"
 #include "platform/testing/Files.h"
 #include "platform/win32/kernel/kernel.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "platform/afx/afx.h"
+#include "platform/afx/core/afx.h"
 #include "platform/afx/tests/TestClasses.h"
 
 namespace {

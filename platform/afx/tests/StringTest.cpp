@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/afx/afx.h"
+#include "platform/afx/core/afx.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <set>
 
-#include "platform/afx/afx.h"
+#include "platform/afx/core/afx.h"
 
 class CShape : public CObject {
   DECLARE_SERIAL(CShape)

@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "platform/afx/afx.h"
+#include "platform/afx/core/afx.h"
 
 namespace {
 

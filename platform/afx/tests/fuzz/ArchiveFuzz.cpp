@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/afx/afx.h"
+#include "platform/afx/core/afx.h"
 #include "platform/afx/tests/TestClasses.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

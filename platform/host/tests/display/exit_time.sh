@@ -36,7 +36,7 @@ if [[ $manager == openbox ]]; then
 fi
 
 mkdir -p "$work/program" "$work/cd" "$work/class"
-cp "$build/shell/app/kestrane" "$work/program/kestrane"
+cp "$build/app/kestrane" "$work/program/kestrane"
 cp -r "${KESTRANE_CD:-$build/content/cd}/." "$work/cd/"
 printf '[Drives]\r\nC=%s,fixed,KESTRANE\r\nD=%s,cdrom,VRANK1_WIN\r\nN=%s,remote,CLASSROOM\r\n' \
   "$work/program" "$work/cd" "$work/class" >"$work/program/DRIVES.INI"

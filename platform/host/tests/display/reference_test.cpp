@@ -28,12 +28,12 @@
 #include <vector>
 
 #include "classnet/windows/LoginView.h"
-#include "shell/app/ClassroomApp.h"
+#include "app/ClassroomApp.h"
 #include "platform/testing/Scripting.h"
 #include "platform/testing/TextFit.h"
 #include "platform/win32/user/simulate.h"
 #include "resources/resource.h"
-#include "shell/tests/AppTestSupport.h"
+#include "app/tests/AppTestSupport.h"
 
 namespace {
 

@@ -1,0 +1,92 @@
+// The opening screen (see IntroView.h).
+#include "app/IntroView.h"
+
+#include <iterator>
+
+#include "resources/resource.h"
+#include "app/BitmapScreen.h"
+#include "app/ClassroomApp.h"
+#include "app/DeskView.h"
+#include "base/windows/LessonRouting.h"
+#include "app/MainFrame.h"
+#include "app/PickAss.h"
+#include "base/windows/ShellWindowMessages.h"
+
+namespace {
+
+enum : UINT {
+  kLeftPicture = 177,
+  kRightPicture = 173,
+  kFirstToolId = 100000,
+};
+
+// Actions other than posting a command (those carry the command id).
+enum : int { kOpenDesk = -1, kStartTour = -2, kPlayOwl = -3 };
+
+const ScreenHotSpot kHotSpots[] = {
+    {{420, 335, 640, 475}, 2200, kOpenDesk},
+    {{420, 40, 515, 190}, 2201, ID_MEDIA_CENTER},
+    {{420, 190, 505, 250}, 2201, ID_MEDIA_CENTER},
+    {{420, 250, 495, 300}, 2201, ID_MEDIA_CENTER},
+    {{275, 160, 365, 200}, 2202, kStartTour},
+    {{265, 200, 375, 250}, 2202, kStartTour},
+    {{295, 70, 330, 140}, 0, kPlayOwl},
+    {{520, 55, 640, 120}, 2207, ID_MESSAGES},
+    {{520, 121, 640, 180}, 2208, ID_ANNOUNCEMENTS},
+    {{220, 255, 270, 300}, 2204, ID_CONFERENCING},
+    {{485, 270, 640, 320}, 2206, ID_READ_DOCUMENT},
+    {{500, 200, 640, 260}, 2205, ID_TURN_IN_DOCUMENT},
+};
+
+}  // namespace
+
+IMPLEMENT_DYNCREATE(CIntroView, CHotSpotScreen)
+
+// (Pictures, clicks, Help, the tour and the handbook: the hot-spot screen's
+// map.)
+BEGIN_MESSAGE_MAP(CIntroView, CHotSpotScreen)
+  ON_BN_CLICKED(IDC_INTRO_NEXT, OnNext)
+  ON_BN_CLICKED(IDC_GO_ASSIGNMENTS, OnGoToAssignments)
+  ON_COMMAND(ID_WRITING_ASSIGNMENTS, OnGoToAssignments)
+  ON_UPDATE_COMMAND_UI(ID_FILE_CLOSE, OnUpdateFileClose)
+  ON_BITMAP_SCREEN_ROUTING()
+  ON_MESSAGE(WM_GET_STATUS_HINT, OnGetStatusHint)
+END_MESSAGE_MAP()
+
+CIntroView::CIntroView() : CHotSpotScreen(IDD_INTRO_VIEW, kHotSpots, std::size(kHotSpots), kFirstToolId) {}
+
+void CIntroView::OnInitialUpdate() {
+  LoadPictures(kLeftPicture, kRightPicture);
+  m_btnHelp.LoadBitmaps(IDC_SCREEN_HELP, this, m_pPalette, 190, 191);
+  m_btnNext.LoadBitmaps(IDC_INTRO_NEXT, this, m_pPalette, 187, 189);
+  m_btnAssignments.LoadBitmaps(IDC_GO_ASSIGNMENTS, this, m_pPalette, 196, 195);
+  const ButtonPlace places[] = {{IDC_INTRO_NEXT, 118, 351}, {IDC_GO_ASSIGNMENTS, 9, 290}, {IDC_SCREEN_HELP, 9, 353}};
+  ShowScreen(places, std::size(places));
+}
+
+void CIntroView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) {
+  CHotSpotScreen::OnActivateView(bActivate, pActivateView, pDeactiveView);
+  if (bActivate && pActivateView == this && m_tooltip.m_hWnd != nullptr) m_tooltip.Activate(TRUE);
+}
+
+void CIntroView::OnNext() { OpenBitmapScreen(this, RUNTIME_CLASS(CDeskView)); }
+
+void CIntroView::OnUpdateFileClose(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
+
+void CIntroView::OnSpotAction(int nAction) {
+  switch (nAction) {
+    case kOpenDesk:
+      OpenBitmapScreen(this, RUNTIME_CLASS(CDeskView));
+      break;
+    case kStartTour:
+      LaunchGuidedTour();
+      break;
+    case kPlayOwl:
+      PlayScreenSound("OWL.WAV");
+      break;
+    default:
+      break;
+  }
+}
+
+LRESULT CIntroView::OnGetStatusHint(WPARAM, LPARAM lParam) { return FillStatusHint(lParam, IDS_HINT_INTRO); }

@@ -1,0 +1,215 @@
+// The ring of kit documents and CDbDocMFC, the document over one store.
+#include "objectstore/mfc/DbDocMFC.h"
+
+#include <new>
+#include "objectstore/DbKit.h"
+#include "objectstore/DbStore.h"
+#include "objectstore/DbStream.h"
+#include "platform/afx/core/Exception.h"
+#include "platform/afx/WinApp.h"
+#include "platform/win32/kernel/files.h"
+
+IMPLEMENT_DYNAMIC(CDbDocumentBase, CDocument)
+IMPLEMENT_DYNCREATE(CDbDocMFC, CDbDocumentBase)
+
+// ---- The ring -----------------------------------------------------------------
+// A circular singly linked list with a head; a new document goes in after the
+// head and becomes the head.
+namespace {
+CDbDocumentBase* s_pHead = nullptr;
+int s_nDocsMade = 0;
+int s_nDocsLive = 0;
+
+void RaiseHook(CDbStore*) { CDbDocumentBase::RaiseCurrentStoreDocument(); }
+}  // namespace
+
+CDbDocumentBase::CDbDocumentBase() {
+  m_nDbDocNumber = ++s_nDocsMade;
+  if (s_pHead == nullptr) {
+    m_pNextDbDoc = this;
+  } else {
+    m_pNextDbDoc = s_pHead->m_pNextDbDoc;
+    s_pHead->m_pNextDbDoc = this;
+  }
+  s_pHead = this;
+  ++s_nDocsLive;
+  // The store layer raises the document of a store made current.
+  DbSetRaiseDocumentHook(&RaiseHook);
+}
+
+CDbDocumentBase::~CDbDocumentBase() {
+  if (m_pNextDbDoc == nullptr) return;
+  if (m_pNextDbDoc == this) {
+    s_pHead = nullptr;
+  } else {
+    CDbDocumentBase* prev = m_pNextDbDoc;
+    while (prev->m_pNextDbDoc != this) prev = prev->m_pNextDbDoc;
+    prev->m_pNextDbDoc = m_pNextDbDoc;
+    if (s_pHead == this) s_pHead = m_pNextDbDoc;
+  }
+  m_pNextDbDoc = nullptr;
+  --s_nDocsLive;
+}
+
+CDbDocumentBase* CDbDocumentBase::GetDbDocument(int n) {
+  if (n < 1 || n > s_nDocsLive || s_pHead == nullptr) return nullptr;
+  CDbDocumentBase* doc = s_pHead;
+  while (--n > 0) doc = doc->m_pNextDbDoc;
+  return doc;
+}
+
+void CDbDocumentBase::RaiseCurrentStoreDocument() {
+  if (g_currentStore == nullptr) return;
+  CDbDocumentBase* doc = s_pHead;
+  for (int i = 0; doc != nullptr && i < s_nDocsLive; ++i, doc = doc->m_pNextDbDoc) {
+    if (doc->GetStore() == g_currentStore) {
+      s_pHead = doc;
+      return;
+    }
+  }
+}
+
+void CDbDocumentBase::SetCurrentStore(CDbStore* store) { CDbStore::SetCurrentStore(store); }
+
+// ---- CDbDocMFC ----------------------------------------------------------------
+BOOL CDbDocMFC::s_bDefaultReadOnly = FALSE;
+
+CDbDocMFC::CDbDocMFC() : m_bReadOnly(s_bDefaultReadOnly) {}
+
+// A document deleted without being closed (a failed frame, for one) still
+// gives its file back.
+CDbDocMFC::~CDbDocMFC() { DiscardStore(); }
+
+void CDbDocMFC::DiscardStore() {
+  CDbStore* store = m_pStore;
+  if (store == nullptr) return;
+  m_pStore = nullptr;
+  if (store->IsOpen()) store->Close(0);
+  if (g_currentStore == store) g_currentStore = nullptr;
+  delete store;
+}
+
+void CDbDocMFC::SetStore(CDbStore* store) {
+  CDbStore* old = m_pStore;
+  m_pStore = store;
+  if (store != nullptr) store->m_pDocument = this;
+  if (old != nullptr && old == g_currentStore) CDbStore::SetCurrentStore(store);
+}
+
+void CDbDocMFC::SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU) {
+  CDocument::SetPathName(lpszPathName, bAddToMRU);
+  // The store keeps a path up to 255 characters; a longer one is refused by
+  // the store, and OnSaveDocument reports it before anything is written.
+  if (m_pStore != nullptr && lpszPathName != nullptr && *lpszPathName != 0) m_pStore->SetPathName(lpszPathName);
+}
+
+BOOL CDbDocMFC::OnNewDocument() {
+  BOOL result = CDocument::OnNewDocument();
+  DiscardStore();
+  // A new database lives in memory only; it gets its file at the first save.
+  SetStore(new CDbStore);
+  CDbStore::SetCurrentStore(m_pStore);
+  SetModifiedFlag(FALSE);
+  return result;
+}
+
+void CDbDocMFC::ReportKitFailure(LPCTSTR lpszPathName, BOOL bMemory, LONG lError, BOOL bSaving) {
+  UINT nIDP = bSaving ? AFX_IDP_FAILED_TO_SAVE_DOC : AFX_IDP_FAILED_TO_OPEN_DOC;
+  if (bMemory || lError == 8 /* not enough memory */) {
+    CMemoryException e(FALSE);
+    ReportSaveLoadException(lpszPathName, &e, bSaving, nIDP);
+    return;
+  }
+  // The kit's own codes stand for damage, an unknown format, a short file, a
+  // file held elsewhere or an over-long path; the rest are system errors.
+  switch (lError) {
+    case DB_FILE_ERR_DAMAGED:
+    case DB_FILE_ERR_FORMAT:
+    case DB_FILE_ERR_SHORT:
+    case DB_FILE_ERR_SHARED_INDEX: {
+      CArchiveException e(CArchiveException::badSchema, lpszPathName);
+      ReportSaveLoadException(lpszPathName, &e, bSaving, nIDP);
+      return;
+    }
+    default: break;
+  }
+  int cause = CFileException::generic;
+  if (lError == DB_FILE_ERR_LOCKED) cause = CFileException::sharingViolation;
+  else if (lError == DB_FILE_ERR_PATH) cause = CFileException::badPath;
+  else if (lError > 0) cause = CFileException::OsErrorToException(lError);
+  CFileException e(cause, lError, lpszPathName);
+  ReportSaveLoadException(lpszPathName, &e, bSaving, nIDP);
+}
+
+BOOL CDbDocMFC::OnOpenDocument(LPCTSTR lpszPathName) {
+  DiscardStore();
+  auto* store = new CDbStore;
+  SetStore(store);
+  CDbStore::SetCurrentStore(store);
+  BOOL bMemory = FALSE;
+  LONG lError = 0;
+  try {
+    if (!store->SetPathName(lpszPathName)) DbThrowFile(DB_FILE_ERR_PATH);
+    // A missing file becomes a new empty database at that path.
+    if (!store->FileExists()) store->Create();
+    store->Open(m_bReadOnly ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE);
+  } catch (const CDbException& e) {
+    bMemory = e.m_kind == CDbException::memory;
+    lError = e.m_lOsError;
+  } catch (const std::bad_alloc&) {
+    bMemory = TRUE;
+  }
+  if (bMemory || lError != 0) {
+    // Nothing stays half-open: the store, its file handle and its lock go.
+    DiscardStore();
+    ReportKitFailure(lpszPathName, bMemory, lError, FALSE);
+    return FALSE;
+  }
+  SetModifiedFlag(FALSE);
+  return TRUE;
+}
+
+BOOL CDbDocMFC::OnSaveDocument(LPCTSTR lpszPathName) {
+  CDbStore* store = m_pStore;
+  if (store == nullptr) return FALSE;
+  // The store is pointed at the path first (on an open store a different
+  // path becomes a Save As target): an over-long path or a target another
+  // window holds is refused before the document takes the new name.
+  if (!store->SetPathName(lpszPathName)) {
+    ReportKitFailure(lpszPathName, FALSE, store->GetLastError(), TRUE);
+    return FALSE;
+  }
+  if (!store->IsOpen()) {
+    try {
+      store->Create();
+      store->Open(GENERIC_READ | GENERIC_WRITE);
+    } catch (const CDbException& e) {
+      ReportKitFailure(lpszPathName, e.m_kind == CDbException::memory, e.m_lOsError, TRUE);
+      return FALSE;
+    }
+  }
+  if (store->IsReadOnly()) {
+    // A store opened read-only (or found damaged) never writes.
+    ReportKitFailure(lpszPathName, FALSE, 5 /* access denied */, TRUE);
+    return FALSE;
+  }
+  store->Commit(1);
+  if (store->IsModified() || store->GetStatus() != DB_STATUS_OK) {
+    ReportKitFailure(lpszPathName, FALSE, store->GetLastError(), TRUE);
+    return FALSE;
+  }
+  CDocument::SetPathName(lpszPathName, m_bAddToRecent);
+  SetModifiedFlag(FALSE);
+  return TRUE;
+}
+
+void CDbDocMFC::OnCloseDocument() {
+  // The framework's work (views and frames go) must not delete the document
+  // before its store is closed.
+  BOOL bAutoDelete = m_bAutoDelete;
+  m_bAutoDelete = FALSE;
+  CDocument::OnCloseDocument();
+  DiscardStore();
+  m_bAutoDelete = bAutoDelete;
+  if (bAutoDelete) delete this;
+}

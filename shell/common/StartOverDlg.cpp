@@ -1,9 +1,0 @@
-// The Start Over confirmation (see StartOverDlg.h).
-#include "shell/common/StartOverDlg.h"
-
-#include "resources/resource.h"
-
-BEGIN_MESSAGE_MAP(CStartOverDlg, CDialog)
-END_MESSAGE_MAP()
-
-CStartOverDlg::CStartOverDlg(CWnd* pParent) : CDialog(IDD_START_OVER, pParent) {}
