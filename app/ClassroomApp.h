@@ -60,7 +60,22 @@ class CClassroomApp : public CShellApp {
   CString FindLessonMovie() const;
   void OnFilePrintSetup();
 
-  // The state every subsystem reads is CShellApp's (ShellServices.h).
+  // The state the modules read is CShellApp's (ShellServices.h); what only
+  // the application itself and its tests read is here.
+  CString m_strCDRoot;
+  CString m_strNetworkRoot;
+  // The templates no module opens (the others are CShellApp's).
+  CMultiDocTemplate* m_pPromptTemplate = nullptr;
+  CMultiDocTemplate* m_pConferenceTemplate = nullptr;
+  CMultiDocTemplate* m_pOrganizerTemplate = nullptr;
+  CMultiDocTemplate* m_pAssignmentTemplate = nullptr;
+  CMultiDocTemplate* m_pTryItOutTemplate = nullptr;
+  CMultiDocTemplate* m_pWordProcessorTemplate = nullptr;
+  CMultiDocTemplate* m_pLessonPageTemplate = nullptr;
+  CMultiDocTemplate* m_pAdjunctDocTemplate = nullptr;
+  CMultiDocTemplate* m_pGuidelinesTemplate = nullptr;
+  CMultiDocTemplate* m_pDictionaryTemplate = nullptr;
+  CString m_strProgramDir;
 
  protected:
   // Opens a new document of the desk template showing pViewClass.

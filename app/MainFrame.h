@@ -65,6 +65,10 @@ class CMainFrame : public CShellFrame {
   // The logged-in user, the fonts and the rosters are CShellFrame's
   // (ShellServices.h).
 
+  // The state of the running class-tool dialog loop; 0 when none runs. The
+  // dialogs ask for the next state through m_nNextDialogState.
+  WORD m_nDialogState = 0;
+
   // ---- Folder builders (see Folders.h) ----
   UserFolders User() const override;
   CString GetUserFolderName() const override;

@@ -103,6 +103,7 @@ DWORD FindFreeSpace(DWORD size, DWORD limit) {
   return result;
 }
 
+#ifdef KESTRANE_TEST_SEAMS
 static BOOL g_passOver = 1;
 
 BOOL DbCompactionPassOver() { return g_passOver; }
@@ -112,6 +113,10 @@ BOOL DbSetCompactionPassOver(BOOL on) {
   g_passOver = on;
   return old;
 }
+#else
+// Without the tests' seam commits always pass over.
+static constexpr BOOL g_passOver = 1;
+#endif
 
 BOOL LowestFreeMarkHolding(DWORD size, DWORD* mark) {
   CDbStore* store = g_currentStore;

@@ -46,7 +46,8 @@ BOOL FreeSpaceCouldHold(DWORD size, DWORD limit);
 // knows then.
 BOOL LowestFreeMarkHolding(DWORD size, DWORD* mark);
 // Tests: with FALSE, compacting commits offer every record the free list
-// (the bytes written must not differ). Answers the setting before.
+// (the bytes written must not differ). Answers the setting before. Test
+// builds only (KESTRANE_TEST_SEAMS): the program always passes over.
 BOOL DbSetCompactionPassOver(BOOL on);
 BOOL DbCompactionPassOver();
 void ReleaseFileSpace(DWORD mark, DWORD size);

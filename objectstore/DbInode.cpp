@@ -88,7 +88,10 @@ void CDbInode::WriteObject(CDbDataStream* stream, DbTag tag) {
 // then costs what changed, not what the file holds. Off with the
 // compaction pass-over (tests compare the bytes both ways).
 static bool CanPassOver(CDbTreeNode* c, BOOL force, BOOL relocate) {
-  if (force || !c->m_bSubtreeClean || c->IsBusy() || !DbCompactionPassOver()) return false;
+  if (force || !c->m_bSubtreeClean || c->IsBusy()) return false;
+#ifdef KESTRANE_TEST_SEAMS
+  if (!DbCompactionPassOver()) return false;
+#endif
   return !relocate || !FreeSpaceCouldHold(c->m_dwShortestBelow, c->m_dwHighestMarkBelow);
 }
 

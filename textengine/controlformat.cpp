@@ -217,7 +217,10 @@ bool HandleFormatMessage(HWND hwnd, TextControlState* st, UINT msg, WPARAM wPara
         std::memset(lf, 0, sizeof(*lf));
         char name[64];
         FaceToString(font, name, sizeof(name));
-        std::strncpy(lf->lfFaceName, name, LF_FACESIZE - 1);
+        // As much of the face name as the structure holds, always ended.
+        const size_t nameLength = strnlen(name, LF_FACESIZE - 1);
+        std::memcpy(lf->lfFaceName, name, nameLength);
+        lf->lfFaceName[nameLength] = '\0';
         lf->lfPitchAndFamily = static_cast<BYTE>(font.pitchAndFamily);
         lf->lfOutPrecision = static_cast<BYTE>(font.deviceSettings[0][0]);
         lf->lfClipPrecision = static_cast<BYTE>(font.deviceSettings[0][1]);

@@ -129,7 +129,7 @@ LRESULT ControlButtonDown(HWND hwnd, TextControlState* st, UINT msg, WPARAM wPar
     }
   }
   if (st->destroyed) return 1;
-  int16_t mode = triple ? UNIT_PARAGRAPH : n.doubleClick ? UNIT_WORD : 0;
+  int16_t mode = triple ? int16_t(UNIT_PARAGRAPH) : n.doubleClick ? int16_t(UNIT_WORD) : int16_t(0);
   if (wParam & MK_SHIFT) mode |= UNIT_EXTEND;
   if (wParam & MK_CONTROL) mode |= UNIT_ADD_RANGE;
   st->trackMode = mode;

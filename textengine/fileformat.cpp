@@ -712,7 +712,7 @@ EngineErr ReadDocumentFile(MemRef docRef, int32_t* position, const int16_t* keys
       int32_t at = static_cast<int32_t>(pos), n = RECORD_HEADER_BYTES;
       e = fileRead(header, FILE_MODE_BUFFER, &at, &n, file);
       // A short read is damage, never something to waive.
-      if (e || n != RECORD_HEADER_BYTES) RaiseError(mg, e && e != ERR_FILE_FAILED ? e : ERR_BAD_DOCUMENT, nullptr);
+      if (e || n != RECORD_HEADER_BYTES) RaiseError(mg, e && e != ERR_FILE_FAILED ? e : EngineErr(ERR_BAD_DOCUMENT), nullptr);
       int16_t key;
       uint32_t length, value;
       if (!ParseHeader(header, &key, &length, &value)) RaiseError(mg, ERR_BAD_DOCUMENT, nullptr);
@@ -755,7 +755,7 @@ EngineErr ReadDocumentFile(MemRef docRef, int32_t* position, const int16_t* keys
         e = length ? dataRead(scratch, FILE_MODE_MEMREF, &at, &n, file) : 0;
         if (!length) SetMemRefSize(scratch, 0);
         if (e || n != static_cast<int32_t>(length) || GetMemRefSize(scratch) != static_cast<int32_t>(length))
-          RaiseError(mg, e && e != ERR_FILE_FAILED ? e : ERR_BAD_DOCUMENT, nullptr);
+          RaiseError(mg, e && e != ERR_FILE_FAILED ? e : EngineErr(ERR_BAD_DOCUMENT), nullptr);
         int32_t v = static_cast<int32_t>(value), len = static_cast<int32_t>(length);
         if (key == FILE_KEY_GLOBALS) {
           EngineGlobals copy = *g;

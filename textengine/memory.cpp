@@ -281,7 +281,7 @@ MemRef AllocTaggedMemRefImpl(MemoryGlobals* mg, uint32_t elementSize, int32_t co
     }
     mg->bytesInUse += static_cast<uint32_t>(bytes);
     uint32_t index = 0;
-    MemRef ref;
+    MemRef ref = nullptr;
     EngineErr serr = RunFramed(mg, [&] { ref = AssignMasterSlot(mg, h, &index); });
     if (serr) {
       GlobalFree(h);
@@ -658,7 +658,7 @@ void ReloadMemRef(MemRef ref) {
   hdr->stateFlags |= MEMREF_RELOADING;
   EngineErr err = RunFramed(mg, [&] {
     for (;;) {
-      EngineErr r = mg->purgeProc ? mg->purgeProc(ref, mg, PURGE_RELOAD) : ERR_PURGE_FAILED;
+      EngineErr r = mg->purgeProc ? mg->purgeProc(ref, mg, PURGE_RELOAD) : EngineErr(ERR_PURGE_FAILED);
       if (r == 0) break;
       if (r != ERR_NO_MEMORY) RaiseError(mg, r, ref);
       SpendReserve(mg);

@@ -1,11 +1,12 @@
 // A small demo installation for the base's and the application's tests, laid out on the host in a
 // fresh temporary folder and mapped through the kernel's drive table:
 //
-//   C: (fixed)   the program folder: KESTRANE.EXE's folder, VRANK.INI, HELP\
+//   C: (fixed)   the program folder: KESTRANE.EXE's folder, VRANK.INI, HELP
 //   D: (CD-ROM)  the course CD, labelled VRANK1_WIN (KESTRANE\RESOURCE\...)
 //   E: (CD-ROM)  another disc, labelled OTHER_DISC
 //   F: (CD-ROM)  a drive without a disc (its folder does not exist)
-//   N: (remote)  the classroom folder, no label: CLASSES\ENG101\, USERS\JSMITH\
+//   N: (remote)  the classroom folder, no label: CLASSES\ENG101 and
+//                USERS\JSMITH
 //
 // It also records the base's message boxes (answering OK) while it lives.
 #pragma once

@@ -44,10 +44,11 @@ class CShellApp : public CDbBudgetApp {
   // m_pNextViewClass.
   virtual CRuntimeClass* ScreenViewClass(AppScreen screen) const = 0;
 
-  // ---- State every subsystem reads (the order of declaration is kept) ----
+  // ---- The application's state that the modules read ----
+  // Only what a module reads lives here, in the application's order of
+  // declaration; the roots (read through Roots()), the templates no module
+  // opens and the program folder are CClassroomApp's own.
   CLookupWord m_strLookupWord;
-  CString m_strCDRoot;
-  CString m_strNetworkRoot;
   int m_nStdFrameX = 0;
   int m_nStdFrameY = 0;
   int m_nStdFrameWidth = 0;
@@ -57,22 +58,12 @@ class CShellApp : public CDbBudgetApp {
   int m_nCurrentAssignment = 0;
   int m_nAdjunctDocMode = 0;
   CRuntimeClass* m_pNextViewClass = nullptr;
-  CMultiDocTemplate* m_pPromptTemplate = nullptr;
+  // The templates a module opens or takes its menu from.
   CMultiDocTemplate* m_pBibTemplate = nullptr;
   CMultiDocTemplate* m_pMediaTemplate = nullptr;
   CMultiDocTemplate* m_pMailTemplate = nullptr;
-  CMultiDocTemplate* m_pConferenceTemplate = nullptr;
   CMultiDocTemplate* m_pDeskTemplate = nullptr;
-  CMultiDocTemplate* m_pOrganizerTemplate = nullptr;
-  CMultiDocTemplate* m_pAssignmentTemplate = nullptr;
-  CMultiDocTemplate* m_pTryItOutTemplate = nullptr;
-  CMultiDocTemplate* m_pWordProcessorTemplate = nullptr;
-  CMultiDocTemplate* m_pLessonPageTemplate = nullptr;
-  CMultiDocTemplate* m_pAdjunctDocTemplate = nullptr;
   CMultiDocTemplate* m_pStageTemplate = nullptr;
-  CMultiDocTemplate* m_pGuidelinesTemplate = nullptr;
-  CMultiDocTemplate* m_pDictionaryTemplate = nullptr;
-  CString m_strProgramDir;
   WORD m_wWinVersion = 0;
   WORD m_wProcessorType = 0;
 };
@@ -137,7 +128,8 @@ class CShellFrame : public CMDIFrameWnd {
   CString m_strClassFolder;
   BOOL m_bInstructor = FALSE;
   BOOL m_bAdministrator = FALSE;
-  WORD m_nDialogState = 0;
+  // The class tools' dialogs ask for the next step of the frame's dialog
+  // loop here (the loop's own state is CMainFrame's).
   WORD m_nNextDialogState = 0;
   CString m_strSelFirstName, m_strSelLastName, m_strSelPassword;
   CString m_strNewFirstName, m_strNewLastName, m_strNewPassword;

@@ -258,9 +258,9 @@ void CLoginView::SelectAndRegister() {
   if (m_nNextState == LOGIN_END) return;
   m_nNextState = LOGIN_AGAIN;
   if (!m_pSelectClassDlg->m_bChosen || m_nChosenClass < 0 || m_nChosenClass >= m_pClassRoster->GetCount()) return;
-  const CString code = m_pClassRoster->GetAt(m_nChosenClass).GetCode();
+  const CString code = ChosenClassCode();
   if (m_bNewUser) {
-    if (!RegisterNewStudent(code)) return;
+    if (!RegisterNewUser()) return;
   } else {
     RegisterKnownUser(code);
     if (m_nNextState != LOGIN_END) return;
@@ -270,7 +270,10 @@ void CLoginView::SelectAndRegister() {
   m_nNextState = LOGIN_END;
 }
 
-BOOL CLoginView::RegisterNewStudent(const CString& code) {
+CString CLoginView::ChosenClassCode() const { return m_pClassRoster->GetAt(m_nChosenClass).GetCode(); }
+
+BOOL CLoginView::RegisterNewUser() {
+  const CString code = ChosenClassCode();
   CUserRosterLock userLock;
   if (!userLock.IsLocked()) return FALSE;
   CRegistrationLock registrationLock;

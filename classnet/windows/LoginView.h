@@ -108,7 +108,16 @@ class CLoginView : public CBitForm {
   void JoinUsersClass();
   void SelectAndRegister();
   void RegisterKnownUser(const CString& code);
-  BOOL RegisterNewStudent(const CString& code);
+  // The registration of a new student for the class chosen in "Select a
+  // Class" (m_nChosenClass), under the user and registration locks: the
+  // membership entry and the folders first, the roster line last, so that
+  // until the name is in allusers.dat nothing else claims it and a failure
+  // takes the rest back (Registration.h). On success m_nUserId is the new
+  // id; FALSE, after any message, otherwise (m_nNextState then says where
+  // the login goes on: the name taken meanwhile, or the Login dialog).
+  BOOL RegisterNewUser();
+  // The code of the class chosen in a class list.
+  CString ChosenClassCode() const;
   void CompleteLogin();
   // Wipes every password string of the view and its dialogs.
   void WipePasswords();

@@ -214,7 +214,7 @@ TEST_F(CursorTest, NextAndPreviousAnswerAsStepThenCurrentObjectAlsoWhenLoadsFail
       store->Purge(everything);
       CDbTextKey key(TEST_SORT_TAG, "");
       std::unique_ptr<CDbClassCursor> cur(
-          store->NewCursor(c.sorted ? TEST_CLASS_BASE : 0, c.sorted ? &key : nullptr, 1, c.forward));
+          store->NewCursor(c.sorted ? DWORD(TEST_CLASS_BASE) : DWORD(0), c.sorted ? &key : nullptr, 1, c.forward));
       std::string& t = traces[way];
       int calls = 0;
       for (int call = 0; call < 700; ++call) {

@@ -68,9 +68,9 @@ class FileTest : public EngineTest {
       for (int32_t i = 0; i < n; i++) {
         StyleRun r;
         GetMemRefElement(runs, i, &r);
-        if (i == 0) EXPECT_EQ(r.offset, 0);
-        if (i == n - 1) EXPECT_EQ(r.offset, doc->textLength + 2);
-        if (i < n - 1) EXPECT_LE(r.offset, doc->textLength);
+        if (i == 0) { EXPECT_EQ(r.offset, 0); }
+        if (i == n - 1) { EXPECT_EQ(r.offset, doc->textLength + 2); }
+        if (i < n - 1) { EXPECT_LE(r.offset, doc->textLength); }
         EXPECT_GT(r.offset, prev);
         prev = r.offset;
         ASSERT_LT(r.index, which == 0 ? ns : np);

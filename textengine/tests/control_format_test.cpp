@@ -103,7 +103,7 @@ class ControlFormatTest : public ControlTest {
     }
     for (size_t i = 0; i < uses.size(); i++) {
       StyleRecord s = GetStyleRecord(doc.get(), static_cast<int32_t>(i));
-      if (s.namedStyleId <= 0 && static_cast<int32_t>(i) != doc->insertStyleIndex) EXPECT_EQ(s.useCount, uses[i]) << "style " << i;
+      if (s.namedStyleId <= 0 && static_cast<int32_t>(i) != doc->insertStyleIndex) { EXPECT_EQ(s.useCount, uses[i]) << "style " << i; }
     }
   }
 };

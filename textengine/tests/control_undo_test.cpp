@@ -167,11 +167,11 @@ TEST_F(ControlUndoTest, EveryEditIsUndoneAndRedoneExactly) {
       SendMessageA(c, RTM_UNDO, 0, 0);
       Snapshot undone = Take(c);
       ASSERT_EQ(undone, before);
-      if (kind <= 5 || kind == 8) EXPECT_EQ(undone.changes, after.changes - 1);
+      if (kind <= 5 || kind == 8) { EXPECT_EQ(undone.changes, after.changes - 1); }
       SendMessageA(c, RTM_UNDO, 0, 0);
       Snapshot redone = Take(c);
       ASSERT_EQ(redone, after);
-      if (kind <= 5 || kind == 8) EXPECT_EQ(redone.changes, after.changes);
+      if (kind <= 5 || kind == 8) { EXPECT_EQ(redone.changes, after.changes); }
       // Now and then the clipboard gets something to paste later.
       if (rng() % 3 == 0 && a != b) {
         Select(c, a, std::min(b, static_cast<int32_t>(SendMessageA(c, RTM_GET_TEXT_LENGTH, 0, 0))));

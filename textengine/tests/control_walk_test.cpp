@@ -233,8 +233,8 @@ TEST_F(ControlWalkTest, AStretchedLineIsHitSelectedAndHighlightedWhereItIsDrawn)
       DeleteObject(rgn);
       EXPECT_LE(box.left, spans[k].left) << word;
       EXPECT_GT(box.right, spans[k].right) << word;
-      if (k > 0) EXPECT_GT(box.left, spans[k - 1].right) << word;
-      if (k + 1 < spans.size()) EXPECT_LT(box.right, spans[k + 1].left) << word;
+      if (k > 0) { EXPECT_GT(box.left, spans[k - 1].right) << word; }
+      if (k + 1 < spans.size()) { EXPECT_LT(box.right, spans[k + 1].left) << word; }
       // A double click on the word's ink selects the word.
       Advance(1000);
       DoubleClick(a, POINT{(spans[k].left + spans[k].right) / 2, (r.top + r.bottom) / 2});

@@ -149,7 +149,7 @@ TEST_F(FileFormatTest, ReaderRules) {
     MemRef d = NewDoc();
     EXPECT_EQ(Read(d, Bytes(c.file)), c.err) << c.name;
     ExpectConsistent(d);
-    if (!c.err) EXPECT_EQ(Text(d), c.text) << c.name;
+    if (!c.err) { EXPECT_EQ(Text(d), c.text) << c.name; }
   }
   // A document standing at an offset inside other data reads from its
   // position to its end record and leaves the position after it.

@@ -196,7 +196,7 @@ TEST_F(ShapeTest, UnitingManyAtOnceCoversWhatOneByOneCovers) {
     UnionRectsWithShape(many, c.added.data(), c.added.size());
     const auto rects = Rects(many);
     for (size_t i = 0; i < rects.size(); i++) {
-      if (i > 0) EXPECT_LE(rects[i - 1].top, rects[i].top);
+      if (i > 0) { EXPECT_LE(rects[i - 1].top, rects[i].top); }
       for (size_t j = i + 1; j < rects.size(); j++) EXPECT_FALSE(SectEngineRect(&rects[i], &rects[j], nullptr));
     }
     EngineRect bounds, expect{};

@@ -132,7 +132,7 @@ TEST_F(LineAcceptTest, ALineMovedToAnEqualColumnKeepsOutOfTheExclusion) {
     for (const Line& l : lines) {
       bool overlaps = l.r.left < l.r.right && l.r.top < exclusion.bottom && exclusion.top < l.r.bottom && l.r.left < exclusion.right &&
                       exclusion.left < l.r.right;
-      if (excluded) EXPECT_FALSE(overlaps) << "item at " << l.start << " {" << l.r.top << "," << l.r.left << "," << l.r.bottom << "," << l.r.right << "}";
+      if (excluded) { EXPECT_FALSE(overlaps) << "item at " << l.start << " {" << l.r.top << "," << l.r.left << "," << l.r.bottom << "," << l.r.right << "}"; }
     }
   }
 }
@@ -186,7 +186,7 @@ TEST_F(LineAcceptTest, EditingInANarrowingRegionEqualsAFullLayout) {
   // Every line lies inside the rectangles its height covers.
   for (const Line& l : full) {
     for (const EngineRect& r : rects)
-      if (l.r.top < r.bottom && r.top < l.r.bottom) EXPECT_LE(l.r.right, r.right) << "line at " << l.start;
+      if (l.r.top < r.bottom && r.top < l.r.bottom) { EXPECT_LE(l.r.right, r.right) << "line at " << l.start; }
   }
 }
 

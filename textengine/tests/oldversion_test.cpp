@@ -226,7 +226,7 @@ class OldVersionTest : public FileTest {
     EXPECT_EQ(bold.classFlags & 0xF, 0x2u);
     EXPECT_EQ(bold.deviceFont, 0u);
     for (int i = 0; i < 32; i++)
-      if (i != ITEM_BOLD) EXPECT_EQ(bold.styleItems[i], 0) << "item " << i;
+      if (i != ITEM_BOLD) { EXPECT_EQ(bold.styleItems[i], 0) << "item " << i; }
     EXPECT_EQ(RunIndexAt(doc->styleRuns, 9), RunIndexAt(doc->styleRuns, 0));
     ASSERT_LT(bold.fontIndex, GetMemRefSize(doc->fonts));
     FontRecord arial;

@@ -147,7 +147,7 @@ TEST_F(TrackingTest, RandomEditingAndSelectingKeepsTextAndSelectionSound) {
         // The selection covers every place the mouse went.
         ASSERT_LE(s.lo, lo) << what;
         ASSERT_GE(s.hi, hi) << what;
-        if (unit == 0) ASSERT_TRUE(s.lo == lo && s.hi == hi) << what << " " << s.lo << "-" << s.hi << " want " << lo << "-" << hi;
+        if (unit == 0) { ASSERT_TRUE(s.lo == lo && s.hi == hi) << what << " " << s.lo << "-" << s.hi << " want " << lo << "-" << hi; }
       } else if (op == 5) {
         EnginePoint p = randomPoint();
         what = "shift-click";
@@ -580,7 +580,7 @@ TEST_F(TrackingTest, LineStartAndEndStopBeforeTheBreak) {
     EXPECT_EQ((p.flags & POINT_LINE_END) != 0, c.lineEnd) << c.from << " mode " << c.mode;
     EXPECT_EQ(p.pos.h, c.h) << c.from << " mode " << c.mode;
     // The end of a wrapped line shows on that line, not at the start of the next.
-    if (c.offset == 8) EXPECT_EQ(p.pos.v < 10, c.lineEnd);
+    if (c.offset == 8) { EXPECT_EQ(p.pos.v < 10, c.lineEnd); }
   }
 }
 
@@ -623,7 +623,7 @@ TEST_F(TrackingPixelTest, HighlightByDifferenceAfterADragEqualsAFreshHighlight) 
     MemRef d = NewDrawnDoc(dragged, kText);
     for (size_t i = 0; i < drag.path.size(); i++) {
       int32_t phase = i == 0 ? 0 : i + 1 == drag.path.size() ? 2 : 1;
-      if (phase == 2) ASSERT_EQ(RunFramed(&mg, [&] { TrackSelection(d, &drag.path[i], 1, drag.modifiers, 0, false); }), 0);
+      if (phase == 2) { ASSERT_EQ(RunFramed(&mg, [&] { TrackSelection(d, &drag.path[i], 1, drag.modifiers, 0, false); }), 0); }
       ASSERT_EQ(RunFramed(&mg, [&] { TrackSelection(d, &drag.path[i], phase, drag.modifiers, 0, false); }), 0);
     }
     int32_t lo, hi;
@@ -779,7 +779,7 @@ TEST_F(TrackingPixelTest, DrawnEditingAndSelectingMatchesAFreshDrawing) {
         DeleteSelection(d, nullptr, 1);
       } else {
         int32_t a = rnd(60), b = rnd(60);
-        ASSERT_EQ(RunFramed(&mg, [&] { SetSelection(d, a, b, rnd(2) ? UNIT_WORD : 0, 3); }), 0);
+        ASSERT_EQ(RunFramed(&mg, [&] { SetSelection(d, a, b, rnd(2) ? int(UNIT_WORD) : 0, 3); }), 0);
       }
       if (step % 5 != 4) continue;
       std::string text;

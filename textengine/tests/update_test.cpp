@@ -611,7 +611,7 @@ TEST_F(UpdateTest, AnEditLeavesThePictureOfItsTextDrawnAfresh) {
     MemRef e = NewDoc(ref, now);
     Draw(e, 3);
     std::vector<COLORREF> got = Pixels(dc), want = Pixels(ref);
-    if (c.changesPicture) EXPECT_NE(got, before);
+    if (c.changesPicture) { EXPECT_NE(got, before); }
     for (int y = 0; y < kHeight; y++) {
       bool same = std::equal(got.begin() + y * kWidth, got.begin() + (y + 1) * kWidth, want.begin() + y * kWidth);
       EXPECT_TRUE(same) << "row " << y;

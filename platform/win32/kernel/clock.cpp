@@ -9,7 +9,10 @@
 
 namespace {
 
+#ifdef KESTRANE_TEST_SEAMS
+// A clock function a test installed (test builds only).
 std::atomic<KernelClockFn> g_clockFn{nullptr};
+#endif
 std::atomic<bool> g_manual{false};
 std::atomic<ULONGLONG> g_manualNow{0};
 
@@ -21,14 +24,18 @@ ULONGLONG RealMonotonicMs() {
 
 }  // namespace
 
+#ifdef KESTRANE_TEST_SEAMS
 void KernelSetClockForTests(KernelClockFn fn) {
   g_manual = false;
   g_clockFn = fn;
 }
+#endif
 
 void KernelUseManualClock(ULONGLONG startMs) {
   g_manualNow = startMs;
+#ifdef KESTRANE_TEST_SEAMS
   g_clockFn = nullptr;
+#endif
   g_manual = true;
 }
 
@@ -36,15 +43,19 @@ void KernelAdvanceClock(ULONGLONG ms) { g_manualNow += ms; }
 
 void KernelUseRealClock(void) {
   g_manual = false;
+#ifdef KESTRANE_TEST_SEAMS
   g_clockFn = nullptr;
+#endif
 }
 
 BOOL KernelClockIsManual(void) { return g_manual ? TRUE : FALSE; }
 
 ULONGLONG KernelNowMs(void) {
   if (g_manual) return g_manualNow;
+#ifdef KESTRANE_TEST_SEAMS
   KernelClockFn fn = g_clockFn;
   if (fn) return fn();
+#endif
   return RealMonotonicMs();
 }
 

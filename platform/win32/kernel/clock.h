@@ -9,7 +9,8 @@
 typedef ULONGLONG (*KernelClockFn)(void);
 
 // Not Win32. Installs a clock function (null restores the real clock). While a
-// function is installed, Sleep still waits in real time.
+// function is installed, Sleep still waits in real time. Test builds only
+// (KESTRANE_TEST_SEAMS): the program itself carries no such seam.
 void KernelSetClockForTests(KernelClockFn fn);
 
 // Not Win32. Switches to a manual clock starting at startMs: GetTickCount

@@ -1,5 +1,9 @@
 // Not Win32: errors the kernel makes on purpose for tests, so a test of a
 // refusal means the same whoever runs it (the superuser writes anywhere).
+// Test builds only: the kernel library defines these (and checks for the
+// faults at all) only when compiled with KESTRANE_TEST_SEAMS, which the
+// build sets when the tests are built; the program built without tests
+// carries none of it, and a caller there fails to link.
 #pragma once
 
 #include "platform/win32/types.h"

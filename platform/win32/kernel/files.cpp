@@ -200,6 +200,9 @@ KFile::~KFile() {
   if (deleteOnClose && !host.empty()) unlink(host.c_str());
 }
 
+#ifdef KESTRANE_TEST_SEAMS
+// The fault seams of faults.h (test builds only).
+
 // The folder (host path) where tests make new files fail, and the error.
 std::mutex g_failCreateLock;
 std::string g_failCreateFolder;
@@ -258,11 +261,13 @@ std::string FaultFolder(LPCSTR lpFolder) {
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   return folder;
 }
+#endif  // KESTRANE_TEST_SEAMS
 
 }  // namespace kernel
 
 using namespace kernel;
 
+#ifdef KESTRANE_TEST_SEAMS
 void KernelFailFileWritesForTests(LPCSTR lpFolder, DWORD dwBytes, DWORD dwError) {
   std::lock_guard<std::mutex> hold(g_failWriteLock);
   g_failWriteFolder = lpFolder != nullptr ? FaultFolder(lpFolder) : std::string();
@@ -278,6 +283,7 @@ void KernelFailFileCreationForTests(LPCSTR lpFolder, DWORD dwError) {
   if (lpFolder == nullptr) return;
   g_failCreateFolder = FaultFolder(lpFolder);
 }
+#endif  // KESTRANE_TEST_SEAMS
 
 HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
                    LPSECURITY_ATTRIBUTES lpSecurityAttributes, DWORD dwCreationDisposition,
@@ -355,7 +361,9 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
   bool writable = true;
   bool created = false;
   if ((createFlags & O_CREAT) && !exists) {
+#ifdef KESTRANE_TEST_SEAMS
     if (CreationFailsForTests(p.host)) return INVALID_HANDLE_VALUE;
+#endif
     // Create exclusively, so that a file another process makes at the same
     // moment is opened (and never removed) rather than taken for our own.
     fd = open(p.host.c_str(), O_CLOEXEC | O_CREAT | O_EXCL | O_RDWR, mode);
@@ -498,8 +506,12 @@ BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite, LPDW
     SetLastError(ERROR_LOCK_VIOLATION);
     return FALSE;
   }
+#ifdef KESTRANE_TEST_SEAMS
   // (A test's full disk: the bytes that still fit, then its error.)
   const size_t writable = WritableForTests(f->host, nNumberOfBytesToWrite);
+#else
+  const size_t writable = nNumberOfBytesToWrite;
+#endif
   while (done < writable) {
     ssize_t n = pwrite(f->fd, in + done, writable - done, at + static_cast<off_t>(done));
     if (n < 0) {
@@ -517,12 +529,14 @@ BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite, LPDW
     }
     done += static_cast<size_t>(n);
   }
+#ifdef KESTRANE_TEST_SEAMS
   if (done < nNumberOfBytesToWrite) {
     SetLastError(WriteErrorForTests());
     f->pos.store(at + static_cast<off_t>(done));
     if (lpNumberOfBytesWritten) *lpNumberOfBytesWritten = static_cast<DWORD>(done);
     return FALSE;
   }
+#endif
   f->pos.store(at + static_cast<off_t>(done));
   if (f->writeThrough) fdatasync(f->fd);
   if (lpNumberOfBytesWritten) *lpNumberOfBytesWritten = static_cast<DWORD>(done);

@@ -24,12 +24,17 @@ namespace {
 // read from a damaged file from exhausting the host.
 constexpr SIZE_T kMaxBlock = 0x7FFFFFFFu;
 constexpr uint64_t kClamp32 = 0x7FFFFFFFu;
-// A smaller ceiling a test asked for (0: none).
+#ifdef KESTRANE_TEST_SEAMS
+// A smaller ceiling a test asked for (0: none; test builds only).
 std::atomic<SIZE_T> g_testLimit{0};
+#endif
 
 bool TooLarge(SIZE_T n) {
+#ifdef KESTRANE_TEST_SEAMS
   const SIZE_T limit = g_testLimit.load();
-  return n > kMaxBlock || (limit != 0 && n > limit);
+  if (limit != 0 && n > limit) return true;
+#endif
+  return n > kMaxBlock;
 }
 
 struct Block {
@@ -307,4 +312,6 @@ BOOL GlobalMemoryStatusEx(LPMEMORYSTATUSEX lpBuffer) {
 
 size_t KernelGlobalBlockCount(void) { return Blocks().Count(); }
 
+#ifdef KESTRANE_TEST_SEAMS
 SIZE_T KernelSetGlobalAllocLimit(SIZE_T nBytes) { return kernel::g_testLimit.exchange(nBytes); }
+#endif

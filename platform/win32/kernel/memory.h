@@ -74,5 +74,6 @@ inline HGLOBAL GlobalDiscard(HGLOBAL h) { return GlobalReAlloc(h, 0, GMEM_MOVEAB
 size_t KernelGlobalBlockCount(void);
 // Not Win32: for tests, the largest block GlobalAlloc and GlobalReAlloc hand
 // out (0, the default, for no limit beyond the usual one), so code can be
-// shown running out of memory. Answers the previous limit.
+// shown running out of memory. Answers the previous limit. Test builds only
+// (KESTRANE_TEST_SEAMS): the program itself carries no such seam.
 SIZE_T KernelSetGlobalAllocLimit(SIZE_T nBytes);

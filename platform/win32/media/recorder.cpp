@@ -6,7 +6,9 @@
 namespace media {
 
 std::string CurrentSoundName();
+#ifdef KESTRANE_TEST_SEAMS
 void StopSoundForTests();
+#endif
 
 namespace {
 
@@ -43,7 +45,9 @@ void MediaRecorderClear() { media::S().recording = MediaRecording{}; }
 void MediaSetHostSoundOutput(bool on) { media::S().hostSound = on; }
 std::string MediaCurrentSound() { return media::CurrentSoundName(); }
 
+#ifdef KESTRANE_TEST_SEAMS
 void MediaResetForTests() {
   media::ResetDevices();
   media::StopSoundForTests();
 }
+#endif

@@ -47,5 +47,6 @@ void MediaRecorderClear();
 void MediaSetHostSoundOutput(bool on);
 // The sound that is playing now by the kernel clock ("" when none).
 std::string MediaCurrentSound();
-// Closes every MCI device and stops the sound (between tests).
+// Closes every MCI device and stops the sound (between tests). Test builds
+// only (KESTRANE_TEST_SEAMS): the program itself carries no such seam.
 void MediaResetForTests();

@@ -58,7 +58,9 @@ std::string CurrentSoundName() {
   return Current().active ? Current().name : std::string();
 }
 
+#ifdef KESTRANE_TEST_SEAMS
 void StopSoundForTests() { StopCurrent(); }
+#endif
 
 }  // namespace media
 
