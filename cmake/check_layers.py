@@ -8,7 +8,7 @@
      Every quoted include of every source and header is followed, through
      headers that belong to no library, until it reaches a file of some
      library; a file of a test, a benchmark or a tool is never reachable
-     from a library.
+     from a library (and may itself include anything).
 
 Which library a file belongs to comes from the build: a source belongs to
 the library whose compile command builds it (compile_commands.json); a
@@ -195,6 +195,8 @@ def wrong_includes(source_dir, owners, closures):
     found = []
     for rel in sorted(owners):
         lib = owners[rel]
+        if ON_TOP.search(rel):
+            continue  # tests, benchmarks and tools may use anything
         allowed = closures.get(lib, set()) | {lib}
         for number, line, first in includes.of(rel):
             # Follow this include through headers of no library.

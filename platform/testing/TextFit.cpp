@@ -6,7 +6,11 @@
 #include <set>
 #include <unordered_map>
 
+#include "platform/win32/controls/controls.h"
+#include "platform/win32/gdi/gdi.h"
 #include "platform/win32/gdi/text_log.h"
+#include "platform/win32/kernel/kernel.h"
+#include "platform/win32/user/user.h"
 #include "platform/win32/user/simulate.h"
 
 namespace kestrane_testing {

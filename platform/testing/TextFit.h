@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/windows.h"
 
 namespace kestrane_testing {
 

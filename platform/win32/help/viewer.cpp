@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/controls/controls.h"
+#include "platform/win32/gdi/gdi.h"
+#include "platform/win32/kernel/kernel.h"
+#include "platform/win32/user/user.h"
 #include "platform/host/help/HostHelp.h"
 #include "platform/host/windowing/HostWindowing.h"
 

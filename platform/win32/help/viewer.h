@@ -4,7 +4,7 @@
 // followed and its closing through the actions winhelp.cpp sets.
 #pragma once
 
-#include "platform/win32/windows.h"
+#include "platform/win32/types.h"
 
 namespace help {
 

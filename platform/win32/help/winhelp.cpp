@@ -9,6 +9,7 @@
 #include "platform/win32/help/help_file.h"
 #include "platform/win32/help/recorder.h"
 #include "platform/win32/kernel/kernel.h"
+#include "platform/win32/user/user.h"
 #include "platform/win32/help/viewer.h"
 
 namespace help {
