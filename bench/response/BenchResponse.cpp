@@ -455,8 +455,9 @@ bool RunHeadlessTable(const char* path, int runCount) {
               "top-level widget with a label, shown and painted\n",
               runCount, runs.empty() ? 0 : runs[0].width, runs.empty() ? 0 : runs[0].height);
   bool allMet = PrintTable(runs, &peers);
-  std::vector<double> starts, mains, apps;
+  std::vector<double> starts, mains, apps, prepares;
   for (const Run& r : runs) {
+    if (r.ms.count("movie-preparation-at-the-login")) prepares.push_back(r.ms.at("movie-preparation-at-the-login"));
     if (r.ms.count("start-to-main")) mains.push_back(r.ms.at("start-to-main"));
     if (r.ms.count("app-start-to-login-painted")) apps.push_back(r.ms.at("app-start-to-login-painted"));
     if (r.ms.count("start-to-main") && r.ms.count("app-start-to-login-painted"))
@@ -468,6 +469,10 @@ bool RunHeadlessTable(const char* path, int runCount) {
               "%.1f; goal <= %.0f ms)\n",
               bench::Percentile(starts, 0.5), bench::Percentile(starts, 0.95), bench::Percentile(mains, 0.5),
               bench::Percentile(apps, 0.5), bench::kGoalStartMs);
+  if (!prepares.empty())
+    std::printf("then, at the login screen's first idle moment, the movie back end started and one movie opened unseen: "
+                "median %.1f ms, 95th pct %.1f ms (a name typed at once waits this long)\n",
+                bench::Percentile(prepares, 0.5), bench::Percentile(prepares, 0.95));
   PrintNotes(runs);
 
   return allMet;

@@ -110,7 +110,10 @@ class ResponseRun : public NavigatorTest {
     g_idsStageBitmaps.idStageBanner = 107;
     fx.UseRealClock();
     app = std::make_unique<CClassroomApp>();
-    app->m_bPrepareMovies = TRUE;
+    // Set after the login screen is painted: the preparation runs at the
+    // login's first idle moment, after the student already sees the screen,
+    // and is timed apart (what a name typed at once would wait for).
+    app->m_bPrepareMovies = FALSE;
   }
 
   // The 100-page draft where the first assignment's draft is kept.
@@ -206,6 +209,10 @@ TEST_F(ResponseRun, Actions) {
   std::printf("RESULT start-to-main %.3f\n", (g_mainNs - std::atof(std::getenv(bench::kChildVariable))) / 1e6);
   Report("app-start-to-login-painted", start);
   ASSERT_TRUE(ActiveView() != nullptr && ActiveView()->IsKindOf(RUNTIME_CLASS(CLoginView)));
+  app->m_bPrepareMovies = TRUE;
+  const auto t2 = Clock::now();
+  fx.RunApp();
+  Report("movie-preparation-at-the-login", Ms(Clock::now() - t2));
   CRect frame;
   Main()->GetWindowRect(&frame);
   std::printf("SIZE %d %d\n", frame.Width(), frame.Height());
