@@ -105,6 +105,10 @@ function(kestrane_test_sources target)
   target_precompile_headers(${target} REUSE_FROM kestrane_test_pch)
 endfunction()
 
+# The CTest cost (seconds, a guess that only orders a first run) of tests of
+# the slow kind; a later run in the same build uses its measured times.
+set(KESTRANE_SLOW_TEST_COST 60)
+
 function(kestrane_test_wanted name var)
   set(wanted TRUE)
   if(NOT KESTRANE_TESTS)
@@ -157,8 +161,16 @@ function(kestrane_test label target)
     list(JOIN ARG_CHILD_TESTS ":" children)
     set(filter TEST_FILTER "-${children}")
   endif()
+  # The slow kind's tests (minutes each on two cores) start before the rest:
+  # CTest runs the costliest first, and a clean build has no timings of its
+  # own yet, so without this they came last and ran on alone at the end.
+  get_property(kind GLOBAL PROPERTY KESTRANE_TEST_KIND_${target})
+  set(cost 0)
+  if(kind STREQUAL "slow")
+    set(cost ${KESTRANE_SLOW_TEST_COST})
+  endif()
   gtest_discover_tests(${target} ${filter}
-    PROPERTIES LABELS "${label}" ENVIRONMENT "KESTRANE_SOURCE_DIR=${KESTRANE_ROOT}"
+    PROPERTIES LABELS "${label}" ENVIRONMENT "KESTRANE_SOURCE_DIR=${KESTRANE_ROOT}" COST ${cost}
     DISCOVERY_TIMEOUT 120)
 endfunction()
 
