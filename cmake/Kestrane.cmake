@@ -77,6 +77,17 @@ if(KESTRANE_LLD)
   endif()
 endif()
 
+# ccache caches a compile that uses a precompiled header only when told that
+# the header's macros and time macros may be ignored; without that every
+# test source was a ccache miss. Given to the test programs' compiles only
+# (it stands in for any sloppiness of the ccache configuration there).
+function(kestrane_test_pch_launcher target)
+  if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
+    set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
+      "${CMAKE_COMMAND};-E;env;CCACHE_SLOPPINESS=pch_defines,time_macros;${CMAKE_CXX_COMPILER_LAUNCHER}")
+  endif()
+endfunction()
+
 # The settings every test program's own sources compile with: the shared
 # precompiled header (kestrane_test_pch, made once per build) and
 # KESTRANE_TEST_OPTIMIZE. The donor target is made by the first test program
@@ -92,6 +103,7 @@ function(kestrane_test_sources target)
     return()
   endif()
   target_compile_options(${target} PRIVATE -fPIC)
+  kestrane_test_pch_launcher(${target})
   if(NOT TARGET kestrane_test_pch)
     set(stub "${CMAKE_BINARY_DIR}/kestrane_test_pch.cpp")
     if(NOT EXISTS "${stub}")
@@ -101,6 +113,12 @@ function(kestrane_test_sources target)
     target_link_libraries(kestrane_test_pch PRIVATE kestrane_options GTest::gtest)
     target_compile_options(kestrane_test_pch PRIVATE ${KESTRANE_TEST_OPTIMIZE} -fPIC)
     target_precompile_headers(kestrane_test_pch PRIVATE "${KESTRANE_ROOT}/cmake/TestPch.h")
+    kestrane_test_pch_launcher(kestrane_test_pch)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+      # clang stamps a header's time into it, and ccache will not cache what
+      # uses a header so stamped.
+      target_compile_options(kestrane_test_pch PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+    endif()
   endif()
   target_precompile_headers(${target} REUSE_FROM kestrane_test_pch)
 endfunction()
