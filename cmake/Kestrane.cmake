@@ -12,6 +12,14 @@
 #   kestrane_test_wanted(<name> <var>)
 #       Whether this build registers the test program or test <name>.
 #
+# Test programs share one precompiled header (GoogleTest and the standard
+# headers most tests include, cmake/TestPch.h): every test source parsed
+# those anyway, and the header alone took 3-5 s of each test file's compile.
+# KESTRANE_TEST_PCH=OFF builds without it (a check that each test file still
+# includes what it uses). KESTRANE_TEST_OPTIMIZE gives test programs their
+# own optimisation flags (the GCC release build of scripts/test compiles
+# them with -Og while the product's libraries keep -O3).
+#
 # Every test program and every test added by name is listed in
 # cmake/TestList.txt with its module label and its kind. scripts/check-tests
 # compares that list with what CTest reports, so a module whose tests drop out
@@ -54,6 +62,71 @@ foreach(line IN LISTS kestrane_test_list)
   endif()
 endforeach()
 
+option(KESTRANE_TEST_PCH "Test programs share a precompiled header" ON)
+set(KESTRANE_TEST_OPTIMIZE "" CACHE STRING
+  "Optimisation flags for test programs' own sources (a ;-list; empty: the build type's)")
+
+# Faster linking where the machine has lld: the sanitizer build links about
+# ninety large test programs.
+option(KESTRANE_LLD "Link with lld when the compiler accepts it" ON)
+if(KESTRANE_LLD)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX "-fuse-ld=lld" KESTRANE_HAVE_LLD)
+  if(KESTRANE_HAVE_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endif()
+
+# ccache caches a compile that uses a precompiled header only when told that
+# the header's macros and time macros may be ignored; without that every
+# test source was a ccache miss. Given to the test programs' compiles only
+# (it stands in for any sloppiness of the ccache configuration there).
+function(kestrane_test_pch_launcher target)
+  if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
+    set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
+      "${CMAKE_COMMAND};-E;env;CCACHE_SLOPPINESS=pch_defines,time_macros;${CMAKE_CXX_COMPILER_LAUNCHER}")
+  endif()
+endfunction()
+
+# The settings every test program's own sources compile with: the shared
+# precompiled header (kestrane_test_pch, made once per build) and
+# KESTRANE_TEST_OPTIMIZE. The donor target is made by the first test program
+# so that it sees the same directory-wide flags.
+# Test programs that use Qt compile with -fPIC (Qt asks for it) and the rest
+# without; a precompiled header serves only code of its own kind, so with it
+# every test program compiles as position-independent.
+function(kestrane_test_sources target)
+  if(KESTRANE_TEST_OPTIMIZE)
+    target_compile_options(${target} PRIVATE ${KESTRANE_TEST_OPTIMIZE})
+  endif()
+  if(NOT KESTRANE_TEST_PCH)
+    return()
+  endif()
+  target_compile_options(${target} PRIVATE -fPIC)
+  kestrane_test_pch_launcher(${target})
+  if(NOT TARGET kestrane_test_pch)
+    set(stub "${CMAKE_BINARY_DIR}/kestrane_test_pch.cpp")
+    if(NOT EXISTS "${stub}")
+      file(WRITE "${stub}" "// The donor of the test programs' precompiled header.\n")
+    endif()
+    add_library(kestrane_test_pch OBJECT EXCLUDE_FROM_ALL "${stub}")
+    target_link_libraries(kestrane_test_pch PRIVATE kestrane_options GTest::gtest)
+    target_compile_options(kestrane_test_pch PRIVATE ${KESTRANE_TEST_OPTIMIZE} -fPIC)
+    target_precompile_headers(kestrane_test_pch PRIVATE "${KESTRANE_ROOT}/cmake/TestPch.h")
+    kestrane_test_pch_launcher(kestrane_test_pch)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+      # clang stamps a header's time into it, and ccache will not cache what
+      # uses a header so stamped.
+      target_compile_options(kestrane_test_pch PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+    endif()
+  endif()
+  target_precompile_headers(${target} REUSE_FROM kestrane_test_pch)
+endfunction()
+
+# The CTest cost (seconds, a guess that only orders a first run) of tests of
+# the slow kind; a later run in the same build uses its measured times.
+set(KESTRANE_SLOW_TEST_COST 60)
+
 function(kestrane_test_wanted name var)
   set(wanted TRUE)
   if(NOT KESTRANE_TESTS)
@@ -91,6 +164,7 @@ function(kestrane_test label target)
     # Still defined, so the module's own settings for it apply unchanged.
     add_executable(${target} EXCLUDE_FROM_ALL ${ARG_SOURCES})
   endif()
+  kestrane_test_sources(${target})
   if(ARG_GUI)
     set(test_main platform_testing_main)
   else()
@@ -105,8 +179,16 @@ function(kestrane_test label target)
     list(JOIN ARG_CHILD_TESTS ":" children)
     set(filter TEST_FILTER "-${children}")
   endif()
+  # The slow kind's tests (minutes each on two cores) start before the rest:
+  # CTest runs the costliest first, and a clean build has no timings of its
+  # own yet, so without this they came last and ran on alone at the end.
+  get_property(kind GLOBAL PROPERTY KESTRANE_TEST_KIND_${target})
+  set(cost 0)
+  if(kind STREQUAL "slow")
+    set(cost ${KESTRANE_SLOW_TEST_COST})
+  endif()
   gtest_discover_tests(${target} ${filter}
-    PROPERTIES LABELS "${label}" ENVIRONMENT "KESTRANE_SOURCE_DIR=${KESTRANE_ROOT}"
+    PROPERTIES LABELS "${label}" ENVIRONMENT "KESTRANE_SOURCE_DIR=${KESTRANE_ROOT}" COST ${cost}
     DISCOVERY_TIMEOUT 120)
 endfunction()
 

@@ -565,7 +565,7 @@ void CDbDiskFileStream::BuildJournal(std::vector<BYTE>& out) {
   };
   out.clear();
   out.reserve(kCacheChunk);
-  out.insert(out.end(), kJournalMagic, kJournalMagic + 4);
+  for (BYTE b : kJournalMagic) out.push_back(b);  // (GCC 12 misreads insert() after reserve() at -O3)
   Append(out, 1, 4);
   Append(out, length, 4);
   Append(out, 0, 4);  // count, filled in below

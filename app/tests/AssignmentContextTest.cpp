@@ -50,7 +50,7 @@ TEST(AssignmentContextTest, EachAssignmentLeavesItsRow) {
     EXPECT_EQ(g_idsStageBitmaps.idGuideBackground, g.guide);
     EXPECT_EQ(g_idsStageBitmaps.idAudioBackground, g.audio);
     EXPECT_EQ(g_idsStageBitmaps.idTryPicture, g.tryPicture);
-    if (g.tryPicture3 != 0) EXPECT_EQ(g_idsStageBitmaps.idTryPicture3, g.tryPicture3);
+    if (g.tryPicture3 != 0) { EXPECT_EQ(g_idsStageBitmaps.idTryPicture3, g.tryPicture3); }
     EXPECT_STREQ(g_strOrganizerPicture, g.organizer);
     EXPECT_EQ(g_idExampleTextBase, g.exampleBase);
     EXPECT_EQ(g_idsTryStepHints[0], g.firstHint);

@@ -216,10 +216,10 @@ TEST_F(BitFormTest, EachFailureToReadAPictureFileHasItsMessage) {
 
     size_t nBoxes = fx.ShownBoxes().size();
     EXPECT_FALSE(pForm->LoadBitmapFile(&hSlot, c.path));
-    if (c.message) EXPECT_EQ(hSlot, nullptr);
+    if (c.message) { EXPECT_EQ(hSlot, nullptr); }
     if (hSlot) ::GlobalFree(hSlot);
     ASSERT_EQ(fx.ShownBoxes().size(), nBoxes + 1);
-    if (c.message) EXPECT_EQ(fx.ShownBoxes().back().text, c.message);
+    if (c.message) { EXPECT_EQ(fx.ShownBoxes().back().text, c.message); }
 
     nBoxes = fx.ShownBoxes().size();
     CDibButton button;
@@ -285,8 +285,8 @@ TEST_F(BitFormTest, PrintingALongEditPutsEveryLineInOrderOverSeveralPages) {
   GdiPrintRecorderEnable(false);
   ASSERT_EQ(widths.size(), static_cast<size_t>(nLines));
   for (int i = 0; i + 1 < nLines; ++i) {
-    if (i % 5 != 4) EXPECT_LT(widths[i], widths[i + 1]) << "line " << i;
-    if (i + 5 < nLines) EXPECT_EQ(widths[i], widths[i + 5]) << "line " << i;
+    if (i % 5 != 4) { EXPECT_LT(widths[i], widths[i + 1]) << "line " << i; }
+    if (i + 5 < nLines) { EXPECT_EQ(widths[i], widths[i + 5]) << "line " << i; }
   }
   // An empty edit: Print is disabled.
   pForm->m_edit.SetWindowText("");

@@ -240,7 +240,7 @@ TEST_F(NavigatorTest, RandomUseKeepsEachWindowListedOnceWithTheLastActivatedAtTh
         EXPECT_EQ(g_nStage, 0);
         EXPECT_EQ(g_nStageGroup, 0);
       } else {
-        if (pLastActivated != nullptr) EXPECT_EQ(list.back(), pLastActivated);
+        if (pLastActivated != nullptr) { EXPECT_EQ(list.back(), pLastActivated); }
         EXPECT_EQ(g_nStage, CWriteAss::GetStageOfFrame(list.back())) << "the pair is the tail's own";
       }
     }
@@ -437,7 +437,7 @@ TEST_F(NavigatorTest, StudentFileStagesFindTheirWindowWhileTheNavigatorIsHidden)
     const bool bHoldsFile = s != 5;
     // Other stages open a second window while hidden.
     EXPECT_EQ(StageWindowCount(), bHoldsFile ? 1u : 2u);
-    if (bHoldsFile) EXPECT_TRUE(g_pWriteAss->IsWindowVisible()) << "the hidden windows show again";
+    if (bHoldsFile) { EXPECT_TRUE(g_pWriteAss->IsWindowVisible()) << "the hidden windows show again"; }
     Main()->ShowAllChildren();
     fx.RunApp();
   }

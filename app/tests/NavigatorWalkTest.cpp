@@ -100,8 +100,9 @@ TEST_F(NavigatorTest, ANewStudentWalksThroughAnAssignmentAndStartsItOver) {
     visited.push_back(g_nStage);
     // Leaving the draft writes it (the guidelines screens of later stages
     // take the same file).
-    if (nBefore == 10)
+    if (nBefore == 10) {
       EXPECT_NE(ReadHost("net/USERS/STUDE002/AUTOBIO/3DRAFT.PGF").find("Typed at stage 10"), std::string::npos);
+    }
     if (g_nStage == 7 || g_nStage == 10 || g_nStage == 13) TypeIntoActive("Typed at stage " + std::to_string(g_nStage));
     SavePicture("walk-stage-" + Two(g_nStage));
   }

@@ -176,8 +176,9 @@ TEST(Crash, RegistrationKilledInsideItsRosterAppend) {
     EXPECT_GE(table.FindUser(users.FindByName("Next", "Kid")->GetId()), 0);
     // The killed registration is whole (its class and folders there) or
     // left nothing that holds its name: the student registers again.
-    if (!c.userWhole)
+    if (!c.userWhole) {
       ASSERT_EQ(RunStation(room, {"register", "--first", "Kid", "--last", "Cut", "--class", code}), 0);
+    }
     users.LoadText(ReadHostFile(room.Host("RECORDS/allusers.dat")));
     const UserRecord* cutUser = users.FindByName("Cut", "Kid");
     ASSERT_NE(cutUser, nullptr);
@@ -348,8 +349,9 @@ TEST(Crash, AClassAdditionStoppedAtEachStepIsWholeOrGoneAfterTheNextRegistration
       users.LoadText(ReadHostFile(room.Host("RECORDS/allusers.dat")));
       const UserRecord* teacher = users.FindByName(last.c_str(), first.c_str());
       EXPECT_EQ(teacher != nullptr, c.whole || student);
-      if (teacher != nullptr)
+      if (teacher != nullptr) {
         EXPECT_EQ(teacher->IsInstructor() != FALSE, c.whole) << "a student stays a student unless the class is there";
+      }
       // The same class can be added again.
       if (!c.whole) {
         EXPECT_EQ(RunStation(room, {"add-class", "--first", first, "--last", last, "--title", "Drama", "--time", "Fri"}),

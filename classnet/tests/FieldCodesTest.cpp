@@ -18,8 +18,9 @@ TEST(FieldScrambler, EveryByteIsItsOwnInverseAndFieldBytesStayWords) {
     unsigned char c = static_cast<unsigned char>(b);
     unsigned char s = CFieldScrambler::ScrambleByte(c);
     EXPECT_EQ(CFieldScrambler::ScrambleByte(s), c) << "byte " << b;
-    if (!IsLineBreaking(c))
+    if (!IsLineBreaking(c)) {
       EXPECT_FALSE(IsLineBreaking(s)) << "byte " << b << " scrambles to " << int(s);
+    }
   }
   // 0x07, the blank's code, is a field byte too.
   EXPECT_FALSE(IsLineBreaking(CFieldScrambler::ScrambleByte(0x07)));
@@ -90,8 +91,9 @@ TEST(HexIds, FormatAndParse) {
     const char* text;
   } cases[] = {{0, "000"}, {1, "001"}, {10, "00a"}, {0xfff, "fff"}, {4096, "1000"}, {0x7fff, "7fff"}, {0x7fff, "00007fff"}};
   for (const Case& c : cases) {
-    if (std::string(c.text).size() <= 4)
+    if (std::string(c.text).size() <= 4) {
       EXPECT_EQ(FormatHexId(c.id), c.text);
+    }
     LONG back = -5;
     ASSERT_TRUE(ParseHexId(c.text, back)) << c.text;
     EXPECT_EQ(back, c.id);

@@ -82,15 +82,17 @@ TEST(NetLock, Cases) {
     {
       CUserRosterLock lock;
       EXPECT_EQ(lock.IsLocked() != FALSE, c.expectLocked);
-      if (c.atOnce)
+      if (c.atOnce) {
         EXPECT_EQ(lock.GetAttemptCount(), 1);
+      }
     }
     EXPECT_EQ(boxes.texts.size(), c.expectQuestions);
     for (const std::string& text : boxes.texts)
       EXPECT_EQ(text, "A file that you need is busy. Would you like to try again?");
     g_pHolder.reset();
-    if (c.expectLocked)
+    if (c.expectLocked) {
       EXPECT_TRUE(HostExists(room.Host("RECORDS/allusers.lok")));
+    }
   }
 }
 

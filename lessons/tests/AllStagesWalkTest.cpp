@@ -271,7 +271,7 @@ class AllStagesWalkTest : public LessonTest, public ::testing::WithParamInterfac
       ASSERT_EQ(pDoc->m_nStep, step);
       const TryStepScript* s = TryStep(nAssignment, step);
       fx.AdvanceApp(300);
-      if (auto* pVid = DYNAMIC_DOWNCAST(CVidView, ActiveView())) EXPECT_GT(pVid->m_nMovieLength, 0);
+      if (auto* pVid = DYNAMIC_DOWNCAST(CVidView, ActiveView())) { EXPECT_GT(pVid->m_nMovieLength, 0); }
       if (s->view == kTryQuestion && s->nAnswers > 0) {
         auto* pView = DYNAMIC_DOWNCAST(CTryView, ActiveView());
         ASSERT_NE(pView, nullptr);
@@ -486,7 +486,7 @@ TEST_P(AllStagesWalkTest, EveryStageOpensWithItsContentFromTheNavigator) {
       EXPECT_FALSE(title.IsEmpty());
     }
     fx.AdvanceApp(300);
-    if (auto* pVid = DYNAMIC_DOWNCAST(CVidView, pView)) EXPECT_GT(pVid->m_nMovieLength, 0) << static_cast<LPCTSTR>(pVid->m_strMovieFile);
+    if (auto* pVid = DYNAMIC_DOWNCAST(CVidView, pView)) { EXPECT_GT(pVid->m_nMovieLength, 0) << static_cast<LPCTSTR>(pVid->m_strMovieFile); }
 
     switch (nStage) {
       case 2:
@@ -576,7 +576,7 @@ TEST_P(AllStagesWalkTest, EveryStageOpensWithItsContentFromTheNavigator) {
   ExpectMediaFound("the end");
   // The movies of the assignment (Hello, the guides, Try It Out's own).
   for (const char* movie : {"HK.MOV", "HG.MOV", "RG.MOV"}) EXPECT_NE(m_movies.count(prefix + movie), 0u) << movie;
-  if (ASSIGNMENT_TABLE[nAssignment - 1].bTryItOutVideo) EXPECT_NE(m_movies.count(prefix + "TO.MOV"), 0u);
+  if (ASSIGNMENT_TABLE[nAssignment - 1].bTryItOutVideo) { EXPECT_NE(m_movies.count(prefix + "TO.MOV"), 0u); }
   ExpectNothingSaid("the end");
 }
 

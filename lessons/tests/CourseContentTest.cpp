@@ -146,7 +146,7 @@ TEST_F(CourseContentTest, QuestionFilesGiveAnExplanationForEveryQuestion) {
         std::string explanation(q.explanations[i]);
         EXPECT_TRUE(HasWords(question));
         // The guideline is drawn in a box of about three lines.
-        if (std::string(kind) == "RL" || std::string(kind) == "FL") EXPECT_LE(question.size(), 150u);
+        if (std::string(kind) == "RL" || std::string(kind) == "FL") { EXPECT_LE(question.size(), 150u); }
         if (std::string(kind) == "FL") {
           EXPECT_EQ(kHandbookTopics.count(std::atoi(explanation.c_str())), 1u) << explanation;
         } else {

@@ -94,7 +94,7 @@ class CourseWalkTest : public LessonTest, public ::testing::WithParamInterface<i
       ::GetClientRect(note, &rc);
       HFONT font = reinterpret_cast<HFONT>(::SendMessageA(note, WM_GETFONT, 0, 0));
       EXPECT_TRUE(Fits(note, font, explanation, rc.right, rc.bottom)) << buf;
-      if (nPassageOffset >= 0) EXPECT_TRUE(BoldAt(pView->m_paneSecond, nPassageOffset));
+      if (nPassageOffset >= 0) { EXPECT_TRUE(BoldAt(pView->m_paneSecond, nPassageOffset)); }
       if (!picture.empty()) {
         fx.SavePicture(Main()->GetSafeHwnd(), "lessons-pictures/" + picture + ".png");
         fx.SavePicture(dlg, "lessons-pictures/" + picture + "-feedback.png");

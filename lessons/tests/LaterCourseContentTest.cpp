@@ -112,7 +112,7 @@ TEST_F(LaterCourseContentTest, SoundsMoviesStringsAndLabelsAreThere) {
       if (step->view == kTryVideo) files.push_back(g_strLessonVideoDir + prefix + "TO.MOV");
       for (int a = 0; a < step->nAnswers; ++a) {
         files.push_back(g_strLessonAudioDir + prefix + "TO" + step->pszSounds[a] + ".WAV");
-        if (step->idCaptionBase != 0) EXPECT_FALSE(Text(step->idCaptionBase + a).empty()) << "step " << s;
+        if (step->idCaptionBase != 0) { EXPECT_FALSE(Text(step->idCaptionBase + a).empty()) << "step " << s; }
         EXPECT_FALSE(Text(step->idExplanationBase + a).empty()) << "step " << s;
       }
     }
@@ -191,7 +191,7 @@ class LaterTryItOutWalkTest : public LaterCourseContentTest {
       fx.Click(pGuide->GetSafeHwnd(), CPoint(rc.right - 5, rc.bottom - 5));
       EXPECT_TRUE(pGuide->m_paneTop.IsWindowVisible());
       EXPECT_GT(static_cast<int>(EngineText(pGuide->m_paneTop).size()), 10);
-      if (group == 1) EXPECT_GT(static_cast<int>(EngineText(pGuide->m_paneBottom).size()), 10);
+      if (group == 1) { EXPECT_GT(static_cast<int>(EngineText(pGuide->m_paneBottom).size()), 10); }
       Picture("course-" + std::to_string(c.nAssignment) + (group == 1 ? "-intro-guide" : "-revising-guide"));
       // The navigator closes a stage window before it opens the next one.
       ActiveChild()->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);

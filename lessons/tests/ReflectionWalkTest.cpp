@@ -224,7 +224,7 @@ TEST_F(ReflectionWalkTest, PrintingPutsALineEveryHundredUnitsAndLosesNoneOverPag
       EXPECT_EQ(w.text, words[i]);
       const int nLine = static_cast<int>(i / 2) + 1;
       EXPECT_NEAR(w.yMin, (75 + 100 * nLine) * 72.0 / 300, 1.5) << w.text << " of line " << nLine;
-      if (i % 2 == 0) EXPECT_NEAR(w.xMin, (75 + 100) * 72.0 / 300, 1.0) << w.text;
+      if (i % 2 == 0) { EXPECT_NEAR(w.xMin, (75 + 100) * 72.0 / 300, 1.0) << w.text; }
     }
   }
 
@@ -262,8 +262,8 @@ TEST_F(ReflectionWalkTest, PrintingPutsALineEveryHundredUnitsAndLosesNoneOverPag
   for (size_t i = 0; i < 60; ++i) EXPECT_EQ(printed[i], std::string(i % 5 + 1, 'W')) << "line " << i;
   ASSERT_EQ(widths.size(), 60u);
   for (int i = 0; i + 1 < 60; ++i) {
-    if (i % 5 != 4) EXPECT_LT(widths[i], widths[i + 1]) << "line " << i;
-    if (i + 5 < 60) EXPECT_EQ(widths[i], widths[i + 5]) << "line " << i;
+    if (i % 5 != 4) { EXPECT_LT(widths[i], widths[i + 1]) << "line " << i; }
+    if (i + 5 < 60) { EXPECT_EQ(widths[i], widths[i + 5]) << "line " << i; }
   }
 }
 

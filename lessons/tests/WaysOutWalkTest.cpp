@@ -605,9 +605,10 @@ TEST_P(WaysOutWalkTest, KeepsWhatWasTyped) {
   const std::vector<std::string> shown(Boxes().begin() + static_cast<long>(before), Boxes().end());
   SCOPED_TRACE("messages shown:" + Joined(shown));
   // A screen the way out closed has written what was typed.
-  if (ScreenFrame() == nullptr)
+  if (ScreenFrame() == nullptr) {
     EXPECT_NE(kestrane_testing::ReadFile(host_).find(typed), std::string::npos)
         << s.name << " closed without writing " << host_;
+  }
   const bool bRefused = std::any_of(shown.begin(), shown.end(), [](const std::string& text) {
     return text.rfind("Could not turn in the document as:", 0) == 0;
   });
@@ -616,11 +617,12 @@ TEST_P(WaysOutWalkTest, KeepsWhatWasTyped) {
     // the turn-in says that it could not copy it (the file itself has been
     // saved; it is turned in once its window is closed).
     EXPECT_TRUE(bRefused);
-  } else if (way == Way::kTurnIn && !turnedIn_.empty())
+  } else if (way == Way::kTurnIn && !turnedIn_.empty()) {
     EXPECT_NE(kestrane_testing::ReadFile(turnedIn_).find(typed), std::string::npos)
         << "the turned-in copy lacks what was typed: " << turnedIn_ << " (" << kestrane_testing::ReadFile(turnedIn_).size()
         << " bytes; the file itself " << kestrane_testing::ReadFile(host_).size() << " bytes, "
         << (kestrane_testing::ReadFile(host_).find(typed) != std::string::npos ? "with" : "without") << " the typing)";
+  }
 
   EndProgram();
   EXPECT_NE(kestrane_testing::ReadFile(host_).find(typed), std::string::npos)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <string>
 
 #include "linguistics/engine/DataWriters.h"
 #include "linguistics/engine/EngineInternal.h"
@@ -41,22 +42,25 @@ struct BitSink {
 
 bool WriteThesaurusFile(const std::string& path, int language, const std::vector<ThesaurusHead>& input,
                         std::string* error) {
-  // Head words in code order, merged by coded form.
-  std::map<std::vector<uint8_t>, size_t> byCodes;
+  // Head words in code order, merged by coded form. The coded bytes key the
+  // map as a string (the same unsigned byte order): GCC 12 at -O3 misreads
+  // the inlined <=> of two byte vectors as an overread.
+  std::map<std::string, size_t> byCodes;
   std::vector<ThesaurusHead> heads;
   std::vector<std::vector<uint8_t>> codes;
   std::vector<std::set<uint8_t>> categories;
   for (const ThesaurusHead& h : input) {
     std::vector<uint8_t> c;
     if (!CodeWord(h.word, false, &c)) continue;
-    auto it = byCodes.find(c);
+    const std::string key(c.begin(), c.end());
+    auto it = byCodes.find(key);
     if (it != byCodes.end()) {
       categories[it->second].insert(uint8_t(h.category));
       ThesaurusHead& kept = heads[it->second];
       kept.meanings.insert(kept.meanings.end(), h.meanings.begin(), h.meanings.end());
       continue;
     }
-    byCodes[c] = heads.size();
+    byCodes[key] = heads.size();
     heads.push_back(h);
     codes.push_back(c);
     categories.push_back({uint8_t(h.category)});

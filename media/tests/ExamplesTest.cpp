@@ -54,7 +54,7 @@ TEST_F(ExamplesTest, EachCaptionOpensItsTypeOneWindowAtATime) {
     forms[0]->GetParentFrame()->GetWindowText(title);
     EXPECT_STREQ(title, "Writing Example");
     EXPECT_FALSE(static_cast<CDibDoc*>(forms[0]->GetDocument())->m_bFromMediaStage) << "not in the stage";
-    if (hBefore != nullptr) EXPECT_FALSE(::IsWindow(hBefore));
+    if (hBefore != nullptr) { EXPECT_FALSE(::IsWindow(hBefore)); }
     hBefore = forms[0]->GetParentFrame()->m_hWnd;
     if (c.nID == 1079) Picture("alone-example-window");
     MoveAside(forms[0]);

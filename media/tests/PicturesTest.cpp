@@ -126,7 +126,7 @@ TEST_F(PicturesTest, EveryItemSitsInItsCellAndTheSparesAreHidden) {
   for (int nID = 1154; nID <= 1300; ++nID) {
     bool bUsed = false;
     for (const MediaPictureRow& row : MEDIA_PICTURE_TABLE) bUsed = bUsed || static_cast<int>(row.nID) == nID;
-    if (!bUsed) EXPECT_FALSE(pPane->GetDlgItem(nID)->IsWindowVisible()) << nID;
+    if (!bUsed) { EXPECT_FALSE(pPane->GetDlgItem(nID)->IsWindowVisible()) << nID; }
   }
   EXPECT_EQ(taken.size(), 104u);
   // Page Down scrolls one page while the media center is active.

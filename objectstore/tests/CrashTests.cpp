@@ -160,7 +160,7 @@ TEST_F(CrashTest, EveryInterruptedSaveLeavesTheOldOrTheNewFile) {
         fs.m_nFailAt = 0;
         // Only the last step, the flush of the folder, may fail after the
         // new file is in place: that commit counts as done.
-        if (k < steps) EXPECT_EQ(s->GetStatus(), DB_STATUS_COMMIT_FAILED);
+        if (k < steps) { EXPECT_EQ(s->GetStatus(), DB_STATUS_COMMIT_FAILED); }
         if (s->GetStatus() == DB_STATUS_COMMIT_FAILED) {
           auto check = std::make_unique<CDbStore>();
           check->SetPathName("C:\\BIB.DB");
@@ -357,7 +357,7 @@ TEST_F(CrashTest, ASaveThatFailsOnAFullDiskLeavesTheFileAsItWas) {
       auto t = Open();
       ASSERT_EQ(t->GetStatus(), DB_STATUS_OK);
       EXPECT_EQ(Read(t.get()), ok ? newContent : oldContent);
-      if (!ok) EXPECT_TRUE(fs.GetFile("C:\\BIB.DB") == oldFile);
+      if (!ok) { EXPECT_TRUE(fs.GetFile("C:\\BIB.DB") == oldFile); }
     }
   }
   EXPECT_GT(failed, 0);

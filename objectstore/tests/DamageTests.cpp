@@ -274,7 +274,7 @@ bool OpenAndUse(CDbMemoryFileSystem& fs, const File& bad, int* status) {
   AddOneAndCommit(s.get());
   *status = s->GetStatus();
   s.reset();
-  if (damaged) EXPECT_EQ(fs.GetFile("C:\\BAD.DB"), bad);
+  if (damaged) { EXPECT_EQ(fs.GetFile("C:\\BAD.DB"), bad); }
   return true;
 }
 }  // namespace

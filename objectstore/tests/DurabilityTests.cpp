@@ -121,7 +121,7 @@ TEST_F(DurabilityTest, CommitFlushesDataThenRenamesThenFlushesTheFolder) {
                                                                    "flush folder of C:\\BIB.DB"}));
       AddBook(&s, "beta");
       std::string target = c.saveAs ? c.saveAs : "C:\\BIB.DB";
-      if (c.saveAs) ASSERT_TRUE(s.SetPathName(c.saveAs));
+      if (c.saveAs) { ASSERT_TRUE(s.SetPathName(c.saveAs)); }
       rec.log.clear();
       s.Commit(1);
       ASSERT_EQ(s.GetStatus(), DB_STATUS_OK);

@@ -216,10 +216,10 @@ TEST_F(ObjectPoolStoreTest, AClosedStoreGivesBackEveryObject) {
     }
     s.Commit(1);
     ASSERT_EQ(s.GetStatus(), DB_STATUS_OK);
-    if (pool) EXPECT_GT(pool->LiveCount(), before + 300);
+    if (pool) { EXPECT_GT(pool->LiveCount(), before + 300); }
     s.Close(0);
   }
-  if (pool) EXPECT_EQ(pool->LiveCount(), before);
+  if (pool) { EXPECT_EQ(pool->LiveCount(), before); }
   {
     CDbStore s;
     s.SetPathName("C:\\pool.bib");
@@ -232,7 +232,7 @@ TEST_F(ObjectPoolStoreTest, AClosedStoreGivesBackEveryObject) {
     o->Release();
     s.Close(0);
   }
-  if (pool) EXPECT_EQ(pool->LiveCount(), before);
+  if (pool) { EXPECT_EQ(pool->LiveCount(), before); }
 }
 
 }  // namespace

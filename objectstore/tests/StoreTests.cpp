@@ -836,7 +836,7 @@ TEST_F(StoreTest, EntryRecordLookUpsAnswerAsFindObjectDoes) {
         int refsB = b ? b->m_nRefs - 1 : 0;
         // (ID 0 is no record's ID: such a key walks the ID index.)
         if (b) {
-          if (id) EXPECT_EQ(b->m_dwID, id);
+          if (id) { EXPECT_EQ(b->m_dwID, id); }
           b->Release();
         }
         wrong += titleA != titleB || (samePointers && (a != b || refsA != refsB));

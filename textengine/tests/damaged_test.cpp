@@ -141,7 +141,7 @@ TEST_F(DamagedFileTest, EveryOneByteDamageAndEveryCutReadsWholeOrIsRefused) {
         bold.useCount = 0;
         ApplyStyleToRange(doc.get(), 0, 30, AddStyleRecord(doc.get(), doc.get(), ATTACH_FORMAT, &bold));
       }), 0);
-      if (c.blockLimit) ASSERT_GE(TextBlockCount(doc.get()), 2);
+      if (c.blockLimit) { ASSERT_GE(TextBlockCount(doc.get()), 2); }
     }
     const std::vector<uint8_t> good = Save(d);
     ASSERT_EQ(Text(d), kEssay);

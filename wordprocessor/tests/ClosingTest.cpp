@@ -46,7 +46,7 @@ TEST_F(ClosingTest, AModifiedDocumentAsksAndTheAnswerDecides) {
     const std::string question = fx.ShownBoxes()[before].text;
     EXPECT_EQ(question, c.untitled ? question.substr(0, 16) + question.substr(16) : "Save changes to ESSAY.PGF?");
     EXPECT_EQ(question.rfind(c.untitled ? "Save changes to Untitled" : "Save changes to ESSAY.PGF?", 0), 0u) << question;
-    if (!c.untitled) EXPECT_EQ(ReadHost(named) != original, c.written);
+    if (!c.untitled) { EXPECT_EQ(ReadHost(named) != original, c.written); }
     if (!c.closes) {
       // Still open and still changed: now closed without saving.
       fx.AnswerMessageBoxes({IDNO});
@@ -114,7 +114,7 @@ TEST_F(ClosingTest, TheVersionWordChoosesThePromptsNameAndHowChangesAreCounted) 
     SCOPED_TRACE(version);
     app->m_wWinVersion = version;
     CVskPgView* pView = OpenNew();
-    if (version < 780) EXPECT_FALSE(Enabled(pView, ID_EDIT_UNDO)) << "nothing typed, nothing counted";
+    if (version < 780) { EXPECT_FALSE(Enabled(pView, ID_EDIT_UNDO)) << "nothing typed, nothing counted"; }
     Type(pView, "words");
     EXPECT_TRUE(Enabled(pView, ID_EDIT_UNDO));
     EXPECT_TRUE(pView->IsDocModified());

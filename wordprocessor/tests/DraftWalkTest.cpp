@@ -194,8 +194,8 @@ TEST_F(DraftWalkTest, AJustifiedDraftIsWorkedSavedAndReopenedAsItWasLeft) {
   ASSERT_TRUE(Locate(pView, text, recieve, &line, &ink, &at));
   EXPECT_LE(found.left, ink[at].left);
   EXPECT_GT(found.right, ink[at].right) << "the Find highlight stops short of the word";
-  if (at + 1 < ink.size()) EXPECT_LT(found.right, ink[at + 1].left);
-  if (at > 0) EXPECT_GT(found.left, ink[at - 1].right);
+  if (at + 1 < ink.size()) { EXPECT_LT(found.right, ink[at + 1].left); }
+  if (at > 0) { EXPECT_GT(found.left, ink[at - 1].right); }
 
   // The spell checker marks "becuase" by selecting it: the mark covers it.
   const int becuase = static_cast<int>(text.find("becuase"));
@@ -205,8 +205,8 @@ TEST_F(DraftWalkTest, AJustifiedDraftIsWorkedSavedAndReopenedAsItWasLeft) {
   ASSERT_TRUE(Locate(pView, text, becuase, &line, &ink, &at));
   EXPECT_LE(mark.left, ink[at].left);
   EXPECT_GT(mark.right, ink[at].right);
-  if (at + 1 < ink.size()) EXPECT_LT(mark.right, ink[at + 1].left);
-  if (at > 0) EXPECT_GT(mark.left, ink[at - 1].right);
+  if (at + 1 < ink.size()) { EXPECT_LT(mark.right, ink[at + 1].left); }
+  if (at > 0) { EXPECT_GT(mark.left, ink[at - 1].right); }
 
   // Saved, closed and reopened: every line where it was, the margin in view.
   Select(pView, static_cast<int>(text.size()), static_cast<int>(text.size()));

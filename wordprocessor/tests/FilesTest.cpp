@@ -78,7 +78,7 @@ TEST_F(FilesTest, DamagedAndForeignFilesAreReadOrRefusedAndNeverWrittenOver) {
     } else {
       EXPECT_TRUE(shown.empty());
     }
-    if (c.text != nullptr) EXPECT_EQ(Text(pView), c.text);
+    if (c.text != nullptr) { EXPECT_EQ(Text(pView), c.text); }
     CTextEditDoc* pDoc = pView->GetDocument();
     EXPECT_EQ(pDoc->GetPathName() == path.c_str(), c.keepsName);
     EXPECT_EQ(pView->IsDocModified() || pDoc->IsModified(), c.modified);

@@ -106,7 +106,7 @@ TEST_F(SafeSaveTest, EveryFailureKeepsTheOldFileAndSaysWhichKind) {
     EXPECT_FALSE(saved);
     EXPECT_EQ(prompt, c.prompt);
     EXPECT_EQ(Read(host), "old answers");
-    if (c.setup != kWriterThrows) EXPECT_STREQ(named, save) << "the error names the user's file";
+    if (c.setup != kWriterThrows) { EXPECT_STREQ(named, save) << "the error names the user's file"; }
     if (c.setup == kTemporaryNameTaken) fs::remove(dir / fs::path(std::string(SafeSaveTempPath(host.c_str()))).filename());
     if (c.setup == kReadOnlyTarget) fs::permissions(host, fs::perms::owner_all);
     EXPECT_EQ(Strays(), 0) << "no temporary file left behind";

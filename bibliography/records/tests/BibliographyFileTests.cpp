@@ -466,7 +466,7 @@ TEST_F(BibliographyFile, ASaveOnANearlyFullDiskKeepsTheOldFileWhenItFails) {
       fs.m_nDiskBytes = disk;
       store.Commit(1);
       ok = store.GetStatus() == DB_STATUS_OK;
-      if (!ok) EXPECT_TRUE(fs.GetFile("C:\\FULL.BIB") == before);
+      if (!ok) { EXPECT_TRUE(fs.GetFile("C:\\FULL.BIB") == before); }
     }
     fs.m_nDiskBytes = 0;
     (ok ? successes : failures)++;

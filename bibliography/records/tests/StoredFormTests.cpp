@@ -125,7 +125,7 @@ TEST_P(GoldenBlock, WritesReadsAndSurvivesTheFile) {
   EXPECT_EQ(Hex(back->GetFieldBlock()), row.hex);
   EXPECT_EQ(back->IsSelected(), r->IsSelected());
   EXPECT_EQ(back->GetTitle() != nullptr, r->GetTitle() != nullptr);
-  if (r->GetTitle()) EXPECT_EQ(back->GetTitle()->Str(), r->GetTitle()->Str());
+  if (r->GetTitle()) { EXPECT_EQ(back->GetTitle()->Str(), r->GetTitle()->Str()); }
   EXPECT_EQ(back->GetYear() != nullptr, r->GetYear() != nullptr);
   EXPECT_EQ(Mla(back), Mla(r.get()));
   EXPECT_EQ(Apa(back), Apa(r.get()));

@@ -68,7 +68,7 @@ class DamagedBibliographyTest : public BibDocTest {
     store->Commit(1);
     out.saved = store->GetStatus() == DB_STATUS_OK && !store->IsModified();
     store.reset();
-    if (damaged) EXPECT_EQ(fs.GetFile(kPath), bytes) << "a damaged copy was written";
+    if (damaged) { EXPECT_EQ(fs.GetFile(kPath), bytes) << "a damaged copy was written"; }
     // What a save wrote opens again, whole, with the new source.
     if (out.saved) out.saved = Sources(kPath) == out.citations.size() + 1;
     return out;

@@ -264,7 +264,7 @@ TEST_F(EntryFields, ABibliographyOfOverAThousandSourcesAddedOneByOneOpensAgain) 
   constexpr int kSources = 1100;
   CBibDoc* doc = NewDoc(BIB_CLASS_BOOK);
   for (int i = 0; i < kSources; ++i) {
-    if (i > 0) ASSERT_TRUE(doc->AddNewSource(BIB_CLASS_BOOK));
+    if (i > 0) { ASSERT_TRUE(doc->AddNewSource(BIB_CLASS_BOOK)); }
     doc->LoadRecordIntoForm();
     char title[32];
     snprintf(title, sizeof title, "Book %u", unsigned(i) * 2654435761u);

@@ -162,7 +162,7 @@ TEST_F(ConferenceWalkTest, RecordsArriveFivePerPollAndDeletedRecordsNeverHoldThe
 
   // The transcript command deletes every record; later messages still come.
   for (int record = 1; record <= 14; ++record) {
-    if (record < 8 || record > 13) ASSERT_EQ(StationDelete(record), 0);
+    if (record < 8 || record > 13) { ASSERT_EQ(StationDelete(record), 0); }
   }
   ASSERT_EQ(StationSend(true, "Cal", "Poe", "", "", "", "After the transcript"), 0);
   Poll();

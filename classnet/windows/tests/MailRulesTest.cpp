@@ -84,7 +84,7 @@ TEST(MailRulesTest, ReadingAndDeletingRightsFollowSenderRecipientPrivacyAndRole)
     EXPECT_EQ(MayDeleteMessage(*c.user, c.header) != FALSE, c.del) << c.why;
     CString row;
     EXPECT_EQ(FormatVisibleRow(*c.user, c.header, row) != FALSE, c.read) << c.why;
-    if (!c.read) EXPECT_EQ(std::string(row), kPrivateRow) << c.why;
+    if (!c.read) { EXPECT_EQ(std::string(row), kPrivateRow) << c.why; }
   }
 }
 

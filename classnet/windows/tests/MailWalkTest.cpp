@@ -537,7 +537,7 @@ TEST_F(MailWalkTest, DamagedMessageFilesOpenWithoutReadingPastThem) {
     ClickControl(List(), kListRead);
     ASSERT_NE(ReadView(), nullptr) << row;
     const std::string shown = ControlText(ReadView(), kReadBody);
-    if (row == 1) EXPECT_EQ(shown.size(), 100u * 1024);
+    if (row == 1) { EXPECT_EQ(shown.size(), 100u * 1024); }
     ClickControl(ReadView(), kReturn);
   }
   // A file shorter than its own line holds no text: Read says so and opens

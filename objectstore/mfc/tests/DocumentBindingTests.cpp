@@ -326,7 +326,7 @@ TEST_F(DocumentBindingTest, ASaveTheFolderRefusesSaysTheFolderIsReadOnly) {
     }
     ASSERT_NE(doc, nullptr);
     doc->AddBook("pending");
-    if (c.blocker) ASSERT_EQ(::mkdir(Host(c.blocker).c_str(), 0755), 0);
+    if (c.blocker) { ASSERT_EQ(::mkdir(Host(c.blocker).c_str(), 0755), 0); }
     if (c.error) KernelFailFileCreationForTests("S:\\CLASS", c.error);
     const size_t shown = fx.ShownBoxes().size();
     const BOOL saved = doc->OnSaveDocument(c.path);
@@ -341,7 +341,7 @@ TEST_F(DocumentBindingTest, ASaveTheFolderRefusesSaysTheFolderIsReadOnly) {
     EXPECT_EQ(HostBytes("CLASS/OTHER.BIB"), other);
     EXPECT_NE(::access(Host("CLASS/NEW.BIB").c_str(), F_OK), 0);
     EXPECT_NE(::access(Host("CLASS/FIRST.BIB").c_str(), F_OK), 0);
-    if (c.blocker) ASSERT_EQ(::rmdir(Host(c.blocker).c_str()), 0);
+    if (c.blocker) { ASSERT_EQ(::rmdir(Host(c.blocker).c_str()), 0); }
     // The folder takes files again: the same save goes through.
     EXPECT_TRUE(doc->OnSaveDocument(c.path));
     EXPECT_FALSE(doc->IsModified());

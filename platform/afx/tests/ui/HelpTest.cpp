@@ -64,7 +64,7 @@ TEST_F(HelpTest, HelpCallsReachTheViewerWithFileCommandAndData) {
     EXPECT_EQ(requests[0].command, c.command);
     EXPECT_EQ(requests[0].data, c.data);
     EXPECT_TRUE(requests[0].result);
-    if (c.topic != nullptr) EXPECT_EQ(requests[0].topic, c.topic);
+    if (c.topic != nullptr) { EXPECT_EQ(requests[0].topic, c.topic); }
   }
   EXPECT_TRUE(fx.ShownBoxes().empty());
 }
