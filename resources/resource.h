@@ -424,3 +424,156 @@
 #define IDS_HINT_CONFERENCE 8605
 #define IDS_HINT_DICTIONARY 2010
 #define IDS_HINT_MESSAGES 8602
+
+// ---- Pictures of the opening screen, the desk, the picker and the navigator --
+// Backgrounds: the left 165 pixels and the right part of each screen.
+#define IDB_INTRO_LEFT 177
+#define IDB_INTRO_RIGHT 173
+#define IDB_DESK_LEFT 172
+#define IDB_DESK_RIGHT 174
+#define IDB_PICK_BACKGROUND 179
+#define IDB_PICK_TITLE 181
+// The picker's four group headings, above the assignment buttons.
+#define IDB_PICK_HEADING_UPPER_LEFT 292
+#define IDB_PICK_HEADING_LOWER_LEFT 290
+#define IDB_PICK_HEADING_UPPER_RIGHT 291
+#define IDB_PICK_HEADING_LOWER_RIGHT 289
+
+// Faces (up, down) of the picture buttons the screens share.
+#define IDB_NEXT_UP 187
+#define IDB_NEXT_DOWN 189
+#define IDB_HELP_UP 190
+#define IDB_HELP_DOWN 191
+#define IDB_PREVIOUS_UP 194
+#define IDB_PREVIOUS_DOWN 193
+#define IDB_GO_ASSIGNMENTS_UP 196
+#define IDB_GO_ASSIGNMENTS_DOWN 195
+#define IDB_DESK_UP 198
+#define IDB_DESK_DOWN 197
+#define IDB_INTRO_UP 200
+#define IDB_INTRO_DOWN 199
+
+// Faces of the navigator's stage group buttons.
+#define IDB_NAV_INTRODUCTION_UP 210
+#define IDB_NAV_INTRODUCTION_DOWN 209
+#define IDB_NAV_PREWRITING_UP 208
+#define IDB_NAV_PREWRITING_DOWN 207
+#define IDB_NAV_DRAFTING_UP 212
+#define IDB_NAV_DRAFTING_DOWN 211
+#define IDB_NAV_REVISING_UP 202
+#define IDB_NAV_REVISING_DOWN 201
+#define IDB_NAV_PROOFREADING_UP 206
+#define IDB_NAV_PROOFREADING_DOWN 205
+#define IDB_NAV_PUBLISHING_UP 204
+#define IDB_NAV_PUBLISHING_DOWN 203
+
+// Faces of the picker's assignment buttons.
+#define IDB_PICK_FIRST_BIOGRAPHY_UP 272
+#define IDB_PICK_FIRST_BIOGRAPHY_DOWN 271
+#define IDB_PICK_OBSERVATION_UP 270
+#define IDB_PICK_OBSERVATION_DOWN 269
+#define IDB_PICK_AUTOBIOGRAPHY_UP 264
+#define IDB_PICK_AUTOBIOGRAPHY_DOWN 277
+#define IDB_PICK_STORY_UP 266
+#define IDB_PICK_STORY_DOWN 265
+#define IDB_PICK_CAUSE_EFFECT_UP 276
+#define IDB_PICK_CAUSE_EFFECT_DOWN 275
+#define IDB_PICK_REPORT_UP 279
+#define IDB_PICK_REPORT_DOWN 278
+#define IDB_PICK_EVALUATION_UP 274
+#define IDB_PICK_EVALUATION_DOWN 273
+#define IDB_PICK_PROBLEM_SOLUTION_UP 268
+#define IDB_PICK_PROBLEM_SOLUTION_DOWN 267
+
+// The navigator's assignment titles.
+#define IDB_TITLE_CAUSE_EFFECT 213
+#define IDB_TITLE_STORY 214
+#define IDB_TITLE_REPORT 215
+#define IDB_TITLE_PROBLEM_SOLUTION 216
+#define IDB_TITLE_OBSERVATION 217
+#define IDB_TITLE_FIRST_BIOGRAPHY 218
+#define IDB_TITLE_EVALUATION 219
+#define IDB_TITLE_AUTOBIOGRAPHY 220
+
+// Tooltips of the opening screen's and the desk's hot spots.
+#define IDS_TIP_DESKTOP 2200
+#define IDS_TIP_MEDIA_CENTER 2201
+#define IDS_TIP_GUIDED_TOUR 2202
+#define IDS_TIP_WRITING_ASSIGNMENTS 2203
+#define IDS_TIP_CONFERENCING 2204
+#define IDS_TIP_TURN_IN 2205
+#define IDS_TIP_READ_DOCUMENT 2206
+#define IDS_TIP_MESSAGES 2207
+#define IDS_TIP_ANNOUNCEMENTS 2208
+#define IDS_TIP_THESAURUS 2220
+#define IDS_TIP_DICTIONARY 2221
+#define IDS_TIP_HANDBOOK 2222
+#define IDS_TIP_WORD_PROCESSOR 2223
+#define IDS_TIP_BIBLIOGRAPHY 2224
+#define IDS_TIP_JOURNAL 2225
+#define IDS_TIP_KESTRANE 2231
+
+// ---- Help topics ------------------------------------------------------------
+// Each assignment's page in the help file.
+#define IDH_AUTOBIOGRAPHY 991
+#define IDH_FIRST_BIOGRAPHY 992
+#define IDH_CAUSE_EFFECT 993
+#define IDH_EVALUATION 994
+#define IDH_OBSERVATION 995
+#define IDH_PROBLEM_SOLUTION 996
+#define IDH_REPORT 997
+#define IDH_STORY 998
+// Pages of a stage screen, first assignment's; the next assignment's page is
+// IDH_ASSIGNMENT_STEP further on.
+#define IDH_MEDIA_CENTER_BASE 11400
+#define IDH_WORD_PROCESSOR_BASE 11600
+#define IDH_TIPS_BASE 11800
+#define IDH_PUBLISHING_BASE 11950
+#define IDH_ASSIGNMENT_STEP 1000
+
+// ---- Pictures of the lesson screens ----------------------------------------
+#define IDB_AUDIO_BACKGROUND 105
+#define IDB_AUDIO_BACKGROUND2 236
+#define IDB_GUIDE_BACKGROUND 239
+#define IDB_GUIDE_BACKGROUND2 238
+#define IDB_STAGE_BANNER 107
+#define IDB_TRY_AUDIO_PICTURE 240
+#define IDB_VIDEO_GUIDE_PICTURE 257
+#define IDB_PROOFREADING_GUIDE_PICTURE 258
+#define IDB_PREWRITING_GUIDE_PICTURE 259
+#define IDB_DRAFTING_GUIDE_PICTURE 260
+#define IDB_MESSAGES_PICTURE 397
+#define IDB_CONFERENCE_PICTURE 398
+// Try It Out: each assignment's picture, the heading above the answers and
+// the two labels under the picture.
+#define IDB_TRY_FIRST_BIOGRAPHY 306
+#define IDB_TRY_OBSERVATION 307
+#define IDB_TRY_AUTOBIOGRAPHY 310
+#define IDB_TRY_STORY 323
+#define IDB_TRY_STORY2 322
+#define IDB_TRY_CAUSE_EFFECT 241
+#define IDB_TRY_EVALUATION 311
+#define IDB_TRY_PROBLEM_SOLUTION 313
+#define IDB_TRY_PROBLEM_SOLUTION2 312
+#define IDB_TRY_HEADING 108
+#define IDB_TRY_HEADING_CAUSE_EFFECT 242
+#define IDB_TRY_HEADING_CAUSE_EFFECT2 113
+#define IDB_TRY_HEADING_PROBLEM_SOLUTION 6009
+#define IDB_TRY_LABEL_LEFT 111
+#define IDB_TRY_LABEL_RIGHT 112
+#define IDB_TRY_LABEL_LEFT2 314
+#define IDB_TRY_LABEL_RIGHT2 421
+
+// ---- Status-bar hints of the lesson screens and tools ----------------------
+#define IDS_HINT_ANNOUNCEMENTS 2011
+#define IDS_HINT_DOCUMENT 2012
+#define IDS_HINT_PROMPT 2023
+#define IDS_HINT_ORGANIZER 2024
+#define IDS_HINT_INFORMATION 2025
+#define IDS_HINT_VIDEO 2026
+#define IDS_HINT_AUDIO 2030
+#define IDS_HINT_PREWRITING_GUIDE 2031
+#define IDS_HINT_PROMPT_REVISING 2032
+#define IDS_HINT_PROOFREADING_GUIDE 2035
+#define IDS_HINT_HELLO_VIDEO 8607
+#define IDS_HINT_INTRO_VIDEO 8608

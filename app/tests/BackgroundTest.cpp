@@ -274,7 +274,7 @@ TEST_F(BackgroundTest, EveryHintShowsWholeInTheBar) {
   EXPECT_GT(nChecked, 60);
   // The hint of the conference window, as the bar shows it.
   CString conference;
-  AfxLoadString(8605, conference);
+  AfxLoadString(IDS_HINT_CONFERENCE, conference);
   Main()->SetMessageText(conference);
   wndBar.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
   fx.RunApp();
