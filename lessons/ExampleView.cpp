@@ -22,10 +22,14 @@ struct FaceIds {
 };
 FaceIds FacesOf(ExampleFace face) {
   switch (face) {
-    case kFaceTall: return {6010, 6011};
-    case kFaceShort: return {6012, 6013};
-    case kFaceTaller: return {6015, 6016};
-    default: return {280, 282};
+    case kFaceTall:
+      return {IDB_STATEMENT_TALL_UP, IDB_STATEMENT_TALL_DOWN};
+    case kFaceShort:
+      return {IDB_STATEMENT_SHORT_UP, IDB_STATEMENT_SHORT_DOWN};
+    case kFaceTaller:
+      return {IDB_STATEMENT_TALLER_UP, IDB_STATEMENT_TALLER_DOWN};
+    default:
+      return {IDB_STATEMENT_UP, IDB_STATEMENT_DOWN};
   }
 }
 // The next taller face, for a caption its face cannot hold.
@@ -101,7 +105,8 @@ int CountStatements(const ExampleLayout& layout) {
 
 }  // namespace
 
-const UINT EXAMPLE_STATEMENT_BUTTONS[kMaxStatements] = {1026, 1027, 1028, 1029, 1030, 1033};
+const UINT EXAMPLE_STATEMENT_BUTTONS[kMaxStatements] = {IDC_STATEMENT1, IDC_STATEMENT2, IDC_STATEMENT3,
+                                                        IDC_STATEMENT4, IDC_STATEMENT5, IDC_STATEMENT6};
 
 #define N kFaceNormal
 #define T kFaceTall
@@ -209,8 +214,8 @@ void ExampleStatements::OnStatement(CWnd* pForm, int nStatement) {
 IMPLEMENT_DYNCREATE(CExampleView, CGuidbmp)
 
 BEGIN_MESSAGE_MAP(CExampleView, CGuidbmp)
-  ON_COMMAND_RANGE(1026, 1033, OnStatementButton)
-  ON_MESSAGE(WM_GET_STATUS_HINT, OnGetStatusHint)
+ON_COMMAND_RANGE(IDC_STATEMENT1, IDC_STATEMENT6, OnStatementButton)
+ON_MESSAGE(WM_GET_STATUS_HINT, OnGetStatusHint)
 END_MESSAGE_MAP()
 
 CExampleView::CExampleView() : CGuidbmp(IDD_EXAMPLE) {}
@@ -269,11 +274,11 @@ LRESULT CExampleView::OnGetStatusHint(WPARAM, LPARAM lParam) {
 IMPLEMENT_DYNCREATE(CMCExamForm, CBitForm)
 
 BEGIN_MESSAGE_MAP(CMCExamForm, CBitForm)
-  ON_COMMAND_RANGE(1026, 1033, OnStatementButton)
-  ON_WM_ERASEBKGND()
-  ON_WM_CTLCOLOR()
-  ON_COMMAND(ID_CONTEXT_HELP, OnContextHelp)
-  ON_MESSAGE(WM_GET_STATUS_HINT, OnGetStatusHint)
+ON_COMMAND_RANGE(IDC_STATEMENT1, IDC_STATEMENT6, OnStatementButton)
+ON_WM_ERASEBKGND()
+ON_WM_CTLCOLOR()
+ON_COMMAND(ID_CONTEXT_HELP, OnContextHelp)
+ON_MESSAGE(WM_GET_STATUS_HINT, OnGetStatusHint)
 END_MESSAGE_MAP()
 
 CMCExamForm::CMCExamForm() : CBitForm(IDD_EXAMPLE) {}

@@ -305,7 +305,7 @@ void CHookVid::Stop() {
 void CHookVid::OnContextHelp() { ShowAssignmentHelp(DefaultAssignmentHelpTopic()); }
 
 LRESULT CHookVid::OnGetStatusHint(WPARAM, LPARAM lParam) {
-  LoadHint(lParam, 8607);
+  LoadHint(lParam, IDS_HINT_HELLO_VIDEO);
   return 0;
 }
 
@@ -392,7 +392,7 @@ void CGuidVid::OnContextHelp() {
 }
 
 LRESULT CGuidVid::OnGetStatusHint(WPARAM, LPARAM lParam) {
-  LoadHint(lParam, m_nStageGroup == 1 ? 8608 : 2026);
+  LoadHint(lParam, m_nStageGroup == 1 ? IDS_HINT_INTRO_VIDEO : IDS_HINT_VIDEO);
   return 0;
 }
 
@@ -420,12 +420,12 @@ void CTryVid::SetupForAssignment() {
   m_strAlias = "try";
   m_strMovieFile = g_strLessonVideoDir + g_strTryItOutMovie;
   if (CurrentAssignment() == 8) {
-    LoadPictureOrClose(&m_hDib, 315);
+    LoadPictureOrClose(&m_hDib, IDB_TRY_MOVIE_FRAME_WIDE);
     m_ptBackground = CPoint(6, 12);
     m_ptPicture = CPoint(268, 12);
     m_ptMovie = CPoint(30, 35);
   } else {
-    LoadPictureOrClose(&m_hDib, 104);
+    LoadPictureOrClose(&m_hDib, IDB_TRY_MOVIE_FRAME);
     m_ptPicture = CPoint(12, 12);
     m_ptBackground = CPoint(79, 103);
     m_ptMovie = CPoint(106, 127);

@@ -19,6 +19,7 @@
 #include "app/MainFrame.h"
 #include "base/windows/ShellWindowMessages.h"
 #include "textengine/textcontrol.h"
+#include "resources/resource.h"
 
 namespace {
 
@@ -211,7 +212,7 @@ TEST_F(ExampleWalkTest, ChoosingAStatementShowsItsPassageAndABlueNote) {
   EXPECT_NE(paper.find("patience is a kind of strength"), std::string::npos);
   EXPECT_EQ(static_cast<int>(EngineText(pView->m_paneNote).size()), 0);
   CString expectedHint;
-  expectedHint.LoadString(2022);
+  expectedHint.LoadString(IDS_HINT_EXAMPLE);
   EXPECT_EQ(std::string(Main()->m_wndStatusBar.GetPaneText(0)), std::string(expectedHint));
   Picture("example-opened");
 
