@@ -80,6 +80,9 @@
 #define ID_MESSAGE_READ 9817
 #define ID_MESSAGE_REPLY 9818
 #define ID_START_OVER 9825
+// The second pair of ids the menus and accelerators give Cut and Paste.
+#define ID_EDIT_CUT_ALT 768
+#define ID_EDIT_PASTE_ALT 770
 
 // Bibliography window commands (menu 129 and the header's buttons).
 #define ID_BIB_ADD_SOURCE 1004
