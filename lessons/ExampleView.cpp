@@ -118,11 +118,23 @@ const ExampleLayout EXAMPLE_ASSIGNMENT_LAYOUTS[8] = {
 };
 
 const ExampleTypeRow EXAMPLE_TYPES[4] = {
-    {1, 1822, "FIRSTBIO\\", "1FB-", "FB", 8500, {{N, T, N, N, N, X}, 2}},
-    // The autobiographical incident leaves out its first statement (8530).
-    {2, 1820, "AUTOBIO\\", "1AI-", "AI", 8531, {{T, N, N, N, X, X}, 2}},
-    {3, 1823, "STORY\\", "1ST-", "ST", 8540, {{N, N, T, N, T, X}, 2}},
-    {4, 1821, "CAUSE\\", "1CE-", "CE", 8520, {{N, N, N, N, X, X}, 6}},
+    {1,
+     IDS_EXAMPLE_FIRST_BIOGRAPHY,
+     "FIRSTBIO\\",
+     "1FB-",
+     "FB",
+     IDS_EXAMPLE_TEXT_FIRST_BIOGRAPHY,
+     {{N, T, N, N, N, X}, 2}},
+    // The autobiographical incident leaves out its first statement.
+    {2,
+     IDS_EXAMPLE_AUTOBIOGRAPHY,
+     "AUTOBIO\\",
+     "1AI-",
+     "AI",
+     IDS_EXAMPLE_TEXT_AUTOBIOGRAPHY + 1,
+     {{T, N, N, N, X, X}, 2}},
+    {3, IDS_EXAMPLE_STORY, "STORY\\", "1ST-", "ST", IDS_EXAMPLE_TEXT_STORY, {{N, N, T, N, T, X}, 2}},
+    {4, IDS_EXAMPLE_CAUSE_EFFECT, "CAUSE\\", "1CE-", "CE", IDS_EXAMPLE_TEXT_CAUSE_EFFECT, {{N, N, N, N, X, X}, 6}},
 };
 #undef N
 #undef T

@@ -22,10 +22,10 @@ TEST(TryScriptTest, EveryAssignmentsStepsViewsHintsHelpAndKeys) {
     int firstHint;
     const char* keys;   // per step, '-' for none
   } cases[] = {
-      {1, "VQA", 8710, "-,257,-"},       {2, "QA", 8720, "245,-"},
-      {3, "QA", 8730, "24,-"},           {4, "QQA", 8740, "4,2,-"},
-      {5, "VQQA", 8700, "-,34,23,-"},    {6, "QQQQQQA", 8750, "1,2,1,1,2,1,-"},
-      {7, "VQA", 8760, "-,45,-"},        {8, "VQQA", 8770, "-,-,23,-"},
+      {1, "VQA", IDS_TRY_HINTS_FIRST_BIOGRAPHY, "-,257,-"}, {2, "QA", IDS_TRY_HINTS_OBSERVATION, "245,-"},
+      {3, "QA", IDS_TRY_HINTS_AUTOBIOGRAPHY, "24,-"},       {4, "QQA", IDS_TRY_HINTS_STORY, "4,2,-"},
+      {5, "VQQA", IDS_TRY_HINTS_CAUSE_EFFECT, "-,34,23,-"}, {6, "QQQQQQA", IDS_TRY_HINTS_REPORT, "1,2,1,1,2,1,-"},
+      {7, "VQA", IDS_TRY_HINTS_EVALUATION, "-,45,-"},       {8, "VQQA", IDS_TRY_HINTS_PROBLEM_SOLUTION, "-,-,23,-"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.assignment);
@@ -37,7 +37,9 @@ TEST(TryScriptTest, EveryAssignmentsStepsViewsHintsHelpAndKeys) {
       ASSERT_NE(p, nullptr);
       EXPECT_EQ("VQA"[p->view], c.views[s - 1]) << "step " << s;
       EXPECT_EQ(p->idHint, c.firstHint + s - 1) << "step " << s;
-      const int help = c.assignment == 4 && s == 3 ? 14180 : 10150 + 1000 * c.assignment + 10 * (s - 1);
+      const int help = c.assignment == 4 && s == 3
+                           ? IDH_TRY_STORY + 30
+                           : IDH_TRY_FIRST_BIOGRAPHY + IDH_ASSIGNMENT_STEP * (c.assignment - 1) + 10 * (s - 1);
       EXPECT_EQ(p->idHelp, help) << "step " << s;
       if (s > 1) keys += ",";
       keys += *p->pszKey ? p->pszKey : "-";
