@@ -187,7 +187,7 @@ TEST_F(BackgroundTest, EveryHintShowsWholeInTheBar) {
   LogIn(kStudent);
   std::set<UINT> ids = {IDS_HINT_NAVIGATOR, IDS_HINT_NAVIGATOR_EMPTY, IDS_HINT_INTRO, IDS_HINT_DESK, IDS_HINT_PICKER};
   for (int id : g_idsStatusHints) ids.insert(UINT(id));
-  for (UINT id = 8700; id < 8800; ++id) ids.insert(id);
+  for (UINT id = IDS_TRY_HINTS_CAUSE_EFFECT; id < IDS_TRY_HINTS_CAUSE_EFFECT + 100; ++id) ids.insert(id);
   const UINT menus[] = {IDR_MAINFRAME,          IDR_LESSON,           IDR_PROMPT,
                         IDR_CONFERENCE,         IDR_MAIL,             IDR_WORDPROCESSOR,
                         IDR_GUIDELINES,         IDR_BIBLIOGRAPHY,     IDR_STAGES_INTRODUCTION,
