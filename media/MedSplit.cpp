@@ -23,7 +23,7 @@ constexpr int kHintHeight = 34;
 constexpr int kContentColumnAllowance = 212;
 constexpr char kStageTitle[] = "Prewriting: Choosing a Topic";
 constexpr char kAloneTitle[] = "Media Center";
-// Assignment Help in the stage: 11400, 12400, ... 18400.
+// Assignment Help in the stage: one page per assignment from IDH_MEDIA_CENTER_BASE.
 constexpr DWORD kHelpTopicBase = IDH_MEDIA_CENTER_BASE;
 constexpr DWORD kHelpTopicStep = IDH_ASSIGNMENT_STEP;
 

@@ -84,7 +84,7 @@ TEST_F(ProgramResources, StringsReadThroughLoadStringAndCString) {
   EXPECT_EQ(Load(IDS_HINT_PROOFREADING),
             "Revise your draft here in response to each guideline. You can look up grammar and punctuation rules by "
             "clicking \"Open Handbook.\"");
-  EXPECT_EQ(Load(8712).back(), ' ');  // kept with its trailing blank
+  EXPECT_EQ(Load(IDS_TRY_HINTS_FIRST_BIOGRAPHY + 2).back(), ' ');  // kept with its trailing blank
   EXPECT_EQ(Load(IDR_PROMPT), "\nUntitled\nPrompts\nPrompt Files (*.dxt)\n.dxt\nPrompt.Document\n Prompt Document");
   EXPECT_EQ(Load(4), "");  // no such string
   CString s;
