@@ -285,7 +285,7 @@ END_MESSAGE_MAP()
 
 void CHookVid::SetupForAssignment() {
   CVidView::SetupForAssignment();
-  LoadPictureOrClose(&m_hDib, 101);
+  LoadPictureOrClose(&m_hDib, IDB_HELLO_BACKGROUND);
   m_ptBackground = CPoint(58, 25);
   m_strAlias = "hook";
   m_strMovieFile = g_strLessonVideoDir + g_strHelloMovie;
@@ -326,7 +326,7 @@ CGuidVid::~CGuidVid() {
 
 void CGuidVid::SetupForAssignment() {
   CVidView::SetupForAssignment();
-  LoadPictureOrClose(&m_hDib, 103);
+  LoadPictureOrClose(&m_hDib, IDB_VIDEO_GUIDE_BACKGROUND);
   LoadPictureOrClose(&m_hBanner, g_idsStageBitmaps.idStageBanner);
   m_ptBackground = CPoint(12, 12);
   if (m_nStageGroup == 1) {
@@ -416,7 +416,7 @@ void CTryVid::DoDataExchange(CDataExchange* pDX) { DDX_Control(pDX, IDC_TRY_NOTE
 
 void CTryVid::SetupForAssignment() {
   CVidView::SetupForAssignment();
-  LoadPictureOrClose(&m_hPicture, 108);
+  LoadPictureOrClose(&m_hPicture, IDB_TRY_HEADING);
   m_strAlias = "try";
   m_strMovieFile = g_strLessonVideoDir + g_strTryItOutMovie;
   if (CurrentAssignment() == 8) {

@@ -583,6 +583,8 @@
 #define IDS_HINT_INTRO_VIDEO 8608
 #define IDH_PROOFREADING_BASE 10900
 #define IDB_TRY_MOVIE_FRAME 104
+#define IDB_HELLO_BACKGROUND 101
+#define IDB_VIDEO_GUIDE_BACKGROUND 103
 #define IDB_TRY_MOVIE_FRAME_WIDE 315
 
 // Try It Out's answer buttons (IDD_TRY_VIEW), answer 1 to 8; their ids run
