@@ -113,7 +113,7 @@ TEST_F(ProgramResources, FrameworkStringsLoadUnderTheFrameworkIds) {
 
 // The main menu: its popups and the command ids under each, in order.
 TEST_F(ProgramResources, MainMenuHoldsTheCommandsOfEachPopup) {
-  std::vector<BYTE> d = Bytes(MAKEINTRESOURCE(126), RT_MENU);
+  std::vector<BYTE> d = Bytes(MAKEINTRESOURCE(IDR_MAINFRAME), RT_MENU);
   ASSERT_FALSE(d.empty());
   size_t pos = 4;
   std::vector<std::string> popups;
@@ -262,7 +262,7 @@ TEST_F(ProgramResources, EveryTemplateTheProgramNamesDecodesWhole) {
 }
 
 TEST_F(ProgramResources, AcceleratorsEndWithTheLastFlag) {
-  std::vector<BYTE> d = Bytes(MAKEINTRESOURCE(132), RT_ACCELERATOR);
+  std::vector<BYTE> d = Bytes(MAKEINTRESOURCE(IDR_WORDPROCESSOR), RT_ACCELERATOR);
   ASSERT_EQ(d.size() % 8, 0u);
   ASSERT_FALSE(d.empty());
   bool ctrlS = false;
@@ -313,7 +313,7 @@ TEST_F(ProgramResources, BitmapsArePackedDibsOfTheirSizes) {
 // sixteen colours, its corners see through (the mask) and its inside uses
 // several colours of the table.
 TEST_F(ProgramResources, TheProgramsIconIsAPictureAt32And16Pixels) {
-  std::vector<BYTE> g = Bytes(MAKEINTRESOURCE(126), RT_GROUP_ICON);
+  std::vector<BYTE> g = Bytes(MAKEINTRESOURCE(IDR_MAINFRAME), RT_GROUP_ICON);
   ASSERT_GE(g.size(), 6u);
   std::set<int> sixteenColourSizes;
   for (size_t e = 6; e + 14 <= g.size(); e += 14) {
