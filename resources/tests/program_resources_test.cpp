@@ -164,7 +164,7 @@ TEST_F(ProgramResources, DialogTemplatesHaveTheirCaptionsSizesAndFonts) {
     const char* face;
     WORD controls;
   } cases[] = {
-      {522, "Start Over", 201, 98, 8, "MS Sans Serif", 4},
+      {IDD_START_OVER, "Start Over", 201, 98, 8, "MS Sans Serif", 4},
       {IDD_LOGIN, "Login", 362, 143, 8, "MS Sans Serif", 11},
       {IDD_NAME_REGISTERED, "Warning!", 241, 133, 8, "MS Sans Serif", 7},
       {IDD_SET_UP_CLASSES, "Set Up New Classes", 369, 221, 8, "MS Sans Serif", 19},
