@@ -22,7 +22,7 @@ constexpr char kNoTitle[] = "No Title Load";
 constexpr char kMciErrorCaption[] = "MCI Error";
 constexpr char kUnknownMciError[] = "Unknow Error";
 
-// The controls of template 166: faces and places.
+// The controls of IDD_NAVIGATOR: faces and places.
 struct ButtonPlace {
   UINT nID;
   UINT nUp, nDown;

@@ -84,7 +84,7 @@
 #define ID_EDIT_CUT_ALT 768
 #define ID_EDIT_PASTE_ALT 770
 
-// Bibliography window commands (menu 129 and the header's buttons).
+// Bibliography window commands (menu IDR_BIBLIOGRAPHY and the header's buttons).
 #define ID_BIB_ADD_SOURCE 1004
 #define ID_BIB_DELETE_SOURCE 1061
 #define ID_BIB_CHANGE_SOURCE 1063

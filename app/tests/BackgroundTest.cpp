@@ -1,4 +1,4 @@
-// The main window's background: bitmap 176 tiled six times (the first erase
+// The main window's background: IDB_MAIN_BACKGROUND tiled six times (the first erase
 // of the program paints nothing), a picture that tiles without seams, the
 // client's answer to palette changes, and a picture of the whole window.
 #include <functional>

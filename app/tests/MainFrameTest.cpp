@@ -1,4 +1,4 @@
-// The main frame: its fixed size, menu 126, the hint bar's texts, and the
+// The main frame: its fixed size, menu IDR_MAINFRAME, the hint bar's texts, and the
 // Open Bibliography command's handling of names without an extension, and
 // the order in which showing and hiding all walk the child windows.
 #include "platform/testing/Scripting.h"

@@ -312,7 +312,7 @@ TEST_F(NavigatorTest, HelpAsksTheStageWindowOrOpensTheAssignmentsTopic) {
   Command(ID_NAV_HELP);
   ASSERT_FALSE(HelpRecorderRequests().empty());
   EXPECT_EQ(HelpRecorderRequests().back().command, static_cast<UINT>(HELP_CONTENTS));
-  // Assignment 4 with no stage window: topic 998, by both commands.
+  // Assignment 4 with no stage window: topic IDH_STORY, by both commands.
   OpenNavigator(4);
   CloseStageWindows();
   for (UINT nID : {static_cast<UINT>(ID_NAV_HELP), static_cast<UINT>(ID_CONTEXT_HELP)}) {
