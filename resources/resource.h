@@ -534,6 +534,9 @@
 #define IDH_TIPS_BASE 11800
 #define IDH_PUBLISHING_BASE 11950
 #define IDH_ASSIGNMENT_STEP 1000
+// The proofreading guidelines' page of assignment n is
+// IDH_PROOFREADING_BASE + n IDH_ASSIGNMENT_STEP.
+#define IDH_PROOFREADING_BASE 10900
 
 // ---- Pictures of the lesson screens ----------------------------------------
 #define IDB_AUDIO_BACKGROUND 105
@@ -567,6 +570,12 @@
 #define IDB_TRY_LABEL_RIGHT 112
 #define IDB_TRY_LABEL_LEFT2 314
 #define IDB_TRY_LABEL_RIGHT2 421
+// The frames behind the Try It Out movies, and the backgrounds of the Hello
+// movie and of the video guides.
+#define IDB_TRY_MOVIE_FRAME 104
+#define IDB_TRY_MOVIE_FRAME_WIDE 315
+#define IDB_HELLO_BACKGROUND 101
+#define IDB_VIDEO_GUIDE_BACKGROUND 103
 
 // ---- Status-bar hints of the lesson screens and tools ----------------------
 #define IDS_HINT_ANNOUNCEMENTS 2011
@@ -581,11 +590,6 @@
 #define IDS_HINT_PROOFREADING_GUIDE 2035
 #define IDS_HINT_HELLO_VIDEO 8607
 #define IDS_HINT_INTRO_VIDEO 8608
-#define IDH_PROOFREADING_BASE 10900
-#define IDB_TRY_MOVIE_FRAME 104
-#define IDB_HELLO_BACKGROUND 101
-#define IDB_VIDEO_GUIDE_BACKGROUND 103
-#define IDB_TRY_MOVIE_FRAME_WIDE 315
 
 // Try It Out's answer buttons (IDD_TRY_VIEW), answer 1 to 8; their ids run
 // from IDC_TRY_ANSWER_LOWEST to IDC_TRY_ANSWER_HIGHEST.
