@@ -535,7 +535,7 @@
 #define IDH_PUBLISHING_BASE 11950
 #define IDH_ASSIGNMENT_STEP 1000
 // The proofreading guidelines' page of assignment n is
-// IDH_PROOFREADING_BASE + n IDH_ASSIGNMENT_STEP.
+// IDH_PROOFREADING_BASE + n * IDH_ASSIGNMENT_STEP.
 #define IDH_PROOFREADING_BASE 10900
 
 // ---- Pictures of the lesson screens ----------------------------------------
