@@ -110,7 +110,7 @@ class CIconFrame : public CWnd {
   DECLARE_MESSAGE_MAP()
 };
 
-// The About box (dialog 100): one OK button, centred on the main window,
+// The About box (IDD_ABOUTBOX): one OK button, centred on the main window,
 // the program's icon (IDR_MAINFRAME) at its top left.
 class CAboutDlg : public CDialog {
  public:

@@ -15,8 +15,8 @@
 namespace {
 
 enum : UINT {
-  kLeftPicture = 172,
-  kRightPicture = 174,
+  kLeftPicture = IDB_DESK_LEFT,
+  kRightPicture = IDB_DESK_RIGHT,
   kFirstToolId = 100050,
 };
 
@@ -31,25 +31,25 @@ enum : int {
 };
 
 const ScreenHotSpot kHotSpots[] = {
-    {{525, 30, 625, 55}, 2231, kOpenIntro},
-    {{550, 10, 600, 30}, 2231, kOpenIntro},
-    {{365, 0, 510, 50}, 2220, ID_DICTIONARY},
-    {{365, 55, 518, 70}, 2221, ID_DICTIONARY},
-    {{370, 70, 435, 95}, 2221, ID_DICTIONARY},
-    {{435, 70, 470, 80}, 2221, ID_DICTIONARY},
-    {{470, 70, 500, 75}, 2221, ID_DICTIONARY},
-    {{380, 90, 515, 128}, 2222, kHandbook},
-    {{470, 85, 515, 90}, 2222, kHandbook},
-    {{165, 200, 241, 280}, 2223, ID_FILE_OPEN},
-    {{241, 162, 317, 245}, 2223, ID_FILE_OPEN},
-    {{317, 145, 395, 210}, 2223, ID_FILE_OPEN},
-    {{400, 140, 500, 250}, 2224, kBibliographyMaker},
+    {{525, 30, 625, 55}, IDS_TIP_KESTRANE, kOpenIntro},
+    {{550, 10, 600, 30}, IDS_TIP_KESTRANE, kOpenIntro},
+    {{365, 0, 510, 50}, IDS_TIP_THESAURUS, ID_DICTIONARY},
+    {{365, 55, 518, 70}, IDS_TIP_DICTIONARY, ID_DICTIONARY},
+    {{370, 70, 435, 95}, IDS_TIP_DICTIONARY, ID_DICTIONARY},
+    {{435, 70, 470, 80}, IDS_TIP_DICTIONARY, ID_DICTIONARY},
+    {{470, 70, 500, 75}, IDS_TIP_DICTIONARY, ID_DICTIONARY},
+    {{380, 90, 515, 128}, IDS_TIP_HANDBOOK, kHandbook},
+    {{470, 85, 515, 90}, IDS_TIP_HANDBOOK, kHandbook},
+    {{165, 200, 241, 280}, IDS_TIP_WORD_PROCESSOR, ID_FILE_OPEN},
+    {{241, 162, 317, 245}, IDS_TIP_WORD_PROCESSOR, ID_FILE_OPEN},
+    {{317, 145, 395, 210}, IDS_TIP_WORD_PROCESSOR, ID_FILE_OPEN},
+    {{400, 140, 500, 250}, IDS_TIP_BIBLIOGRAPHY, kBibliographyMaker},
     {{500, 75, 625, 200}, 0, kPlayLamp},
-    {{165, 355, 205, 475}, 2225, ID_JOURNAL},
-    {{205, 355, 260, 420}, 2225, ID_JOURNAL},
-    {{165, 310, 225, 355}, 2225, ID_JOURNAL},
-    {{260, 290, 460, 475}, 2203, kOpenPicker},
-    {{350, 265, 460, 290}, 2203, kOpenPicker},
+    {{165, 355, 205, 475}, IDS_TIP_JOURNAL, ID_JOURNAL},
+    {{205, 355, 260, 420}, IDS_TIP_JOURNAL, ID_JOURNAL},
+    {{165, 310, 225, 355}, IDS_TIP_JOURNAL, ID_JOURNAL},
+    {{260, 290, 460, 475}, IDS_TIP_WRITING_ASSIGNMENTS, kOpenPicker},
+    {{350, 265, 460, 290}, IDS_TIP_WRITING_ASSIGNMENTS, kOpenPicker},
     {{540, 310, 640, 475}, 0, kPlayPopcorn},
 };
 
@@ -72,10 +72,10 @@ CDeskView::CDeskView() : CHotSpotScreen(IDD_DESK_VIEW, kHotSpots, std::size(kHot
 
 void CDeskView::OnInitialUpdate() {
   LoadPictures(kLeftPicture, kRightPicture);
-  m_btnHelp.LoadBitmaps(IDC_SCREEN_HELP, this, m_pPalette, 190, 191);
-  m_btnPrevious.LoadBitmaps(IDC_DESK_PREVIOUS, this, m_pPalette, 194, 193);
-  m_btnNext.LoadBitmaps(IDC_DESK_NEXT, this, m_pPalette, 187, 189);
-  m_btnAssignments.LoadBitmaps(IDC_GO_ASSIGNMENTS, this, m_pPalette, 196, 195);
+  m_btnHelp.LoadBitmaps(IDC_SCREEN_HELP, this, m_pPalette, IDB_HELP_UP, IDB_HELP_DOWN);
+  m_btnPrevious.LoadBitmaps(IDC_DESK_PREVIOUS, this, m_pPalette, IDB_PREVIOUS_UP, IDB_PREVIOUS_DOWN);
+  m_btnNext.LoadBitmaps(IDC_DESK_NEXT, this, m_pPalette, IDB_NEXT_UP, IDB_NEXT_DOWN);
+  m_btnAssignments.LoadBitmaps(IDC_GO_ASSIGNMENTS, this, m_pPalette, IDB_GO_ASSIGNMENTS_UP, IDB_GO_ASSIGNMENTS_DOWN);
   const ButtonPlace places[] = {
       {IDC_GO_ASSIGNMENTS, 9, 290}, {IDC_DESK_NEXT, 118, 353}, {IDC_DESK_PREVIOUS, 55, 351}, {IDC_SCREEN_HELP, 9, 353}};
   ShowScreen(places, std::size(places));

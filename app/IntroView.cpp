@@ -15,8 +15,8 @@
 namespace {
 
 enum : UINT {
-  kLeftPicture = 177,
-  kRightPicture = 173,
+  kLeftPicture = IDB_INTRO_LEFT,
+  kRightPicture = IDB_INTRO_RIGHT,
   kFirstToolId = 100000,
 };
 
@@ -24,18 +24,18 @@ enum : UINT {
 enum : int { kOpenDesk = -1, kStartTour = -2, kPlayOwl = -3 };
 
 const ScreenHotSpot kHotSpots[] = {
-    {{420, 335, 640, 475}, 2200, kOpenDesk},
-    {{420, 40, 515, 190}, 2201, ID_MEDIA_CENTER},
-    {{420, 190, 505, 250}, 2201, ID_MEDIA_CENTER},
-    {{420, 250, 495, 300}, 2201, ID_MEDIA_CENTER},
-    {{275, 160, 365, 200}, 2202, kStartTour},
-    {{265, 200, 375, 250}, 2202, kStartTour},
+    {{420, 335, 640, 475}, IDS_TIP_DESKTOP, kOpenDesk},
+    {{420, 40, 515, 190}, IDS_TIP_MEDIA_CENTER, ID_MEDIA_CENTER},
+    {{420, 190, 505, 250}, IDS_TIP_MEDIA_CENTER, ID_MEDIA_CENTER},
+    {{420, 250, 495, 300}, IDS_TIP_MEDIA_CENTER, ID_MEDIA_CENTER},
+    {{275, 160, 365, 200}, IDS_TIP_GUIDED_TOUR, kStartTour},
+    {{265, 200, 375, 250}, IDS_TIP_GUIDED_TOUR, kStartTour},
     {{295, 70, 330, 140}, 0, kPlayOwl},
-    {{520, 55, 640, 120}, 2207, ID_MESSAGES},
-    {{520, 121, 640, 180}, 2208, ID_ANNOUNCEMENTS},
-    {{220, 255, 270, 300}, 2204, ID_CONFERENCING},
-    {{485, 270, 640, 320}, 2206, ID_READ_DOCUMENT},
-    {{500, 200, 640, 260}, 2205, ID_TURN_IN_DOCUMENT},
+    {{520, 55, 640, 120}, IDS_TIP_MESSAGES, ID_MESSAGES},
+    {{520, 121, 640, 180}, IDS_TIP_ANNOUNCEMENTS, ID_ANNOUNCEMENTS},
+    {{220, 255, 270, 300}, IDS_TIP_CONFERENCING, ID_CONFERENCING},
+    {{485, 270, 640, 320}, IDS_TIP_READ_DOCUMENT, ID_READ_DOCUMENT},
+    {{500, 200, 640, 260}, IDS_TIP_TURN_IN, ID_TURN_IN_DOCUMENT},
 };
 
 }  // namespace
@@ -57,9 +57,9 @@ CIntroView::CIntroView() : CHotSpotScreen(IDD_INTRO_VIEW, kHotSpots, std::size(k
 
 void CIntroView::OnInitialUpdate() {
   LoadPictures(kLeftPicture, kRightPicture);
-  m_btnHelp.LoadBitmaps(IDC_SCREEN_HELP, this, m_pPalette, 190, 191);
-  m_btnNext.LoadBitmaps(IDC_INTRO_NEXT, this, m_pPalette, 187, 189);
-  m_btnAssignments.LoadBitmaps(IDC_GO_ASSIGNMENTS, this, m_pPalette, 196, 195);
+  m_btnHelp.LoadBitmaps(IDC_SCREEN_HELP, this, m_pPalette, IDB_HELP_UP, IDB_HELP_DOWN);
+  m_btnNext.LoadBitmaps(IDC_INTRO_NEXT, this, m_pPalette, IDB_NEXT_UP, IDB_NEXT_DOWN);
+  m_btnAssignments.LoadBitmaps(IDC_GO_ASSIGNMENTS, this, m_pPalette, IDB_GO_ASSIGNMENTS_UP, IDB_GO_ASSIGNMENTS_DOWN);
   const ButtonPlace places[] = {{IDC_INTRO_NEXT, 118, 351}, {IDC_GO_ASSIGNMENTS, 9, 290}, {IDC_SCREEN_HELP, 9, 353}};
   ShowScreen(places, std::size(places));
 }

@@ -1,5 +1,5 @@
 // CMDIClientBackground: takes over the main frame's MDI client window (the
-// area behind every screen) and paints it with bitmap 176, tiled six times
+// area behind every screen) and paints it with IDB_MAIN_BACKGROUND, tiled six times
 // at its own size, with the picture's own palette. The very first erase of
 // the program paints nothing (the screen that opens covers it anyway).
 #pragma once

@@ -11,7 +11,7 @@
 
 namespace {
 
-enum : UINT { kBackground = 179 };
+enum : UINT { kBackground = IDB_PICK_BACKGROUND };
 
 struct ButtonRow {
   UINT nID;
@@ -20,10 +20,16 @@ struct ButtonRow {
 };
 // In member order: the eight assignment buttons, then Previous and Help.
 const ButtonRow kButtons[] = {
-    {IDC_PICK_FIRST_BIOGRAPHY, 272, 271, 187, 58},  {IDC_PICK_OBSERVATION, 270, 269, 187, 95},  {IDC_PICK_CAUSE_EFFECT, 276, 275, 415, 58},  {IDC_PICK_REPORT, 279, 278, 415, 95},
-    {IDC_PICK_AUTOBIOGRAPHY, 264, 277, 187, 199}, {IDC_PICK_STORY, 266, 265, 187, 235}, {IDC_PICK_EVALUATION, 274, 273, 415, 199}, {IDC_PICK_PROBLEM_SOLUTION, 268, 267, 415, 235},
-    {IDC_PICK_PREVIOUS, 194, 193, 55, 351},
-    {IDC_SCREEN_HELP, 190, 191, 9, 353},
+    {IDC_PICK_FIRST_BIOGRAPHY, IDB_PICK_FIRST_BIOGRAPHY_UP, IDB_PICK_FIRST_BIOGRAPHY_DOWN, 187, 58},
+    {IDC_PICK_OBSERVATION, IDB_PICK_OBSERVATION_UP, IDB_PICK_OBSERVATION_DOWN, 187, 95},
+    {IDC_PICK_CAUSE_EFFECT, IDB_PICK_CAUSE_EFFECT_UP, IDB_PICK_CAUSE_EFFECT_DOWN, 415, 58},
+    {IDC_PICK_REPORT, IDB_PICK_REPORT_UP, IDB_PICK_REPORT_DOWN, 415, 95},
+    {IDC_PICK_AUTOBIOGRAPHY, IDB_PICK_AUTOBIOGRAPHY_UP, IDB_PICK_AUTOBIOGRAPHY_DOWN, 187, 199},
+    {IDC_PICK_STORY, IDB_PICK_STORY_UP, IDB_PICK_STORY_DOWN, 187, 235},
+    {IDC_PICK_EVALUATION, IDB_PICK_EVALUATION_UP, IDB_PICK_EVALUATION_DOWN, 415, 199},
+    {IDC_PICK_PROBLEM_SOLUTION, IDB_PICK_PROBLEM_SOLUTION_UP, IDB_PICK_PROBLEM_SOLUTION_DOWN, 415, 235},
+    {IDC_PICK_PREVIOUS, IDB_PREVIOUS_UP, IDB_PREVIOUS_DOWN, 55, 351},
+    {IDC_SCREEN_HELP, IDB_HELP_UP, IDB_HELP_DOWN, 9, 353},
 };
 constexpr int kPreviousIndex = 8;
 constexpr int kHelpIndex = 9;
@@ -32,7 +38,11 @@ struct PictureRow {
   UINT nID;
   int x, y;
 };
-const PictureRow kPictures[] = {{181, 165, 0}, {292, 187, 29}, {290, 187, 170}, {291, 415, 29}, {289, 415, 170}};
+const PictureRow kPictures[] = {{IDB_PICK_TITLE, 165, 0},
+                                {IDB_PICK_HEADING_UPPER_LEFT, 187, 29},
+                                {IDB_PICK_HEADING_LOWER_LEFT, 187, 170},
+                                {IDB_PICK_HEADING_UPPER_RIGHT, 415, 29},
+                                {IDB_PICK_HEADING_LOWER_RIGHT, 415, 170}};
 
 }  // namespace
 
@@ -71,8 +81,8 @@ void CPickAss::OnInitialUpdate() {
     if (!LoadBitmapResource(&m_hPictures[i], kPictures[i].nID))
       GetParentFrame()->PostMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
   }
-  // Taken over in the order 1106 .. 1113, Help, Previous; placed in the
-  // order 1106 .. 1113, Previous, Help.
+  // Taken over in the order IDC_PICK_FIRST_BIOGRAPHY .. IDC_PICK_PROBLEM_SOLUTION, Help, Previous; placed in the
+  // order IDC_PICK_FIRST_BIOGRAPHY .. IDC_PICK_PROBLEM_SOLUTION, Previous, Help.
   for (int i : {0, 1, 2, 3, 4, 5, 6, 7, kHelpIndex, kPreviousIndex})
     m_buttons[i].LoadBitmaps(kButtons[i].nID, this, m_pPalette, kButtons[i].nUp, kButtons[i].nDown);
   for (const ButtonRow& row : kButtons) {

@@ -34,10 +34,11 @@ class CPickAss : public CBitForm {
   // Makes assignment n current (1 to 8) and closes the picker.
   void ChooseAssignment(int n);
 
-  // The eight assignment buttons in the order 1106, 1108, 1107, 1109, 1110,
-  // 1112, 1111, 1113, then Previous (1078) and Help (1081).
+  // The eight assignment buttons in the order first biography, observation,
+  // cause and effect, report, autobiography, story, evaluation, problem and
+  // solution, then Previous and Help.
   CDibButton m_buttons[10];
-  // Bitmaps 181, 292, 290, 291 and 289.
+  // The title and the four group headings (IDB_PICK_TITLE, IDB_PICK_HEADING_*).
   HGLOBAL m_hPictures[5] = {};
 
  protected:

@@ -22,7 +22,7 @@ constexpr char kNoTitle[] = "No Title Load";
 constexpr char kMciErrorCaption[] = "MCI Error";
 constexpr char kUnknownMciError[] = "Unknow Error";
 
-// The controls of template 166: faces and places.
+// The controls of IDD_NAVIGATOR: faces and places.
 struct ButtonPlace {
   UINT nID;
   UINT nUp, nDown;
@@ -30,14 +30,18 @@ struct ButtonPlace {
 };
 // The six group buttons, in group order (Introduction first).
 const ButtonPlace kGroupButtons[6] = {
-    {IDC_NAV_INTRODUCTION, 210, 209, 7, 80},  {IDC_NAV_PREWRITING, 208, 207, 7, 110}, {IDC_NAV_DRAFTING, 212, 211, 7, 140},
-    {IDC_NAV_REVISING, 202, 201, 7, 170}, {IDC_NAV_PROOFREADING, 206, 205, 7, 200}, {IDC_NAV_PUBLISHING, 204, 203, 7, 230},
+    {IDC_NAV_INTRODUCTION, IDB_NAV_INTRODUCTION_UP, IDB_NAV_INTRODUCTION_DOWN, 7, 80},
+    {IDC_NAV_PREWRITING, IDB_NAV_PREWRITING_UP, IDB_NAV_PREWRITING_DOWN, 7, 110},
+    {IDC_NAV_DRAFTING, IDB_NAV_DRAFTING_UP, IDB_NAV_DRAFTING_DOWN, 7, 140},
+    {IDC_NAV_REVISING, IDB_NAV_REVISING_UP, IDB_NAV_REVISING_DOWN, 7, 170},
+    {IDC_NAV_PROOFREADING, IDB_NAV_PROOFREADING_UP, IDB_NAV_PROOFREADING_DOWN, 7, 200},
+    {IDC_NAV_PUBLISHING, IDB_NAV_PUBLISHING_UP, IDB_NAV_PUBLISHING_DOWN, 7, 230},
 };
-const ButtonPlace kIntroScreenButton = {ID_NAV_INTRO, 200, 199, 11, 265};
-const ButtonPlace kDeskButton = {ID_NAV_DESK, 198, 197, 81, 265};
-const ButtonPlace kHelpButton = {ID_NAV_HELP, 190, 191, 9, 353};
-const ButtonPlace kPreviousButton = {ID_ASSIGNMENT_PREVIOUS, 194, 193, 55, 351};
-const ButtonPlace kNextButton = {ID_ASSIGNMENT_NEXT, 187, 189, 118, 351};
+const ButtonPlace kIntroScreenButton = {ID_NAV_INTRO, IDB_INTRO_UP, IDB_INTRO_DOWN, 11, 265};
+const ButtonPlace kDeskButton = {ID_NAV_DESK, IDB_DESK_UP, IDB_DESK_DOWN, 81, 265};
+const ButtonPlace kHelpButton = {ID_NAV_HELP, IDB_HELP_UP, IDB_HELP_DOWN, 9, 353};
+const ButtonPlace kPreviousButton = {ID_ASSIGNMENT_PREVIOUS, IDB_PREVIOUS_UP, IDB_PREVIOUS_DOWN, 55, 351};
+const ButtonPlace kNextButton = {ID_ASSIGNMENT_NEXT, IDB_NEXT_UP, IDB_NEXT_DOWN, 118, 351};
 
 void ShowMciError(MCIERROR nError) {
   char text[256] = {};

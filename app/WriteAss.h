@@ -1,7 +1,7 @@
 // The writing-assignment navigator: the 165 by 420 strip at the left of the
 // main window while an assignment is worked on.
 //
-// - CWriteAss: the navigator's form view (template 166). It shows the
+// - CWriteAss: the navigator's form view (IDD_NAVIGATOR). It shows the
 //   assignment's title, six stage-group buttons whose popup menus offer the
 //   18 stages, the buttons to the opening screen and the desk, Help, and
 //   Previous and Next. It sets the assignment context up, keeps the list of

@@ -39,8 +39,8 @@ NetFatalEndHook SetNetFatalEndHook(NetFatalEndHook hook);
 [[noreturn]] void NetFatalEnd(LPCSTR text);
 
 // Texts of the string table that this layer builds its fatal messages from.
-extern const char* const NET_STR_FILE_MISSING;    // string 1520
-extern const char* const NET_STR_FILE_CORRUPTED;  // string 3001
+extern const char* const NET_STR_FILE_MISSING;    // IDS_FILE_MISSING
+extern const char* const NET_STR_FILE_CORRUPTED;  // IDS_FILE_CORRUPT
 extern const char* const NET_STR_LOCK_BUSY;
 extern const char* const NET_STR_NOT_UPDATED;
 // What a failed update says in place of "It may be in use." when the cause

@@ -91,7 +91,7 @@ void RestrictToClassroom(const std::string& path, bool folder = false);
 
 // Reading rule: the whole text of a shared table file. Opens in
 // open-or-create mode with `attempts` attempts (11 for the tables); when
-// all fail, ends the program with the "File : " message of string 1520.
+// all fail, ends the program with the "File : " message of IDS_FILE_MISSING.
 // A text whose last line has no line break is read again a few times, as a
 // writer may be in the middle of appending it.
 std::string ReadSharedTableText(const std::string& path, int attempts = OPEN_RETRIES + 1);

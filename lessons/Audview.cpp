@@ -125,7 +125,7 @@ void CAudview::OnLButtonUp(UINT nFlags, CPoint point) {
 void CAudview::OnContextHelp() { ShowAssignmentHelp(DefaultAssignmentHelpTopic()); }
 
 LRESULT CAudview::OnGetStatusHint(WPARAM, LPARAM lParam) {
-  LoadHint(lParam, 2030);
+  LoadHint(lParam, IDS_HINT_AUDIO);
   return 0;
 }
 

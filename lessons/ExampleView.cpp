@@ -22,10 +22,14 @@ struct FaceIds {
 };
 FaceIds FacesOf(ExampleFace face) {
   switch (face) {
-    case kFaceTall: return {6010, 6011};
-    case kFaceShort: return {6012, 6013};
-    case kFaceTaller: return {6015, 6016};
-    default: return {280, 282};
+    case kFaceTall:
+      return {IDB_STATEMENT_TALL_UP, IDB_STATEMENT_TALL_DOWN};
+    case kFaceShort:
+      return {IDB_STATEMENT_SHORT_UP, IDB_STATEMENT_SHORT_DOWN};
+    case kFaceTaller:
+      return {IDB_STATEMENT_TALLER_UP, IDB_STATEMENT_TALLER_DOWN};
+    default:
+      return {IDB_STATEMENT_UP, IDB_STATEMENT_DOWN};
   }
 }
 // The next taller face, for a caption its face cannot hold.
@@ -101,7 +105,8 @@ int CountStatements(const ExampleLayout& layout) {
 
 }  // namespace
 
-const UINT EXAMPLE_STATEMENT_BUTTONS[kMaxStatements] = {1026, 1027, 1028, 1029, 1030, 1033};
+const UINT EXAMPLE_STATEMENT_BUTTONS[kMaxStatements] = {IDC_STATEMENT1, IDC_STATEMENT2, IDC_STATEMENT3,
+                                                        IDC_STATEMENT4, IDC_STATEMENT5, IDC_STATEMENT6};
 
 #define N kFaceNormal
 #define T kFaceTall
@@ -113,11 +118,23 @@ const ExampleLayout EXAMPLE_ASSIGNMENT_LAYOUTS[8] = {
 };
 
 const ExampleTypeRow EXAMPLE_TYPES[4] = {
-    {1, 1822, "FIRSTBIO\\", "1FB-", "FB", 8500, {{N, T, N, N, N, X}, 2}},
-    // The autobiographical incident leaves out its first statement (8530).
-    {2, 1820, "AUTOBIO\\", "1AI-", "AI", 8531, {{T, N, N, N, X, X}, 2}},
-    {3, 1823, "STORY\\", "1ST-", "ST", 8540, {{N, N, T, N, T, X}, 2}},
-    {4, 1821, "CAUSE\\", "1CE-", "CE", 8520, {{N, N, N, N, X, X}, 6}},
+    {1,
+     IDS_EXAMPLE_FIRST_BIOGRAPHY,
+     "FIRSTBIO\\",
+     "1FB-",
+     "FB",
+     IDS_EXAMPLE_TEXT_FIRST_BIOGRAPHY,
+     {{N, T, N, N, N, X}, 2}},
+    // The autobiographical incident leaves out its first statement.
+    {2,
+     IDS_EXAMPLE_AUTOBIOGRAPHY,
+     "AUTOBIO\\",
+     "1AI-",
+     "AI",
+     IDS_EXAMPLE_TEXT_AUTOBIOGRAPHY + 1,
+     {{T, N, N, N, X, X}, 2}},
+    {3, IDS_EXAMPLE_STORY, "STORY\\", "1ST-", "ST", IDS_EXAMPLE_TEXT_STORY, {{N, N, T, N, T, X}, 2}},
+    {4, IDS_EXAMPLE_CAUSE_EFFECT, "CAUSE\\", "1CE-", "CE", IDS_EXAMPLE_TEXT_CAUSE_EFFECT, {{N, N, N, N, X, X}, 6}},
 };
 #undef N
 #undef T
@@ -209,8 +226,8 @@ void ExampleStatements::OnStatement(CWnd* pForm, int nStatement) {
 IMPLEMENT_DYNCREATE(CExampleView, CGuidbmp)
 
 BEGIN_MESSAGE_MAP(CExampleView, CGuidbmp)
-  ON_COMMAND_RANGE(1026, 1033, OnStatementButton)
-  ON_MESSAGE(WM_GET_STATUS_HINT, OnGetStatusHint)
+ON_COMMAND_RANGE(IDC_STATEMENT1, IDC_STATEMENT6, OnStatementButton)
+ON_MESSAGE(WM_GET_STATUS_HINT, OnGetStatusHint)
 END_MESSAGE_MAP()
 
 CExampleView::CExampleView() : CGuidbmp(IDD_EXAMPLE) {}
@@ -269,11 +286,11 @@ LRESULT CExampleView::OnGetStatusHint(WPARAM, LPARAM lParam) {
 IMPLEMENT_DYNCREATE(CMCExamForm, CBitForm)
 
 BEGIN_MESSAGE_MAP(CMCExamForm, CBitForm)
-  ON_COMMAND_RANGE(1026, 1033, OnStatementButton)
-  ON_WM_ERASEBKGND()
-  ON_WM_CTLCOLOR()
-  ON_COMMAND(ID_CONTEXT_HELP, OnContextHelp)
-  ON_MESSAGE(WM_GET_STATUS_HINT, OnGetStatusHint)
+ON_COMMAND_RANGE(IDC_STATEMENT1, IDC_STATEMENT6, OnStatementButton)
+ON_WM_ERASEBKGND()
+ON_WM_CTLCOLOR()
+ON_COMMAND(ID_CONTEXT_HELP, OnContextHelp)
+ON_MESSAGE(WM_GET_STATUS_HINT, OnGetStatusHint)
 END_MESSAGE_MAP()
 
 CMCExamForm::CMCExamForm() : CBitForm(IDD_EXAMPLE) {}

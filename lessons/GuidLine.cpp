@@ -38,7 +38,7 @@ constexpr double kGuidelinePoints = 11.9;
 // The spell check's replacement buffer holds 99 characters and its end.
 constexpr int kMaxReplacementChars = 99;
 constexpr char kHandbookFile[] = "HANDBOOK.HLP";
-constexpr UINT kProofreadingHelpBase = 10900;
+constexpr UINT kProofreadingHelpBase = IDH_PROOFREADING_BASE;
 
 constexpr uint32_t kBoldBit = 1, kItalicBit = 2, kUnderlineBit = 4, kStrikeoutBit = 0x800;
 constexpr LONG kBoldWeight = 700, kNormalWeight = 400;
@@ -51,7 +51,7 @@ UINT GuidelinesHelpTopic(BOOL bRevising, int nAssignment) {
   // With no assignment the help opens at its contents.
   if (nAssignment < 1 || nAssignment > 8) return 0;
   if (bRevising) return ASSIGNMENT_HELP_TOPICS[nAssignment - 1];
-  return kProofreadingHelpBase + 1000u * static_cast<UINT>(nAssignment);
+  return kProofreadingHelpBase + IDH_ASSIGNMENT_STEP * static_cast<UINT>(nAssignment);
 }
 
 IMPLEMENT_DYNCREATE(CGuidLine, CBitForm)

@@ -99,7 +99,7 @@ void CGuidbmp::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeac
 void CGuidbmp::OnContextHelp() { ShowAssignmentHelp(DefaultAssignmentHelpTopic()); }
 
 LRESULT CGuidbmp::OnGetStatusHint(WPARAM, LPARAM lParam) {
-  if (m_nStage == 5) LoadHint(lParam, 2031);
-  if (m_nStage == 15) LoadHint(lParam, 2035);
+  if (m_nStage == 5) LoadHint(lParam, IDS_HINT_PREWRITING_GUIDE);
+  if (m_nStage == 15) LoadHint(lParam, IDS_HINT_PROOFREADING_GUIDE);
   return 0;
 }

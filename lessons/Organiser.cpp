@@ -19,22 +19,53 @@
 namespace {
 
 const OrgField kFields[8][7] = {
-    {{1089, 136, 47, 185, 55}, {1090, 68, 165, 319, 53}, {1091, 68, 273, 319, 53}, {1092, 68, 381, 319, 53},
-     {1093, 68, 489, 319, 53}, {1094, 68, 597, 319, 53}},
-    {{1089, 142, 51, 175, 78}, {1090, 62, 206, 333, 102}, {1091, 40, 412, 151, 74}, {1092, 267, 457, 151, 74},
-     {1093, 139, 590, 177, 78}},
-    {{1089, 142, 42, 170, 43}, {1090, 74, 142, 307, 79}, {1091, 74, 287, 307, 79}, {1092, 74, 431, 307, 73},
-     {1093, 74, 572, 307, 73}},
-    {{1089, 59, 40, 328, 34}, {1090, 59, 115, 328, 42}, {1091, 59, 200, 328, 39}, {1092, 59, 320, 328, 42},
-     {1093, 59, 427, 328, 90}, {1094, 59, 573, 328, 35}, {1095, 59, 645, 328, 35}},
-    {{1089, 130, 56, 192, 69}, {1090, 30, 199, 165, 58}, {1091, 260, 260, 165, 58}, {1092, 30, 330, 165, 58},
-     {1093, 260, 387, 165, 58}, {1094, 32, 451, 165, 58}, {1095, 128, 582, 184, 90}},
-    {{1089, 70, 52, 315, 85}, {1090, 61, 232, 334, 116}, {1091, 36, 464, 149, 67}, {1092, 265, 465, 149, 67},
-     {1093, 36, 578, 149, 67}, {1094, 265, 579, 149, 67}},
-    {{1089, 59, 46, 339, 36}, {1090, 59, 151, 341, 64}, {1091, 59, 291, 341, 64}, {1092, 59, 436, 341, 77},
-     {1093, 59, 589, 341, 77}},
-    {{1089, 58, 58, 342, 48}, {1090, 58, 165, 342, 49}, {1091, 58, 273, 342, 49}, {1092, 144, 381, 172, 60},
-     {1093, 144, 492, 172, 60}, {1094, 144, 602, 172, 60}},
+    {{IDC_ORG_FIELD1, 136, 47, 185, 55},
+     {IDC_ORG_FIELD2, 68, 165, 319, 53},
+     {IDC_ORG_FIELD3, 68, 273, 319, 53},
+     {IDC_ORG_FIELD4, 68, 381, 319, 53},
+     {IDC_ORG_FIELD5, 68, 489, 319, 53},
+     {IDC_ORG_FIELD6, 68, 597, 319, 53}},
+    {{IDC_ORG_FIELD1, 142, 51, 175, 78},
+     {IDC_ORG_FIELD2, 62, 206, 333, 102},
+     {IDC_ORG_FIELD3, 40, 412, 151, 74},
+     {IDC_ORG_FIELD4, 267, 457, 151, 74},
+     {IDC_ORG_FIELD5, 139, 590, 177, 78}},
+    {{IDC_ORG_FIELD1, 142, 42, 170, 43},
+     {IDC_ORG_FIELD2, 74, 142, 307, 79},
+     {IDC_ORG_FIELD3, 74, 287, 307, 79},
+     {IDC_ORG_FIELD4, 74, 431, 307, 73},
+     {IDC_ORG_FIELD5, 74, 572, 307, 73}},
+    {{IDC_ORG_FIELD1, 59, 40, 328, 34},
+     {IDC_ORG_FIELD2, 59, 115, 328, 42},
+     {IDC_ORG_FIELD3, 59, 200, 328, 39},
+     {IDC_ORG_FIELD4, 59, 320, 328, 42},
+     {IDC_ORG_FIELD5, 59, 427, 328, 90},
+     {IDC_ORG_FIELD6, 59, 573, 328, 35},
+     {IDC_ORG_FIELD7, 59, 645, 328, 35}},
+    {{IDC_ORG_FIELD1, 130, 56, 192, 69},
+     {IDC_ORG_FIELD2, 30, 199, 165, 58},
+     {IDC_ORG_FIELD3, 260, 260, 165, 58},
+     {IDC_ORG_FIELD4, 30, 330, 165, 58},
+     {IDC_ORG_FIELD5, 260, 387, 165, 58},
+     {IDC_ORG_FIELD6, 32, 451, 165, 58},
+     {IDC_ORG_FIELD7, 128, 582, 184, 90}},
+    {{IDC_ORG_FIELD1, 70, 52, 315, 85},
+     {IDC_ORG_FIELD2, 61, 232, 334, 116},
+     {IDC_ORG_FIELD3, 36, 464, 149, 67},
+     {IDC_ORG_FIELD4, 265, 465, 149, 67},
+     {IDC_ORG_FIELD5, 36, 578, 149, 67},
+     {IDC_ORG_FIELD6, 265, 579, 149, 67}},
+    {{IDC_ORG_FIELD1, 59, 46, 339, 36},
+     {IDC_ORG_FIELD2, 59, 151, 341, 64},
+     {IDC_ORG_FIELD3, 59, 291, 341, 64},
+     {IDC_ORG_FIELD4, 59, 436, 341, 77},
+     {IDC_ORG_FIELD5, 59, 589, 341, 77}},
+    {{IDC_ORG_FIELD1, 58, 58, 342, 48},
+     {IDC_ORG_FIELD2, 58, 165, 342, 49},
+     {IDC_ORG_FIELD3, 58, 273, 342, 49},
+     {IDC_ORG_FIELD4, 144, 381, 172, 60},
+     {IDC_ORG_FIELD5, 144, 492, 172, 60},
+     {IDC_ORG_FIELD6, 144, 602, 172, 60}},
 };
 const int kFieldCounts[8] = {6, 5, 5, 7, 7, 6, 5, 6};
 
@@ -74,7 +105,7 @@ OrgLayout GetOrgLayout(int nAssignment) {
   }
   // Label 5 of assignment 3 has a slot but no rectangle and no text.
   if (nAssignment == 3) l.labels[5] = OrgLabel{0, 0, 0, 0};
-  l.idFirstLabel = 7100 + 10 * (nAssignment - 1);
+  l.idFirstLabel = IDS_ORG_LABELS_BASE + 10 * (nAssignment - 1);
   return l;
 }
 
@@ -88,7 +119,7 @@ void ReadOrganizerTexts(CArchive& ar, int nFields, const std::function<void(int,
 
 UINT OrganizerHelpTopic(int nAssignment) {
   if (nAssignment < 1 || nAssignment > 8) return 0;
-  return 11500u + 1000u * static_cast<UINT>(nAssignment - 1);
+  return IDH_ORGANIZER_BASE + IDH_ASSIGNMENT_STEP * static_cast<UINT>(nAssignment - 1);
 }
 
 // ---- COrgDoc ----
@@ -259,7 +290,7 @@ BOOL COrgDoc::SaveModified() {
 LRESULT COrgSplit::OnSetMessageString(WPARAM wParam, LPARAM lParam) {
   if (wParam == AFX_IDS_IDLEMESSAGE) {
     CString strHint;
-    strHint.LoadString(2024);
+    strHint.LoadString(IDS_HINT_ORGANIZER);
     return CMDIChildWnd::OnSetMessageString(0, reinterpret_cast<LPARAM>(static_cast<LPCTSTR>(strHint)));
   }
   return CMDIChildWnd::OnSetMessageString(wParam, lParam);
@@ -287,7 +318,7 @@ void COrgView::OnInitialUpdate() {
   CRect rc;
   GetClientRect(&rc);
   rc.DeflateRect(6, 6);
-  if (m_paneText.Create(kReadOnlyPaneStyle, rc, this, 1098)) m_paneText.LoadFile(m_strPagePath, TRUE);
+  if (m_paneText.Create(kReadOnlyPaneStyle, rc, this, IDC_ORG_PAGE)) m_paneText.LoadFile(m_strPagePath, TRUE);
 }
 
 void COrgView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) {
@@ -314,7 +345,7 @@ COrgEd::~COrgEd() = default;
 
 void COrgEd::DoDataExchange(CDataExchange* pDX) {
   CBitForm::DoDataExchange(pDX);
-  for (int i = 0; i < kOrgFields; ++i) DDX_Control(pDX, 1095 - i, m_editFields[i]);
+  for (int i = 0; i < kOrgFields; ++i) DDX_Control(pDX, IDC_ORG_FIELD7 - i, m_editFields[i]);
 }
 
 void COrgEd::SetupForAssignment() {

@@ -299,7 +299,7 @@ LRESULT CPromptView::OnPreviousStep(WPARAM, LPARAM) {
 }
 
 LRESULT CPromptView::OnGetStatusHint(WPARAM, LPARAM lParam) {
-  LoadHint(lParam, m_nStageGroup == 2 ? 2023 : 2032);
+  LoadHint(lParam, m_nStageGroup == 2 ? IDS_HINT_PROMPT : IDS_HINT_PROMPT_REVISING);
   return 0;
 }
 

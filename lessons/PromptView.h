@@ -53,7 +53,7 @@ class CExplanationDlg : public CDialog {
   DECLARE_MESSAGE_MAP()
 };
 
-// The Peer Editing start dialog (template 404): New answers IDOK, Continue
+// The Peer Editing start dialog (IDD_PEER_EDIT_START): New answers IDOK, Continue
 // kPeerEditContinue, Cancel IDCANCEL.
 constexpr UINT kPeerEditContinue = IDC_PEER_CONTINUE;
 class CPeerEditStartDlg : public CDialog {

@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr UINT kFirstPublishingTopic = 11950;
-constexpr UINT kTopicStep = 1000;
+constexpr UINT kFirstPublishingTopic = IDH_PUBLISHING_BASE;
+constexpr UINT kTopicStep = IDH_ASSIGNMENT_STEP;
 
 constexpr char kNotTurnedIn[] = "These documents could not be turned in:\r\n";
 constexpr char kNoTurnInFolder[] = "Your turn-in folder could not be found:\r\n";

@@ -9,7 +9,9 @@
 #include "base/windows/SwitchView.h"
 
 namespace {
-constexpr UINT kAssignmentHelpTopics[8] = {992, 995, 991, 998, 993, 997, 994, 996};
+constexpr UINT kAssignmentHelpTopics[8] = {IDH_FIRST_BIOGRAPHY, IDH_OBSERVATION,     IDH_AUTOBIOGRAPHY,
+                                           IDH_STORY,           IDH_CAUSE_EFFECT,    IDH_REPORT,
+                                           IDH_EVALUATION,      IDH_PROBLEM_SOLUTION};
 }
 
 BOOL NavigatorIsOpen() { return GetNavigator() != nullptr; }

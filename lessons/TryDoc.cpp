@@ -163,9 +163,12 @@ void CTryDoc::LoadStep(int nStep) {
   }
   if (pStep->bReplaySound) m_strReplaySound = g_strLessonAudioDir + g_strTryItOutStem + ".WAV";
   // Steps that change the pictures the question screen shows.
-  if (nAssignment == 4 && (nStep == 1 || nStep == 2)) g_idsStageBitmaps.idTryPicture = nStep == 1 ? 323 : 322;
-  if (nAssignment == 5 && (nStep == 2 || nStep == 3)) g_idsStageBitmaps.idTryPicture3 = nStep == 2 ? 242 : 113;
-  if (nAssignment == 6 && nStep >= 1 && nStep <= 6) g_strTryPictureName.LoadString(static_cast<UINT>(8203 + nStep));
+  if (nAssignment == 4 && (nStep == 1 || nStep == 2))
+    g_idsStageBitmaps.idTryPicture = nStep == 1 ? IDB_TRY_STORY : IDB_TRY_STORY2;
+  if (nAssignment == 5 && (nStep == 2 || nStep == 3))
+    g_idsStageBitmaps.idTryPicture3 = nStep == 2 ? IDB_TRY_HEADING_CAUSE_EFFECT : IDB_TRY_HEADING_CAUSE_EFFECT2;
+  if (nAssignment == 6 && nStep >= 1 && nStep <= 6)
+    g_strTryPictureName.LoadString(static_cast<UINT>(IDS_REPORT_TRY_PICTURE1 + nStep - 1));
 }
 
 void CTryDoc::OpenStepView(CRuntimeClass* pViewClass) {

@@ -12,7 +12,8 @@
 #include "base/windows/ShellWindowMessages.h"
 #include "textengine/textcontrol.h"
 
-const UINT kTryAnswerIds[8] = {1091, 1092, 1093, 1090, 1094, 1095, 1096, 1097};
+const UINT kTryAnswerIds[8] = {IDC_TRY_ANSWER1, IDC_TRY_ANSWER2, IDC_TRY_ANSWER3, IDC_TRY_ANSWER4,
+                               IDC_TRY_ANSWER5, IDC_TRY_ANSWER6, IDC_TRY_ANSWER7, IDC_TRY_ANSWER8};
 
 namespace {
 
@@ -42,41 +43,69 @@ TryLayout GetTryLayout(int nAssignment, int nStep) {
   const CPoint none(0, 0);
   switch (nAssignment) {
     case 1:
-      return Layout(306, {12, 12}, 0, none, 111, {12, 185}, 112, {239, 185}, 239, 12, 3, 160,
-                    {{1091, 13, 234, 6004, 6005}, {1092, 13, 271, 6004, 6005}, {1093, 13, 308, 6004, 6005},
-                     {1090, 13, 345, 6004, 6005}, {1094, 132, 234, 6004, 6005}, {1095, 132, 271, 6004, 6005},
-                     {1096, 132, 308, 6004, 6005}, {1097, 132, 345, 6004, 6005}});
+      return Layout(IDB_TRY_FIRST_BIOGRAPHY, {12, 12}, 0, none, IDB_TRY_LABEL_LEFT, {12, 185}, IDB_TRY_LABEL_RIGHT,
+                    {239, 185}, 239, 12, 3, 160,
+                    {{IDC_TRY_ANSWER1, 13, 234, IDB_TRY_ANSWER_SMALL_UP, IDB_TRY_ANSWER_SMALL_DOWN},
+                     {IDC_TRY_ANSWER2, 13, 271, IDB_TRY_ANSWER_SMALL_UP, IDB_TRY_ANSWER_SMALL_DOWN},
+                     {IDC_TRY_ANSWER3, 13, 308, IDB_TRY_ANSWER_SMALL_UP, IDB_TRY_ANSWER_SMALL_DOWN},
+                     {IDC_TRY_ANSWER4, 13, 345, IDB_TRY_ANSWER_SMALL_UP, IDB_TRY_ANSWER_SMALL_DOWN},
+                     {IDC_TRY_ANSWER5, 132, 234, IDB_TRY_ANSWER_SMALL_UP, IDB_TRY_ANSWER_SMALL_DOWN},
+                     {IDC_TRY_ANSWER6, 132, 271, IDB_TRY_ANSWER_SMALL_UP, IDB_TRY_ANSWER_SMALL_DOWN},
+                     {IDC_TRY_ANSWER7, 132, 308, IDB_TRY_ANSWER_SMALL_UP, IDB_TRY_ANSWER_SMALL_DOWN},
+                     {IDC_TRY_ANSWER8, 132, 345, IDB_TRY_ANSWER_SMALL_UP, IDB_TRY_ANSWER_SMALL_DOWN}});
     case 2:
-      return Layout(307, {12, 12}, 108, {304, 12}, 0, none, 0, none, 304, 41, 3, 181,
-                    {{1091, 12, 227, 309, 6006}, {1092, 12, 258, 309, 6006}, {1093, 12, 289, 309, 6006},
-                     {1090, 12, 320, 309, 6006}, {1094, 12, 352, 309, 6006}});
+      return Layout(IDB_TRY_OBSERVATION, {12, 12}, IDB_TRY_HEADING, {304, 12}, 0, none, 0, none, 304, 41, 3, 181,
+                    {{IDC_TRY_ANSWER1, 12, 227, IDB_TRY_ANSWER_WIDE_UP, IDB_TRY_ANSWER_WIDE_DOWN},
+                     {IDC_TRY_ANSWER2, 12, 258, IDB_TRY_ANSWER_WIDE_UP, IDB_TRY_ANSWER_WIDE_DOWN},
+                     {IDC_TRY_ANSWER3, 12, 289, IDB_TRY_ANSWER_WIDE_UP, IDB_TRY_ANSWER_WIDE_DOWN},
+                     {IDC_TRY_ANSWER4, 12, 320, IDB_TRY_ANSWER_WIDE_UP, IDB_TRY_ANSWER_WIDE_DOWN},
+                     {IDC_TRY_ANSWER5, 12, 352, IDB_TRY_ANSWER_WIDE_UP, IDB_TRY_ANSWER_WIDE_DOWN}});
     case 3:
-      return Layout(310, {12, 12}, 108, {239, 12}, 111, {12, 184}, 112, {239, 184}, 239, 40, 6, 123,
-                    {{1091, 11, 210, 244, 6000}, {1092, 11, 255, 244, 6000}, {1093, 11, 301, 244, 6000},
-                     {1090, 11, 346, 244, 6000}});
+      return Layout(IDB_TRY_AUTOBIOGRAPHY, {12, 12}, IDB_TRY_HEADING, {239, 12}, IDB_TRY_LABEL_LEFT, {12, 184},
+                    IDB_TRY_LABEL_RIGHT, {239, 184}, 239, 40, 6, 123,
+                    {{IDC_TRY_ANSWER1, 11, 210, IDB_TRY_ANSWER_UP, IDB_TRY_ANSWER_DOWN},
+                     {IDC_TRY_ANSWER2, 11, 255, IDB_TRY_ANSWER_UP, IDB_TRY_ANSWER_DOWN},
+                     {IDC_TRY_ANSWER3, 11, 301, IDB_TRY_ANSWER_UP, IDB_TRY_ANSWER_DOWN},
+                     {IDC_TRY_ANSWER4, 11, 346, IDB_TRY_ANSWER_UP, IDB_TRY_ANSWER_DOWN}});
     case 4:
-      return Layout(nStep == 2 ? 322 : 323, {12, 12}, 108, {239, 12}, 0, none, 0, none, 239, 40, 6, 204, {});
+      return Layout(nStep == 2 ? IDB_TRY_STORY2 : IDB_TRY_STORY, {12, 12}, IDB_TRY_HEADING, {239, 12}, 0, none, 0, none,
+                    239, 40, 6, 204, {});
     case 5:
-      return Layout(241, {12, 15}, nStep == 3 ? 113 : 242, {163, 12}, 111, {12, 167}, 112, {239, 167}, 163, 35, 6,
-                    166,
-                    {{1091, 11, 196, 244, 6000}, {1092, 11, 246, 244, 6000}, {1093, 11, 296, 244, 6000},
-                     {1090, 11, 346, 244, 6000}});
+      return Layout(IDB_TRY_CAUSE_EFFECT, {12, 15},
+                    nStep == 3 ? IDB_TRY_HEADING_CAUSE_EFFECT2 : IDB_TRY_HEADING_CAUSE_EFFECT, {163, 12},
+                    IDB_TRY_LABEL_LEFT, {12, 167}, IDB_TRY_LABEL_RIGHT, {239, 167}, 163, 35, 6, 166,
+                    {{IDC_TRY_ANSWER1, 11, 196, IDB_TRY_ANSWER_UP, IDB_TRY_ANSWER_DOWN},
+                     {IDC_TRY_ANSWER2, 11, 246, IDB_TRY_ANSWER_UP, IDB_TRY_ANSWER_DOWN},
+                     {IDC_TRY_ANSWER3, 11, 296, IDB_TRY_ANSWER_UP, IDB_TRY_ANSWER_DOWN},
+                     {IDC_TRY_ANSWER4, 11, 346, IDB_TRY_ANSWER_UP, IDB_TRY_ANSWER_DOWN}});
     case 6: {
       const bool bLow = nStep == 1 || nStep == 4;
-      const UINT up1 = bLow ? 6007 : 244, down1 = bLow ? 6008 : 6000;
-      const UINT up2 = nStep == 6 ? 6007 : 244, down2 = nStep == 6 ? 6008 : 6000;
-      return Layout(0, {9, 33}, 108, {9, 9}, 111, {9, 250}, 112, {236, 250}, 273, 7, 1, 251,
-                    {{1091, 9, 269, up1, down1}, {1092, 9, bLow ? 329 : 313, up2, down2}});
+      const UINT up1 = bLow ? IDB_TRY_ANSWER_TALL_UP : IDB_TRY_ANSWER_UP,
+                 down1 = bLow ? IDB_TRY_ANSWER_TALL_DOWN : IDB_TRY_ANSWER_DOWN;
+      const UINT up2 = nStep == 6 ? IDB_TRY_ANSWER_TALL_UP : IDB_TRY_ANSWER_UP,
+                 down2 = nStep == 6 ? IDB_TRY_ANSWER_TALL_DOWN : IDB_TRY_ANSWER_DOWN;
+      return Layout(0, {9, 33}, IDB_TRY_HEADING, {9, 9}, IDB_TRY_LABEL_LEFT, {9, 250}, IDB_TRY_LABEL_RIGHT, {236, 250},
+                    273, 7, 1, 251,
+                    {{IDC_TRY_ANSWER1, 9, 269, up1, down1}, {IDC_TRY_ANSWER2, 9, bLow ? 329 : 313, up2, down2}});
     }
     case 7:
-      return Layout(311, {258, 190}, 108, {12, 12}, 111, {12, 118}, 112, {239, 118}, 12, 40, 6, 91,
-                    {{1091, 12, 168, 244, 6000}, {1092, 12, 212, 244, 6000}, {1093, 12, 256, 244, 6000},
-                     {1090, 12, 296, 244, 6000}, {1094, 12, 339, 244, 6000}});
+      return Layout(IDB_TRY_EVALUATION, {258, 190}, IDB_TRY_HEADING, {12, 12}, IDB_TRY_LABEL_LEFT, {12, 118},
+                    IDB_TRY_LABEL_RIGHT, {239, 118}, 12, 40, 6, 91,
+                    {{IDC_TRY_ANSWER1, 12, 168, IDB_TRY_ANSWER_UP, IDB_TRY_ANSWER_DOWN},
+                     {IDC_TRY_ANSWER2, 12, 212, IDB_TRY_ANSWER_UP, IDB_TRY_ANSWER_DOWN},
+                     {IDC_TRY_ANSWER3, 12, 256, IDB_TRY_ANSWER_UP, IDB_TRY_ANSWER_DOWN},
+                     {IDC_TRY_ANSWER4, 12, 296, IDB_TRY_ANSWER_UP, IDB_TRY_ANSWER_DOWN},
+                     {IDC_TRY_ANSWER5, 12, 339, IDB_TRY_ANSWER_UP, IDB_TRY_ANSWER_DOWN}});
     case 8:
-      if (nStep == 2) return Layout(313, {244, 219}, 0, none, 314, {12, 87}, 421, {239, 87}, 12, 12, 6, 81, {});
-      return Layout(312, {12, 15}, 6009, {239, 12}, 111, {12, 167}, 112, {239, 167}, 239, 40, 6, 155,
-                    {{1091, 12, 196, 244, 6000}, {1092, 12, 246, 244, 6000}, {1093, 12, 296, 244, 6000},
-                     {1090, 12, 346, 244, 6000}});
+      if (nStep == 2)
+        return Layout(IDB_TRY_PROBLEM_SOLUTION, {244, 219}, 0, none, IDB_TRY_LABEL_LEFT2, {12, 87},
+                      IDB_TRY_LABEL_RIGHT2, {239, 87}, 12, 12, 6, 81, {});
+      return Layout(IDB_TRY_PROBLEM_SOLUTION2, {12, 15}, IDB_TRY_HEADING_PROBLEM_SOLUTION, {239, 12},
+                    IDB_TRY_LABEL_LEFT, {12, 167}, IDB_TRY_LABEL_RIGHT, {239, 167}, 239, 40, 6, 155,
+                    {{IDC_TRY_ANSWER1, 12, 196, IDB_TRY_ANSWER_UP, IDB_TRY_ANSWER_DOWN},
+                     {IDC_TRY_ANSWER2, 12, 246, IDB_TRY_ANSWER_UP, IDB_TRY_ANSWER_DOWN},
+                     {IDC_TRY_ANSWER3, 12, 296, IDB_TRY_ANSWER_UP, IDB_TRY_ANSWER_DOWN},
+                     {IDC_TRY_ANSWER4, 12, 346, IDB_TRY_ANSWER_UP, IDB_TRY_ANSWER_DOWN}});
     default:
       return Layout(0, none, 0, none, 0, none, 0, none, 0, 0, 0, 0, {});
   }
@@ -179,7 +208,7 @@ IMPLEMENT_DYNCREATE(CTryView, CAudview)
 BEGIN_MESSAGE_MAP(CTryView, CAudview)
   ON_WM_ERASEBKGND()
   ON_WM_LBUTTONUP()
-  ON_COMMAND_RANGE(1090, 1097, OnAnswer)
+  ON_COMMAND_RANGE(IDC_TRY_ANSWER_LOWEST, IDC_TRY_ANSWER_HIGHEST, OnAnswer)
   ON_BN_CLICKED(IDC_TRY_REPLAY, OnReplay)
   ON_COMMAND(ID_CONTEXT_HELP, OnContextHelp)
   ON_MESSAGE(WM_GET_STATUS_HINT, OnGetStatusHint)

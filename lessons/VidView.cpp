@@ -285,7 +285,7 @@ END_MESSAGE_MAP()
 
 void CHookVid::SetupForAssignment() {
   CVidView::SetupForAssignment();
-  LoadPictureOrClose(&m_hDib, 101);
+  LoadPictureOrClose(&m_hDib, IDB_HELLO_BACKGROUND);
   m_ptBackground = CPoint(58, 25);
   m_strAlias = "hook";
   m_strMovieFile = g_strLessonVideoDir + g_strHelloMovie;
@@ -305,7 +305,7 @@ void CHookVid::Stop() {
 void CHookVid::OnContextHelp() { ShowAssignmentHelp(DefaultAssignmentHelpTopic()); }
 
 LRESULT CHookVid::OnGetStatusHint(WPARAM, LPARAM lParam) {
-  LoadHint(lParam, 8607);
+  LoadHint(lParam, IDS_HINT_HELLO_VIDEO);
   return 0;
 }
 
@@ -326,7 +326,7 @@ CGuidVid::~CGuidVid() {
 
 void CGuidVid::SetupForAssignment() {
   CVidView::SetupForAssignment();
-  LoadPictureOrClose(&m_hDib, 103);
+  LoadPictureOrClose(&m_hDib, IDB_VIDEO_GUIDE_BACKGROUND);
   LoadPictureOrClose(&m_hBanner, g_idsStageBitmaps.idStageBanner);
   m_ptBackground = CPoint(12, 12);
   if (m_nStageGroup == 1) {
@@ -392,7 +392,7 @@ void CGuidVid::OnContextHelp() {
 }
 
 LRESULT CGuidVid::OnGetStatusHint(WPARAM, LPARAM lParam) {
-  LoadHint(lParam, m_nStageGroup == 1 ? 8608 : 2026);
+  LoadHint(lParam, m_nStageGroup == 1 ? IDS_HINT_INTRO_VIDEO : IDS_HINT_VIDEO);
   return 0;
 }
 
@@ -416,16 +416,16 @@ void CTryVid::DoDataExchange(CDataExchange* pDX) { DDX_Control(pDX, IDC_TRY_NOTE
 
 void CTryVid::SetupForAssignment() {
   CVidView::SetupForAssignment();
-  LoadPictureOrClose(&m_hPicture, 108);
+  LoadPictureOrClose(&m_hPicture, IDB_TRY_HEADING);
   m_strAlias = "try";
   m_strMovieFile = g_strLessonVideoDir + g_strTryItOutMovie;
   if (CurrentAssignment() == 8) {
-    LoadPictureOrClose(&m_hDib, 315);
+    LoadPictureOrClose(&m_hDib, IDB_TRY_MOVIE_FRAME_WIDE);
     m_ptBackground = CPoint(6, 12);
     m_ptPicture = CPoint(268, 12);
     m_ptMovie = CPoint(30, 35);
   } else {
-    LoadPictureOrClose(&m_hDib, 104);
+    LoadPictureOrClose(&m_hDib, IDB_TRY_MOVIE_FRAME);
     m_ptPicture = CPoint(12, 12);
     m_ptBackground = CPoint(79, 103);
     m_ptMovie = CPoint(106, 127);

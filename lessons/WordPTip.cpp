@@ -8,8 +8,8 @@
 #include "base/windows/ShellWindowMessages.h"
 
 namespace {
-constexpr UINT kFirstTipsTopic = 11800;
-constexpr UINT kTopicStep = 1000;
+constexpr UINT kFirstTipsTopic = IDH_TIPS_BASE;
+constexpr UINT kTopicStep = IDH_ASSIGNMENT_STEP;
 }  // namespace
 
 IMPLEMENT_DYNCREATE(CWordPTip, CGuidbmp)

@@ -23,9 +23,9 @@ constexpr int kHintHeight = 34;
 constexpr int kContentColumnAllowance = 212;
 constexpr char kStageTitle[] = "Prewriting: Choosing a Topic";
 constexpr char kAloneTitle[] = "Media Center";
-// Assignment Help in the stage: 11400, 12400, ... 18400.
-constexpr DWORD kHelpTopicBase = 11400;
-constexpr DWORD kHelpTopicStep = 1000;
+// Assignment Help in the stage: one page per assignment from IDH_MEDIA_CENTER_BASE.
+constexpr DWORD kHelpTopicBase = IDH_MEDIA_CENTER_BASE;
+constexpr DWORD kHelpTopicStep = IDH_ASSIGNMENT_STEP;
 
 CRuntimeClass* PaneClassOfKind(int nKind) {
   switch (nKind) {

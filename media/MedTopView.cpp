@@ -29,10 +29,14 @@ WORD OrDefault(WORD id, UINT fallback) { return id != 0 ? id : static_cast<WORD>
 
 UINT MediaKindHintId(int nKind) {
   switch (nKind) {
-    case MEDIA_INTERVIEWS: return 7303;
-    case MEDIA_EXAMPLES: return 7305;
-    case MEDIA_SOUNDS: return 7304;
-    default: return 7301;
+    case MEDIA_INTERVIEWS:
+      return IDS_MEDIA_INTERVIEWS_HINT;
+    case MEDIA_EXAMPLES:
+      return IDS_MEDIA_EXAMPLES_HINT;
+    case MEDIA_SOUNDS:
+      return IDS_MEDIA_SOUNDS_HINT;
+    default:
+      return IDS_MEDIA_PICTURES_HINT;
   }
 }
 

@@ -62,5 +62,5 @@ class CTextView : public CView {
   DECLARE_MESSAGE_MAP()
 };
 
-// The hint string of a media kind (7301 for any other value).
+// The hint string of a media kind (IDS_MEDIA_PICTURES_HINT for any other value).
 UINT MediaKindHintId(int nKind);

@@ -11,6 +11,7 @@
 
 #include "media/MedRPict.h"
 #include "media/MediaPanes.h"
+#include "resources/resource.h"
 #include "base/windows/ShellServices.h"
 #include "base/TextUtils.h"
 
@@ -52,35 +53,52 @@ constexpr char kNoCaption[] = "Noname yet";
 }  // namespace
 
 const PictureCaptionOffset PICTURE_CAPTION_OFFSETS[kPictureCaptionOffsets] = {
-    {1163, 586}, {1173, 592}, {1183, 527}, {1193, 607}, {1203, 520},     {1213, 572},
-    {1223, 517}, {1233, 542}, {1243, 552}, {1253, 507}, {1263, 467}, {INT_MAX, 357},
+    {IDC_PICTURES_OB, IDS_PICTURES_FB - IDC_PICTURES_FB},      {IDC_PICTURES_AI, IDS_PICTURES_OB - IDC_PICTURES_OB},
+    {IDC_PICTURES_ST, IDS_PICTURES_AI - IDC_PICTURES_AI},      {IDC_PICTURES_CE, IDS_PICTURES_ST - IDC_PICTURES_ST},
+    {IDC_PICTURES_RI, IDS_PICTURES_CE - IDC_PICTURES_CE},      {IDC_PICTURES_EV, IDS_PICTURES_RI - IDC_PICTURES_RI},
+    {IDC_PICTURES_PS, IDS_PICTURES_EV - IDC_PICTURES_EV},      {IDC_PICTURES_RF, IDS_PICTURES_PS - IDC_PICTURES_PS},
+    {IDC_PICTURES_IN, IDS_PICTURES_RF - IDC_PICTURES_RF},      {IDC_PICTURES_CI, IDS_PICTURES_IN - IDC_PICTURES_IN},
+    {IDC_PICTURES_GENERAL, IDS_PICTURES_CI - IDC_PICTURES_CI}, {INT_MAX, IDS_PICTURES_GENERAL - IDC_PICTURES_GENERAL},
 };
 
 const MediaInterviewRow MEDIA_INTERVIEW_TABLE[kMediaInterviews] = {
-    {1077, "1FB-LIB.THP", 1800, {6, 6}},    {1078, "1OB-LIB.THP", 1804, {96, 6}},
-    {1079, "1AI-LIB.THP", 1801, {6, 92}},   {1080, "1ST-LIB.THP", 1807, {96, 92}},
-    {1081, "1ST-LIB2.THP", 1808, {6, 178}}, {1082, "1CE-LIB.THP", 1802, {96, 178}},
-    {1083, "1RI-LIB.THP", 1806, {6, 264}},  {1084, "1EV-LIB.THP", 1803, {96, 264}},
-    {1059, "1PS-LIB.THP", 1805, {6, 350}},
+    {IDC_INTERVIEW1, "1FB-LIB.THP", IDS_INTERVIEW_LEARN_BY_EXAMPLE, {6, 6}},
+    {IDC_INTERVIEW2, "1OB-LIB.THP", IDS_INTERVIEW_FOCUS_ON_OBJECTS, {96, 6}},
+    {IDC_INTERVIEW3, "1AI-LIB.THP", IDS_INTERVIEW_USING_YOUR_LIFE, {6, 92}},
+    {IDC_INTERVIEW4, "1ST-LIB.THP", IDS_INTERVIEW_TELL_AND_DESCRIBE, {96, 92}},
+    {IDC_INTERVIEW5, "1ST-LIB2.THP", IDS_INTERVIEW_WRITING_FREELY, {6, 178}},
+    {IDC_INTERVIEW6, "1CE-LIB.THP", IDS_INTERVIEW_WRITING_AND_PLAY, {96, 178}},
+    {IDC_INTERVIEW7, "1RI-LIB.THP", IDS_INTERVIEW_IDEA_BEGINNINGS, {6, 264}},
+    {IDC_INTERVIEW8, "1EV-LIB.THP", IDS_INTERVIEW_WHY_WRITE, {96, 264}},
+    {IDC_INTERVIEW9, "1PS-LIB.THP", IDS_INTERVIEW_ENDLESS_PICTURES, {6, 350}},
 };
 
 const MediaExampleRow MEDIA_EXAMPLE_TABLE[kMediaExamples] = {
-    {1077, 1822, 1, {6, 6}},
-    {1078, 1820, 2, {96, 6}},
-    {1079, 1823, 3, {6, 92}},
-    {1080, 1821, 4, {96, 92}},
+    {IDC_EXAMPLE_ITEM1, IDS_EXAMPLE_FIRST_BIOGRAPHY, 1, {6, 6}},
+    {IDC_EXAMPLE_ITEM2, IDS_EXAMPLE_AUTOBIOGRAPHY, 2, {96, 6}},
+    {IDC_EXAMPLE_ITEM3, IDS_EXAMPLE_STORY, 3, {6, 92}},
+    {IDC_EXAMPLE_ITEM4, IDS_EXAMPLE_CAUSE_EFFECT, 4, {96, 92}},
 };
 
 const MediaSoundRow MEDIA_SOUND_TABLE[kMediaSounds] = {
-    {1077, 1840, "basketb.wav", {6, 6}},    {1078, 1841, "rainfor.wav", {96, 6}},
-    {1060, 1842, "seashore.wav", {6, 92}},  {1354, 1843, "fire.wav", {96, 92}},
-    {1355, 1844, "rollerc.wav", {6, 178}},  {1356, 1845, "orchest.wav", {96, 178}},
-    {1357, 1846, "baseball.wav", {6, 264}}, {1358, 1847, "crash.wav", {96, 264}},
-    {1359, 1848, "thunder.wav", {6, 350}},  {1360, 1849, "flight.wav", {96, 350}},
-    {1361, 1850, "clock.wav", {6, 436}},    {1362, 1851, "nasa.wav", {96, 436}},
-    {1363, 1852, "parade.wav", {6, 522}},   {1364, 1853, "playgrou.wav", {96, 522}},
-    {1365, 1854, "subway.wav", {6, 608}},   {1366, 1855, "swimming.wav", {96, 608}},
-    {1367, 1856, "taps.wav", {6, 694}},     {1368, 1857, "animals.wav", {96, 694}},
+    {IDC_SOUND1, IDS_SOUND_BASKETBALL_GAME, "basketb.wav", {6, 6}},
+    {IDC_SOUND2, IDS_SOUND_RAIN_FOREST, "rainfor.wav", {96, 6}},
+    {IDC_SOUND3, IDS_SOUND_SEASHORE, "seashore.wav", {6, 92}},
+    {IDC_SOUND4, IDS_SOUND_FIREFIGHTERS, "fire.wav", {96, 92}},
+    {IDC_SOUND5, IDS_SOUND_ROLLER_COASTER, "rollerc.wav", {6, 178}},
+    {IDC_SOUND6, IDS_SOUND_ORCHESTRA_TUNING, "orchest.wav", {96, 178}},
+    {IDC_SOUND7, IDS_SOUND_BASEBALL_HOMERUN, "baseball.wav", {6, 264}},
+    {IDC_SOUND8, IDS_SOUND_CRASH, "crash.wav", {96, 264}},
+    {IDC_SOUND9, IDS_SOUND_THUNDERSTORM, "thunder.wav", {6, 350}},
+    {IDC_SOUND10, IDS_SOUND_FLIGHT_CHECK, "flight.wav", {96, 350}},
+    {IDC_SOUND11, IDS_SOUND_GRANDFATHER_CLOCK, "clock.wav", {6, 436}},
+    {IDC_SOUND12, IDS_SOUND_NASA_COUNTDOWN, "nasa.wav", {96, 436}},
+    {IDC_SOUND13, IDS_SOUND_PARADE, "parade.wav", {6, 522}},
+    {IDC_SOUND14, IDS_SOUND_PLAYGROUND, "playgrou.wav", {96, 522}},
+    {IDC_SOUND15, IDS_SOUND_SUBWAY, "subway.wav", {6, 608}},
+    {IDC_SOUND16, IDS_SOUND_SWIMMING, "swimming.wav", {96, 608}},
+    {IDC_SOUND17, IDS_SOUND_TAPS, "taps.wav", {6, 694}},
+    {IDC_SOUND18, IDS_SOUND_WILD_ANIMALS, "animals.wav", {96, 694}},
 };
 
 UINT PictureCaptionId(int nID) {

@@ -2,6 +2,7 @@
 #include "app/tests/AppTestSupport.h"
 
 #include "base/windows/AssignmentContext.h"
+#include "resources/resource.h"
 
 #include "classnet/RegistrationTable.h"
 #include "classnet/UserRoster.h"
@@ -42,8 +43,8 @@ void ShellAppTest::Start() {
   // The tests open guide screens (CGuidbmp) as plain stage windows outside
   // an assignment: give them the background and banner the navigator sets
   // for every assignment, without which a guide screen closes itself.
-  g_idsStageBitmaps.idGuideBackground = 239;
-  g_idsStageBitmaps.idStageBanner = 107;
+  g_idsStageBitmaps.idGuideBackground = IDB_GUIDE_BACKGROUND;
+  g_idsStageBitmaps.idStageBanner = IDB_STAGE_BANNER;
   app = std::make_unique<CClassroomApp>();
   ASSERT_TRUE(fx.Start(app.get()));
 }

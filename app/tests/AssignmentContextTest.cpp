@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/windows/AssignmentContext.h"
+#include "resources/resource.h"
 
 namespace {
 
@@ -30,14 +31,24 @@ TEST(AssignmentContextTest, EachAssignmentLeavesItsRow) {
     WORD exampleBase;
     int firstHint;
   } rows[] = {
-      {1, "FIRSTBIO\\", "1FB-", 218, 239, 105, 306, 0, "GO-FIRST.BMP", 8500, 8710},
-      {2, "OBSERV\\", "1OB-", 217, 239, 105, 307, 108, "GO-OBSER.BMP", 8510, 8720},
-      {3, "AUTOBIO\\", "1AI-", 220, 238, 236, 310, 108, "GO-AUTOB.BMP", 8530, 8730},
-      {4, "STORY\\", "1ST-", 214, 238, 236, 323, 108, "GO-STORY.BMP", 8540, 8740},
-      {5, "CAUSE\\", "1CE-", 213, 239, 105, 241, 242, "GO-C&E.BMP", 8520, 8700},
-      {6, "REPORT\\", "1RI-", 215, 238, 236, 241, 108, "GO-REPOR.BMP", 8550, 8750},
-      {7, "EVALUAT\\", "1EV-", 219, 238, 236, 311, 108, "GO-EVALU.BMP", 8560, 8760},
-      {8, "PROBLEM\\", "1PS-", 216, 239, 105, 313, 6009, "GO-PROB.BMP", 8570, 8770},
+      {1, "FIRSTBIO\\", "1FB-", IDB_TITLE_FIRST_BIOGRAPHY, IDB_GUIDE_BACKGROUND, IDB_AUDIO_BACKGROUND,
+       IDB_TRY_FIRST_BIOGRAPHY, 0, "GO-FIRST.BMP", IDS_EXAMPLE_TEXT_FIRST_BIOGRAPHY, IDS_TRY_HINTS_FIRST_BIOGRAPHY},
+      {2, "OBSERV\\", "1OB-", IDB_TITLE_OBSERVATION, IDB_GUIDE_BACKGROUND, IDB_AUDIO_BACKGROUND, IDB_TRY_OBSERVATION,
+       IDB_TRY_HEADING, "GO-OBSER.BMP", IDS_EXAMPLE_TEXT_OBSERVATION, IDS_TRY_HINTS_OBSERVATION},
+      {3, "AUTOBIO\\", "1AI-", IDB_TITLE_AUTOBIOGRAPHY, IDB_GUIDE_BACKGROUND2, IDB_AUDIO_BACKGROUND2,
+       IDB_TRY_AUTOBIOGRAPHY, IDB_TRY_HEADING, "GO-AUTOB.BMP", IDS_EXAMPLE_TEXT_AUTOBIOGRAPHY,
+       IDS_TRY_HINTS_AUTOBIOGRAPHY},
+      {4, "STORY\\", "1ST-", IDB_TITLE_STORY, IDB_GUIDE_BACKGROUND2, IDB_AUDIO_BACKGROUND2, IDB_TRY_STORY,
+       IDB_TRY_HEADING, "GO-STORY.BMP", IDS_EXAMPLE_TEXT_STORY, IDS_TRY_HINTS_STORY},
+      {5, "CAUSE\\", "1CE-", IDB_TITLE_CAUSE_EFFECT, IDB_GUIDE_BACKGROUND, IDB_AUDIO_BACKGROUND, IDB_TRY_CAUSE_EFFECT,
+       IDB_TRY_HEADING_CAUSE_EFFECT, "GO-C&E.BMP", IDS_EXAMPLE_TEXT_CAUSE_EFFECT, IDS_TRY_HINTS_CAUSE_EFFECT},
+      {6, "REPORT\\", "1RI-", IDB_TITLE_REPORT, IDB_GUIDE_BACKGROUND2, IDB_AUDIO_BACKGROUND2, IDB_TRY_CAUSE_EFFECT,
+       IDB_TRY_HEADING, "GO-REPOR.BMP", IDS_EXAMPLE_TEXT_REPORT, IDS_TRY_HINTS_REPORT},
+      {7, "EVALUAT\\", "1EV-", IDB_TITLE_EVALUATION, IDB_GUIDE_BACKGROUND2, IDB_AUDIO_BACKGROUND2, IDB_TRY_EVALUATION,
+       IDB_TRY_HEADING, "GO-EVALU.BMP", IDS_EXAMPLE_TEXT_EVALUATION, IDS_TRY_HINTS_EVALUATION},
+      {8, "PROBLEM\\", "1PS-", IDB_TITLE_PROBLEM_SOLUTION, IDB_GUIDE_BACKGROUND, IDB_AUDIO_BACKGROUND,
+       IDB_TRY_PROBLEM_SOLUTION, IDB_TRY_HEADING_PROBLEM_SOLUTION, "GO-PROB.BMP", IDS_EXAMPLE_TEXT_PROBLEM_SOLUTION,
+       IDS_TRY_HINTS_PROBLEM_SOLUTION},
   };
   // In order, so assignment 6 (which sets no first picture) follows 5.
   for (const Golden& g : rows) {
@@ -67,8 +78,8 @@ TEST(AssignmentContextTest, EachAssignmentLeavesItsRow) {
     EXPECT_EQ(Bytes(g_strProofGuidelinesFile), p + "FL.PRM");
     EXPECT_STREQ(g_strCommonPrefix, "ALL-");
     EXPECT_STREQ(g_strJournalFile, "JOURNAL.PGF");
-    EXPECT_EQ(g_idsStatusHints[0], 2040);
-    EXPECT_EQ(g_idsStatusHints[24], 8605);
+    EXPECT_EQ(g_idsStatusHints[0], IDS_HINT_NAVIGATOR);
+    EXPECT_EQ(g_idsStatusHints[24], IDS_HINT_CONFERENCE);
     EXPECT_EQ(ASSIGNMENT_HELP_TOPICS[g.n - 1], ASSIGNMENT_TABLE[g.n - 1].nHelpTopic);
   }
 }
@@ -76,21 +87,21 @@ TEST(AssignmentContextTest, EachAssignmentLeavesItsRow) {
 TEST(AssignmentContextTest, UnsetFieldsKeepWhatTheSetUpBeforeLeft) {
   SetUpFor(8);
   SetUpFor(1);
-  EXPECT_EQ(g_idsStageBitmaps.idTryPicture2, 312);
-  EXPECT_EQ(g_idsStageBitmaps.idTryPicture3, 6009);
+  EXPECT_EQ(g_idsStageBitmaps.idTryPicture2, IDB_TRY_PROBLEM_SOLUTION2);
+  EXPECT_EQ(g_idsStageBitmaps.idTryPicture3, IDB_TRY_HEADING_PROBLEM_SOLUTION);
   SetUpFor(5);
   SetUpFor(6);
-  EXPECT_EQ(g_idsStageBitmaps.idTryPicture, 241);
+  EXPECT_EQ(g_idsStageBitmaps.idTryPicture, IDB_TRY_CAUSE_EFFECT);
   // Assignment 4 sets no caption bases; assignment 6 three organiser labels.
   SetUpFor(1);
-  EXPECT_EQ(g_idsTryCaptions[1], 8020);
+  EXPECT_EQ(g_idsTryCaptions[1], IDS_TRY_CAPTIONS_FIRST_BIOGRAPHY);
   SetUpFor(4);
-  EXPECT_EQ(g_idsTryCaptions[1], 8020);
-  EXPECT_EQ(g_idsTryExplanations[0], 8125);
+  EXPECT_EQ(g_idsTryCaptions[1], IDS_TRY_CAPTIONS_FIRST_BIOGRAPHY);
+  EXPECT_EQ(g_idsTryExplanations[0], IDS_TRY_EXPLANATIONS_STORY);
   SetUpFor(4);
   SetUpFor(6);
-  EXPECT_EQ(g_idsOrganizerLabels[2], 7152);
-  EXPECT_EQ(g_idsOrganizerLabels[3], 7133) << "kept from assignment 4";
+  EXPECT_EQ(g_idsOrganizerLabels[2], IDS_ORG_LABELS_BASE + 52);
+  EXPECT_EQ(g_idsOrganizerLabels[3], IDS_ORG_LABELS_BASE + 33) << "kept from assignment 4";
 }
 
 TEST(AssignmentContextTest, AnswerKeysAreTheButtonNumbersThemselves) {

@@ -1,4 +1,4 @@
-// The main window's background: bitmap 176 tiled six times (the first erase
+// The main window's background: IDB_MAIN_BACKGROUND tiled six times (the first erase
 // of the program paints nothing), a picture that tiles without seams, the
 // client's answer to palette changes, and a picture of the whole window.
 #include <functional>
@@ -187,7 +187,7 @@ TEST_F(BackgroundTest, EveryHintShowsWholeInTheBar) {
   LogIn(kStudent);
   std::set<UINT> ids = {IDS_HINT_NAVIGATOR, IDS_HINT_NAVIGATOR_EMPTY, IDS_HINT_INTRO, IDS_HINT_DESK, IDS_HINT_PICKER};
   for (int id : g_idsStatusHints) ids.insert(UINT(id));
-  for (UINT id = 8700; id < 8800; ++id) ids.insert(id);
+  for (UINT id = IDS_TRY_HINTS_CAUSE_EFFECT; id < IDS_TRY_HINTS_CAUSE_EFFECT + 100; ++id) ids.insert(id);
   const UINT menus[] = {IDR_MAINFRAME,          IDR_LESSON,           IDR_PROMPT,
                         IDR_CONFERENCE,         IDR_MAIL,             IDR_WORDPROCESSOR,
                         IDR_GUIDELINES,         IDR_BIBLIOGRAPHY,     IDR_STAGES_INTRODUCTION,
@@ -274,7 +274,7 @@ TEST_F(BackgroundTest, EveryHintShowsWholeInTheBar) {
   EXPECT_GT(nChecked, 60);
   // The hint of the conference window, as the bar shows it.
   CString conference;
-  AfxLoadString(8605, conference);
+  AfxLoadString(IDS_HINT_CONFERENCE, conference);
   Main()->SetMessageText(conference);
   wndBar.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
   fx.RunApp();

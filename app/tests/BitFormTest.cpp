@@ -22,6 +22,8 @@ namespace {
 using kestrane_testing::Scripting;
 
 constexpr UINT kEditId = 501, kHiddenEditId = 502, kListId = 503;
+// A bitmap id the program does not have.
+constexpr UINT kNoSuchBitmap = 9999;
 
 // A form on the opening screen's template with an edit control, a hidden
 // edit control and a list box; it prints the first edit control and draws
@@ -133,7 +135,7 @@ TEST_F(BitFormTest, EditCommandsAreEnabledByTheFocusWindowOnly) {
       {"empty edit", kEditId, "", 0, 0, true, false, FALSE, TRUE, FALSE, FALSE},
       {"hidden edit", kHiddenEditId, "hello", 0, 3, true, false, FALSE, FALSE, FALSE, FALSE},
       {"list box", kListId, "hello", 0, 3, true, false, FALSE, FALSE, FALSE, FALSE},
-      {"button", 1078, "hello", 0, 3, true, false, FALSE, FALSE, FALSE, FALSE},
+      {"button", IDC_INTRO_NEXT, "hello", 0, 3, true, false, FALSE, FALSE, FALSE, FALSE},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -171,11 +173,11 @@ TEST_F(BitFormTest, APictureWithoutColourTableDrawsWithoutPalette) {
   ASSERT_TRUE(pForm->LoadBitmapFile(&pForm->m_hDib, "C:\\WIDE.BMP"));
   const size_t nBoxes = fx.ShownBoxes().size();
   HGLOBAL hSlot = nullptr;
-  EXPECT_FALSE(pForm->LoadBitmapResource(&hSlot, 9999));
+  EXPECT_FALSE(pForm->LoadBitmapResource(&hSlot, kNoSuchBitmap));
   EXPECT_EQ(hSlot, nullptr);
   EXPECT_EQ(fx.ShownBoxes().size(), nBoxes);
   // An 8-bit picture has a palette.
-  ASSERT_TRUE(pForm->LoadBitmapResource(&pForm->m_hDib, 177));
+  ASSERT_TRUE(pForm->LoadBitmapResource(&pForm->m_hDib, IDB_INTRO_LEFT));
   EXPECT_NE(pForm->m_pPalette, nullptr);
 }
 
@@ -211,7 +213,7 @@ TEST_F(BitFormTest, EachFailureToReadAPictureFileHasItsMessage) {
       ASSERT_TRUE(::LockFile(hLock, 100, 0, 200, 0));
     }
     HGLOBAL hSlot = nullptr;
-    ASSERT_TRUE(pForm->LoadBitmapResource(&hSlot, 177));
+    ASSERT_TRUE(pForm->LoadBitmapResource(&hSlot, IDB_INTRO_LEFT));
     const SIZE_T oldLimit = KernelSetGlobalAllocLimit(c.memoryLimit);
 
     size_t nBoxes = fx.ShownBoxes().size();
@@ -223,7 +225,7 @@ TEST_F(BitFormTest, EachFailureToReadAPictureFileHasItsMessage) {
 
     nBoxes = fx.ShownBoxes().size();
     CDibButton button;
-    EXPECT_FALSE(button.LoadBitmapFiles(1078, pForm, nullptr, c.path, "", ""));
+    EXPECT_FALSE(button.LoadBitmapFiles(IDC_INTRO_NEXT, pForm, nullptr, c.path, "", ""));
     if (c.message) {
       ASSERT_EQ(fx.ShownBoxes().size(), nBoxes + 1);
       EXPECT_EQ(fx.ShownBoxes().back().text, c.message);
@@ -239,7 +241,7 @@ TEST_F(BitFormTest, EachFailureToReadAPictureFileHasItsMessage) {
 
 TEST_F(BitFormTest, PaletteChangedByTheFormItselfRepaintsNothing) {
   CTestForm* pForm = OpenForm();
-  ASSERT_TRUE(pForm->LoadBitmapResource(&pForm->m_hDib, 177));
+  ASSERT_TRUE(pForm->LoadBitmapResource(&pForm->m_hDib, IDB_INTRO_LEFT));
   fx.RunApp();
   RECT rc;
   pForm->SendMessage(WM_PALETTECHANGED, reinterpret_cast<WPARAM>(pForm->m_hWnd), 0);
@@ -333,7 +335,7 @@ TEST_F(DibButtonTest, FacesAsTheButtonShowsThem) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CDibButton button;
-    ASSERT_TRUE(button.LoadBitmapFiles(1078, pForm, pForm->m_pPalette, "C:\\RED.BMP", c.down, ""));
+    ASSERT_TRUE(button.LoadBitmapFiles(IDC_INTRO_NEXT, pForm, pForm->m_pPalette, "C:\\RED.BMP", c.down, ""));
     button.m_bUseAlternate = c.useAlternate;
     CRect rc;
     button.GetWindowRect(&rc);
@@ -356,7 +358,7 @@ TEST_F(DibButtonTest, FacesAsTheButtonShowsThem) {
 TEST_F(DibButtonTest, ACheckButtonsCaptionWrapsAtWordsAndShowsAtTheNextPaint) {
   CTestForm* pForm = OpenForm();
   CCheckBitmapButton button;
-  ASSERT_TRUE(button.LoadBitmapFiles(1083, pForm, nullptr, "C:\\GREY.BMP", "C:\\BLUE.BMP", "C:\\RED.BMP"));
+  ASSERT_TRUE(button.LoadBitmapFiles(IDC_GO_ASSIGNMENTS, pForm, nullptr, "C:\\GREY.BMP", "C:\\BLUE.BMP", "C:\\RED.BMP"));
   button.Invalidate();
   fx.RunApp();
   auto inkRows = [&]() {
@@ -399,7 +401,7 @@ TEST_F(DibButtonTest, ACheckButtonsCaptionWrapsAtWordsAndShowsAtTheNextPaint) {
 TEST_F(DibButtonTest, ALongCheckCaptionKeepsItsFontAndIsCutAtTheBottom) {
   CTestForm* pForm = OpenForm();
   CCheckBitmapButton button;
-  ASSERT_TRUE(button.LoadBitmapFiles(1083, pForm, nullptr, "C:\\GREY.BMP", "C:\\BLUE.BMP", "C:\\RED.BMP"));
+  ASSERT_TRUE(button.LoadBitmapFiles(IDC_GO_ASSIGNMENTS, pForm, nullptr, "C:\\GREY.BMP", "C:\\BLUE.BMP", "C:\\RED.BMP"));
   const char* caption = "one two three four five six seven eight nine ten eleven twelve thirteen fourteen fifteen "
                         "sixteen seventeen eighteen nineteen twenty";
   button.SetCaption(caption);

@@ -124,7 +124,9 @@ TEST_F(LoginTest, TheLoginScreenAsksForNameAndPassword) {
   kestrane_testing::Scripting scripting(fx);
   kestrane_testing::Scripting::Dialog login;
   login.templateId = IDD_LOGIN;
-  login.texts = {{1019, kInstructor.first}, {1016, kInstructor.last}, {1119, kInstructor.password}};
+  login.texts = {{IDC_LOGIN_FIRST_NAME, kInstructor.first},
+                 {IDC_LOGIN_LAST_NAME, kInstructor.last},
+                 {IDC_LOGIN_PASSWORD, kInstructor.password}};
   scripting.ExpectDialog(login);
   Start();
   fx.RunApp();

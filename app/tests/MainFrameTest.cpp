@@ -1,4 +1,4 @@
-// The main frame: its fixed size, menu 126, the hint bar's texts, and the
+// The main frame: its fixed size, menu IDR_MAINFRAME, the hint bar's texts, and the
 // Open Bibliography command's handling of names without an extension, and
 // the order in which showing and hiding all walk the child windows.
 #include "platform/testing/Scripting.h"
@@ -129,7 +129,7 @@ TEST_F(MainFrameTest, HintBarShowsTheActiveScreensHintOrTheIdleText) {
   ASSERT_TRUE(ActiveChild()->IsKindOf(RUNTIME_CLASS(CMedSplit)));
   Main()->SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE, 0);
   CString mediaHint;
-  AfxLoadString(2033, mediaHint);
+  AfxLoadString(IDS_MEDIA_STATUS_HINT, mediaHint);
   EXPECT_STREQ(PaneText(), mediaHint);
   ActiveChild()->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
   fx.RunApp();
@@ -140,7 +140,7 @@ TEST_F(MainFrameTest, HintBarShowsTheActiveScreensHintOrTheIdleText) {
   ASSERT_TRUE(ActiveChild()->IsKindOf(RUNTIME_CLASS(CChildFrame)));
   Main()->SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE, 0);
   CString dictionaryHint;
-  AfxLoadString(2010, dictionaryHint);
+  AfxLoadString(IDS_HINT_DICTIONARY, dictionaryHint);
   EXPECT_STREQ(PaneText(), dictionaryHint);
 
   // Back on the opening screen, its hint again.

@@ -105,7 +105,9 @@ TEST_F(MainWindowLayoutTest, TheHintBarAppearingAtLoginLeavesNoRowsOfTheOpeningS
     kestrane_testing::Scripting scripting(fx);
     kestrane_testing::Scripting::Dialog login;
     login.templateId = IDD_LOGIN;
-    login.texts = {{1019, kStudent.first}, {1016, kStudent.last}, {1119, kStudent.password}};
+    login.texts = {{IDC_LOGIN_FIRST_NAME, kStudent.first},
+                   {IDC_LOGIN_LAST_NAME, kStudent.last},
+                   {IDC_LOGIN_PASSWORD, kStudent.password}};
     scripting.ExpectDialog(login);
     Start();
     fx.RunApp();

@@ -24,8 +24,8 @@ using kestrane_testing::Scripting;
 
 constexpr int kReport = 6;
 constexpr int kTryItOut = 3;
-constexpr UINT kPrewritingButton = 1082;
-constexpr UINT kIntroductionButton = 1087;
+constexpr UINT kPrewritingButton = IDC_NAV_PREWRITING;
+constexpr UINT kIntroductionButton = IDC_NAV_INTRODUCTION;
 constexpr unsigned kPause = 1000;  // between two clicks, longer than a double click
 
 enum class Before { kStageWindow, kNavigator };

@@ -34,7 +34,9 @@ TEST_F(NavigatorTest, AStageMenuShowsThePromptOfTheHighlightedStageInTheHintBar)
     UINT nButton;
     int nDown;  // Down presses inside the menu
     UINT nStage;
-  } cases[] = {{1087, 1, ID_STAGE_HELLO}, {1082, 2, ID_STAGE_CHOOSING_TOPIC}, {1084, 4, ID_STAGE_WP_TIPS}};
+  } cases[] = {{IDC_NAV_INTRODUCTION, 1, ID_STAGE_HELLO},
+               {IDC_NAV_PREWRITING, 2, ID_STAGE_CHOOSING_TOPIC},
+               {IDC_NAV_REVISING, 4, ID_STAGE_WP_TIPS}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.nButton);
     std::string hintWhileOpen;
@@ -105,7 +107,8 @@ TEST_F(NavigatorTest, EveryGroupButtonStaysInSightWhileAStageMenuIsOpenOverAStag
   StartAndLogIn(kStudent);
   ASSERT_NE(OpenNavigator(3), nullptr);
   fx.RunApp();
-  const UINT buttons[] = {1087, 1082, 1083, 1084, 1085, 1086};
+  const UINT buttons[] = {IDC_NAV_INTRODUCTION, IDC_NAV_PREWRITING,   IDC_NAV_DRAFTING,
+                          IDC_NAV_REVISING,     IDC_NAV_PROOFREADING, IDC_NAV_PUBLISHING};
   for (UINT nPressed : buttons) {
     SCOPED_TRACE(nPressed);
     // A stage window of the Introduction is the active one, as after Hello.
@@ -129,7 +132,7 @@ TEST_F(NavigatorTest, EveryGroupButtonStaysInSightWhileAStageMenuIsOpenOverAStag
     for (size_t i = 0; i < std::size(buttons); ++i) {
       // The pressed button shows its down face, which the current group
       // (Introduction) shows all the time; the others keep their look.
-      if (buttons[i] == nPressed && nPressed != 1087) {
+      if (buttons[i] == nPressed && nPressed != IDC_NAV_INTRODUCTION) {
         EXPECT_NE(during[i], before[i]) << buttons[i] << " does not look pressed";
         continue;
       }

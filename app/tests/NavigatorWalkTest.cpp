@@ -313,24 +313,24 @@ TEST_F(NavigatorTest, HelpAsksTheStageWindowOrOpensTheAssignmentsTopic) {
   Command(ID_NAV_HELP);
   ASSERT_FALSE(HelpRecorderRequests().empty());
   EXPECT_EQ(HelpRecorderRequests().back().command, static_cast<UINT>(HELP_CONTENTS));
-  // Assignment 4 with no stage window: topic 998, by both commands.
+  // Assignment 4 with no stage window: topic IDH_STORY, by both commands.
   OpenNavigator(4);
   CloseStageWindows();
   for (UINT nID : {static_cast<UINT>(ID_NAV_HELP), static_cast<UINT>(ID_CONTEXT_HELP)}) {
     Command(nID);
     ASSERT_FALSE(HelpRecorderRequests().empty());
     EXPECT_EQ(HelpRecorderRequests().back().command, static_cast<UINT>(HELP_CONTEXT));
-    EXPECT_EQ(HelpRecorderRequests().back().data, 998u);
+    EXPECT_EQ(HelpRecorderRequests().back().data, static_cast<ULONG_PTR>(IDH_STORY));
   }
   // With stage windows: the one activated last answers with its own help
-  // (Try It Out: the topic of its step, 14150 for the story's first).
+  // (Try It Out: the topic of its step, IDH_TRY_STORY for the story's first).
   StageCommand(5);
   StageCommand(3);
   const size_t nRequests = HelpRecorderRequests().size();
   Command(ID_NAV_HELP);
   ASSERT_EQ(HelpRecorderRequests().size(), nRequests + 1);
   EXPECT_EQ(HelpRecorderRequests().back().command, static_cast<UINT>(HELP_CONTEXT));
-  EXPECT_EQ(HelpRecorderRequests().back().data, 14150u);
+  EXPECT_EQ(HelpRecorderRequests().back().data, static_cast<ULONG_PTR>(IDH_TRY_STORY));
 }
 
 TEST_F(NavigatorTest, FileOpenChoosesTheTemplateByTheNamesEndingInAnyCase) {

@@ -3,6 +3,7 @@
 
 #include "platform/win32/controls/controls.h"
 #include "base/windows/AssignmentContext.h"
+#include "resources/resource.h"
 #include "platform/win32/help/recorder.h"
 #include "platform/win32/media/recorder.h"
 #include "base/windows/ShellWindowMessages.h"
@@ -48,8 +49,8 @@ void ScreenTest::TearDown() {
 void ScreenTest::StartAndLogIn(const TestUser& user) {
   // Guide screens opened outside an assignment need the background and
   // banner the navigator sets for every assignment.
-  g_idsStageBitmaps.idGuideBackground = 239;
-  g_idsStageBitmaps.idStageBanner = 107;
+  g_idsStageBitmaps.idGuideBackground = IDB_GUIDE_BACKGROUND;
+  g_idsStageBitmaps.idStageBanner = IDB_STAGE_BANNER;
   app = std::make_unique<CRecordingApp>();
   ASSERT_TRUE(fx.Start(app.get()));
   LogIn(user);

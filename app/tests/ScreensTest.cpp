@@ -282,15 +282,15 @@ TEST_F(ScreensTest, ANewStudentWalksFromTheRoomToTheDeskAndThePicker) {
     fx.Click(h, CPoint(10, 10));
   };
   // Opening screen: Go to Assignments.
-  press(1083);
+  press(IDC_GO_ASSIGNMENTS);
   ASSERT_TRUE(Shows(RUNTIME_CLASS(CPickAss)));
   // Picker: Previous goes to the desk.
-  press(1078);
+  press(IDC_PICK_PREVIOUS);
   ASSERT_TRUE(Shows(RUNTIME_CLASS(CDeskView)));
   // Desk: Previous to the room, Next back to the desk.
-  press(1079);
+  press(IDC_DESK_PREVIOUS);
   ASSERT_TRUE(Shows(RUNTIME_CLASS(CIntroView)));
-  press(1078);
+  press(IDC_INTRO_NEXT);
   ASSERT_TRUE(Shows(RUNTIME_CLASS(CDeskView)));
   EXPECT_EQ(Documents(app->m_pDeskTemplate).size(), 1u);
   // The desk with a tooltip over the thesaurus.
@@ -300,17 +300,17 @@ TEST_F(ScreensTest, ANewStudentWalksFromTheRoomToTheDeskAndThePicker) {
   DrawTooltipIntoMainWindow();
   fx.SavePicture(Main()->m_hWnd, "shell/desk-tooltip.png");
   // Help: the help file's contents.
-  press(1081);
+  press(IDC_SCREEN_HELP);
   ASSERT_FALSE(HelpRecorderRequests().empty());
   EXPECT_EQ(HelpRecorderRequests().back().file, "C:\\HELP\\HELP.HLP");
   EXPECT_EQ(HelpRecorderRequests().back().command, static_cast<UINT>(HELP_CONTENTS));
   // Desk: Next to the picker.
-  press(1082);
+  press(IDC_DESK_NEXT);
   ASSERT_TRUE(Shows(RUNTIME_CLASS(CPickAss)));
   fx.SavePicture(Main()->m_hWnd, "shell/picker.png");
 
   // The picker with Autobiographical Incident pressed, then chosen.
-  HWND hAutobio = button(1110);
+  HWND hAutobio = button(IDC_PICK_AUTOBIOGRAPHY);
   fx.MouseDown(hAutobio, CPoint(20, 10));
   fx.SavePicture(Main()->m_hWnd, "shell/picker-pressed.png");
   fx.MouseUp(hAutobio, CPoint(20, 10));
@@ -324,7 +324,9 @@ TEST_F(ScreensTest, EachAssignmentButtonMakesItsAssignmentCurrentWithOneNavigato
   const struct {
     UINT nID;
     int assignment;
-  } buttons[] = {{1106, 1}, {1108, 2}, {1110, 3}, {1112, 4}, {1107, 5}, {1109, 6}, {1111, 7}, {1113, 8}};
+  } buttons[] = {{IDC_PICK_FIRST_BIOGRAPHY, 1}, {IDC_PICK_OBSERVATION, 2},     {IDC_PICK_AUTOBIOGRAPHY, 3},
+                 {IDC_PICK_STORY, 4},           {IDC_PICK_CAUSE_EFFECT, 5},    {IDC_PICK_REPORT, 6},
+                 {IDC_PICK_EVALUATION, 7},      {IDC_PICK_PROBLEM_SOLUTION, 8}};
   for (const auto& b : buttons) {
     SCOPED_TRACE(b.assignment);
     // Writing Assignments hides the windows, then shows the picker.
@@ -410,10 +412,10 @@ TEST_F(ScreensTest, TheDemoHelpFileOpensAtItsContents) {
     EXPECT_TRUE(HelpRecorderRequests().back().result) << "the viewer takes the file";
     EXPECT_EQ(HelpRecorderRequests().back().topic, "contents");
   }
-  // Each assignment's page by its context number (assignment 4: 998).
-  app->WinHelp(998, HELP_CONTEXT);
+  // Each assignment's page by its context number (assignment 4: IDH_STORY).
+  app->WinHelp(IDH_STORY, HELP_CONTEXT);
   EXPECT_EQ(HelpRecorderRequests().back().topic, "assignment-4");
-  app->WinHelp(991, HELP_CONTEXT);
+  app->WinHelp(IDH_AUTOBIOGRAPHY, HELP_CONTEXT);
   EXPECT_EQ(HelpRecorderRequests().back().topic, "assignment-3");
   HelpViewerPressContents();
   for (const char* link : {"opening-screen", "desk", "picker", "login", "buttons", "assignment-8"}) {

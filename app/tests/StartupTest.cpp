@@ -140,21 +140,21 @@ TEST_F(StartupTest, FifteenTemplatesInTheTablesOrder) {
     CMultiDocTemplate* CClassroomApp::*field;
   };
   const Row rows[] = {
-      {132, "CVeskTextDoc", "CVeskTextFrm", "CVskPgView", &CClassroomApp::m_pWordProcessorTemplate},
-      {132, "CTextLessonDoc", "CAutoTextFrm", "CPageLessonView", &CClassroomApp::m_pLessonPageTemplate},
-      {132, "CADJPageDoc", "CADJFrame", "CVskPgView", &CClassroomApp::m_pAdjunctDocTemplate},
-      {127, "CPromptfvDoc", "CPromFrm", "CPromptView", &CClassroomApp::m_pPromptTemplate},
-      {126, "CDibDoc", "CPalWnd", "CSwitchView", &CClassroomApp::m_pDeskTemplate},
-      {228, "CAssDoc", "CLeftPal", "CWriteAss", &CClassroomApp::m_pAssignmentTemplate},
-      {228, "CTryDoc", "CGuidWnd", "CSwitchView", &CClassroomApp::m_pTryItOutTemplate},
-      {228, "CDibDoc", "CGuidWnd", "CSwitchView", &CClassroomApp::m_pStageTemplate},
-      {129, "CBibDoc", "CBibSplit", "CBibHead", &CClassroomApp::m_pBibTemplate},
-      {228, "COrgDoc", "COrgSplit", "COrgView", &CClassroomApp::m_pOrganizerTemplate},
-      {417, "CGuidDoc", "CGuidLFrm", "CGuidLine", &CClassroomApp::m_pGuidelinesTemplate},
-      {228, "CMedDoc", "CMedSplit", "CMedTopView", &CClassroomApp::m_pMediaTemplate},
-      {382, "CMailDoc", "CMailWnd", "CSwitchView", &CClassroomApp::m_pMailTemplate},
-      {136, "CConfDoc", "CConfFrm", "CConference", &CClassroomApp::m_pConferenceTemplate},
-      {228, "CDsth5Doc", "CChildFrame", "CDsth5View", &CClassroomApp::m_pDictionaryTemplate},
+      {IDR_WORDPROCESSOR, "CVeskTextDoc", "CVeskTextFrm", "CVskPgView", &CClassroomApp::m_pWordProcessorTemplate},
+      {IDR_WORDPROCESSOR, "CTextLessonDoc", "CAutoTextFrm", "CPageLessonView", &CClassroomApp::m_pLessonPageTemplate},
+      {IDR_WORDPROCESSOR, "CADJPageDoc", "CADJFrame", "CVskPgView", &CClassroomApp::m_pAdjunctDocTemplate},
+      {IDR_PROMPT, "CPromptfvDoc", "CPromFrm", "CPromptView", &CClassroomApp::m_pPromptTemplate},
+      {IDR_MAINFRAME, "CDibDoc", "CPalWnd", "CSwitchView", &CClassroomApp::m_pDeskTemplate},
+      {IDR_LESSON, "CAssDoc", "CLeftPal", "CWriteAss", &CClassroomApp::m_pAssignmentTemplate},
+      {IDR_LESSON, "CTryDoc", "CGuidWnd", "CSwitchView", &CClassroomApp::m_pTryItOutTemplate},
+      {IDR_LESSON, "CDibDoc", "CGuidWnd", "CSwitchView", &CClassroomApp::m_pStageTemplate},
+      {IDR_BIBLIOGRAPHY, "CBibDoc", "CBibSplit", "CBibHead", &CClassroomApp::m_pBibTemplate},
+      {IDR_LESSON, "COrgDoc", "COrgSplit", "COrgView", &CClassroomApp::m_pOrganizerTemplate},
+      {IDR_GUIDELINES, "CGuidDoc", "CGuidLFrm", "CGuidLine", &CClassroomApp::m_pGuidelinesTemplate},
+      {IDR_LESSON, "CMedDoc", "CMedSplit", "CMedTopView", &CClassroomApp::m_pMediaTemplate},
+      {IDR_MAIL, "CMailDoc", "CMailWnd", "CSwitchView", &CClassroomApp::m_pMailTemplate},
+      {IDR_CONFERENCE, "CConfDoc", "CConfFrm", "CConference", &CClassroomApp::m_pConferenceTemplate},
+      {IDR_LESSON, "CDsth5Doc", "CChildFrame", "CDsth5View", &CClassroomApp::m_pDictionaryTemplate},
   };
   std::vector<CDocTemplate*> list;
   POSITION pos = app->GetFirstDocTemplatePosition();

@@ -6,36 +6,57 @@
 
 #include "platform/afx/AfxRes.h"
 #include "base/TextUtils.h"
+#include "resources/resource.h"
 
 int g_nStageGroup = 0;
 int g_nStage = 0;
 
 const AssignmentRow ASSIGNMENT_TABLE[8] = {
-    {1, "firsthand biography", 1106, "FIRSTBIO\\", "1FB-", 218, "GO-FIRST.BMP", 992, TRUE},
-    {2, "observation", 1108, "OBSERV\\", "1OB-", 217, "GO-OBSER.BMP", 995, FALSE},
-    {3, "autobiographical incident", 1110, "AUTOBIO\\", "1AI-", 220, "GO-AUTOB.BMP", 991, FALSE},
-    {4, "story", 1112, "STORY\\", "1ST-", 214, "GO-STORY.BMP", 998, FALSE},
-    {5, "cause and effect", 1107, "CAUSE\\", "1CE-", 213, "GO-C&E.BMP", 993, TRUE},
-    {6, "report", 1109, "REPORT\\", "1RI-", 215, "GO-REPOR.BMP", 997, FALSE},
-    {7, "evaluation", 1111, "EVALUAT\\", "1EV-", 219, "GO-EVALU.BMP", 994, TRUE},
-    {8, "problem and solution", 1113, "PROBLEM\\", "1PS-", 216, "GO-PROB.BMP", 996, TRUE},
+    {1, "firsthand biography", IDC_PICK_FIRST_BIOGRAPHY, "FIRSTBIO\\", "1FB-", IDB_TITLE_FIRST_BIOGRAPHY,
+     "GO-FIRST.BMP", IDH_FIRST_BIOGRAPHY, TRUE},
+    {2, "observation", IDC_PICK_OBSERVATION, "OBSERV\\", "1OB-", IDB_TITLE_OBSERVATION, "GO-OBSER.BMP", IDH_OBSERVATION,
+     FALSE},
+    {3, "autobiographical incident", IDC_PICK_AUTOBIOGRAPHY, "AUTOBIO\\", "1AI-", IDB_TITLE_AUTOBIOGRAPHY,
+     "GO-AUTOB.BMP", IDH_AUTOBIOGRAPHY, FALSE},
+    {4, "story", IDC_PICK_STORY, "STORY\\", "1ST-", IDB_TITLE_STORY, "GO-STORY.BMP", IDH_STORY, FALSE},
+    {5, "cause and effect", IDC_PICK_CAUSE_EFFECT, "CAUSE\\", "1CE-", IDB_TITLE_CAUSE_EFFECT, "GO-C&E.BMP",
+     IDH_CAUSE_EFFECT, TRUE},
+    {6, "report", IDC_PICK_REPORT, "REPORT\\", "1RI-", IDB_TITLE_REPORT, "GO-REPOR.BMP", IDH_REPORT, FALSE},
+    {7, "evaluation", IDC_PICK_EVALUATION, "EVALUAT\\", "1EV-", IDB_TITLE_EVALUATION, "GO-EVALU.BMP", IDH_EVALUATION,
+     TRUE},
+    {8, "problem and solution", IDC_PICK_PROBLEM_SOLUTION, "PROBLEM\\", "1PS-", IDB_TITLE_PROBLEM_SOLUTION,
+     "GO-PROB.BMP", IDH_PROBLEM_SOLUTION, TRUE},
 };
-const UINT ASSIGNMENT_HELP_TOPICS[8] = {992, 995, 991, 998, 993, 997, 994, 996};
+const UINT ASSIGNMENT_HELP_TOPICS[8] = {IDH_FIRST_BIOGRAPHY, IDH_OBSERVATION, IDH_AUTOBIOGRAPHY, IDH_STORY,
+                                        IDH_CAUSE_EFFECT,    IDH_REPORT,      IDH_EVALUATION,    IDH_PROBLEM_SOLUTION};
 
 const StageGroupRow STAGE_GROUP_TABLE[6] = {
-    {1, "Introduction", 1, 4, 221, 1087}, {2, "Prewriting", 5, 8, 168, 1082},   {3, "Drafting", 9, 10, 222, 1083},
-    {4, "Revising", 11, 14, 223, 1084},   {5, "Proofreading", 15, 16, 224, 1085}, {6, "Publishing", 17, 18, 225, 1086},
+    {1, "Introduction", 1, 4, IDR_STAGES_INTRODUCTION, IDC_NAV_INTRODUCTION},
+    {2, "Prewriting", 5, 8, IDR_STAGES_PREWRITING, IDC_NAV_PREWRITING},
+    {3, "Drafting", 9, 10, IDR_STAGES_DRAFTING, IDC_NAV_DRAFTING},
+    {4, "Revising", 11, 14, IDR_STAGES_REVISING, IDC_NAV_REVISING},
+    {5, "Proofreading", 15, 16, IDR_STAGES_PROOFREADING, IDC_NAV_PROOFREADING},
+    {6, "Publishing", 17, 18, IDR_STAGES_PUBLISHING, IDC_NAV_PUBLISHING},
 };
 const StageRow STAGE_TABLE[18] = {
-    {1, 1, 9736, "Hello"},           {2, 1, 9737, "Guide"},
-    {3, 1, 9738, "Try It Out"},      {4, 1, 9739, "Example"},
-    {5, 2, 9740, "Guide"},           {6, 2, 9741, "Choosing A Topic"},
-    {7, 2, 9742, "Developing a Topic"}, {8, 2, 9743, "Organizing Ideas"},
-    {9, 3, 9744, "Guide"},           {10, 3, 9745, "Word Processor"},
-    {11, 4, 9746, "Guide"},          {12, 4, 9747, "Guidelines"},
-    {13, 4, 9748, "Peer Editing"},   {14, 4, 9749, "Word Processing Tips"},
-    {15, 5, 9750, "Guide"},          {16, 5, 9751, "Guidelines"},
-    {17, 6, 9752, "Publishing"},     {18, 6, 9753, "Reflection"},
+    {1, 1, ID_STAGE_HELLO, "Hello"},
+    {2, 1, ID_STAGE_INTRO_GUIDE, "Guide"},
+    {3, 1, ID_STAGE_TRY_IT_OUT, "Try It Out"},
+    {4, 1, ID_STAGE_EXAMPLE, "Example"},
+    {5, 2, ID_STAGE_PREWRITING_GUIDE, "Guide"},
+    {6, 2, ID_STAGE_CHOOSING_TOPIC, "Choosing A Topic"},
+    {7, 2, ID_STAGE_DEVELOPING_TOPIC, "Developing a Topic"},
+    {8, 2, ID_STAGE_ORGANIZING_IDEAS, "Organizing Ideas"},
+    {9, 3, ID_STAGE_DRAFTING_GUIDE, "Guide"},
+    {10, 3, ID_STAGE_WORD_PROCESSOR, "Word Processor"},
+    {11, 4, ID_STAGE_REVISING_GUIDE, "Guide"},
+    {12, 4, ID_STAGE_REVISING_GUIDELINES, "Guidelines"},
+    {13, 4, ID_STAGE_PEER_EDITING, "Peer Editing"},
+    {14, 4, ID_STAGE_WP_TIPS, "Word Processing Tips"},
+    {15, 5, ID_STAGE_PROOFREADING_GUIDE, "Guide"},
+    {16, 5, ID_STAGE_PROOFREADING_GUIDELINES, "Guidelines"},
+    {17, 6, ID_STAGE_PUBLISHING, "Publishing"},
+    {18, 6, ID_STAGE_REFLECTION, "Reflection"},
 };
 
 CString g_strAssignmentNumber;
@@ -88,9 +109,31 @@ namespace {
 
 // The framework's idle message: the hint of a Try It Out step the
 // assignment does not have.
-constexpr int kStatusHintIds[kStatusHints] = {2040, 2041, 2033, 2024, 2025, 2225, 2012, 2011, 2010,
-                                              2023, 2032, 2038, 8608, 2022, 2026, 2027, 2036, 2030,
-                                              2031, 2035, 8607, 2028, 2029, 8602, 8605};
+constexpr int kStatusHintIds[kStatusHints] = {IDS_HINT_NAVIGATOR,
+                                              IDS_HINT_NAVIGATOR_EMPTY,
+                                              IDS_MEDIA_STATUS_HINT,
+                                              IDS_HINT_ORGANIZER,
+                                              IDS_HINT_INFORMATION,
+                                              IDS_TIP_JOURNAL,
+                                              IDS_HINT_DOCUMENT,
+                                              IDS_HINT_ANNOUNCEMENTS,
+                                              IDS_HINT_DICTIONARY,
+                                              IDS_HINT_PROMPT,
+                                              IDS_HINT_PROMPT_REVISING,
+                                              IDS_HINT_TIPS,
+                                              IDS_HINT_INTRO_VIDEO,
+                                              IDS_HINT_EXAMPLE,
+                                              IDS_HINT_VIDEO,
+                                              IDS_HINT_REVISING,
+                                              IDS_HINT_PROOFREADING,
+                                              IDS_HINT_AUDIO,
+                                              IDS_HINT_PREWRITING_GUIDE,
+                                              IDS_HINT_PROOFREADING_GUIDE,
+                                              IDS_HINT_HELLO_VIDEO,
+                                              IDS_HINT_PUBLISHING,
+                                              IDS_HINT_REFLECTION,
+                                              IDS_HINT_MESSAGES,
+                                              IDS_HINT_CONFERENCE};
 
 // One assignment's Try It Out question step: its number (1-based), answer
 // key (the numbers of the right buttons), and caption and explanation bases
@@ -112,21 +155,88 @@ struct ContextRow {
 };
 
 const ContextRow kRows[8] = {
-    {306, 0, 0, 8710, 3, {{2, {2, 5, 7}, 8020, 8028}}, 8500, 7100, 6},
-    {307, 0, 108, 8720, 2, {{1, {2, 4, 5}, 8050, 8055}}, 8510, 7110, 5},
-    {310, 0, 108, 8730, 2, {{1, {2, 4}, 8090, 8094}}, 8530, 7120, 5},
-    {323, 0, 108, 8740, 3, {{1, {4}, 0, 8125}, {2, {2}, 0, 8144}}, 8540, 7130, 7},
-    {241, 0, 242, 8700, 4, {{2, {3, 4}, 8000, 8004}, {3, {2, 3}, 8008, 8012}}, 8520, 7140, 7},
-    {0, 0, 108, 8750, 7,
-     {{1, {1}, 8180, 8192}, {2, {2}, 8182, 8194}, {3, {1}, 8184, 8196}, {4, {1}, 8186, 8198}, {5, {2}, 8188, 8200},
-      {6, {1}, 8190, 8202}},
-     8550, 7150, 3},
-    {311, 0, 108, 8760, 3, {{2, {4, 5}, 8210, 8221}}, 8560, 7160, 5},
-    {313, 312, 6009, 8770, 4, {{3, {2, 3}, 8260, 8264}}, 8570, 7170, 6},
+    {IDB_TRY_FIRST_BIOGRAPHY,
+     0,
+     0,
+     IDS_TRY_HINTS_FIRST_BIOGRAPHY,
+     3,
+     {{2, {2, 5, 7}, IDS_TRY_CAPTIONS_FIRST_BIOGRAPHY, IDS_TRY_EXPLANATIONS_FIRST_BIOGRAPHY}},
+     IDS_EXAMPLE_TEXT_FIRST_BIOGRAPHY,
+     IDS_ORG_LABELS_BASE,
+     6},
+    {IDB_TRY_OBSERVATION,
+     0,
+     IDB_TRY_HEADING,
+     IDS_TRY_HINTS_OBSERVATION,
+     2,
+     {{1, {2, 4, 5}, IDS_TRY_CAPTIONS_OBSERVATION, IDS_TRY_EXPLANATIONS_OBSERVATION}},
+     IDS_EXAMPLE_TEXT_OBSERVATION,
+     IDS_ORG_LABELS_BASE + 10,
+     5},
+    {IDB_TRY_AUTOBIOGRAPHY,
+     0,
+     IDB_TRY_HEADING,
+     IDS_TRY_HINTS_AUTOBIOGRAPHY,
+     2,
+     {{1, {2, 4}, IDS_TRY_CAPTIONS_AUTOBIOGRAPHY, IDS_TRY_EXPLANATIONS_AUTOBIOGRAPHY}},
+     IDS_EXAMPLE_TEXT_AUTOBIOGRAPHY,
+     IDS_ORG_LABELS_BASE + 20,
+     5},
+    {IDB_TRY_STORY,
+     0,
+     IDB_TRY_HEADING,
+     IDS_TRY_HINTS_STORY,
+     3,
+     {{1, {4}, 0, IDS_TRY_EXPLANATIONS_STORY}, {2, {2}, 0, IDS_TRY_EXPLANATIONS_STORY2}},
+     IDS_EXAMPLE_TEXT_STORY,
+     IDS_ORG_LABELS_BASE + 30,
+     7},
+    {IDB_TRY_CAUSE_EFFECT,
+     0,
+     IDB_TRY_HEADING_CAUSE_EFFECT,
+     IDS_TRY_HINTS_CAUSE_EFFECT,
+     4,
+     {{2, {3, 4}, IDS_TRY_CAPTIONS_CAUSE_EFFECT, IDS_TRY_EXPLANATIONS_CAUSE_EFFECT},
+      {3, {2, 3}, IDS_TRY_CAPTIONS_CAUSE_EFFECT2, IDS_TRY_EXPLANATIONS_CAUSE_EFFECT2}},
+     IDS_EXAMPLE_TEXT_CAUSE_EFFECT,
+     IDS_ORG_LABELS_BASE + 40,
+     7},
+    {0,
+     0,
+     IDB_TRY_HEADING,
+     IDS_TRY_HINTS_REPORT,
+     7,
+     {{1, {1}, IDS_TRY_CAPTIONS_REPORT, IDS_TRY_EXPLANATIONS_REPORT},
+      {2, {2}, IDS_TRY_CAPTIONS_REPORT + 2, IDS_TRY_EXPLANATIONS_REPORT + 2},
+      {3, {1}, IDS_TRY_CAPTIONS_REPORT + 4, IDS_TRY_EXPLANATIONS_REPORT + 4},
+      {4, {1}, IDS_TRY_CAPTIONS_REPORT + 6, IDS_TRY_EXPLANATIONS_REPORT + 6},
+      {5, {2}, IDS_TRY_CAPTIONS_REPORT + 8, IDS_TRY_EXPLANATIONS_REPORT + 8},
+      {6, {1}, IDS_TRY_CAPTIONS_REPORT + 10, IDS_TRY_EXPLANATIONS_REPORT + 10}},
+     IDS_EXAMPLE_TEXT_REPORT,
+     IDS_ORG_LABELS_BASE + 50,
+     3},
+    {IDB_TRY_EVALUATION,
+     0,
+     IDB_TRY_HEADING,
+     IDS_TRY_HINTS_EVALUATION,
+     3,
+     {{2, {4, 5}, IDS_TRY_CAPTIONS_EVALUATION, IDS_TRY_EXPLANATIONS_EVALUATION}},
+     IDS_EXAMPLE_TEXT_EVALUATION,
+     IDS_ORG_LABELS_BASE + 60,
+     5},
+    {IDB_TRY_PROBLEM_SOLUTION,
+     IDB_TRY_PROBLEM_SOLUTION2,
+     IDB_TRY_HEADING_PROBLEM_SOLUTION,
+     IDS_TRY_HINTS_PROBLEM_SOLUTION,
+     4,
+     {{3, {2, 3}, IDS_TRY_CAPTIONS_PROBLEM_SOLUTION, IDS_TRY_EXPLANATIONS_PROBLEM_SOLUTION}},
+     IDS_EXAMPLE_TEXT_PROBLEM_SOLUTION,
+     IDS_ORG_LABELS_BASE + 70,
+     6},
 };
 
 void SetFixedValues() {
-  const WORD tryView[4] = {111, 112, 314, 421};
+  const WORD tryView[4] = {IDB_TRY_LABEL_LEFT, IDB_TRY_LABEL_RIGHT, IDB_TRY_LABEL_LEFT2, IDB_TRY_LABEL_RIGHT2};
   for (int i = 0; i < 4; ++i) g_idsStageBitmaps.idTryViewPictures[i] = tryView[i];
   g_strTryItOutPicture.Empty();
   for (CString& key : g_strTryAnswerKeys) key.Empty();
@@ -134,21 +244,22 @@ void SetFixedValues() {
   g_strProofGuidelinesFile.Empty();
   for (int& hint : g_idsTryStepHints) hint = AFX_IDS_IDLEMESSAGE;
   g_strCommonPrefix = "ALL-";
-  g_idsStageBitmaps.idPrewritingGuidePicture = 259;
-  g_idsStageBitmaps.idProofreadingGuidePicture = 258;
-  g_idsStageBitmaps.idDraftingGuidePicture = 260;
-  g_idsStageBitmaps.idVideoGuidePicture = 257;
-  g_idsExamplePictures[0] = 263;
-  g_idsExamplePictures[1] = 262;
+  g_idsStageBitmaps.idPrewritingGuidePicture = IDB_PREWRITING_GUIDE_PICTURE;
+  g_idsStageBitmaps.idProofreadingGuidePicture = IDB_PROOFREADING_GUIDE_PICTURE;
+  g_idsStageBitmaps.idDraftingGuidePicture = IDB_DRAFTING_GUIDE_PICTURE;
+  g_idsStageBitmaps.idVideoGuidePicture = IDB_VIDEO_GUIDE_PICTURE;
+  g_idsExamplePictures[0] = IDB_EXAMPLE_LABEL;
+  g_idsExamplePictures[1] = IDB_STATEMENTS_LABEL;
   for (int i = 0; i < kStatusHints; ++i) g_idsStatusHints[i] = kStatusHintIds[i];
-  const WORD publishing[4] = {256, 255, 254, 253};
+  const WORD publishing[4] = {IDB_TURN_IN_PICTURE, IDB_PUBLISHING_BANNER, IDB_PUBLISHING_PICTURE,
+                              IDB_PUBLISHING_BACKGROUND};
   for (int i = 0; i < 4; ++i) g_idsPublishingPictures[i] = publishing[i];
-  g_idsStageBitmaps.idMediaLeftPicture = 326;
-  g_idsStageBitmaps.idMediaBannerPictures[0] = 339;
-  g_idsStageBitmaps.idMediaBannerPictures[1] = 379;
-  g_idsStageBitmaps.idMediaBannerPictures[2] = 6014;
-  g_idsStageBitmaps.idConferencePicture = 398;
-  g_idsStageBitmaps.idMessagesPicture = 397;
+  g_idsStageBitmaps.idMediaLeftPicture = IDB_MEDIA_LEFT;
+  g_idsStageBitmaps.idMediaBannerPictures[0] = IDB_MEDIA_BANNER_ALONE;
+  g_idsStageBitmaps.idMediaBannerPictures[1] = IDB_MEDIA_BANNER_STAGE;
+  g_idsStageBitmaps.idMediaBannerPictures[2] = IDB_MEDIA_BANNER_STAGE2;
+  g_idsStageBitmaps.idConferencePicture = IDB_CONFERENCE_PICTURE;
+  g_idsStageBitmaps.idMessagesPicture = IDB_MESSAGES_PICTURE;
 }
 
 void SetAssignmentRow(int nAssignment) {
@@ -158,13 +269,13 @@ void SetAssignmentRow(int nAssignment) {
   g_strAssignmentFolder = a.pszFolder;
   g_strAssignmentPrefix = a.pszPrefix;
   g_idsStageBitmaps.idNavigatorTitle = a.idTitleBitmap;
-  g_idsStageBitmaps.idAudioBackground = bFirstGroup ? 105 : 236;
-  g_idsStageBitmaps.idGuideBackground = bFirstGroup ? 239 : 238;
-  g_idsStageBitmaps.idStageBanner = 107;
+  g_idsStageBitmaps.idAudioBackground = bFirstGroup ? IDB_AUDIO_BACKGROUND : IDB_AUDIO_BACKGROUND2;
+  g_idsStageBitmaps.idGuideBackground = bFirstGroup ? IDB_GUIDE_BACKGROUND : IDB_GUIDE_BACKGROUND2;
+  g_idsStageBitmaps.idStageBanner = IDB_STAGE_BANNER;
   if (r.idTryPicture != 0) g_idsStageBitmaps.idTryPicture = r.idTryPicture;
   if (r.idTryPicture2 != 0) g_idsStageBitmaps.idTryPicture2 = r.idTryPicture2;
   if (r.idTryPicture3 != 0) g_idsStageBitmaps.idTryPicture3 = r.idTryPicture3;
-  g_idsStageBitmaps.idTryAudioPicture = 240;
+  g_idsStageBitmaps.idTryAudioPicture = IDB_TRY_AUDIO_PICTURE;
   for (int i = 0; i < r.nHints; ++i) g_idsTryStepHints[i] = r.nFirstHint + i;
   for (const TryQuestion& q : r.questions) {
     // The key's characters are the button numbers themselves.

@@ -50,7 +50,7 @@ struct StageGroupRow {
 struct StageRow {
   int nStage;  // 1 to 18
   int nGroup;
-  UINT nCommand;           // 9735 + stage
+  UINT nCommand;           // ID_STAGE_HELLO - 1 + stage
   const char* pszMenuText;  // "Hello" ...
 };
 extern const StageGroupRow STAGE_GROUP_TABLE[6];

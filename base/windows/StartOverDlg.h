@@ -1,5 +1,5 @@
 // CStartOverDlg: the confirmation of the navigator's Start Over command
-// (dialog 522). The caller shows it modally: OK starts the assignment over,
+// (IDD_START_OVER). The caller shows it modally: OK starts the assignment over,
 // Cancel goes on with the work as it is.
 #pragma once
 

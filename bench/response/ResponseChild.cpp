@@ -106,8 +106,8 @@ class ResponseRun : public NavigatorTest {
 
   // The shipped application, started as main() starts it, on the real clock.
   void StartProgram() {
-    g_idsStageBitmaps.idGuideBackground = 239;
-    g_idsStageBitmaps.idStageBanner = 107;
+    g_idsStageBitmaps.idGuideBackground = IDB_GUIDE_BACKGROUND;
+    g_idsStageBitmaps.idStageBanner = IDB_STAGE_BANNER;
     fx.UseRealClock();
     app = std::make_unique<CClassroomApp>();
     // Set after the login screen is painted: the preparation runs at the

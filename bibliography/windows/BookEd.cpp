@@ -12,16 +12,16 @@ void CBookEd::DoDataExchange(CDataExchange* pDX) {
   CBibDoc* pDoc = GetBibDoc();
   if (pDoc == nullptr) return;  // a form without a document exchanges nothing
   auto& e = pDoc->m_book;
-  DDX_Text(pDX, 1073, e.m_strTitle);
-  DDX_Text(pDX, 1074, e.m_strSeries);
+  DDX_Text(pDX, IDC_BIB_TITLE, e.m_strTitle);
+  DDX_Text(pDX, IDC_BIB_SERIES, e.m_strSeries);
   ExchangeRows(pDX, kAuthorLastIds, kAuthorFirstIds, e.m_strAuthorLast, e.m_strAuthorFirst, 4);
-  DDX_Text(pDX, 1036, e.m_strPublisher);
-  DDX_Text(pDX, 1037, e.m_strCity);
-  DDX_Text(pDX, 1038, e.m_strYear);
-  DDX_Text(pDX, 1054, e.m_strVolume);
-  DDX_Text(pDX, 1055, e.m_strVolumeCount);
+  DDX_Text(pDX, IDC_BIB_PUBLISHER, e.m_strPublisher);
+  DDX_Text(pDX, IDC_BIB_CITY, e.m_strCity);
+  DDX_Text(pDX, IDC_BIB_YEAR, e.m_strYear);
+  DDX_Text(pDX, IDC_BIB_VOLUME, e.m_strVolume);
+  DDX_Text(pDX, IDC_BIB_VOLUMES, e.m_strVolumeCount);
   ExchangeEdition(pDX, e.m_strEdition, e.m_bRevisedEdition);
-  DDX_Radio(pDX, 1398, e.m_nMedium);
+  DDX_Radio(pDX, IDC_BIB_MEDIUM, e.m_nMedium);
   ExchangeRows(pDX, kEditorLastIds, kEditorFirstIds, e.m_strEditorLast, e.m_strEditorFirst, 4);
   ExchangeRows(pDX, kTranslatorLastIds, kTranslatorFirstIds, e.m_strTranslatorLast, e.m_strTranslatorFirst, 4);
 }

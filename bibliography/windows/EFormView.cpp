@@ -18,7 +18,7 @@ BEGIN_MESSAGE_MAP(CEFormView, CFormView)
   ON_UPDATE_COMMAND_UI(ID_EDIT_CLEAR, OnUpdateEditCut)
   ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, OnUpdateEditPaste)
   ON_UPDATE_COMMAND_UI(ID_EDIT_UNDO, OnUpdateEditUndo)
-  ON_COMMAND(1039, OnRevisedEdition)
+  ON_COMMAND(IDC_BIB_REVISED, OnRevisedEdition)
   ON_WM_SIZE()
   ON_WM_VSCROLL()
   ON_WM_MOUSEWHEEL()
@@ -28,12 +28,23 @@ const CString g_strRevisedEdition = "Rev. ed.";
 
 const int kAuthorLastIds[4] = {IDC_BIB_AUTHOR1_LAST, IDC_BIB_AUTHOR2_LAST, IDC_BIB_AUTHOR3_LAST, IDC_BIB_AUTHOR4_LAST},
           kAuthorFirstIds[4] = {IDC_BIB_AUTHOR1_FIRST, IDC_BIB_AUTHOR2_FIRST, IDC_BIB_AUTHOR3_FIRST, IDC_BIB_AUTHOR4_FIRST};
-const int kEditorLastIds[4] = {1027, 1029, 1031, 1033}, kEditorFirstIds[4] = {1028, 1030, 1032, 1034};
-const int kTranslatorLastIds[4] = {1044, 1046, 1048, 1050}, kTranslatorFirstIds[4] = {1045, 1047, 1049, 1051};
-const int kBookAuthorLastIds[4] = {1018, 1035, 1043, 1053}, kBookAuthorFirstIds[4] = {1026, 1040, 1052, 1057};
-const int kProducerLastIds[2] = {1017, 1027}, kProducerFirstIds[2] = {1026, 1028};
-const int kDirectorLastIds[2] = {1018, 1030}, kDirectorFirstIds[2] = {1029, 1031};
-const int kPerformerLastIds[2] = {1032, 1034}, kPerformerFirstIds[2] = {1033, 1035};
+const int kEditorLastIds[4] = {IDC_BIB_EDITOR1_LAST, IDC_BIB_EDITOR2_LAST, IDC_BIB_EDITOR3_LAST, IDC_BIB_EDITOR4_LAST},
+          kEditorFirstIds[4] = {IDC_BIB_EDITOR1_FIRST, IDC_BIB_EDITOR2_FIRST, IDC_BIB_EDITOR3_FIRST,
+                                IDC_BIB_EDITOR4_FIRST};
+const int kTranslatorLastIds[4] = {IDC_BIB_TRANSLATOR1_LAST, IDC_BIB_TRANSLATOR2_LAST, IDC_BIB_TRANSLATOR3_LAST,
+                                   IDC_BIB_TRANSLATOR4_LAST},
+          kTranslatorFirstIds[4] = {IDC_BIB_TRANSLATOR1_FIRST, IDC_BIB_TRANSLATOR2_FIRST, IDC_BIB_TRANSLATOR3_FIRST,
+                                    IDC_BIB_TRANSLATOR4_FIRST};
+const int kBookAuthorLastIds[4] = {IDC_BIB_BOOK_AUTHOR1_LAST, IDC_BIB_BOOK_AUTHOR2_LAST, IDC_BIB_BOOK_AUTHOR3_LAST,
+                                   IDC_BIB_BOOK_AUTHOR4_LAST},
+          kBookAuthorFirstIds[4] = {IDC_BIB_BOOK_AUTHOR1_FIRST, IDC_BIB_BOOK_AUTHOR2_FIRST, IDC_BIB_BOOK_AUTHOR3_FIRST,
+                                    IDC_BIB_BOOK_AUTHOR4_FIRST};
+const int kProducerLastIds[2] = {IDC_BIB_PRODUCER1_LAST, IDC_BIB_PRODUCER2_LAST},
+          kProducerFirstIds[2] = {IDC_BIB_PRODUCER1_FIRST, IDC_BIB_PRODUCER2_FIRST};
+const int kDirectorLastIds[2] = {IDC_BIB_DIRECTOR1_LAST, IDC_BIB_DIRECTOR2_LAST},
+          kDirectorFirstIds[2] = {IDC_BIB_DIRECTOR1_FIRST, IDC_BIB_DIRECTOR2_FIRST};
+const int kPerformerLastIds[2] = {IDC_BIB_PERFORMER1_LAST, IDC_BIB_PERFORMER2_LAST},
+          kPerformerFirstIds[2] = {IDC_BIB_PERFORMER1_FIRST, IDC_BIB_PERFORMER2_FIRST};
 
 namespace {
 

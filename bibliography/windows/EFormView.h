@@ -47,7 +47,8 @@ class CEFormView : public CFormView {
   // Exchanges the name rows of one group (ids of the last and first names).
   static void ExchangeRows(CDataExchange* pDX, const int* lastIds, const int* firstIds, CString* last, CString* first,
                            int rows);
-  // The "Revised Edition" box (1039) and the edition edit (1056).
+  // The "Revised Edition" box (IDC_BIB_REVISED) and the edition edit
+  // (IDC_BIB_EDITION).
   void ExchangeEdition(CDataExchange* pDX, CString& edition, int& revised);
   void OnRevisedEdition();
   virtual CString* EditionField() { return nullptr; }

@@ -12,10 +12,10 @@ void CEncycVw::DoDataExchange(CDataExchange* pDX) {
   CBibDoc* pDoc = GetBibDoc();
   if (pDoc == nullptr) return;  // a form without a document exchanges nothing
   auto& e = pDoc->m_refArticle;
-  DDX_Text(pDX, 1012, e.m_strTitle);
-  DDX_Text(pDX, 1013, e.m_strEncyclopedia);
+  DDX_Text(pDX, IDC_BIB_ITEM_TITLE, e.m_strTitle);
+  DDX_Text(pDX, IDC_BIB_ENCYCLOPEDIA, e.m_strEncyclopedia);
   ExchangeRows(pDX, kAuthorLastIds, kAuthorFirstIds, e.m_strAuthorLast, e.m_strAuthorFirst, 4);
-  DDX_Text(pDX, 1038, e.m_strYear);
-  DDX_Text(pDX, 1056, e.m_strEdition);
-  DDX_Radio(pDX, 1398, e.m_nMedium);
+  DDX_Text(pDX, IDC_BIB_YEAR, e.m_strYear);
+  DDX_Text(pDX, IDC_BIB_EDITION, e.m_strEdition);
+  DDX_Radio(pDX, IDC_BIB_MEDIUM, e.m_nMedium);
 }

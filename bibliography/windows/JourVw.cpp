@@ -12,13 +12,13 @@ void CJourVw::DoDataExchange(CDataExchange* pDX) {
   CBibDoc* pDoc = GetBibDoc();
   if (pDoc == nullptr) return;  // a form without a document exchanges nothing
   auto& e = pDoc->m_journal;
-  DDX_Text(pDX, 1012, e.m_strTitle);
-  DDX_Text(pDX, 1013, e.m_strJournal);
-  DDX_Text(pDX, 1014, e.m_strSeries);
+  DDX_Text(pDX, IDC_BIB_ITEM_TITLE, e.m_strTitle);
+  DDX_Text(pDX, IDC_BIB_JOURNAL, e.m_strJournal);
+  DDX_Text(pDX, IDC_BIB_JOURNAL_SERIES, e.m_strSeries);
   ExchangeRows(pDX, kAuthorLastIds, kAuthorFirstIds, e.m_strAuthorLast, e.m_strAuthorFirst, 4);
-  DDX_Text(pDX, 1038, e.m_strYear);
-  DDX_Text(pDX, 1039, e.m_strVolume);
-  DDX_Text(pDX, 1040, e.m_strIssue);
-  DDX_Text(pDX, 1041, e.m_strPageFrom);
-  DDX_Text(pDX, 1042, e.m_strPageTo);
+  DDX_Text(pDX, IDC_BIB_YEAR, e.m_strYear);
+  DDX_Text(pDX, IDC_BIB_ISSUE_VOLUME, e.m_strVolume);
+  DDX_Text(pDX, IDC_BIB_ISSUE, e.m_strIssue);
+  DDX_Text(pDX, IDC_BIB_PAGE_FROM, e.m_strPageFrom);
+  DDX_Text(pDX, IDC_BIB_PAGE_TO, e.m_strPageTo);
 }

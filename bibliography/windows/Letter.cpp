@@ -12,10 +12,10 @@ void CLetter::DoDataExchange(CDataExchange* pDX) {
   CBibDoc* pDoc = GetBibDoc();
   if (pDoc == nullptr) return;  // a form without a document exchanges nothing
   auto& e = pDoc->m_letter;
-  DDX_Text(pDX, 1013, e.m_strKindOfDocument);
-  DDX_Text(pDX, 1012, e.m_strSubject);
+  DDX_Text(pDX, IDC_BIB_DOCUMENT_KIND, e.m_strKindOfDocument);
+  DDX_Text(pDX, IDC_BIB_SUBJECT, e.m_strSubject);
   ExchangeRows(pDX, kAuthorLastIds, kAuthorFirstIds, e.m_strAuthorLast, e.m_strAuthorFirst, 4);
-  DDX_Text(pDX, 1038, e.m_strYear);
-  DDX_Text(pDX, 1043, e.m_strMonth);
-  DDX_Text(pDX, 1053, e.m_strDay);
+  DDX_Text(pDX, IDC_BIB_YEAR, e.m_strYear);
+  DDX_Text(pDX, IDC_BIB_MONTH, e.m_strMonth);
+  DDX_Text(pDX, IDC_BIB_DAY, e.m_strDay);
 }

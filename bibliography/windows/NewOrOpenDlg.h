@@ -1,4 +1,4 @@
-// CNewOrOpenDlg (dialog 124): the Bibliography Maker's start, New or Open.
+// CNewOrOpenDlg (IDD_NEW_OR_OPEN): the Bibliography Maker's start, New or Open.
 // Both end the dialog with OK and then send the main frame ID_BIB_NEW or
 // ID_BIB_OPEN; Cancel ends it with Cancel.
 #pragma once

@@ -12,5 +12,5 @@ void COtherVw::DoDataExchange(CDataExchange* pDX) {
   CBibDoc* pDoc = GetBibDoc();
   if (pDoc == nullptr) return;  // a form without a document exchanges nothing
   auto& e = pDoc->m_other;
-  DDX_Text(pDX, 1012, e.m_strText);
+  DDX_Text(pDX, IDC_BIB_TEXT, e.m_strText);
 }

@@ -1,4 +1,4 @@
-// CSourceTypeDlg (dialog 106): picks the kind of a new source. Without a
+// CSourceTypeDlg (IDD_SOURCE_TYPE): picks the kind of a new source. Without a
 // document its OK opens a new bibliography whose first source is of the
 // chosen kind; with one it adds a source of that kind to it.
 #pragma once

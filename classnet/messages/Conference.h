@@ -1,6 +1,6 @@
 // The Conferencing window, the class's chat: CConfDoc (the document, with
 // the class's conference store CHAT\MAIN.IDX), CConfFrm (its frame) and
-// CConference (the form, dialog 378): the upper pane shows every message
+// CConference (the form, dialog IDD_CONFERENCE): the upper pane shows every message
 // sent to the conference with its sender's name, the lower pane is where
 // the user types, and every 5 seconds a poll adds up to five records that
 // any station has appended meanwhile, unless the user has scrolled up to

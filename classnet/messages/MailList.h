@@ -1,4 +1,4 @@
-// CMailList: the Messages window's list form (dialog 376): Send, Read and
+// CMailList: the Messages window's list form (IDD_MAIL_LIST): Send, Read and
 // Delete buttons over a list of the class's messages, one row per message
 // (CMessageListBox builds the rows), refreshed from the store every 30
 // seconds. It opens the compose and read windows of its document over

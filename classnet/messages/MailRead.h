@@ -1,4 +1,4 @@
-// CMailRead: the read window of the Messages window (dialog 403, frame
+// CMailRead: the read window of the Messages window (IDD_MAIL_READ, frame
 // "Read Message"): the header and the text of one message, read-only, with
 // Reply, Return to List, Print and Save a Copy. It shows a message only to
 // a user the mail rules let read it, and every command that passes the

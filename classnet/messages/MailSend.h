@@ -1,4 +1,4 @@
-// CMailSend: the compose window of the Messages window (dialog 402, frame
+// CMailSend: the compose window of the Messages window (IDD_MAIL_SEND, frame
 // "Send Message"): To, Subject, a Private box and the text of a new message
 // or of a reply. Send appends the message to the class's mail store and
 // closes the window once the message is written; when the store is busy

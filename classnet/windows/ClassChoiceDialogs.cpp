@@ -10,7 +10,7 @@
 #include "resources/resource.h"
 
 namespace {
-// Titles this long or longer fill their column in dialog 374.
+// Titles this long or longer fill their column in dialog IDD_SELECT_CLASS.
 constexpr int kLongTitle = 15;
 }  // namespace
 

@@ -1,6 +1,6 @@
-// The two class lists of the login: "Select a Class" (dialog 374), where a
+// The two class lists of the login: "Select a Class" (IDD_SELECT_CLASS), where a
 // new user picks the class to register for and a known user a further
-// class, and "Choose a Class to Join" (dialog 375), where a user of several
+// class, and "Choose a Class to Join" (IDD_JOIN_CLASS), where a user of several
 // classes picks the one to work in now. Each line shows the instructor, the
 // title and the meeting time, and carries its class's position in the class
 // roster as item data: the choice is found by that position, never by
@@ -14,8 +14,8 @@ class CLoginView;
 class ClassRecord;
 
 // A class line: instructor last name, ", ", first name, TAB, title, the
-// separator, meeting time, TAB. Dialog 374 separates title and time by two
-// TABs when the title is shorter than 15 characters; dialog 375 always by one.
+// separator, meeting time, TAB. IDD_SELECT_CLASS separates title and time by two
+// TABs when the title is shorter than 15 characters; IDD_JOIN_CLASS always by one.
 CString FormatClassChoiceLine(const ClassRecord& record, BOOL bSelectDialog);
 
 // The column heading over a class list: one static text with the headings
@@ -65,7 +65,7 @@ class CClassChoiceDlg : public CDialog {
   DECLARE_MESSAGE_MAP()
 };
 
-// Dialog 374, "Select a Class".
+// IDD_SELECT_CLASS, "Select a Class".
 class CSelectClassDlg : public CClassChoiceDlg {
  public:
   explicit CSelectClassDlg(CLoginView* pView);
@@ -74,7 +74,7 @@ class CSelectClassDlg : public CClassChoiceDlg {
   void FillUnjoinedClasses();
 };
 
-// Dialog 375, "Choose a Class to Join".
+// IDD_JOIN_CLASS, "Choose a Class to Join".
 class CJoinClassDlg : public CClassChoiceDlg {
  public:
   explicit CJoinClassDlg(CLoginView* pView);

@@ -1,10 +1,10 @@
 // The dialogs of the main frame's "Modify Class Info" and "Change Users
 // Info" tools. Modify Class Info: the introduction "Change Class
-// Information" (156) and "Modify Class Information" (157), which changes
+// Information" (IDD_CHANGE_CLASS_INFO) and "Modify Class Information" (IDD_MODIFY_CLASS), which changes
 // titles and meeting times in the class roster the main frame holds and
 // saves it at All Done, confirmed in "Exiting Change Class Information"
-// (159) or dropped after "Warning!" (160). Change Users Info: "Select A
-// Name" (518) and "Modify Users Information" (519); the main frame saves
+// (IDD_EXIT_CHANGE_CLASS) or dropped after "Warning!" (IDD_UNSAVED_CLASS_CHANGES). Change Users Info: "Select A
+// Name" (IDD_SELECT_USER) and "Modify Users Information" (IDD_MODIFY_USER); the main frame saves
 // each change (MainFrameClassAdmin.cpp).
 //
 // The dialogs answer by writing the main frame's next dialog state (21 and
@@ -30,7 +30,7 @@ constexpr WORD USER_INFO_LIST_AGAIN = 30;
 constexpr WORD USER_INFO_FORM = 31;
 constexpr WORD USER_INFO_END = 32;
 
-// Dialog 156, "Change Class Information".
+// IDD_CHANGE_CLASS_INFO, "Change Class Information".
 class CChangeClassInfoDlg : public CDialog {
  public:
   explicit CChangeClassInfoDlg(CShellFrame* pMainFrame);
@@ -39,19 +39,19 @@ class CChangeClassInfoDlg : public CDialog {
   CShellFrame* m_pMainFrame;
 };
 
-// Dialog 159, "Exiting Change Class Information": All Done sets the answer.
+// IDD_EXIT_CHANGE_CLASS, "Exiting Change Class Information": All Done sets the answer.
 class CExitChangeClassDlg : public CExitAnswerDlg {
  public:
   explicit CExitChangeClassDlg(CWnd* pParent);
 };
 
-// Dialog 160, "Warning!": Continue sets the answer, Quit clears it.
+// IDD_UNSAVED_CLASS_CHANGES, "Warning!": Continue sets the answer, Quit clears it.
 class CUnsavedClassChangesDlg : public CUnsavedAnswerDlg {
  public:
   explicit CUnsavedClassChangesDlg(CWnd* pParent);
 };
 
-// A line of dialog 157's list and where it stands there.
+// A line of dialog IDD_MODIFY_CLASS's list and where it stands there.
 struct ClassListLine {
   short nPosition = 0;
   char text[256] = {};
@@ -59,7 +59,7 @@ struct ClassListLine {
 typedef std::vector<ClassListLine> ClassListLineDeque;
 void ClearListLineDeque(ClassListLineDeque& lines);
 
-// Dialog 157, "Modify Class Information".
+// IDD_MODIFY_CLASS, "Modify Class Information".
 class CModifyClassDlg : public CDialog {
  public:
   explicit CModifyClassDlg(CShellFrame* pMainFrame);
@@ -96,7 +96,7 @@ class CModifyClassDlg : public CDialog {
   DECLARE_MESSAGE_MAP()
 };
 
-// Dialog 518, "Select A Name".
+// IDD_SELECT_USER, "Select A Name".
 class CSelectUserDlg : public CDialog {
  public:
   explicit CSelectUserDlg(CShellFrame* pMainFrame);
@@ -115,7 +115,7 @@ class CSelectUserDlg : public CDialog {
   DECLARE_MESSAGE_MAP()
 };
 
-// Dialog 519, "Modify Users Information".
+// IDD_MODIFY_USER, "Modify Users Information".
 class CModifyUserDlg : public CDialog {
  public:
   explicit CModifyUserDlg(CShellFrame* pMainFrame);

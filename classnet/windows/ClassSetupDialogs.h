@@ -1,7 +1,7 @@
 // The dialogs of the main frame's "Add New Classes" tool: the introduction
-// "New Class Setup" (393), the entry dialog "Set Up New Classes" (383) and
-// its three small dialogs "Incomplete!" (388), "Exiting Class Setup" (155)
-// and "Warning!" (384). Classes typed into the entry dialog live in its
+// "New Class Setup" (IDD_NEW_CLASS_SETUP), the entry dialog "Set Up New Classes" (IDD_SET_UP_CLASSES) and
+// its three small dialogs "Incomplete!" (IDD_INCOMPLETE), "Exiting Class Setup" (IDD_EXIT_CLASS_SETUP)
+// and "Warning!" (IDD_UNSAVED_CLASSES). Classes typed into the entry dialog live in its
 // list until All Done: then their folders are made, each instructor becomes
 // a user of type "I" who belongs to the class, and the classes are appended
 // to the class roster. Cancel never writes anything.
@@ -33,7 +33,7 @@ typedef std::vector<ClassRecord> ClassRecordList;
 // characters off the last-name part, so the code keeps to 8 characters.
 std::string MakeClassCode(const CString& firstName, const CString& lastName, int nNumber);
 
-// Dialog 393, "New Class Setup".
+// IDD_NEW_CLASS_SETUP, "New Class Setup".
 class CNewClassSetupDlg : public CDialog {
  public:
   explicit CNewClassSetupDlg(CShellFrame* pMainFrame);
@@ -43,25 +43,25 @@ class CNewClassSetupDlg : public CDialog {
   CShellFrame* m_pMainFrame;
 };
 
-// Dialog 388, "Incomplete!".
+// IDD_INCOMPLETE, "Incomplete!".
 class CIncompleteDlg : public CDialog {
  public:
   CIncompleteDlg();
 };
 
-// Dialog 155, "Exiting Class Setup": All Done sets the answer.
+// IDD_EXIT_CLASS_SETUP, "Exiting Class Setup": All Done sets the answer.
 class CExitClassSetupDlg : public CExitAnswerDlg {
  public:
   explicit CExitClassSetupDlg(CWnd* pParent);
 };
 
-// Dialog 384, "Warning!": Continue sets the answer, Quit clears it.
+// IDD_UNSAVED_CLASSES, "Warning!": Continue sets the answer, Quit clears it.
 class CUnsavedClassesDlg : public CUnsavedAnswerDlg {
  public:
   explicit CUnsavedClassesDlg(CWnd* pParent);
 };
 
-// Dialog 383, "Set Up New Classes".
+// IDD_SET_UP_CLASSES, "Set Up New Classes".
 class CSetUpClassesDlg : public CDialog {
  public:
   explicit CSetUpClassesDlg(CShellFrame* pMainFrame);

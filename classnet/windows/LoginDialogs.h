@@ -1,7 +1,7 @@
 // The dialogs of the login state machine (see LoginView.h) except the two
-// class lists: the Login dialog (396) with its Student Names list (385),
-// the two password dialogs of a new user (169, 139) and three message
-// dialogs (389, 131, 392). They report their outcome by writing the login
+// class lists: the Login dialog (IDD_LOGIN) with its Student Names list (IDD_STUDENT_NAMES),
+// the two password dialogs of a new user (IDD_PASSWORD_VERIFY, 139) and three message
+// dialogs (IDD_NAME_REGISTERED, 131, 392). They report their outcome by writing the login
 // view's fields, above all its next state; the result of the modal run is
 // not used. Each keeps its strings between runs until the login ends.
 #pragma once
@@ -12,7 +12,7 @@
 class CLoginView;
 class CStudentNamesDlg;
 
-// Dialog 396, "Login".
+// IDD_LOGIN, "Login".
 class CLoginDlg : public CDialog {
  public:
   explicit CLoginDlg(CLoginView* pView);
@@ -40,7 +40,7 @@ class CLoginDlg : public CDialog {
   DECLARE_MESSAGE_MAP()
 };
 
-// Dialog 385, "Student Names": the registered users to choose from.
+// IDD_STUDENT_NAMES, "Student Names": the registered users to choose from.
 class CStudentNamesDlg : public CDialog {
  public:
   explicit CStudentNamesDlg(CLoginDlg* pLoginDlg);
@@ -59,7 +59,7 @@ class CStudentNamesDlg : public CDialog {
   DECLARE_MESSAGE_MAP()
 };
 
-// Dialog 169, "Password Verification".
+// IDD_PASSWORD_VERIFY, "Password Verification".
 class CPasswordVerifyDlg : public CDialog {
  public:
   explicit CPasswordVerifyDlg(CLoginView* pView);
@@ -74,7 +74,7 @@ class CPasswordVerifyDlg : public CDialog {
   CLoginView* m_pLoginView;
 };
 
-// Dialog 139, "Password Doesn't Match".
+// IDD_PASSWORD_MISMATCH, "Password Doesn't Match".
 class CPasswordMismatchDlg : public CDialog {
  public:
   explicit CPasswordMismatchDlg(CLoginView* pView);
@@ -90,20 +90,20 @@ class CPasswordMismatchDlg : public CDialog {
   CLoginView* m_pLoginView;
 };
 
-// Dialog 389, "Warning!": the name is already registered. Also shown by the
+// IDD_NAME_REGISTERED, "Warning!": the name is already registered. Also shown by the
 // main frame's user-change tool.
 class CNameRegisteredDlg : public CDialog {
  public:
   explicit CNameRegisteredDlg(CWnd* pParent);
 };
 
-// Dialog 131, "Name Not Found".
+// IDD_NAME_NOT_FOUND, "Name Not Found".
 class CNameNotFoundDlg : public CDialog {
  public:
   explicit CNameNotFoundDlg(CWnd* pParent);
 };
 
-// Dialog 392, "Warning!": incorrect password.
+// IDD_WRONG_PASSWORD, "Warning!": incorrect password.
 class CWrongPasswordDlg : public CDialog {
  public:
   explicit CWrongPasswordDlg(CWnd* pParent);

@@ -1,5 +1,5 @@
 // CLoginView: the login screen. Start-up names it as the next view and
-// opens the desk template; the view shows the login picture (bitmap 372),
+// opens the desk template; the view shows the login picture (IDB_LOGIN_PICTURE),
 // holds it for a moment, then runs the whole login inside its WM_RUN_LOGIN
 // handler as a state machine over the login dialogs: the Login dialog, the
 // password dialogs of a new user, the message dialogs and the two class

@@ -2,12 +2,13 @@
 #include "classnet/windows/UserNameEdit.h"
 
 #include "classnet/windows/ClassNetWindows.h"
+#include "resources/resource.h"
 
 namespace {
 // The second pair of ids the program's menus and accelerators use for Cut
 // and Paste.
-constexpr UINT kAltCutCommand = 768;
-constexpr UINT kAltPasteCommand = 770;
+constexpr UINT kAltCutCommand = ID_EDIT_CUT_ALT;
+constexpr UINT kAltPasteCommand = ID_EDIT_PASTE_ALT;
 constexpr UINT kMaxUserNameLength = 32;
 }  // namespace
 

@@ -68,8 +68,9 @@ namespace fs = std::filesystem;
 using kestrane_testing::Scripting;
 
 // The group buttons of the navigator, in group order.
-constexpr int kGroupButtons[6] = {1087, 1082, 1083, 1084, 1085, 1086};
-constexpr int kFeedbackDialog = 245;
+constexpr int kGroupButtons[6] = {IDC_NAV_INTRODUCTION, IDC_NAV_PREWRITING,   IDC_NAV_DRAFTING,
+                                  IDC_NAV_REVISING,     IDC_NAV_PROOFREADING, IDC_NAV_PUBLISHING};
+constexpr int kFeedbackDialog = IDD_FEEDBACK;
 
 // The stages whose steps Next takes one by one.
 bool IsStepped(int nStage) { return nStage == 3 || nStage == 7 || nStage == 12 || nStage == 13 || nStage == 16; }
@@ -117,7 +118,9 @@ class AllStagesWalkTest : public LessonTest, public ::testing::WithParamInterfac
   // The student logs in and goes from the opening screen to the desk, to
   // the assignments and to the assignment's button.
   void OpenFromThePicker(int nAssignment) {
-    static const int kPickerButtons[8] = {1106, 1108, 1110, 1112, 1107, 1109, 1111, 1113};
+    static const int kPickerButtons[8] = {IDC_PICK_FIRST_BIOGRAPHY, IDC_PICK_OBSERVATION,     IDC_PICK_AUTOBIOGRAPHY,
+                                          IDC_PICK_STORY,           IDC_PICK_CAUSE_EFFECT,    IDC_PICK_REPORT,
+                                          IDC_PICK_EVALUATION,      IDC_PICK_PROBLEM_SOLUTION};
     StartAndLogIn(kStudent);
     ASSERT_TRUE(Shows(RUNTIME_CLASS(CIntroView)));
     fx.AdvanceApp(1000);

@@ -80,14 +80,15 @@ class EndToEndWalkTest : public NavigatorTest {
   // Starts the program; the login screen's own dialog is answered with the
   // user's name and password.
   void StartThroughLoginDialog(const TestUser& user) {
-    g_idsStageBitmaps.idGuideBackground = 239;
+    g_idsStageBitmaps.idGuideBackground = IDB_GUIDE_BACKGROUND;
     g_idsStageBitmaps.idStageBanner = 107;
     app = std::make_unique<CRecordingApp>();
     CLoginView::EnableLoginDialogs(TRUE);
     Scripting scripting(fx);
     Scripting::Dialog login;
     login.templateId = IDD_LOGIN;
-    login.texts = {{1019, user.first}, {1016, user.last}, {1119, user.password}};
+    login.texts = {
+        {IDC_LOGIN_FIRST_NAME, user.first}, {IDC_LOGIN_LAST_NAME, user.last}, {IDC_LOGIN_PASSWORD, user.password}};
     scripting.ExpectDialog(login);
     ASSERT_TRUE(fx.Start(app.get()));
     fx.RunApp();

@@ -19,6 +19,7 @@
 #include "app/MainFrame.h"
 #include "base/windows/ShellWindowMessages.h"
 #include "textengine/textcontrol.h"
+#include "resources/resource.h"
 
 namespace {
 
@@ -78,10 +79,14 @@ TEST_F(ExampleWalkTest, StatementButtonsStandByAssignmentAndByKindOfExample) {
     std::vector<int> ys;
     UINT nFirstString;
   } assignments[] = {
-      {1, "TTNNN", {95, 145, 195, 230, 265}, 8500},      {2, "NTTSNN", {95, 129, 178, 227, 245, 279}, 8510},
-      {3, "NXNNN", {95, 130, 195, 230, 265}, 8530},      {4, "NNTNT", {95, 130, 165, 215, 250}, 8540},
-      {5, "NNNN", {95, 134, 173, 212}, 8520},            {6, "XNNN", {95, 164, 203, 242}, 8550},
-      {7, "NNNNN", {95, 130, 165, 200, 235}, 8560},      {8, "NNNNNN", {95, 129, 163, 197, 231, 265}, 8570},
+      {1, "TTNNN", {95, 145, 195, 230, 265}, IDS_EXAMPLE_TEXT_FIRST_BIOGRAPHY},
+      {2, "NTTSNN", {95, 129, 178, 227, 245, 279}, IDS_EXAMPLE_TEXT_OBSERVATION},
+      {3, "NXNNN", {95, 130, 195, 230, 265}, IDS_EXAMPLE_TEXT_AUTOBIOGRAPHY},
+      {4, "NNTNT", {95, 130, 165, 215, 250}, IDS_EXAMPLE_TEXT_STORY},
+      {5, "NNNN", {95, 134, 173, 212}, IDS_EXAMPLE_TEXT_CAUSE_EFFECT},
+      {6, "XNNN", {95, 164, 203, 242}, IDS_EXAMPLE_TEXT_REPORT},
+      {7, "NNNNN", {95, 130, 165, 200, 235}, IDS_EXAMPLE_TEXT_EVALUATION},
+      {8, "NNNNNN", {95, 129, 163, 197, 231, 265}, IDS_EXAMPLE_TEXT_PROBLEM_SOLUTION},
   };
   for (const auto& a : assignments) {
     SCOPED_TRACE("assignment " + std::to_string(a.nAssignment));
@@ -101,10 +106,10 @@ TEST_F(ExampleWalkTest, StatementButtonsStandByAssignmentAndByKindOfExample) {
     UINT nFirstString;
     const char* paper;
   } kinds[] = {
-      {1, "TTNNN", {95, 145, 195, 230, 265}, 8500, "FBMCEXT.PGF"},
-      {2, "XNNN", {95, 160, 195, 230}, 8531, "AIMCEXT.PGF"},
-      {3, "NNTNT", {95, 130, 165, 215, 250}, 8540, "STMCEXT.PGF"},
-      {4, "NNNN", {95, 134, 173, 212}, 8520, "CEMCEXT.PGF"},
+      {1, "TTNNN", {95, 145, 195, 230, 265}, IDS_EXAMPLE_TEXT_FIRST_BIOGRAPHY, "FBMCEXT.PGF"},
+      {2, "XNNN", {95, 160, 195, 230}, IDS_EXAMPLE_TEXT_AUTOBIOGRAPHY + 1, "AIMCEXT.PGF"},
+      {3, "NNTNT", {95, 130, 165, 215, 250}, IDS_EXAMPLE_TEXT_STORY, "STMCEXT.PGF"},
+      {4, "NNNN", {95, 134, 173, 212}, IDS_EXAMPLE_TEXT_CAUSE_EFFECT, "CEMCEXT.PGF"},
   };
   for (const auto& k : kinds) {
     SCOPED_TRACE("kind " + std::to_string(k.nType));
@@ -211,7 +216,7 @@ TEST_F(ExampleWalkTest, ChoosingAStatementShowsItsPassageAndABlueNote) {
   EXPECT_NE(paper.find("patience is a kind of strength"), std::string::npos);
   EXPECT_EQ(static_cast<int>(EngineText(pView->m_paneNote).size()), 0);
   CString expectedHint;
-  expectedHint.LoadString(2022);
+  expectedHint.LoadString(IDS_HINT_EXAMPLE);
   EXPECT_EQ(std::string(Main()->m_wndStatusBar.GetPaneText(0)), std::string(expectedHint));
   Picture("example-opened");
 

@@ -16,6 +16,7 @@
 #include "platform/win32/media/recorder.h"
 #include "base/windows/AssignmentContext.h"
 #include "base/windows/ShellWindowMessages.h"
+#include "resources/resource.h"
 
 namespace {
 
@@ -42,8 +43,10 @@ TEST_F(GuideScreensWalkTest, PrewritingAndProofreadingGuidesShowTheirPages) {
     const char* bottomWord;
     UINT hint;
     const char* picture;
-  } cases[] = {{2, 5, "Prewriting: Guide", "Prewriting", "Choosing A Topic", 2031, "guide-prewriting"},
-               {5, 15, "Proofreading: Guide", "Proofreading", "Proofreading Guidelines", 2035, "guide-proofreading"}};
+  } cases[] = {
+      {2, 5, "Prewriting: Guide", "Prewriting", "Choosing A Topic", IDS_HINT_PREWRITING_GUIDE, "guide-prewriting"},
+      {5, 15, "Proofreading: Guide", "Proofreading", "Proofreading Guidelines", IDS_HINT_PROOFREADING_GUIDE,
+       "guide-proofreading"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
     CGuidbmp* pView = OpenGuide(RUNTIME_CLASS(CGuidbmp), c.group, c.stage);

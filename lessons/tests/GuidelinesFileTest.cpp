@@ -9,6 +9,7 @@
 #include "lessons/GuidDoc.h"
 #include "lessons/GuidLine.h"
 #include "lessons/GuidelinesFile.h"
+#include "resources/resource.h"
 
 namespace {
 
@@ -80,10 +81,11 @@ TEST(GuidelinesFile, ProofreadingExplanationsNameHandbookContexts) {
 }
 
 TEST(GuidelinesFile, AssignmentHelpTopicsOfBothScreens) {
-  const UINT revising[8] = {992, 995, 991, 998, 993, 997, 994, 996};
+  const UINT revising[8] = {IDH_FIRST_BIOGRAPHY, IDH_OBSERVATION, IDH_AUTOBIOGRAPHY, IDH_STORY,
+                            IDH_CAUSE_EFFECT,    IDH_REPORT,      IDH_EVALUATION,    IDH_PROBLEM_SOLUTION};
   for (int n = 1; n <= 8; ++n) {
     EXPECT_EQ(GuidelinesHelpTopic(TRUE, n), revising[n - 1]) << n;
-    EXPECT_EQ(GuidelinesHelpTopic(FALSE, n), 10900u + 1000u * static_cast<UINT>(n)) << n;
+    EXPECT_EQ(GuidelinesHelpTopic(FALSE, n), IDH_PROOFREADING_BASE + IDH_ASSIGNMENT_STEP * static_cast<UINT>(n)) << n;
   }
   EXPECT_EQ(GuidelinesHelpTopic(TRUE, 0), 0u);
   EXPECT_EQ(GuidelinesHelpTopic(FALSE, 0), 0u);

@@ -26,6 +26,7 @@
 #include "base/windows/AssignmentContext.h"
 #include "base/Folders.h"
 #include "base/tests/BmpFiles.h"
+#include "resources/resource.h"
 
 namespace {
 
@@ -117,7 +118,8 @@ TEST_F(LaterCourseContentTest, SoundsMoviesStringsAndLabelsAreThere) {
       }
     }
     for (const CString& f : files) EXPECT_TRUE(Exists(f)) << f;
-    for (int l = 0; l < c.nLabels; ++l) EXPECT_FALSE(Text(7100 + 10 * (c.nAssignment - 1) + l).empty()) << l;
+    for (int l = 0; l < c.nLabels; ++l)
+      EXPECT_FALSE(Text(IDS_ORG_LABELS_BASE + 10 * (c.nAssignment - 1) + l).empty()) << l;
   }
 }
 

@@ -122,7 +122,7 @@ class LessonRouteWalkTest : public NavigatorTest {
 // Processing Tips.
 TEST_F(LessonRouteWalkTest, ExampleAndTipsFromTheGroupButtonsPopups) {
   Begin();
-  FromPopup(1087, ID_STAGE_EXAMPLE);
+  FromPopup(IDC_NAV_INTRODUCTION, ID_STAGE_EXAMPLE);
   ASSERT_EQ(OpenStages(), std::vector<int>{4});
   EXPECT_EQ(g_nStage, 4);
   auto* pExample = DYNAMIC_DOWNCAST(CExampleView, ActiveView());
@@ -151,7 +151,7 @@ TEST_F(LessonRouteWalkTest, ExampleAndTipsFromTheGroupButtonsPopups) {
   EXPECT_EQ(std::string(EngineText(pExample->m_paneNote)), note);
   Shot("example");
 
-  FromPopup(1084, ID_STAGE_WP_TIPS);
+  FromPopup(IDC_NAV_REVISING, ID_STAGE_WP_TIPS);
   EXPECT_EQ(OpenStages(), (std::vector<int>{4, 14}));
   auto* pTips = DYNAMIC_DOWNCAST(CWordPTip, ActiveView());
   ASSERT_NE(pTips, nullptr);

@@ -64,7 +64,8 @@ TEST_F(OrganiserWalkTest, TypeCloseAndReopen) {
   CString title;
   ActiveChild()->GetWindowText(title);
   EXPECT_EQ(std::string(title), "Prewriting: Organizing Ideas");
-  for (UINT id = 1089; id <= 1095; ++id) EXPECT_EQ(pForm->GetDlgItem(id)->IsWindowVisible() != FALSE, id != 1095) << id;
+  for (UINT id = IDC_ORG_FIELD1; id <= IDC_ORG_FIELD7; ++id)
+    EXPECT_EQ(pForm->GetDlgItem(id)->IsWindowVisible() != FALSE, id != IDC_ORG_FIELD7) << id;
   EXPECT_EQ(std::string(pForm->m_strLabels[0]), "Person");
   EXPECT_EQ(std::string(pForm->m_strLabels[5]), "Significance of Subject");
   // A first visit closed without typing writes nothing.

@@ -24,6 +24,7 @@
 #include "textengine/textcontrol.h"
 #include "wordprocessor/SafeSave.h"
 #include "wordprocessor/TextPane.h"
+#include "resources/resource.h"
 
 namespace {
 
@@ -129,7 +130,7 @@ TEST_F(PublishingWalkTest, TurnInAllCopiesExactlyTheFilesThereAreAndAgainReplace
   CString hint;
   pView->SendMessage(WM_GET_STATUS_HINT, 0, reinterpret_cast<LPARAM>(&hint));
   CString expected;
-  expected.LoadString(2028);
+  expected.LoadString(IDS_HINT_PUBLISHING);
   EXPECT_EQ(hint, expected);
 }
 

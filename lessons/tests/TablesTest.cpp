@@ -11,6 +11,7 @@
 #include "lessons/TryScript.h"
 #include "lessons/TryView.h"
 #include "lessons/VidView.h"
+#include "resources/resource.h"
 
 namespace {
 
@@ -21,10 +22,10 @@ TEST(TryScriptTest, EveryAssignmentsStepsViewsHintsHelpAndKeys) {
     int firstHint;
     const char* keys;   // per step, '-' for none
   } cases[] = {
-      {1, "VQA", 8710, "-,257,-"},       {2, "QA", 8720, "245,-"},
-      {3, "QA", 8730, "24,-"},           {4, "QQA", 8740, "4,2,-"},
-      {5, "VQQA", 8700, "-,34,23,-"},    {6, "QQQQQQA", 8750, "1,2,1,1,2,1,-"},
-      {7, "VQA", 8760, "-,45,-"},        {8, "VQQA", 8770, "-,-,23,-"},
+      {1, "VQA", IDS_TRY_HINTS_FIRST_BIOGRAPHY, "-,257,-"}, {2, "QA", IDS_TRY_HINTS_OBSERVATION, "245,-"},
+      {3, "QA", IDS_TRY_HINTS_AUTOBIOGRAPHY, "24,-"},       {4, "QQA", IDS_TRY_HINTS_STORY, "4,2,-"},
+      {5, "VQQA", IDS_TRY_HINTS_CAUSE_EFFECT, "-,34,23,-"}, {6, "QQQQQQA", IDS_TRY_HINTS_REPORT, "1,2,1,1,2,1,-"},
+      {7, "VQA", IDS_TRY_HINTS_EVALUATION, "-,45,-"},       {8, "VQQA", IDS_TRY_HINTS_PROBLEM_SOLUTION, "-,-,23,-"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.assignment);
@@ -36,7 +37,9 @@ TEST(TryScriptTest, EveryAssignmentsStepsViewsHintsHelpAndKeys) {
       ASSERT_NE(p, nullptr);
       EXPECT_EQ("VQA"[p->view], c.views[s - 1]) << "step " << s;
       EXPECT_EQ(p->idHint, c.firstHint + s - 1) << "step " << s;
-      const int help = c.assignment == 4 && s == 3 ? 14180 : 10150 + 1000 * c.assignment + 10 * (s - 1);
+      const int help = c.assignment == 4 && s == 3
+                           ? IDH_TRY_STORY + 30
+                           : IDH_TRY_FIRST_BIOGRAPHY + IDH_ASSIGNMENT_STEP * (c.assignment - 1) + 10 * (s - 1);
       EXPECT_EQ(p->idHelp, help) << "step " << s;
       if (s > 1) keys += ",";
       keys += *p->pszKey ? p->pszKey : "-";
@@ -67,12 +70,24 @@ TEST(TryLayoutTest, ButtonsFacesPanesAndFeedbackPerAssignment) {
     UINT up, down;
     UINT background, heading;
   } cases[] = {
-      {1, 2, 8, 1091, 13, 234, 6004, 6005, 306, 0},   {2, 1, 5, 1091, 12, 227, 309, 6006, 307, 108},
-      {3, 1, 4, 1091, 11, 210, 244, 6000, 310, 108},  {4, 1, 0, 0, 0, 0, 0, 0, 323, 108},
-      {4, 2, 0, 0, 0, 0, 0, 0, 322, 108},             {5, 2, 4, 1091, 11, 196, 244, 6000, 241, 242},
-      {5, 3, 4, 1091, 11, 196, 244, 6000, 241, 113},  {6, 1, 2, 1091, 9, 269, 6007, 6008, 0, 108},
-      {6, 2, 2, 1091, 9, 269, 244, 6000, 0, 108},     {7, 2, 5, 1091, 12, 168, 244, 6000, 311, 108},
-      {8, 2, 0, 0, 0, 0, 0, 0, 313, 0},               {8, 3, 4, 1091, 12, 196, 244, 6000, 312, 6009},
+      {1, 2, 8, IDC_TRY_ANSWER1, 13, 234, IDB_TRY_ANSWER_SMALL_UP, IDB_TRY_ANSWER_SMALL_DOWN, IDB_TRY_FIRST_BIOGRAPHY,
+       0},
+      {2, 1, 5, IDC_TRY_ANSWER1, 12, 227, IDB_TRY_ANSWER_WIDE_UP, IDB_TRY_ANSWER_WIDE_DOWN, IDB_TRY_OBSERVATION,
+       IDB_TRY_HEADING},
+      {3, 1, 4, IDC_TRY_ANSWER1, 11, 210, IDB_TRY_ANSWER_UP, IDB_TRY_ANSWER_DOWN, IDB_TRY_AUTOBIOGRAPHY,
+       IDB_TRY_HEADING},
+      {4, 1, 0, 0, 0, 0, 0, 0, IDB_TRY_STORY, IDB_TRY_HEADING},
+      {4, 2, 0, 0, 0, 0, 0, 0, IDB_TRY_STORY2, IDB_TRY_HEADING},
+      {5, 2, 4, IDC_TRY_ANSWER1, 11, 196, IDB_TRY_ANSWER_UP, IDB_TRY_ANSWER_DOWN, IDB_TRY_CAUSE_EFFECT,
+       IDB_TRY_HEADING_CAUSE_EFFECT},
+      {5, 3, 4, IDC_TRY_ANSWER1, 11, 196, IDB_TRY_ANSWER_UP, IDB_TRY_ANSWER_DOWN, IDB_TRY_CAUSE_EFFECT,
+       IDB_TRY_HEADING_CAUSE_EFFECT2},
+      {6, 1, 2, IDC_TRY_ANSWER1, 9, 269, IDB_TRY_ANSWER_TALL_UP, IDB_TRY_ANSWER_TALL_DOWN, 0, IDB_TRY_HEADING},
+      {6, 2, 2, IDC_TRY_ANSWER1, 9, 269, IDB_TRY_ANSWER_UP, IDB_TRY_ANSWER_DOWN, 0, IDB_TRY_HEADING},
+      {7, 2, 5, IDC_TRY_ANSWER1, 12, 168, IDB_TRY_ANSWER_UP, IDB_TRY_ANSWER_DOWN, IDB_TRY_EVALUATION, IDB_TRY_HEADING},
+      {8, 2, 0, 0, 0, 0, 0, 0, IDB_TRY_PROBLEM_SOLUTION, 0},
+      {8, 3, 4, IDC_TRY_ANSWER1, 12, 196, IDB_TRY_ANSWER_UP, IDB_TRY_ANSWER_DOWN, IDB_TRY_PROBLEM_SOLUTION2,
+       IDB_TRY_HEADING_PROBLEM_SOLUTION},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.assignment) + "/" + std::to_string(c.step));
@@ -128,10 +143,11 @@ TEST(OrganiserLayoutTest, FieldsAndLabelsOfEveryAssignment) {
     int assignment, fields;
     const char* labels;  // which of labels 0..6 are read
     OrgField first;
-  } cases[] = {{1, 6, "1111110", {1089, 136, 47, 185, 55}}, {2, 5, "1111100", {1089, 142, 51, 175, 78}},
-               {3, 5, "1111110", {1089, 142, 42, 170, 43}}, {4, 7, "1111111", {1089, 59, 40, 328, 34}},
-               {5, 7, "1111111", {1089, 130, 56, 192, 69}}, {6, 6, "1110000", {1089, 70, 52, 315, 85}},
-               {7, 5, "1111100", {1089, 59, 46, 339, 36}},  {8, 6, "1111110", {1089, 58, 58, 342, 48}}};
+  } cases[] = {
+      {1, 6, "1111110", {IDC_ORG_FIELD1, 136, 47, 185, 55}}, {2, 5, "1111100", {IDC_ORG_FIELD1, 142, 51, 175, 78}},
+      {3, 5, "1111110", {IDC_ORG_FIELD1, 142, 42, 170, 43}}, {4, 7, "1111111", {IDC_ORG_FIELD1, 59, 40, 328, 34}},
+      {5, 7, "1111111", {IDC_ORG_FIELD1, 130, 56, 192, 69}}, {6, 6, "1110000", {IDC_ORG_FIELD1, 70, 52, 315, 85}},
+      {7, 5, "1111100", {IDC_ORG_FIELD1, 59, 46, 339, 36}},  {8, 6, "1111110", {IDC_ORG_FIELD1, 58, 58, 342, 48}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.assignment);
     OrgLayout l = GetOrgLayout(c.assignment);
@@ -142,9 +158,9 @@ TEST(OrganiserLayoutTest, FieldsAndLabelsOfEveryAssignment) {
     EXPECT_EQ(l.fields[0].x, c.first.x);
     EXPECT_EQ(l.fields[0].y, c.first.y);
     EXPECT_EQ(l.fields[0].cx, c.first.cx);
-    EXPECT_EQ(l.fields[l.nFields - 1].nID, 1089u + static_cast<UINT>(l.nFields) - 1);
-    EXPECT_EQ(l.idFirstLabel, 7100 + 10 * (c.assignment - 1));
-    EXPECT_EQ(OrganizerHelpTopic(c.assignment), 11500u + 1000u * (c.assignment - 1));
+    EXPECT_EQ(l.fields[l.nFields - 1].nID, IDC_ORG_FIELD1 + static_cast<UINT>(l.nFields) - 1);
+    EXPECT_EQ(l.idFirstLabel, IDS_ORG_LABELS_BASE + 10 * (c.assignment - 1));
+    EXPECT_EQ(OrganizerHelpTopic(c.assignment), IDH_ORGANIZER_BASE + IDH_ASSIGNMENT_STEP * (c.assignment - 1));
   }
   // Assignment 3's sixth label has a slot but no rectangle.
   OrgLayout three = GetOrgLayout(3);

@@ -196,7 +196,7 @@ TEST_F(TryItOutWalkTest, ReplayPlaysTheStepsSoundAgain) {
     return n;
   };
   EXPECT_EQ(played(), 1) << "at the start";
-  const HWND hReplay = ::GetDlgItem(pView->GetSafeHwnd(), 1077);
+  const HWND hReplay = ::GetDlgItem(pView->GetSafeHwnd(), IDC_TRY_REPLAY);
   ASSERT_NE(hReplay, nullptr);
   ASSERT_TRUE(::IsWindowVisible(hReplay));
   CRect rc;
@@ -386,7 +386,7 @@ TEST_F(TryItOutWalkTest, TheStorysChosenSentenceShowsBoldWhileTheFeedbackShowsAn
         pane.SendMessage(RTM_GET_CHAR_RECT, 0, reinterpret_cast<LPARAM>(&where));
         Scripting scripting(fx);
         Scripting::Dialog dialog;
-        dialog.templateId = 245;
+        dialog.templateId = IDD_FEEDBACK;
         bool bSeen = false;
         dialog.steps.push_back([&](HWND) {
           bSeen = true;

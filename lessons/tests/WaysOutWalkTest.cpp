@@ -63,7 +63,7 @@ using kestrane_testing::Scripting;
 namespace {
 
 // The Peer Editing start dialog's Continue button.
-constexpr int kContinuePeerEditing = 1383;
+constexpr int kContinuePeerEditing = IDC_PEER_CONTINUE;
 
 enum class Screen {
   kOrganiser,
@@ -415,7 +415,7 @@ class WaysOutTest : public NavigatorTest {
         pBox = &static_cast<CGuidLine*>(pView)->m_wndDraft;
         break;
       case Screen::kTopicNotes:
-        pBox = pFrame->GetDescendantWindow(1351);
+        pBox = pFrame->GetDescendantWindow(IDC_MEDIA_NOTES);
         break;
       case Screen::kReflection:
         pBox = &static_cast<CReflect*>(pView)->m_editReflection;
@@ -487,7 +487,7 @@ class WaysOutTest : public NavigatorTest {
         CView* pPicker = ActiveView();
         ASSERT_TRUE(pPicker != nullptr && pPicker->IsKindOf(RUNTIME_CLASS(CPickAss)));
         // Observation (2), or the firsthand biography from assignment 8.
-        const UINT nButton = row_->nAssignment == 8 ? 1106 : 1108;
+        const UINT nButton = row_->nAssignment == 8 ? IDC_PICK_FIRST_BIOGRAPHY : IDC_PICK_OBSERVATION;
         pPicker->SendMessage(WM_COMMAND, MAKEWPARAM(nButton, BN_CLICKED), 0);
         break;
       }

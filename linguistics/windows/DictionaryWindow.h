@@ -80,7 +80,7 @@ class CDsth5View : public CFormView {
   CString m_strWord;
 
  private:
-  // The word of edit 1002, cut to kWordLength characters; whether it is
+  // The word of edit IDC_DICT_WORD, cut to kWordLength characters; whether it is
   // the last word looked up (bIgnoreCase as told), which it then becomes.
   bool TakeWord(CString& word, bool bIgnoreCase);
 

@@ -7,6 +7,7 @@
 #include "base/windows/AssignmentContext.h"
 #include "base/windows/DibDoc.h"
 #include "base/Folders.h"
+#include "resources/resource.h"
 
 namespace {
 
@@ -38,7 +39,10 @@ TEST_F(ExamplesTest, EachCaptionOpensItsTypeOneWindowAtATime) {
     int nID;
     int nType;
     const char* code;
-  } cases[] = {{1079, 3, "ST"}, {1080, 4, "CE"}, {1077, 1, "FB"}, {1078, 2, "AI"}};
+  } cases[] = {{IDC_EXAMPLE_ITEM3, 3, "ST"},
+               {IDC_EXAMPLE_ITEM4, 4, "CE"},
+               {IDC_EXAMPLE_ITEM1, 1, "FB"},
+               {IDC_EXAMPLE_ITEM2, 2, "AI"}};
   HWND hBefore = nullptr;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.nID);
@@ -56,7 +60,7 @@ TEST_F(ExamplesTest, EachCaptionOpensItsTypeOneWindowAtATime) {
     EXPECT_FALSE(static_cast<CDibDoc*>(forms[0]->GetDocument())->m_bFromMediaStage) << "not in the stage";
     if (hBefore != nullptr) { EXPECT_FALSE(::IsWindow(hBefore)); }
     hBefore = forms[0]->GetParentFrame()->m_hWnd;
-    if (c.nID == 1079) Picture("alone-example-window");
+    if (c.nID == IDC_EXAMPLE_ITEM3) Picture("alone-example-window");
     MoveAside(forms[0]);
   }
   // Another kind closes the example window.
@@ -71,7 +75,7 @@ TEST_F(ExamplesTest, InTheStageTheExampleCarriesTheFlagAndKeepsTheStageCurrent) 
   ASSERT_NE(pFrame, nullptr);
   ClickKind(pFrame, MEDIA_EXAMPLES);
   Reports().clear();
-  DoubleClickItem(pFrame, 1078);
+  DoubleClickItem(pFrame, IDC_EXAMPLE_ITEM2);
   const std::vector<CMCExamForm*> forms = Forms();
   ASSERT_EQ(forms.size(), 1u);
   EXPECT_TRUE(static_cast<CDibDoc*>(forms[0]->GetDocument())->m_bFromMediaStage);

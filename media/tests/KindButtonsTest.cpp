@@ -3,6 +3,7 @@
 // made leaves the kind and the faces as they were. Pictures of every kind,
 // alone and in the stage.
 #include "media/tests/MediaTestSupport.h"
+#include "resources/resource.h"
 
 namespace {
 
@@ -33,10 +34,10 @@ TEST_F(KindButtonsTest, EachKindReplacesThePaneAndLightsItsButton) {
     UINT nHint;
     const char* picture;
   };
-  const Case cases[] = {{MEDIA_INTERVIEWS, RUNTIME_CLASS(CMedRInterview), 7303, "interviews"},
-                        {MEDIA_EXAMPLES, RUNTIME_CLASS(CMedRExam), 7305, "examples"},
-                        {MEDIA_SOUNDS, RUNTIME_CLASS(CMedRAud), 7304, "sounds"},
-                        {MEDIA_PICTURES, RUNTIME_CLASS(CMedRPict), 7301, "pictures"}};
+  const Case cases[] = {{MEDIA_INTERVIEWS, RUNTIME_CLASS(CMedRInterview), IDS_MEDIA_INTERVIEWS_HINT, "interviews"},
+                        {MEDIA_EXAMPLES, RUNTIME_CLASS(CMedRExam), IDS_MEDIA_EXAMPLES_HINT, "examples"},
+                        {MEDIA_SOUNDS, RUNTIME_CLASS(CMedRAud), IDS_MEDIA_SOUNDS_HINT, "sounds"},
+                        {MEDIA_PICTURES, RUNTIME_CLASS(CMedRPict), IDS_MEDIA_PICTURES_HINT, "pictures"}};
   for (bool bStage : {false, true}) {
     CMedSplit* pFrame = bStage ? OpenInStage(2) : OpenAlone();
     ASSERT_NE(pFrame, nullptr);

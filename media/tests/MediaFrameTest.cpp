@@ -53,18 +53,18 @@ TEST_F(MediaFrameTest, OnItsOwnItWelcomesHasNoNotepadAndReportsNoStage) {
   pFrame->GetWindowText(title);
   EXPECT_STREQ(title, "Media Center");
   CMedTopView* pBanner = Banner(pFrame);
-  EXPECT_STREQ(pBanner->m_strText, LoadText(7300));
+  EXPECT_STREQ(pBanner->m_strText, LoadText(IDS_MEDIA_WELCOME));
   ASSERT_NE(pBanner->m_hDib, nullptr);
   EXPECT_EQ(DibSize(pBanner->m_hDib).cx, 103);
   EXPECT_EQ(DibSize(pBanner->m_hDib).cy, 14);
   EXPECT_EQ(pBanner->m_hDibSecond, nullptr);
   EXPECT_FALSE(Left(pFrame)->GetDlgItem(IDC_MEDIA_NOTES)->IsWindowVisible()) << "no notepad on its own";
-  EXPECT_STREQ(pFrame->GetHintView()->m_strHint, LoadText(7301));
+  EXPECT_STREQ(pFrame->GetHintView()->m_strHint, LoadText(IDS_MEDIA_PICTURES_HINT));
 
   for (CView* pView : MediaViews(pFrame)) {
     pFrame->SetActiveView(pView);
     fx.RunApp();
-    EXPECT_EQ(StatusText(), std::string(LoadText(2033))) << pView->GetRuntimeClass()->m_lpszClassName;
+    EXPECT_EQ(StatusText(), std::string(LoadText(IDS_MEDIA_STATUS_HINT))) << pView->GetRuntimeClass()->m_lpszClassName;
   }
   EXPECT_TRUE(Reports().empty()) << "on its own the media center reports no stage";
   pFrame->SendMessage(WM_REPORT_STAGE, 0, 0);
@@ -91,7 +91,7 @@ TEST_F(MediaFrameTest, AsChoosingATopicItShowsTheAssignmentsTextAndReportsFromEv
   pFrame->GetWindowText(title);
   EXPECT_STREQ(title, "Prewriting: Choosing a Topic");
   CMedTopView* pBanner = Banner(pFrame);
-  EXPECT_STREQ(pBanner->m_strText, LoadText(1604));
+  EXPECT_STREQ(pBanner->m_strText, LoadText(IDS_MEDIA_STAGE_TEXT_BASE + 4));
   ASSERT_NE(pBanner->m_hDib, nullptr);
   ASSERT_NE(pBanner->m_hDibSecond, nullptr);
   EXPECT_EQ(DibSize(pBanner->m_hDib).cx, 72);
@@ -113,7 +113,7 @@ TEST_F(MediaFrameTest, AsChoosingATopicItShowsTheAssignmentsTextAndReportsFromEv
       EXPECT_EQ(Reports()[0].nStageGroup, 2);
       EXPECT_EQ(Reports()[0].nStage, 6);
     }
-    EXPECT_EQ(StatusText(), std::string(LoadText(2033)));
+    EXPECT_EQ(StatusText(), std::string(LoadText(IDS_MEDIA_STATUS_HINT)));
   }
   // Asked by the navigator, the frame reports itself.
   Reports().clear();

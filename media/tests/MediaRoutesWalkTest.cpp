@@ -42,7 +42,7 @@ TEST_F(MediaRoutesWalkTest, FromTheMenuAPictureOpensFullSizeAndInTheStageTheNote
   EXPECT_EQ(Title(pAlone), "Media Center");
   auto* pPictures = dynamic_cast<CMedRPict*>(Content(pAlone));
   ASSERT_NE(pPictures, nullptr) << "pictures are the first kind shown";
-  DoubleClickItem(pAlone, 1263);
+  DoubleClickItem(pAlone, IDC_PICTURES_GENERAL);
   CMCBigPict* pBig = pPictures->GetOpenPicture();
   ASSERT_NE(pBig, nullptr);
   EXPECT_TRUE(pBig->IsWindowVisible());

@@ -25,6 +25,7 @@
 #include "lessons/TryView.h"
 #include "lessons/VidView.h"
 #include "lessons/WordPTip.h"
+#include "resources/resource.h"
 
 namespace {
 
@@ -149,7 +150,7 @@ TEST_F(MoviesAndSoundsTest, AnInterviewPlaysAtTheRightEdgeAndASecondReplacesIt) 
   const std::string alias = static_cast<LPCTSTR>(pPane->m_strAlias);
   EXPECT_EQ(alias.rfind("Interview", 0), 0u);
   MediaRecorderClear();
-  DoubleClickItem(pFrame, 1077);
+  DoubleClickItem(pFrame, IDC_INTERVIEW1);
   EXPECT_EQ(MciCommands(), OpeningCommands("1FB-LIB.MOV", alias));
   const HWND hFirst = pPane->m_hMovieWnd;
   ASSERT_TRUE(::IsWindow(hFirst));
@@ -166,7 +167,7 @@ TEST_F(MoviesAndSoundsTest, AnInterviewPlaysAtTheRightEdgeAndASecondReplacesIt) 
   // A second interview: the first closes, the second opens with its title.
   MoveAside(hFirst);
   MediaRecorderClear();
-  DoubleClickItem(pFrame, 1084);
+  DoubleClickItem(pFrame, IDC_INTERVIEW8);
   std::vector<std::string> expected = {"close " + alias};
   for (const std::string& command : OpeningCommands("1EV-LIB.MOV", alias)) expected.push_back(command);
   EXPECT_EQ(MciCommands(), expected);
@@ -199,7 +200,7 @@ TEST_F(MoviesAndSoundsTest, TwoMediaCentersPlayAtOnceAndClosingOneLeavesTheOther
   CMedSplit* pAlone = OpenAlone();
   ASSERT_NE(pAlone, nullptr);
   ClickKind(pAlone, MEDIA_INTERVIEWS);
-  DoubleClickItem(pAlone, 1079);
+  DoubleClickItem(pAlone, IDC_INTERVIEW3);
   CMedRInterview* pAlonePane = Interviews(pAlone);
   ASSERT_NE(pAlonePane->m_hMovieWnd, nullptr);
   MoveAside(pAlonePane->m_hMovieWnd);
@@ -208,7 +209,7 @@ TEST_F(MoviesAndSoundsTest, TwoMediaCentersPlayAtOnceAndClosingOneLeavesTheOther
   ASSERT_NE(pStage, nullptr);
   ASSERT_NE(pStage, pAlone);
   ClickKind(pStage, MEDIA_INTERVIEWS);
-  DoubleClickItem(pStage, 1080);
+  DoubleClickItem(pStage, IDC_INTERVIEW4);
   CMedRInterview* pStagePane = Interviews(pStage);
   ASSERT_NE(pStagePane->m_hMovieWnd, nullptr);
   EXPECT_NE(pAlonePane->m_strAlias, pStagePane->m_strAlias);
@@ -244,7 +245,7 @@ TEST_F(MoviesAndSoundsTest, AMovieTheDeviceCannotOpenShowsItsMessageAndNoWindow)
   item.m_strCaption = "Learn by Example";
   MediaRecorderClear();
   TakeBoxes();
-  DoubleClickItem(pFrame, 1077);
+  DoubleClickItem(pFrame, IDC_INTERVIEW1);
   fx.RunApp();
   ASSERT_FALSE(MediaRecorderGet().commands.empty());
   const MciRecord& open = MediaRecorderGet().commands[0];
@@ -267,9 +268,9 @@ TEST_F(MoviesAndSoundsTest, ASoundCutsTheLastOffAndDeactivationSilencesIt) {
   EXPECT_STREQ(pPane->m_aItems[7].m_strSoundFile, "crash.wav");
   Picture("alone-sounds");
   MediaRecorderClear();
-  DoubleClickItem(pFrame, 1358);
+  DoubleClickItem(pFrame, IDC_SOUND8);
   EXPECT_EQ(MediaCurrentSound(), std::string(kAudio) + "crash.wav");
-  DoubleClickItem(pFrame, 1359);
+  DoubleClickItem(pFrame, IDC_SOUND9);
   EXPECT_EQ(MediaCurrentSound(), std::string(kAudio) + "thunder.wav");
   const auto& sounds = MediaRecorderGet().sounds;
   std::vector<std::string> names;

@@ -96,15 +96,24 @@ TEST_F(PicturesTest, EveryItemSitsInItsCellAndTheSparesAreHidden) {
     CPoint cell;
     const char* caption;
   } cells[] = {
-      {1154, {6, 6}, "Marine Biologist"},    {1158, {6, 178}, "Working Together"},
-      {1163, {6, 264}, "Relating the News"}, {1169, {6, 522}, "Still Life . . . "},
-      {1170, {96, 522}, "\"A Bigger Wave\""}, {1173, {6, 608}, "Soccer"},
-      {1183, {6, 952}, "Family"},            {1193, {6, 1210}, "Volcano"},
-      {1203, {6, 1468}, "Traditions"},       {1211, {6, 1812}, "\"Constructeurs\""},
-      {1213, {6, 1898}, "Running a Race"},   {1223, {6, 2156}, "Hardship"},
-      {1233, {6, 2414}, "\"Daydreaming\""},   {1234, {96, 2414}, "\"Innocent\""},
-      {1243, {6, 2500}, "Close Reading"},    {1253, {6, 2672}, "Animal Shelter"},
-      {1263, {6, 2930}, "Book Mobile"},      {1300, {96, 4478}, "Waiting"},
+      {IDC_PICTURES_FB, {6, 6}, "Marine Biologist"},
+      {IDC_PICTURES_FB + 4, {6, 178}, "Working Together"},
+      {IDC_PICTURES_OB, {6, 264}, "Relating the News"},
+      {IDC_PICTURES_OB + 6, {6, 522}, "Still Life . . . "},
+      {IDC_PICTURES_OB + 7, {96, 522}, "\"A Bigger Wave\""},
+      {IDC_PICTURES_AI, {6, 608}, "Soccer"},
+      {IDC_PICTURES_ST, {6, 952}, "Family"},
+      {IDC_PICTURES_CE, {6, 1210}, "Volcano"},
+      {IDC_PICTURES_RI, {6, 1468}, "Traditions"},
+      {IDC_PICTURES_RI + 8, {6, 1812}, "\"Constructeurs\""},
+      {IDC_PICTURES_EV, {6, 1898}, "Running a Race"},
+      {IDC_PICTURES_PS, {6, 2156}, "Hardship"},
+      {IDC_PICTURES_RF, {6, 2414}, "\"Daydreaming\""},
+      {IDC_PICTURES_RF + 1, {96, 2414}, "\"Innocent\""},
+      {IDC_PICTURES_IN, {6, 2500}, "Close Reading"},
+      {IDC_PICTURES_CI, {6, 2672}, "Animal Shelter"},
+      {IDC_PICTURES_GENERAL, {6, 2930}, "Book Mobile"},
+      {IDC_MEDIA_LAST_PICTURE, {96, 4478}, "Waiting"},
   };
   for (const auto& c : cells) {
     SCOPED_TRACE(c.nID);
@@ -123,7 +132,7 @@ TEST_F(PicturesTest, EveryItemSitsInItsCellAndTheSparesAreHidden) {
     const CPoint cell = Cell(pPane, static_cast<int>(row.nID));
     EXPECT_TRUE(taken.insert({cell.x, cell.y}).second) << row.nID;
   }
-  for (int nID = 1154; nID <= 1300; ++nID) {
+  for (int nID = IDC_MEDIA_FIRST_PICTURE; nID <= IDC_MEDIA_LAST_PICTURE; ++nID) {
     bool bUsed = false;
     for (const MediaPictureRow& row : MEDIA_PICTURE_TABLE) bUsed = bUsed || static_cast<int>(row.nID) == nID;
     if (!bUsed) { EXPECT_FALSE(pPane->GetDlgItem(nID)->IsWindowVisible()) << nID; }
@@ -155,7 +164,7 @@ TEST_F(PicturesTest, ADoubleClickOpensThePictureWindowWhichIsReusedUntilItCloses
   CMedSplit* pFrame = OpenAlone();
   ASSERT_NE(pFrame, nullptr);
   CMedRPict* pPane = Pane(pFrame);
-  DoubleClickItem(pFrame, 1263);
+  DoubleClickItem(pFrame, IDC_PICTURES_GENERAL);
   CMCBigPict* pBig = pPane->GetOpenPicture();
   ASSERT_NE(pBig, nullptr);
   EXPECT_TRUE(pBig->IsWindowVisible());
@@ -171,7 +180,7 @@ TEST_F(PicturesTest, ADoubleClickOpensThePictureWindowWhichIsReusedUntilItCloses
   const HWND hFirst = pBig->m_hWnd;
   const CSize firstSize(pBig->m_nWidth, pBig->m_nHeight);
   MoveDown(pBig);
-  DoubleClickItem(pFrame, 1264);
+  DoubleClickItem(pFrame, IDC_PICTURES_GENERAL + 1);
   ASSERT_EQ(pPane->GetOpenPicture(), pBig);
   EXPECT_EQ(pBig->m_hWnd, hFirst);
   EXPECT_EQ(Title(pBig), "Camping");
@@ -184,7 +193,7 @@ TEST_F(PicturesTest, ADoubleClickOpensThePictureWindowWhichIsReusedUntilItCloses
   fx.RunApp();
   EXPECT_FALSE(::IsWindow(hFirst));
   EXPECT_EQ(pPane->GetOpenPicture(), nullptr);
-  DoubleClickItem(pFrame, 1265);
+  DoubleClickItem(pFrame, IDC_PICTURES_GENERAL + 2);
   CMCBigPict* pSecond = pPane->GetOpenPicture();
   ASSERT_NE(pSecond, nullptr);
   EXPECT_NE(pSecond->m_hWnd, hFirst);
@@ -208,13 +217,13 @@ TEST_F(PicturesTest, AWidePictureStandsAtTheNavigatorsEdgeAndAMissingOneClosesTh
   CMedSplit* pFrame = OpenAlone();
   ASSERT_NE(pFrame, nullptr);
   CMedRPict* pPane = Pane(pFrame);
-  DoubleClickItem(pFrame, 1156);
+  DoubleClickItem(pFrame, IDC_PICTURES_FB + 2);
   CMCBigPict* pBig = pPane->GetOpenPicture();
   ASSERT_NE(pBig, nullptr);
   EXPECT_EQ(ClientSize(pBig), CSize(200, 150));
   EXPECT_EQ(Placement(pBig).right, 640);
   MoveDown(pBig);
-  DoubleClickItem(pFrame, 1154);
+  DoubleClickItem(pFrame, IDC_PICTURES_FB);
   ASSERT_EQ(pPane->GetOpenPicture(), pBig);
   EXPECT_EQ(ClientSize(pBig), CSize(500, 150));
   EXPECT_EQ(Placement(pBig).left, 165) << "never left of the navigator strip";
@@ -223,7 +232,7 @@ TEST_F(PicturesTest, AWidePictureStandsAtTheNavigatorsEdgeAndAMissingOneClosesTh
   TakeBoxes();
   const HWND hBig = pBig->m_hWnd;
   MoveDown(pBig);
-  DoubleClickItem(pFrame, 1155);
+  DoubleClickItem(pFrame, IDC_PICTURES_FB + 1);
   fx.RunApp();
   const std::vector<std::string> boxes = TakeBoxes();
   ASSERT_EQ(boxes.size(), 1u);
@@ -231,7 +240,7 @@ TEST_F(PicturesTest, AWidePictureStandsAtTheNavigatorsEdgeAndAMissingOneClosesTh
   EXPECT_FALSE(::IsWindow(hBig));
   EXPECT_EQ(pPane->GetOpenPicture(), nullptr);
   // A first window for a missing picture never shows.
-  DoubleClickItem(pFrame, 1155);
+  DoubleClickItem(pFrame, IDC_PICTURES_FB + 1);
   fx.RunApp();
   EXPECT_EQ(TakeBoxes().size(), 1u);
   EXPECT_EQ(pPane->GetOpenPicture(), nullptr);
@@ -243,7 +252,7 @@ TEST_F(PicturesTest, InTheStageThePictureWindowKeepsTheMediaCenterTheCurrentStag
     SCOPED_TRACE(bStage ? "stage" : "alone");
     CMedSplit* pFrame = bStage ? OpenInStage(3) : OpenAlone();
     ASSERT_NE(pFrame, nullptr);
-    DoubleClickItem(pFrame, 1173);
+    DoubleClickItem(pFrame, IDC_PICTURES_AI);
     CMCBigPict* pBig = Pane(pFrame)->GetOpenPicture();
     ASSERT_NE(pBig, nullptr);
     EXPECT_EQ(pBig->m_bInStage, bStage ? TRUE : FALSE);
@@ -272,7 +281,7 @@ TEST_F(PicturesTest, InTheStageThePictureWindowKeepsTheMediaCenterTheCurrentStag
     // The status line shows the media center's hint while it is active.
     Main()->SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE, 0);
     CString hint;
-    hint.LoadString(2033);
+    hint.LoadString(IDS_MEDIA_STATUS_HINT);
     EXPECT_EQ(StatusText(), std::string(hint));
     for (CDocTemplate* pTemplate : {app->m_pStageTemplate, app->m_pMediaTemplate})
       for (CDocument* pDoc : Documents(pTemplate)) pDoc->OnCloseDocument();
@@ -298,13 +307,13 @@ TEST_F(PicturesTest, ARebuiltPaneShowsEachThumbnailAsItIsOnDisk) {
     ::GlobalUnlock(pItem->m_hDibUp);
     return nWidth;
   };
-  EXPECT_EQ(faceWidth(1154), 80);
-  EXPECT_EQ(faceWidth(1155), 80);
+  EXPECT_EQ(faceWidth(IDC_PICTURES_FB), 80);
+  EXPECT_EQ(faceWidth(IDC_PICTURES_FB + 1), 80);
   for (int nWidth : {64, 72}) {
     demo.WriteHostFile("cd/KESTRANE/RESOURCE/MEDIAC/GRAPHICS/WIN/FB-LIB01.THP", MakeBmpFile(BmpForm{40, 8}, nWidth, 48));
     pPane->SendMessage(WM_BUILD_MEDIA_PANE, 0, 0);
-    EXPECT_EQ(faceWidth(1154), nWidth);
-    EXPECT_EQ(faceWidth(1155), 80);
+    EXPECT_EQ(faceWidth(IDC_PICTURES_FB), nWidth);
+    EXPECT_EQ(faceWidth(IDC_PICTURES_FB + 1), 80);
   }
 }
 
@@ -351,7 +360,7 @@ TEST_F(PicturesTest, APictureOpenedAgainIsAsItIsOnDisk) {
   // The file gone: its message, though the picture was read before.
   std::filesystem::remove(std::filesystem::path(demo.top()) / first);
   TakeBoxes();
-  DoubleClickItem(pFrame, 1154);
+  DoubleClickItem(pFrame, IDC_PICTURES_FB);
   fx.RunApp();
   const std::vector<std::string> boxes = TakeBoxes();
   ASSERT_EQ(boxes.size(), 1u);

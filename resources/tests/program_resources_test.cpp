@@ -76,19 +76,19 @@ DialogHeader Header(const std::vector<BYTE>& d) {
 }
 
 TEST_F(ProgramResources, StringsReadThroughLoadStringAndCString) {
-  EXPECT_EQ(Load(126), "Kestrane");
-  EXPECT_EQ(Load(1520), " does NOT exist!!!  Can't proceed with program.\r\n");
-  EXPECT_EQ(Load(3001), "is corrupted or not in right format!  Can not proceed with the program.");
-  EXPECT_EQ(Load(57345), "For Help, press F1");
-  EXPECT_EQ(Load(61440), "Open");
-  EXPECT_EQ(Load(2036),
+  EXPECT_EQ(Load(IDR_MAINFRAME), "Kestrane");
+  EXPECT_EQ(Load(IDS_FILE_MISSING), " does NOT exist!!!  Can't proceed with program.\r\n");
+  EXPECT_EQ(Load(IDS_FILE_CORRUPT), "is corrupted or not in right format!  Can not proceed with the program.");
+  EXPECT_EQ(Load(AFX_IDS_IDLEMESSAGE), "For Help, press F1");
+  EXPECT_EQ(Load(AFX_IDS_OPENFILE), "Open");
+  EXPECT_EQ(Load(IDS_HINT_PROOFREADING),
             "Revise your draft here in response to each guideline. You can look up grammar and punctuation rules by "
             "clicking \"Open Handbook.\"");
-  EXPECT_EQ(Load(8712).back(), ' ');  // kept with its trailing blank
-  EXPECT_EQ(Load(127), "\nUntitled\nPrompts\nPrompt Files (*.dxt)\n.dxt\nPrompt.Document\n Prompt Document");
+  EXPECT_EQ(Load(IDS_TRY_HINTS_FIRST_BIOGRAPHY + 2).back(), ' ');  // kept with its trailing blank
+  EXPECT_EQ(Load(IDR_PROMPT), "\nUntitled\nPrompts\nPrompt Files (*.dxt)\n.dxt\nPrompt.Document\n Prompt Document");
   EXPECT_EQ(Load(4), "");  // no such string
   CString s;
-  ASSERT_TRUE(s.LoadString(1021));
+  ASSERT_TRUE(s.LoadString(IDS_TOUR_NOT_LAUNCHED));
   EXPECT_STREQ(static_cast<LPCTSTR>(s),
                "Unable to launch guided tour. Check to see if the tour is already running, or quit other "
                "applications to provide more memory for Kestrane.");
@@ -113,7 +113,7 @@ TEST_F(ProgramResources, FrameworkStringsLoadUnderTheFrameworkIds) {
 
 // The main menu: its popups and the command ids under each, in order.
 TEST_F(ProgramResources, MainMenuHoldsTheCommandsOfEachPopup) {
-  std::vector<BYTE> d = Bytes(MAKEINTRESOURCE(126), RT_MENU);
+  std::vector<BYTE> d = Bytes(MAKEINTRESOURCE(IDR_MAINFRAME), RT_MENU);
   ASSERT_FALSE(d.empty());
   size_t pos = 4;
   std::vector<std::string> popups;
@@ -140,15 +140,18 @@ TEST_F(ProgramResources, MainMenuHoldsTheCommandsOfEachPopup) {
   std::vector<std::string> wantPopups = {"&File", "&Information", "&Writing", "&Class", "&Help"};
   EXPECT_EQ(popups, wantPopups);
   std::vector<std::vector<WORD>> wantIds = {
-      {9756, 57601, 57602, 57606, 57665},
-      {9718, 9774, 9774, 9755, 9766},
-      {9776, 9756, 9765, 9778, 9779, 9780},
-      {9781, 9782, 9783, 9784, 9785, 9762, 9757, 9758},
+      {ID_WORD_PROCESSOR, 57601, 57602, 57606, 57665},
+      {ID_HANDBOOK, ID_DICTIONARY, ID_DICTIONARY, ID_MEDIA_CENTER, ID_GUIDED_TOUR},
+      {ID_WRITING_ASSIGNMENTS, ID_WORD_PROCESSOR, ID_JOURNAL, ID_BIBLIOGRAPHY_MAKER, ID_CONFERENCING, ID_MESSAGES},
+      {ID_ANNOUNCEMENTS, ID_TURN_IN_DOCUMENT, ID_READ_DOCUMENT, ID_POST_ANNOUNCEMENTS, ID_CONFERENCE_TRANSCRIPT,
+       ID_CHANGE_USERS_INFO, ID_ADD_NEW_CLASSES, ID_MODIFY_CLASS_INFO},
       {57670, 57668, 59393, 57664},
   };
   EXPECT_EQ(ids, wantIds);
   // The navigator's stage popups and the template menus exist too.
-  for (WORD id : {221, 168, 222, 223, 224, 225, 127, 129, 132, 136, 228, 382, 417})
+  for (WORD id : {IDR_STAGES_INTRODUCTION, IDR_STAGES_PREWRITING, IDR_STAGES_DRAFTING, IDR_STAGES_REVISING,
+                  IDR_STAGES_PROOFREADING, IDR_STAGES_PUBLISHING, IDR_PROMPT, IDR_BIBLIOGRAPHY, IDR_WORDPROCESSOR,
+                  IDR_CONFERENCE, IDR_LESSON, IDR_MAIL, IDR_GUIDELINES})
     EXPECT_NE(FindResourceA(nullptr, MAKEINTRESOURCE(id), RT_MENU), nullptr) << id;
 }
 
@@ -161,20 +164,20 @@ TEST_F(ProgramResources, DialogTemplatesHaveTheirCaptionsSizesAndFonts) {
     const char* face;
     WORD controls;
   } cases[] = {
-      {522, "Start Over", 201, 98, 8, "MS Sans Serif", 4},
-      {396, "Login", 362, 143, 8, "MS Sans Serif", 11},
-      {389, "Warning!", 241, 133, 8, "MS Sans Serif", 7},
-      {383, "Set Up New Classes", 369, 221, 8, "MS Sans Serif", 19},
-      {518, "Select A Name", 181, 143, 10, "MS Sans Serif", 5},
-      {519, "Modify Users Information", 179, 121, 10, "MS Sans Serif", 9},
-      {347, "", 183, 92, 12, "Times New Roman", 0},
-      {404, "Peer Editing", 265, 127, 9, "Arial", 5},
-      {243, "", 183, 159, 8, "MS Sans Serif", 10},
-      {346, "Check Spelling", 235, 103, 8, "MS Sans Serif", 9},
-      {133, "Find", 236, 62, 8, "MS Sans Serif", 8},
-      {172, "Replace", 236, 94, 8, "MS Sans Serif", 11},
-      {345, "Paragraph Format", 170, 84, 8, "MS Sans Serif", 10},
-      {166, "", 110, 258, 8, "MS Sans Serif", 11},
+      {IDD_START_OVER, "Start Over", 201, 98, 8, "MS Sans Serif", 4},
+      {IDD_LOGIN, "Login", 362, 143, 8, "MS Sans Serif", 11},
+      {IDD_NAME_REGISTERED, "Warning!", 241, 133, 8, "MS Sans Serif", 7},
+      {IDD_SET_UP_CLASSES, "Set Up New Classes", 369, 221, 8, "MS Sans Serif", 19},
+      {IDD_SELECT_USER, "Select A Name", 181, 143, 10, "MS Sans Serif", 5},
+      {IDD_MODIFY_USER, "Modify Users Information", 179, 121, 10, "MS Sans Serif", 9},
+      {IDD_LOGIN_VIEW, "", 183, 92, 12, "Times New Roman", 0},
+      {IDD_PEER_EDIT_START, "Peer Editing", 265, 127, 9, "Arial", 5},
+      {IDD_TRY_VIEW, "", 183, 159, 8, "MS Sans Serif", 10},
+      {IDD_SPELL_CHECK, "Check Spelling", 235, 103, 8, "MS Sans Serif", 9},
+      {IDD_FIND, "Find", 236, 62, 8, "MS Sans Serif", 8},
+      {IDD_REPLACE, "Replace", 236, 94, 8, "MS Sans Serif", 11},
+      {IDD_PARAGRAPH_FORMAT, "Paragraph Format", 170, 84, 8, "MS Sans Serif", 10},
+      {IDD_NAVIGATOR, "", 110, 258, 8, "MS Sans Serif", 11},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
@@ -196,11 +199,42 @@ TEST_F(ProgramResources, DialogTemplatesHaveTheirCaptionsSizesAndFonts) {
 // Every dialog and form template the program creates by id is present and
 // decodes to the end of its bytes.
 TEST_F(ProgramResources, EveryTemplateTheProgramNamesDecodesWhole) {
-  const WORD ids[] = {100, 101, 102, 106, 107, 110, 113, 114, 124, 128, 131, 133, 138, 139, 144, 146, 147,
-                      148, 149, 152, 154, 155, 156, 157, 159, 160, 164, 165, 166, 167, 169, 172, 180, 234,
-                      243, 245, 246, 261, 301, 304, 305, 327, 328, 329, 330, 341, 345, 346, 347, 374, 375,
-                      376, 378, 383, 384, 385, 386, 388, 389, 392, 393, 396, 402, 403, 404, 518, 519, 520,
-                      522, 1538, 1551};
+  const WORD ids[] = {IDD_ABOUTBOX,          IDD_DICTIONARY,
+                      IDD_BIB_NEWSPAPER,     IDD_SOURCE_TYPE,
+                      IDD_BIB_AUDIO,         IDD_BIB_PART_OF_BOOK,
+                      IDD_BIB_FILM,          IDD_BIB_LETTER,
+                      IDD_NEW_OR_OPEN,       IDD_PROMPT_VIEW,
+                      IDD_NAME_NOT_FOUND,    IDD_FIND,
+                      IDD_EXPLANATION,       IDD_PASSWORD_MISMATCH,
+                      IDD_BIB_BOOK,          IDD_NOTECARD,
+                      IDD_BIB_MAGAZINE,      IDD_BIB_JOURNAL,
+                      IDD_BIB_ENCYCLOPEDIA,  IDD_BIB_HEAD,
+                      IDD_BIB_OTHER,         IDD_EXIT_CLASS_SETUP,
+                      IDD_CHANGE_CLASS_INFO, IDD_MODIFY_CLASS,
+                      IDD_EXIT_CHANGE_CLASS, IDD_UNSAVED_CLASS_CHANGES,
+                      IDD_INTRO_VIEW,        IDD_DESK_VIEW,
+                      IDD_NAVIGATOR,         IDD_GUIDE_VIEW,
+                      IDD_PASSWORD_VERIFY,   IDD_REPLACE,
+                      IDD_PICK_ASSIGNMENT,   IDD_ORGANIZER,
+                      IDD_TRY_VIEW,          IDD_FEEDBACK,
+                      IDD_PUBLISHING,        IDD_EXAMPLE,
+                      IDD_REFLECTION,        IDD_MEDIA_PICTURES,
+                      IDD_MEDIA_LEFT,        IDD_MEDIA_BANNER,
+                      IDD_MEDIA_INTERVIEWS,  IDD_MEDIA_SOUNDS,
+                      IDD_MEDIA_EXAMPLES,    IDD_TIPS,
+                      IDD_PARAGRAPH_FORMAT,  IDD_SPELL_CHECK,
+                      IDD_LOGIN_VIEW,        IDD_SELECT_CLASS,
+                      IDD_JOIN_CLASS,        IDD_MAIL_LIST,
+                      IDD_CONFERENCE,        IDD_SET_UP_CLASSES,
+                      IDD_UNSAVED_CLASSES,   IDD_STUDENT_NAMES,
+                      IDD_GUIDELINES,        IDD_INCOMPLETE,
+                      IDD_NAME_REGISTERED,   IDD_WRONG_PASSWORD,
+                      IDD_NEW_CLASS_SETUP,   IDD_LOGIN,
+                      IDD_MAIL_SEND,         IDD_MAIL_READ,
+                      IDD_PEER_EDIT_START,   IDD_SELECT_USER,
+                      IDD_MODIFY_USER,       IDD_TRY_VIDEO,
+                      IDD_START_OVER,        IDD_BIB_TV_RADIO,
+                      IDD_BIB_ONLINE};
   for (WORD id : ids) {
     SCOPED_TRACE(id);
     std::vector<BYTE> d = Bytes(MAKEINTRESOURCE(id), RT_DIALOG);
@@ -228,7 +262,7 @@ TEST_F(ProgramResources, EveryTemplateTheProgramNamesDecodesWhole) {
 }
 
 TEST_F(ProgramResources, AcceleratorsEndWithTheLastFlag) {
-  std::vector<BYTE> d = Bytes(MAKEINTRESOURCE(132), RT_ACCELERATOR);
+  std::vector<BYTE> d = Bytes(MAKEINTRESOURCE(IDR_WORDPROCESSOR), RT_ACCELERATOR);
   ASSERT_EQ(d.size() % 8, 0u);
   ASSERT_FALSE(d.empty());
   bool ctrlS = false;
@@ -244,7 +278,11 @@ TEST_F(ProgramResources, BitmapsArePackedDibsOfTheirSizes) {
   struct Case {
     WORD id;
     LONG width, height;
-  } cases[] = {{183, 165, 420}, {372, 406, 395}, {231, 140, 22}, {326, 156, 136}, {401, 64, 47}};
+  } cases[] = {{IDB_NAVIGATOR_BACKGROUND, 165, 420},
+               {IDB_LOGIN_PICTURE, 406, 395},
+               {IDB_EXPLAIN_UP, 140, 22},
+               {IDB_MEDIA_LEFT, 156, 136},
+               {IDB_MEDIA_SOUND_ITEM, 64, 47}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
     std::vector<BYTE> d = Bytes(MAKEINTRESOURCE(c.id), RT_BITMAP);
@@ -260,7 +298,8 @@ TEST_F(ProgramResources, BitmapsArePackedDibsOfTheirSizes) {
     EXPECT_EQ(d.size(), 40u + 1024u + static_cast<size_t>((c.width + 3) & ~3) * c.height);
   }
   // Each template's icon is a group naming images that exist.
-  for (WORD id : {126, 127, 129, 132, 136, 228, 382, 417}) {
+  for (WORD id : {IDR_MAINFRAME, IDR_PROMPT, IDR_BIBLIOGRAPHY, IDR_WORDPROCESSOR, IDR_CONFERENCE, IDR_LESSON, IDR_MAIL,
+                  IDR_GUIDELINES}) {
     SCOPED_TRACE(id);
     std::vector<BYTE> g = Bytes(MAKEINTRESOURCE(id), RT_GROUP_ICON);
     ASSERT_GE(g.size(), 6u + 14u);
@@ -274,7 +313,7 @@ TEST_F(ProgramResources, BitmapsArePackedDibsOfTheirSizes) {
 // sixteen colours, its corners see through (the mask) and its inside uses
 // several colours of the table.
 TEST_F(ProgramResources, TheProgramsIconIsAPictureAt32And16Pixels) {
-  std::vector<BYTE> g = Bytes(MAKEINTRESOURCE(126), RT_GROUP_ICON);
+  std::vector<BYTE> g = Bytes(MAKEINTRESOURCE(IDR_MAINFRAME), RT_GROUP_ICON);
   ASSERT_GE(g.size(), 6u);
   std::set<int> sixteenColourSizes;
   for (size_t e = 6; e + 14 <= g.size(); e += 14) {
@@ -349,7 +388,9 @@ void MenuCommands(const std::vector<BYTE>& d, size_t* pos, std::vector<WORD>* id
 // after the line break, so that the bar never goes blank while a menu is open.
 TEST_F(ProgramResources, EveryMenuCommandHasAPromptAndAShortName) {
   int checked = 0;
-  for (WORD menu : {126, 127, 129, 132, 136, 228, 382, 417, 221, 168, 222, 223, 224, 225}) {
+  for (WORD menu : {IDR_MAINFRAME, IDR_PROMPT, IDR_BIBLIOGRAPHY, IDR_WORDPROCESSOR, IDR_CONFERENCE, IDR_LESSON,
+                    IDR_MAIL, IDR_GUIDELINES, IDR_STAGES_INTRODUCTION, IDR_STAGES_PREWRITING, IDR_STAGES_DRAFTING,
+                    IDR_STAGES_REVISING, IDR_STAGES_PROOFREADING, IDR_STAGES_PUBLISHING}) {
     std::vector<BYTE> d = Bytes(MAKEINTRESOURCE(menu), RT_MENU);
     ASSERT_FALSE(d.empty()) << menu;
     size_t pos = 4;

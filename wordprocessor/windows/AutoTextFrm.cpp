@@ -1,13 +1,14 @@
 // The stage documents' frame (see AutoTextFrm.h).
 #include "wordprocessor/windows/AutoTextFrm.h"
+#include "resources/resource.h"
 
 #include "base/windows/ShellServices.h"
 
 IMPLEMENT_DYNCREATE(CAutoTextFrm, CVeskTextFrm)
 
 namespace {
-constexpr DWORD kFirstAssignmentTopic = 11600;
-constexpr DWORD kTopicStep = 1000;
+constexpr DWORD kFirstAssignmentTopic = IDH_WORD_PROCESSOR_BASE;
+constexpr DWORD kTopicStep = IDH_ASSIGNMENT_STEP;
 constexpr DWORD kFixedChildStyle = WS_CHILD | WS_CAPTION | WS_SYSMENU;
 }  // namespace
 

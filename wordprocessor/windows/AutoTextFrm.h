@@ -10,8 +10,8 @@ class CAutoTextFrm : public CVeskTextFrm {
  public:
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   void OnContextHelp();
-  // The help topic of an assignment: 11600 for the first, up in steps of
-  // 1000 to 18600 for the eighth. With no assignment 1 to 8 current, the
+  // The help topic of an assignment: IDH_WORD_PROCESSOR_BASE for the first,
+  // up in steps of IDH_ASSIGNMENT_STEP to the eighth. With no assignment 1 to 8 current, the
   // first assignment's topic (the help still opens on the writing help).
   static DWORD AssignmentHelpTopic(int nAssignment);
 

@@ -1,4 +1,4 @@
-// CFindReplaceDlg: the Find (template 133) and Replace (template 172)
+// CFindReplaceDlg: the Find (IDD_FIND) and Replace (IDD_REPLACE)
 // dialogs of the word processor. The search goes character by character
 // through the view's control, over the selection made before the dialog
 // opened or over the whole text when there was only a caret.

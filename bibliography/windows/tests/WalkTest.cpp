@@ -146,7 +146,7 @@ class BibliographyWalk : public ShellAppTest {
     Scripting scripting(fx);
     Scripting::Dialog kind;
     kind.templateId = IDD_SOURCE_TYPE;
-    kind.steps.push_back([radioId](HWND dlg) { ::CheckRadioButton(dlg, 1061, 1076, radioId); });
+    kind.steps.push_back([radioId](HWND dlg) { ::CheckRadioButton(dlg, IDC_SOURCE_BOOK, IDC_SOURCE_LETTER, radioId); });
     scripting.ExpectDialog(kind);
     Header(ID_BIB_ADD_SOURCE);
     EXPECT_TRUE(scripting.unexpected().empty());
@@ -201,9 +201,9 @@ TEST_F(BibliographyWalk, AStudentEntersEveryKindExportsSavesAndReopens) {
   Type(IDC_BIB_AUTHOR3_LAST, "Lind"); Type(IDC_BIB_AUTHOR3_FIRST, "Maja");
   Type(IDC_BIB_PUBLISHER, "Lantern Press"); Type(IDC_BIB_CITY, "Portland"); Type(IDC_BIB_YEAR, "1996");
   Type(IDC_BIB_VOLUME, "2"); Type(IDC_BIB_VOLUMES, "3");
-  Check(1039);
+  Check(IDC_BIB_REVISED);
   Form()->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_BIB_REVISED, BN_CLICKED), 0);
-  Radio(1398, 1400, 1399);
+  Radio(IDC_BIB_MEDIUM, IDC_BIB_MEDIUM3, IDC_BIB_MEDIUM2);
   Type(IDC_BIB_EDITOR1_LAST, "Reyes"); Type(IDC_BIB_EDITOR1_FIRST, "Ana");
   Type(IDC_BIB_TRANSLATOR1_LAST, "Novak"); Type(IDC_BIB_TRANSLATOR1_FIRST, "Petr");
   Picture("form-book");
@@ -216,40 +216,166 @@ TEST_F(BibliographyWalk, AStudentEntersEveryKindExportsSavesAndReopens) {
     int medium;  // radio id, 0: none
   };
   const std::vector<Kind> kinds = {
-      {1063, "part-of-book", {{1072, "The Lighthouse Keepers"}, {1073, "Stories of the Coast"}, {1074, "Shore Tales"},
-        {1016, "Berg"}, {1019, "Anna"}, {1018, "Hale"}, {1026, "Simon"}, {1036, "Driftwood"}, {1037, "Bangor"},
-        {1038, "1993"}, {1054, "1"}, {1055, "2"}, {1056, "3rd"}, {1041, "12"}, {1042, "30"}, {1027, "Frost"},
-        {1028, "Lee"}, {1044, "Moreau"}, {1045, "Luc"}}, {}, 1398},
-      {1064, "journal", {{1012, "Salt Marsh Birds"}, {1013, "Journal of Shore Ecology"}, {1014, "Field Notes"},
-        {1016, "Ito"}, {1019, "Ken"}, {1038, "1995"}, {1039, "8"}, {1040, "2"}, {1041, "101"}, {1042, "118"}}, {}, 0},
-      {1066, "magazine", {{1012, "Ten Quiet Beaches"}, {1013, "Travel Weekly"}, {1016, "Dunn"}, {1019, "Kay"},
-        {1039, "41"}, {1038, "1997"}, {1043, "6"}, {1053, "14"}, {1041, "22"}, {1042, "40"}}, {1057}, 0},
-      {1068, "newspaper", {{1067, "Storm Closes Harbor"}, {1066, "Harbor Courier"}, {1016, "Quill"}, {1019, "Rosa"},
-        {1038, "1998"}, {1043, "3"}, {1053, "9"}, {1037, "Portland"}, {1054, "late ed."}, {1039, "b"}, {1041, "1"},
-        {1042, "4"}}, {}, 0},
-      {1070, "encyclopedia", {{1012, "Tides"}, {1013, "World Book of the Sea"}, {1016, "Moss"}, {1019, "Ada"},
-        {1038, "1994"}, {1056, "5th"}}, {}, 1400},
-      {1071, "online", {{1012, "Reading the Weather"}, {1013, "Weather Notebook"}, {1016, "Vance"}, {1019, "Iris"},
-        {1039, "3"}, {1040, "7"}, {1038, "1997"}, {1043, "5"}, {1053, "2"}, {1041, "NetShore"},
-        {1045, "http://weather.example/reading"}, {1042, "1999"}, {1044, "1"}, {1054, "20"}}, {}, 0},
-      {1072, "tv-radio", {{1012, "Coast Watch"}, {1013, "The Long Winter"}, {1016, "Park"}, {1019, "Jae"},
-        {1036, "PBN"}, {1039, "WKST"}, {1037, "Boston"}, {1038, "1996"}, {1043, "11"}, {1053, "3"}, {1017, "Ames"},
-        {1026, "Joan"}, {1018, "Bell"}, {1029, "Ray"}, {1032, "Cole"}, {1033, "Nia"}}, {}, 0},
-      {1073, "audio", {{1012, "Winter Songs"}, {1013, "Snowfall"}, {1016, "Brook"}, {1019, "Tomas"},
-        {1036, "Fieldnote Records"}, {1037, "Duluth"}, {1038, "1991"}}, {}, 1400},
-      {1074, "film", {{1012, "Northern Lights"}, {1016, "Lane"}, {1019, "Lou"}, {1036, "Aurora Films"},
-        {1038, "1970"}, {1017, "Stone"}, {1026, "Eve"}, {1018, "Hart"}, {1029, "Max"}, {1032, "Wren"},
-        {1033, "Ivy"}}, {}, 1399},
-      {1076, "letter", {{1013, "Letter"}, {1012, "Your visit"}, {1016, "Grant"}, {1019, "Olive"}, {1038, "1999"},
-        {1043, "4"}, {1053, "21"}}, {}, 0},
-      {1075, "other", {{1012, "Personal interview with the harbor master, 12 May 1998."}}, {}, 0},
+      {IDC_SOURCE_PART_OF_BOOK,
+       "part-of-book",
+       {{IDC_BIB_PART_TITLE, "The Lighthouse Keepers"},
+        {IDC_BIB_TITLE, "Stories of the Coast"},
+        {IDC_BIB_SERIES, "Shore Tales"},
+        {IDC_BIB_AUTHOR1_LAST, "Berg"},
+        {IDC_BIB_AUTHOR1_FIRST, "Anna"},
+        {IDC_BIB_BOOK_AUTHOR1_LAST, "Hale"},
+        {IDC_BIB_BOOK_AUTHOR1_FIRST, "Simon"},
+        {IDC_BIB_PUBLISHER, "Driftwood"},
+        {IDC_BIB_CITY, "Bangor"},
+        {IDC_BIB_YEAR, "1993"},
+        {IDC_BIB_VOLUME, "1"},
+        {IDC_BIB_VOLUMES, "2"},
+        {IDC_BIB_EDITION, "3rd"},
+        {IDC_BIB_PAGE_FROM, "12"},
+        {IDC_BIB_PAGE_TO, "30"},
+        {IDC_BIB_EDITOR1_LAST, "Frost"},
+        {IDC_BIB_EDITOR1_FIRST, "Lee"},
+        {IDC_BIB_TRANSLATOR1_LAST, "Moreau"},
+        {IDC_BIB_TRANSLATOR1_FIRST, "Luc"}},
+       {},
+       IDC_BIB_MEDIUM},
+      {IDC_SOURCE_JOURNAL,
+       "journal",
+       {{IDC_BIB_ITEM_TITLE, "Salt Marsh Birds"},
+        {IDC_BIB_JOURNAL, "Journal of Shore Ecology"},
+        {IDC_BIB_JOURNAL_SERIES, "Field Notes"},
+        {IDC_BIB_AUTHOR1_LAST, "Ito"},
+        {IDC_BIB_AUTHOR1_FIRST, "Ken"},
+        {IDC_BIB_YEAR, "1995"},
+        {IDC_BIB_ISSUE_VOLUME, "8"},
+        {IDC_BIB_ISSUE, "2"},
+        {IDC_BIB_PAGE_FROM, "101"},
+        {IDC_BIB_PAGE_TO, "118"}},
+       {},
+       0},
+      {IDC_SOURCE_MAGAZINE,
+       "magazine",
+       {{IDC_BIB_ITEM_TITLE, "Ten Quiet Beaches"},
+        {IDC_BIB_MAGAZINE, "Travel Weekly"},
+        {IDC_BIB_AUTHOR1_LAST, "Dunn"},
+        {IDC_BIB_AUTHOR1_FIRST, "Kay"},
+        {IDC_BIB_ISSUE_VOLUME, "41"},
+        {IDC_BIB_YEAR, "1997"},
+        {IDC_BIB_MONTH, "6"},
+        {IDC_BIB_DAY, "14"},
+        {IDC_BIB_PAGE_FROM, "22"},
+        {IDC_BIB_PAGE_TO, "40"}},
+       {IDC_BIB_NONCONSECUTIVE},
+       0},
+      {IDC_SOURCE_NEWSPAPER,
+       "newspaper",
+       {{IDC_BIB_NEWS_TITLE, "Storm Closes Harbor"},
+        {IDC_BIB_NEWSPAPER, "Harbor Courier"},
+        {IDC_BIB_AUTHOR1_LAST, "Quill"},
+        {IDC_BIB_AUTHOR1_FIRST, "Rosa"},
+        {IDC_BIB_YEAR, "1998"},
+        {IDC_BIB_MONTH, "3"},
+        {IDC_BIB_DAY, "9"},
+        {IDC_BIB_CITY, "Portland"},
+        {IDC_BIB_NEWS_EDITION, "late ed."},
+        {IDC_BIB_NEWS_SECTION, "b"},
+        {IDC_BIB_PAGE_FROM, "1"},
+        {IDC_BIB_PAGE_TO, "4"}},
+       {},
+       0},
+      {IDC_SOURCE_ENCYCLOPEDIA,
+       "encyclopedia",
+       {{IDC_BIB_ITEM_TITLE, "Tides"},
+        {IDC_BIB_ENCYCLOPEDIA, "World Book of the Sea"},
+        {IDC_BIB_AUTHOR1_LAST, "Moss"},
+        {IDC_BIB_AUTHOR1_FIRST, "Ada"},
+        {IDC_BIB_YEAR, "1994"},
+        {IDC_BIB_EDITION, "5th"}},
+       {},
+       IDC_BIB_MEDIUM3},
+      {IDC_SOURCE_ONLINE,
+       "online",
+       {{IDC_BIB_ITEM_TITLE, "Reading the Weather"},
+        {IDC_BIB_SOURCE_NAME, "Weather Notebook"},
+        {IDC_BIB_AUTHOR1_LAST, "Vance"},
+        {IDC_BIB_AUTHOR1_FIRST, "Iris"},
+        {IDC_BIB_ISSUE_VOLUME, "3"},
+        {IDC_BIB_ISSUE, "7"},
+        {IDC_BIB_YEAR, "1997"},
+        {IDC_BIB_MONTH, "5"},
+        {IDC_BIB_DAY, "2"},
+        {IDC_BIB_SERVICE, "NetShore"},
+        {IDC_BIB_PATH, "http://weather.example/reading"},
+        {IDC_BIB_ACCESS_YEAR, "1999"},
+        {IDC_BIB_ACCESS_MONTH, "1"},
+        {IDC_BIB_ACCESS_DAY, "20"}},
+       {},
+       0},
+      {IDC_SOURCE_TV_RADIO,
+       "tv-radio",
+       {{IDC_BIB_ITEM_TITLE, "Coast Watch"},
+        {IDC_BIB_EPISODE, "The Long Winter"},
+        {IDC_BIB_AUTHOR1_LAST, "Park"},
+        {IDC_BIB_AUTHOR1_FIRST, "Jae"},
+        {IDC_BIB_NETWORK, "PBN"},
+        {IDC_BIB_LOCAL_STATION, "WKST"},
+        {IDC_BIB_CITY, "Boston"},
+        {IDC_BIB_YEAR, "1996"},
+        {IDC_BIB_MONTH, "11"},
+        {IDC_BIB_DAY, "3"},
+        {IDC_BIB_PRODUCER1_LAST, "Ames"},
+        {IDC_BIB_PRODUCER1_FIRST, "Joan"},
+        {IDC_BIB_DIRECTOR1_LAST, "Bell"},
+        {IDC_BIB_DIRECTOR1_FIRST, "Ray"},
+        {IDC_BIB_PERFORMER1_LAST, "Cole"},
+        {IDC_BIB_PERFORMER1_FIRST, "Nia"}},
+       {},
+       0},
+      {IDC_SOURCE_AUDIO,
+       "audio",
+       {{IDC_BIB_ITEM_TITLE, "Winter Songs"},
+        {IDC_BIB_SELECTION, "Snowfall"},
+        {IDC_BIB_AUTHOR1_LAST, "Brook"},
+        {IDC_BIB_AUTHOR1_FIRST, "Tomas"},
+        {IDC_BIB_PUBLISHER, "Fieldnote Records"},
+        {IDC_BIB_CITY, "Duluth"},
+        {IDC_BIB_YEAR, "1991"}},
+       {},
+       IDC_BIB_MEDIUM3},
+      {IDC_SOURCE_FILM,
+       "film",
+       {{IDC_BIB_ITEM_TITLE, "Northern Lights"},
+        {IDC_BIB_AUTHOR1_LAST, "Lane"},
+        {IDC_BIB_AUTHOR1_FIRST, "Lou"},
+        {IDC_BIB_PUBLISHER, "Aurora Films"},
+        {IDC_BIB_YEAR, "1970"},
+        {IDC_BIB_PRODUCER1_LAST, "Stone"},
+        {IDC_BIB_PRODUCER1_FIRST, "Eve"},
+        {IDC_BIB_DIRECTOR1_LAST, "Hart"},
+        {IDC_BIB_DIRECTOR1_FIRST, "Max"},
+        {IDC_BIB_PERFORMER1_LAST, "Wren"},
+        {IDC_BIB_PERFORMER1_FIRST, "Ivy"}},
+       {},
+       IDC_BIB_MEDIUM2},
+      {IDC_SOURCE_LETTER,
+       "letter",
+       {{IDC_BIB_DOCUMENT_KIND, "Letter"},
+        {IDC_BIB_SUBJECT, "Your visit"},
+        {IDC_BIB_AUTHOR1_LAST, "Grant"},
+        {IDC_BIB_AUTHOR1_FIRST, "Olive"},
+        {IDC_BIB_YEAR, "1999"},
+        {IDC_BIB_MONTH, "4"},
+        {IDC_BIB_DAY, "21"}},
+       {},
+       0},
+      {IDC_SOURCE_OTHER, "other", {{IDC_BIB_TEXT, "Personal interview with the harbor master, 12 May 1998."}}, {}, 0},
   };
   for (const Kind& k : kinds) {
     SCOPED_TRACE(k.name);
     NewSource(k.radio);
     for (const auto& [id, text] : k.fields) Type(id, text);
     for (int id : k.checks) Check(id);
-    if (k.medium != 0) Radio(1398, 1402, k.medium);
+    if (k.medium != 0) Radio(IDC_BIB_MEDIUM, IDC_BIB_MEDIUM5, k.medium);
     Picture((std::string("form-") + k.name).c_str());
     Header(ID_BIB_VIEW_NOTECARD);
     ASSERT_TRUE(Frame()->IsNotecardShown());
@@ -706,7 +832,9 @@ TEST_F(BibliographyWalk, ClosingRightAfterASaveAsksNothing) {
     const size_t boxes = BoxTexts().size();
     if (c.typedAfterSave) fx.AnswerMessageBoxes({IDNO});
     switch (c.close) {
-      case HeaderButton: Header(1068); break;
+      case HeaderButton:
+        Header(IDC_BIB_CLOSE);
+        break;
       case FileClose:
         Main()->SendMessage(WM_COMMAND, ID_FILE_CLOSE, 0);
         fx.RunApp();

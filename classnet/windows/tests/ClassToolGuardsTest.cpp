@@ -157,15 +157,14 @@ TEST_F(ClassToolGuardsTest, AClassListThatCannotBeWrittenIsReported) {
          {TypeInto(IDC_LAST_NAME, "quill"), TypeInto(IDC_FIRST_NAME, "quinn"), TypeInto(IDC_CLASS_TITLE, "Art"), TypeInto(IDC_CLASS_MEETING_TIME, "Fifth"),
           TypeInto(IDC_CLASS_PASSWORD, "quinnpw"), Click(IDC_ADD_CLASS), Press(IDC_ALL_DONE)},
          0);
-  Expect(IDD_EXIT_CLASS_SETUP,
-         {[&](HWND) {
-            // The file is made unwritable just before the save: a folder
-            // stands in its place until the failure is reported.
-            std::filesystem::rename(table, table + ".kept");
-            std::filesystem::create_directory(table);
-            previous = SetNetMessageBoxHook(RestoreClassTable);
-          }},
-         1090);
+  Expect(IDD_EXIT_CLASS_SETUP, {[&](HWND) {
+           // The file is made unwritable just before the save: a folder
+           // stands in its place until the failure is reported.
+           std::filesystem::rename(table, table + ".kept");
+           std::filesystem::create_directory(table);
+           previous = SetNetMessageBoxHook(RestoreClassTable);
+         }},
+         IDC_ALL_DONE);
   Main()->PostMessage(WM_ADD_NEW_CLASSES, 0, 0);
   fx.RunApp();
   SetNetMessageBoxHook(previous);

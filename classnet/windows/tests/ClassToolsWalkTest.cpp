@@ -65,8 +65,11 @@ class ClassToolsWalkTest : public ClassNetWindowTest {
   static Step TypeClass(const char* last, const char* first, const char* title, const char* time,
                         const char* password) {
     return [=](HWND dlg) {
-      for (auto [id, text] : {std::pair<int, const char*>{1001, last}, {1021, first}, {1027, title}, {1024, time},
-                              {1000, password}})
+      for (auto [id, text] : {std::pair<int, const char*>{IDC_LAST_NAME, last},
+                              {IDC_FIRST_NAME, first},
+                              {IDC_CLASS_TITLE, title},
+                              {IDC_CLASS_MEETING_TIME, time},
+                              {IDC_CLASS_PASSWORD, password}})
         ::SetDlgItemTextA(dlg, id, text);
     };
   }
@@ -120,7 +123,7 @@ TEST_F(ClassToolsWalkTest, TheAdministratorSetsUpTwoClassesForOneNewInstructor) 
           [](HWND dlg) { EXPECT_GE(FindLine(dlg, IDC_CLASS_LIST, "Ink, Ivan\tIInk01 History of Rome\tFourth\t"), 0); },
           CaptionsFit(), Picture("set-up-new-classes"), Press(IDC_ALL_DONE)},
          0);
-  Expect(IDD_EXIT_CLASS_SETUP, {CaptionsFit(), ParagraphReadsOn(), Picture("exiting-class-setup")}, 1090);
+  Expect(IDD_EXIT_CLASS_SETUP, {CaptionsFit(), ParagraphReadsOn(), Picture("exiting-class-setup")}, IDC_ALL_DONE);
   RunTool(WM_ADD_NEW_CLASSES);
 
   // One instructor line of type "I" with the first class's password; both
@@ -158,7 +161,7 @@ TEST_F(ClassToolsWalkTest, AddNewClassesOnAFullDiskAddsAClassWholeOrNotAtAll) {
     SCOPED_TRACE(std::to_string(room) + " bytes of room");
     Expect(IDD_NEW_CLASS_SETUP, {}, IDOK);
     Expect(IDD_SET_UP_CLASSES, {TypeClass("Ink", "Ivan", "English 3", "Period 3", "ivanpw"), Click(IDC_ADD_CLASS), Press(IDC_ALL_DONE)}, 0);
-    Expect(IDD_EXIT_CLASS_SETUP, {}, 1090);
+    Expect(IDD_EXIT_CLASS_SETUP, {}, IDC_ALL_DONE);
     const size_t boxes = fx.ShownBoxes().size();
     KernelFailFileWritesForTests(NetPath("RECORDS").c_str(), room, ERROR_DISK_FULL);
     RunTool(WM_ADD_NEW_CLASSES);
@@ -202,32 +205,32 @@ TEST_F(ClassToolsWalkTest, CancelQuitAndContinueSaveNothing) {
          0);
   // Add Class with the boxes empty: "Incomplete!", nothing added.
   Expect(IDD_INCOMPLETE, {CaptionsFit(), Picture("incomplete")}, IDOK);
-  Expect(IDD_UNSAVED_CLASSES, {CaptionsFit(), Picture("unsaved-classes-warning")}, 1091);
-  Expect(IDD_UNSAVED_CLASSES, {}, 1075);
+  Expect(IDD_UNSAVED_CLASSES, {CaptionsFit(), Picture("unsaved-classes-warning")}, IDC_CONTINUE);
+  Expect(IDD_UNSAVED_CLASSES, {}, IDC_QUIT);
   RunTool(WM_ADD_NEW_CLASSES);
   EXPECT_EQ(Tables(), before);
 
-  // All boxes empty: Cancel asks in dialog 155; its Cancel stays, its All
+  // All boxes empty: Cancel asks in dialog IDD_EXIT_CLASS_SETUP; its Cancel stays, its All
   // Done ends the tool and drops the class added.
   Expect(IDD_NEW_CLASS_SETUP, {}, IDOK);
   Expect(IDD_SET_UP_CLASSES, {TypeClass("Quill", "Quinn", "Art", "Fifth", "quinnpw"), Click(IDC_ADD_CLASS), Press(IDCANCEL), Press(IDCANCEL)},
          0);
   Expect(IDD_EXIT_CLASS_SETUP, {}, IDCANCEL);
-  Expect(IDD_EXIT_CLASS_SETUP, {}, 1090);
+  Expect(IDD_EXIT_CLASS_SETUP, {}, IDC_ALL_DONE);
   RunTool(WM_ADD_NEW_CLASSES);
   EXPECT_EQ(Tables(), before);
   EXPECT_FALSE(NetFolderExists("CLASSES/QQuill01"));
 
   // Modify Class Information: a title typed but not applied: All Done
-  // warns (dialog 160); Continue stays, Quit ends without saving. Cancel
+  // warns (IDD_UNSAVED_CLASS_CHANGES); Continue stays, Quit ends without saving. Cancel
   // after Change Class saves nothing either.
   Expect(IDD_CHANGE_CLASS_INFO, {CaptionsFit(), Picture("change-class-information")}, IDOK);
   Expect(IDD_MODIFY_CLASS,
          {[](HWND dlg) { SelectLine(IDC_CLASS_LIST, FindLine(dlg, IDC_CLASS_LIST, "Ink, Ivan"))(dlg); }, TypeInto(IDC_CLASS_TITLE, "English 4"),
           Click(IDC_CHANGE_CLASS), TypeInto(IDC_CLASS_TITLE, "English 5"), Press(IDC_ALL_DONE), Press(IDC_ALL_DONE)},
          0);
-  Expect(IDD_UNSAVED_CLASS_CHANGES, {CaptionsFit(), Picture("unsaved-class-changes-warning")}, 1091);
-  Expect(IDD_UNSAVED_CLASS_CHANGES, {}, 1075);
+  Expect(IDD_UNSAVED_CLASS_CHANGES, {CaptionsFit(), Picture("unsaved-class-changes-warning")}, IDC_CONTINUE);
+  Expect(IDD_UNSAVED_CLASS_CHANGES, {}, IDC_QUIT);
   RunTool(WM_MODIFY_CLASS_INFO);
   Expect(IDD_CHANGE_CLASS_INFO, {}, IDOK);
   Expect(IDD_MODIFY_CLASS,
@@ -235,7 +238,7 @@ TEST_F(ClassToolsWalkTest, CancelQuitAndContinueSaveNothing) {
           Click(IDC_CHANGE_CLASS), Press(IDCANCEL)},
          0);
   RunTool(WM_MODIFY_CLASS_INFO);
-  // Dialog 159's Cancel returns to the list; the tool then ends by Cancel.
+  // Dialog IDD_EXIT_CHANGE_CLASS's Cancel returns to the list; the tool then ends by Cancel.
   Expect(IDD_CHANGE_CLASS_INFO, {}, IDOK);
   Expect(IDD_MODIFY_CLASS,
          {[](HWND dlg) { SelectLine(IDC_CLASS_LIST, FindLine(dlg, IDC_CLASS_LIST, "Ink, Ivan"))(dlg); }, TypeInto(IDC_CLASS_MEETING_TIME, "Period 9"),
@@ -308,7 +311,7 @@ TEST_F(ClassToolsWalkTest, ModifyClassInfoChangesAMeetingTime) {
           },
           CaptionsFit(), Picture("modify-class-information"), Press(IDC_ALL_DONE)},
          0);
-  Expect(IDD_EXIT_CHANGE_CLASS, {CaptionsFit(), Picture("exiting-change-class-information")}, 1090);
+  Expect(IDD_EXIT_CHANGE_CLASS, {CaptionsFit(), Picture("exiting-change-class-information")}, IDC_ALL_DONE);
   RunTool(WM_MODIFY_CLASS_INFO);
   EXPECT_EQ(NetFile("RECORDS/allclass.dat"), ClassLine(code.c_str(), "Ink", "Ivan", "English 3", "Period 6", "ivanpass"));
   EXPECT_EQ(NetFile("RECORDS/allusers.dat"), users);
@@ -427,7 +430,7 @@ TEST_F(ClassToolsWalkTest, AStudentCannotRunTheToolsAndANameTakenIsRefused) {
   fx.CloseAll();
   app.reset();
 
-  // The administrator renames Sam to Olga Other's name: dialog 389, nothing
+  // The administrator renames Sam to Olga Other's name: dialog IDD_NAME_REGISTERED, nothing
   // saved, and the list comes back.
   StartAs("ada", "admin", kAdminPassword);
   Expect(IDD_SELECT_USER, {[](HWND dlg) { SelectLine(IDC_USER_LIST, FindLine(dlg, IDC_USER_LIST, "Student, Sam"))(dlg); }}, IDOK);

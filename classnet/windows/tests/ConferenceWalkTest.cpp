@@ -22,7 +22,12 @@
 
 namespace {
 
-enum : int { kConfSend = 1374, kTranscript = 1353, kInput = 1008, kLabel = 1375 };
+enum : int {
+  kConfSend = IDC_CONF_SEND,
+  kTranscript = IDC_CONF_TRANSCRIPT,
+  kInput = IDC_CONF_INPUT,
+  kLabel = IDC_CONF_NEW_MESSAGES
+};
 
 constexpr char kChildNet[] = "CONFERENCE_CHILD_NET";
 constexpr char kChildCode[] = "CONFERENCE_CHILD_CODE";

@@ -309,7 +309,8 @@ TEST_F(ClassListHeadingsTest, SelectAClass) {
   ExpectLogin("nora", "newman", "nora1", 4);
   Expect(IDD_PASSWORD_VERIFY, {TypeInto(IDC_VERIFY_PASSWORD, "nora1")}, IDOK);
   Expect(IDD_SELECT_CLASS,
-         {Check(1011, "Instructor Name" + std::string(37, ' ') + "Class Name" + std::string(44, ' ') + "Meeting Time"),
+         {Check(IDC_SELECT_CLASS_LIST,
+                "Instructor Name" + std::string(37, ' ') + "Class Name" + std::string(44, ' ') + "Meeting Time"),
           Picture("select-a-class-headings")},
          IDCANCEL);
   Expect(IDD_LOGIN, {}, IDCANCEL);
@@ -322,7 +323,8 @@ TEST_F(ClassListHeadingsTest, ChooseAClassToJoin) {
   ASSERT_EQ(Station({"join", "--first", "Sam", "--last", "Student", "--class", historyCode}, "sampass"), 0);
   ExpectLogin("sam", "student", "sampass");
   Expect(IDD_JOIN_CLASS,
-         {Check(1010, "Instructor Name" + std::string(38, ' ') + "Class Name" + std::string(39, ' ') + "Meeting Time"),
+         {Check(IDC_JOIN_CLASS_LIST,
+                "Instructor Name" + std::string(38, ' ') + "Class Name" + std::string(39, ' ') + "Meeting Time"),
           Picture("choose-a-class-headings")},
          IDCANCEL);
   Expect(IDD_LOGIN, {}, IDCANCEL);

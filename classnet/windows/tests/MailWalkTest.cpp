@@ -26,10 +26,23 @@
 namespace {
 
 enum : int {
-  kListSend = 1059, kListRead = 1060, kListDelete = 1061, kList = 1087,
-  kTo = 1008, kSubject = 1010, kPrivate = 1383, kSend = 1363, kCancel = 1364, kBody = 1360,
-  kReadTo = 1368, kReadFrom = 1370, kReadSubject = 1372, kReadDate = 1373, kReply = 1366, kReturn = 1365,
-  kReadBody = 1367,
+  kListSend = IDC_MAIL_SEND,
+  kListRead = IDC_MAIL_READ,
+  kListDelete = IDC_MAIL_DELETE,
+  kList = IDC_MAIL_LIST,
+  kTo = IDC_SEND_TO,
+  kSubject = IDC_SEND_SUBJECT,
+  kPrivate = IDC_SEND_PRIVATE,
+  kSend = IDC_SEND_BUTTON,
+  kCancel = IDC_SEND_CANCEL,
+  kBody = IDC_SEND_BODY,
+  kReadTo = IDC_READ_TO,
+  kReadFrom = IDC_READ_FROM,
+  kReadSubject = IDC_READ_SUBJECT,
+  kReadDate = IDC_READ_DATE,
+  kReply = IDC_READ_REPLY,
+  kReturn = IDC_READ_RETURN,
+  kReadBody = IDC_READ_BODY,
 };
 
 std::string Today() {
@@ -322,7 +335,7 @@ TEST_F(MailWalkTest, FieldsStartOnTheListsTabGridUnderAPlainHeading) {
   ::SetFocus(pList->GetParentFrame()->m_hWnd);
   Picture(pList, "mail-list-columns");
 
-  HWND hHeader = ::GetDlgItem(pList->m_hWnd, 1352);
+  HWND hHeader = ::GetDlgItem(pList->m_hWnd, IDC_MAIL_HEADER);
   char cls[16] = {};
   ::GetClassNameA(hHeader, cls, sizeof cls);
   EXPECT_STRCASEEQ(cls, "Static");

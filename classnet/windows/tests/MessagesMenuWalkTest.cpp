@@ -16,9 +16,19 @@
 namespace {
 
 enum : int {
-  kListSend = 1059, kListRead = 1060, kTo = 1008, kSubject = 1010, kSend = 1363, kBody = 1360,
-  kReadFrom = 1370, kReadSubject = 1372, kReadBody = 1367, kReturn = 1365,
-  kConfSend = 1374, kTranscript = 1353, kConfInput = 1008,
+  kListSend = IDC_MAIL_SEND,
+  kListRead = IDC_MAIL_READ,
+  kTo = IDC_SEND_TO,
+  kSubject = IDC_SEND_SUBJECT,
+  kSend = IDC_SEND_BUTTON,
+  kBody = IDC_SEND_BODY,
+  kReadFrom = IDC_READ_FROM,
+  kReadSubject = IDC_READ_SUBJECT,
+  kReadBody = IDC_READ_BODY,
+  kReturn = IDC_READ_RETURN,
+  kConfSend = IDC_CONF_SEND,
+  kTranscript = IDC_CONF_TRANSCRIPT,
+  kConfInput = IDC_CONF_INPUT,
 };
 
 class MessagesMenuWalkTest : public MessagesWindowTest {

@@ -256,7 +256,7 @@ TEST_F(MultiStationWalkTest, AddNewClassesHoldsTheLocksWhileAStationRegisters) {
           },
           Press(IDC_ALL_DONE)},
          0);
-  Expect(IDD_EXIT_CLASS_SETUP, {}, 1090);
+  Expect(IDD_EXIT_CLASS_SETUP, {}, IDC_ALL_DONE);
   Main()->PostMessage(WM_ADD_NEW_CLASSES, 0, 0);
   fx.RunApp();
   ASSERT_GT(station, 0);

@@ -154,15 +154,17 @@ TEST_F(UserNameBoxTest, TypingPastingAndKeyRelease) {
       kestrane_testing::Scripting::Key('V', kestrane_testing::kCtrl);
     };
   };
-  Expect(IDD_LOGIN,
-         {TypeInto(IDC_LOGIN_FIRST_NAME, "ma ry,"), [&](HWND dlg) { EXPECT_EQ(text(dlg, 1019), "Mary"); },  // blank and comma dropped
-          TypeInto(IDC_LOGIN_LAST_NAME, "smITH"), [&](HWND dlg) { EXPECT_EQ(text(dlg, 1016), "Smith"); },
-          paste(1016, "  o'neil  "), [&](HWND dlg) { EXPECT_EQ(text(dlg, 1016), "O'neil"); },
-          paste(1016, "2nd"), [&](HWND dlg) { EXPECT_EQ(text(dlg, 1016), "2nd"); },
-          // A pasted comma or blank inside stays in the box and is refused
-          // at OK with the login's message.
-          paste(1016, "van dyke")},
-         IDOK);
+  Expect(
+      IDD_LOGIN,
+      {TypeInto(IDC_LOGIN_FIRST_NAME, "ma ry,"),
+       [&](HWND dlg) { EXPECT_EQ(text(dlg, IDC_LOGIN_FIRST_NAME), "Mary"); },  // blank and comma dropped
+       TypeInto(IDC_LOGIN_LAST_NAME, "smITH"), [&](HWND dlg) { EXPECT_EQ(text(dlg, IDC_LOGIN_LAST_NAME), "Smith"); },
+       paste(IDC_LOGIN_LAST_NAME, "  o'neil  "), [&](HWND dlg) { EXPECT_EQ(text(dlg, IDC_LOGIN_LAST_NAME), "O'neil"); },
+       paste(IDC_LOGIN_LAST_NAME, "2nd"), [&](HWND dlg) { EXPECT_EQ(text(dlg, IDC_LOGIN_LAST_NAME), "2nd"); },
+       // A pasted comma or blank inside stays in the box and is refused
+       // at OK with the login's message.
+       paste(IDC_LOGIN_LAST_NAME, "van dyke")},
+      IDOK);
   Expect(IDD_LOGIN, {}, IDCANCEL);
   Start();
   std::vector<std::string> texts;

@@ -120,22 +120,23 @@ TEST_F(DictionaryWindowTest, HappyGivesItsSensesSynonymsAndAntonyms) {
   EXPECT_STREQ(caption, "Dictionary and Thesaurus");
   EXPECT_EQ(doc->m_nDisplayMode, CDsth5Doc::kModeNothing);
   EXPECT_EQ(PaneText(), "");
-  for (int button : {1000, 1004, 1005}) EXPECT_TRUE(form->GetDlgItem(button)->IsWindowEnabled()) << button;
+  for (int button : {IDC_DICT_DEFINITION, IDC_DICT_SYNONYMS, IDC_DICT_ANTONYMS})
+    EXPECT_TRUE(form->GetDlgItem(button)->IsWindowEnabled()) << button;
   Picture("empty");
 
-  const std::string senses = Ask("happy", 1000);
+  const std::string senses = Ask("happy", IDC_DICT_DEFINITION);
   EXPECT_EQ(doc->m_nDisplayMode, CDsth5Doc::kModeSenses);
   EXPECT_EQ(senses, Senses("happy"));
   EXPECT_NE(senses.find("joy"), std::string::npos);
   Picture("senses");
 
-  const std::string synonyms = Ask("happy", 1004);
+  const std::string synonyms = Ask("happy", IDC_DICT_SYNONYMS);
   EXPECT_EQ(doc->m_nDisplayMode, CDsth5Doc::kModeSynonyms);
   EXPECT_EQ(synonyms, Meanings("happy", true));
   EXPECT_NE(synonyms.find("\r\n\t"), std::string::npos);
   Picture("synonyms");
 
-  const std::string antonyms = Ask("happy", 1005);
+  const std::string antonyms = Ask("happy", IDC_DICT_ANTONYMS);
   EXPECT_EQ(doc->m_nDisplayMode, CDsth5Doc::kModeAntonyms);
   EXPECT_EQ(antonyms, Meanings("happy", false));
   EXPECT_NE(antonyms, synonyms);
@@ -157,21 +158,21 @@ TEST_F(DictionaryWindowTest, AWordTypedAsSoonAsTheWindowOpensGoesIntoTheWordBox)
 
 TEST_F(DictionaryWindowTest, WordsNotFoundGiveSuggestionsOrSaySo) {
   const std::string head = "The following is a list of suggestions for the word :\r\n\r\n";
-  std::string text = Ask("hapy", 1004);
+  std::string text = Ask("hapy", IDC_DICT_SYNONYMS);
   EXPECT_EQ(doc->m_nDisplayMode, CDsth5Doc::kModeSynonymsNotFound);
   ASSERT_EQ(text.rfind("Sorry, can't find Synonyms in Thesaurus.\r\n\r\n" + head, 0), 0u) << text;
   EXPECT_NE(text.find("\r\nhappy\r\n"), std::string::npos) << text;
   Picture("synonyms-suggestions");
 
-  text = Ask("hapy", 1005);
+  text = Ask("hapy", IDC_DICT_ANTONYMS);
   EXPECT_EQ(doc->m_nDisplayMode, CDsth5Doc::kModeAntonymsNotFound);
   ASSERT_EQ(text.rfind("Sorry, can't find Antonyms in Thesaurus.\r\n\r\n" + head, 0), 0u) << text;
   Picture("antonyms-suggestions");
 
-  EXPECT_EQ(Ask("qzxjvqzxjv", 1004), "Sorry, No Suggestion.");
-  EXPECT_EQ(Ask("qzxjvqzxjv", 1005), "Sorry, No Suggestion.");
+  EXPECT_EQ(Ask("qzxjvqzxjv", IDC_DICT_SYNONYMS), "Sorry, No Suggestion.");
+  EXPECT_EQ(Ask("qzxjvqzxjv", IDC_DICT_ANTONYMS), "Sorry, No Suggestion.");
   Picture("no-suggestion");
-  EXPECT_EQ(Ask("qzxjvqzxjv", 1000), "Sorry, can't find the word in Dictionary.");
+  EXPECT_EQ(Ask("qzxjvqzxjv", IDC_DICT_DEFINITION), "Sorry, can't find the word in Dictionary.");
 }
 
 TEST_F(DictionaryWindowTest, TheSameWordIsLookedUpOnce) {
@@ -202,9 +203,9 @@ TEST_F(DictionaryWindowTest, TheSameWordIsLookedUpOnce) {
     EXPECT_EQ(doc->m_nDisplayMode, step.mode) << step.word << " " << step.button;
   }
   // Shown again, the same text.
-  Ask("happy", 1004);
+  Ask("happy", IDC_DICT_SYNONYMS);
   const std::string first = PaneText();
-  Ask("happy", 1004);
+  Ask("happy", IDC_DICT_SYNONYMS);
   EXPECT_EQ(PaneText(), first);
 }
 
@@ -234,7 +235,7 @@ TEST_F(DictionaryWindowTest, TheFrameIsSizedToTheForm) {
 }
 
 TEST_F(DictionaryWindowTest, DoubleClickingAWordFillsTheWordBox) {
-  Ask("happy", 1004);
+  Ask("happy", IDC_DICT_SYNONYMS);
   CEdit& edit = pane->GetEditCtrl();
   // (The platform's edit control selects a word by letters, digits, "_"
   // and "'", so a double-click on "don't" selects all of it.)
@@ -295,7 +296,7 @@ TEST_F(DictionaryWindowTest, AWordFoundIsCopiedFromThePaneOrTheWordBox) {
     return states;
   };
 
-  const std::string text = Ask("happy", 1004);
+  const std::string text = Ask("happy", IDC_DICT_SYNONYMS);
   const size_t at = text.find("\tglad");
   ASSERT_NE(at, std::string::npos) << text;
   CEdit& result = pane->GetEditCtrl();
@@ -329,7 +330,7 @@ TEST_F(DictionaryWindowTest, AWordFoundIsCopiedFromThePaneOrTheWordBox) {
 }
 
 TEST_F(DictionaryWindowTest, CancelClosesTheWindowWithoutAsking) {
-  Ask("happy", 1000);
+  Ask("happy", IDC_DICT_DEFINITION);
   Press(IDCANCEL);
   EXPECT_FALSE(ActiveChild() != nullptr && ActiveChild()->IsKindOf(RUNTIME_CLASS(CChildFrame)));
   EXPECT_TRUE(BoxTexts().empty());
@@ -348,7 +349,7 @@ TEST_F(DictionaryWindowMissingDataTest, AMissingDefinitionsFileIsReportedOnceAnd
   EXPECT_EQ(BoxTexts()[0], "Error opening dictionary: D:\\KESTRANE\\RESOURCE\\PROOF\\USA90.DCT");
   EXPECT_FALSE(form->GetDlgItem(IDC_DICT_DEFINITION)->IsWindowEnabled());
   EXPECT_TRUE(form->GetDlgItem(IDC_DICT_SYNONYMS)->IsWindowEnabled());
-  EXPECT_EQ(Ask("happy", 1004), Meanings("happy", true));
+  EXPECT_EQ(Ask("happy", IDC_DICT_SYNONYMS), Meanings("happy", true));
   // A second window tries again silently.
   app->m_pDictionaryTemplate->OpenDocumentFile(nullptr);
   fx.RunApp();
@@ -369,12 +370,12 @@ TEST_F(DictionaryWindowDamagedThesaurusTest, ADamagedThesaurusIsReportedOnceAndI
   EXPECT_TRUE(form->GetDlgItem(IDC_DICT_DEFINITION)->IsWindowEnabled());
   EXPECT_FALSE(form->GetDlgItem(IDC_DICT_SYNONYMS)->IsWindowEnabled());
   EXPECT_FALSE(form->GetDlgItem(IDC_DICT_ANTONYMS)->IsWindowEnabled());
-  EXPECT_EQ(Ask("happy", 1000), Senses("happy"));
+  EXPECT_EQ(Ask("happy", IDC_DICT_DEFINITION), Senses("happy"));
 }
 
 // File > Print prints the result pane: every line of it, on the chosen printer.
 TEST_F(DictionaryWindowTest, TheResultPanePrints) {
-  const std::string text = Ask("happy", 1004);
+  const std::string text = Ask("happy", IDC_DICT_SYNONYMS);
   ASSERT_FALSE(text.empty());
   int lines = 0;
   for (size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos; at += 2) ++lines;

@@ -86,7 +86,7 @@ struct Stop {
 };
 
 Stop Read(HWND dlg) {
-  Stop s{ItemText(dlg, 1344), ItemText(dlg, 1349), {}};
+  Stop s{ItemText(dlg, IDC_SPELL_UNKNOWN_WORD), ItemText(dlg, IDC_SPELL_CHANGE_TO), {}};
   HWND list = ::GetDlgItem(dlg, IDC_SPELL_SUGGESTIONS);
   const auto n = static_cast<int>(::SendMessageA(list, LB_GETCOUNT, 0, 0));
   for (int i = 0; i < n; ++i) {
