@@ -13,6 +13,7 @@
 #include "media/MediaPanes.h"
 #include "resources/resource.h"
 #include "base/windows/ShellServices.h"
+#include "base/PackedDib.h"
 #include "base/TextUtils.h"
 
 namespace {
@@ -143,10 +144,49 @@ void CMediaItemButton::NoteFolderFiles(const CString& strFolder, LPCTSTR lpszPat
 
 void CMediaItemButton::ForgetFolderFiles() { NotedFiles().clear(); }
 
+namespace {
+// Larger files than this are no thumbnails: read the ordinary way.
+constexpr DWORD kMaxThumbnailFileSize = 1024 * 1024;
+
+// A thumbnail read in one piece: every byte in one read, made into a face.
+// `nKnownSize` is the size the folder's listing gave just before (0: not
+// known, asked of the file). Null when any of it fails, or the file is not
+// that size any more: the caller then reads it the ordinary way, which also
+// says what went wrong.
+HGLOBAL ReadThumbnailFile(const CString& strPath, DWORD nKnownSize) {
+  HANDLE hFile = ::CreateFileA(strPath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                               nullptr);
+  if (hFile == INVALID_HANDLE_VALUE) return nullptr;
+  HGLOBAL hDib = nullptr;
+  DWORD high = 0;
+  const DWORD length = nKnownSize != 0 ? nKnownSize : ::GetFileSize(hFile, &high);
+  if (high == 0 && length != INVALID_FILE_SIZE && length <= kMaxThumbnailFileSize) {
+    std::vector<unsigned char> bytes(length);
+    DWORD got = 0;
+    // A file that grew since the listing still reads as a whole picture
+    // only when its header says so; its new size and time make the next
+    // build read it again.
+    if (::ReadFile(hFile, bytes.data(), length, &got, nullptr) && got == length)
+      hDib = LoadDibFromMemory(bytes.data(), bytes.size());
+  }
+  ::CloseHandle(hFile);
+  return hDib;
+}
+}  // namespace
+
+BOOL CMediaItemButton::LoadThumbnail(HGLOBAL* phSlot, const CString& strPath, CPalette* pPalette, DWORD nKnownSize) {
+  HGLOBAL hDib = ReadThumbnailFile(strPath, nKnownSize);
+  if (hDib == nullptr) return LoadDibFile(phSlot, strPath, pPalette);
+  if (*phSlot != nullptr) ::GlobalFree(*phSlot);
+  *phSlot = hDib;
+  m_pPalette = pPalette;
+  return TRUE;
+}
+
 BOOL CMediaItemButton::LoadFaceByFile(HGLOBAL* phSlot, const CString& strPath, CPalette* pPalette) {
   const std::string key = PathKey(strPath);
   const auto noted = NotedFiles().find(key);
-  if (noted == NotedFiles().end()) return LoadDibFile(phSlot, strPath, pPalette);
+  if (noted == NotedFiles().end()) return LoadThumbnail(phSlot, strPath, pPalette, 0);
   std::map<std::string, KeptFace>& faces = KeptFaces();
   const auto kept = faces.find(key);
   if (kept != faces.end() && kept->second.stamp == noted->second && !kept->second.bytes.empty()) {
@@ -165,7 +205,7 @@ BOOL CMediaItemButton::LoadFaceByFile(HGLOBAL* phSlot, const CString& strPath, C
     // Out of memory for the copy: the file is read as before.
   }
   faces.erase(key);
-  if (!LoadDibFile(phSlot, strPath, pPalette)) return FALSE;
+  if (!LoadThumbnail(phSlot, strPath, pPalette, noted->second.nSize)) return FALSE;
   const SIZE_T nSize = ::GlobalSize(*phSlot);
   const void* pFace = nSize != 0 ? ::GlobalLock(*phSlot) : nullptr;
   if (pFace != nullptr) {

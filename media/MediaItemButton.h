@@ -78,6 +78,9 @@ class CMediaItemButton : public CDibButton {
   void OnLButtonDblClk(UINT nFlags, CPoint point);
   // Loads one face through the copies kept by file (see NoteFolderFiles).
   BOOL LoadFaceByFile(HGLOBAL* phSlot, const CString& strPath, CPalette* pPalette);
+  // Loads one face from a thumbnail file in one read (else as LoadDibFile);
+  // nKnownSize: the file's size as its folder was just listed, or 0.
+  BOOL LoadThumbnail(HGLOBAL* phSlot, const CString& strPath, CPalette* pPalette, DWORD nKnownSize);
 
   CString m_strCaption;
   CString m_strSoundFile;

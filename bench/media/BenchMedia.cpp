@@ -28,6 +28,7 @@
 #include <ctime>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "bench/common/Paired.h"
 #include "bench/common/WorkClock.h"
@@ -145,7 +146,8 @@ int main(int argc, char** argv) {
     // Where a first build's time goes, in processor time of this thread
     // (the machine's other work left out): the whole build, and of it the
     // thumbnails' file opens alone (path, open, close), their reads as the
-    // button reads them, and QImage's reading of the same files.
+    // button reads them (size, one read), the same with their faces made,
+    // and QImage's reading of the same files.
     const CString winFolder = MediaFolder() + "GRAPHICS\\WIN\\";
     for (int r = 0; r < kPartsRounds; ++r) {
       TouchThumbnails(folder, kPartsFirstStamp + r);
@@ -159,16 +161,28 @@ int main(int argc, char** argv) {
           if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
         }
       });
+      // As the thumbnail button reads a file: its size, then all of it in
+      // one read; then the same made into a face.
+      auto readOne = [](const CString& path, bool makeFace) {
+        HANDLE h = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                               nullptr);
+        if (h == INVALID_HANDLE_VALUE) return;
+        std::vector<unsigned char> bytes(GetFileSize(h, nullptr));
+        DWORD got = 0;
+        ReadFile(h, bytes.data(), DWORD(bytes.size()), &got, nullptr);
+        CloseHandle(h);
+        if (!makeFace) return;
+        if (HGLOBAL hDib = LoadDibFromMemory(bytes.data(), got)) GlobalFree(hDib);
+      };
       const double reads = ThreadMs([&] {
-        for (const MediaPictureRow& row : MEDIA_PICTURE_TABLE) {
-          HGLOBAL hDib = nullptr;
-          LoadDibFromPath(winFolder + row.pszStem + ".THP", &hDib);
-          if (hDib != nullptr) GlobalFree(hDib);
-        }
+        for (const MediaPictureRow& row : MEDIA_PICTURE_TABLE) readOne(winFolder + row.pszStem + ".THP", false);
+      });
+      const double faces = ThreadMs([&] {
+        for (const MediaPictureRow& row : MEDIA_PICTURE_TABLE) readOne(winFolder + row.pszStem + ".THP", true);
       });
       const double qimage = ThreadMs([&] { peer(); });
-      std::printf("processor ms: first build %.2f; of it, opening the 104 files %.2f, opening and reading them %.2f; "
-                  "QImage %.2f\n", build, opens, reads, qimage);
+      std::printf("processor ms: first build %.2f; of it, opening the 104 files %.2f, opening and reading them %.2f, "
+                  "and making their faces %.2f; QImage %.2f\n", build, opens, reads, faces, qimage);
     }
     fx.CloseAll();
     return 0;

@@ -317,6 +317,40 @@ TEST_F(PicturesTest, ARebuiltPaneShowsEachThumbnailAsItIsOnDisk) {
   }
 }
 
+// A thumbnail rewritten between the folder's listing and its reading, to
+// a larger or a smaller file, still gives the picture as it is on disk, and
+// the next build reads it again.
+TEST_F(PicturesTest, AThumbnailRewrittenAfterTheListingLoadsAsItIsNow) {
+  WriteMediaFolder({{0, 0}, {0, 0}});
+  StartProgram(false);
+  const CString folder = MediaFolder() + "GRAPHICS\\WIN\\";
+  const std::string host = "cd/KESTRANE/RESOURCE/MEDIAC/GRAPHICS/WIN/";
+  struct Case {
+    const char* stem;
+    int nWidth, nHeight;
+  } cases[] = {{"FB-LIB01", 120, 90}, {"FB-LIB02", 40, 30}};
+  CMediaItemButton::NoteFolderFiles(folder, "*.THP");
+  for (const Case& c : cases)
+    demo.WriteHostFile(host + c.stem + ".THP", MakeBmpFile(BmpForm{40, 8}, c.nWidth, c.nHeight));
+  auto loadedWidth = [&](const char* stem) {
+    CMediaItemButton button;
+    if (!button.LoadFaceByFile(&button.m_hDibUp, folder + stem + ".THP", nullptr)) return 0;
+    const int nWidth = GetDibWidth(::GlobalLock(button.m_hDibUp));
+    ::GlobalUnlock(button.m_hDibUp);
+    return nWidth;
+  };
+  for (const Case& c : cases) EXPECT_EQ(loadedWidth(c.stem), c.nWidth) << c.stem;
+  CMediaItemButton::ForgetFolderFiles();
+  // Listed again: the new size and time; rewritten once more, read again.
+  CMediaItemButton::NoteFolderFiles(folder, "*.THP");
+  EXPECT_EQ(loadedWidth("FB-LIB01"), 120);
+  demo.WriteHostFile(host + "FB-LIB01.THP", MakeBmpFile(BmpForm{40, 8}, 100, 90));
+  CMediaItemButton::ForgetFolderFiles();
+  CMediaItemButton::NoteFolderFiles(folder, "*.THP");
+  EXPECT_EQ(loadedWidth("FB-LIB01"), 100);
+  CMediaItemButton::ForgetFolderFiles();
+}
+
 namespace {
 
 // A picture opened again comes from memory while its file is unchanged, and

@@ -29,7 +29,10 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
 
@@ -97,6 +100,19 @@ std::string RealHostPath(const std::string& host) {
 bool ClassroomLinkOnPath(const std::string& host) {
   std::string root = RootReal();
   if (root.empty() || host.empty() || host[0] != '/') return false;
+  // A path with no link anywhere on it passes: the host answers that in one
+  // call, which refuses to resolve through any link. Anything else (a link
+  // somewhere, a part that does not exist yet, a host without the call) is
+  // judged by the walk below.
+  struct open_how how;
+  memset(&how, 0, sizeof how);
+  how.flags = O_PATH | O_CLOEXEC;
+  how.resolve = RESOLVE_NO_SYMLINKS;
+  const long fd = syscall(SYS_openat2, AT_FDCWD, host.c_str(), &how, sizeof how);
+  if (fd >= 0) {
+    close(static_cast<int>(fd));
+    return false;
+  }
   // Walks the path from the top, keeping the real place reached so far: a
   // link is refused when the folder holding it lies in the classroom folder.
   std::string real = "/";

@@ -9,9 +9,9 @@
 // Share modes use the same locks on a few bytes far beyond any data
 // (kShareBase): while a handle is open it holds shared locks on an "access"
 // byte for each right it has and a "deny" byte for each sharing it refuses.
-// A new handle checks, under an exclusive gate byte, that nobody denies what
-// it asks and nobody holds what it denies. Program locks are clipped below
-// kShareBase so they never meet these bytes.
+// A new handle checks, behind a gate byte, that nobody denies what it asks
+// and nobody holds what it denies (AcquireShareLocks). Program locks are
+// clipped below kShareBase so they never meet these bytes.
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -135,6 +135,17 @@ bool TransferBlocked(KFile& f, off_t start, size_t length) {
   return !OwnLockCovers(f, start, length) && RangeLockedByOther(f.fd, start, length);
 }
 
+// At a transfer that would have waited on a descriptor still opened with
+// O_NONBLOCK (OpenHostForReading): a pipe or device gets its blocking
+// transfers back, and the transfer is made again. False for a regular file,
+// where the host's answer stands.
+bool BlockingAgain(KFile& f) {
+  if (!f.nonBlocking.exchange(false)) return false;
+  struct stat st;
+  if (fstat(f.fd, &st) != 0 || S_ISREG(st.st_mode)) return false;
+  return fcntl(f.fd, F_SETFL, fcntl(f.fd, F_GETFL) & ~O_NONBLOCK) == 0;
+}
+
 HandleTable<KFile>& Files() {
   static HandleTable<KFile>* t = new HandleTable<KFile>(HandleKind::File);
   return *t;
@@ -144,14 +155,34 @@ HandleTable<KFile>& Files() {
 
 // Takes the share-mode locks for a new handle; false with the last error
 // set to ERROR_SHARING_VIOLATION when another handle stands in the way.
+//
+// The check and the taking happen behind the gate byte, so no other opener
+// sees or changes the bytes in between. An opener that may change what
+// others may do holds the gate alone. One that asks at most to read and
+// shares reading (the usual way to read a file) can never stand in the way
+// of another such opener, so these pass the gate together: a shared lock on
+// it, taken in one call with its "access read" byte beside it, which also
+// lets a descriptor the host opened read-only use the gate. Either way an
+// open makes one check and one lock call per run of bytes it takes.
 bool AcquireShareLocks(int fd, bool writable, bool wantRead, bool wantWrite, DWORD share) {
-  bool gate = false;
-  if (writable) {
-    if (!OfdLock(fd, F_WRLCK, kGateByte, 1, true)) {
-      if (LocksUnsupported(errno)) return true;
-    } else {
-      gate = true;
+  unsigned take = (wantRead ? Bit(kAccessRead) : 0u) | (wantWrite ? Bit(kAccessWrite) : 0u) |
+                  (share & FILE_SHARE_READ ? 0u : Bit(kDenyRead)) |
+                  (share & FILE_SHARE_WRITE ? 0u : Bit(kDenyWrite)) |
+                  (share & FILE_SHARE_DELETE ? 0u : Bit(kDenyDelete));
+  const bool sharedGate = !wantWrite && (share & FILE_SHARE_READ);
+  // How many bytes from the gate this handle holds while it checks.
+  off_t gateSpan = 0;
+  if (sharedGate) {
+    const off_t span = wantRead ? 2 : 1;  // the gate, and "access read" beside it
+    if (OfdLock(fd, F_RDLCK, kGateByte, span, true)) {
+      gateSpan = span;
+      take &= ~Bit(kAccessRead);
+    } else if (LocksUnsupported(errno)) {
+      return true;
     }
+  } else if (writable) {
+    if (OfdLock(fd, F_WRLCK, kGateByte, 1, true)) gateSpan = 1;
+    else if (LocksUnsupported(errno)) return true;
   }
   // Refused when another handle denies what this one asks for, or holds a
   // right this one denies.
@@ -160,17 +191,16 @@ bool AcquireShareLocks(int fd, bool writable, bool wantRead, bool wantWrite, DWO
                    (share & FILE_SHARE_WRITE ? 0u : Bit(kAccessWrite));
   bool ok = !ForEachRun(check, [fd](off_t start, off_t count) { return HeldByOther(fd, start, count); });
   if (ok) {
-    unsigned take = (wantRead ? Bit(kAccessRead) : 0u) | (wantWrite ? Bit(kAccessWrite) : 0u) |
-                    (share & FILE_SHARE_READ ? 0u : Bit(kDenyRead)) |
-                    (share & FILE_SHARE_WRITE ? 0u : Bit(kDenyWrite)) |
-                    (share & FILE_SHARE_DELETE ? 0u : Bit(kDenyDelete));
     ForEachRun(take, [fd](off_t start, off_t count) {
       OfdLock(fd, F_RDLCK, start, count, false);
       return false;
     });
+    if (gateSpan > 0) OfdLock(fd, F_UNLCK, kGateByte, 1, false);
+  } else {
+    // Refused: the gate goes, with the "access read" byte taken beside it.
+    if (gateSpan > 0) OfdLock(fd, F_UNLCK, kGateByte, gateSpan, false);
+    SetLastError(ERROR_SHARING_VIOLATION);
   }
-  if (gate) OfdLock(fd, F_UNLCK, kGateByte, 1, false);
-  if (!ok) SetLastError(ERROR_SHARING_VIOLATION);
   return ok;
 }
 
@@ -285,35 +315,99 @@ void KernelFailFileCreationForTests(LPCSTR lpFolder, DWORD dwError) {
 }
 #endif  // KESTRANE_TEST_SEAMS
 
-HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
-                   LPSECURITY_ATTRIBUTES lpSecurityAttributes, DWORD dwCreationDisposition,
-                   DWORD dwFlagsAndAttributes, HANDLE hTemplateFile) {
-  ResolvedPath p;
-  if (!ResolvePath(lpFileName, &p)) return INVALID_HANDLE_VALUE;
-  if (p.isRoot) {
-    SetLastError(ERROR_ACCESS_DENIED);
-    return INVALID_HANDLE_VALUE;
-  }
-  if (!p.exists && !p.parentExists) {
-    SetLastError(ERROR_PATH_NOT_FOUND);
-    return INVALID_HANDLE_VALUE;
-  }
-  bool wantRead = (dwDesiredAccess & (GENERIC_READ | GENERIC_ALL)) != 0;
-  bool wantWrite = (dwDesiredAccess & (GENERIC_WRITE | GENERIC_ALL)) != 0;
+namespace kernel {
+namespace {
 
+// How CreateFile opened the host file.
+struct OpenedFile {
+  int fd = -1;
+  bool writable = true;  // the descriptor may write (and take exclusive locks)
+  bool created = false;  // made by this call
+  bool existed = false;  // was there before this call
+  bool nonBlocking = false;  // may still be O_NONBLOCK on a pipe or device
+};
+
+// Opens host path `host` for a handle that only reads: for reading and
+// writing when the host allows it (see OpenForChange), else read-only.
+// Answers 0, or the errno of the failure (EISDIR for a folder).
+//
+// A descriptor opened for writing cannot be a folder (the host refuses
+// that), so its status is not asked for: the O_NONBLOCK it was opened with
+// matters only for a pipe or device, where ReadFile and WriteFile take it
+// off at the first transfer that would have waited (KFile::nonBlocking).
+// A read-only descriptor is looked at as before.
+int OpenHostForReading(const std::string& host, OpenedFile* out) {
+  // O_NONBLOCK so that a named pipe found at the name cannot hold the open.
+  constexpr int kFlags = O_CLOEXEC | O_NONBLOCK;
+  int fd = open(host.c_str(), kFlags | O_RDWR);
+  if (fd >= 0) {
+    out->fd = fd;
+    out->writable = true;
+    out->existed = true;
+    out->nonBlocking = true;
+    return 0;
+  }
+  if (errno != EACCES && errno != EROFS && errno != ETXTBSY) return errno;
+  fd = open(host.c_str(), kFlags | O_RDONLY);
+  if (fd < 0) return errno;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    close(fd);
+    return EISDIR;
+  }
+  // O_NONBLOCK has no effect on a regular file; anything else (a device
+  // opened for reading) gets ordinary blocking reads back.
+  if (!S_ISREG(st.st_mode)) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  out->fd = fd;
+  out->writable = false;
+  out->existed = true;
+  return 0;
+}
+
+// Opens an existing file only for reading (OPEN_EXISTING without write
+// access). Such an open follows links and is refused only for a folder.
+// `p` comes as spelt (PathUse::AsSpelt): when the file opens so, it is the
+// one the case-blind look-up would have found (an exact name wins), and the
+// usual read costs the host one open. Otherwise the path is looked up
+// properly and the open made again, every failure answered as the look-up
+// and the file's status say.
+bool OpenForReading(LPCSTR lpFileName, ResolvedPath* p, OpenedFile* out) {
+  if (OpenHostForReading(p->host, out) == 0) return true;
+  if (!ResolvePath(lpFileName, p)) return false;
+  if (p->isRoot) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return false;
+  }
+  if (!p->exists) {
+    SetNotFoundError(*p);
+    return false;
+  }
+  const int err = OpenHostForReading(p->host, out);
+  if (err == 0) return true;
+  struct stat st;
+  if (stat(p->host.c_str(), &st) != 0) SetNotFoundError(*p);  // gone, or a dangling link
+  else if (S_ISDIR(st.st_mode)) SetLastError(ERROR_ACCESS_DENIED);  // folders cannot be opened
+  else SetErrorFromErrno(err);
+  return false;
+}
+
+// Opens (or creates) a file for any other use: writing, or a disposition
+// that may create or truncate it.
+bool OpenForChange(const ResolvedPath& p, bool wantWrite, DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes,
+                   OpenedFile* out) {
   // An open that may write or create never goes through a symbolic link in
   // the last place of the path, nor opens anything but a regular file: a
   // link planted in a shared folder must not make the program write (or
-  // create) the file it points to. Reading an existing file follows links.
-  bool mayWrite = wantWrite || dwCreationDisposition != OPEN_EXISTING;
+  // create) the file it points to. (Reading an existing file follows links:
+  // OpenForReading.)
   struct stat st;
-  bool exists = p.exists && (mayWrite ? lstat(p.host.c_str(), &st) : stat(p.host.c_str(), &st)) == 0;
+  bool exists = p.exists && lstat(p.host.c_str(), &st) == 0;
   // (A dangling link counts as existing: the path lookup uses lstat. exists
   // may still change below: a race with another creator, or a link planted
   // meanwhile, which the exclusive create and O_NOFOLLOW then meet.)
-  if (exists && mayWrite && dwCreationDisposition != CREATE_NEW && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+  if (exists && dwCreationDisposition != CREATE_NEW && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
     SetLastError(ERROR_ACCESS_DENIED);
-    return INVALID_HANDLE_VALUE;
+    return false;
   }
   // Folders cannot be opened, nor read-only files for writing (checked on
   // the mode bits, so it holds even for a privileged user).
@@ -321,14 +415,14 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
                                           dwCreationDisposition == TRUNCATE_EXISTING) &&
                                          !(st.st_mode & S_IWUSR)))) {
     SetLastError(ERROR_ACCESS_DENIED);
-    return INVALID_HANDLE_VALUE;
+    return false;
   }
   int createFlags = 0;
   switch (dwCreationDisposition) {
     case CREATE_NEW:
       if (exists) {
         SetLastError(ERROR_FILE_EXISTS);
-        return INVALID_HANDLE_VALUE;
+        return false;
       }
       createFlags = O_CREAT | O_EXCL;
       break;
@@ -339,11 +433,11 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
     case TRUNCATE_EXISTING:
       if (!exists) {
         SetNotFoundError(p);
-        return INVALID_HANDLE_VALUE;
+        return false;
       }
       if (dwCreationDisposition == TRUNCATE_EXISTING && !wantWrite) {
         SetLastError(ERROR_INVALID_PARAMETER);
-        return INVALID_HANDLE_VALUE;
+        return false;
       }
       break;
     case OPEN_ALWAYS:
@@ -351,7 +445,7 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
       break;
     default:
       SetLastError(ERROR_INVALID_PARAMETER);
-      return INVALID_HANDLE_VALUE;
+      return false;
   }
   // The descriptor is opened for reading and writing whenever the host allows
   // it, so exclusive locks work on every handle; the rights the program asked
@@ -362,7 +456,7 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
   bool created = false;
   if ((createFlags & O_CREAT) && !exists) {
 #ifdef KESTRANE_TEST_SEAMS
-    if (CreationFailsForTests(p.host)) return INVALID_HANDLE_VALUE;
+    if (CreationFailsForTests(p.host)) return false;
 #endif
     // Create exclusively, so that a file another process makes at the same
     // moment is opened (and never removed) rather than taken for our own.
@@ -374,15 +468,15 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
       exists = true;
     } else if (errno == EEXIST) {
       SetLastError(ERROR_FILE_EXISTS);
-      return INVALID_HANDLE_VALUE;
+      return false;
     }
   }
   // O_NONBLOCK so that a named pipe found at the name cannot hold the open.
-  int existingFlags = O_CLOEXEC | O_NONBLOCK | (mayWrite ? O_NOFOLLOW : 0);
+  constexpr int kExistingFlags = O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW;
   if (fd < 0 && exists) {
-    fd = open(p.host.c_str(), existingFlags | O_RDWR);
+    fd = open(p.host.c_str(), kExistingFlags | O_RDWR);
     if (fd < 0 && !wantWrite && (errno == EACCES || errno == EROFS || errno == ETXTBSY)) {
-      fd = open(p.host.c_str(), existingFlags | O_RDONLY);
+      fd = open(p.host.c_str(), kExistingFlags | O_RDONLY);
       writable = false;
     }
   }
@@ -391,22 +485,51 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
     if (err == ENOENT) SetNotFoundError(p);
     else if (err == ELOOP) SetLastError(ERROR_ACCESS_DENIED);  // a link put in place meanwhile
     else SetErrorFromErrno(err);
-    return INVALID_HANDLE_VALUE;
+    return false;
   }
   if (!created) {
     struct stat opened;
-    if (fstat(fd, &opened) != 0 || (mayWrite && !S_ISREG(opened.st_mode))) {
+    if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
       close(fd);
       SetLastError(ERROR_ACCESS_DENIED);
-      return INVALID_HANDLE_VALUE;
+      return false;
     }
-    // O_NONBLOCK has no effect on a regular file; anything else (a folder
-    // or device opened for reading) gets ordinary blocking reads back.
-    if (!S_ISREG(opened.st_mode)) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   }
-  if (!AcquireShareLocks(fd, writable, wantRead, wantWrite, dwShareMode)) {
+  out->fd = fd;
+  out->writable = writable;
+  out->created = created;
+  out->existed = exists;
+  return true;
+}
+
+}  // namespace
+}  // namespace kernel
+
+HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
+                   LPSECURITY_ATTRIBUTES lpSecurityAttributes, DWORD dwCreationDisposition,
+                   DWORD dwFlagsAndAttributes, HANDLE hTemplateFile) {
+  bool wantRead = (dwDesiredAccess & (GENERIC_READ | GENERIC_ALL)) != 0;
+  bool wantWrite = (dwDesiredAccess & (GENERIC_WRITE | GENERIC_ALL)) != 0;
+  const bool forReading = !wantWrite && dwCreationDisposition == OPEN_EXISTING;
+  ResolvedPath p;
+  if (!ResolvePath(lpFileName, &p, forReading ? PathUse::AsSpelt : PathUse::Any)) return INVALID_HANDLE_VALUE;
+  if (p.isRoot) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return INVALID_HANDLE_VALUE;
+  }
+  if (!p.exists && !p.parentExists) {
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return INVALID_HANDLE_VALUE;
+  }
+  OpenedFile o;
+  const bool opened = forReading ? OpenForReading(lpFileName, &p, &o)
+                                 : OpenForChange(p, wantWrite, dwCreationDisposition, dwFlagsAndAttributes, &o);
+  if (!opened) return INVALID_HANDLE_VALUE;
+  const int fd = o.fd;
+  const bool exists = o.existed;
+  if (!AcquireShareLocks(fd, o.writable, wantRead, wantWrite, dwShareMode)) {
     close(fd);
-    if (created) unlink(p.host.c_str());
+    if (o.created) unlink(p.host.c_str());
     return INVALID_HANDLE_VALUE;
   }
   // Truncation only after the sharing check, so a refused open changes nothing.
@@ -424,7 +547,8 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
   f->fd = fd;
   f->canRead = wantRead;
   f->canWrite = wantWrite;
-  f->writableFd = writable;
+  f->writableFd = o.writable;
+  f->nonBlocking = o.nonBlocking;
   f->host = p.host;
   f->windows = p.windows;
   f->deleteOnClose = (dwFlagsAndAttributes & FILE_FLAG_DELETE_ON_CLOSE) != 0;
@@ -467,7 +591,7 @@ BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD
   while (done < nNumberOfBytesToRead) {
     ssize_t n = pread(f->fd, out + done, nNumberOfBytesToRead - done, at + static_cast<off_t>(done));
     if (n < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR || (errno == EAGAIN && BlockingAgain(*f))) continue;
       SetErrorFromErrno(errno);
       f->pos.store(at + static_cast<off_t>(done));
       if (lpNumberOfBytesRead) *lpNumberOfBytesRead = static_cast<DWORD>(done);
@@ -515,7 +639,7 @@ BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite, LPDW
   while (done < writable) {
     ssize_t n = pwrite(f->fd, in + done, writable - done, at + static_cast<off_t>(done));
     if (n < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR || (errno == EAGAIN && BlockingAgain(*f))) continue;
       SetErrorFromErrno(errno);
       f->pos.store(at + static_cast<off_t>(done));
       if (lpNumberOfBytesWritten) *lpNumberOfBytesWritten = static_cast<DWORD>(done);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include "platform/win32/kernel/chars.h"
@@ -23,10 +24,14 @@ HandleTable<FindState>& Finds() {
   return *t;
 }
 
-bool Fill(const std::string& hostFolder, const std::string& hostName, const std::string& name,
+// `folderFd`: the folder open for listing, so the host looks up one name
+// rather than the whole path again; -1 when it is not.
+bool Fill(const std::string& hostFolder, int folderFd, const std::string& hostName, const std::string& name,
           WIN32_FIND_DATAA* out) {
   struct stat st;
-  if (stat(JoinHost(hostFolder, hostName).c_str(), &st) != 0) return false;
+  if ((folderFd >= 0 ? fstatat(folderFd, hostName.c_str(), &st, 0)
+                     : stat(JoinHost(hostFolder, hostName).c_str(), &st)) != 0)
+    return false;
   memset(out, 0, sizeof(*out));
   out->dwFileAttributes = S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
   if (!(st.st_mode & S_IWUSR)) out->dwFileAttributes |= FILE_ATTRIBUTE_READONLY;
@@ -74,7 +79,7 @@ HANDLE FindFirstFileA(LPCSTR lpFileName, LPWIN32_FIND_DATAA lpFindFileData) {
     if (ResolvePath(lpFileName, &exact) && exact.exists) {
       std::string hostName = exact.host.substr(exact.host.rfind('/') + 1);
       WIN32_FIND_DATAA d;
-      if (Fill(folder, hostName, Utf8ToWin1252(hostName), &d)) state->entries.push_back(d);
+      if (Fill(folder, -1, hostName, Utf8ToWin1252(hostName), &d)) state->entries.push_back(d);
     }
   } else {
     DIR* dir = opendir(folder.c_str());
@@ -90,15 +95,15 @@ HANDLE FindFirstFileA(LPCSTR lpFileName, LPWIN32_FIND_DATAA lpFindFileData) {
       if (!dots && name.find('?') != std::string::npos) continue;  // not reachable by a Windows name
       if (WildcardMatch(pattern, name)) names.emplace_back(name, e->d_name);
     }
-    closedir(dir);
     std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) {
       int c = Win1252CompareNoCase(a.first.c_str(), b.first.c_str());
       return c != 0 ? c < 0 : a.second < b.second;
     });
     for (const auto& n : names) {
       WIN32_FIND_DATAA d;
-      if (Fill(folder, n.second, n.first, &d)) state->entries.push_back(d);
+      if (Fill(folder, dirfd(dir), n.second, n.first, &d)) state->entries.push_back(d);
     }
+    closedir(dir);
   }
   if (state->entries.empty()) {
     SetLastError(ERROR_FILE_NOT_FOUND);

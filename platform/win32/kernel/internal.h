@@ -186,6 +186,8 @@ struct ResolvedPath {
 enum class PathUse {
   Any,       // resolve; the last component need not exist
   Wildcard,  // the last component may hold * and ? (FindFirstFile)
+  AsSpelt,   // taken as spelt, unchecked: the caller's own use of the host
+             // path proves it (and resolves again with Any when it fails)
 };
 
 // Normalises a Windows path (drive, separators, ".", "..", trailing dots and

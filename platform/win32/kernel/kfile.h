@@ -22,6 +22,9 @@ struct KFile {
   bool canRead = false;    // rights the program asked for
   bool canWrite = false;
   bool writableFd = true;  // the host descriptor is open for writing
+  // Opened with O_NONBLOCK and never looked at: a pipe or device gets
+  // blocking transfers back at its first EAGAIN (see files.cpp).
+  std::atomic<bool> nonBlocking{false};
   bool deleteOnClose = false;
   bool writeThrough = false;
   std::string host;

@@ -2,6 +2,7 @@
 // paths (each component looked up without regard to case), and host paths
 // back to Windows paths through the drive table.
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <sys/stat.h>
@@ -240,10 +241,33 @@ bool ResolvePath(const char* path, ResolvedPath* out, PathUse use) {
     SetLastError(ERROR_PATH_NOT_FOUND);
     return false;
   }
+  // Most paths name files exactly as they are stored: one lstat of the
+  // whole path (or of its folder) then answers what the walk below would,
+  // since a component spelt exactly is the one the case-blind look-up
+  // prefers. Only a path that is not there as written is looked up
+  // component by component.
+  const size_t lookedUp = use == PathUse::Wildcard && !parts.empty() ? parts.size() - 1 : parts.size();
   std::string host = d.host;
+  size_t from = 0;
   bool existing = true;
   bool parentExisting = true;
-  for (size_t i = 0; i < parts.size(); ++i) {
+  if (lookedUp > 0) {
+    std::string exact = d.host;
+    for (size_t i = 0; i < lookedUp; ++i) exact = JoinHost(exact, Win1252ToUtf8(parts[i]));
+    struct stat st;
+    if (use == PathUse::AsSpelt || lstat(exact.c_str(), &st) == 0) {
+      host = exact;
+      from = lookedUp;
+    } else if (lookedUp >= 2 && errno == ENOENT) {
+      // Perhaps only the last name is new or spelt otherwise: its folder.
+      std::string folder = exact.substr(0, exact.rfind('/'));
+      if (lstat(folder.c_str(), &st) == 0) {
+        host = folder;
+        from = lookedUp - 1;
+      }
+    }
+  }
+  for (size_t i = from; i < parts.size(); ++i) {
     bool last = i + 1 == parts.size();
     if (last) parentExisting = existing;
     bool literal = !existing || (last && use == PathUse::Wildcard);

@@ -96,6 +96,43 @@ TEST_F(Classroom, NoLinkInTheClassroomFolderIsFollowedForReadingOrWriting) {
   EXPECT_EQ(GetFileAttributesA("N:\\USERS\\EVE003\\victim.txt"), INVALID_FILE_ATTRIBUTES);
 }
 
+// The same rule for reading, whatever the spelling: a link anywhere on the
+// path below the classroom folder (a middle folder, the file itself) is
+// refused also when the name is spelt in another case than stored, while a
+// path without links, or one through a link outside the folder, opens.
+TEST_F(Classroom, ReadingFindsEveryLinkOnThePathWhateverTheSpelling) {
+  tree_.Write("net/USERS/SAM001/ESSAYS/DRAFT2.PGF", "second draft");
+  ASSERT_EQ(symlink(tree_.Path("outside").c_str(), tree_.Path("net/USERS/SAM001/OLD").c_str()), 0);
+  ASSERT_EQ(symlink(tree_.Path("net/USERS/SAM001/ESSAYS").c_str(), tree_.Path("net/USERS/SAM001/MINE").c_str()), 0);
+  ASSERT_EQ(symlink(tree_.Path("outside").c_str(), tree_.Path("cd/EXTRA").c_str()), 0);
+  struct Case {
+    const char* path;
+    DWORD error;  // 0: opens
+  } cases[] = {
+      {"N:\\USERS\\SAM001\\OLD\\victim.txt", ERROR_CANT_ACCESS_FILE},
+      {"n:\\users\\sam001\\old\\VICTIM.TXT", ERROR_CANT_ACCESS_FILE},
+      {"N:\\USERS\\SAM001\\MINE\\DRAFT2.PGF", ERROR_CANT_ACCESS_FILE},  // a link to a folder inside
+      {"N:\\Users\\Sam001\\Mine\\draft2.pgf", ERROR_CANT_ACCESS_FILE},
+      {"N:\\USERS\\SAM001\\OLD\\NOSUCH.TXT", ERROR_CANT_ACCESS_FILE},
+      {"N:\\USERS\\SAM001\\ESSAYS\\DRAFT2.PGF", 0},
+      {"n:\\users\\sam001\\essays\\draft2.pgf", 0},
+      {"D:\\EXTRA\\victim.txt", 0},
+      {"d:\\extra\\VICTIM.TXT", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    SetLastError(0);
+    HANDLE h = CreateFileA(c.path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (c.error == 0) {
+      EXPECT_NE(h, INVALID_HANDLE_VALUE) << GetLastError();
+    } else {
+      EXPECT_EQ(h, INVALID_HANDLE_VALUE);
+      EXPECT_EQ(GetLastError(), c.error);
+    }
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  }
+}
+
 TEST_F(Classroom, AStudentReachesOnlyTheOwnFolderTheClassDocumentsAndTheCd) {
   ASSERT_TRUE(KernelAddUserArea("D:\\", KERNEL_AREA_READ));
   ASSERT_TRUE(KernelAddUserArea("N:\\", KERNEL_AREA_CLOSED));

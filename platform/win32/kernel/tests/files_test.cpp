@@ -350,6 +350,93 @@ TEST_F(Files, ShareModesFollowTheRuleForEveryPair) {
   }
 }
 
+// A file opened only for reading is the one path resolution names: the
+// exact spelling when it exists, else the first name in byte order equal
+// without regard to case, in any component; and every way such an open
+// fails answers as the look-up says.
+TEST_F(Files, ReadingOpensTheFileTheLookUpNames) {
+  tree_.Write("Docs/Report.TXT", "upper");
+  tree_.Write("Docs/report.txt", "lower");
+  tree_.Write("DATA/Sub/File.dat", "data");
+  tree_.Write("data/other.dat", "other");
+  tree_.MakeDir("Docs/Folder.txt");
+  ASSERT_EQ(symlink(tree_.Path("Docs/report.txt").c_str(), tree_.Path("Docs/Link.txt").c_str()), 0);
+  ASSERT_EQ(symlink(tree_.Path("Docs/gone.txt").c_str(), tree_.Path("Docs/Dangling.txt").c_str()), 0);
+  ASSERT_EQ(symlink(tree_.Path("DATA").c_str(), tree_.Path("Linked").c_str()), 0);
+  struct Case {
+    const char* path;
+    const char* content;  // null: the open fails with `error`
+    DWORD error;
+  } cases[] = {
+      {"T:\\Docs\\Report.TXT", "upper", 0},        // exact
+      {"T:\\Docs\\report.txt", "lower", 0},        // exact, the other one
+      {"T:\\DOCS\\REPORT.TXT", "upper", 0},        // first in byte order
+      {"T:\\docs\\report.txt", "lower", 0},        // a folder spelt otherwise, then exact
+      {"T:\\Data\\sub\\FILE.DAT", "data", 0},      // "DATA" sorts before "data"
+      {"T:\\data\\SUB\\file.DAT", nullptr, ERROR_PATH_NOT_FOUND},  // the exact "data" wins
+      {"T:\\data\\OTHER.DAT", "other", 0},         // the exact folder, then any case
+      {"T:\\docs\\link.TXT", "lower", 0},          // reading follows a link
+      {"T:\\LINKED\\sub\\File.dat", "data", 0},    // also one in a middle place
+      {"T:\\Docs\\Missing.txt", nullptr, ERROR_FILE_NOT_FOUND},
+      {"T:\\NoSuch\\Report.TXT", nullptr, ERROR_PATH_NOT_FOUND},
+      {"T:\\Docs\\Dangling.txt", nullptr, ERROR_FILE_NOT_FOUND},
+      {"T:\\Docs\\Folder.txt", nullptr, ERROR_ACCESS_DENIED},
+      {"T:\\docs\\FOLDER.TXT", nullptr, ERROR_ACCESS_DENIED},
+      {"T:\\", nullptr, ERROR_ACCESS_DENIED},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    SetLastError(0);
+    HANDLE h = Open(c.path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+    if (c.content == nullptr) {
+      EXPECT_EQ(h, INVALID_HANDLE_VALUE);
+      EXPECT_EQ(GetLastError(), c.error);
+      if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+      continue;
+    }
+    ASSERT_NE(h, INVALID_HANDLE_VALUE) << GetLastError();
+    char buf[16] = {};
+    DWORD got = 0;
+    EXPECT_TRUE(ReadFile(h, buf, sizeof buf - 1, &got, nullptr));
+    EXPECT_EQ(std::string(buf, got), c.content);
+    // The handle's share modes hold against another reader that refuses
+    // to share.
+    EXPECT_EQ(Open(c.path, GENERIC_READ, 0, OPEN_EXISTING), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    CloseHandle(h);
+  }
+}
+
+// Share modes on a file the host lets this process only read (its mode, or
+// a read-only disk): such handles hold their share modes among themselves
+// and against other handles as any others do.
+TEST_F(Files, ShareModesHoldOnAFileOpenedForReadingOnly) {
+  tree_.Write("ro.txt", "abc");
+  ASSERT_EQ(chmod(tree_.Path("ro.txt").c_str(), 0444), 0);
+  for (DWORD share1 = 0; share1 < 8; ++share1) {
+    HANDLE a = Open("T:\\ro.txt", GENERIC_READ, share1, OPEN_EXISTING);
+    ASSERT_NE(a, INVALID_HANDLE_VALUE);
+    for (DWORD share2 = 0; share2 < 8; ++share2) {
+      const bool expected = (share1 & FILE_SHARE_READ) && (share2 & FILE_SHARE_READ);
+      HANDLE b = Open("T:\\RO.TXT", GENERIC_READ, share2, OPEN_EXISTING);
+      EXPECT_EQ(b != INVALID_HANDLE_VALUE, expected) << share1 << " then " << share2;
+      if (b != INVALID_HANDLE_VALUE) CloseHandle(b);
+    }
+    CloseHandle(a);
+  }
+  // A refused reader leaves nothing behind: the next one opens.
+  HANDLE only = Open("T:\\ro.txt", GENERIC_READ, 0, OPEN_EXISTING);
+  ASSERT_NE(only, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(Open("T:\\ro.txt", GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING), INVALID_HANDLE_VALUE);
+  CloseHandle(only);
+  HANDLE again = Open("T:\\ro.txt", GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+  EXPECT_NE(again, INVALID_HANDLE_VALUE);
+  HANDLE exclusive = Open("T:\\ro.txt", GENERIC_READ, 0, OPEN_EXISTING);
+  EXPECT_EQ(exclusive, INVALID_HANDLE_VALUE);
+  CloseHandle(again);
+  chmod(tree_.Path("ro.txt").c_str(), 0644);
+}
+
 TEST_F(Files, MoveCopyAndDeleteRules) {
   tree_.Write("a.txt", "A");
   tree_.Write("b.txt", "B");

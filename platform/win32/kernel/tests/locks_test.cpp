@@ -167,6 +167,46 @@ TEST_F(Locks, ShareModesHoldBetweenProcesses) {
   CloseHandle(w);
 }
 
+// A reader that shares only reading (the usual way files are read) against
+// handles of another process, both ways round: other such readers open,
+// writers and readers that refuse to share are refused, and a refused open
+// leaves nothing behind.
+TEST_F(Locks, ReadersSharingReadingMeetOtherProcessesHandles) {
+  const DWORD R = GENERIC_READ, W = GENERIC_WRITE;
+  const DWORD SR = FILE_SHARE_READ, SRW = FILE_SHARE_READ | FILE_SHARE_WRITE;
+  struct Case {
+    DWORD access, share;  // the other handle
+    bool together;
+  } cases[] = {
+      {R, SR, true}, {R, SRW, true}, {R, 0, false}, {W, SRW, false}, {R | W, SRW, false}, {R, FILE_SHARE_WRITE, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.access) + "/" + std::to_string(c.share));
+    {
+      // The helper opens first.
+      Helper other("open", path_, c.access, c.share);
+      ASSERT_EQ(other.answer(), "opened");
+      HANDLE mine = Open(R, SR);
+      EXPECT_EQ(mine != INVALID_HANDLE_VALUE, c.together);
+      if (mine == INVALID_HANDLE_VALUE) EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+      else CloseHandle(mine);
+    }
+    {
+      // This process reads first.
+      HANDLE mine = Open(R, SR);
+      ASSERT_NE(mine, INVALID_HANDLE_VALUE);
+      Helper other("open", path_, c.access, c.share);
+      EXPECT_EQ(other.answer(), c.together ? "opened" : "error 32");
+      other.Kill();
+      CloseHandle(mine);
+    }
+    // Nothing is left of either: a writer that refuses all sharing opens.
+    HANDLE alone = Open(R | W, 0);
+    EXPECT_NE(alone, INVALID_HANDLE_VALUE);
+    CloseHandle(alone);
+  }
+}
+
 // A locked range is closed to reading and writing through every other handle,
 // of this process or another, as on Windows; the holder itself reads and
 // writes it, bytes outside it stay open, and unlocking opens it again.
