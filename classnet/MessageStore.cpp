@@ -97,6 +97,17 @@ void CMessageStore::BuildMessageFileName(int n, std::string& out) const {
   out = m_strFilePrefix + FormatMessageNumber(n) + m_strFileExtension;
 }
 
+BOOL CMessageStore::HasLostIndexLines() {
+  const int count = GetCount();
+  // The first record past the index and the one after it.
+  const int beyond = count + 2;
+  if (beyond > MESSAGE_MAX_RECORD || !MessageFileExists(beyond))
+    return FALSE;
+  // That file may be a newer append's, made after the count was read: only
+  // an index that has not grown meanwhile has lost its lines.
+  return GetCount() == count;
+}
+
 void CMessageStore::ReadHeader(int n, MessageHeader& out) {
   char line[MESSAGE_LINE_SIZE];
   out.SetRecordNumber(n);
@@ -332,6 +343,12 @@ BOOL CMsgIndexFile::OpenBodyFile(int n, CNetFile& file, ULONGLONG& length) {
     ThrowFileError(error, path);
   }
   return file.GetLength(length) && length >= static_cast<ULONGLONG>(MESSAGE_LINE_SIZE);
+}
+
+BOOL CMsgIndexFile::MessageFileExists(int n) {
+  std::string name;
+  BuildMessageFileName(n, name);
+  return GetFileAttributesA((m_strFolder + name).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 BOOL CMsgIndexFile::ReadBodyFile(int n, std::string& body) {

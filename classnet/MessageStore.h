@@ -70,6 +70,13 @@ public:
   void SetFilePrefix(LPCSTR prefix) { m_strFilePrefix = prefix ? prefix : ""; }
   void SetFileExtension(LPCSTR extension) { m_strFileExtension = extension ? extension : ""; }
   void BuildMessageFileName(int n, std::string& out) const;
+  // TRUE when lines are missing from the end of the index (an index cut
+  // short): a message file stands two records or more past its last whole
+  // line. A stopped append leaves at most the file of the next record,
+  // which the next append writes over, so that file alone is no sign; and
+  // an index that grew while we looked (another station's append) is
+  // taken as whole.
+  BOOL HasLostIndexLines();
   int GetPendingCount() const { return static_cast<int>(m_pending.size()); }
   // TRUE when the last flush stopped because a message could not be
   // written (its file or its index line; not because the index was busy).
@@ -90,6 +97,9 @@ public:
   virtual BOOL AppendToFiles(const char* body, size_t length, const char* line) = 0;
   virtual void MarkDeleted(int n) = 0;
   virtual void DeleteMessageFile(int n) = 0;
+  // Whether the message file of record n is there (a store without files
+  // has none).
+  virtual BOOL MessageFileExists(int) { return FALSE; }
 
 protected:
   // Set by AppendToFiles when the store holds MESSAGE_MAX_RECORD records:
@@ -139,6 +149,7 @@ public:
   BOOL AppendToFiles(const char* body, size_t length, const char* line) override;
   void MarkDeleted(int n) override;
   void DeleteMessageFile(int n) override;
+  BOOL MessageFileExists(int n) override;
 
   // Opens folder + name for reading and writing, shared with every station,
   // creating it when absent. An existing index is never truncated. Shows a

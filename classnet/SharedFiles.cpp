@@ -445,15 +445,25 @@ BOOL ReplaceSharedTable(const SharedTablePaths& paths, const std::string& text, 
     *newFileOpened = file.IsOpen();
   if (!file.IsOpen())
     return FALSE;
+  // A rewrite that fails leaves the table as it was and no .new copy: on a
+  // full disk that copy would hold room the next try needs, and it is no
+  // table. The cause stays for the caller's message.
+  auto failed = [&]() {
+    const DWORD error = GetLastError();
+    file.Close();
+    DeleteFileA(paths.fresh.c_str());
+    SetLastError(error);
+    return FALSE;
+  };
   if (!file.WasCreated())
     RestrictToClassroom(paths.fresh);  // one left behind by a stopped writer
   ReportRewriteStep(RewriteStep::NewFileOpened);
   size_t half = text.size() / 2;
   if (!file.Write(text.data(), half))
-    return FALSE;
+    return failed();
   ReportRewriteStep(RewriteStep::HalfWritten);
   if (!file.Write(text.data() + half, text.size() - half) || !file.Flush() || !file.Close())
-    return FALSE;
+    return failed();
   ReportRewriteStep(RewriteStep::NewFileFlushed);
   RemoveLeftoverBackupCopies(paths.backup);
   // The backup is a copy, so X.dat itself is never missing. A table that
@@ -463,11 +473,11 @@ BOOL ReplaceSharedTable(const SharedTablePaths& paths, const std::string& text, 
     if (backedUp)
       *backedUp = TRUE;
   } else if (GetLastError() != ERROR_FILE_NOT_FOUND) {
-    return FALSE;
+    return failed();
   }
   ReportRewriteStep(RewriteStep::BackupCopied);
   if (!MoveFileExA(paths.fresh.c_str(), paths.current.c_str(), MOVEFILE_REPLACE_EXISTING))
-    return FALSE;
+    return failed();
   KernelFlushFolder(paths.current.c_str());
   ReportRewriteStep(RewriteStep::Replaced);
   return TRUE;

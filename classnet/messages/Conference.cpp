@@ -237,7 +237,13 @@ void CConference::ReadNewMessages() {
     return;
   }
   const int last = pDoc->m_nLastRecordRead;
-  if (count <= last) return;
+  if (count <= last) {
+    // Everything the index holds is shown: an index cut short is named
+    // now (once), as the records it lost will never come.
+    m_damage.Count(LostIndexLinesMet(pDoc->m_store, m_damage, last));
+    if (m_bStarted) m_damage.Show(kDamagedConference);
+    return;
+  }
   const size_t before = pDoc->m_headers.size();
   int damaged = 0;
   ReadHeadersAfter(pDoc->m_store, pDoc->m_nLastRecordRead, std::min(count, last + kRecordsPerPoll), pDoc->m_headers,
@@ -260,8 +266,9 @@ void CConference::ReadNewMessages() {
     ++m_nShown;
     ++i;
   }
+  damaged += LostIndexLinesMet(pDoc->m_store, m_damage, pDoc->m_nLastRecordRead);
   m_damage.Count(damaged);
-  m_damage.Show(kDamagedConference);
+  if (m_bStarted) m_damage.Show(kDamagedConference);
 }
 
 void CConference::AppendToTranscript(const CString& text) {
@@ -341,6 +348,9 @@ LRESULT CConference::OnConferenceStart(WPARAM, LPARAM) {
   const int end = m_editTranscript.GetWindowTextLength();
   m_editTranscript.SendMessage(EM_SETSEL, static_cast<WPARAM>(end), end);
   m_editTranscript.SendMessage(EM_SCROLLCARET);
+  // Damage the first poll met is named now, over the set-up window.
+  m_bStarted = TRUE;
+  m_damage.Show(kDamagedConference);
   return 0;
 }
 

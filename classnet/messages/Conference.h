@@ -103,8 +103,11 @@ class CConference : public CBitForm {
   CFont m_fontPane;
   CFont m_fontLabel;
   int m_nShown = 0;
-  // A damaged store is named once by this window.
+  // A damaged store is named once by this window, and not before the
+  // window is set up (the first poll runs inside its initial update): what
+  // that poll met is named when the window starts.
   DamageNotice m_damage;
+  BOOL m_bStarted = FALSE;
 
  protected:
   BOOL OpenConferenceStore();

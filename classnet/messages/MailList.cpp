@@ -76,6 +76,7 @@ BEGIN_MESSAGE_MAP(CMailList, CBitForm)
   ON_COMMAND(ID_MESSAGE_DELETE, OnDelete)
   ON_COMMAND(ID_WRITING_ASSIGNMENTS, OnWritingAssignments)
   ON_MESSAGE(WM_OPEN_SELECTED_MESSAGE, OnOpenSelectedMessage)
+  ON_MESSAGE(WM_MAIL_LIST_START, OnMailListStart)
   ON_WM_TIMER()
   ON_WM_DESTROY()
   ON_WM_CTLCOLOR()
@@ -143,6 +144,14 @@ void CMailList::OnInitialUpdate() {
                               SWP_NOZORDER | SWP_NOACTIVATE);
   m_listMessages.SetCurSel(0);
   if (pFrame != nullptr) pFrame->SetWindowText("Messages");
+  PostMessage(WM_MAIL_LIST_START, 0, 0);
+}
+
+LRESULT CMailList::OnMailListStart(WPARAM, LPARAM) {
+  // Damage the first refresh met is named now, over the window.
+  m_bSetUp = TRUE;
+  m_damage.Show(kDamagedMail);
+  return 0;
 }
 
 void CMailList::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) {
@@ -165,8 +174,9 @@ void CMailList::RefreshList() {
   const int n =
       ReadHeadersAfter(pDoc->m_store, pDoc->m_nLastRecordRead, pDoc->m_store.GetCount(), pDoc->m_headers, &damaged);
   if (n > 0) m_listMessages.AddHeaders(pDoc, n, rowsBefore);
+  damaged += LostIndexLinesMet(pDoc->m_store, m_damage, pDoc->m_nLastRecordRead);
   m_damage.Count(damaged);
-  m_damage.Show(kDamagedMail);
+  if (m_bSetUp) m_damage.Show(kDamagedMail);
 }
 
 int CMailList::SelectedRow() const {

@@ -16,6 +16,9 @@ class MessageHeader;
 
 // Sent to the list form by a double click on a row (no arguments).
 constexpr UINT WM_OPEN_SELECTED_MESSAGE = 0x413;
+// Posted by the list form to itself at the end of its initial update (no
+// arguments): the window is set up and shown.
+constexpr UINT WM_MAIL_LIST_START = 0x419;
 
 class CMessageListBox : public CListBox {
  public:
@@ -58,6 +61,7 @@ class CMailList : public CBitForm {
   void OnDelete();
   void OnWritingAssignments();
   LRESULT OnOpenSelectedMessage(WPARAM wParam, LPARAM lParam);
+  LRESULT OnMailListStart(WPARAM wParam, LPARAM lParam);
   void OnTimer(UINT_PTR nIDEvent);
   void OnDestroy();
   HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
@@ -69,8 +73,11 @@ class CMailList : public CBitForm {
   CFont m_fontList;
   POINT m_ptPicture{338, 0};
   UINT_PTR m_nTimer = 0;
-  // A damaged store is named once by this window.
+  // A damaged store is named once by this window, and not before the
+  // window is set up and shown (the first refresh runs inside its initial
+  // update): what that refresh met is named when the window starts.
   DamageNotice m_damage;
+  BOOL m_bSetUp = FALSE;
 
  protected:
   // Opens the store of the class's mail; FALSE when it cannot be opened

@@ -180,6 +180,13 @@ BOOL DeletedSince(CMessageStore& store, int n) {
   return now.IsDeleted();
 }
 
+int LostIndexLinesMet(CMessageStore& store, const DamageNotice& notice, int nLastRead) {
+  // (A count that went down, an index that cannot be measured, is no
+  // caught-up window.)
+  if (notice.WasShown() || store.GetCount() != nLastRead) return 0;
+  return store.HasLostIndexLines() ? 1 : 0;
+}
+
 void DamageNotice::Show(LPCSTR text) {
   const int count = m_nThisRefresh;
   m_nThisRefresh = 0;

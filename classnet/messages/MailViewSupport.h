@@ -104,6 +104,12 @@ class DamageNotice {
   BOOL m_bShown = FALSE;
 };
 
+// 1 when the window has read every line of the store's index (its last
+// record read, `nLastRead`, is the index's last) and lines are missing
+// from the index's end (CMessageStore::HasLostIndexLines), so the messages
+// they named cannot be shown; 0 otherwise, and once the notice was shown.
+int LostIndexLinesMet(CMessageStore& store, const DamageNotice& notice, int nLastRead);
+
 // What the messages list and the conference say of a damaged store.
 extern const char* const kDamagedMail;
 extern const char* const kDamagedConference;

@@ -99,8 +99,8 @@ void MakeClassroom(const ScratchClassroom& room) {
   ASSERT_TRUE(ClassroomProblems(room.program).empty()) << JoinProblems(ClassroomProblems(room.program));
 }
 
-// The tables and the folder tree, to tell "as it was" (the .new and .bak
-// copies a rewrite leaves may differ: they are no table).
+// The tables and the folder tree, to tell "as it was" (the .bak copy a
+// rewrite leaves may differ: it is no table).
 std::map<std::string, std::string> Snapshot(const ScratchClassroom& room) {
   std::map<std::string, std::string> out;
   for (const auto& entry : fs::recursive_directory_iterator(room.net)) {
@@ -145,6 +145,10 @@ std::vector<std::string> Sweep(const ScratchClassroom& model, const Operation& o
     ReleaseTables();
     const std::vector<std::string> problems = ClassroomProblems(r.program);
     EXPECT_TRUE(problems.empty()) << JoinProblems(problems);
+    // Nor does a table's rewrite that failed leave its .new copy, which
+    // would hold room that the next try needs.
+    for (const auto& entry : fs::recursive_directory_iterator(r.net))
+      EXPECT_NE(entry.path().extension().string(), ".new") << entry.path();
     EXPECT_EQ(op.done(r), ok);
     if (ok) {
       outcome = "done";

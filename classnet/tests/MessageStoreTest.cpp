@@ -150,6 +150,52 @@ TEST_F(MessageStoreTest, AHalfWrittenIndexLineIsOverwrittenByTheNextAppend) {
   EXPECT_STREQ(list[1].GetSubject(), "two");
 }
 
+// An index cut short (a truncate, a copy that stopped) lost the lines of
+// messages whose files are still there; a station stopped part-way through
+// an append leaves only the next record's file and maybe part of its line,
+// which the next append writes over: that is no damage. One table over six
+// messages, each case from the whole store.
+TEST_F(MessageStoreTest, AnIndexCutShortIsToldFromAStoppedAppend) {
+  for (int i = 1; i <= 6; ++i)
+    store.AppendMessage("text " + std::to_string(i), Header("s"));
+  const std::string whole = Index();
+  ASSERT_EQ(whole.size(), 6u * 181);
+  std::vector<std::string> files;
+  for (int i = 1; i <= 6; ++i)
+    files.push_back(File(i));
+  struct Case {
+    const char* what;
+    size_t indexBytes;
+    bool nextFile;  // the file of record 7, as a stopped append leaves it
+    bool halfLine;  // and half of record 7's line after the index
+    bool lost;
+  };
+  const Case cases[] = {
+      {"the whole index", 6 * 181, false, false, false},
+      {"a stopped append: its file and half its line", 6 * 181, true, true, false},
+      {"a stopped append: its file only", 6 * 181, true, false, false},
+      {"cut half-way, inside a line", 3 * 181 + 90, false, false, true},
+      {"cut at a line's end", 4 * 181, false, false, true},
+      {"emptied", 0, false, false, true},
+      {"only the last line cut (as a stopped append looks)", 5 * 181 + 40, false, false, false},
+  };
+  for (const Case& c : cases) {
+    std::string index = whole.substr(0, c.indexBytes);
+    if (c.halfLine)
+      index += whole.substr(0, 90);
+    WriteHostFile(hostFolder + "MAIN.IDX", index);
+    for (int i = 1; i <= 6; ++i)
+      WriteHostFile(hostFolder + "MAIL" + FormatMessageNumber(i) + ".MSG", files[static_cast<size_t>(i - 1)]);
+    const std::string next = hostFolder + "MAIL0007.MSG";
+    if (c.nextFile)
+      WriteHostFile(next, whole.substr(0, 181) + "partial");
+    else
+      unlink(next.c_str());
+    EXPECT_EQ(store.HasLostIndexLines() != FALSE, c.lost) << c.what;
+  }
+  EXPECT_TRUE(boxes.texts.empty());
+}
+
 TEST_F(MessageStoreTest, TheStoreRefusesToGoPastRecord9999) {
   std::string line(181, ' ');
   line[0] = 'd';

@@ -291,6 +291,31 @@ TEST_F(ConferenceWalkTest, ADamagedIndexIsNamedOnceAndWhatCanBeReadIsShown) {
   EXPECT_TRUE(scripting->unexpected().empty());
 }
 
+// A conference whose index was cut short half-way (`truncate`, inside a
+// line): the messages of the lost lines still have their files. Once the
+// window has shown every record the index still holds it names the damage
+// in one message, and never again at later polls; the readable records
+// stay shown.
+TEST_F(ConferenceWalkTest, AnIndexCutShortIsNamedOnceWhenWhatIsLeftIsShown) {
+  ASSERT_EQ(StationSend(true, "Ben", "Ode", "", "", "", "said", false, 7), 0);
+  const std::string dir = NetPath("CLASSES/" + code + "/CHAT/");
+  std::filesystem::resize_file(dir + "MAIN.IDX", 7 * 181 / 2);  // 3 lines and half a fourth
+  LogInAs("Ann", "Lee", "annpass");
+  OpenConference();
+  auto reports = [this] {
+    int n = 0;
+    for (const std::string& text : AllBoxTexts()) n += text.rfind("The conference of this class is damaged: ", 0) == 0;
+    return n;
+  };
+  EXPECT_EQ(Transcript(), Entry("Ben Ode", "said 0") + Entry("Ben Ode", "said 1") + Entry("Ben Ode", "said 2"));
+  EXPECT_EQ(reports(), 1);
+  Poll();
+  Poll();
+  EXPECT_EQ(reports(), 1) << "named once, not at every poll";
+  EXPECT_EQ(Transcript(), Entry("Ben Ode", "said 0") + Entry("Ben Ode", "said 1") + Entry("Ben Ode", "said 2"));
+  EXPECT_TRUE(scripting->unexpected().empty());
+}
+
 TEST_F(ConferenceWalkTest, ABusyConferenceKeepsTheTypedTextAndClosingAsksBeforeDroppingAQueuedMessage) {
   LogInAs("Ann", "Lee", "annpass");
   OpenConference();

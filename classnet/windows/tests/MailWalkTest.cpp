@@ -635,6 +635,28 @@ TEST_F(MailWalkTest, ADamagedIndexIsNamedOnceAndTheReadableMessagesAreListed) {
   EXPECT_TRUE(scripting->unexpected().empty());
 }
 
+// A mail index cut short at a line's end: the lines of the last messages
+// are gone while their files stay. The list shows what the index still
+// holds and names the damage once.
+TEST_F(MailWalkTest, AnIndexCutShortIsNamedOnceAndWhatItHoldsIsListed) {
+  ASSERT_EQ(StationSend(false, "Ben", "Ode", "", "Everyone", "S", "text", false, 5), 0);
+  std::filesystem::resize_file(NetPath("CLASSES/" + code + "/MAIL/MAIN.IDX"), 2 * 181);
+  LogInAs("Ann", "Lee", "annpass");
+  OpenMessages();
+  const std::vector<std::string> rows = ListRows();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_NE(rows[1].find("S 1"), std::string::npos) << rows[1];
+  auto reports = [this] {
+    int n = 0;
+    for (const std::string& text : AllBoxTexts()) n += text == kDamagedMail;
+    return n;
+  };
+  EXPECT_EQ(reports(), 1);
+  fx.AdvanceApp(30000);
+  EXPECT_EQ(reports(), 1) << "named once, not at every refresh";
+  EXPECT_TRUE(scripting->unexpected().empty());
+}
+
 // Change Users Info renames Ann Lee to Anna Leigh: the private message she
 // sent Ben before is still hers, to read and to delete, and still "*
 // Private *" to Cal; the index and the message file name her anew.
