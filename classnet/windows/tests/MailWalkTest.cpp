@@ -618,11 +618,7 @@ TEST_F(MailWalkTest, ADamagedIndexIsNamedOnceAndTheReadableMessagesAreListed) {
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_NE(rows[0].find("S 0"), std::string::npos) << rows[0];
   EXPECT_NE(rows[1].find("S 1"), std::string::npos) << rows[1];
-  auto reports = [this] {
-    int n = 0;
-    for (const std::string& text : AllBoxTexts()) n += text == kDamagedMail;
-    return n;
-  };
+  auto reports = [this] { return BoxesSaying(kDamagedMail); };
   EXPECT_EQ(reports(), 1);
   // Another station appends after the damage: the next refresh lists its
   // message and says nothing more.
@@ -646,11 +642,7 @@ TEST_F(MailWalkTest, AnIndexCutShortIsNamedOnceAndWhatItHoldsIsListed) {
   const std::vector<std::string> rows = ListRows();
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_NE(rows[1].find("S 1"), std::string::npos) << rows[1];
-  auto reports = [this] {
-    int n = 0;
-    for (const std::string& text : AllBoxTexts()) n += text == kDamagedMail;
-    return n;
-  };
+  auto reports = [this] { return BoxesSaying(kDamagedMail); };
   EXPECT_EQ(reports(), 1);
   fx.AdvanceApp(30000);
   EXPECT_EQ(reports(), 1) << "named once, not at every refresh";

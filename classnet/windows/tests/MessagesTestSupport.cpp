@@ -118,6 +118,12 @@ std::vector<std::string> MessagesWindowTest::AllBoxTexts() const {
   return texts;
 }
 
+int MessagesWindowTest::BoxesSaying(const std::string& text) const {
+  int n = 0;
+  for (const std::string& shown : AllBoxTexts()) n += shown == text;
+  return n;
+}
+
 int MessagesWindowTest::StationSend(bool chat, const char* fromFirst, const char* fromLast, const char* toFirst,
                                     const char* toLast, const std::string& subject, const std::string& body,
                                     bool bPrivate, int repeat) {

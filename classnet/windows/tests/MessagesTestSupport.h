@@ -46,6 +46,8 @@ class MessagesWindowTest : public ClassNetWindowTest {
   std::string Picture(CWnd* pView, const std::string& name);
   // Every message box shown so far (framework and scripted), as texts.
   std::vector<std::string> AllBoxTexts() const;
+  // How many of them said exactly TEXT.
+  int BoxesSaying(const std::string& text) const;
 
   // Files of the class's stores.
   std::string MailFile(const std::string& name) const { return NetFile("CLASSES/" + code + "/MAIL/" + name); }
