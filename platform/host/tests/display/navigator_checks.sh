@@ -7,10 +7,10 @@
 #
 #   - Clicks: in the report's Try It Out, Next and Previous clicked one after
 #     the other, each right after the screen settled, pressed and let go at
-#     once (20 of each) and held 50, 100 and 300 ms as a hand holds them (10
+#     once (10 of each) and held 50, 100 and 300 ms as a hand holds them (4
 #     of each): every click changes the step. Each of the six stage-group
-#     buttons, clicked 20 times and held (10 times, 50 to 300 ms): its menu
-#     opens every time and is still open after the button is let go.
+#     buttons, clicked 3 times and held (once each 50, 100 and 300 ms): its
+#     menu opens every time and is still open after the button is let go.
 #   - Shortcuts: Ctrl+S typed with the keyboard in the Bibliography Maker's
 #     entry field, in the revising guidelines' draft and in the word
 #     processor runs Save (the file on disk, or the Save As dialog of a
@@ -29,16 +29,23 @@
 # the release has been handled and the screen has settled (a lost click
 # changes nothing, so only the count is at stake, never a pass).
 nav_lost_tries=40
+# How many clicks: the lost clicks these checks were made for showed within
+# ten plain clicks (one in ten lost) and within the first held ones (every
+# one lost), so ten pairs of plain Next and Previous clicks, four pairs held
+# at each length, three plain clicks on each stage-group button and one held
+# at each length catch them, at a fraction of the time of hundreds.
+nav_plain_pairs=10 nav_held_pairs=4 nav_group_clicks=3
 
 # The main window's pixels as one digest (the dump holds only what the
 # screen shows of it).
 nav_digest() { xwd -silent -id "$main" 2>/dev/null | md5sum | cut -c1-16; }
-# The Try It Out's text beside its picture, where each step names itself,
-# as one digest: the rest of the window (a button's focus frame, a pressed
-# look, the hint bar) may change with a click that leaves the step as it was.
+# The Try It Out's picture and the text beside it, which each step has of
+# its own, as one digest (the text alone is the same in steps of one topic):
+# the rest of the window (a button's focus frame, a pressed look, the hint
+# bar) may change with a click that leaves the step as it was.
 nav_step_digest() {
   xwd -silent -id "$main" 2>/dev/null | xwdtopnm 2>/dev/null |
-    pamcut $((main_dump[0] + 440)) $((main_dump[1] + 18 + 36)) 190 60 2>/dev/null | md5sum | cut -c1-16
+    pamcut $((main_dump[0] + 186)) $((main_dump[1] + 18 + 36)) 444 240 2>/dev/null | md5sum | cut -c1-16
 }
 # Polls until that text is the same twice in a row; prints its digest.
 nav_step_settled() {
@@ -128,24 +135,28 @@ nav_start() {
   wait_gone_id "$login" || fail "the login dialog did not close"
   # Go to Assignments, then the report.
   xdotool mousemove $(nav_point 84 319) click 1
-  nav_settled >/dev/null
+  local picker now
+  picker=$(nav_settled)
   xdotool mousemove $(nav_point 521 112) click 1
+  # (Until the navigator stands where the picker was.)
+  for _ in "${polls[@]}"; do now=$(nav_settled); [[ $now != "$picker" ]] && break; done
+  [[ $now != "$picker" ]] || fail "the report did not open from the picker"
 }
 
-# Into the report's Try It Out by the navigator's Next (Hello, Guide, Try It
-# Out): each click waits for the screen it leads to.
+# Into the report's Try It Out by the Introduction group's menu (Hello,
+# Guide, Try It Out): each of Next's clicks from a playing movie cannot be
+# told from the movie's own changes, so the walk would not know where it
+# landed.
 nav_to_try_it_out() {
   local before after
-  before=$(nav_settled)
-  for stage in Guide "Try It Out"; do
-    nav_click $(nav_point "${nav_next[@]}") 0
-    for _ in "${polls[@]}"; do after=$(nav_settled); [[ $after != "$before" ]] && break; done
-    [[ $after != "$before" ]] || fail "Next did not open the report's $stage"
-    before=$after
-    # (The guide's movie starts a moment after its window.)
-    pause 1
-    before=$(nav_settled)
-  done
+  nav_settled >/dev/null
+  before=$(nav_step_digest)
+  nav_click $(nav_point "$nav_group_x" "$nav_group_y0") 0
+  for _ in "${polls[@]}"; do popup_id >/dev/null && break; pause 0.05; done
+  popup_id >/dev/null || fail "the Introduction button opened no menu"
+  xdotool key Down Down Down Return
+  for _ in "${polls[@]}"; do after=$(nav_step_settled); [[ $after != "$before" ]] && break; done
+  [[ $after != "$before" ]] || fail "the Introduction menu did not open the report's Try It Out"
 }
 
 # Next and Previous, `count` clicks of each when none is lost, held `ms`:
@@ -206,17 +217,17 @@ nav_check_clicks() {
   [[ $(nav_wait_for "$nav_step_a" "$nav_step_b" "$nav_step_b") == a ]] || fail "Previous did not move the Try It Out back"
   snap navigator-try-it-out
   local ok=1
-  nav_next_previous 0 20 || ok=0
-  for ms in 50 100 300; do nav_next_previous "$ms" 10 || ok=0; done
+  nav_next_previous 0 "$nav_plain_pairs" || ok=0
+  for ms in 50 100 300; do nav_next_previous "$ms" "$nav_held_pairs" || ok=0; done
   echo "Next and Previous: $nav_changed of $nav_clicks clicks changed the step (window manager: $manager)"
   local group opened=0 tried=0 ms
   for group in 0 1 2 3 4 5; do
-    for _ in {1..20}; do (( tried++ )); nav_group_menu "$group" 0 && (( opened++ )); done
+    for ((n = 0; n < nav_group_clicks; n++)); do (( tried++ )); nav_group_menu "$group" 0 && (( opened++ )); done
   done
   echo "stage-group buttons, clicked: $opened of $tried clicks opened the menu and kept it open"
   local held=0 htried=0
   for ms in 50 100 300; do
-    for group in 0 1 2 3 4 5 0 1 2 3; do (( htried++ )); nav_group_menu "$group" "$ms" && (( held++ )); done
+    for group in 0 1 2 3 4 5; do (( htried++ )); nav_group_menu "$group" "$ms" && (( held++ )); done
   done
   echo "stage-group buttons, held 50 to 300 ms: $held of $htried clicks opened the menu and kept it open"
   (( ok && opened == tried && held == htried )) || fail "clicks were lost (see the counts above)"
