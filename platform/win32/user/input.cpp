@@ -99,6 +99,13 @@ static bool g_bAltLetGoAlone = false;
 
 bool AltLetGoAlone() { return g_bAltLetGoAlone; }
 
+// The keyboard moved to another window while Alt was held: its release
+// enters no menu. A desktop that takes a key for itself (a window manager's
+// Alt+F4 closing a message box) shows the program Alt pressed in one window
+// and let go in another with nothing between; the menu bar entered then
+// swallowed the next keys.
+void BreakAltAlone() { g_bAltAlone = false; }
+
 void ResetInputState() {
   g_bAltAlone = g_bAltLetGoAlone = false;
   std::memset(g_syncKeys, 0, sizeof g_syncKeys);
