@@ -460,6 +460,26 @@ void UserInputKey(int vk, bool down, const std::string& chars, bool extended) {
   PostRaw(q);
 }
 
+void UserDesktopKey(int vk, bool down, const std::string& chars, bool extended, unsigned held) {
+  struct Modifier {
+    unsigned bit;
+    int vks[3];  // the generic key, then its left and right forms
+  };
+  static const Modifier modifiers[] = {{kUserHeldShift, {VK_SHIFT, VK_LSHIFT, VK_RSHIFT}},
+                                       {kUserHeldControl, {VK_CONTROL, VK_LCONTROL, VK_RCONTROL}},
+                                       {kUserHeldAlt, {VK_MENU, VK_LMENU, VK_RMENU}}};
+  for (const Modifier& m : modifiers) {
+    // The modifier's own press or release says nothing of it (the desktop
+    // may count it held already, or still).
+    bool self = false;
+    for (int k : m.vks) self |= (vk & 0xFF) == k;
+    if (self || (held & m.bit)) continue;
+    for (int k : m.vks)
+      if (g_asyncKeys[k] & 0x80) UserInputKey(k, false);
+  }
+  UserInputKey(vk, down, chars, extended);
+}
+
 void UserResetInputState() {
   ResetInputState();
   ResetFocusState();
