@@ -38,7 +38,7 @@ void OnMouse(int, int, int button, bool down) {
   if (button != 0) g_presses.push_back({button, down});
 }
 void OnWheel(int, int, int) {}
-void OnKey(int, int, bool, bool, bool, const char*) {}
+void OnKey(int, int, bool, bool, bool, const char*, unsigned) {}
 void OnGeometry(void*, int, int, int, int) {}
 void OnClose(void*) {}
 void OnActivated(void*, bool) {}

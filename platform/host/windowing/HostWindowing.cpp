@@ -326,7 +326,10 @@ class TopWindow : public QRasterWindow {
         vk != 0x1B)
       text.clear();
     bool extended = vk >= 0x21 && vk <= 0x2E;
-    g_sink.key(vk, static_cast<int>(e->nativeScanCode() & 0xFF), down, e->isAutoRepeat(), extended, text.c_str());
+    Qt::KeyboardModifiers m = e->modifiers();
+    unsigned held = ((m & Qt::ShiftModifier) ? kHostHeldShift : 0u) | ((m & Qt::ControlModifier) ? kHostHeldControl : 0u) |
+                    ((m & Qt::AltModifier) ? kHostHeldAlt : 0u);
+    g_sink.key(vk, static_cast<int>(e->nativeScanCode() & 0xFF), down, e->isAutoRepeat(), extended, text.c_str(), held);
   }
 
   void* cookie_;

@@ -23,12 +23,15 @@ enum HostModifier { kHostShift = 1, kHostControl = 2, kHostAlt = 4 };
 
 // Where input and window changes go (the window layer installs it).
 // Coordinates are screen pixels of the layer's screen.
+constexpr unsigned kHostHeldShift = 1, kHostHeldControl = 2, kHostHeldAlt = 4;
 struct HostInputSink {
   // button: 0 none (a move), 1 left, 2 right, 3 middle; down: press or release.
   void (*mouse)(int x, int y, int button, bool down);
   void (*wheel)(int x, int y, int delta);
-  // vk: virtual-key code; text: the characters it typed, Windows-1252.
-  void (*key)(int vk, int scanCode, bool down, bool autoRepeat, bool extended, const char* text);
+  // vk: virtual-key code; text: the characters it typed, Windows-1252;
+  // held: the modifier keys the desktop says were down as the key was struck
+  // (kHostHeld* bits).
+  void (*key)(int vk, int scanCode, bool down, bool autoRepeat, bool extended, const char* text, unsigned held);
   // The desktop moved or resized the window: the new screen rectangle of the
   // shown part (the client area with menu bar and scroll bars).
   void (*geometry)(void* cookie, int x, int y, int width, int height);

@@ -40,6 +40,7 @@ void ActivateWindow(Wnd* w, int how) {
   }
   Wnd* o = FromHandleQuiet(old);
   g_active = nw;
+  BreakAltAlone();
   if (o) {
     o->active = false;
     Send(o, WM_NCACTIVATE, FALSE, 0);

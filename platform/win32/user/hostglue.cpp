@@ -8,10 +8,13 @@
 namespace user {
 namespace {
 
+static_assert(kUserHeldShift == kHostHeldShift && kUserHeldControl == kHostHeldControl && kUserHeldAlt == kHostHeldAlt,
+              "the desktop's held modifiers pass through unchanged");
+
 void OnMouse(int x, int y, int button, bool down) { UserInputMouse(x, y, button, down); }
 void OnWheel(int x, int y, int delta) { UserInputWheel(x, y, delta); }
-void OnKey(int vk, int, bool down, bool, bool extended, const char* text) {
-  UserInputKey(vk, down, text ? std::string(text) : std::string(), extended);
+void OnKey(int vk, int, bool down, bool, bool extended, const char* text, unsigned held) {
+  UserDesktopKey(vk, down, text ? std::string(text) : std::string(), extended, held);
 }
 
 void OnGeometry(void* cookie, int x, int y, int width, int height) {

@@ -99,6 +99,13 @@ static bool g_bAltLetGoAlone = false;
 
 bool AltLetGoAlone() { return g_bAltLetGoAlone; }
 
+// The keyboard moved to another window while Alt was held: its release
+// enters no menu. A desktop that takes a key for itself (a window manager's
+// Alt+F4 closing a message box) shows the program Alt pressed in one window
+// and let go in another with nothing between; the menu bar entered then
+// swallowed the next keys.
+void BreakAltAlone() { g_bAltAlone = false; }
+
 void ResetInputState() {
   g_bAltAlone = g_bAltLetGoAlone = false;
   std::memset(g_syncKeys, 0, sizeof g_syncKeys);
@@ -451,6 +458,26 @@ void UserInputKey(int vk, bool down, const std::string& chars, bool extended) {
   q.rawKeys = (g_asyncKeys[VK_MENU] & 0x80) && !(g_asyncKeys[VK_CONTROL] & 0x80) ? 1 : 0;
   q.chars = chars;
   PostRaw(q);
+}
+
+void UserDesktopKey(int vk, bool down, const std::string& chars, bool extended, unsigned held) {
+  struct Modifier {
+    unsigned bit;
+    int vks[3];  // the generic key, then its left and right forms
+  };
+  static const Modifier modifiers[] = {{kUserHeldShift, {VK_SHIFT, VK_LSHIFT, VK_RSHIFT}},
+                                       {kUserHeldControl, {VK_CONTROL, VK_LCONTROL, VK_RCONTROL}},
+                                       {kUserHeldAlt, {VK_MENU, VK_LMENU, VK_RMENU}}};
+  for (const Modifier& m : modifiers) {
+    // The modifier's own press or release says nothing of it (the desktop
+    // may count it held already, or still).
+    bool self = false;
+    for (int k : m.vks) self |= (vk & 0xFF) == k;
+    if (self || (held & m.bit)) continue;
+    for (int k : m.vks)
+      if (g_asyncKeys[k] & 0x80) UserInputKey(k, false);
+  }
+  UserInputKey(vk, down, chars, extended);
 }
 
 void UserResetInputState() {

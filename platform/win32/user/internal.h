@@ -213,6 +213,7 @@ void ConvertRawKey(QueuedMsg& q, bool* drop);
 // Whether the Alt key last converted as let go went down and up with no
 // other key struck between: only then does its release enter the menu bar.
 bool AltLetGoAlone();
+void BreakAltAlone();
 void SetKeyDown(int vk, bool down);
 void UpdateKeyStateFor(const MSG& m);
 void ResetInputState();

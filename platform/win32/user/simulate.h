@@ -17,6 +17,13 @@ void UserInputWheel(int x, int y, int delta);
 // Keyboard: a virtual key going down or up, with the Windows-1252 characters
 // it types (TranslateMessage turns them into WM_CHAR/WM_SYSCHAR).
 void UserInputKey(int vk, bool down, const std::string& chars = std::string(), bool extended = false);
+// A key as the desktop reports it, with the modifier keys it says are held
+// (kUserHeld* bits). A modifier the layer holds down that the desktop says
+// is up was let go where the program did not see it (a window manager's
+// Alt+F4 keeps Alt's release, which goes to a window being closed): it is
+// let go first, or every later key would count as struck with it.
+constexpr unsigned kUserHeldShift = 1, kUserHeldControl = 2, kUserHeldAlt = 4;
+void UserDesktopKey(int vk, bool down, const std::string& chars, bool extended, unsigned held);
 // The desktop reports that it activated (or deactivated) a top-level
 // window, as the host does when the window manager or the X input focus
 // moves.

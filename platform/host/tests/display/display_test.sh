@@ -896,7 +896,7 @@ screen_shows tooltip "$tip" 0 || echo "screen, tooltip: hidden again before it w
 . "$(dirname "$pixels")/text_fit.sh" && text_fit_check
 kill "$app" 2>/dev/null; wait "$app" 2>/dev/null
 # The navigator's clicks, the menus' shortcuts and closing every window:
-# some hundreds of clicks, each waiting for the screen to settle, so they
+# about a hundred clicks, each waiting for the screen to settle, so they
 # run when asked (KESTRANE_DISPLAY_NAVIGATOR=1), not in every suite run.
 if [[ -n ${KESTRANE_DISPLAY_NAVIGATOR:-} ]]; then
   source "$(dirname "$pixels")/navigator_checks.sh" && navigator_checks

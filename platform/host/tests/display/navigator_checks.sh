@@ -7,10 +7,10 @@
 #
 #   - Clicks: in the report's Try It Out, Next and Previous clicked one after
 #     the other, each right after the screen settled, pressed and let go at
-#     once (20 of each) and held 50, 100 and 300 ms as a hand holds them (10
+#     once (10 of each) and held 50, 100 and 300 ms as a hand holds them (4
 #     of each): every click changes the step. Each of the six stage-group
-#     buttons, clicked 20 times and held (10 times, 50 to 300 ms): its menu
-#     opens every time and is still open after the button is let go.
+#     buttons, clicked 3 times and held (once each 50, 100 and 300 ms): its
+#     menu opens every time and is still open after the button is let go.
 #   - Shortcuts: Ctrl+S typed with the keyboard in the Bibliography Maker's
 #     entry field, in the revising guidelines' draft and in the word
 #     processor runs Save (the file on disk, or the Save As dialog of a
@@ -20,7 +20,8 @@
 #     layer's, without a window manager) with a close box, stand clear of
 #     the main window's menu bar, and close with Alt+F4 and with Esc; the
 #     help viewer also with its close box; a stage window (an MDI child)
-#     with Ctrl+F4.
+#     with Ctrl+F4; a full-size picture of the media center (an MDI child)
+#     with Ctrl+F4 and its close box, a movie with its close box.
 # Counts and the table are printed; any miss fails the run. The suite runs
 # these only when KESTRANE_DISPLAY_NAVIGATOR is set:
 #   KESTRANE_DISPLAY_NAVIGATOR=1 ctest -R platform-host-display --output-on-failure
@@ -29,16 +30,23 @@
 # the release has been handled and the screen has settled (a lost click
 # changes nothing, so only the count is at stake, never a pass).
 nav_lost_tries=40
+# How many clicks: the lost clicks these checks were made for showed within
+# ten plain clicks (one in ten lost) and within the first held ones (every
+# one lost), so ten pairs of plain Next and Previous clicks, four pairs held
+# at each length, three plain clicks on each stage-group button and one held
+# at each length catch them, at a fraction of the time of hundreds.
+nav_plain_pairs=10 nav_held_pairs=4 nav_group_clicks=3
 
 # The main window's pixels as one digest (the dump holds only what the
 # screen shows of it).
 nav_digest() { xwd -silent -id "$main" 2>/dev/null | md5sum | cut -c1-16; }
-# The Try It Out's text beside its picture, where each step names itself,
-# as one digest: the rest of the window (a button's focus frame, a pressed
-# look, the hint bar) may change with a click that leaves the step as it was.
+# The Try It Out's picture and the text beside it, which each step has of
+# its own, as one digest (the text alone is the same in steps of one topic):
+# the rest of the window (a button's focus frame, a pressed look, the hint
+# bar) may change with a click that leaves the step as it was.
 nav_step_digest() {
   xwd -silent -id "$main" 2>/dev/null | xwdtopnm 2>/dev/null |
-    pamcut $((main_dump[0] + 440)) $((main_dump[1] + 18 + 36)) 190 60 2>/dev/null | md5sum | cut -c1-16
+    pamcut $((main_dump[0] + 186)) $((main_dump[1] + 18 + 36)) 444 240 2>/dev/null | md5sum | cut -c1-16
 }
 # Polls until that text is the same twice in a row; prints its digest.
 nav_step_settled() {
@@ -128,24 +136,28 @@ nav_start() {
   wait_gone_id "$login" || fail "the login dialog did not close"
   # Go to Assignments, then the report.
   xdotool mousemove $(nav_point 84 319) click 1
-  nav_settled >/dev/null
+  local picker now
+  picker=$(nav_settled)
   xdotool mousemove $(nav_point 521 112) click 1
+  # (Until the navigator stands where the picker was.)
+  for _ in "${polls[@]}"; do now=$(nav_settled); [[ $now != "$picker" ]] && break; done
+  [[ $now != "$picker" ]] || fail "the report did not open from the picker"
 }
 
-# Into the report's Try It Out by the navigator's Next (Hello, Guide, Try It
-# Out): each click waits for the screen it leads to.
+# Into the report's Try It Out by the Introduction group's menu (Hello,
+# Guide, Try It Out): each of Next's clicks from a playing movie cannot be
+# told from the movie's own changes, so the walk would not know where it
+# landed.
 nav_to_try_it_out() {
   local before after
-  before=$(nav_settled)
-  for stage in Guide "Try It Out"; do
-    nav_click $(nav_point "${nav_next[@]}") 0
-    for _ in "${polls[@]}"; do after=$(nav_settled); [[ $after != "$before" ]] && break; done
-    [[ $after != "$before" ]] || fail "Next did not open the report's $stage"
-    before=$after
-    # (The guide's movie starts a moment after its window.)
-    pause 1
-    before=$(nav_settled)
-  done
+  nav_settled >/dev/null
+  before=$(nav_step_digest)
+  nav_click $(nav_point "$nav_group_x" "$nav_group_y0") 0
+  for _ in "${polls[@]}"; do popup_id >/dev/null && break; pause 0.05; done
+  popup_id >/dev/null || fail "the Introduction button opened no menu"
+  xdotool key Down Down Down Return
+  for _ in "${polls[@]}"; do after=$(nav_step_settled); [[ $after != "$before" ]] && break; done
+  [[ $after != "$before" ]] || fail "the Introduction menu did not open the report's Try It Out"
 }
 
 # Next and Previous, `count` clicks of each when none is lost, held `ms`:
@@ -206,17 +218,17 @@ nav_check_clicks() {
   [[ $(nav_wait_for "$nav_step_a" "$nav_step_b" "$nav_step_b") == a ]] || fail "Previous did not move the Try It Out back"
   snap navigator-try-it-out
   local ok=1
-  nav_next_previous 0 20 || ok=0
-  for ms in 50 100 300; do nav_next_previous "$ms" 10 || ok=0; done
+  nav_next_previous 0 "$nav_plain_pairs" || ok=0
+  for ms in 50 100 300; do nav_next_previous "$ms" "$nav_held_pairs" || ok=0; done
   echo "Next and Previous: $nav_changed of $nav_clicks clicks changed the step (window manager: $manager)"
   local group opened=0 tried=0 ms
   for group in 0 1 2 3 4 5; do
-    for _ in {1..20}; do (( tried++ )); nav_group_menu "$group" 0 && (( opened++ )); done
+    for ((n = 0; n < nav_group_clicks; n++)); do (( tried++ )); nav_group_menu "$group" 0 && (( opened++ )); done
   done
   echo "stage-group buttons, clicked: $opened of $tried clicks opened the menu and kept it open"
   local held=0 htried=0
   for ms in 50 100 300; do
-    for group in 0 1 2 3 4 5 0 1 2 3; do (( htried++ )); nav_group_menu "$group" "$ms" && (( held++ )); done
+    for group in 0 1 2 3 4 5; do (( htried++ )); nav_group_menu "$group" "$ms" && (( held++ )); done
   done
   echo "stage-group buttons, held 50 to 300 ms: $held of $htried clicks opened the menu and kept it open"
   (( ok && opened == tried && held == htried )) || fail "clicks were lost (see the counts above)"
@@ -358,18 +370,24 @@ nav_close_one() {  # <what> <opening command> <keys|box>
     nav_close_box_drawn "$id" || fail "$what has no close box in its caption"
   fi
   if [[ $how == box ]]; then
+    local x y w h
+    read -r x y < <(at "$id")
+    read -r w h < <(size_of "$id")
     if [[ $manager == none ]]; then
-      local x y w h
-      read -r x y < <(at "$id")
-      read -r w h < <(size_of "$id")
       xdotool mousemove $((x + w - 4 - 2 - 7)) $((y + 4 + 9)) click 1
     else
-      xdotool windowclose "$id" 2>/dev/null || xdotool key alt+F4
+      # The manager's close button, at the right end of its title bar (a
+      # hand's click: destroying the X window behind the program's back, as
+      # `xdotool windowclose` does, is nothing a user can do).
+      local left right top
+      read -r left right top _ < <(xprop -id "$id" _NET_FRAME_EXTENTS | sed -n 's/.*= *\([0-9]*\), *\([0-9]*\), *\([0-9]*\), *\([0-9]*\).*/\1 \2 \3 \4/p')
+      xdotool mousemove $((x + w + ${right:-0} - 12)) $((y - ${top:-20} / 2 - 1)) click 1
     fi
   else
     xdotool key "$how"
   fi
   wait_gone_id "$id" || fail "$how did not close $what"
+  wait_keyboard "$main" || fail "the keyboard did not come back to the main window after $how closed $what"
   nav_close_rows+=("$(printf '%-28s %-10s closed' "$what" "$how")")
 }
 # The layer's close box (a 16 by 14 button at the caption's right end, with
@@ -388,18 +406,82 @@ nav_check_closing() {
   nav_close_one "the handbook" "open_menu i; xdotool key h" alt+F4
   nav_close_one "the handbook" "open_menu i; xdotool key h" Escape
   nav_close_one "the handbook" "open_menu i; xdotool key h" box
-  nav_close_one "the navigator's help" "nav_click \$(nav_point ${nav_help[*]}) 0" alt+F4
-  # A message box: the word processor's question before closing a changed
-  # document (Esc and Alt+F4 are its Cancel).
+  # A message box: a new word processor's question before closing it with
+  # a word typed (Esc and Alt+F4 are its Cancel).
+  open_menu w; xdotool key w
+  nav_settled >/dev/null
+  xdotool type --delay 20 "Keys"
+  nav_settled >/dev/null
   nav_close_one "a message box" "xdotool key ctrl+F4" Escape
   nav_close_one "a message box" "xdotool key ctrl+F4" alt+F4
   # The word processor's window (an MDI child, the layer's caption with its
   # close box): Ctrl+F4, its changes dropped.
   xdotool key ctrl+F4
   local box
-  box=$(nav_new_window) && { xdotool key n; wait_gone_id "$box"; }
+  box=$(nav_new_window) || fail "Ctrl+F4 did not ask about the word processor's changes"
+  xdotool key n
+  wait_gone_id "$box" || fail "No did not close the word processor's question"
   nav_close_rows+=("$(printf '%-28s %-10s closed' "the word processor's window" ctrl+F4)")
+  nav_close_one "the navigator's help" "nav_click \$(nav_point ${nav_help[*]}) 0" alt+F4
+  nav_check_media_windows
   printf '%s\n' "${nav_close_rows[@]}"
+}
+
+# The pictures and text a window inside the main window covers (client
+# rectangle x y w h), as one digest.
+nav_area_digest() {
+  xwd -silent -id "$main" 2>/dev/null | xwdtopnm 2>/dev/null |
+    pamcut $((main_dump[0] + $1)) $((main_dump[1] + 18 + $2)) "$3" "$4" 2>/dev/null | md5sum | cut -c1-16
+}
+nav_area_settled() {
+  local a b
+  a=$(nav_area_digest "$@")
+  for _ in "${polls[@]}"; do
+    pause 0.1
+    b=$(nav_area_digest "$@")
+    [[ $a == "$b" ]] && { echo "$a"; return 0; }
+    a=$b
+  done
+  echo "$a"
+}
+# A window inside the main window (a full-size picture, a movie: MDI
+# children with the layer's caption and close box in both modes): opened by
+# double-clicking a thumbnail of the media center at (tx, ty), standing in
+# the client rectangle `area` with its close box at (bx, by); closed with
+# the keys or the close box. Closed means the media center shows again
+# where it stood, as before it opened.
+nav_close_inside() {  # <what> <tx> <ty> <x y w h> <bx> <by> <activate x> <activate y> <ctrl+F4|box>
+  local what=$1 tx=$2 ty=$3 area=($4 $5 $6 $7) bx=$8 by=$9 ax=${10} ay=${11} how=${12} before now
+  before=$(nav_area_settled "${area[@]}")
+  xdotool mousemove $(nav_point "$tx" "$ty") click --repeat 2 --delay 80 1
+  for _ in "${polls[@]}"; do now=$(nav_area_digest "${area[@]}"); [[ $now != "$before" ]] && break; pause 0.1; done
+  [[ $now != "$before" ]] || fail "$what did not open"
+  nav_area_settled "${area[@]}" >/dev/null
+  if [[ $how == box ]]; then
+    nav_click $(nav_point "$bx" "$by") 0
+  else
+    # (A click on its caption makes it the active window, as a hand does.)
+    nav_click $(nav_point "$ax" "$ay") 0
+    pause 0.3
+    xdotool key "$how"
+  fi
+  for _ in "${polls[@]}"; do now=$(nav_area_settled "${area[@]}"); [[ $now == "$before" ]] && break; done
+  [[ $now == "$before" ]] || { snap "not-closed-$how"; fail "$how did not close $what (see $work/not-closed-$how.png)"; }
+  nav_close_rows+=("$(printf '%-28s %-10s closed' "$what" "$how")")
+}
+nav_check_media_windows() {
+  # Information > Media Center opens at its pictures.
+  open_menu i; xdotool key m
+  nav_settled >/dev/null
+  # A full-size picture (the first thumbnail), over the right of the screen.
+  nav_close_inside "a full-size picture" 480 194 352 30 270 290 628 13 500 13 ctrl+F4
+  nav_close_inside "a full-size picture" 480 194 352 30 270 290 628 13 500 13 box
+  # A movie (the first interview), at the top right: the movie driver's
+  # window with a caption and close box, not an MDI child, so Ctrl+F4 is
+  # the media center's.
+  nav_click $(nav_point 265 182) 0
+  nav_settled >/dev/null
+  nav_close_inside "a movie" 480 194 476 20 150 100 626 11 540 11 box
 }
 
 navigator_checks() {
