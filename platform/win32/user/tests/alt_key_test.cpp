@@ -11,6 +11,17 @@
 
 namespace {
 
+// A top-level window with a menu bar of one menu, File > New.
+HWND MakeFrameWithFileMenu() {
+  HWND hwnd = test::MakeTop("frame", 40, 40, 400, 300);
+  HMENU file = CreatePopupMenu();
+  AppendMenuA(file, MF_STRING, 301, "&New");
+  HMENU bar = CreateMenu();
+  AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "&File");
+  SetMenu(hwnd, bar);
+  return hwnd;
+}
+
 TEST(AltKey, EntersTheMenuBarOnlyWhenLetGoAlone) {
   struct Case {
     const char* name;
@@ -21,12 +32,7 @@ TEST(AltKey, EntersTheMenuBarOnlyWhenLetGoAlone) {
     SCOPED_TRACE(c.name);
     kestrane_testing::AppFixture app;
     test::ForgetWindows();
-    HWND hwnd = test::MakeTop("frame", 40, 40, 400, 300);
-    HMENU file = CreatePopupMenu();
-    AppendMenuA(file, MF_STRING, 301, "&New");
-    HMENU bar = CreateMenu();
-    AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "&File");
-    SetMenu(hwnd, bar);
+    HWND hwnd = MakeFrameWithFileMenu();
     int menus = 0, answered = 0;
     test::SetHandler(hwnd, [&](HWND, UINT msg, WPARAM wp, LPARAM, LRESULT* result) {
       if (msg == WM_INITMENU) ++menus;
@@ -60,12 +66,7 @@ TEST(AltKey, EntersTheMenuBarOnlyWhenLetGoAlone) {
 TEST(AltKey, HeldWhileTheKeyboardMovesToAnotherWindowEntersNoMenu) {
   kestrane_testing::AppFixture app;
   test::ForgetWindows();
-  HWND hwnd = test::MakeTop("frame", 40, 40, 400, 300);
-  HMENU file = CreatePopupMenu();
-  AppendMenuA(file, MF_STRING, 301, "&New");
-  HMENU bar = CreateMenu();
-  AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "&File");
-  SetMenu(hwnd, bar);
+  HWND hwnd = MakeFrameWithFileMenu();
   int menus = 0, keys = 0;
   test::SetHandler(hwnd, [&](HWND, UINT msg, WPARAM wp, LPARAM, LRESULT*) {
     if (msg == WM_INITMENU) ++menus;
@@ -103,12 +104,7 @@ TEST(AltKey, HeldWhileTheKeyboardMovesToAnotherWindowEntersNoMenu) {
 TEST(AltKey, ReleaseKeptByTheDesktopAcrossAClosedBoxLeavesNoAltHeld) {
   kestrane_testing::AppFixture app;
   test::ForgetWindows();
-  HWND hwnd = test::MakeTop("frame", 40, 40, 400, 300);
-  HMENU file = CreatePopupMenu();
-  AppendMenuA(file, MF_STRING, 301, "&New");
-  HMENU bar = CreateMenu();
-  AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "&File");
-  SetMenu(hwnd, bar);
+  HWND hwnd = MakeFrameWithFileMenu();
   int menus = 0, keys = 0, chars = 0, sysChars = 0;
   bool bAltUpAtKey = false;
   test::SetHandler(hwnd, [&](HWND, UINT msg, WPARAM wp, LPARAM, LRESULT*) {
