@@ -43,9 +43,14 @@ bool HaveAudioDevice() { return !QMediaDevices::audioOutputs().isEmpty(); }
 }  // namespace
 
 struct HostMovie {
-  std::unique_ptr<QMediaPlayer> player;
+  // The player is declared after its outputs so that it goes first: its
+  // end stops the back end's decoding threads, which until then may hand a
+  // frame to the sink or sound to the output from their own thread (a stop
+  // that timed out leaves them running). Freed before the player, the sink
+  // could be written after it was gone.
   std::unique_ptr<QVideoSink> sink;
   std::unique_ptr<QAudioOutput> audio;
+  std::unique_ptr<QMediaPlayer> player;
   QImage frame;
   long long lengthMs = 0;
   int width = 0, height = 0;
