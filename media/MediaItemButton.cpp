@@ -233,9 +233,14 @@ BOOL CMediaItemButton::CreateFromResources(UINT nIDControl, CWnd* pParent, CPale
 
 void CMediaItemButton::SizeToContent() {
   // The face's own size is drawn; the item is always the same size, so the
-  // captions line up.
-  CDibButton::SizeToContent();
-  if (m_hDibUp == nullptr) m_nWidth = m_nHeight = 0;
+  // captions line up. The window is sized once, straight to the item's size
+  // (not first to the face's, as a plain picture button is).
+  m_nWidth = m_nHeight = 0;
+  if (const void* pFace = m_hDibUp != nullptr ? ::GlobalLock(m_hDibUp) : nullptr) {
+    m_nWidth = GetDibWidth(pFace);
+    m_nHeight = GetDibHeight(pFace);
+    ::GlobalUnlock(m_hDibUp);
+  }
   ::SetWindowPos(m_hWnd, nullptr, 0, 0, kItemWidth, kItemHeight,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
 }
