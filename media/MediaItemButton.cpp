@@ -161,13 +161,17 @@ HGLOBAL ReadThumbnailFile(const CString& strPath, DWORD nKnownSize) {
   DWORD high = 0;
   const DWORD length = nKnownSize != 0 ? nKnownSize : ::GetFileSize(hFile, &high);
   if (high == 0 && length != INVALID_FILE_SIZE && length <= kMaxThumbnailFileSize) {
-    std::vector<unsigned char> bytes(length);
+    // One buffer for every thumbnail the program reads (on the window
+    // thread only), so reading a pane's files allocates and clears nothing
+    // but the faces themselves.
+    static std::vector<unsigned char> bytes;
+    if (bytes.size() < length) bytes.resize(length);
     DWORD got = 0;
     // A file that grew since the listing still reads as a whole picture
     // only when its header says so; its new size and time make the next
     // build read it again.
     if (::ReadFile(hFile, bytes.data(), length, &got, nullptr) && got == length)
-      hDib = LoadDibFromMemory(bytes.data(), bytes.size());
+      hDib = LoadDibFromMemory(bytes.data(), length);
   }
   ::CloseHandle(hFile);
   return hDib;
@@ -204,17 +208,23 @@ BOOL CMediaItemButton::LoadFaceByFile(HGLOBAL* phSlot, const CString& strPath, C
     if (hCopy != nullptr) ::GlobalFree(hCopy);
     // Out of memory for the copy: the file is read as before.
   }
-  faces.erase(key);
-  if (!LoadThumbnail(phSlot, strPath, pPalette, noted->second.nSize)) return FALSE;
-  const SIZE_T nSize = ::GlobalSize(*phSlot);
+  // Reading may show a message box, whose messages may build a pane again
+  // and change both tables: the stamp is copied and the kept face looked up
+  // again afterwards.
+  const FileStamp stamp = noted->second;
+  const BOOL bRead = LoadThumbnail(phSlot, strPath, pPalette, stamp.nSize);
+  const SIZE_T nSize = bRead ? ::GlobalSize(*phSlot) : 0;
   const void* pFace = nSize != 0 ? ::GlobalLock(*phSlot) : nullptr;
-  if (pFace != nullptr) {
-    KeptFace face;
-    face.stamp = noted->second;
-    face.bytes.assign(static_cast<const unsigned char*>(pFace), static_cast<const unsigned char*>(pFace) + nSize);
-    ::GlobalUnlock(*phSlot);
-    faces[key] = std::move(face);
+  const auto old = faces.find(key);
+  if (pFace == nullptr) {
+    if (old != faces.end()) faces.erase(old);
+    return bRead;
   }
+  // A face read again replaces the one kept in place (its memory reused).
+  KeptFace& face = old != faces.end() ? old->second : faces[key];
+  face.stamp = stamp;
+  face.bytes.assign(static_cast<const unsigned char*>(pFace), static_cast<const unsigned char*>(pFace) + nSize);
+  ::GlobalUnlock(*phSlot);
   return TRUE;
 }
 
