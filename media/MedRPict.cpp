@@ -165,7 +165,7 @@ LRESULT CMedRPict::OnBuildPane(WPARAM, LPARAM) {
       [&](int i, CPalette* pPalette) {
         const MediaPictureRow& row = MEDIA_PICTURE_TABLE[i];
         m_aItems[i].CreateFromFiles(row.nID, this, pPalette, folder + row.pszStem + ".THP", CString(), CString());
-        return MediaItemPlace{row.nID, row.pt};
+        return MediaItemPlace{row.nID, row.pt, m_aItems[i].m_hWnd};
       },
       [&] {
         // The buttons the pane does not use go, without each asking for

@@ -2,10 +2,9 @@
 #include "media/MediaItemButton.h"
 
 #include <algorithm>
-#include <cctype>
 #include <climits>
 #include <cstring>
-#include <map>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -34,17 +33,20 @@ struct KeptFace {
 // change while the program runs; a file that does is read again when its
 // size or last-write time differs (a rewrite of the same size within one
 // step of the file system's clock would keep the old copy).
-std::map<std::string, FileStamp>& NotedFiles() {
-  static std::map<std::string, FileStamp> files;
+std::unordered_map<std::string, FileStamp>& NotedFiles() {
+  static std::unordered_map<std::string, FileStamp> files;
   return files;
 }
-std::map<std::string, KeptFace>& KeptFaces() {
-  static std::map<std::string, KeptFace> faces;
+std::unordered_map<std::string, KeptFace>& KeptFaces() {
+  static std::unordered_map<std::string, KeptFace> faces;
   return faces;
 }
-std::string PathKey(const CString& strPath) {
-  std::string key(static_cast<LPCTSTR>(strPath));
-  for (char& c : key) c = static_cast<char>(::toupper(static_cast<unsigned char>(c)));
+// The path with its ASCII letters in upper case, whatever the locale (the
+// course's file names are ASCII).
+std::string PathKey(LPCTSTR pszPath) {
+  std::string key(pszPath);
+  for (char& c : key)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return key;
 }
 
@@ -127,7 +129,7 @@ BOOL CMediaItemButton::LoadBitmapFiles(UINT nIDControl, CWnd* pParent, CPalette*
 }
 
 void CMediaItemButton::NoteFolderFiles(const CString& strFolder, LPCTSTR lpszPattern) {
-  std::map<std::string, FileStamp>& files = NotedFiles();
+  std::unordered_map<std::string, FileStamp>& files = NotedFiles();
   files.clear();
   WIN32_FIND_DATAA fd;
   HANDLE hFind = ::FindFirstFileA(strFolder + lpszPattern, &fd);
@@ -191,7 +193,7 @@ BOOL CMediaItemButton::LoadFaceByFile(HGLOBAL* phSlot, const CString& strPath, C
   const std::string key = PathKey(strPath);
   const auto noted = NotedFiles().find(key);
   if (noted == NotedFiles().end()) return LoadThumbnail(phSlot, strPath, pPalette, 0);
-  std::map<std::string, KeptFace>& faces = KeptFaces();
+  std::unordered_map<std::string, KeptFace>& faces = KeptFaces();
   const auto kept = faces.find(key);
   if (kept != faces.end() && kept->second.stamp == noted->second && !kept->second.bytes.empty()) {
     const std::vector<unsigned char>& bytes = kept->second.bytes;

@@ -37,7 +37,8 @@ LRESULT CMediaRight::BuildItemButtons(int nCount, const std::function<MediaItemP
     // Placed without drawing (the whole pane is drawn again below); an item
     // already shown, as the pane's buttons are from the start, needs no
     // ShowWindow, which would only tell it that nothing changed.
-    if (HWND hItem = ::GetDlgItem(m_hWnd, static_cast<int>(place.nID))) {
+    HWND hItem = place.hWnd != nullptr ? place.hWnd : ::GetDlgItem(m_hWnd, static_cast<int>(place.nID));
+    if (hItem != nullptr) {
       ::SetWindowPos(hItem, nullptr, place.pt.x, place.pt.y - nScrollY, 0, 0,
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
       if (!(::GetWindowLongA(hItem, GWL_STYLE) & WS_VISIBLE)) ::ShowWindow(hItem, SW_SHOW);
