@@ -33,9 +33,23 @@ struct KeptFace {
 // change while the program runs; a file that does is read again when its
 // size or last-write time differs (a rewrite of the same size within one
 // step of the file system's clock would keep the old copy).
-std::unordered_map<std::string, FileStamp>& NotedFiles() {
-  static std::unordered_map<std::string, FileStamp> files;
+// A file as a folder's listing saw it, and which listing that was: only
+// the entries of the current listing count (the others are files of an
+// earlier one, kept so that listing the folder again allocates nothing).
+struct NotedFile {
+  FileStamp stamp;
+  unsigned nListing = 0;
+};
+unsigned g_nCurrentListing = 0;  // 0: none
+std::unordered_map<std::string, NotedFile>& NotedFiles() {
+  static std::unordered_map<std::string, NotedFile> files;
   return files;
+}
+// The current listing's stamp of a file, or null.
+const FileStamp* FindNoted(const std::string& key) {
+  if (g_nCurrentListing == 0) return nullptr;
+  const auto noted = NotedFiles().find(key);
+  return noted != NotedFiles().end() && noted->second.nListing == g_nCurrentListing ? &noted->second.stamp : nullptr;
 }
 std::unordered_map<std::string, KeptFace>& KeptFaces() {
   static std::unordered_map<std::string, KeptFace> faces;
@@ -129,22 +143,35 @@ BOOL CMediaItemButton::LoadBitmapFiles(UINT nIDControl, CWnd* pParent, CPalette*
 }
 
 void CMediaItemButton::NoteFolderFiles(const CString& strFolder, LPCTSTR lpszPattern) {
-  std::unordered_map<std::string, FileStamp>& files = NotedFiles();
-  files.clear();
+  std::unordered_map<std::string, NotedFile>& files = NotedFiles();
+  if (++g_nCurrentListing == 0) {
+    // The count came round: no entry may pass for the new listing.
+    files.clear();
+    g_nCurrentListing = 1;
+  }
   WIN32_FIND_DATAA fd;
   HANDLE hFind = ::FindFirstFileA(strFolder + lpszPattern, &fd);
   if (hFind == INVALID_HANDLE_VALUE) return;
+  std::string key = PathKey(strFolder);
+  const size_t nFolder = key.size();
   do {
     if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-    FileStamp stamp;
-    stamp.nSize = fd.nFileSizeLow;
-    stamp.ftWrite = fd.ftLastWriteTime;
-    files[PathKey(strFolder + fd.cFileName)] = stamp;
+    key.resize(nFolder);
+    key += PathKey(fd.cFileName);
+    NotedFile& noted = files[key];
+    noted.stamp.nSize = fd.nFileSizeLow;
+    noted.stamp.ftWrite = fd.ftLastWriteTime;
+    noted.nListing = g_nCurrentListing;
   } while (::FindNextFileA(hFind, &fd));
   ::FindClose(hFind);
 }
 
-void CMediaItemButton::ForgetFolderFiles() { NotedFiles().clear(); }
+void CMediaItemButton::ForgetFolderFiles() {
+  if (++g_nCurrentListing == 0) {
+    NotedFiles().clear();
+    g_nCurrentListing = 1;
+  }
+}
 
 namespace {
 // Larger files than this are no thumbnails: read the ordinary way.
@@ -191,11 +218,11 @@ BOOL CMediaItemButton::LoadThumbnail(HGLOBAL* phSlot, const CString& strPath, CP
 
 BOOL CMediaItemButton::LoadFaceByFile(HGLOBAL* phSlot, const CString& strPath, CPalette* pPalette) {
   const std::string key = PathKey(strPath);
-  const auto noted = NotedFiles().find(key);
-  if (noted == NotedFiles().end()) return LoadThumbnail(phSlot, strPath, pPalette, 0);
+  const FileStamp* noted = FindNoted(key);
+  if (noted == nullptr) return LoadThumbnail(phSlot, strPath, pPalette, 0);
   std::unordered_map<std::string, KeptFace>& faces = KeptFaces();
   const auto kept = faces.find(key);
-  if (kept != faces.end() && kept->second.stamp == noted->second && !kept->second.bytes.empty()) {
+  if (kept != faces.end() && kept->second.stamp == *noted && !kept->second.bytes.empty()) {
     const std::vector<unsigned char>& bytes = kept->second.bytes;
     HGLOBAL hCopy = ::GlobalAlloc(GMEM_MOVEABLE, bytes.size());
     void* pCopy = hCopy != nullptr ? ::GlobalLock(hCopy) : nullptr;
@@ -213,7 +240,7 @@ BOOL CMediaItemButton::LoadFaceByFile(HGLOBAL* phSlot, const CString& strPath, C
   // Reading may show a message box, whose messages may build a pane again
   // and change both tables: the stamp is copied and the kept face looked up
   // again afterwards.
-  const FileStamp stamp = noted->second;
+  const FileStamp stamp = *noted;
   const BOOL bRead = LoadThumbnail(phSlot, strPath, pPalette, stamp.nSize);
   const SIZE_T nSize = bRead ? ::GlobalSize(*phSlot) : 0;
   const void* pFace = nSize != 0 ? ::GlobalLock(*phSlot) : nullptr;
