@@ -15,7 +15,8 @@
 // median milliseconds of each and the median of the per-pair ratios with
 // their spread; every time leaves out what the thread waited for a
 // processor (WorkClock.h). Goal: the first build at most 1.0 of QImage.
-// `bench_media parts` prints where a first build's processor time goes.
+// `bench_media parts` prints where a first build's processor time goes;
+// `bench_media cold N` makes N first builds alone, for profiling.
 #include <QtGui/QImage>
 
 #include <fcntl.h>
