@@ -61,19 +61,22 @@ class LockedDib {
   SIZE_T m_nSize = 0;
 };
 
-// Allocates a movable zero-filled block of nFileSize bytes (14 more than the
-// picture needs, as the whole file's length is taken) and lets `fill` put the
+// Allocates a movable block of nFileSize bytes (14 more than the picture
+// needs, as the whole file's length is taken) and lets `fill` put the
 // picture into it; frees the block again when filling or checking fails.
+// `fill` writes every byte of the picture, so only the 14 after it are
+// cleared (not the whole block first).
 template <typename Fill>
 HGLOBAL MakeDibBlock(DWORD nFileSize, Fill fill, BOOL* pbNoMemory = nullptr) {
   const DWORD nDibSize = nFileSize - kFileHeaderSize;
-  HGLOBAL hDib = GlobalAlloc(GHND, nFileSize);
+  HGLOBAL hDib = GlobalAlloc(GMEM_MOVEABLE, nFileSize);
   if (hDib == nullptr) {
     if (pbNoMemory) *pbNoMemory = TRUE;
     return nullptr;
   }
   bool ok = false;
   if (auto* p = static_cast<uint8_t*>(GlobalLock(hDib))) {
+    std::memset(p + nDibSize, 0, kFileHeaderSize);
     ok = fill(p, nDibSize) && CheckPackedDib(p, nDibSize, nullptr);
     GlobalUnlock(hDib);
   }

@@ -165,11 +165,18 @@ LRESULT CMedRPict::OnBuildPane(WPARAM, LPARAM) {
       [&](int i, CPalette* pPalette) {
         const MediaPictureRow& row = MEDIA_PICTURE_TABLE[i];
         m_aItems[i].CreateFromFiles(row.nID, this, pPalette, folder + row.pszStem + ".THP", CString(), CString());
-        return MediaItemPlace{row.nID, row.pt};
+        return MediaItemPlace{row.nID, row.pt, m_aItems[i].m_hWnd};
       },
       [&] {
-        for (UINT nID : PICTURE_SPARE_IDS)
-          if (CWnd* pSpare = GetDlgItem(static_cast<int>(nID))) pSpare->ShowWindow(SW_HIDE);
+        // The buttons the pane does not use go, without each asking for
+        // its place to be drawn again: the whole pane is drawn again once
+        // the build ends. Those hidden by an earlier build are left alone.
+        for (UINT nID : PICTURE_SPARE_IDS) {
+          HWND hSpare = ::GetDlgItem(m_hWnd, static_cast<int>(nID));
+          if (hSpare != nullptr && (::GetWindowLongA(hSpare, GWL_STYLE) & WS_VISIBLE))
+            ::SetWindowPos(hSpare, nullptr, 0, 0, 0, 0,
+                           SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
+        }
         // In the stage the assignment's own pictures come first.
         const CMedDoc* pDoc = GetMediaDoc();
         if (pDoc != nullptr && pDoc->m_nStageGroup != 0) {

@@ -2,10 +2,9 @@
 #include "media/MediaItemButton.h"
 
 #include <algorithm>
-#include <cctype>
 #include <climits>
 #include <cstring>
-#include <map>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -34,17 +33,34 @@ struct KeptFace {
 // change while the program runs; a file that does is read again when its
 // size or last-write time differs (a rewrite of the same size within one
 // step of the file system's clock would keep the old copy).
-std::map<std::string, FileStamp>& NotedFiles() {
-  static std::map<std::string, FileStamp> files;
+// A file as a folder's listing saw it, and which listing that was: only
+// the entries of the current listing count (the others are files of an
+// earlier one, kept so that listing the folder again allocates nothing).
+struct NotedFile {
+  FileStamp stamp;
+  unsigned nListing = 0;
+};
+unsigned g_nCurrentListing = 0;  // 0: none
+std::unordered_map<std::string, NotedFile>& NotedFiles() {
+  static std::unordered_map<std::string, NotedFile> files;
   return files;
 }
-std::map<std::string, KeptFace>& KeptFaces() {
-  static std::map<std::string, KeptFace> faces;
+// The current listing's stamp of a file, or null.
+const FileStamp* FindNoted(const std::string& key) {
+  if (g_nCurrentListing == 0) return nullptr;
+  const auto noted = NotedFiles().find(key);
+  return noted != NotedFiles().end() && noted->second.nListing == g_nCurrentListing ? &noted->second.stamp : nullptr;
+}
+std::unordered_map<std::string, KeptFace>& KeptFaces() {
+  static std::unordered_map<std::string, KeptFace> faces;
   return faces;
 }
-std::string PathKey(const CString& strPath) {
-  std::string key(static_cast<LPCTSTR>(strPath));
-  for (char& c : key) c = static_cast<char>(::toupper(static_cast<unsigned char>(c)));
+// The path with its ASCII letters in upper case, whatever the locale (the
+// course's file names are ASCII).
+std::string PathKey(LPCTSTR pszPath) {
+  std::string key(pszPath);
+  for (char& c : key)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return key;
 }
 
@@ -127,22 +143,35 @@ BOOL CMediaItemButton::LoadBitmapFiles(UINT nIDControl, CWnd* pParent, CPalette*
 }
 
 void CMediaItemButton::NoteFolderFiles(const CString& strFolder, LPCTSTR lpszPattern) {
-  std::map<std::string, FileStamp>& files = NotedFiles();
-  files.clear();
+  std::unordered_map<std::string, NotedFile>& files = NotedFiles();
+  if (++g_nCurrentListing == 0) {
+    // The count came round: no entry may pass for the new listing.
+    files.clear();
+    g_nCurrentListing = 1;
+  }
   WIN32_FIND_DATAA fd;
   HANDLE hFind = ::FindFirstFileA(strFolder + lpszPattern, &fd);
   if (hFind == INVALID_HANDLE_VALUE) return;
+  std::string key = PathKey(strFolder);
+  const size_t nFolder = key.size();
   do {
     if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-    FileStamp stamp;
-    stamp.nSize = fd.nFileSizeLow;
-    stamp.ftWrite = fd.ftLastWriteTime;
-    files[PathKey(strFolder + fd.cFileName)] = stamp;
+    key.resize(nFolder);
+    key += PathKey(fd.cFileName);
+    NotedFile& noted = files[key];
+    noted.stamp.nSize = fd.nFileSizeLow;
+    noted.stamp.ftWrite = fd.ftLastWriteTime;
+    noted.nListing = g_nCurrentListing;
   } while (::FindNextFileA(hFind, &fd));
   ::FindClose(hFind);
 }
 
-void CMediaItemButton::ForgetFolderFiles() { NotedFiles().clear(); }
+void CMediaItemButton::ForgetFolderFiles() {
+  if (++g_nCurrentListing == 0) {
+    NotedFiles().clear();
+    g_nCurrentListing = 1;
+  }
+}
 
 namespace {
 // Larger files than this are no thumbnails: read the ordinary way.
@@ -161,13 +190,17 @@ HGLOBAL ReadThumbnailFile(const CString& strPath, DWORD nKnownSize) {
   DWORD high = 0;
   const DWORD length = nKnownSize != 0 ? nKnownSize : ::GetFileSize(hFile, &high);
   if (high == 0 && length != INVALID_FILE_SIZE && length <= kMaxThumbnailFileSize) {
-    std::vector<unsigned char> bytes(length);
+    // One buffer for every thumbnail the program reads (on the window
+    // thread only), so reading a pane's files allocates and clears nothing
+    // but the faces themselves.
+    static std::vector<unsigned char> bytes;
+    if (bytes.size() < length) bytes.resize(length);
     DWORD got = 0;
     // A file that grew since the listing still reads as a whole picture
     // only when its header says so; its new size and time make the next
     // build read it again.
     if (::ReadFile(hFile, bytes.data(), length, &got, nullptr) && got == length)
-      hDib = LoadDibFromMemory(bytes.data(), bytes.size());
+      hDib = LoadDibFromMemory(bytes.data(), length);
   }
   ::CloseHandle(hFile);
   return hDib;
@@ -185,11 +218,11 @@ BOOL CMediaItemButton::LoadThumbnail(HGLOBAL* phSlot, const CString& strPath, CP
 
 BOOL CMediaItemButton::LoadFaceByFile(HGLOBAL* phSlot, const CString& strPath, CPalette* pPalette) {
   const std::string key = PathKey(strPath);
-  const auto noted = NotedFiles().find(key);
-  if (noted == NotedFiles().end()) return LoadThumbnail(phSlot, strPath, pPalette, 0);
-  std::map<std::string, KeptFace>& faces = KeptFaces();
+  const FileStamp* noted = FindNoted(key);
+  if (noted == nullptr) return LoadThumbnail(phSlot, strPath, pPalette, 0);
+  std::unordered_map<std::string, KeptFace>& faces = KeptFaces();
   const auto kept = faces.find(key);
-  if (kept != faces.end() && kept->second.stamp == noted->second && !kept->second.bytes.empty()) {
+  if (kept != faces.end() && kept->second.stamp == *noted && !kept->second.bytes.empty()) {
     const std::vector<unsigned char>& bytes = kept->second.bytes;
     HGLOBAL hCopy = ::GlobalAlloc(GMEM_MOVEABLE, bytes.size());
     void* pCopy = hCopy != nullptr ? ::GlobalLock(hCopy) : nullptr;
@@ -204,17 +237,23 @@ BOOL CMediaItemButton::LoadFaceByFile(HGLOBAL* phSlot, const CString& strPath, C
     if (hCopy != nullptr) ::GlobalFree(hCopy);
     // Out of memory for the copy: the file is read as before.
   }
-  faces.erase(key);
-  if (!LoadThumbnail(phSlot, strPath, pPalette, noted->second.nSize)) return FALSE;
-  const SIZE_T nSize = ::GlobalSize(*phSlot);
+  // Reading may show a message box, whose messages may build a pane again
+  // and change both tables: the stamp is copied and the kept face looked up
+  // again afterwards.
+  const FileStamp stamp = *noted;
+  const BOOL bRead = LoadThumbnail(phSlot, strPath, pPalette, stamp.nSize);
+  const SIZE_T nSize = bRead ? ::GlobalSize(*phSlot) : 0;
   const void* pFace = nSize != 0 ? ::GlobalLock(*phSlot) : nullptr;
-  if (pFace != nullptr) {
-    KeptFace face;
-    face.stamp = noted->second;
-    face.bytes.assign(static_cast<const unsigned char*>(pFace), static_cast<const unsigned char*>(pFace) + nSize);
-    ::GlobalUnlock(*phSlot);
-    faces[key] = std::move(face);
+  const auto old = faces.find(key);
+  if (pFace == nullptr) {
+    if (old != faces.end()) faces.erase(old);
+    return bRead;
   }
+  // A face read again replaces the one kept in place (its memory reused).
+  KeptFace& face = old != faces.end() ? old->second : faces[key];
+  face.stamp = stamp;
+  face.bytes.assign(static_cast<const unsigned char*>(pFace), static_cast<const unsigned char*>(pFace) + nSize);
+  ::GlobalUnlock(*phSlot);
   return TRUE;
 }
 
@@ -233,9 +272,14 @@ BOOL CMediaItemButton::CreateFromResources(UINT nIDControl, CWnd* pParent, CPale
 
 void CMediaItemButton::SizeToContent() {
   // The face's own size is drawn; the item is always the same size, so the
-  // captions line up.
-  CDibButton::SizeToContent();
-  if (m_hDibUp == nullptr) m_nWidth = m_nHeight = 0;
+  // captions line up. The window is sized once, straight to the item's size
+  // (not first to the face's, as a plain picture button is).
+  m_nWidth = m_nHeight = 0;
+  if (const void* pFace = m_hDibUp != nullptr ? ::GlobalLock(m_hDibUp) : nullptr) {
+    m_nWidth = GetDibWidth(pFace);
+    m_nHeight = GetDibHeight(pFace);
+    ::GlobalUnlock(m_hDibUp);
+  }
   ::SetWindowPos(m_hWnd, nullptr, 0, 0, kItemWidth, kItemHeight,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
 }

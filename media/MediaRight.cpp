@@ -31,12 +31,17 @@ LRESULT CMediaRight::BuildItemButtons(int nCount, const std::function<MediaItemP
   const HCURSOR hOld = ShowWaitCursor();
   const CMedDoc* pDoc = GetMediaDoc();
   CPalette* pPalette = pDoc != nullptr ? pDoc->m_hPalette : nullptr;
+  const int nScrollY = GetScrollY();
   for (int i = 0; i < nCount; ++i) {
     const MediaItemPlace place = create(i, pPalette);
-    if (CWnd* pItem = GetDlgItem(static_cast<int>(place.nID))) {
-      pItem->SetWindowPos(nullptr, place.pt.x, place.pt.y - GetScrollY(), 0, 0,
-                          SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
-      pItem->ShowWindow(SW_SHOW);
+    // Placed without drawing (the whole pane is drawn again below); an item
+    // already shown, as the pane's buttons are from the start, needs no
+    // ShowWindow, which would only tell it that nothing changed.
+    HWND hItem = place.hWnd != nullptr ? place.hWnd : ::GetDlgItem(m_hWnd, static_cast<int>(place.nID));
+    if (hItem != nullptr) {
+      ::SetWindowPos(hItem, nullptr, place.pt.x, place.pt.y - nScrollY, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
+      if (!(::GetWindowLongA(hItem, GWL_STYLE) & WS_VISIBLE)) ::ShowWindow(hItem, SW_SHOW);
     }
   }
   if (afterPlacing) afterPlacing();

@@ -21,6 +21,7 @@ class CMedDoc;
 struct MediaItemPlace {
   UINT nID;
   POINT pt;
+  HWND hWnd = nullptr;  // the item's window when known (else found by nID)
 };
 
 class CMediaRight : public CFormView {

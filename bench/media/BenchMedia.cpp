@@ -15,14 +15,17 @@
 // median milliseconds of each and the median of the per-pair ratios with
 // their spread; every time leaves out what the thread waited for a
 // processor (WorkClock.h). Goal: the first build at most 1.0 of QImage.
-// `bench_media parts` prints where a first build's processor time goes.
+// `bench_media parts` prints where a first build's processor time goes;
+// `bench_media cold N` makes N first builds alone, for profiling.
 #include <QtGui/QImage>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <cstring>
 #include <ctime>
@@ -184,6 +187,29 @@ int main(int argc, char** argv) {
       std::printf("processor ms: first build %.2f; of it, opening the 104 files %.2f, opening and reading them %.2f, "
                   "and making their faces %.2f; QImage %.2f\n", build, opens, reads, faces, qimage);
     }
+    fx.CloseAll();
+    return 0;
+  }
+  if (argc > 2 && std::strcmp(argv[1], "cold") == 0) {
+    // First builds alone, for profiling (`bench_media cold 500`): the
+    // lowest and the median processor time of a build, and QImage's.
+    const int n = std::max(1, std::atoi(argv[2]));
+    std::vector<double> builds, peers, ratios;
+    for (int r = 0; r < n; ++r) {
+      CMedRPict* pFresh = FreshPane(pFrame, fx);
+      if (pFresh == nullptr) return 1;
+      TouchThumbnails(folder, kPartsFirstStamp + r);
+      builds.push_back(ThreadMs([&] { pFresh->SendMessage(WM_BUILD_MEDIA_PANE, 0, 0); }));
+      peers.push_back(ThreadMs([&] { peer(); }));
+      ratios.push_back(builds.back() / peers.back());
+    }
+    std::sort(ratios.begin(), ratios.end());
+    std::sort(builds.begin(), builds.end());
+    std::sort(peers.begin(), peers.end());
+    std::printf("processor ms over %d first builds: lowest %.3f, median %.3f; QImage lowest %.3f, median %.3f; "
+                "median ratio %.3f\n",
+                n, builds.front(), builds[builds.size() / 2], peers.front(), peers[peers.size() / 2],
+                ratios[ratios.size() / 2]);
     fx.CloseAll();
     return 0;
   }

@@ -351,6 +351,52 @@ TEST_F(PicturesTest, AThumbnailRewrittenAfterTheListingLoadsAsItIsNow) {
   CMediaItemButton::ForgetFolderFiles();
 }
 
+// A thumbnail kept in memory and then damaged on disk (not a picture, or
+// cut short) is refused with the program's message on every build while it
+// stays so: never shown from the copy read before. Written whole again, it
+// is read again.
+TEST_F(PicturesTest, AKeptThumbnailDamagedOnDiskIsRefusedUntilWrittenWholeAgain) {
+  WriteMediaFolder({{0, 0}});
+  StartProgram(false);
+  const CString folder = MediaFolder() + "GRAPHICS\\WIN\\";
+  const std::string host = "cd/KESTRANE/RESOURCE/MEDIAC/GRAPHICS/WIN/FB-LIB01.THP";
+  const std::string whole = MakeBmpFile(BmpForm{40, 8}, 80, 60);
+  auto build = [&] {
+    CMediaItemButton::NoteFolderFiles(folder, "*.THP");
+    CMediaItemButton button;
+    int nWidth = 0;
+    if (button.LoadFaceByFile(&button.m_hDibUp, folder + "FB-LIB01.THP", nullptr) && button.m_hDibUp != nullptr) {
+      nWidth = GetDibWidth(::GlobalLock(button.m_hDibUp));
+      ::GlobalUnlock(button.m_hDibUp);
+    }
+    CMediaItemButton::ForgetFolderFiles();
+    return nWidth;
+  };
+  struct Damage {
+    const char* what;
+    std::string bytes;
+  } damages[] = {
+      {"not a picture", std::string(whole.size() + 3, 'x')},
+      {"cut short", whole.substr(0, whole.size() / 2)},
+  };
+  for (const Damage& d : damages) {
+    demo.WriteHostFile(host, whole);
+    EXPECT_EQ(build(), 80) << d.what;
+    EXPECT_EQ(build(), 80) << d.what << ", from memory";
+    TakeBoxes();
+    demo.WriteHostFile(host, d.bytes);
+    for (int nBuild = 0; nBuild < 2; ++nBuild) {
+      EXPECT_EQ(build(), 0) << d.what << ", build " << nBuild;
+      const std::vector<std::string> boxes = TakeBoxes();
+      ASSERT_EQ(boxes.size(), 1u) << d.what << ", build " << nBuild;
+      EXPECT_EQ(boxes[0], "Could not open bitmap file.") << d.what;
+    }
+  }
+  demo.WriteHostFile(host, MakeBmpFile(BmpForm{40, 8}, 72, 60));
+  EXPECT_EQ(build(), 72);
+  EXPECT_TRUE(TakeBoxes().empty());
+}
+
 namespace {
 
 // A picture opened again comes from memory while its file is unchanged, and
