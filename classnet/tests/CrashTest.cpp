@@ -362,10 +362,14 @@ TEST(Crash, AClassAdditionStoppedAtEachStepIsWholeOrGoneAfterTheNextRegistration
   }
 }
 
-// The counts a registering station prints of the leftovers it tidied.
-constexpr unsigned kStationStartUs = 250000;
-constexpr unsigned kKillWindowUs = 400000;
+// A registration takes about a tenth of a second under the sanitizers: a
+// kill at a random moment within this many milliseconds of a station's
+// start lands anywhere in its first few registrations. (Stations started
+// as programs were killed as long after a start-up of 250 ms; a forked
+// copy has no start-up, so the same window spans the same registrations.)
+constexpr int kKillWindowMs = 400;
 
+// The counts a registering station prints of the leftovers it tidied.
 struct Tidied {
   int pending = 0, registrations = 0, cutOff = 0, userFolders = 0, docsFolders = 0;
   void Add(const std::string& out) {
@@ -401,7 +405,11 @@ std::string ReadAll(int fd) {
 // killed one left, so the classroom ends in order, with no registration
 // line, user folder or DOCS folder of nobody and no half roster line.
 // Each station registers one student after another until it is killed,
-// most often in the middle of one.
+// most often in the middle of one. The station tool forks the killed
+// stations itself from one start-up (--kill-rounds), so every kill costs
+// a registration's work and none of a sanitizer program's start; each copy
+// starts registering at once, so the kills land inside registrations, none
+// in a start-up.
 TEST(Crash, RegistrationsKilledAtRandomMomentsLeaveTheClassroomInOrder) {
   const char* setting = std::getenv("CLASSNET_KILLS");
   const int kills = setting ? std::atoi(setting) : 200;
@@ -409,20 +417,16 @@ TEST(Crash, RegistrationsKilledAtRandomMomentsLeaveTheClassroomInOrder) {
   const std::string code = InstallWithAClass(
       room, {"install", "--dirlist", "DRAFTS NOTES", "--admin-first", "Root", "--admin-last", "Admin"});
   ASSERT_FALSE(code.empty());
-  std::mt19937 random(4242);
   Tidied tidied;
-  for (int round = 0; round < kills; ++round) {
+  {
     int fd = -1;
     pid_t pid = SpawnStation(room,
-                             {"register", "--first", "Kid", "--last", "K" + std::to_string(round), "--class", code,
-                              "--repeat", "1000", "--lock-pause", "5"},
+                             {"register", "--first", "Kid", "--last", "K", "--class", code, "--repeat", "1000",
+                              "--lock-pause", "5", "--kill-rounds", std::to_string(kills), "--kill-window-ms",
+                              std::to_string(kKillWindowMs), "--seed", "4242"},
                              &fd);
-    // A station takes a few hundred milliseconds to start and about a
-    // tenth of a second for each registration.
-    usleep(static_cast<useconds_t>(kStationStartUs + random() % kKillWindowUs));
-    kill(pid, SIGKILL);
-    WaitStation(pid);
     tidied.Add(ReadAll(fd));
+    ASSERT_EQ(WaitStation(pid), 0);
   }
   CUserRoster users;
   users.LoadText(ReadHostFile(room.Host("RECORDS/allusers.dat")));
