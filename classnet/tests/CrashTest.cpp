@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <sstream>
 #include <set>
@@ -327,14 +328,20 @@ TEST(Crash, AClassAdditionStoppedAtEachStepIsWholeOrGoneAfterTheNextRegistration
     bool whole;
   } cases[] = {{"class-note", false},       {"class-folders", false}, {"class-registered", false},
                {"class-instructor", false}, {"class-line", true}};
+  // Every case starts from a copy of one classroom made by the stations
+  // (installed, a class added, a student registered): the same files that
+  // three station runs per case made before, at a copy's cost.
+  ScratchClassroom model;
+  const std::string code = InstallWithAClass(
+      model, {"install", "--dirlist", "DRAFTS NOTES", "--admin-first", "Root", "--admin-last", "Admin"});
+  ASSERT_FALSE(code.empty());
+  ASSERT_EQ(RunStation(model, {"register", "--first", "Kid", "--last", "Pupil", "--class", code}), 0);
   for (bool student : {false, true}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.step) + (student ? ", a student made instructor" : ", a new instructor"));
       ScratchClassroom room;
-      const std::string code = InstallWithAClass(
-          room, {"install", "--dirlist", "DRAFTS NOTES", "--admin-first", "Root", "--admin-last", "Admin"});
-      ASSERT_FALSE(code.empty());
-      ASSERT_EQ(RunStation(room, {"register", "--first", "Kid", "--last", "Pupil", "--class", code}), 0);
+      std::filesystem::copy(model.net, room.net,
+                            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
       const std::string first = student ? "Kid" : "Bea", last = student ? "Pupil" : "Newman";
       EXPECT_EQ(RunStation(room, {"add-class", "--first", first, "--last", last, "--title", "Drama", "--time", "Fri",
                                   "--die-at", c.step}),
