@@ -263,16 +263,23 @@ TEST(Crash, AppendsKilledAnywhereAreRepairedByTheNextAppend) {
   EXPECT_EQ(ReadHostFile(folder + "MAIL0002.MSG").substr(181), "second");
 
   // Killed at random moments, the complete records always match their files.
-  std::mt19937 random(777);
-  for (int round = 0; round < 60; ++round) {
+  // Each station forks copies that send one message after another and kills
+  // each within 150 ms of its fork (--kill-rounds): stations killed from
+  // here within 50 ms of their start were still starting up (a sanitizer
+  // program takes longer than that), so those kills never met an append. The
+  // records are checked after every ten kills.
+  const size_t before = ReadHostFile(folder + "MAIN.IDX").size();
+  for (int round = 0; round < 6; ++round) {
     std::vector<std::string> args = SendArgs(code, "r", "random");
-    args.insert(args.end(), {"--pause", "10"});
-    pid_t pid = SpawnStation(room, args);
-    usleep(static_cast<useconds_t>(random() % 50000));
-    kill(pid, SIGKILL);
-    WaitStation(pid);
+    args.insert(args.end(), {"--pause", "10", "--repeat", "1000", "--kill-rounds", "10", "--kill-window-ms", "150",
+                             "--seed", std::to_string(777 + round)});
+    EXPECT_EQ(RunStation(room, args), 0);
     checkComplete();
   }
+  const size_t after = ReadHostFile(folder + "MAIN.IDX").size();
+  EXPECT_GT(after, before) << "no killed station appended anything";
+  std::printf("60 kills: %zu records and %zu bytes of a cut line appended\n", (after - before) / 181,
+              (after - before) % 181);
   ASSERT_EQ(send("last"), 0);
   EXPECT_EQ(checkComplete() % 181, 0u);
 }
