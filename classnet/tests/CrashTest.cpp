@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <sstream>
 #include <set>
@@ -262,16 +263,23 @@ TEST(Crash, AppendsKilledAnywhereAreRepairedByTheNextAppend) {
   EXPECT_EQ(ReadHostFile(folder + "MAIL0002.MSG").substr(181), "second");
 
   // Killed at random moments, the complete records always match their files.
-  std::mt19937 random(777);
-  for (int round = 0; round < 60; ++round) {
+  // Each station forks copies that send one message after another and kills
+  // each within 150 ms of its fork (--kill-rounds): stations killed from
+  // here within 50 ms of their start were still starting up (a sanitizer
+  // program takes longer than that), so those kills never met an append. The
+  // records are checked after every ten kills.
+  const size_t before = ReadHostFile(folder + "MAIN.IDX").size();
+  for (int round = 0; round < 6; ++round) {
     std::vector<std::string> args = SendArgs(code, "r", "random");
-    args.insert(args.end(), {"--pause", "10"});
-    pid_t pid = SpawnStation(room, args);
-    usleep(static_cast<useconds_t>(random() % 50000));
-    kill(pid, SIGKILL);
-    WaitStation(pid);
+    args.insert(args.end(), {"--pause", "10", "--repeat", "1000", "--kill-rounds", "10", "--kill-window-ms", "150",
+                             "--seed", std::to_string(777 + round)});
+    EXPECT_EQ(RunStation(room, args), 0);
     checkComplete();
   }
+  const size_t after = ReadHostFile(folder + "MAIN.IDX").size();
+  EXPECT_GT(after, before) << "no killed station appended anything";
+  std::printf("60 kills: %zu records and %zu bytes of a cut line appended\n", (after - before) / 181,
+              (after - before) % 181);
   ASSERT_EQ(send("last"), 0);
   EXPECT_EQ(checkComplete() % 181, 0u);
 }
@@ -327,14 +335,20 @@ TEST(Crash, AClassAdditionStoppedAtEachStepIsWholeOrGoneAfterTheNextRegistration
     bool whole;
   } cases[] = {{"class-note", false},       {"class-folders", false}, {"class-registered", false},
                {"class-instructor", false}, {"class-line", true}};
+  // Every case starts from a copy of one classroom made by the stations
+  // (installed, a class added, a student registered): the same files that
+  // three station runs per case made before, at a copy's cost.
+  ScratchClassroom model;
+  const std::string code = InstallWithAClass(
+      model, {"install", "--dirlist", "DRAFTS NOTES", "--admin-first", "Root", "--admin-last", "Admin"});
+  ASSERT_FALSE(code.empty());
+  ASSERT_EQ(RunStation(model, {"register", "--first", "Kid", "--last", "Pupil", "--class", code}), 0);
   for (bool student : {false, true}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.step) + (student ? ", a student made instructor" : ", a new instructor"));
       ScratchClassroom room;
-      const std::string code = InstallWithAClass(
-          room, {"install", "--dirlist", "DRAFTS NOTES", "--admin-first", "Root", "--admin-last", "Admin"});
-      ASSERT_FALSE(code.empty());
-      ASSERT_EQ(RunStation(room, {"register", "--first", "Kid", "--last", "Pupil", "--class", code}), 0);
+      std::filesystem::copy(model.net, room.net,
+                            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
       const std::string first = student ? "Kid" : "Bea", last = student ? "Pupil" : "Newman";
       EXPECT_EQ(RunStation(room, {"add-class", "--first", first, "--last", last, "--title", "Drama", "--time", "Fri",
                                   "--die-at", c.step}),
@@ -362,10 +376,14 @@ TEST(Crash, AClassAdditionStoppedAtEachStepIsWholeOrGoneAfterTheNextRegistration
   }
 }
 
-// The counts a registering station prints of the leftovers it tidied.
-constexpr unsigned kStationStartUs = 250000;
-constexpr unsigned kKillWindowUs = 400000;
+// A registration takes about a tenth of a second under the sanitizers: a
+// kill at a random moment within this many milliseconds of a station's
+// start lands anywhere in its first few registrations. (Stations started
+// as programs were killed as long after a start-up of 250 ms; a forked
+// copy has no start-up, so the same window spans the same registrations.)
+constexpr int kKillWindowMs = 400;
 
+// The counts a registering station prints of the leftovers it tidied.
 struct Tidied {
   int pending = 0, registrations = 0, cutOff = 0, userFolders = 0, docsFolders = 0;
   void Add(const std::string& out) {
@@ -401,7 +419,11 @@ std::string ReadAll(int fd) {
 // killed one left, so the classroom ends in order, with no registration
 // line, user folder or DOCS folder of nobody and no half roster line.
 // Each station registers one student after another until it is killed,
-// most often in the middle of one.
+// most often in the middle of one. The station tool forks the killed
+// stations itself from one start-up (--kill-rounds), so every kill costs
+// a registration's work and none of a sanitizer program's start; each copy
+// starts registering at once, so the kills land inside registrations, none
+// in a start-up.
 TEST(Crash, RegistrationsKilledAtRandomMomentsLeaveTheClassroomInOrder) {
   const char* setting = std::getenv("CLASSNET_KILLS");
   const int kills = setting ? std::atoi(setting) : 200;
@@ -409,20 +431,16 @@ TEST(Crash, RegistrationsKilledAtRandomMomentsLeaveTheClassroomInOrder) {
   const std::string code = InstallWithAClass(
       room, {"install", "--dirlist", "DRAFTS NOTES", "--admin-first", "Root", "--admin-last", "Admin"});
   ASSERT_FALSE(code.empty());
-  std::mt19937 random(4242);
   Tidied tidied;
-  for (int round = 0; round < kills; ++round) {
+  {
     int fd = -1;
     pid_t pid = SpawnStation(room,
-                             {"register", "--first", "Kid", "--last", "K" + std::to_string(round), "--class", code,
-                              "--repeat", "1000", "--lock-pause", "5"},
+                             {"register", "--first", "Kid", "--last", "K", "--class", code, "--repeat", "1000",
+                              "--lock-pause", "5", "--kill-rounds", std::to_string(kills), "--kill-window-ms",
+                              std::to_string(kKillWindowMs), "--seed", "4242"},
                              &fd);
-    // A station takes a few hundred milliseconds to start and about a
-    // tenth of a second for each registration.
-    usleep(static_cast<useconds_t>(kStationStartUs + random() % kKillWindowUs));
-    kill(pid, SIGKILL);
-    WaitStation(pid);
     tidied.Add(ReadAll(fd));
+    ASSERT_EQ(WaitStation(pid), 0);
   }
   CUserRoster users;
   users.LoadText(ReadHostFile(room.Host("RECORDS/allusers.dat")));

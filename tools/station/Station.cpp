@@ -41,11 +41,22 @@
 // tidied first (pending class, registration lines, cut-off lines, user
 // folders, DOCS folders), when there were any. Fields that list and read-index print show control bytes
 // and the backslash as escapes (\x1b, \\).
+// --kill-rounds N runs the command in N forked copies, one after another,
+// each stopped with SIGKILL at a random moment within --kill-window-ms MS
+// (400 unless given) of its start, the moments drawn from --seed S; each
+// copy's --last gets its round's number. One start-up then serves hundreds
+// of kills, for the crash tests.
 #include "tools/station/Station.h"
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 
 #include "classnet/NetLock.h"
 #include "classnet/NetMessages.h"
@@ -83,6 +94,41 @@ bool ConvertTextOptions(StationOptions& options) {
     it->second = stored;
   }
   return true;
+}
+
+constexpr int kDefaultKillWindowMs = 400;
+
+// --kill-rounds: the command in forked copies, each killed at a random
+// moment. The copies start from this process as it is before any table is
+// loaded, so each one loads, locks and writes as a fresh station would.
+int RunKilledRounds(StationOptions& options) {
+  const int rounds = options.GetInt("kill-rounds", 0);
+  const int windowMs = std::max(1, options.GetInt("kill-window-ms", kDefaultKillWindowMs));
+  const unsigned windowUs = static_cast<unsigned>(windowMs) * 1000u;
+  std::mt19937 random(static_cast<unsigned>(options.GetInt("seed", 1)));
+  const std::string last = options.Get("last");
+  std::fflush(nullptr);
+  for (int round = 0; round < rounds; ++round) {
+    const auto delay = static_cast<useconds_t>(random() % windowUs);
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+      std::fprintf(stderr, "station: cannot start a copy\n");
+      return STATION_REFUSED;
+    }
+    if (pid == 0) {
+      if (!last.empty())
+        options.values["last"] = last + std::to_string(round);
+      const int rc = RunStationCommand(options);
+      std::fflush(nullptr);
+      ::_exit(rc);
+    }
+    ::usleep(delay);
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+    }
+  }
+  return 0;
 }
 
 int Usage() {
@@ -143,5 +189,7 @@ int main(int argc, char** argv) {
   if (options.Has("lock-pause"))
     CNetLock::SetMaxPause(options.GetInt("lock-pause", LOCK_MAX_PAUSE_MS));
   SetNetMessageBoxHook(StationMessageBox);
+  if (options.Has("kill-rounds"))
+    return RunKilledRounds(options);
   return RunStationCommand(options);
 }
