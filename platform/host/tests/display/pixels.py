@@ -25,10 +25,21 @@ second.
   pixels.py paste DUMP X Y OVER OUT
       writes DUMP with the picture OVER laid on it at (X, Y) as a PNG (a
       screen picture with a window's own dump laid where it stands)
+  pixels.py serve
+      answers requests read from standard input, one a line, one line each,
+      for a test that polls the screen often: a program started for every
+      poll costs tens of milliseconds on a loaded machine, this one none.
+        digest DUMP X Y W H     a digest of the rectangle's pixels (the part
+                                of it inside the dump), "-" if unreadable
+        count DUMP X Y W H R G B  the number of its pixels of that colour
+      The dump is read as stored (32- or 24-bit pixels of a true-colour
+      screen), without a converter.
 
 Pictures are held as one bytes object per row, three bytes (R, G, B) a
 pixel, so rows that are the same compare in one step.
 """
+import hashlib
+import struct
 import subprocess
 import sys
 
@@ -83,12 +94,61 @@ def write_png(path, w, h, rows):
             raise SystemExit('pnmtopng could not write ' + path)
 
 
+def raw_rows(path, x, y, w, h):
+    """The raw pixel bytes of a dump's rectangle, a row each, clipped to the
+    dump, and how a colour is stored there (a function of R, G, B)."""
+    with open(path, 'rb') as f:
+        data = f.read()
+    fields = struct.unpack('>25I', data[:100])
+    header_size, width, height = fields[0], fields[4], fields[5]
+    byte_order, bits, line = fields[7], fields[11], fields[12]
+    masks, ncolors = fields[14:17], fields[19]
+    if bits not in (24, 32):
+        raise ValueError('%d-bit pixels' % bits)
+    size = bits // 8
+    start = header_size + 12 * ncolors
+    x0, y0 = max(0, x), max(0, y)
+    x1, y1 = min(width, x + w), min(height, y + h)
+    rows = [data[start + j * line + x0 * size:start + j * line + x1 * size] for j in range(y0, y1)]
+
+    order = 'little' if byte_order == 0 else 'big'
+
+    def matcher(r, g, b):
+        # Whether a stored pixel is that colour (bits outside the masks,
+        # a 32-bit pixel's padding, left out).
+        value, used = 0, 0
+        for mask, sample in zip(masks, (r, g, b)):
+            shift = (mask & -mask).bit_length() - 1
+            value |= (sample * (mask >> shift) // 255) << shift
+            used |= mask
+        return lambda pixel: int.from_bytes(pixel, order) & used == value
+    return rows, size, matcher
+
+
+def serve():
+    for request in sys.stdin:
+        words = request.split()
+        try:
+            rows, size, matcher = raw_rows(words[1], *map(int, words[2:6]))
+            if words[0] == 'digest':
+                answer = hashlib.md5(b'|'.join(rows)).hexdigest()[:16]
+            else:
+                match = matcher(*map(int, words[6:9]))
+                answer = str(sum(1 for r in rows for i in range(0, len(r), size) if match(r[i:i + size])))
+        except (OSError, ValueError, IndexError, TypeError, struct.error):
+            answer = '-'
+        print(answer, flush=True)
+
+
 def pixels_of(row):
     return [row[i:i + 3] for i in range(0, len(row), 3)]
 
 
 def main(argv):
     verb = argv[1]
+    if verb == 'serve':
+        serve()
+        return
     if verb == 'pixel':
         w, h, rows = read(argv[2])
         x, y = int(argv[3]), int(argv[4])
