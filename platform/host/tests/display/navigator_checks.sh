@@ -38,9 +38,9 @@ nav_lost_tries=40
 nav_plain_pairs=10 nav_held_pairs=4 nav_group_clicks=3
 
 # The screen is polled often, and on a loaded machine every program started
-# costs tens of milliseconds or more: a poll runs xwd alone, and one
-# pixels.py, started once, reads the dumps (requests and answers a line
-# each, see its "serve").
+# costs tens of milliseconds, at times half a second: a poll starts none.
+# One pixels.py, started once, reads the windows' pixels from the X server
+# itself (requests and answers a line each, see its "serve").
 nav_pixels_start() {
   coproc nav_pixels { exec "$py" "$pixels" serve; }
   pids+=($nav_pixels_PID)
@@ -52,38 +52,40 @@ nav_ask() {  # <request...>: prints the answer
   read -r answer <&"$nav_pixels_out"
   echo "$answer"
 }
-# A dump of window $1 (the dump holds only what the screen shows of it).
-nav_dump() { xwd -silent -id "$1" >"$work/poll.xwd" 2>/dev/null; }
-# The main window's pixels as one digest.
-nav_digest() { nav_dump "$main"; nav_ask digest "$work/poll.xwd" 0 0 100000 100000; }
+# The program's open popup menu, as popup_id finds it, without starting a program (prints its id).
+nav_popup() {
+  local w
+  w=$(nav_ask popup kestrane)
+  [[ $w == 0x* ]] && echo "$w"
+}
+# The main window's client area (with its menu bar) as one digest.
+nav_digest() { nav_ask window-digest "$main" "${main_in[0]}" "${main_in[1]}" "${nav_size[@]}"; }
 # The Try It Out's picture and the text beside it, which each step has of
 # its own, as one digest (the text alone is the same in steps of one topic):
 # the rest of the window (a button's focus frame, a pressed look, the hint
 # bar) may change with a click that leaves the step as it was.
-nav_step_digest() {
-  nav_dump "$main"
-  nav_ask digest "$work/poll.xwd" $((main_dump[0] + 186)) $((main_dump[1] + 18 + 36)) 444 240
-}
-# Polls until that text is the same twice in a row; prints its digest.
+nav_step_digest() { nav_area_digest 186 36 444 240; }
+# Polls until that text is the same twice in a row ("-", unreadable, never
+# counts); prints its digest.
 nav_step_settled() {
   local a b
   a=$(nav_step_digest)
   for _ in "${polls[@]}"; do
     pause 0.1
     b=$(nav_step_digest)
-    [[ $a == "$b" ]] && { echo "$a"; return 0; }
+    [[ $a == "$b" && $a != - ]] && { echo "$a"; return 0; }
     a=$b
   done
   echo "$a"
 }
-# Polls until two dumps in a row are the same; prints the digest.
+# Polls until the main window shows the same twice in a row; prints the digest.
 nav_settled() {
   local a b
   a=$(nav_digest)
   for _ in "${polls[@]}"; do
     pause 0.15
     b=$(nav_digest)
-    [[ $a == "$b" ]] && { echo "$a"; return 0; }
+    [[ $a == "$b" && $a != - ]] && { echo "$a"; return 0; }
     a=$b
   done
   echo "$a"
@@ -152,12 +154,14 @@ nav_start() {
   read -r ox oy < <(at "$main")
   main_dump=($((main_in[0] - (ox < 0 ? -ox : 0))) $((main_in[1] - (oy < 0 ? -oy : 0))))
   read -r -a nav_origin < <(main_client_at)
+  read -r -a nav_size < <(main_client_size)
   local login
   login=$(wait_window Login) || fail "the login dialog did not open for the navigator checks"
   wait_keyboard "$login" || fail "the login dialog does not have the keyboard"
   xdotool type --delay 20 "Sam"; xdotool key Tab; xdotool type --delay 20 "Student"; xdotool key Tab
   xdotool type --delay 20 "demo"; xdotool key Return
   wait_gone_id "$login" || fail "the login dialog did not close"
+  step "the navigator checks: logged in"
   # Go to Assignments, then the report.
   xdotool mousemove $(nav_point 84 319) click 1
   local picker now
@@ -173,12 +177,13 @@ nav_start() {
 # told from the movie's own changes, so the walk would not know where it
 # landed.
 nav_to_try_it_out() {
+  step "the navigator checks: to the report's Try It Out"
   local before after
   nav_settled >/dev/null
   before=$(nav_step_digest)
   nav_click $(nav_point "$nav_group_x" "$nav_group_y0") 0
-  for _ in "${polls[@]}"; do popup_id >/dev/null && break; pause 0.05; done
-  popup_id >/dev/null || fail "the Introduction button opened no menu"
+  for _ in "${polls[@]}"; do nav_popup >/dev/null && break; pause 0.05; done
+  nav_popup >/dev/null || fail "the Introduction button opened no menu"
   xdotool key Down Down Down Return
   for _ in "${polls[@]}"; do after=$(nav_step_settled); [[ $after != "$before" ]] && break; done
   [[ $after != "$before" ]] || fail "the Introduction menu did not open the report's Try It Out"
@@ -218,8 +223,7 @@ nav_next_previous() {  # <ms> <count>
 # Whether the open menu $1 shows an item lit (the highlight's navy).
 nav_menu_lit() {
   local lit
-  nav_dump "$1" || return 1
-  lit=$(nav_ask count "$work/poll.xwd" 0 0 100000 100000 0 0 128)
+  lit=$(nav_ask window-count "$1" 0 0 128)
   [[ $lit =~ ^[0-9]+$ ]] && (( lit > 20 ))
 }
 # A stage-group button clicked or held: its menu opens and is still open
@@ -230,17 +234,17 @@ nav_menu_lit() {
 nav_group_menu() {  # <group 0-5> <ms>
   local y=$((nav_group_y0 + nav_group_step * $1)) open=0 popup=
   nav_click $(nav_point "$nav_group_x" "$y") "$2"
-  for _ in "${polls[@]}"; do popup=$(popup_id) && break; pause 0.05; done
+  for _ in "${polls[@]}"; do popup=$(nav_popup) && break; pause 0.05; done
   if [[ -n $popup ]]; then
     xdotool key Down
     for _ in "${polls[@]}"; do
-      [[ $(popup_id) == "$popup" ]] || break
+      [[ $(nav_popup) == "$popup" ]] || break
       nav_menu_lit "$popup" && { open=1; break; }
       pause 0.05
     done
   fi
   xdotool key Escape
-  for _ in "${polls[@]}"; do popup_id >/dev/null || break; pause 0.05; done
+  for _ in "${polls[@]}"; do nav_popup >/dev/null || break; pause 0.05; done
   return $((1 - open))
 }
 
@@ -307,7 +311,7 @@ nav_check_shortcuts() {
   # The Bibliography Maker: New, a book, a title typed in the entry field,
   # Ctrl+S: a new bibliography asks for its name.
   open_menu w; xdotool key b
-  for _ in "${polls[@]}"; do box=$(focus_top); [[ -n $box ]] && (( box != main )) && ! popup_id >/dev/null && break; pause 0.05; done
+  for _ in "${polls[@]}"; do box=$(focus_top); [[ -n $box ]] && (( box != main )) && ! nav_popup >/dev/null && break; pause 0.05; done
   pause 0.3
   xdotool key Tab; pause 0.2; xdotool key space
   for _ in "${polls[@]}"; do f=$(focus_top); [[ -n $f ]] && (( f != main && f != box )) && break; pause 0.05; done
@@ -333,7 +337,7 @@ nav_check_shortcuts() {
   # (which the demo installation does not make).
   mkdir -p "$folder/REPORT"
   nav_click $(nav_point "$nav_group_x" $((nav_group_y0 + 2 * nav_group_step))) 0
-  for _ in "${polls[@]}"; do popup_id >/dev/null && break; pause 0.05; done
+  for _ in "${polls[@]}"; do nav_popup >/dev/null && break; pause 0.05; done
   xdotool key Down Down Return
   nav_settled >/dev/null
   # (What the folder holds once the stage has opened: only the typing and
@@ -346,7 +350,7 @@ nav_check_shortcuts() {
   # The revising guidelines: Revising > Guidelines; the keyboard in the
   # draft beside them (a click into it), a word typed, Ctrl+S.
   nav_click $(nav_point "$nav_group_x" $((nav_group_y0 + 3 * nav_group_step))) 0
-  for _ in "${polls[@]}"; do popup_id >/dev/null && break; pause 0.05; done
+  for _ in "${polls[@]}"; do nav_popup >/dev/null && break; pause 0.05; done
   xdotool key Down Down Return
   nav_settled >/dev/null
   nav_click $(nav_point 400 230) 0
@@ -478,17 +482,19 @@ nav_check_closing() {
 
 # The pictures and text a window inside the main window covers (client
 # rectangle x y w h), as one digest.
-nav_area_digest() {
-  nav_dump "$main"
-  nav_ask digest "$work/poll.xwd" $((main_dump[0] + $1)) $((main_dump[1] + 18 + $2)) "$3" "$4"
+nav_area_digest() {  # <x> <y> <w> <h>
+  nav_ask window-digest "$main" $((main_in[0] + $1)) $((main_in[1] + 18 + $2)) "$3" "$4"
 }
+# Polls until the area has shown the same for half a second (five polls):
+# the media center draws its thumbnails one by one as they are read, with
+# pauses between them on a loaded machine.
 nav_area_settled() {
-  local a b
+  local a b same=0
   a=$(nav_area_digest "$@")
   for _ in "${polls[@]}"; do
     pause 0.1
     b=$(nav_area_digest "$@")
-    [[ $a == "$b" ]] && { echo "$a"; return 0; }
+    if [[ $a == "$b" && $a != - ]]; then (( ++same >= 5 )) && { echo "$a"; return 0; }; else same=0; fi
     a=$b
   done
   echo "$a"
