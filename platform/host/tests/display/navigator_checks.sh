@@ -22,9 +22,11 @@
 #     help viewer also with its close box; a stage window (an MDI child)
 #     with Ctrl+F4; a full-size picture of the media center (an MDI child)
 #     with Ctrl+F4 and its close box, a movie with its close box.
-# Counts and the table are printed; any miss fails the run. The suite runs
-# these only when KESTRANE_DISPLAY_NAVIGATOR is set:
-#   KESTRANE_DISPLAY_NAVIGATOR=1 ctest -R platform-host-display --output-on-failure
+# Counts and the table are printed; any miss fails the run. They are
+# display_test.sh's part "navigator", a CTest test per mode:
+#   ctest -R platform-host-display-navigator --output-on-failure
+# Every wait polls for the change it waits for and ends as soon as it
+# shows; no check passes because a wait ran out.
 
 # How long a click may take to show before it counts as lost: polls after
 # the release has been handled and the screen has settled (a lost click
