@@ -43,13 +43,18 @@
 #     reference program, when one is given);
 #   - the Open dialog refuses host paths typed into it.
 #
-#   display_test.sh none|openbox <kestrane> <station tool> <course CD folder> <work folder> [<prepared folder>]
+#   display_test.sh none|openbox <kestrane> <station tool> <course CD folder> <work folder> [<prepared folder> [walk|navigator]]
 #
 # The prepared folder (made once per run by prepare.sh) holds the headless
 # pictures (reference/) and the installed demo (demo/); without it the demo
 # is installed here and nothing is compared with headless pictures.
+# The part "navigator" runs, on an X server and program of its own, only
+# the navigator's clicks, the menus' shortcuts and closing every window
+# (navigator_checks.sh) instead of the walk above; CTest runs it as a test
+# of its own beside the others.
 set -uo pipefail
-manager=$1 program=$2 station=$3 cd_content=$4 work=$5 prepared=${6:-}
+manager=$1 program=$2 station=$3 cd_content=$4 work=$5 prepared=${6:-} part=${7:-walk}
+[[ $part == walk || $part == navigator ]] || { echo "FAILED: no part \"$part\" (walk or navigator)"; exit 1; }
 reference=
 [[ -n $prepared && -d $prepared/reference ]] && reference=$prepared/reference
 pixels="$(cd "$(dirname "$0")" && pwd)/pixels.py"
@@ -206,9 +211,14 @@ wait_gone() {
 }
 # The program's open popup menu (an unmanaged, override-redirect window
 # without a title), if any; a captionless box of the program is managed.
+# (Only the program's shown windows other than the main window are looked
+# at one by one: polled often, each program started counts.)
 popup_id() {
-  local w info
+  local w info shown
+  shown=$(xdotool search --onlyvisible --classname '^kestrane$' 2>/dev/null)
+  shown=" ${shown//$'\n'/ } "
   for w in $(xwininfo -root -children | awk '/"kestrane": \("kestrane" "kestrane"\)/{print $1}'); do
+    [[ $shown == *" $((w)) "* ]] && (( w != ${main:-0} )) || continue
     info=$(xwininfo -id "$w" 2>/dev/null)
     [[ $info == *IsViewable* && $info == *"Override Redirect State: yes"* ]] && { echo "$w"; return 0; }
   done
@@ -253,19 +263,6 @@ wait_gone_id() {
   done
   return 1
 }
-
-step "starting the program"
-cd "$work/program"
-ASAN_OPTIONS=detect_leaks=0 ./kestrane >"$work/kestrane.log" 2>&1 &
-app=$!
-pids+=($app)
-main=$(wait_window Kestrane) || fail "the main window never appeared"
-# The login dialog opens by itself once the opening screen is up.
-wait_window Login >/dev/null
-geometry=$(xdotool getwindowgeometry "$main" | sed -n 's/.*Position: \(-*[0-9]*\),\(-*[0-9]*\).*/\1 \2/p')
-read -r mx my <<<"$geometry"
-# (The main window's client corner.)
-mx=$((mx + main_in[0])) my=$((my + main_in[1]))
 
 # Compares a window's dump with a reference picture placed at (x, y) of it,
 # allowing `allowed` differing pixels (a blinking caret).
@@ -415,13 +412,45 @@ caption_drawn() {  # <id> <active|inactive> <what> <picture name>
     fail "$what has no $state caption in its top rows ($nbar bar and $nink text pixels; see $work/$4.png)"
   echo "$what: $state caption drawn"
 }
+# Where window $1 stands on the screen (absolute, a manager's frame not counted).
+at() { xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} END{print x, y}'; }
+# Whether the main window has the keyboard.
+has_keyboard() {
+  local focused=$(focus_top)
+  [[ $((focused)) -eq $((main)) ]] && return 0
+  [[ $manager != none && $(( $(xdotool getactivewindow 2>/dev/null || echo 0) )) -eq $((main)) ]]
+}
+# Pictures of the main window (an xwd dump and a PNG beside it).
+snap() { xwd -silent -id "$main" >"$work/$1.xwd"; }
 # --- end of placement helpers ---
+
+# The navigator's checks, a test of their own (part "navigator"): they start
+# the program themselves and walk nothing else.
+if [[ $part == navigator ]]; then
+  source "$(dirname "$pixels")/navigator_checks.sh" && navigator_checks
+  pictures
+  step "done (load average: $(cut -d' ' -f1-3 /proc/loadavg))"
+  echo "PASSED (navigator, $manager)"
+  exit 0
+fi
+
+step "starting the program"
+cd "$work/program"
+ASAN_OPTIONS=detect_leaks=0 ./kestrane >"$work/kestrane.log" 2>&1 &
+app=$!
+pids+=($app)
+main=$(wait_window Kestrane) || fail "the main window never appeared"
+# The login dialog opens by itself once the opening screen is up.
+wait_window Login >/dev/null
+geometry=$(xdotool getwindowgeometry "$main" | sed -n 's/.*Position: \(-*[0-9]*\),\(-*[0-9]*\).*/\1 \2/p')
+read -r mx my <<<"$geometry"
+# (The main window's client corner.)
+mx=$((mx + main_in[0])) my=$((my + main_in[1]))
 
 step "the opening screen"
 # The opening screen: the main window's client area, below the 18-pixel
 # menu bar, is the headless picture (where the login dialog, which opens by
 # itself, does not cover it).
-at() { xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} END{print x, y}'; }
 # Where the main window's client area lies in a dump of it: a dump holds only
 # what is on the screen, and without a manager the main window's border lies
 # off the screen's edges (the window stands at -4, -4).
@@ -496,18 +525,11 @@ xdotool type --delay 20 "Sam"; xdotool key Tab; xdotool type --delay 20 "Student
 xdotool type --delay 20 "demo"; xdotool key Return
 wait_gone Login || fail "the login dialog did not close"
 # (Polled: on a loaded machine the program may take a while to settle.)
-has_keyboard() {
-  local focused=$(focus_top)
-  [[ $((focused)) -eq $((main)) ]] && return 0
-  [[ $manager != none && $(( $(xdotool getactivewindow 2>/dev/null || echo 0) )) -eq $((main)) ]]
-}
 for _ in "${polls[@]}"; do has_keyboard && break; pause 0.1; done
 has_keyboard || fail "after the dialog the keyboard is with window $(focus_top), not the main window $main"
 caption_drawn "$main" active "the main window after logging in" caption-main
 
 step "the desk"
-# Pictures of the main window (an xwd dump and a PNG beside it).
-snap() { xwd -silent -id "$main" >"$work/$1.xwd"; }
 read -r mw mh < <(main_client_size)
 # Away from the desk's hot spots, so no hint or tooltip shows.
 xdotool mousemove $((mx + mw - 2)) $((my + mh - 2))
@@ -895,12 +917,6 @@ for _ in "${polls[@]}"; do tip=$(popup_id) && break; pause 0.1; done
 screen_shows tooltip "$tip" 0 || echo "screen, tooltip: hidden again before it was read"
 . "$(dirname "$pixels")/text_fit.sh" && text_fit_check
 kill "$app" 2>/dev/null; wait "$app" 2>/dev/null
-# The navigator's clicks, the menus' shortcuts and closing every window:
-# about a hundred clicks, each waiting for the screen to settle, so they
-# run when asked (KESTRANE_DISPLAY_NAVIGATOR=1), not in every suite run.
-if [[ -n ${KESTRANE_DISPLAY_NAVIGATOR:-} ]]; then
-  source "$(dirname "$pixels")/navigator_checks.sh" && navigator_checks
-fi
 pictures
 step "done (load average: $(cut -d' ' -f1-3 /proc/loadavg))"
 echo "PASSED ($manager)"

@@ -22,9 +22,11 @@
 #     help viewer also with its close box; a stage window (an MDI child)
 #     with Ctrl+F4; a full-size picture of the media center (an MDI child)
 #     with Ctrl+F4 and its close box, a movie with its close box.
-# Counts and the table are printed; any miss fails the run. The suite runs
-# these only when KESTRANE_DISPLAY_NAVIGATOR is set:
-#   KESTRANE_DISPLAY_NAVIGATOR=1 ctest -R platform-host-display --output-on-failure
+# Counts and the table are printed; any miss fails the run. They are
+# display_test.sh's part "navigator", a CTest test per mode:
+#   ctest -R platform-host-display-navigator --output-on-failure
+# Every wait polls for the change it waits for and ends as soon as it
+# shows; no check passes because a wait ran out.
 
 # How long a click may take to show before it counts as lost: polls after
 # the release has been handled and the screen has settled (a lost click
@@ -37,55 +39,72 @@ nav_lost_tries=40
 # at each length catch them, at a fraction of the time of hundreds.
 nav_plain_pairs=10 nav_held_pairs=4 nav_group_clicks=3
 
-# The main window's pixels as one digest (the dump holds only what the
-# screen shows of it).
-nav_digest() { xwd -silent -id "$main" 2>/dev/null | md5sum | cut -c1-16; }
+# The screen is polled often, and on a loaded machine every program started
+# costs tens of milliseconds, at times half a second: a poll starts none.
+# One pixels.py, started once, reads the windows' pixels from the X server
+# itself (requests and answers a line each, see its "serve").
+nav_pixels_start() {
+  coproc nav_pixels { exec "$py" "$pixels" serve; }
+  pids+=($nav_pixels_PID)
+  nav_pixels_in=${nav_pixels[1]} nav_pixels_out=${nav_pixels[0]}
+}
+nav_ask() {  # <request...>: prints the answer
+  local answer
+  echo "$*" >&"$nav_pixels_in"
+  read -r answer <&"$nav_pixels_out"
+  echo "$answer"
+}
+# The program's open popup menu, as popup_id finds it, without starting a program (prints its id).
+nav_popup() {
+  local w
+  w=$(nav_ask popup kestrane)
+  [[ $w == 0x* ]] && echo "$w"
+}
+# The main window's client area (with its menu bar) as one digest.
+nav_digest() { nav_ask window-digest "$main" "${main_in[0]}" "${main_in[1]}" "${nav_size[@]}"; }
 # The Try It Out's picture and the text beside it, which each step has of
 # its own, as one digest (the text alone is the same in steps of one topic):
 # the rest of the window (a button's focus frame, a pressed look, the hint
 # bar) may change with a click that leaves the step as it was.
-nav_step_digest() {
-  xwd -silent -id "$main" 2>/dev/null | xwdtopnm 2>/dev/null |
-    pamcut $((main_dump[0] + 186)) $((main_dump[1] + 18 + 36)) 444 240 2>/dev/null | md5sum | cut -c1-16
-}
-# Polls until that text is the same twice in a row; prints its digest.
+nav_step_digest() { nav_area_digest 186 36 444 240; }
+# Polls until that text is the same twice in a row ("-", unreadable, never
+# counts); prints its digest.
 nav_step_settled() {
   local a b
   a=$(nav_step_digest)
   for _ in "${polls[@]}"; do
     pause 0.1
     b=$(nav_step_digest)
-    [[ $a == "$b" ]] && { echo "$a"; return 0; }
+    [[ $a == "$b" && $a != - ]] && { echo "$a"; return 0; }
     a=$b
   done
   echo "$a"
 }
-# Polls until two dumps in a row are the same; prints the digest.
+# Polls until the main window shows the same twice in a row; prints the digest.
 nav_settled() {
   local a b
   a=$(nav_digest)
   for _ in "${polls[@]}"; do
     pause 0.15
     b=$(nav_digest)
-    [[ $a == "$b" ]] && { echo "$a"; return 0; }
+    [[ $a == "$b" && $a != - ]] && { echo "$a"; return 0; }
     a=$b
   done
   echo "$a"
 }
-# A point of the main window's client area (below the menu bar) on the screen.
+# A point of the main window's client area (below the menu bar) on the
+# screen (the main window stays where it opened: its corner is read once,
+# by nav_start).
+nav_origin=()
 nav_point() {  # <client x> <client y>
-  local ax ay
-  read -r ax ay < <(main_client_at)
-  echo $((ax + $1)) $((ay + 18 + $2))
+  echo $((nav_origin[0] + $1)) $((nav_origin[1] + 18 + $2))
 }
 # Presses the left button over (x, y), holds it `ms` milliseconds, lets go;
-# 0: a plain click.
+# 0: a plain click. (One run of xdotool, holding included: on a loaded
+# machine each program started costs tens of milliseconds.)
 nav_click() {  # <x> <y> <ms>
-  xdotool mousemove "$1" "$2"
-  if (( $3 == 0 )); then xdotool click 1; return; fi
-  xdotool mousedown 1
-  pause "$(printf '0.%03d' "$3")"
-  xdotool mouseup 1
+  if (( $3 == 0 )); then xdotool mousemove "$1" "$2" click 1; return; fi
+  xdotool mousemove "$1" "$2" mousedown 1 sleep "$(printf '0.%03d' "$3")" mouseup 1
 }
 
 # The navigator's buttons in the main window's client area (the navigator
@@ -93,16 +112,19 @@ nav_click() {  # <x> <y> <ms>
 nav_next=(141 382) nav_previous=(79 382) nav_help=(33 382)
 nav_group_x=84 nav_group_y0=96 nav_group_step=30
 
-# Waits for the screen to settle on one of two known pictures; prints which
-# ("a", "b") or "other" when it settles on neither for long.
+# Waits for the screen to show one of two known, settled pictures; prints
+# which ("a", "b"), "lost" when it has stayed where it was for
+# nav_lost_tries polls, or "other" when it settles on neither for long.
+# A known picture counts as soon as it shows: it is one the step settled on
+# before, pixel for pixel, so there is nothing more to wait for.
 nav_wait_for() {  # <digest a> <digest b> <digest it must leave, or "">
   local d last= same=0 from=$3
   for _ in "${polls[@]}"; do
     d=$(nav_step_digest)
+    [[ $d == "$1" && $d != "$from" ]] && { echo a; return 0; }
+    [[ $d == "$2" && $d != "$from" ]] && { echo b; return 0; }
     if [[ $d == "$last" ]]; then
       (( same++ ))
-      [[ $d == "$1" && $d != "$from" ]] && { echo a; return 0; }
-      [[ $d == "$2" && $d != "$from" ]] && { echo b; return 0; }
       # Settled where it was: a lost click, once that has lasted.
       [[ -n $from && $d == "$from" ]] && (( same >= nav_lost_tries )) && { echo lost; return 0; }
     else
@@ -128,12 +150,20 @@ nav_start() {
   app=$!
   pids+=($app)
   main=$(wait_window Kestrane) || fail "the main window did not appear for the navigator checks"
+  # Where its client area lies on the screen and in a dump of it (without a
+  # manager its border lies off the screen's edges).
+  local ox oy
+  read -r ox oy < <(at "$main")
+  main_dump=($((main_in[0] - (ox < 0 ? -ox : 0))) $((main_in[1] - (oy < 0 ? -oy : 0))))
+  read -r -a nav_origin < <(main_client_at)
+  read -r -a nav_size < <(main_client_size)
   local login
   login=$(wait_window Login) || fail "the login dialog did not open for the navigator checks"
   wait_keyboard "$login" || fail "the login dialog does not have the keyboard"
   xdotool type --delay 20 "Sam"; xdotool key Tab; xdotool type --delay 20 "Student"; xdotool key Tab
   xdotool type --delay 20 "demo"; xdotool key Return
   wait_gone_id "$login" || fail "the login dialog did not close"
+  step "the navigator checks: logged in"
   # Go to Assignments, then the report.
   xdotool mousemove $(nav_point 84 319) click 1
   local picker now
@@ -149,12 +179,13 @@ nav_start() {
 # told from the movie's own changes, so the walk would not know where it
 # landed.
 nav_to_try_it_out() {
+  step "the navigator checks: to the report's Try It Out"
   local before after
   nav_settled >/dev/null
   before=$(nav_step_digest)
   nav_click $(nav_point "$nav_group_x" "$nav_group_y0") 0
-  for _ in "${polls[@]}"; do popup_id >/dev/null && break; pause 0.05; done
-  popup_id >/dev/null || fail "the Introduction button opened no menu"
+  for _ in "${polls[@]}"; do nav_popup >/dev/null && break; pause 0.05; done
+  nav_popup >/dev/null || fail "the Introduction button opened no menu"
   xdotool key Down Down Down Return
   for _ in "${polls[@]}"; do after=$(nav_step_settled); [[ $after != "$before" ]] && break; done
   [[ $after != "$before" ]] || fail "the Introduction menu did not open the report's Try It Out"
@@ -191,19 +222,31 @@ nav_next_previous() {  # <ms> <count>
   (( changed == 2 * count ))
 }
 
+# Whether the open menu $1 shows an item lit (the highlight's navy).
+nav_menu_lit() {
+  local lit
+  lit=$(nav_ask window-count "$1" 0 0 128)
+  [[ $lit =~ ^[0-9]+$ ]] && (( lit > 20 ))
+}
 # A stage-group button clicked or held: its menu opens and is still open
 # once the button is let go; Esc closes it (the step stays as it was).
+# The release has been handled once a key sent after it has: Down lights
+# the menu's first item, so the menu must show that (not a moment's wait,
+# which a slow release would outlast and pass).
 nav_group_menu() {  # <group 0-5> <ms>
-  local y=$((nav_group_y0 + nav_group_step * $1)) open=0
+  local y=$((nav_group_y0 + nav_group_step * $1)) open=0 popup=
   nav_click $(nav_point "$nav_group_x" "$y") "$2"
-  for _ in "${polls[@]}"; do popup_id >/dev/null && { open=1; break; }; pause 0.05; done
-  if (( open )); then
-    # Still open a moment after the release.
-    pause 0.2
-    popup_id >/dev/null || open=0
+  for _ in "${polls[@]}"; do popup=$(nav_popup) && break; pause 0.05; done
+  if [[ -n $popup ]]; then
+    xdotool key Down
+    for _ in "${polls[@]}"; do
+      [[ $(nav_popup) == "$popup" ]] || break
+      nav_menu_lit "$popup" && { open=1; break; }
+      pause 0.05
+    done
   fi
   xdotool key Escape
-  for _ in "${polls[@]}"; do popup_id >/dev/null || break; pause 0.05; done
+  for _ in "${polls[@]}"; do nav_popup >/dev/null || break; pause 0.05; done
   return $((1 - open))
 }
 
@@ -244,18 +287,33 @@ nav_user_folder() {
 }
 nav_shortcut_rows=()
 nav_shortcut_row() { nav_shortcut_rows+=("$(printf '%-8s %-34s %-22s %s' "$@")"); }
-# The newest file under a folder that changed since the marker file.
-nav_written_since() { find "$1" -type f -newer "$2" 2>/dev/null | head -1; }
+# The files under a folder and their contents, as one line each: a save
+# shows as a change (by content, not by file times, which some file systems
+# keep in whole seconds).
+nav_files() { find "$1" -type f -exec md5sum {} + 2>/dev/null | sort; }
+# Polls until the files under folder $1 differ from the listing $2 and
+# have settled (the same twice in a row: a save's temporary file renamed
+# over the old one).
+nav_saved() {
+  local now last=
+  for _ in "${polls[@]}"; do
+    now=$(nav_files "$1")
+    [[ $now != "$2" && $now == "$last" ]] && return 0
+    last=$now
+    pause 0.1
+  done
+  return 1
+}
 
 nav_check_shortcuts() {
   step "the menus' shortcuts"
-  local folder marker box
+  local folder files box
   folder=$(nav_user_folder)
-  marker=$(mktemp)
+  files=$(nav_files "$folder")
   # The Bibliography Maker: New, a book, a title typed in the entry field,
   # Ctrl+S: a new bibliography asks for its name.
   open_menu w; xdotool key b
-  for _ in "${polls[@]}"; do box=$(focus_top); [[ -n $box ]] && (( box != main )) && ! popup_id >/dev/null && break; pause 0.05; done
+  for _ in "${polls[@]}"; do box=$(focus_top); [[ -n $box ]] && (( box != main )) && ! nav_popup >/dev/null && break; pause 0.05; done
   pause 0.3
   xdotool key Tab; pause 0.2; xdotool key space
   for _ in "${polls[@]}"; do f=$(focus_top); [[ -n $f ]] && (( f != main && f != box )) && break; pause 0.05; done
@@ -269,8 +327,7 @@ nav_check_shortcuts() {
   if save=$(wait_window "Save As"); then
     xdotool type --delay 20 "KEYS"; xdotool key Return
     wait_gone "Save As"
-    for _ in "${polls[@]}"; do [[ -n $(nav_written_since "$folder" "$marker") ]] && break; pause 0.1; done
-    if [[ -n $(nav_written_since "$folder" "$marker") ]]; then nav_shortcut_row Ctrl+S "the Bibliography Maker" "an entry field" saved
+    if nav_saved "$folder" "$files"; then nav_shortcut_row Ctrl+S "the Bibliography Maker" "an entry field" saved
     else nav_shortcut_row Ctrl+S "the Bibliography Maker" "an entry field" "NOT SAVED"; fi
   else
     nav_shortcut_row Ctrl+S "the Bibliography Maker" "an entry field" "NOTHING"
@@ -281,29 +338,28 @@ nav_check_shortcuts() {
   # the revising guidelines show next), kept in the student's report folder
   # (which the demo installation does not make).
   mkdir -p "$folder/REPORT"
-  touch "$marker"
   nav_click $(nav_point "$nav_group_x" $((nav_group_y0 + 2 * nav_group_step))) 0
-  for _ in "${polls[@]}"; do popup_id >/dev/null && break; pause 0.05; done
+  for _ in "${polls[@]}"; do nav_popup >/dev/null && break; pause 0.05; done
   xdotool key Down Down Return
   nav_settled >/dev/null
+  # (What the folder holds once the stage has opened: only the typing and
+  # the shortcut can change it from here.)
+  files=$(nav_files "$folder")
   xdotool type --delay 20 "Keys "
   xdotool key ctrl+s
-  for _ in "${polls[@]}"; do [[ -n $(nav_written_since "$folder" "$marker") ]] && break; pause 0.1; done
-  if [[ -n $(nav_written_since "$folder" "$marker") ]]; then nav_shortcut_row Ctrl+S "Drafting: Word Processor" "the draft" saved
+  if nav_saved "$folder" "$files"; then nav_shortcut_row Ctrl+S "Drafting: Word Processor" "the draft" saved
   else nav_shortcut_row Ctrl+S "Drafting: Word Processor" "the draft" "NOT SAVED"; fi
   # The revising guidelines: Revising > Guidelines; the keyboard in the
   # draft beside them (a click into it), a word typed, Ctrl+S.
-  pause 1.1  # (file times in whole seconds on some file systems)
-  touch "$marker"
   nav_click $(nav_point "$nav_group_x" $((nav_group_y0 + 3 * nav_group_step))) 0
-  for _ in "${polls[@]}"; do popup_id >/dev/null && break; pause 0.05; done
+  for _ in "${polls[@]}"; do nav_popup >/dev/null && break; pause 0.05; done
   xdotool key Down Down Return
   nav_settled >/dev/null
   nav_click $(nav_point 400 230) 0
+  files=$(nav_files "$folder")
   xdotool type --delay 20 "Keys "
   xdotool key ctrl+s
-  for _ in "${polls[@]}"; do [[ -n $(nav_written_since "$folder" "$marker") ]] && break; pause 0.1; done
-  if [[ -n $(nav_written_since "$folder" "$marker") ]]; then nav_shortcut_row Ctrl+S "Revising: Guidelines" "the draft" saved
+  if nav_saved "$folder" "$files"; then nav_shortcut_row Ctrl+S "Revising: Guidelines" "the draft" saved
   else nav_shortcut_row Ctrl+S "Revising: Guidelines" "the draft" "NOT SAVED"; fi
   # The word processor: a new document asks for its name.
   open_menu w; xdotool key w
@@ -317,7 +373,6 @@ nav_check_shortcuts() {
   else
     nav_shortcut_row Ctrl+S "the word processor" "the text" "NOTHING"
   fi
-  rm -f "$marker"
   printf '%-8s %-34s %-22s %s\n' key window "the keyboard in" result
   printf '%s\n' "${nav_shortcut_rows[@]}"
   printf '%s\n' "${nav_shortcut_rows[@]}" | grep -q -E 'NOT|NOTHING' && fail "a shortcut did nothing (see the table above)"
@@ -429,17 +484,19 @@ nav_check_closing() {
 
 # The pictures and text a window inside the main window covers (client
 # rectangle x y w h), as one digest.
-nav_area_digest() {
-  xwd -silent -id "$main" 2>/dev/null | xwdtopnm 2>/dev/null |
-    pamcut $((main_dump[0] + $1)) $((main_dump[1] + 18 + $2)) "$3" "$4" 2>/dev/null | md5sum | cut -c1-16
+nav_area_digest() {  # <x> <y> <w> <h>
+  nav_ask window-digest "$main" $((main_in[0] + $1)) $((main_in[1] + 18 + $2)) "$3" "$4"
 }
+# Polls until the area has shown the same for half a second (five polls):
+# the media center draws its thumbnails one by one as they are read, with
+# pauses between them on a loaded machine.
 nav_area_settled() {
-  local a b
+  local a b same=0
   a=$(nav_area_digest "$@")
   for _ in "${polls[@]}"; do
     pause 0.1
     b=$(nav_area_digest "$@")
-    [[ $a == "$b" ]] && { echo "$a"; return 0; }
+    if [[ $a == "$b" && $a != - ]]; then (( ++same >= 5 )) && { echo "$a"; return 0; }; else same=0; fi
     a=$b
   done
   echo "$a"
@@ -487,6 +544,7 @@ nav_check_media_windows() {
 navigator_checks() {
   step "the navigator, shortcuts and closing windows"
   cd "$work/program"
+  nav_pixels_start
   nav_start
   nav_to_try_it_out
   nav_check_clicks

@@ -25,10 +25,26 @@ second.
   pixels.py paste DUMP X Y OVER OUT
       writes DUMP with the picture OVER laid on it at (X, Y) as a PNG (a
       screen picture with a window's own dump laid where it stands)
+  pixels.py serve
+      answers requests read from standard input, one a line, one line each,
+      for a test that polls the screen often: a program started for every
+      poll costs tens of milliseconds on a loaded machine, this one none.
+        digest DUMP X Y W H     a digest of the rectangle's pixels (the part
+                                of it inside the dump), "-" if unreadable
+        count DUMP X Y W H R G B  the number of its pixels of that colour
+        window-digest ID X Y W H  the same of a rectangle of X window ID,
+        window-count ID R G B     of the whole window, read from the X
+                                server ($DISPLAY) itself: no dump, no xwd
+        popup CLASS             the top-most shown override-redirect window
+                                (an open menu, a tooltip) of that WM_CLASS
+      The pixels are read as stored (32- or 24-bit pixels of a true-colour
+      screen), without a converter.
 
 Pictures are held as one bytes object per row, three bytes (R, G, B) a
 pixel, so rows that are the same compare in one step.
 """
+import hashlib
+import struct
 import subprocess
 import sys
 
@@ -83,12 +99,173 @@ def write_png(path, w, h, rows):
             raise SystemExit('pnmtopng could not write ' + path)
 
 
+def raw_rows(path, x, y, w, h):
+    """The raw pixel bytes of a dump's rectangle, a row each, clipped to the
+    dump, and how a colour is stored there (a function of R, G, B)."""
+    with open(path, 'rb') as f:
+        data = f.read()
+    fields = struct.unpack('>25I', data[:100])
+    header_size, width, height = fields[0], fields[4], fields[5]
+    byte_order, bits, line = fields[7], fields[11], fields[12]
+    masks, ncolors = fields[14:17], fields[19]
+    if bits not in (24, 32):
+        raise ValueError('%d-bit pixels' % bits)
+    size = bits // 8
+    start = header_size + 12 * ncolors
+    x0, y0 = max(0, x), max(0, y)
+    x1, y1 = min(width, x + w), min(height, y + h)
+    rows = [data[start + j * line + x0 * size:start + j * line + x1 * size] for j in range(y0, y1)]
+
+    return rows, size, colour_matcher(masks, 'little' if byte_order == 0 else 'big')
+
+
+class Display:
+    """A connection to the X server, just enough to read windows' pixels
+    (the core protocol's GetGeometry and GetImage)."""
+
+    def __init__(self):
+        import os
+        import socket
+        number = os.environ['DISPLAY'].split(':')[1].split('.')[0]
+        self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.sock.connect('/tmp/.X11-unix/X' + number)
+        self.sock.sendall(struct.pack('<BxHHHHxx', ord('l'), 11, 0, 0, 0))
+        head = self.receive(8)
+        if head[0] != 1:
+            raise OSError('the X server refused the connection')
+        setup = self.receive(4 * struct.unpack('<H', head[6:8])[0])
+        vendor_length, _, screens, formats, self.byte_order = struct.unpack('<HHBBB', setup[16:23])
+        pos = 32 + (vendor_length + 3) // 4 * 4
+        self.bits = {setup[pos + 8 * i]: setup[pos + 8 * i + 1] for i in range(formats)}
+        pos += 8 * formats
+        self.root = struct.unpack('<I', setup[pos:pos + 4])[0]
+        # The first screen's true-colour visual of its root depth: its masks.
+        root_depth, depths = setup[pos + 38], setup[pos + 39]
+        pos += 40
+        self.masks = (0xff0000, 0xff00, 0xff)
+        for _ in range(depths):
+            depth, visuals = setup[pos], struct.unpack('<H', setup[pos + 2:pos + 4])[0]
+            for v in range(visuals):
+                at = pos + 8 + 24 * v
+                if depth == root_depth and setup[at + 4] == 4:
+                    self.masks = struct.unpack('<III', setup[at + 8:at + 20])
+            pos += 8 + 24 * visuals
+
+    def receive(self, n):
+        data = b''
+        while len(data) < n:
+            more = self.sock.recv(n - len(data))
+            if not more:
+                raise OSError('the X server closed the connection')
+            data += more
+        return data
+
+    def reply(self):
+        head = self.receive(32)
+        if head[0] == 0:
+            raise ValueError('X error %d' % head[1])
+        return head, self.receive(4 * struct.unpack('<I', head[4:8])[0])
+
+    def size(self, window):
+        self.sock.sendall(struct.pack('<BxHI', 14, 2, window))
+        head, _ = self.reply()
+        return struct.unpack('<HH', head[16:20])
+
+    def popup(self, wm_class):
+        """The top-most viewable override-redirect child of the root of
+        that class, or None."""
+        self.sock.sendall(struct.pack('<BxHI', 15, 2, self.root))
+        head, data = self.reply()
+        children = struct.unpack('<%dI' % struct.unpack('<H', head[16:18])[0], data)
+        for window in reversed(children):  # (bottom-most first as listed)
+            self.sock.sendall(struct.pack('<BxHI', 3, 2, window))
+            try:
+                head, _ = self.reply()
+            except ValueError:
+                continue  # (gone meanwhile)
+            if head[26] != 2 or not head[27]:
+                continue
+            # WM_CLASS (atom 67), instance and class, each ending in a zero.
+            self.sock.sendall(struct.pack('<BBHIIIII', 20, 0, 6, window, 67, 0, 0, 64))
+            try:
+                head, data = self.reply()
+            except ValueError:
+                continue
+            if wm_class.encode() in data[:struct.unpack('<I', head[16:20])[0]].split(b'\0'):
+                return window
+        return None
+
+    def rows(self, window, x, y, w, h):
+        """The rectangle's rows as stored, clipped to the window, and a
+        matcher of colours as in raw_rows."""
+        ww, wh = self.size(window)
+        x0, y0, x1, y1 = max(0, x), max(0, y), min(ww, x + w), min(wh, y + h)
+        if x1 <= x0 or y1 <= y0:
+            raise ValueError('the rectangle is outside the window')
+        self.sock.sendall(struct.pack('<BBHIhhHHI', 73, 2, 5, window, x0, y0, x1 - x0, y1 - y0, 0xffffffff))
+        head, data = self.reply()
+        size = self.bits.get(head[1], 32) // 8
+        line = ((x1 - x0) * size + 3) // 4 * 4
+        rows = [data[j * line:j * line + (x1 - x0) * size] for j in range(y1 - y0)]
+        order = 'little' if self.byte_order == 0 else 'big'
+        return rows, size, colour_matcher(self.masks, order)
+
+
+def colour_matcher(masks, order):
+    def matcher(r, g, b):
+        # Whether a stored pixel is that colour (bits outside the masks,
+        # a 32-bit pixel's padding, left out).
+        value, used = 0, 0
+        for mask, sample in zip(masks, (r, g, b)):
+            shift = (mask & -mask).bit_length() - 1
+            value |= (sample * (mask >> shift) // 255) << shift
+            used |= mask
+        return lambda pixel: int.from_bytes(pixel, order) & used == value
+    return matcher
+
+
+def serve():
+    display = None
+    for request in sys.stdin:
+        words = request.split()
+        try:
+            if words[0] == 'popup':
+                display = display or Display()
+                window = display.popup(words[1])
+                print('0x%x' % window if window else '-', flush=True)
+                continue
+            if words[0].startswith('window-'):
+                display = display or Display()
+                window = int(words[1], 0)
+                if words[0] == 'window-count':
+                    rows, size, matcher = display.rows(window, 0, 0, 1 << 15, 1 << 15)
+                    words = words[:2] + ['0'] * 4 + words[2:]
+                else:
+                    rows, size, matcher = display.rows(window, *map(int, words[2:6]))
+                words[0] = words[0][len('window-'):]
+            else:
+                rows, size, matcher = raw_rows(words[1], *map(int, words[2:6]))
+            if words[0] == 'digest':
+                answer = hashlib.md5(b'|'.join(rows)).hexdigest()[:16]
+            else:
+                match = matcher(*map(int, words[6:9]))
+                answer = str(sum(1 for r in rows for i in range(0, len(r), size) if match(r[i:i + size])))
+        except OSError:
+            display, answer = None, '-'  # (connected again at the next request)
+        except (ValueError, IndexError, TypeError, struct.error):
+            answer = '-'
+        print(answer, flush=True)
+
+
 def pixels_of(row):
     return [row[i:i + 3] for i in range(0, len(row), 3)]
 
 
 def main(argv):
     verb = argv[1]
+    if verb == 'serve':
+        serve()
+        return
     if verb == 'pixel':
         w, h, rows = read(argv[2])
         x, y = int(argv[3]), int(argv[4])
