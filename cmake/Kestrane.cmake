@@ -115,17 +115,24 @@ endfunction()
 
 # A library's sources use the libraries' shared precompiled header. Every
 # library compiles as position-independent with it: the libraries that use
-# Qt (most of them) must, and the header serves one kind only. The donor is
-# made by the first library so that it sees the same directory-wide flags.
+# Qt (most of them) must, and the header serves one kind only. GCC would
+# then stop inlining a file's own functions (another shared object could
+# replace them); static libraries linked into programs cannot be so
+# replaced, so -fno-semantic-interposition keeps the inlining (clang does
+# so by default). The donor is made by the first library so that it sees
+# the same directory-wide flags.
+set(KESTRANE_PIC_OPTIONS $<$<CXX_COMPILER_ID:GNU>:-fno-semantic-interposition>)
 function(kestrane_library_sources target)
   if(NOT KESTRANE_PCH)
     return()
   endif()
   set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  target_compile_options(${target} PRIVATE ${KESTRANE_PIC_OPTIONS})
   kestrane_pch_launcher(${target})
   if(NOT TARGET kestrane_library_pch)
     kestrane_pch_donor(kestrane_library_pch "${KESTRANE_ROOT}/cmake/LibraryPch.h")
     set_target_properties(kestrane_library_pch PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    target_compile_options(kestrane_library_pch PRIVATE ${KESTRANE_PIC_OPTIONS})
   endif()
   target_precompile_headers(${target} REUSE_FROM kestrane_library_pch)
 endfunction()
