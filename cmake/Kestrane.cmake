@@ -12,11 +12,13 @@
 #   kestrane_test_wanted(<name> <var>)
 #       Whether this build registers the test program or test <name>.
 #
-# Test programs share one precompiled header (GoogleTest and the standard
-# headers most tests include, cmake/TestPch.h): every test source parsed
-# those anyway, and the header alone took 3-5 s of each test file's compile.
-# KESTRANE_TEST_PCH=OFF builds without it (a check that each test file still
-# includes what it uses). KESTRANE_TEST_OPTIMIZE gives test programs their
+# The libraries share one precompiled header of standard headers
+# (cmake/LibraryPch.h): nine tenths of what a library file parsed were the
+# same standard headers, and parsing alone was about 60% of its compile.
+# Test programs share another (GoogleTest and those standard headers,
+# cmake/TestPch.h): the header alone took 3-5 s of each test file's compile.
+# KESTRANE_PCH=OFF and KESTRANE_TEST_PCH=OFF build without them (a check
+# that each file still includes what it uses). KESTRANE_TEST_OPTIMIZE gives test programs their
 # own optimisation flags (the GCC release build of scripts/test compiles
 # them with -Og while the product's libraries keep -O3).
 #
@@ -62,6 +64,7 @@ foreach(line IN LISTS kestrane_test_list)
   endif()
 endforeach()
 
+option(KESTRANE_PCH "Libraries share a precompiled header of standard headers" ON)
 option(KESTRANE_TEST_PCH "Test programs share a precompiled header" ON)
 set(KESTRANE_TEST_OPTIMIZE "" CACHE STRING
   "Optimisation flags for test programs' own sources (a ;-list; empty: the build type's)")
@@ -79,13 +82,59 @@ endif()
 
 # ccache caches a compile that uses a precompiled header only when told that
 # the header's macros and time macros may be ignored; without that every
-# test source was a ccache miss. Given to the test programs' compiles only
-# (it stands in for any sloppiness of the ccache configuration there).
-function(kestrane_test_pch_launcher target)
+# source that used one was a ccache miss. Given to those compiles only (it
+# stands in for any sloppiness of the ccache configuration there).
+function(kestrane_pch_launcher target)
   if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
     set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
       "${CMAKE_COMMAND};-E;env;CCACHE_SLOPPINESS=pch_defines,time_macros;${CMAKE_CXX_COMPILER_LAUNCHER}")
   endif()
+endfunction()
+
+# The donor of a shared precompiled header: an object library that only
+# makes the header, compiled with <options> besides the directory's flags.
+# A precompiled header serves only compiles of the same kind (position
+# independence, sanitizers, whether optimised), so its users compile with
+# those same options; preprocessor definitions may differ (Qt's, a
+# library's own), as the header holds only standard headers.
+function(kestrane_pch_donor donor header)
+  set(stub "${CMAKE_BINARY_DIR}/${donor}.cpp")
+  if(NOT EXISTS "${stub}")
+    file(WRITE "${stub}" "// The donor of a shared precompiled header.\n")
+  endif()
+  add_library(${donor} OBJECT EXCLUDE_FROM_ALL "${stub}")
+  target_link_libraries(${donor} PRIVATE kestrane_options ${ARGN})
+  target_precompile_headers(${donor} PRIVATE "${header}")
+  kestrane_pch_launcher(${donor})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    # clang stamps a header's time into it, and ccache will not cache what
+    # uses a header so stamped.
+    target_compile_options(${donor} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+  endif()
+endfunction()
+
+# A library's sources use the libraries' shared precompiled header. Every
+# library compiles as position-independent with it: the libraries that use
+# Qt (most of them) must, and the header serves one kind only. GCC would
+# then stop inlining a file's own functions (another shared object could
+# replace them); static libraries linked into programs cannot be so
+# replaced, so -fno-semantic-interposition keeps the inlining (clang does
+# so by default). The donor is made by the first library so that it sees
+# the same directory-wide flags.
+set(KESTRANE_PIC_OPTIONS $<$<CXX_COMPILER_ID:GNU>:-fno-semantic-interposition>)
+function(kestrane_library_sources target)
+  if(NOT KESTRANE_PCH)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  target_compile_options(${target} PRIVATE ${KESTRANE_PIC_OPTIONS})
+  kestrane_pch_launcher(${target})
+  if(NOT TARGET kestrane_library_pch)
+    kestrane_pch_donor(kestrane_library_pch "${KESTRANE_ROOT}/cmake/LibraryPch.h")
+    set_target_properties(kestrane_library_pch PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    target_compile_options(kestrane_library_pch PRIVATE ${KESTRANE_PIC_OPTIONS})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM kestrane_library_pch)
 endfunction()
 
 # The settings every test program's own sources compile with: the shared
@@ -103,22 +152,10 @@ function(kestrane_test_sources target)
     return()
   endif()
   target_compile_options(${target} PRIVATE -fPIC)
-  kestrane_test_pch_launcher(${target})
+  kestrane_pch_launcher(${target})
   if(NOT TARGET kestrane_test_pch)
-    set(stub "${CMAKE_BINARY_DIR}/kestrane_test_pch.cpp")
-    if(NOT EXISTS "${stub}")
-      file(WRITE "${stub}" "// The donor of the test programs' precompiled header.\n")
-    endif()
-    add_library(kestrane_test_pch OBJECT EXCLUDE_FROM_ALL "${stub}")
-    target_link_libraries(kestrane_test_pch PRIVATE kestrane_options GTest::gtest)
+    kestrane_pch_donor(kestrane_test_pch "${KESTRANE_ROOT}/cmake/TestPch.h" GTest::gtest)
     target_compile_options(kestrane_test_pch PRIVATE ${KESTRANE_TEST_OPTIMIZE} -fPIC)
-    target_precompile_headers(kestrane_test_pch PRIVATE "${KESTRANE_ROOT}/cmake/TestPch.h")
-    kestrane_test_pch_launcher(kestrane_test_pch)
-    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-      # clang stamps a header's time into it, and ccache will not cache what
-      # uses a header so stamped.
-      target_compile_options(kestrane_test_pch PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
-    endif()
   endif()
   target_precompile_headers(${target} REUSE_FROM kestrane_test_pch)
 endfunction()
@@ -146,6 +183,7 @@ function(kestrane_library target)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
   add_library(${target} STATIC ${ARG_SOURCES})
   target_link_libraries(${target} PUBLIC kestrane_options ${ARG_DEPENDS})
+  kestrane_library_sources(${target})
 endfunction()
 
 function(kestrane_test label target)

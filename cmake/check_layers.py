@@ -40,6 +40,7 @@ NODE = re.compile(r'^\s*"(node\d+)"\s*\[\s*label\s*=\s*"([^"]+)",\s*shape\s*=\s*
 EDGE = re.compile(r'^\s*"(node\d+)"\s*->\s*"(node\d+)"')
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 OBJECT_DIR = re.compile(r'CMakeFiles/([^/\s]+)\.dir/')
+OUTPUT_ARG = re.compile(r'\s-o\s+(\S+)')
 # Folders that sit on top of every library: nothing of a library reaches them.
 ON_TOP = re.compile(r'(^|/)(tests|bench|tools)(/|$)')
 
@@ -121,7 +122,13 @@ def source_owners(build_dir, configured_root, libraries):
         commands = json.load(f)
     owners = {}
     for entry in commands:
-        m = OBJECT_DIR.search(entry.get("output", "") + " " + entry["command"])
+        # The object's own folder names its target (the command also names
+        # the folder of a shared precompiled header's donor).
+        output = entry.get("output")
+        if not output:
+            arg = OUTPUT_ARG.search(entry["command"])
+            output = arg.group(1) if arg else ""
+        m = OBJECT_DIR.search(output)
         if not m or m.group(1) not in libraries:
             continue  # a program, a test or a tool: on top of everything
         path = os.path.normpath(os.path.join(entry["directory"], entry["file"]))
