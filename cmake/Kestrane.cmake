@@ -54,6 +54,15 @@ if(KESTRANE_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Each test of a test program is a CTest test of its own, run in a process
+# of its own (`ctest -R <test>` runs one), unless KESTRANE_TEST_SHARDS is N > 0:
+# then each program is N CTest tests, each running a share of its tests in
+# one process. The same tests run; what goes is a process start and exit per
+# test, about half a second of processor under the sanitizers (the leak
+# check at exit most of it), which on a two-core machine was a third of the
+# suite's time. scripts/test builds that way; programs whose tests need a
+# process each say ISOLATED (kestrane_test).
+set(KESTRANE_TEST_SHARDS 0 CACHE STRING "Run each test program as this many shares (0: a process per test)")
 set(KESTRANE_TEST_KINDS "" CACHE STRING
   "Register only tests of these kinds (a ;-list of fast, slow, display, fuzz; empty: all)")
 set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${KESTRANE_ROOT}/cmake/TestList.txt")
@@ -194,7 +203,10 @@ function(kestrane_test label target)
   # starts the binary again with a filter to run one of them as a second
   # program. They stay out of CTest, so a normal run neither runs nor skips
   # them.
-  cmake_parse_arguments(ARG "GUI" "" "SOURCES;DEPENDS;CHILD_TESTS" ${ARGN})
+  # ISOLATED: the program's tests rely on a process of their own each (a
+  # message the program gives once per run, a table it reads once), so they
+  # are never run in shares (KESTRANE_TEST_SHARDS).
+  cmake_parse_arguments(ARG "GUI;ISOLATED" "" "SOURCES;DEPENDS;CHILD_TESTS" ${ARGN})
   kestrane_test_wanted(${target} wanted)
   if(wanted)
     add_executable(${target} ${ARG_SOURCES})
@@ -224,6 +236,22 @@ function(kestrane_test label target)
   set(cost 0)
   if(kind STREQUAL "slow")
     set(cost ${KESTRANE_SLOW_TEST_COST})
+  endif()
+  if(KESTRANE_TEST_SHARDS GREATER 0 AND NOT ARG_ISOLATED)
+    # In shares: each a process running every KESTRANE_TEST_SHARDS-th test
+    # of the program (GoogleTest's sharding), the child tests left out.
+    set(args "")
+    if(ARG_CHILD_TESTS)
+      set(args "--gtest_filter=-${children}")
+    endif()
+    foreach(share RANGE 1 ${KESTRANE_TEST_SHARDS})
+      math(EXPR index "${share} - 1")
+      set(name "${target}/${share}of${KESTRANE_TEST_SHARDS}")
+      add_test(NAME ${name} COMMAND ${target} ${args})
+      set_tests_properties(${name} PROPERTIES LABELS "${label}" COST ${cost}
+        ENVIRONMENT "KESTRANE_SOURCE_DIR=${KESTRANE_ROOT};GTEST_TOTAL_SHARDS=${KESTRANE_TEST_SHARDS};GTEST_SHARD_INDEX=${index}")
+    endforeach()
+    return()
   endif()
   gtest_discover_tests(${target} ${filter}
     PROPERTIES LABELS "${label}" ENVIRONMENT "KESTRANE_SOURCE_DIR=${KESTRANE_ROOT}" COST ${cost}
