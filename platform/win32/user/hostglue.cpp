@@ -36,9 +36,26 @@ void OnGeometry(void* cookie, int x, int y, int width, int height) {
 void OnClose(void* cookie) { PostMessageA(static_cast<HWND>(cookie), WM_SYSCOMMAND, SC_CLOSE, 0); }
 
 void OnActivated(void* cookie, bool active) {
-  Wnd* w = FromHandleQuiet(static_cast<HWND>(cookie));
+  if (!active || !FromHandleQuiet(static_cast<HWND>(cookie))) return;
+  // Input the desktop delivered before its report is taken first: keys
+  // typed just before a click into another window went to the window that
+  // had the keyboard then (Alt+F4 typed over a help window and a click into
+  // the main window at once closed the main window).
+  if (RawInputQueued()) {
+    QueuedMsg q;
+    q.kind = QueuedMsg::DesktopActivate;
+    q.msg.hwnd = static_cast<HWND>(cookie);
+    PostRaw(q);
+    return;
+  }
+  ApplyDesktopActivation(static_cast<HWND>(cookie));
+}
+
+}  // namespace
+
+void ApplyDesktopActivation(HWND hwnd) {
+  Wnd* w = FromHandleQuiet(hwnd);
   if (!w) return;
-  if (!active) return;
   // A press in progress (the layer holds the mouse for a window of another
   // top-level window) keeps its window active. The desktop answers
   // activation requests late: a report naming another window now is the
@@ -61,8 +78,6 @@ void OnActivated(void* cookie, bool active) {
   }
   if (ActiveWnd() != w) ActivateWindow(w, WA_ACTIVE);
 }
-
-}  // namespace
 
 void InstallHostSink() {
   static const HostInputSink sink{OnMouse, OnWheel, OnKey, OnGeometry, OnClose, OnActivated};

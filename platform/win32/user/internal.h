@@ -184,7 +184,9 @@ Wnd* ActiveWnd();
 
 // ---- Queue -----------------------------------------------------------------------------
 struct QueuedMsg {
-  enum Kind { Posted, RawMouse, RawKey } kind = Posted;
+  // DesktopActivate: the desktop's report that it activated msg.hwnd, made
+  // when the input that came before the report has been taken.
+  enum Kind { Posted, RawMouse, RawKey, DesktopActivate } kind = Posted;
   MSG msg{};
   std::string chars;  // characters typed with a raw key-down, Windows-1252
   int rawButton = 0;   // raw mouse: 0 move, 1 left, 2 right, 3 middle, -1 wheel
@@ -197,6 +199,10 @@ struct QueuedMsg {
 };
 const std::string& CurrentChars(const MSG& m);
 void PostRaw(const QueuedMsg& q);
+// Whether desktop input not yet taken waits in the queue.
+bool RawInputQueued();
+// Acts on the desktop's report that it activated w (hostglue.cpp).
+void ApplyDesktopActivation(HWND hwnd);
 void RemoveMessagesFor(Wnd* w);
 void KillTimersFor(Wnd* w);
 DWORD NowMs();

@@ -79,6 +79,12 @@ void PostRaw(const QueuedMsg& q0) {
   HostWake();
 }
 
+bool RawInputQueued() {
+  for (const QueuedMsg& m : Q().queue)
+    if (m.kind == QueuedMsg::RawMouse || m.kind == QueuedMsg::RawKey) return true;
+  return false;
+}
+
 void RemoveMessagesFor(Wnd* w) {
   auto& q = Q().queue;
   q.erase(std::remove_if(q.begin(), q.end(),
@@ -109,8 +115,19 @@ static bool Retrieve(MSG* out, Wnd* filter, bool threadOnly, UINT lo, UINT hi, b
   QueueState& q = Q();
   CaretBlinkTick(NowMs());
   // Posted and input messages, in order.
+  bool rawSkipped = false;  // input before this entry left for another filter
   for (size_t i = 0; i < q.queue.size(); ++i) {
     QueuedMsg& m = q.queue[i];
+    if (m.kind == QueuedMsg::DesktopActivate) {
+      // The desktop's activation, once the input before it has been taken:
+      // keys typed before a click that activated another window still go
+      // where the keyboard was when they were typed.
+      if (rawSkipped) continue;
+      const HWND hwnd = m.msg.hwnd;
+      q.queue.erase(q.queue.begin() + static_cast<long>(i));
+      ApplyDesktopActivation(hwnd);
+      return Retrieve(out, filter, threadOnly, lo, hi, remove);
+    }
     if (m.kind != QueuedMsg::Posted) {
       // Raw input is turned into its message only for a filter that could take it.
       bool mouse = m.kind == QueuedMsg::RawMouse;
@@ -118,7 +135,10 @@ static bool Retrieve(MSG* out, Wnd* filter, bool threadOnly, UINT lo, UINT hi, b
                       (mouse ? (hi >= WM_MOUSEFIRST && lo <= WM_MOUSELAST) ||
                                    (hi >= WM_NCMOUSEMOVE && lo <= WM_NCMBUTTONDBLCLK)
                              : (hi >= WM_KEYFIRST && lo <= WM_KEYLAST));
-      if (!mayMatch) continue;
+      if (!mayMatch) {
+        rawSkipped = true;
+        continue;
+      }
       bool drop = false;
       QueuedMsg copy = m;
       if (copy.kind == QueuedMsg::RawMouse)
@@ -398,6 +418,8 @@ LPARAM GetMessageExtraInfo(void) { return 0; }
 DWORD GetQueueStatus(UINT flags) {
   UINT now = 0;
   for (auto& m : Q().queue) {
+    if (m.kind == QueuedMsg::DesktopActivate)
+      continue;  // no message of its own
     if (m.kind == QueuedMsg::RawKey)
       now |= QS_KEY;
     else if (m.kind == QueuedMsg::RawMouse)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 
 #include "platform/host/windowing/HostWindowing.h"
 #include "platform/testing/AppFixture.h"
@@ -264,6 +265,54 @@ TEST_F(Input, APressHeldWhileTheDesktopReportsAnotherWindowActiveKeepsItsClick) 
       app.RunUntilIdle();
       EXPECT_EQ(GetActiveWindow(), two);
     }
+    DestroyWindow(two);
+    DestroyWindow(one);
+    app.RunUntilIdle();
+  }
+}
+
+// Keys typed and a click into another window made at once (the desktop
+// delivers them in that order, then reports the clicked window active):
+// the keys go to the window that had the keyboard when they were typed,
+// the click's window comes forward after them.
+TEST_F(Input, KeysTypedJustBeforeAClickIntoAnotherWindowGoWhereTheKeyboardWas) {
+  const struct {
+    const char* what;
+    std::vector<std::pair<int, unsigned>> keys;  // virtual key (negative: release), modifiers held
+  } cases[] = {
+      {"Alt+F4", {{VK_MENU, 0}, {VK_F4, kUserHeldAlt}, {-VK_F4, kUserHeldAlt}, {-VK_MENU, 0}}},
+      {"a letter", {{'X', 0}, {-'X', 0}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::ForgetWindows();
+    HWND one = test::MakeTop("one", 10, 10, 200, 150);
+    HWND two = test::MakeTop("two", 300, 10, 200, 150);
+    app.RunUntilIdle();
+    ASSERT_EQ(GetActiveWindow(), two);
+    std::map<HWND, int> closes, letters;
+    for (HWND h : {one, two})
+      test::SetHandler(h, [&](HWND w, UINT msg, WPARAM wp, LPARAM, LRESULT* result) {
+        if (msg == WM_CHAR) ++letters[w];
+        if (msg == WM_SYSCOMMAND && (wp & 0xFFF0) == SC_CLOSE) {
+          ++closes[w];
+          *result = 0;
+          return true;  // counted, not closed
+        }
+        return false;
+      });
+    for (const auto& [vk, held] : c.keys)
+      UserDesktopKey(vk < 0 ? -vk : vk, vk > 0, vk == 'X' ? "x" : "", false, held);
+    POINT at{20, 20};
+    ClientToScreen(one, &at);
+    UserInputMouse(at.x, at.y, 1, true);
+    UserInputMouse(at.x, at.y, 1, false);
+    UserDesktopActivated(one, true);
+    app.RunUntilIdle();
+    EXPECT_EQ(GetActiveWindow(), one);
+    EXPECT_EQ(closes[one], 0) << "the keys went to the window clicked after them";
+    EXPECT_EQ(letters[one], 0) << "the keys went to the window clicked after them";
+    EXPECT_EQ(closes[two] + letters[two], 1);
     DestroyWindow(two);
     DestroyWindow(one);
     app.RunUntilIdle();
