@@ -18,9 +18,10 @@
 # Test programs share another (GoogleTest and those standard headers,
 # cmake/TestPch.h): the header alone took 3-5 s of each test file's compile.
 # KESTRANE_PCH=OFF and KESTRANE_TEST_PCH=OFF build without them (a check
-# that each file still includes what it uses). KESTRANE_TEST_OPTIMIZE gives test programs their
-# own optimisation flags (the GCC release build of scripts/test compiles
-# them with -Og while the product's libraries keep -O3).
+# that each file still includes what it uses). KESTRANE_TEST_OPTIMIZE gives
+# test programs their own optimisation flags (the GCC release build of
+# scripts/test compiles them with -Og while the product's libraries keep
+# -O3).
 #
 # Every test program and every test added by name is listed in
 # cmake/TestList.txt with its module label and its kind. scripts/check-tests
