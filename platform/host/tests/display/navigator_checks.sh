@@ -237,14 +237,17 @@ nav_group_menu() {  # <group 0-5> <ms>
   local y=$((nav_group_y0 + nav_group_step * $1)) open=0 popup=
   nav_click $(nav_point "$nav_group_x" "$y") "$2"
   for _ in "${polls[@]}"; do popup=$(nav_popup) && break; pause 0.05; done
+  local how="no menu opened"
   if [[ -n $popup ]]; then
     xdotool key Down
+    how="its menu never showed an item lit"
     for _ in "${polls[@]}"; do
-      [[ $(nav_popup) == "$popup" ]] || break
+      [[ $(nav_popup) == "$popup" ]] || { how="its menu closed before Down lit an item"; break; }
       nav_menu_lit "$popup" && { open=1; break; }
       pause 0.05
     done
   fi
+  (( open )) || echo "stage-group button $1, held $2 ms: $how" >&2
   xdotool key Escape
   for _ in "${polls[@]}"; do nav_popup >/dev/null || break; pause 0.05; done
   return $((1 - open))
