@@ -238,17 +238,16 @@ function(kestrane_test label target)
   if(kind STREQUAL "slow")
     set(cost ${KESTRANE_SLOW_TEST_COST})
   endif()
-  if(KESTRANE_TEST_SHARDS GREATER 0 AND NOT ARG_ISOLATED)
-    # In shares: each a process running every KESTRANE_TEST_SHARDS-th test
-    # of the program (GoogleTest's sharding), the child tests left out.
-    set(args "")
-    if(ARG_CHILD_TESTS)
-      set(args "--gtest_filter=-${children}")
-    endif()
+  # In shares: each a process running every KESTRANE_TEST_SHARDS-th test of
+  # the program (GoogleTest's sharding, told through the environment). A
+  # program that starts itself again to run a child test is not shared out:
+  # the child would inherit the share and, filtered to its one test, run it
+  # only in the first share.
+  if(KESTRANE_TEST_SHARDS GREATER 0 AND NOT ARG_ISOLATED AND NOT ARG_CHILD_TESTS)
     foreach(share RANGE 1 ${KESTRANE_TEST_SHARDS})
       math(EXPR index "${share} - 1")
       set(name "${target}/${share}of${KESTRANE_TEST_SHARDS}")
-      add_test(NAME ${name} COMMAND ${target} ${args})
+      add_test(NAME ${name} COMMAND ${target})
       set_tests_properties(${name} PROPERTIES LABELS "${label}" COST ${cost}
         ENVIRONMENT "KESTRANE_SOURCE_DIR=${KESTRANE_ROOT};GTEST_TOTAL_SHARDS=${KESTRANE_TEST_SHARDS};GTEST_SHARD_INDEX=${index}")
     endforeach()
