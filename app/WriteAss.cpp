@@ -85,6 +85,7 @@ void PlaceButton(CWnd* pParent, const ButtonPlace& place) {
 
 BEGIN_MESSAGE_MAP(CStageButton, CDibButton)
   ON_WM_LBUTTONDOWN()
+  ON_WM_LBUTTONDBLCLK()
   ON_WM_KILLFOCUS()
 END_MESSAGE_MAP()
 
@@ -111,6 +112,12 @@ void CStageButton::OnLButtonDown(UINT nFlags, CPoint point) {
     if (CMenu* pPopup = menu.GetSubMenu(0))
       pPopup->TrackPopupMenu(TPM_LEFTALIGN | TPM_LEFTBUTTON, rc.right, rc.top, AfxGetMainWnd());
   }
+}
+
+void CStageButton::OnLButtonDblClk(UINT nFlags, CPoint point) {
+  // The button's own handling of the double click presses it as a click
+  // does; the menu then opens as for a single press.
+  OnLButtonDown(nFlags, point);
 }
 
 void CStageButton::OnKillFocus(CWnd* pNewWnd) {

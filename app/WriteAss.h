@@ -30,6 +30,9 @@ class CStageButton : public CDibButton {
  public:
   void DrawItem(LPDRAWITEMSTRUCT lpDIS) override;
   void OnLButtonDown(UINT nFlags, CPoint point);
+  // A second click soon after the first (the menu closed with Esc, then the
+  // button clicked again) arrives as a double click: it opens the menu too.
+  void OnLButtonDblClk(UINT nFlags, CPoint point);
   void OnKillFocus(CWnd* pNewWnd);
   // The popup menu closed: the parent takes the focus back.
   void OnMenuClosed();

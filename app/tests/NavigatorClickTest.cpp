@@ -132,6 +132,31 @@ TEST_F(NavigatorClickTest, AStageGroupButtonKeepsItsMenuOpenAfterAHeldClick) {
   }
 }
 
+// Clicked, its menu closed with Esc, clicked again at once: the second
+// press comes as a double click, and it opens the menu as the first did
+// (three quick clicks: the third is a single press again).
+TEST_F(NavigatorClickTest, AStageGroupButtonClickedAgainAtOnceOpensItsMenuAgain) {
+  StartAndLogIn(kStudent);
+  OpenTryItOut();
+  for (Before before : {Before::kStageWindow, Before::kNavigator}) {
+    MakeActive(before);
+    RECT rc;
+    ::GetWindowRect(Button(kPrewritingButton), &rc);
+    const POINT at{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+    for (int n = 1; n <= 3; ++n) {
+      SCOPED_TRACE(testing::Message() << Name(before) << ", click " << n);
+      Scripting scripting(fx);
+      scripting.AnswerPopupMenu(0, 40);
+      UserInputMouse(at.x, at.y, 1, true);
+      UserInputMouse(at.x, at.y, 1, false);
+      fx.RunApp();
+      EXPECT_EQ(scripting.popupMenus().size(), 1u) << "the click opened no menu";
+      EXPECT_TRUE(scripting.unexpected().empty());
+      fx.AdvanceApp(60);  // well within a double click's time
+    }
+  }
+}
+
 TEST_F(NavigatorClickTest, KestraneDesktopAndHelpRunOnAHeldClick) {
   StartAndLogIn(kStudent);
   const struct {

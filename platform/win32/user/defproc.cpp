@@ -138,6 +138,11 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         Send(w, WM_SYSCOMMAND, (w->style & (WS_MAXIMIZE | WS_MINIMIZE)) ? SC_RESTORE : SC_MAXIMIZE, lParam);
       else if (wParam == HTSYSMENU && (w->style & WS_SYSMENU))
         Send(w, WM_SYSCOMMAND, SC_CLOSE, lParam);
+      // A second quick press on the menu bar or a scroll bar acts as a
+      // press: a menu closed with Esc and clicked again at once opens, a
+      // scroll arrow clicked twice scrolls twice.
+      else if (wParam == HTMENU || wParam == HTVSCROLL || wParam == HTHSCROLL)
+        return DefNcLButtonDown(w, wParam, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
       return 0;
     case WM_SYSKEYDOWN:
       if (wParam == VK_F4 && (HIWORD(lParam) & KF_ALTDOWN)) {

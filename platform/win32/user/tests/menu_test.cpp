@@ -247,6 +247,36 @@ TEST(Menu, BarWithTheMouseOpensAPopupAndClicksAnItem) {
   EXPECT_FALSE(FindWindowA("#32768", nullptr));
 }
 
+// Opened with a click, closed with Esc, clicked again at once: the second
+// press is a double click on the bar, and it opens the menu again.
+TEST(Menu, BarClickedAgainAtOnceAfterEscOpensAgain) {
+  AppFixture app;
+  Frame f;
+  app.RunUntilIdle();
+  RECT edit;
+  ASSERT_TRUE(GetMenuItemRect(f.hwnd, GetMenu(f.hwnd), 1, &edit));
+  const POINT at{(edit.left + edit.right) / 2, (edit.top + edit.bottom) / 2};
+  HMENU editMenu = GetSubMenu(GetMenu(f.hwnd), 1);
+  app.At(50, [] {
+    Scripting::Key(VK_ESCAPE, 0);
+    Scripting::Key(VK_ESCAPE, 0);
+  });
+  app.ClickScreen(at);
+  ASSERT_FALSE(FindWindowA("#32768", nullptr));
+  EXPECT_EQ(f.initPopup, 1);
+  app.At(50, [&] {
+    RECT copy{};
+    ASSERT_TRUE(GetMenuItemRect(f.hwnd, editMenu, 2, &copy));
+    UserInputMouse(copy.left + 20, copy.top + 5, 0, false);
+    UserInputMouse(copy.left + 20, copy.top + 5, 1, true);
+    UserInputMouse(copy.left + 20, copy.top + 5, 1, false);
+  });
+  app.ClickScreen(at);
+  EXPECT_EQ(f.initPopup, 2) << "the second click opened no menu";
+  ASSERT_EQ(f.commands.size(), 1u);
+  EXPECT_EQ(f.commands[0], MAKEWPARAM(kCopy, 0));
+}
+
 TEST(Menu, AcceleratorsSendCommandsWithHighWordOneUnlessTheItemIsGrayed) {
   AppFixture app;
   Frame f;
