@@ -51,18 +51,11 @@
 # The part "navigator" runs, on an X server and program of its own, only
 # the navigator's clicks, the menus' shortcuts and closing every window
 # (navigator_checks.sh) instead of the walk above; CTest runs it as a test
-# of its own, skipped unless KESTRANE_DISPLAY_NAVIGATOR is set: on loaded
-# machines some quick clicks on the stage-group buttons open no menu (one
-# in three to one in nine, not yet explained), and a suite run must not
-# fail on that until it is mended:
-#   KESTRANE_DISPLAY_NAVIGATOR=1 ctest -R platform-host-display-navigator
+# of its own:
+#   ctest -R platform-host-display-navigator
 set -uo pipefail
 manager=$1 program=$2 station=$3 cd_content=$4 work=$5 prepared=${6:-} part=${7:-walk}
 [[ $part == walk || $part == navigator ]] || { echo "FAILED: no part \"$part\" (walk or navigator)"; exit 1; }
-if [[ $part == navigator && -z ${KESTRANE_DISPLAY_NAVIGATOR:-} ]]; then
-  echo "SKIPPED: the navigator checks run when KESTRANE_DISPLAY_NAVIGATOR is set"
-  exit 77
-fi
 reference=
 [[ -n $prepared && -d $prepared/reference ]] && reference=$prepared/reference
 pixels="$(cd "$(dirname "$0")" && pwd)/pixels.py"
