@@ -25,14 +25,18 @@ def main():
                 lines.append(line)
     if name:
         pages.append((name, lines))
+    # Every page in one run of pgftext (a run's start costs more than a page).
     with tempfile.TemporaryDirectory() as tmp:
-        for name, lines in pages:
+        pairs = []
+        for number, (name, lines) in enumerate(pages):
             target = os.path.join(out, name + ".PGF")
             os.makedirs(os.path.dirname(target), exist_ok=True)
-            text = os.path.join(tmp, "page.txt")
+            text = os.path.join(tmp, "page%d.txt" % number)
             with open(text, "w", encoding="cp1252", newline="\r\n") as f:
                 f.write("\n".join(lines).rstrip("\n") + "\n")
-            subprocess.run([pgftext, "to-pgf", text, target], check=True)
+            pairs += [text, target]
+        if pairs:
+            subprocess.run([pgftext, "to-pgf"] + pairs, check=True)
 
 
 if __name__ == "__main__":

@@ -2,8 +2,11 @@
 // word-processor document (.pgf) and a .pgf document back into plain text,
 // using the text engine itself. See README.md for the mark-up.
 //
-//   pgftext to-pgf  lesson.txt lesson.pgf
-//   pgftext to-text lesson.pgf lesson.txt
+//   pgftext to-pgf  lesson.txt lesson.pgf [more.txt more.pgf ...]
+//   pgftext to-text lesson.pgf lesson.txt [more.pgf more.txt ...]
+//
+// Several pairs in one run share one start of the engine (the build makes
+// a lesson folder's pages in one run: a start costs far more than a page).
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -46,14 +49,50 @@ bool WriteAll(const char* path, const void* data, size_t size) {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: pgftext to-pgf <input.txt> <output.pgf>\n       pgftext to-text <input.pgf> <output.txt>\n");
+  std::fprintf(stderr,
+               "usage: pgftext to-pgf <input.txt> <output.pgf> [<input.txt> <output.pgf> ...]\n"
+               "       pgftext to-text <input.pgf> <output.txt> [<input.pgf> <output.txt> ...]\n");
   return 2;
+}
+
+// One input made into its output; false (with the reason on stderr) when
+// it cannot be read, is not valid or cannot be written.
+bool Convert(EngineGlobals* g, bool toPgf, const char* inPath, const char* outPath) {
+  std::string input;
+  if (!ReadAll(inPath, &input)) {
+    std::fprintf(stderr, "pgftext: cannot read %s\n", inPath);
+    return false;
+  }
+  if (toPgf) {
+    MarkedText marked = ParseMarkup(input);
+    if (!marked.error.empty()) {
+      std::fprintf(stderr, "pgftext: %s: %s\n", inPath, marked.error.c_str());
+      return false;
+    }
+    MemRef doc = BuildDocument(g, marked);
+    std::vector<uint8_t> bytes;
+    const bool ok = doc && SaveDocumentBytes(doc, &bytes) && WriteAll(outPath, bytes.data(), bytes.size());
+    if (!ok) std::fprintf(stderr, "pgftext: cannot write %s\n", outPath);
+    if (doc) DisposeTextDocument(doc);
+    return ok;
+  }
+  EngineErr err = 0;
+  MemRef doc = ReadDocumentBytes(g, std::vector<uint8_t>(input.begin(), input.end()), &err);
+  if (!doc) {
+    std::fprintf(stderr, "pgftext: %s is not a readable document (error %d)\n", inPath, err);
+    return false;
+  }
+  std::string text = DocumentPlainText(doc);
+  const bool ok = WriteAll(outPath, text.data(), text.size());
+  if (!ok) std::fprintf(stderr, "pgftext: cannot write %s\n", outPath);
+  DisposeTextDocument(doc);
+  return ok;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) return Usage();
+  if (argc < 4 || argc % 2 != 0) return Usage();
   std::string mode = argv[1];
   if (mode != "to-pgf" && mode != "to-text") return Usage();
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -64,39 +103,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "pgftext: the text engine did not start\n");
     return 1;
   }
-  std::string input;
-  if (!ReadAll(argv[2], &input)) {
-    std::fprintf(stderr, "pgftext: cannot read %s\n", argv[2]);
-    return 1;
-  }
+  // Every pair is tried; the run fails if any failed.
   int result = 0;
-  if (mode == "to-pgf") {
-    MarkedText marked = ParseMarkup(input);
-    if (!marked.error.empty()) {
-      std::fprintf(stderr, "pgftext: %s: %s\n", argv[2], marked.error.c_str());
-      return 1;
-    }
-    MemRef doc = BuildDocument(&g, marked);
-    std::vector<uint8_t> bytes;
-    if (!doc || !SaveDocumentBytes(doc, &bytes) || !WriteAll(argv[3], bytes.data(), bytes.size())) {
-      std::fprintf(stderr, "pgftext: cannot write %s\n", argv[3]);
-      result = 1;
-    }
-    if (doc) DisposeTextDocument(doc);
-  } else {
-    EngineErr err = 0;
-    MemRef doc = ReadDocumentBytes(&g, std::vector<uint8_t>(input.begin(), input.end()), &err);
-    if (!doc) {
-      std::fprintf(stderr, "pgftext: %s is not a readable document (error %d)\n", argv[2], err);
-      return 1;
-    }
-    std::string text = DocumentPlainText(doc);
-    if (!WriteAll(argv[3], text.data(), text.size())) {
-      std::fprintf(stderr, "pgftext: cannot write %s\n", argv[3]);
-      result = 1;
-    }
-    DisposeTextDocument(doc);
-  }
+  for (int i = 2; i + 1 < argc; i += 2)
+    if (!Convert(&g, mode == "to-pgf", argv[i], argv[i + 1])) result = 1;
   ShutdownTextEngine(&g);
   ShutdownMemoryManager(&mg);
   return result;
