@@ -66,6 +66,16 @@ void DemoInstall::WriteHostFile(const std::string& relative, const std::string& 
   out.write(bytes.data(), std::streamsize(bytes.size()));
 }
 
+void DemoInstall::WriteMappedFile(const std::string& windowsPath, const std::string& bytes) {
+  char host[4096];
+  const DWORD n = KernelWindowsPathToHost(windowsPath.c_str(), host, sizeof host);
+  if (n == 0 || n >= sizeof host) return;  // the test then misses the file, and says so
+  const fs::path path(std::string(host, n));
+  fs::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
 void DemoInstall::MakeHostFolder(const std::string& relative) const { fs::create_directories(m_top + "/" + relative); }
 
 void DemoInstall::RelabelCourseCd(const char* label) const {

@@ -25,6 +25,10 @@ class DemoInstall {
   void WriteConfig(const char* text) const;
   // Writes a host file (path relative to the installation's top folder).
   void WriteHostFile(const std::string& relative, const std::string& bytes) const;
+  // Writes a file by its Windows path on the host where the drive table
+  // leads it, folders made as needed: how a test lays out files on the CD,
+  // which takes none through the program's file calls.
+  static void WriteMappedFile(const std::string& windowsPath, const std::string& bytes);
   void MakeHostFolder(const std::string& relative) const;
   // Gives drive D another label (the course CD "goes missing").
   void RelabelCourseCd(const char* label) const;

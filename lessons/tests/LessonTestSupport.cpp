@@ -80,6 +80,10 @@ CView* LessonTest::OpenStage(CDocTemplate* pTemplate, CRuntimeClass* pViewClass,
 }
 
 void LessonTest::WriteFile(const CString& path, const std::string& bytes) {
+  if (::GetDriveTypeA(path.Left(3)) == DRIVE_CDROM) {
+    DemoInstall::WriteMappedFile(static_cast<LPCTSTR>(path), bytes);
+    return;
+  }
   for (int i = 3; i < path.GetLength(); ++i)
     if (path[i] == '\\') ::CreateDirectoryA(path.Left(i), nullptr);
   CFile file(path, CFile::modeCreate | CFile::modeWrite);

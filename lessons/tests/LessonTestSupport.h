@@ -28,7 +28,9 @@ class LessonTest : public ScreenTest {
   void OpenAssignment(int nAssignment);
   // Opens a stage screen of a template with the next view class given.
   CView* OpenStage(CDocTemplate* pTemplate, CRuntimeClass* pViewClass, int nGroup, int nStage);
-  // Files by their Windows paths (folders made as needed).
+  // Files by their Windows paths (folders made as needed), written through
+  // the program's file calls; on the CD, which takes no file from them, laid
+  // out on the host.
   static void WriteFile(const CString& path, const std::string& bytes);
   static std::string ReadFile(const CString& path);
   static bool Exists(const CString& path);

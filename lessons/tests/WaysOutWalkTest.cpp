@@ -41,7 +41,6 @@
 #include "media/MedDoc.h"
 #include "media/MedSplit.h"
 #include "media/MediaLeft.h"
-#include "platform/afx/core/File.h"
 #include "platform/testing/Files.h"
 #include "platform/testing/Scripting.h"
 #include "resources/resource.h"
@@ -222,8 +221,9 @@ class WaysOutTest : public NavigatorTest {
     CloseStageWindows();
     // The organiser's picture (the course's are drawn at build time for
     // the demo only).
-    WriteWindowsFile(GetLessonGraphicsFolder(app->Roots()) + g_strAssignmentFolder + g_strOrganizerPicture,
-                     MakeBmpFile(BmpForm{40, 8}, 463, 700));
+    DemoInstall::WriteMappedFile(
+        static_cast<LPCTSTR>(GetLessonGraphicsFolder(app->Roots()) + g_strAssignmentFolder + g_strOrganizerPicture),
+        MakeBmpFile(BmpForm{40, 8}, 463, 700));
     const CString user = Main()->GetUserFolder();
     switch (s.screen) {
       case Screen::kGuidelines:
@@ -244,15 +244,6 @@ class WaysOutTest : public NavigatorTest {
         break;
     }
     fx.RunApp();
-  }
-
-  // A file by its Windows path, its folders made as needed.
-  static void WriteWindowsFile(const CString& path, const std::string& bytes) {
-    for (int i = 3; i < path.GetLength(); ++i)
-      if (path[i] == '\\') ::CreateDirectoryA(path.Left(i), nullptr);
-    CFile file(path, CFile::modeCreate | CFile::modeWrite);
-    file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
-    file.Close();
   }
 
   // A document with the text, written through a text pane as the program

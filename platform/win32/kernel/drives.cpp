@@ -236,6 +236,29 @@ DriveInfo GetDriveRaw(char letter) {
   return s.drives[up - 'A'];
 }
 
+bool OnReadOnlyMedia(const std::string& host) {
+  EnsureStarted();
+  State& s = S();
+  std::lock_guard<std::mutex> lock(s.mu);
+  const DriveInfo* deepest = nullptr;
+  for (const DriveInfo& d : s.drives) {
+    // Both folders hold the path, so the longer is the deeper; between equal
+    // ones the earlier letter stands, as in HostToWindows.
+    if (d.defined && InsideHostFolder(host, d.host) && (deepest == nullptr || d.host.size() > deepest->host.size()))
+      deepest = &d;
+  }
+  return deepest != nullptr && deepest->type == DRIVE_CDROM;
+}
+
+bool RefusedOnReadOnlyMedia(const ResolvedPath& p) {
+  if (!p.readOnlyMedia) return false;
+  // What the platform answers for writing to write-protected media; the
+  // layer gives the same for a host file system mounted read-only (EROFS),
+  // and the framework tells the user the folder is read-only.
+  SetLastError(ERROR_WRITE_PROTECT);
+  return true;
+}
+
 std::string CurrentFolder() {
   EnsureStarted();
   State& s = S();

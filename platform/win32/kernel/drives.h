@@ -36,7 +36,9 @@ BOOL KernelLoadDriveTable(const char* iniHostPath);
 
 // Defines drive `letter` (A-Z, either case) as hostFolder with a DRIVE_ type
 // (DRIVE_FIXED, DRIVE_CDROM, DRIVE_REMOTE, DRIVE_REMOVABLE, DRIVE_RAMDISK)
-// and a volume label (null: none). hostFolder must be absolute.
+// and a volume label (null: none). hostFolder must be absolute. A DRIVE_CDROM
+// folder is read-only media: the file calls refuse every change below it
+// with ERROR_WRITE_PROTECT, so tests lay out a CD's files on the host.
 BOOL KernelSetDrive(char letter, const char* hostFolder, UINT driveType, const char* label);
 BOOL KernelClearDrive(char letter);
 // Removes every drive but the default Z: and resets the current folder.

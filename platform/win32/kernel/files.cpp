@@ -12,6 +12,11 @@
 // A new handle checks, behind a gate byte, that nobody denies what it asks
 // and nobody holds what it denies (AcquireShareLocks). Program locks are
 // clipped below kShareBase so they never meet these bytes.
+//
+// On read-only media (a CD) every call that would change a file is refused,
+// so no handle there writes or deletes: of the share modes only reading is
+// left to agree on, and a reader that shares reading, the usual open there,
+// takes one byte and asks about one (AcquireMediaShareLocks).
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -201,6 +206,65 @@ bool AcquireShareLocks(int fd, bool writable, bool wantRead, bool wantWrite, DWO
     if (gateSpan > 0) OfdLock(fd, F_UNLCK, kGateByte, gateSpan, false);
     SetLastError(ERROR_SHARING_VIOLATION);
   }
+  return ok;
+}
+
+// AcquireShareLocks for a file on read-only media, where no handle writes or
+// deletes (every such call is refused there): a handle holds "access read"
+// when it reads and "deny read" when it does not share reading, and is
+// refused when another handle's bytes say the two cannot be open together.
+// The bytes are the full protocol's own, so a handle under it (one that
+// reached the file through a link into the CD's folder) agrees with these
+// about reading.
+//
+// A reader that shares reading takes its byte first and then looks for
+// "deny read", without the gate: two calls where the full protocol makes
+// four. An opener that denies reading holds the gate alone as it takes its
+// bytes and then looks for readers; a reader that sees "deny read" waits
+// for the gate and looks again, so it meets only a decided opener. Since
+// each side takes before it looks, two such opens at the same moment never
+// both succeed. (Without an exclusive gate, on a descriptor the host opened
+// read-only, both may be refused at that moment instead.)
+bool AcquireMediaShareLocks(int fd, bool writable, bool wantRead, DWORD share) {
+  if (share & FILE_SHARE_READ) {
+    // Neither reading nor denying it: nothing to agree on.
+    if (!wantRead) return true;
+    if (!OfdLock(fd, F_RDLCK, kAccessRead, 1, false)) {
+      if (LocksUnsupported(errno)) return true;
+      SetLastError(ERROR_SHARING_VIOLATION);
+      return false;
+    }
+    if (!HeldByOther(fd, kDenyRead)) return true;
+    bool denied = true;
+    if (OfdLock(fd, F_RDLCK, kGateByte, 1, true)) {
+      denied = HeldByOther(fd, kDenyRead);
+      OfdLock(fd, F_UNLCK, kGateByte, 1, false);
+    }
+    if (!denied) return true;
+    OfdLock(fd, F_UNLCK, kAccessRead, 1, false);
+    SetLastError(ERROR_SHARING_VIOLATION);
+    return false;
+  }
+  bool gate = false;
+  if (writable) {
+    if (OfdLock(fd, F_WRLCK, kGateByte, 1, true)) gate = true;
+    else if (LocksUnsupported(errno)) return true;
+  }
+  const unsigned take = Bit(kDenyRead) | (wantRead ? Bit(kAccessRead) : 0u);
+  ForEachRun(take, [fd](off_t start, off_t count) {
+    OfdLock(fd, F_RDLCK, start, count, false);
+    return false;
+  });
+  const unsigned check = Bit(kAccessRead) | (wantRead ? Bit(kDenyRead) : 0u);
+  const bool ok = !ForEachRun(check, [fd](off_t start, off_t count) { return HeldByOther(fd, start, count); });
+  if (!ok) {
+    ForEachRun(take, [fd](off_t start, off_t count) {
+      OfdLock(fd, F_UNLCK, start, count, false);
+      return false;
+    });
+    SetLastError(ERROR_SHARING_VIOLATION);
+  }
+  if (gate) OfdLock(fd, F_UNLCK, kGateByte, 1, false);
   return ok;
 }
 
@@ -521,13 +585,20 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
     SetLastError(ERROR_PATH_NOT_FOUND);
     return INVALID_HANDLE_VALUE;
   }
+  // Read-only media take no writer, no new file and no truncation; an
+  // existing file opened "always" only to read is opened as it is.
+  const bool changes = wantWrite || (dwFlagsAndAttributes & FILE_FLAG_DELETE_ON_CLOSE) ||
+                       dwCreationDisposition == CREATE_ALWAYS || dwCreationDisposition == TRUNCATE_EXISTING ||
+                       (!p.exists && (dwCreationDisposition == CREATE_NEW || dwCreationDisposition == OPEN_ALWAYS));
+  if (changes && RefusedOnReadOnlyMedia(p)) return INVALID_HANDLE_VALUE;
   OpenedFile o;
   const bool opened = forReading ? OpenForReading(lpFileName, &p, &o)
                                  : OpenForChange(p, wantWrite, dwCreationDisposition, dwFlagsAndAttributes, &o);
   if (!opened) return INVALID_HANDLE_VALUE;
   const int fd = o.fd;
   const bool exists = o.existed;
-  if (!AcquireShareLocks(fd, o.writable, wantRead, wantWrite, dwShareMode)) {
+  if (!(p.readOnlyMedia ? AcquireMediaShareLocks(fd, o.writable, wantRead, dwShareMode)
+                        : AcquireShareLocks(fd, o.writable, wantRead, wantWrite, dwShareMode))) {
     close(fd);
     if (o.created) unlink(p.host.c_str());
     return INVALID_HANDLE_VALUE;
@@ -553,6 +624,7 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
   f->windows = p.windows;
   f->deleteOnClose = (dwFlagsAndAttributes & FILE_FLAG_DELETE_ON_CLOSE) != 0;
   f->writeThrough = (dwFlagsAndAttributes & FILE_FLAG_WRITE_THROUGH) != 0;
+  f->readOnlyMedia = p.readOnlyMedia;
   HANDLE h = AddFile(f);
   if (!h) {
     f->deleteOnClose = false;
@@ -859,6 +931,10 @@ BOOL SetFileTime(HANDLE hFile, const FILETIME* lpCreationTime, const FILETIME* l
                  const FILETIME* lpLastWriteTime) {
   std::shared_ptr<KFile> f = GetFile(hFile);
   if (!f) return FALSE;
+  if (f->readOnlyMedia) {
+    SetLastError(ERROR_WRITE_PROTECT);
+    return FALSE;
+  }
   timespec times[2];
   times[0].tv_nsec = UTIME_OMIT;
   times[1].tv_nsec = UTIME_OMIT;

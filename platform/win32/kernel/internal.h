@@ -181,6 +181,7 @@ struct ResolvedPath {
   bool exists = false;  // every component exists on the host
   bool parentExists = false;  // every component but the last exists
   bool isRoot = false;
+  bool readOnlyMedia = false;  // on a CD (OnReadOnlyMedia): nothing there may change
 };
 
 enum class PathUse {
@@ -217,6 +218,15 @@ struct DriveInfo {
 DriveInfo GetDrive(char letter);
 // The same without starting the layer (for use during start-up).
 DriveInfo GetDriveRaw(char letter);
+// True when host path `host` lies on read-only media: the drive whose folder
+// holds it most closely (as HostToWindows chooses) is a CD-ROM drive, so
+// whichever letter reaches the file, a CD's files are a CD's. The test is
+// on the path as mapped; a link elsewhere that leads into the folder is not
+// followed for it.
+bool OnReadOnlyMedia(const std::string& host);
+// Sets ERROR_WRITE_PROTECT and answers true when `p` lies on read-only
+// media, for the calls that would change something there.
+bool RefusedOnReadOnlyMedia(const ResolvedPath& p);
 std::string CurrentFolder();        // Windows path, "C:\DIR" or "C:\"
 void SetCurrentFolder(const std::string& windows);
 std::string ProgramFolderHost();

@@ -27,6 +27,7 @@ struct KFile {
   std::atomic<bool> nonBlocking{false};
   bool deleteOnClose = false;
   bool writeThrough = false;
+  bool readOnlyMedia = false;  // on a CD: its times cannot be set either
   std::string host;
   std::string windows;
   // The handle's file pointer. Kept here rather than in the descriptor, so
@@ -46,8 +47,10 @@ std::shared_ptr<KFile> GetFile(HANDLE h);  // sets ERROR_INVALID_HANDLE when sta
 HANDLE AddFile(std::shared_ptr<KFile> f);
 std::shared_ptr<KFile> RemoveFile(HANDLE h);
 
-// Share-mode locks of a new descriptor (see files.cpp).
+// Share-mode locks of a new descriptor (see files.cpp); the second for a
+// file on read-only media, which no handle writes or deletes.
 bool AcquireShareLocks(int fd, bool writable, bool wantRead, bool wantWrite, DWORD share);
+bool AcquireMediaShareLocks(int fd, bool writable, bool wantRead, DWORD share);
 // True when a handle holds the host file open without FILE_SHARE_DELETE.
 bool DeleteDenied(const std::string& host);
 

@@ -101,6 +101,7 @@ BOOL DeleteFileA(LPCSTR lpFileName) {
     SetNotFoundError(p);
     return FALSE;
   }
+  if (RefusedOnReadOnlyMedia(p)) return FALSE;
   if (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR))) {
     SetLastError(ERROR_ACCESS_DENIED);  // folders, and read-only files as on Windows
     return FALSE;
@@ -137,6 +138,8 @@ BOOL MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD dwFlags)
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }
+  // Moving off read-only media takes the file away from it.
+  if (RefusedOnReadOnlyMedia(from) || RefusedOnReadOnlyMedia(to)) return FALSE;
   std::string target = to.host;
   if (to.exists && target == from.host) {
     // A change of case only: the same file under the name as given.
@@ -219,6 +222,7 @@ BOOL CopyFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExis
     SetLastError(ERROR_PATH_NOT_FOUND);
     return FALSE;
   }
+  if (RefusedOnReadOnlyMedia(to)) return FALSE;
   struct stat st;
   bool targetThere = lstat(to.host.c_str(), &st) == 0;  // a dangling link counts
   if (targetThere) {
@@ -243,7 +247,9 @@ BOOL CopyFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExis
     return FALSE;
   }
   // Reading the source respects the share modes of its other handles.
-  if (!AcquireShareLocks(src, false, true, false, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE)) {
+  const DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  if (!(from.readOnlyMedia ? AcquireMediaShareLocks(src, false, true, shareAll)
+                           : AcquireShareLocks(src, false, true, false, shareAll))) {
     close(src);
     return FALSE;
   }
@@ -290,6 +296,7 @@ BOOL CreateDirectoryA(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES lpSecurityAttribu
     SetLastError(ERROR_PATH_NOT_FOUND);
     return FALSE;
   }
+  if (RefusedOnReadOnlyMedia(p)) return FALSE;
   if (mkdir(p.host.c_str(), 0777) != 0) {
     int err = errno;
     SetLastError(err == EEXIST ? ERROR_ALREADY_EXISTS : ErrnoToWin32(err));
@@ -315,6 +322,7 @@ BOOL RemoveDirectoryA(LPCSTR lpPathName) {
     SetLastError(ERROR_DIRECTORY);
     return FALSE;
   }
+  if (RefusedOnReadOnlyMedia(p)) return FALSE;
   if (rmdir(p.host.c_str()) != 0) {
     SetErrorFromErrno(errno);
     return FALSE;
@@ -347,6 +355,7 @@ BOOL SetFileAttributesA(LPCSTR lpFileName, DWORD dwFileAttributes) {
     SetNotFoundError(p);
     return FALSE;
   }
+  if (RefusedOnReadOnlyMedia(p)) return FALSE;
   mode_t mode = st.st_mode & 07777;
   if (dwFileAttributes & FILE_ATTRIBUTE_READONLY) mode &= static_cast<mode_t>(~0222);
   else mode |= S_IWUSR;

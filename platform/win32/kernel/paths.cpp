@@ -296,6 +296,7 @@ bool ResolvePath(const char* path, ResolvedPath* out, PathUse use) {
   out->exists = existing;
   out->parentExists = parentExisting;
   out->isRoot = parts.empty();
+  out->readOnlyMedia = OnReadOnlyMedia(host);
   return true;
 }
 

@@ -318,6 +318,11 @@ BOOL WriteHost(const std::string& host, LPCSTR app, LPCSTR key, LPCSTR value) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
+  // A profile on a CD stays as it is (see RefusedOnReadOnlyMedia).
+  if (OnReadOnlyMedia(host)) {
+    SetLastError(ERROR_WRITE_PROTECT);
+    return FALSE;
+  }
   std::string v;
   if (value) {
     v = value;
