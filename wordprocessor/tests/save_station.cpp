@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -74,6 +76,11 @@ bool ReadWhole(const char* windowsPath) {
   return whole;
 }
 
+std::string HostBytes(const char* hostPath) {
+  std::ifstream in(hostPath, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -89,6 +96,10 @@ int main(int argc, char** argv) {
   if (mode == "crash") {
     HWND c = ::CreateWindowA(TEXT_CONTROL_CLASS, "", WS_POPUP | 0x4, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
     if (c == nullptr) return 2;
+    // Nothing here is undone: keeping each replaced version for undo was a
+    // large part of the work between kills.
+    ::SendMessageA(c, RTM_SET_CONTROL_FLAGS, 0,
+                   static_cast<LPARAM>(::SendMessageA(c, RTM_GET_CONTROL_FLAGS, 0, 0) | CF_NO_UNDO));
     SetText(c, Version(1));
     try {
       SaveControlToFile(c, windowsPath, true);
@@ -96,12 +107,27 @@ int main(int argc, char** argv) {
       e->Delete();
       return 3;
     }
+    // A file byte for byte the same as a whole save of the old or the new
+    // version is whole without reading it through a control (saves are
+    // deterministic); any other file is read, and only that read decides.
+    // Reading every file was most of this mode's work.
+    const std::string sideHost = std::string(argv[2]) + ".whole";
+    char sidePath[1024] = "";
+    if (KernelHostPathToWindows(sideHost.c_str(), sidePath, sizeof sidePath) == 0) return 2;
+    std::string oldBytes = HostBytes(argv[2]);
     std::mt19937 random(20261215);
     std::uniform_int_distribution<int> delayUs(0, 30000);
-    int torn = 0;
+    int torn = 0, read = 0;
     for (int run = 0; run < count; ++run) {
       // The next version is laid out here, so the copy only saves.
       SetText(c, Version(run + 2));
+      try {
+        SaveControlToFile(c, sidePath, true);
+      } catch (CFileException* e) {
+        e->Delete();
+        return 3;
+      }
+      const std::string newBytes = HostBytes(sideHost.c_str());
       const pid_t pid = fork();
       if (pid == 0) {
         for (;;) {
@@ -116,12 +142,20 @@ int main(int argc, char** argv) {
       usleep(static_cast<useconds_t>(delayUs(random)));
       kill(pid, SIGKILL);
       waitpid(pid, nullptr, 0);
+      const std::string now = HostBytes(argv[2]);
+      if (now == oldBytes || now == newBytes) {
+        oldBytes = now;
+        continue;
+      }
+      ++read;
       if (!ReadWhole(windowsPath)) {
         std::printf("torn after run %d\n", run);
         ++torn;
       }
+      oldBytes = now;
     }
-    std::printf("%d runs, %d torn\n", count, torn);
+    std::remove(sideHost.c_str());
+    std::printf("%d runs, %d files neither old nor new read through a control, %d torn\n", count, read, torn);
     return torn == 0 ? 0 : 1;
   }
   if (mode == "write") {

@@ -79,39 +79,53 @@ Rendered Render(const std::string& path, int page) {
 // wrongly shaded stroke, even one pixel wide, still shows.
 int Mismatches(const Rendered& r, const HostSurface* page) {
   const int w = r.width, h = r.height;
-  std::vector<int> a(size_t(w) * size_t(h), 255), b(r.grey.begin(), r.grey.end());
   const int pw = std::min(HostSurfaceWidth(page), w - kOffset), ph = std::min(HostSurfaceHeight(page), h - kOffset);
+  // The picture in grey, placed on the paper; white off the printable area.
+  std::vector<unsigned char> picture(size_t(std::max(pw, 0)) * size_t(std::max(ph, 0)));
   for (int y = 0; y < ph; ++y)
     for (int x = 0; x < pw; ++x) {
       const uint32_t v = HostSurfacePixel(page, x, y);  // COLORREF: 0x00BBGGRR
-      a[size_t(y + kOffset) * size_t(w) + size_t(x + kOffset)] =
-          int(((v & 0xFF) * 30 + ((v >> 8) & 0xFF) * 59 + ((v >> 16) & 0xFF) * 11) / 100);
+      picture[size_t(y) * size_t(pw) + size_t(x)] =
+          static_cast<unsigned char>(((v & 0xFF) * 30 + ((v >> 8) & 0xFF) * 59 + ((v >> 16) & 0xFF) * 11) / 100);
     }
-  // Only the part with ink on either side needs looking at.
+  auto pictureAt = [&](int x, int y) {
+    x -= kOffset, y -= kOffset;
+    return x >= 0 && y >= 0 && x < pw && y < ph ? int(picture[size_t(y) * size_t(pw) + size_t(x)]) : 255;
+  };
+  // Only the part with ink on either side needs looking at, and only that
+  // part (with a margin for the softening) is copied out: whole pages of
+  // numbers were most of this comparison's work.
   int left = w, top = h, right = -1, bottom = -1;
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const size_t i = size_t(y) * size_t(w) + size_t(x);
-      if (a[i] < 250 || b[i] < 250) {
+    for (int x = 0; x < w; ++x)
+      if (r.grey[size_t(y) * size_t(w) + size_t(x)] < 250 || pictureAt(x, y) < 250) {
         left = std::min(left, x);
         right = std::max(right, x);
         top = std::min(top, y);
         bottom = std::max(bottom, y);
       }
-    }
   if (right < 0) return 0;
   left = std::max(1, left - 3), top = std::max(1, top - 3);
   right = std::min(w - 2, right + 3), bottom = std::min(h - 2, bottom + 3);
+  // The area copied: the part looked at and one pixel round it.
+  const int x0 = left - 1, y0 = top - 1, cw = right - left + 3, ch = bottom - top + 3;
+  auto at = [&](int x, int y) { return size_t(y - y0) * size_t(cw) + size_t(x - x0); };
+  std::vector<int> a(size_t(cw) * size_t(ch)), b(a.size());
+  for (int y = y0; y < y0 + ch; ++y)
+    for (int x = x0; x < x0 + cw; ++x) {
+      a[at(x, y)] = pictureAt(x, y);
+      b[at(x, y)] = r.grey[size_t(y) * size_t(w) + size_t(x)];
+    }
   auto soften = [&](const std::vector<int>& in) {
     std::vector<int> out(in.size(), 255);
     for (int y = top; y <= bottom; ++y)
       for (int x = left; x <= right; ++x) {
         int sum = 0;
         for (int dy = -1; dy <= 1; ++dy) {
-          const int* row = &in[size_t(y + dy) * size_t(w) + size_t(x)];
+          const int* row = &in[at(x, y + dy)];
           sum += row[-1] + row[0] + row[1];
         }
-        out[size_t(y) * size_t(w) + size_t(x)] = sum / 9;
+        out[at(x, y)] = sum / 9;
       }
     return out;
   };
@@ -120,13 +134,13 @@ int Mismatches(const Rendered& r, const HostSurface* page) {
   auto nearest = [&](const std::vector<int>& other, int x, int y, int value) {
     int best = 255;
     for (int dy = -1; dy <= 1; ++dy)
-      for (int dx = -1; dx <= 1; ++dx) best = std::min(best, std::abs(other[size_t(y + dy) * size_t(w) + size_t(x + dx)] - value));
+      for (int dx = -1; dx <= 1; ++dx) best = std::min(best, std::abs(other[at(x + dx, y + dy)] - value));
     return best;
   };
   int bad = 0;
   for (int y = top + 1; y < bottom; ++y)
     for (int x = left + 1; x < right; ++x) {
-      const size_t i = size_t(y) * size_t(w) + size_t(x);
+      const size_t i = at(x, y);
       if (std::abs(sa[i] - sb[i]) <= kSlack) continue;
       if (nearest(sb, x, y, sa[i]) > kSlack || nearest(sa, x, y, sb[i]) > kSlack) {
         if (std::getenv("KESTRANE_KEEP_PDF") && bad < 8)
