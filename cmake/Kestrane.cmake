@@ -39,10 +39,14 @@ target_include_directories(kestrane_options INTERFACE "${KESTRANE_ROOT}")
 target_compile_options(kestrane_options INTERFACE
   -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers
   $<$<CXX_COMPILER_ID:Clang>:-Wno-unused-private-field>
-  # GCC 12's -Wrestrict misreads libstdc++'s own string concatenation and
-  # assignment once they are inlined at -O2 and above (a known false alarm
-  # of that release, reported inside <bits/char_traits.h>).
+  # GCC 12's -Wrestrict, -Wstringop-overflow and -Warray-bounds misread
+  # libstdc++'s own string concatenation, assignment and copies once they
+  # are inlined at -O2 and above (known false alarms of that release, all
+  # reported inside <bits/char_traits.h>: they were every warning of the
+  # GCC build). The sanitizer build checks the bounds these would.
   $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>>:-Wno-restrict>
+  $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>>:-Wno-stringop-overflow>
+  $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>>:-Wno-array-bounds>
   $<$<BOOL:${KESTRANE_WERROR}>:-Werror>)
 
 if(KESTRANE_SANITIZE)
