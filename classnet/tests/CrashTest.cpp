@@ -264,15 +264,17 @@ TEST(Crash, AppendsKilledAnywhereAreRepairedByTheNextAppend) {
 
   // Killed at random moments, the complete records always match their files.
   // Each station forks copies that send one message after another and kills
-  // each within 150 ms of its fork (--kill-rounds): stations killed from
-  // here within 50 ms of their start were still starting up (a sanitizer
-  // program takes longer than that), so those kills never met an append. The
+  // each within 150 ms of the end of its first send (--kill-rounds,
+  // --kill-after-one): stations killed from here within 50 ms of their start
+  // were still starting up (a sanitizer program takes longer than that), and
+  // a copy killed within 150 ms of its fork on a loaded machine could still
+  // be waiting for a processor, so those kills never met an append. The
   // records are checked after every ten kills.
   const size_t before = ReadHostFile(folder + "MAIN.IDX").size();
   for (int round = 0; round < 6; ++round) {
     std::vector<std::string> args = SendArgs(code, "r", "random");
     args.insert(args.end(), {"--pause", "10", "--repeat", "1000", "--kill-rounds", "10", "--kill-window-ms", "150",
-                             "--seed", std::to_string(777 + round)});
+                             "--kill-after-one", "1", "--seed", std::to_string(777 + round)});
     EXPECT_EQ(RunStation(room, args), 0);
     checkComplete();
   }

@@ -45,7 +45,10 @@
 // each stopped with SIGKILL at a random moment within --kill-window-ms MS
 // (400 unless given) of its start, the moments drawn from --seed S; each
 // copy's --last gets its round's number. One start-up then serves hundreds
-// of kills, for the crash tests.
+// of kills, for the crash tests. With --kill-after-one 1 (send, read-index,
+// delete) a copy's moment is counted from the end of its first repeat
+// instead, however long the machine took to get there, so every kill meets
+// a copy at work.
 #include "tools/station/Station.h"
 
 #include <signal.h>
@@ -53,6 +56,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -107,9 +111,15 @@ int RunKilledRounds(StationOptions& options) {
   const unsigned windowUs = static_cast<unsigned>(windowMs) * 1000u;
   std::mt19937 random(static_cast<unsigned>(options.GetInt("seed", 1)));
   const std::string last = options.Get("last");
+  const bool afterOne = options.GetInt("kill-after-one", 0) != 0;
   std::fflush(nullptr);
   for (int round = 0; round < rounds; ++round) {
     const auto delay = static_cast<useconds_t>(random() % windowUs);
+    int ready[2] = {-1, -1};
+    if (afterOne && ::pipe(ready) != 0) {
+      std::fprintf(stderr, "station: cannot start a copy\n");
+      return STATION_REFUSED;
+    }
     const pid_t pid = ::fork();
     if (pid < 0) {
       std::fprintf(stderr, "station: cannot start a copy\n");
@@ -118,9 +128,21 @@ int RunKilledRounds(StationOptions& options) {
     if (pid == 0) {
       if (!last.empty())
         options.values["last"] = last + std::to_string(round);
+      if (ready[1] >= 0) {
+        ::close(ready[0]);
+        options.values["ready-fd"] = std::to_string(ready[1]);
+      }
       const int rc = RunStationCommand(options);
       std::fflush(nullptr);
       ::_exit(rc);
+    }
+    if (ready[1] >= 0) {
+      // Until the copy's first repeat is done (or it ended before that).
+      ::close(ready[1]);
+      char byte = 0;
+      while (::read(ready[0], &byte, 1) < 0 && errno == EINTR) {
+      }
+      ::close(ready[0]);
     }
     ::usleep(delay);
     ::kill(pid, SIGKILL);

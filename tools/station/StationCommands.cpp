@@ -609,6 +609,12 @@ int RunStationCommand(const StationOptions& o) {
                                    : Delete(o, store, random);
       if (rc != 0)
         worst = rc;
+      if (i == 0 && o.Has("ready-fd")) {
+        // Tells the process that will kill this copy that it is at work.
+        const int fd = o.GetInt("ready-fd", -1);
+        [[maybe_unused]] const ssize_t n = ::write(fd, "r", 1);
+        ::close(fd);
+      }
       if (o.Has("every-ms"))
         ::usleep(static_cast<useconds_t>(o.GetInt("every-ms", 0)) * 1000u);
     }
