@@ -76,7 +76,9 @@ class DisplayInput : public testing::Test {
       skip_ = "no pipe for Xvfb";
       return;
     }
-    std::vector<std::string> args = {"Xvfb", "-displayfd", "3", "-screen", "0", "640x480x24", "-nolisten", "tcp"};
+    std::vector<std::string> args = {"Xvfb", "-displayfd", "3", "-screen", "0", "640x480x24", "-nolisten", "tcp",
+                                     // no reset (which refuses new clients) when the last client leaves
+                                     "-noreset"};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

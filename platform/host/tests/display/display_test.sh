@@ -103,7 +103,21 @@ pictures() {
   [[ -n $other ]] && wait "$other"
   return 0
 }
-fail() { echo "FAILED: $*"; [[ -d ${work:-} ]] && pictures; exit 1; }
+# A failure also shows the end of the program's log (a crash or a report
+# of the sanitizers is there, and CI keeps only the test's output).
+program_log() {
+  local log
+  for log in "${work:-/nonexistent}"/kestrane*.log; do
+    [[ -s $log ]] || continue
+    echo "--- the end of $(basename "$log"):"
+    tail -n 40 "$log"
+  done
+}
+fail() {
+  echo "FAILED: $*"
+  if [[ -d ${work:-} ]]; then program_log; pictures; fi
+  exit 1
+}
 for tool in Xvfb xdotool xwininfo xprop xwd python3 xwdtopnm pngtopnm pnmtopng; do
   command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/setup installs it)"
 done
@@ -118,7 +132,11 @@ py=python3
 # descriptor 3 once it accepts connections, so the suite's two runs, started
 # together, never choose the same number.
 # (KESTRANE_DISPLAYS="first last" keeps a run to a range of numbers instead.)
-xvfb_args=(-screen 0 1024x768x24 -nolisten tcp)
+# -noreset: an X server resets when its last client leaves, and a client
+# connecting during the reset is refused. Without a window manager every
+# poll's tool is the only client, so the program, started after one,
+# could find the display closed ("could not connect to display").
+xvfb_args=(-screen 0 1024x768x24 -nolisten tcp -noreset)
 display=
 if [[ -n ${KESTRANE_DISPLAYS:-} ]]; then
   read -r first_display last_display <<<"$KESTRANE_DISPLAYS"
@@ -200,10 +218,36 @@ else
   unset STATION_PASSWORD
 fi
 
+# Starts the program (in the current folder) with its output in the log $1;
+# $app is its process. A start that Qt's X connection refuses ("could not
+# connect to display": the server was busy with a client leaving, before
+# any code of ours ran) is made again, up to three times, and said.
+start_program() {
+  local try
+  for try in 1 2 3; do
+    ASAN_OPTIONS=detect_leaks=0 ./kestrane >"$1" 2>&1 &
+    app=$!
+    pids+=($app)
+    for _ in "${polls[@]}"; do
+      [[ -n $(window Kestrane) ]] && return 0
+      kill -0 "$app" 2>/dev/null || break
+      pause 0.1
+    done
+    kill -0 "$app" 2>/dev/null && return 0
+    grep -q "could not connect to display" "$1" || return 0  # (the caller's wait tells)
+    echo "the program could not connect to $DISPLAY (start $try); starting it again"
+    mv "$1" "$1.start$try"
+  done
+}
 # Windows of the program by their title: prints the X id.
 window() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
+# (A program that has ended shows no window: the wait ends there.)
 wait_window() {
-  for _ in "${polls[@]}"; do id=$(window "$1"); [[ -n $id ]] && { echo "$id"; return 0; }; pause 0.1; done
+  for _ in "${polls[@]}"; do
+    id=$(window "$1"); [[ -n $id ]] && { echo "$id"; return 0; }
+    [[ -n ${app:-} ]] && ! kill -0 "$app" 2>/dev/null && { echo "the program has ended" >&2; return 1; }
+    pause 0.1
+  done
   return 1
 }
 wait_gone() {
@@ -437,9 +481,7 @@ fi
 
 step "starting the program"
 cd "$work/program"
-ASAN_OPTIONS=detect_leaks=0 ./kestrane >"$work/kestrane.log" 2>&1 &
-app=$!
-pids+=($app)
+start_program "$work/kestrane.log"
 main=$(wait_window Kestrane) || fail "the main window never appeared"
 # The login dialog opens by itself once the opening screen is up.
 wait_window Login >/dev/null
@@ -880,9 +922,7 @@ echo "File > Exit to process end: ${elapsed} ms (window manager: $manager; start
 step "the class choice"
 # A student of two classes logs in: the box to choose the class to join,
 # over the main window, is on the screen.
-ASAN_OPTIONS=detect_leaks=0 ./kestrane >"$work/kestrane-choice.log" 2>&1 &
-app=$!
-pids+=($app)
+start_program "$work/kestrane-choice.log"
 main=$(wait_window Kestrane) || fail "the main window did not appear again"
 login=$(wait_window Login) || fail "the login dialog did not open again"
 wait_keyboard "$login" || fail "the login dialog does not have the keyboard"

@@ -146,9 +146,7 @@ nav_start() {
     printf '%s\n' "KESTRANE HELP 1" "title Kestrane Help" "contents contents" "topic contents Contents" \
       "<p>Help for the display checks.</p>" "endtopic" >"$work/program/HELP/$hlp"
   done
-  ASAN_OPTIONS=detect_leaks=0 ./kestrane >"$work/kestrane-navigator.log" 2>&1 &
-  app=$!
-  pids+=($app)
+  start_program "$work/kestrane-navigator.log"
   main=$(wait_window Kestrane) || fail "the main window did not appear for the navigator checks"
   # Where its client area lies on the screen and in a dump of it (without a
   # manager its border lies off the screen's edges).
