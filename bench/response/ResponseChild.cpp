@@ -303,6 +303,11 @@ TEST_F(ResponseRun, Screen) {
   ASSERT_TRUE(fx.Start(app.get()));
   WriteDraft();
   ASSERT_TRUE(ActiveView() != nullptr && ActiveView()->IsKindOf(RUNTIME_CLASS(CLoginView)));
+  // The movie back end prepared at the login's first idle moment, as the
+  // program does and as the headless runs do (timed there), before the
+  // first action.
+  app->m_bPrepareMovies = TRUE;
+  fx.RunApp();
 
   std::string pending;
   bool quit = false;

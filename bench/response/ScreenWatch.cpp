@@ -132,7 +132,8 @@ bool XScreen::Start(int width, int height) {
   int fds[2];
   if (pipe(fds) != 0) return m_error = "no pipe", false;
   const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-  m_xvfb = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"}, fds[1], "");
+  // (-noreset: a server resetting as its last client leaves refuses the next.)
+  m_xvfb = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}, fds[1], "");
   close(fds[1]);
   std::string number;
   pollfd p{fds[0], POLLIN, 0};
