@@ -77,6 +77,9 @@ void CVidView::SetupForAssignment() { m_nMovieLength = 0; }
 
 void CVidView::OnInitialUpdate() {
   SetupForAssignment();
+  // The movie opens once the screen is painted; the back end reads it and
+  // decodes its first frame while the screen is made and painted.
+  if (!m_strMovieFile.IsEmpty()) ::MediaPreloadMovieFile(m_strMovieFile);
   CBitForm::OnInitialUpdate();
   ReadColours();
 }

@@ -69,6 +69,7 @@ struct HostMovie {
   bool settling = false;
   bool closed = false;
   bool audioOn = false;
+  std::string hostPath;  // the file it was opened on
 };
 
 namespace {
@@ -140,11 +141,12 @@ void HostMediaPrepareFile(const char* hostPath) {
   HostMovieClose(HostMovieOpen(hostPath, &error));
 }
 
-HostMovie* HostMovieOpen(const char* hostPath, std::string* error) {
-  HostEnsureApplication();
-  ConvertFramesWithoutOpenGL();
-  DropClosed();
+namespace {
+
+// A player on a file, its frames kept as they come; the source is set last.
+std::unique_ptr<HostMovie> StartMovie(const char* hostPath) {
   auto movie = std::make_unique<HostMovie>();
+  movie->hostPath = hostPath;
   movie->player = std::make_unique<QMediaPlayer>();
   movie->sink = std::make_unique<QVideoSink>();
   movie->player->setVideoSink(movie->sink.get());
@@ -157,6 +159,54 @@ HostMovie* HostMovieOpen(const char* hostPath, std::string* error) {
     QImage image = f.toImage();
     if (!image.isNull()) raw->frame = image.convertToFormat(QImage::Format_RGB32);
   });
+  movie->player->setSource(QUrl::fromLocalFile(QString::fromLocal8Bit(hostPath)));
+  return movie;
+}
+
+// Movies being opened ahead of their HostMovieOpen, oldest first.
+constexpr size_t kPreloadsAtMost = 2;
+std::vector<std::unique_ptr<HostMovie>>& Preloads() {
+  static auto* preloads = new std::vector<std::unique_ptr<HostMovie>>;  // lives for the process
+  return *preloads;
+}
+
+std::unique_ptr<HostMovie> TakePreload(const char* hostPath) {
+  auto& preloads = Preloads();
+  for (auto it = preloads.begin(); it != preloads.end(); ++it)
+    if ((*it)->hostPath == hostPath) {
+      std::unique_ptr<HostMovie> movie = std::move(*it);
+      preloads.erase(it);
+      return movie;
+    }
+  return nullptr;
+}
+
+}  // namespace
+
+void HostMoviePreload(const char* hostPath) {
+  if (!hostPath || !*hostPath) return;
+  HostEnsureApplication();
+  ConvertFramesWithoutOpenGL();
+  auto& preloads = Preloads();
+  for (const auto& movie : preloads)
+    if (movie->hostPath == hostPath) return;
+  if (preloads.size() >= kPreloadsAtMost) {
+    // Dropped the way a closed movie is: later, never waiting here.
+    HostMovieClose(preloads.front().release());
+    preloads.erase(preloads.begin());
+  }
+  preloads.push_back(StartMovie(hostPath));
+}
+
+HostMovie* HostMovieOpen(const char* hostPath, std::string* error) {
+  HostEnsureApplication();
+  ConvertFramesWithoutOpenGL();
+  DropClosed();
+  // Taken from a preload when there is one: the back end may have read
+  // the file meanwhile, or even be done.
+  std::unique_ptr<HostMovie> movie = TakePreload(hostPath);
+  if (!movie) movie = StartMovie(hostPath);
+  HostMovie* raw = movie.get();
   QEventLoop loop;
   bool failed = false;
   QString reason;
@@ -178,8 +228,14 @@ HostMovie* HostMovieOpen(const char* hostPath, std::string* error) {
     reason = QStringLiteral("timed out");
     loop.quit();
   });
-  movie->player->setSource(QUrl::fromLocalFile(QString::fromLocal8Bit(hostPath)));
-  if (movie->player->mediaStatus() != QMediaPlayer::LoadedMedia) loop.exec();
+  // (The load may have ended either way before anyone listened.)
+  const QMediaPlayer::MediaStatus status = movie->player->mediaStatus();
+  if (status == QMediaPlayer::InvalidMedia || movie->player->error() != QMediaPlayer::NoError) {
+    failed = true;
+    reason = movie->player->errorString();
+  } else if (status != QMediaPlayer::LoadedMedia && status != QMediaPlayer::BufferedMedia) {
+    loop.exec();
+  }
   if (failed || !movie->player->hasVideo()) {
     if (error) *error = failed ? reason.toStdString() : "no video";
     return nullptr;

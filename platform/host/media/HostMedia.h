@@ -36,6 +36,13 @@ void HostMediaPrepare();
 // opens (the first open of a kind waited for them, about twice as long as
 // any later one). Nothing plays; a file that cannot be opened is ignored.
 void HostMediaPrepareFile(const char* hostPath);
+// Starts opening a movie file that HostMovieOpen will soon be asked for
+// and returns at once: the back end reads the file and decodes its first
+// frame on its own threads while the program goes on (a lesson paints its
+// screen meanwhile). HostMovieOpen of the same path then takes that player
+// instead of starting from nothing. At most two files wait so; an older
+// one is dropped. Nothing plays and no sound is made.
+void HostMoviePreload(const char* hostPath);
 
 // One sound channel: playing a file replaces what plays; Stop silences it.
 void HostSoundPlay(const char* hostPath, bool loop);

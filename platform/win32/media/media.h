@@ -126,6 +126,13 @@ void MediaPrepareMovies();
 // calls it with MediaPrepareMovies, at the login screen; a file that cannot be opened
 // is ignored.
 void MediaPrepareMovieFile(LPCSTR lpszMovie);
+// Not a system call: starts opening the movie file (a Windows path) that an
+// "open" will name shortly, and returns at once. The back end reads the
+// file and decodes its first frame meanwhile, so that the "open" made after
+// the window that shows the movie is painted waits less or not at all.
+// Without it every open works the same; a file that cannot be opened fails
+// at its "open" as always.
+void MediaPreloadMovieFile(LPCSTR lpszMovie);
 
 inline MCIERROR mciSendString(LPCSTR c, LPSTR r, UINT n, HWND h) { return mciSendStringA(c, r, n, h); }
 inline MCIERROR mciSendCommand(MCIDEVICEID d, UINT m, DWORD_PTR f, DWORD_PTR p) { return mciSendCommandA(d, m, f, p); }

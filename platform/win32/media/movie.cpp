@@ -181,6 +181,14 @@ void MovieRefresh(Device& d) {
 
 void MediaPrepareMovies() { HostMediaPrepare(); }
 
+void MediaPreloadMovieFile(LPCSTR lpszMovie) {
+  if (lpszMovie == nullptr || *lpszMovie == '\0') return;
+  char host[4096];
+  const DWORD n = KernelWindowsPathToHost(lpszMovie, host, sizeof host);
+  if (n == 0 || n >= sizeof host) return;
+  HostMoviePreload(host);
+}
+
 void MediaPrepareMovieFile(LPCSTR lpszMovie) {
   if (lpszMovie == nullptr || *lpszMovie == '\0') return;
   char host[4096];

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -255,6 +256,50 @@ TEST_F(MovieTest, AMoviePreparedUnseenLeavesNothingBehindAndTheNextPlays) {
   EXPECT_EQ(0u, Send("play hook"));
   WaitForRedPicture();
   EXPECT_EQ(0u, Send("close hook"));
+}
+
+// A lesson starts opening its movie before its screen is painted and
+// "open"s it after: the open takes that player, plays as any other, and a
+// file the back end cannot read still fails at its open. More files
+// started ahead than are kept drop the oldest, which then open from nothing.
+TEST_F(MovieTest, AMovieStartedAheadOpensAndPlaysAndABadOneStillFailsAtItsOpen) {
+  const std::string bad = (dir_ / "1FB-BAD.MOV").string();
+  {
+    std::ofstream out(bad, std::ios::binary);
+    out << std::string(4096, 'x');
+  }
+  MediaPreloadMovieFile(nullptr);
+  MediaPreloadMovieFile("");
+  MediaPreloadMovieFile((dir_ / "missing.mov").string().c_str());
+  MediaPreloadMovieFile(bad.c_str());
+  MediaPreloadMovieFile(movie_.c_str());
+  MediaPreloadMovieFile(movie_.c_str());  // once is enough
+  EXPECT_NE(0u, Send("open " + bad + " alias bad type QTWVideo"));
+  // Opened twice in a row: the second open has nothing started ahead.
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    HWND movie = OpenInView(movie_);
+    ASSERT_TRUE(IsWindow(movie));
+    EXPECT_NEAR(1000, std::atoi(Status("length").c_str()), 80);
+    EXPECT_EQ(0u, Send("window hook state show"));
+    EXPECT_EQ(0u, Send("play hook"));
+    WaitForRedPicture();
+    EXPECT_EQ(0u, Send("close hook"));
+  }
+  // Three started ahead: the first is dropped and opens all the same.
+  const std::string copy = (dir_ / "1FB-GD.MOV").string();
+  std::filesystem::copy_file(movie_, copy, std::filesystem::copy_options::overwrite_existing);
+  MediaPreloadMovieFile(movie_.c_str());
+  MediaPreloadMovieFile(copy.c_str());
+  MediaPreloadMovieFile(bad.c_str());
+  for (const std::string& path : {movie_, copy}) {
+    SCOPED_TRACE(path);
+    HWND movie = OpenInView(path);
+    ASSERT_TRUE(IsWindow(movie));
+    EXPECT_NEAR(1000, std::atoi(Status("length").c_str()), 80);
+    EXPECT_EQ(0u, Send("close hook"));
+  }
+  EXPECT_NE(0u, Send("open " + bad + " alias bad type QTWVideo"));
 }
 
 TEST_F(MovieTest, InterviewPaneRestylesAndMovesTheMovieWindowAndPlayWithoutNotifyPostsNothing) {
