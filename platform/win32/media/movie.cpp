@@ -181,18 +181,24 @@ void MovieRefresh(Device& d) {
 
 void MediaPrepareMovies() { HostMediaPrepare(); }
 
-void MediaPreloadMovieFile(LPCSTR lpszMovie) {
-  if (lpszMovie == nullptr || *lpszMovie == '\0') return;
+namespace {
+
+// The host path of a movie named by a Windows path; empty when there is none.
+std::string MovieHostPath(LPCSTR lpszMovie) {
+  if (lpszMovie == nullptr || *lpszMovie == '\0') return {};
   char host[4096];
   const DWORD n = KernelWindowsPathToHost(lpszMovie, host, sizeof host);
-  if (n == 0 || n >= sizeof host) return;
-  HostMoviePreload(host);
+  return n == 0 || n >= sizeof host ? std::string() : std::string(host, n);
+}
+
+}  // namespace
+
+void MediaPreloadMovieFile(LPCSTR lpszMovie) {
+  const std::string host = MovieHostPath(lpszMovie);
+  if (!host.empty()) HostMoviePreload(host.c_str());
 }
 
 void MediaPrepareMovieFile(LPCSTR lpszMovie) {
-  if (lpszMovie == nullptr || *lpszMovie == '\0') return;
-  char host[4096];
-  const DWORD n = KernelWindowsPathToHost(lpszMovie, host, sizeof host);
-  if (n == 0 || n >= sizeof host) return;
-  HostMediaPrepareFile(host);
+  const std::string host = MovieHostPath(lpszMovie);
+  if (!host.empty()) HostMediaPrepareFile(host.c_str());
 }

@@ -97,6 +97,18 @@ class MovieTest : public ::testing::Test {
   // The colour at the middle of a movie window placed at (20, 30) once it
   // shows red. Frames come from the decoder in real time: waits for one,
   // however long a busy machine takes (no deadline).
+  // Opens the test movie (a second long) in the view, shows and plays it
+  // until its red picture is on the window, and closes it.
+  void PlayToTheRedPicture(const std::string& path) {
+    HWND movie = OpenInView(path);
+    ASSERT_TRUE(IsWindow(movie));
+    EXPECT_NEAR(1000, std::atoi(Status("length").c_str()), 80);
+    EXPECT_EQ(0u, Send("window hook state show"));
+    EXPECT_EQ(0u, Send("play hook"));
+    WaitForRedPicture();
+    EXPECT_EQ(0u, Send("close hook"));
+  }
+
   COLORREF WaitForRedPicture() {
     COLORREF c = 0;
     for (;;) {
@@ -249,13 +261,7 @@ TEST_F(MovieTest, AMoviePreparedUnseenLeavesNothingBehindAndTheNextPlays) {
   MediaPrepareMovieFile(movie_.c_str());
   char answer[64] = {};
   EXPECT_NE(0u, mciSendStringA("status hook length", answer, sizeof answer, nullptr));
-  HWND movie = OpenInView(movie_);
-  ASSERT_TRUE(IsWindow(movie));
-  EXPECT_NEAR(1000, std::atoi(Status("length").c_str()), 80);
-  EXPECT_EQ(0u, Send("window hook state show"));
-  EXPECT_EQ(0u, Send("play hook"));
-  WaitForRedPicture();
-  EXPECT_EQ(0u, Send("close hook"));
+  PlayToTheRedPicture(movie_);
 }
 
 // A lesson starts opening its movie before its screen is painted and
@@ -278,13 +284,7 @@ TEST_F(MovieTest, AMovieStartedAheadOpensAndPlaysAndABadOneStillFailsAtItsOpen) 
   // Opened twice in a row: the second open has nothing started ahead.
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
-    HWND movie = OpenInView(movie_);
-    ASSERT_TRUE(IsWindow(movie));
-    EXPECT_NEAR(1000, std::atoi(Status("length").c_str()), 80);
-    EXPECT_EQ(0u, Send("window hook state show"));
-    EXPECT_EQ(0u, Send("play hook"));
-    WaitForRedPicture();
-    EXPECT_EQ(0u, Send("close hook"));
+    PlayToTheRedPicture(movie_);
   }
   // Three started ahead: the first is dropped and opens all the same.
   const std::string copy = (dir_ / "1FB-GD.MOV").string();
