@@ -193,10 +193,9 @@ TEST_F(DisplayReference, StudentScreensMeasuredForTextThatDoesNotFit) {
     }
   };
   measure("desk");
-  constexpr int kGoToAssignments = 1083;
   CView* pDesk = ActiveView();
   ASSERT_NE(pDesk, nullptr);
-  CWnd* pButton = pDesk->GetDlgItem(kGoToAssignments);
+  CWnd* pButton = pDesk->GetDlgItem(IDC_GO_ASSIGNMENTS);
   ASSERT_NE(pButton, nullptr);
   CRect button;
   pButton->GetWindowRect(&button);
