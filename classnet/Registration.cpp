@@ -2,6 +2,7 @@
 // Registration.h.
 #include "classnet/Registration.h"
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -78,7 +79,8 @@ RosterOwners ReadOwners(const CUserRoster& users) {
 
 }  // namespace
 
-RegistrationLeftovers TidyRegistrationLeftovers(CUserRoster* users, CRegistrationTable* table, BOOL bApply) {
+RegistrationLeftovers TidyRegistrationLeftovers(CUserRoster* users, CRegistrationTable* table, BOOL bApply,
+                                                LONG* highestUserFolderId) {
   RegistrationLeftovers found;
   if (HasPendingClassAddition()) {
     found.pendingClass = 1;
@@ -123,15 +125,21 @@ RegistrationLeftovers TidyRegistrationLeftovers(CUserRoster* users, CRegistratio
 
   const std::string root = NetworkRootWithSlash();
   const std::string usersFolder = root + NET_FOLDER_USERS + "\\";
+  // The ids of the folders that stay: the registration's new id passes
+  // them over, and this listing is the one it goes by.
+  LONG highest = -1;
   for (const std::string& name : SubFolders(usersFolder)) {
-    if (owners.OwnsFolder(name))
-      continue;
-    if (!bApply) {
-      ++found.orphanUserFolders;  // counted whether it holds files or not
-    } else if (RemoveEmptyFolderTree(usersFolder + name)) {
-      ++found.orphanUserFolders;
+    bool removed = false;
+    if (!owners.OwnsFolder(name)) {
+      removed = bApply && RemoveEmptyFolderTree(usersFolder + name);
+      if (removed || !bApply)
+        ++found.orphanUserFolders;  // without bApply, whether it holds files or not
     }
+    if (!removed)
+      highest = std::max(highest, UserFolderIdOf(name));
   }
+  if (highestUserFolderId)
+    *highestUserFolderId = highest;
   const std::string classesFolder = root + NET_FOLDER_CLASSES + "\\";
   for (const std::string& code : SubFolders(classesFolder)) {
     const std::string docs = classesFolder + code + "\\" + NET_FOLDER_DOCS + "\\";
@@ -149,7 +157,10 @@ RegistrationLeftovers TidyRegistrationLeftovers(CUserRoster* users, CRegistratio
 
 BOOL RegisterNewStudent(CUserRoster* users, CRegistrationTable* table, LPCSTR firstName, LPCSTR lastName,
                         LPCSTR password, LPCSTR classCode, UserRecord* added, RegistrationLeftovers* tidied) {
-  const RegistrationLeftovers found = TidyRegistrationLeftovers(users, table);
+  // The tidying lists USERS\ under the locks; nobody adds a folder there
+  // without them, so the id is chosen from that one listing.
+  LONG highestFolderId = -1;
+  const RegistrationLeftovers found = TidyRegistrationLeftovers(users, table, TRUE, &highestFolderId);
   if (tidied)
     *tidied = found;
   BOOL registered = FALSE, backedUp = FALSE;
@@ -169,7 +180,8 @@ BOOL RegisterNewStudent(CUserRoster* users, CRegistrationTable* table, LPCSTR fi
         const std::string idText = FormatHexId(id);
         return CreateUserFolders(firstName, lastName, idText.c_str()) &&
                CreateClassUserFolder(firstName, lastName, idText.c_str(), classCode);
-      });
+      },
+      highestFolderId);
   if (appended) {
     if (added)
       *added = record;

@@ -42,5 +42,8 @@ struct RegistrationLeftovers {
 // under USERS\ and CLASSES\<code>\DOCS\ that no user's record names (nor a
 // line the roster cannot read) go when they hold no file. A folder that
 // holds a file is never touched. Nothing is reported: what cannot be done
-// now (a full disk) is left for the next time. Answers what was found.
-RegistrationLeftovers TidyRegistrationLeftovers(CUserRoster* users, CRegistrationTable* table, BOOL bApply = TRUE);
+// now (a full disk) is left for the next time. Answers what was found;
+// highestUserFolderId, when given, receives the highest id the folders
+// left under USERS\ carry (as ReadHighestUserFolderId would answer next).
+RegistrationLeftovers TidyRegistrationLeftovers(CUserRoster* users, CRegistrationTable* table, BOOL bApply = TRUE,
+                                                LONG* highestUserFolderId = nullptr);

@@ -217,6 +217,14 @@ BOOL IsCutOffUserLine(std::string_view line) {
   return count < 4 || fields[3].size() <= USER_PASSWORD_WIDTH + USER_TYPE_WIDTH;
 }
 
+LONG UserFolderIdOf(std::string_view name) {
+  const size_t dot = name.find_last_of('.');
+  LONG id = -1;
+  if (dot == std::string_view::npos || dot == 0 || !ParseHexId(name.substr(dot + 1), id))
+    return -1;
+  return id;
+}
+
 LONG ReadHighestUserFolderId() {
   LONG highest = -1;
   std::string pattern = NetworkRootWithSlash() + NET_FOLDER_USERS + "\\*";
@@ -225,11 +233,8 @@ LONG ReadHighestUserFolderId() {
   if (search == INVALID_HANDLE_VALUE)
     return highest;
   do {
-    std::string_view name = found.cFileName;
-    size_t dot = name.find_last_of('.');
-    LONG id = -1;
-    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && dot != std::string_view::npos && dot > 0 &&
-        ParseHexId(name.substr(dot + 1), id) && id > highest)
+    const LONG id = UserFolderIdOf(found.cFileName);
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && id > highest)
       highest = id;
   } while (FindNextFileA(search, &found));
   FindClose(search);
@@ -333,7 +338,8 @@ LONG CUserRoster::ReadHighestId() {
 void CUserRoster::Append(const UserRecord& record) { m_records.push_back(record); }
 
 BOOL CUserRoster::AppendNewUser(LPCSTR firstName, LPCSTR lastName, LPCSTR password, LPCSTR type, UserRecord* added,
-                                const std::function<BOOL(const UserRecord&)>& beforeAppend) {
+                                const std::function<BOOL(const UserRecord&)>& beforeAppend,
+                                std::optional<LONG> highestFolderId) {
   if (!IsAcceptableUserEntry(firstName, lastName, password) || !type || std::strlen(type) != 1)
     return FALSE;
   SharedTablePaths paths = BuildTablePaths(USER_TABLE);
@@ -359,7 +365,7 @@ BOOL CUserRoster::AppendNewUser(LPCSTR firstName, LPCSTR lastName, LPCSTR passwo
     highest = registered;
   // Nor one that a folder left behind still carries: the new user's folder
   // could be that one.
-  LONG folder = ReadHighestUserFolderId();
+  LONG folder = highestFolderId ? *highestFolderId : ReadHighestUserFolderId();
   if (folder > highest && folder <= USER_ID_MAX)
     highest = folder;
   if (highest >= USER_ID_MAX) {

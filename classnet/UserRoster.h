@@ -9,6 +9,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -128,9 +129,12 @@ public:
   // before it leaves no user. FALSE from it writes nothing.
   // A line that the disk could not take whole is cut off again, so the file
   // stays as it was. An id is never one that a user folder left behind by
-  // a stopped registration carries.
+  // a stopped registration carries: highestFolderId is the highest id the
+  // folders under USERS\ carry when the caller has just listed them under
+  // the lock (-1 for none), and the folder is listed here otherwise.
   BOOL AppendNewUser(LPCSTR firstName, LPCSTR lastName, LPCSTR password, LPCSTR type, UserRecord* added,
-                     const std::function<BOOL(const UserRecord&)>& beforeAppend = nullptr);
+                     const std::function<BOOL(const UserRecord&)>& beforeAppend = nullptr,
+                     std::optional<LONG> highestFolderId = std::nullopt);
   // Takes back the line the last AppendNewUser wrote (the caller still holds
   // the lock): the file is cut back to where the line began, which needs no
   // disk space, and the record leaves the list. FALSE when that fails.
@@ -168,8 +172,11 @@ private:
 extern const char* const NET_STR_ROSTER_DAMAGED;
 extern const char* const NET_STR_NO_MORE_IDS;
 
-// The highest id that a folder under USERS\ carries in its name (the part
-// after the last dot), -1 when none does.
+// The id a folder name under USERS\ carries (the part after the last
+// dot), -1 when it carries none.
+LONG UserFolderIdOf(std::string_view name);
+// The highest id that a folder under USERS\ carries in its name, -1 when
+// none does.
 LONG ReadHighestUserFolderId();
 
 CUserRoster* GetUserRoster();

@@ -173,6 +173,10 @@ class Includes:
         self.source_dir = source_dir
         self.cache = {}
 
+    def forget(self, rel):
+        """Reads the file again at its next use (it was changed)."""
+        self.cache.pop(rel, None)
+
     def of(self, rel):
         if rel not in self.cache:
             found = []
@@ -197,8 +201,8 @@ class Includes:
         return None
 
 
-def wrong_includes(source_dir, owners, closures):
-    includes = Includes(source_dir)
+def wrong_includes(source_dir, owners, closures, includes=None):
+    includes = includes or Includes(source_dir)
     found = []
     for rel in sorted(owners):
         lib = owners[rel]
@@ -225,7 +229,7 @@ def wrong_includes(source_dir, owners, closures):
     return found
 
 
-def check(build_dir, source_dir=None):
+def check(build_dir, source_dir=None, includes=None):
     cache = os.path.join(build_dir, "CMakeCache.txt")
     configured_root = None
     with open(cache, encoding="utf-8") as f:
@@ -243,7 +247,7 @@ def check(build_dir, source_dir=None):
     for part in find_cycles(graph):
         print("these libraries link each other: " + " ".join(part))
         failed = True
-    for line in wrong_includes(source_dir, owners, link_closures(graph)):
+    for line in wrong_includes(source_dir, owners, link_closures(graph), includes):
         print("includes outside its link closure: " + line)
         failed = True
     if not failed:

@@ -39,10 +39,10 @@ def copy_sources(source_dir, copy):
         shutil.copyfile(os.path.join(source_dir, rel), target)
 
 
-def run_check(scratch, sources=None):
+def run_check(scratch, sources=None, includes=None):
     out = io.StringIO()
     with redirect_stdout(out):
-        status = check_layers.check(scratch, sources)
+        status = check_layers.check(scratch, sources, includes)
     return status, out.getvalue()
 
 
@@ -61,6 +61,9 @@ def main(argv):
     copy = os.path.join(scratch, "planted")
     shutil.rmtree(copy, ignore_errors=True)
     copy_sources(source_dir, copy)
+    # The copy's includes are read once for all the planted faults; only the
+    # planted file is read again.
+    includes = check_layers.Includes(copy)
     missed = 0
     for rel, include in PLANTED:
         path = os.path.join(copy, rel)
@@ -72,7 +75,8 @@ def main(argv):
             original = f.read()
         with open(path, "a", encoding="utf-8") as f:
             f.write(f'\n#include "{include}"\n')
-        status, out = run_check(scratch, copy)
+        includes.forget(rel)
+        status, out = run_check(scratch, copy, includes)
         caught = status == 1 and f'{rel}:' in out and include in out
         print(f"{'caught' if caught else 'MISSED'}: {rel} including {include}")
         if not caught:
@@ -80,6 +84,7 @@ def main(argv):
             missed += 1
         with open(path, "w", encoding="utf-8") as f:
             f.write(original)
+        includes.forget(rel)
     if missed:
         return 1
     print("layers hold; every planted include caught")

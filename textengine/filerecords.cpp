@@ -544,7 +544,9 @@ void ReadShape(TextDocRecord* d, Reader& r, EngineShape shape, int32_t count, in
 
 // Reads a key's list of records: the list is emptied first unless the merge
 // state bit asks to add to it; each record starts zeroed and is filled by
-// readOne.
+// readOne. The list grows by the records actually read, never by the count
+// alone: a damaged count is refused at its first missing record, before
+// anything was allocated for the records it only promised.
 template <typename Rec, typename ReadOne>
 void ReadRecords(TextDocRecord* d, Reader& r, MemRef list, int32_t count, int32_t dataLength, uint32_t mergeState, ReadOne readOne) {
   count = BoundedCount(d, count, dataLength, static_cast<int64_t>(GetMemRefElementSize(list)));
@@ -552,14 +554,17 @@ void ReadRecords(TextDocRecord* d, Reader& r, MemRef list, int32_t count, int32_
   if (static_cast<int64_t>(first) + count > 0xFFFE) count = 0xFFFE - first;  // run indexes are 16-bit
   if (count < 0) count = 0;
   SetMemRefSize(list, first);
-  ResizeZeroed(list, first + count);
+  std::vector<Rec> read;
+  read.reserve(static_cast<size_t>(std::min<int32_t>(count, 64)));  // room for a document's usual lists
   for (int32_t i = 0; i < count; i++) {
     Rec rec{};
     r.ExpectElement();
     readOne(&rec);
-    SetMemRefElement(list, first + i, &rec);
+    read.push_back(rec);
   }
   r.ExpectNoMore();
+  ResizeZeroed(list, first + count);
+  for (int32_t i = 0; i < count; i++) SetMemRefElement(list, first + i, &read[static_cast<size_t>(i)]);
 }
 
 // Key 1 of a file of this version: the blocks the text records must fill.
@@ -671,20 +676,23 @@ bool ReadKey(TextDocRecord* d, int16_t key, MemRef data, int32_t* value, void* e
     case FILE_KEY_SELECTION: {
       int32_t count = BoundedCount(d, *value, dataLength, sizeof(SelectionPoint));
       if (count > 0xFFFE) count = 0xFFFE;
-      SetMemRefSize(d->selection, count + 2);
-      for (int32_t i = 0; i < count + 2; i++) {
+      // Two zeroed points close the list; the points are stored once all
+      // were read.
+      std::vector<SelectionPoint> points;
+      for (int32_t i = 0; i < count; i++) {
         SelectionPoint p{};
-        if (i < count) {
-          r.ExpectElement();
-          p.offset = r.n(), p.unitRange[0] = r.n(), p.unitRange[1] = r.n(), p.clickPoint.v = r.n(), p.clickPoint.h = r.n();
-          p.lineIndex = static_cast<uint16_t>(r.n());
-          p.pos.h = r.n();
-          p.wantedH = r.version <= 9 ? p.pos.h : r.n();
-          p.flags = static_cast<uint16_t>(r.n());
-        }
-        SetMemRefElement(d->selection, i, &p);
+        r.ExpectElement();
+        p.offset = r.n(), p.unitRange[0] = r.n(), p.unitRange[1] = r.n(), p.clickPoint.v = r.n(), p.clickPoint.h = r.n();
+        p.lineIndex = static_cast<uint16_t>(r.n());
+        p.pos.h = r.n();
+        p.wantedH = r.version <= 9 ? p.pos.h : r.n();
+        p.flags = static_cast<uint16_t>(r.n());
+        points.push_back(p);
       }
       r.ExpectNoMore();
+      points.resize(points.size() + 2, SelectionPoint{});
+      SetMemRefSize(d->selection, count + 2);
+      for (int32_t i = 0; i < count + 2; i++) SetMemRefElement(d->selection, i, &points[static_cast<size_t>(i)]);
       d->selectionCount = static_cast<uint16_t>(count / 2);
       return true;
     }
@@ -711,14 +719,15 @@ bool ReadKey(TextDocRecord* d, int16_t key, MemRef data, int32_t* value, void* e
     case FILE_KEY_EXCLUDE_VALUES: {
       MemRef& values = key == FILE_KEY_PAGE_VALUES ? d->pageAreaValues : d->exclusionValues;
       int32_t n = BoundedCount(d, *value, dataLength, 4);
-      if (!values || !*values) values = AllocMemRef(d->globals->memory, sizeof(int32_t), 0, 4, false);
-      SetMemRefSize(values, n);
+      std::vector<int32_t> read;
       for (int32_t i = 0; i < n; i++) {
         r.ExpectElement();
-        int32_t v = r.n();
-        SetMemRefElement(values, i, &v);
+        read.push_back(r.n());
       }
       r.ExpectNoMore();
+      if (!values || !*values) values = AllocMemRef(d->globals->memory, sizeof(int32_t), 0, 4, false);
+      SetMemRefSize(values, n);
+      for (int32_t i = 0; i < n; i++) SetMemRefElement(values, i, &read[static_cast<size_t>(i)]);
       return true;
     }
     case FILE_KEY_GLOBALS: {

@@ -378,12 +378,13 @@ TEST(Crash, AClassAdditionStoppedAtEachStepIsWholeOrGoneAfterTheNextRegistration
   }
 }
 
-// A registration takes about a tenth of a second under the sanitizers: a
-// kill at a random moment within this many milliseconds of a station's
-// start lands anywhere in its first few registrations. (Stations started
-// as programs were killed as long after a start-up of 250 ms; a forked
-// copy has no start-up, so the same window spans the same registrations.)
-constexpr int kKillWindowMs = 400;
+// A kill at a random moment within twice as long as a copy took for its
+// first registration (the station measures it, and it is the window of the
+// copies after that one) lands anywhere in a copy's first registration,
+// tidying and all, or in the ones after it, however fast the machine and
+// the classroom's folder are. The first copy's window is 400 ms.
+constexpr int kKillWindowRegistrations = 2;
+constexpr int kFirstKillWindowMs = 400;
 
 // The counts a registering station prints of the leftovers it tidied.
 struct Tidied {
@@ -425,11 +426,12 @@ std::string ReadAll(int fd) {
 // stations itself from one start-up (--kill-rounds), so every kill costs
 // a registration's work and none of a sanitizer program's start; each copy
 // starts registering at once, so the kills land inside registrations, none
-// in a start-up.
+// in a start-up. The classroom is in memory: on a disk, the flushes of
+// every table rewrite made a registration several times as long.
 TEST(Crash, RegistrationsKilledAtRandomMomentsLeaveTheClassroomInOrder) {
   const char* setting = std::getenv("CLASSNET_KILLS");
   const int kills = setting ? std::atoi(setting) : 200;
-  ScratchClassroom room;
+  ScratchClassroom room(true, MemoryScratchBase());
   const std::string code = InstallWithAClass(
       room, {"install", "--dirlist", "DRAFTS NOTES", "--admin-first", "Root", "--admin-last", "Admin"});
   ASSERT_FALSE(code.empty());
@@ -439,7 +441,8 @@ TEST(Crash, RegistrationsKilledAtRandomMomentsLeaveTheClassroomInOrder) {
     pid_t pid = SpawnStation(room,
                              {"register", "--first", "Kid", "--last", "K", "--class", code, "--repeat", "1000",
                               "--lock-pause", "5", "--kill-rounds", std::to_string(kills), "--kill-window-ms",
-                              std::to_string(kKillWindowMs), "--seed", "4242"},
+                              std::to_string(kFirstKillWindowMs), "--kill-window-repeats",
+                              std::to_string(kKillWindowRegistrations), "--seed", "4242"},
                              &fd);
     tidied.Add(ReadAll(fd));
     ASSERT_EQ(WaitStation(pid), 0);

@@ -36,10 +36,6 @@ namespace fs = std::filesystem;
 // More room than any of the operations needs.
 constexpr DWORD kEnough = 4096;
 
-// Where the classrooms are made: in memory when the machine has such a
-// folder, as the sweeps write thousands of times.
-const char* ScratchBase() { return fs::is_directory("/dev/shm") ? "/dev/shm" : "/tmp"; }
-
 // A message with the scratch classroom's own folder taken out, so that
 // the same outcome reads the same in every run.
 std::string WithoutRoom(std::string text, const ScratchClassroom& room) {
@@ -104,7 +100,9 @@ void MakeClassroom(const ScratchClassroom& room) {
 std::map<std::string, std::string> Snapshot(const ScratchClassroom& room) {
   std::map<std::string, std::string> out;
   for (const auto& entry : fs::recursive_directory_iterator(room.net)) {
-    const std::string relative = fs::relative(entry.path(), room.net).string();
+    // (lexically: the iterator's paths begin with the folder's own, and
+    // fs::relative would resolve both on disk for every entry)
+    const std::string relative = entry.path().lexically_relative(room.net).string();
     if (entry.is_directory())
       out[relative + "/"] = "";
     else if (relative.size() > 4 && (relative.ends_with(".dat") || relative.ends_with(".IDX") ||
@@ -132,13 +130,14 @@ std::vector<std::string> Sweep(const ScratchClassroom& model, const Operation& o
   std::vector<std::string> rows;
   std::string outcome, previous;
   DWORD from = 0;
+  // Every run starts from a copy of the model: as it was, it is the model.
+  const auto before = Snapshot(model);
   for (DWORD room = 0; room <= kEnough; ++room) {
     SCOPED_TRACE(std::string(op.name) + " with " + std::to_string(room) + " bytes of room");
-    ScratchClassroom r(true, ScratchBase());
+    ScratchClassroom r(true, MemoryScratchBase());
     fs::copy(model.net, r.net, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     ReleaseTables();
     MessageBoxRecorder boxes;
-    const auto before = Snapshot(r);
     KernelFailFileWritesForTests(BuildSharedPath("", op.folder).c_str(), room, ERROR_DISK_FULL);
     const bool ok = op.run();
     KernelFailFileWritesForTests(nullptr, 0, 0);
@@ -182,7 +181,7 @@ class FullDisk : public ::testing::Test {
 protected:
   void SetUp() override { MakeClassroom(model); }
   void TearDown() override { ReleaseTables(); }
-  ScratchClassroom model{true, ScratchBase()};
+  ScratchClassroom model{true, MemoryScratchBase()};
 };
 
 // Add New Classes, for a new instructor and for a student who becomes

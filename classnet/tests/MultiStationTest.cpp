@@ -32,7 +32,9 @@ std::string MakeClass(const ScratchClassroom& room) {
 }
 
 TEST(MultiStation, EightStationsRegisterFiftyUsersEach) {
-  ScratchClassroom room;
+  // In memory: the 400 registrations wait on one another's locks, and on a
+  // disk each would hold them through the flushes of its table rewrite.
+  ScratchClassroom room(true, MemoryScratchBase());
   std::string code = MakeClass(room);
   ASSERT_EQ(code, "ATeach00");
   constexpr int kStations = 8, kEach = 50;

@@ -41,6 +41,8 @@ ScratchClassroom::~ScratchClassroom() {
 
 void ScratchClassroom::WriteIni(const std::string& text) const { WriteHostFile(program + "/VRANK.INI", text); }
 
+const char* MemoryScratchBase() { return std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp"; }
+
 MessageBoxRecorder* MessageBoxRecorder::current = nullptr;
 
 namespace {

@@ -33,6 +33,11 @@ public:
   void WriteIni(const std::string& text) const;
 };
 
+// Where classrooms written hundreds of times are made: in memory when the
+// machine has such a folder (/dev/shm), so that the disk's flushes of every
+// table rewrite and folder do not make most of a test's time; /tmp else.
+const char* MemoryScratchBase();
+
 // Records every message box of the shared-file layer and answers it: the
 // queued answers first, then Cancel for questions and OK otherwise.
 class MessageBoxRecorder {

@@ -17,6 +17,7 @@
 #include "classnet/FieldCodes.h"
 #include "classnet/NetLock.h"
 #include "classnet/NetMessages.h"
+#include "classnet/Registration.h"
 #include "classnet/RegistrationTable.h"
 #include "classnet/SharedFiles.h"
 #include "classnet/SharedFolders.h"
@@ -582,6 +583,44 @@ TEST(NewUsers, RostersWithCrOrNoLineEnds) {
     EXPECT_EQ(after.find("Doe"), std::string::npos);
     ASSERT_EQ(boxes.texts.size(), 1u);
     EXPECT_EQ(boxes.texts[0], "File : " + BuildTablePaths("allusers").current + NET_STR_ROSTER_DAMAGED);
+  }
+}
+
+// A new student's id passes over the ids of the folders that stopped
+// registrations left under USERS\ and that the registration's tidying
+// keeps (they hold a file), and not over those it takes away (empty ones);
+// a folder without an id in its name counts for none.
+TEST(NewUsers, ARegistrationPassesOverTheFoldersItsTidyingKeeps) {
+  struct Case {
+    const char* folder;  // left under USERS\ before the registration
+    const char* file;    // a file in it, or null
+    LONG expected;
+  } cases[] = {
+      {"KCut.00c", nullptr, 0xb},         {"KCut.00c/DRAFTS", nullptr, 0xb}, {"KCut.00c", "ESSAY.PGF", 0xd},
+      {"KCut.00c/DRAFTS", "ESSAY.PGF", 0xd}, {"Notes", "A.TXT", 0xb},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.folder) + (c.file ? " holding a file" : ""));
+    ScratchClassroom room;
+    MessageBoxRecorder boxes;
+    WriteHostFile(room.Host("RECORDS/dirlist.dat"), "DRAFTS NOTES\r\n");
+    WriteHostFile(room.Host("RECORDS/allusers.dat"), kSmith);
+    WriteHostFile(room.Host("RECORDS/regtable.dat"), "1\t00a\tJSmith05\r\n");
+    for (const char* folder : {"USERS/JSmith.00a", "CLASSES/JSmith05/DOCS/JSmith.00a"})
+      std::filesystem::create_directories(room.Host(folder));
+    std::filesystem::create_directories(room.Host("USERS/" + std::string(c.folder)));
+    if (c.file)
+      WriteHostFile(room.Host("USERS/" + std::string(c.folder) + "/" + c.file), "kept");
+    CUserRoster users;
+    users.Load();
+    CRegistrationTable table;
+    table.Load();
+    UserRecord added;
+    ASSERT_TRUE(RegisterNewStudent(&users, &table, "Kid", "Next", "pw", "JSmith05", &added));
+    EXPECT_EQ(added.GetId(), c.expected);
+    EXPECT_TRUE(HostExists(room.Host("USERS/KNext." + FormatHexId(c.expected) + "/DRAFTS")));
+    EXPECT_EQ(HostExists(room.Host("USERS/" + std::string(c.folder))), c.file != nullptr);
+    EXPECT_TRUE(boxes.texts.empty());
   }
 }
 

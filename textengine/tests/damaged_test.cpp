@@ -196,4 +196,28 @@ TEST_F(DamagedFileTest, ACountThatDisagreesWithItsRecordIsRefused) {
   }
 }
 
+// A count made huge by damage (bounded only by what the record's bytes
+// could describe) is refused at the first record it promises that is not
+// there, before any list grows for the records it only promised: the
+// refused read holds no more memory than a read of the whole file.
+TEST_F(DamagedFileTest, AHugeCountIsRefusedBeforeMemoryIsTakenForIt) {
+  MemRef d = StyledDoc();
+  const std::vector<uint8_t> good = Save(d);
+  uint32_t before = mg.bytesInUse;
+  MemRef whole = NewDoc();
+  ASSERT_EQ(Read(whole, good), 0);
+  const uint32_t wholeCost = mg.bytesInUse - before;
+  for (const char* key : {"0006", "0007", "0008", "000C"}) {
+    SCOPED_TRACE(key);
+    const size_t at = FindRecord(good, key);
+    ASSERT_NE(at, std::string::npos);
+    std::vector<uint8_t> bad = good;
+    std::copy_n("00FFFFFF", 8, bad.begin() + long(at) + 12);
+    before = mg.bytesInUse;
+    MemRef e = NewDoc();
+    EXPECT_NE(Read(e, bad), 0);
+    EXPECT_LE(mg.bytesInUse - before, wholeCost + (64u << 10));
+  }
+}
+
 }  // namespace

@@ -48,19 +48,26 @@
 // of kills, for the crash tests. With --kill-after-one 1 (send, read-index,
 // delete) a copy's moment is counted from the end of its first repeat
 // instead, however long the machine took to get there, so every kill meets
-// a copy at work.
+// a copy at work. With --kill-window-repeats K the moments stay counted from
+// the start, but the window, --kill-window-ms at first, becomes K times as
+// long as the last copy that got so far took for its first repeat: on a
+// fast machine or a slow one, the kills land anywhere in a copy's first K
+// repeats.
 #include "tools/station/Station.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <thread>
 
 #include "classnet/NetLock.h"
 #include "classnet/NetMessages.h"
@@ -108,18 +115,20 @@ constexpr int kDefaultKillWindowMs = 400;
 int RunKilledRounds(StationOptions& options) {
   const int rounds = options.GetInt("kill-rounds", 0);
   const int windowMs = std::max(1, options.GetInt("kill-window-ms", kDefaultKillWindowMs));
-  const unsigned windowUs = static_cast<unsigned>(windowMs) * 1000u;
+  unsigned windowUs = static_cast<unsigned>(windowMs) * 1000u;
   std::mt19937 random(static_cast<unsigned>(options.GetInt("seed", 1)));
   const std::string last = options.Get("last");
   const bool afterOne = options.GetInt("kill-after-one", 0) != 0;
+  const int windowRepeats = options.GetInt("kill-window-repeats", 0);
   std::fflush(nullptr);
   for (int round = 0; round < rounds; ++round) {
     const auto delay = static_cast<useconds_t>(random() % windowUs);
     int ready[2] = {-1, -1};
-    if (afterOne && ::pipe(ready) != 0) {
+    if ((afterOne || windowRepeats > 0) && ::pipe(ready) != 0) {
       std::fprintf(stderr, "station: cannot start a copy\n");
       return STATION_REFUSED;
     }
+    const auto forked = std::chrono::steady_clock::now();
     const pid_t pid = ::fork();
     if (pid < 0) {
       std::fprintf(stderr, "station: cannot start a copy\n");
@@ -136,15 +145,32 @@ int RunKilledRounds(StationOptions& options) {
       std::fflush(nullptr);
       ::_exit(rc);
     }
-    if (ready[1] >= 0) {
-      // Until the copy's first repeat is done (or it ended before that).
+    if (ready[1] >= 0)
       ::close(ready[1]);
+    if (afterOne) {
+      // Until the copy's first repeat is done (or it ended before that).
       char byte = 0;
       while (::read(ready[0], &byte, 1) < 0 && errno == EINTR) {
       }
-      ::close(ready[0]);
+      ::usleep(delay);
+    } else {
+      if (windowRepeats > 0) {
+        // A copy that finishes its first repeat before its moment sets the
+        // window of the copies after it: that long, times windowRepeats.
+        pollfd first{ready[0], POLLIN, 0};
+        char byte = 0;
+        if (::poll(&first, 1, static_cast<int>(delay / 1000u)) > 0 && ::read(ready[0], &byte, 1) == 1) {
+          const auto took = std::chrono::steady_clock::now() - forked;
+          windowUs = std::max<unsigned>(
+              1000u, static_cast<unsigned>(std::chrono::duration_cast<std::chrono::microseconds>(took).count()) *
+                         static_cast<unsigned>(windowRepeats));
+        }
+      }
+      // The moment is counted from the fork.
+      std::this_thread::sleep_until(forked + std::chrono::microseconds(delay));
     }
-    ::usleep(delay);
+    if (ready[0] >= 0)
+      ::close(ready[0]);
     ::kill(pid, SIGKILL);
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0) {

@@ -583,6 +583,16 @@ bool NamesAcceptable(const StationOptions& o) {
   return true;
 }
 
+// Tells the process that will kill this copy that its first repeat is done
+// (--kill-rounds with --kill-after-one or --kill-window-repeats).
+void SayFirstRepeatDone(const StationOptions& o) {
+  if (!o.Has("ready-fd"))
+    return;
+  const int fd = o.GetInt("ready-fd", -1);
+  [[maybe_unused]] const ssize_t n = ::write(fd, "r", 1);
+  ::close(fd);
+}
+
 }  // namespace
 
 int RunStationCommand(const StationOptions& o) {
@@ -609,12 +619,8 @@ int RunStationCommand(const StationOptions& o) {
                                    : Delete(o, store, random);
       if (rc != 0)
         worst = rc;
-      if (i == 0 && o.Has("ready-fd")) {
-        // Tells the process that will kill this copy that it is at work.
-        const int fd = o.GetInt("ready-fd", -1);
-        [[maybe_unused]] const ssize_t n = ::write(fd, "r", 1);
-        ::close(fd);
-      }
+      if (i == 0)
+        SayFirstRepeatDone(o);
       if (o.Has("every-ms"))
         ::usleep(static_cast<useconds_t>(o.GetInt("every-ms", 0)) * 1000u);
     }
@@ -647,6 +653,8 @@ int RunStationCommand(const StationOptions& o) {
       return rc;
     if (rc != 0)
       worst = rc;
+    if (i == 0)
+      SayFirstRepeatDone(o);
   }
   return worst;
 }

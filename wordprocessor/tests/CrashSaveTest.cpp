@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -29,6 +30,12 @@ pid_t Spawn(const std::vector<std::string>& args, FILE** pOut) {
       close(fds[0]);
       close(fds[1]);
     }
+    // Short allocation stacks and no filling of new blocks: a copy forked
+    // for each kill copies every page it writes, and the sanitizer's records
+    // of its allocations were most of those pages. Errors are still caught.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string options = std::string(asan != nullptr ? asan : "") + ":malloc_context_size=4:max_malloc_fill_size=0";
+    setenv("ASAN_OPTIONS", options.c_str(), 1);
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -42,6 +49,12 @@ pid_t Spawn(const std::vector<std::string>& args, FILE** pOut) {
   return pid;
 }
 
+// A memory folder where the machine has one: every save flushes the file
+// and its folder, which on a disk is most of a save's time, while what a
+// kill or a reader meets is the same on either (the flushes guard against
+// a power cut, not a killed process).
+fs::path ScratchBase() { return fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path(); }
+
 int Wait(pid_t pid) {
   int status = 0;
   waitpid(pid, &status, 0);
@@ -51,7 +64,7 @@ int Wait(pid_t pid) {
 class CrashSaveTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("wp-crash-" + std::to_string(getpid()));
+    dir = ScratchBase() / ("wp-crash-" + std::to_string(getpid()));
     fs::create_directories(dir);
     file = (dir / "ANNOUNCE.PGF").string();
   }
@@ -66,7 +79,7 @@ class CrashSaveTest : public ::testing::Test {
 };
 
 // 200 saves, each killed at a random moment (the station forks a copy per
-// save, so one start-up serves every run).
+// save, so one start-up serves every run) once its copy is at work.
 TEST_F(CrashSaveTest, AKilledSaveLeavesTheOldOrTheNewDocument) {
   EXPECT_EQ(Run({station, "crash", file, "200"}), 0) << "a killed save left a torn document";
   EXPECT_EQ(Run({station, "check", file}), 0);

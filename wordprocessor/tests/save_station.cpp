@@ -6,14 +6,16 @@
 //                                            "<host path>.done" exists), failing
 //                                            on any read that is not one whole version
 //   save_station check <host path>           exit 0 when the file is one whole version
-//   save_station crash <host path> <runs>    each run: a forked copy saves the next
-//                                            version over and over and is killed at a
-//                                            random moment; the file must then be whole
+//   save_station crash <host path> <runs>    each run: a forked copy saves the version
+//                                            the file does not hold (of two) over and over
+//                                            and is killed at a random moment; the file
+//                                            must then be whole
 // Exit codes: 0 good, 1 a torn or unreadable file, 2 usage, 3 a save failed.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -94,57 +96,84 @@ int main(int argc, char** argv) {
 
   if (mode == "check") return ReadWhole(windowsPath) ? 0 : 1;
   if (mode == "crash") {
-    HWND c = ::CreateWindowA(TEXT_CONTROL_CLASS, "", WS_POPUP | 0x4, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
-    if (c == nullptr) return 2;
-    // Nothing here is undone: keeping each replaced version for undo was a
-    // large part of the work between kills.
-    ::SendMessageA(c, RTM_SET_CONTROL_FLAGS, 0,
-                   static_cast<LPARAM>(::SendMessageA(c, RTM_GET_CONTROL_FLAGS, 0, 0) | CF_NO_UNDO));
-    SetText(c, Version(1));
-    try {
-      SaveControlToFile(c, windowsPath, true);
-    } catch (CFileException* e) {
-      e->Delete();
-      return 3;
-    }
-    // A file byte for byte the same as a whole save of the old or the new
-    // version is whole without reading it through a control (saves are
-    // deterministic); any other file is read, and only that read decides.
-    // Reading every file was most of this mode's work.
+    // Two controls hold two versions, each laid out once; every copy saves
+    // the one the file does not hold over it. The forking process then does
+    // next to nothing between kills: whatever it wrote after a fork, it
+    // would have to copy page by page, and laying out and saving a version
+    // per kill was most of this mode's work.
+    HWND controls[2] = {};
+    std::string bytes[2];
     const std::string sideHost = std::string(argv[2]) + ".whole";
     char sidePath[1024] = "";
     if (KernelHostPathToWindows(sideHost.c_str(), sidePath, sizeof sidePath) == 0) return 2;
-    std::string oldBytes = HostBytes(argv[2]);
-    std::mt19937 random(20261215);
-    std::uniform_int_distribution<int> delayUs(0, 30000);
-    int torn = 0, read = 0;
-    for (int run = 0; run < count; ++run) {
-      // The next version is laid out here, so the copy only saves.
-      SetText(c, Version(run + 2));
+    for (int v = 0; v < 2; ++v) {
+      HWND c = ::CreateWindowA(TEXT_CONTROL_CLASS, "", WS_POPUP | 0x4, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
+      if (c == nullptr) return 2;
+      SetText(c, Version(v + 1));
+      // A file byte for byte the same as a whole save of either version is
+      // whole without reading it through a control (saves are
+      // deterministic); any other file is read, and only that read decides.
       try {
         SaveControlToFile(c, sidePath, true);
       } catch (CFileException* e) {
         e->Delete();
         return 3;
       }
-      const std::string newBytes = HostBytes(sideHost.c_str());
+      bytes[v] = HostBytes(sideHost.c_str());
+      controls[v] = c;
+    }
+    std::remove(sideHost.c_str());
+    try {
+      SaveControlToFile(controls[0], windowsPath, true);
+    } catch (CFileException* e) {
+      e->Delete();
+      return 3;
+    }
+    int holds = 0;  // the version the file holds
+    std::mt19937 random(20261215);
+    std::uniform_int_distribution<int> delayUs(0, 30000);
+    int torn = 0, read = 0, insideWrites = 0;
+    for (int run = 0; run < count; ++run) {
+      // The copy saves the two versions in turn, each over the other, and
+      // says when its first save is done: a copy just forked spends its
+      // first milliseconds copying the pages it touches, and a kill counted
+      // from the fork met hardly any save at work. Counted from then, the
+      // kill lands anywhere in the saves that follow.
+      int ready[2] = {-1, -1};
+      if (pipe(ready) != 0) return 2;
       const pid_t pid = fork();
       if (pid == 0) {
-        for (;;) {
+        ::close(ready[0]);
+        for (int n = 0;; ++n) {
           try {
-            SaveControlToFile(c, windowsPath, true);
+            SaveControlToFile(controls[n % 2 == 0 ? 1 - holds : holds], windowsPath, true);
           } catch (CFileException* e) {
             e->Delete();
             _exit(3);
           }
+          if (n == 0) {
+            [[maybe_unused]] const ssize_t w = ::write(ready[1], "r", 1);
+            ::close(ready[1]);
+          }
         }
       }
+      ::close(ready[1]);
+      char byte = 0;
+      while (::read(ready[0], &byte, 1) < 0 && errno == EINTR) {
+      }
+      ::close(ready[0]);
       usleep(static_cast<useconds_t>(delayUs(random)));
       kill(pid, SIGKILL);
       waitpid(pid, nullptr, 0);
+      // The killed copy's temporary file is left when the kill came while
+      // it wrote. It goes here, as the next save would take it away were it
+      // old enough: a folder filling with them would make every later save
+      // list them all.
+      const std::string temporary = std::string(argv[2]) + ".~" + std::to_string(pid);
+      if (std::remove(temporary.c_str()) == 0) ++insideWrites;
       const std::string now = HostBytes(argv[2]);
-      if (now == oldBytes || now == newBytes) {
-        oldBytes = now;
+      if (now == bytes[0] || now == bytes[1]) {
+        holds = now == bytes[0] ? 0 : 1;
         continue;
       }
       ++read;
@@ -152,10 +181,10 @@ int main(int argc, char** argv) {
         std::printf("torn after run %d\n", run);
         ++torn;
       }
-      oldBytes = now;
     }
-    std::remove(sideHost.c_str());
-    std::printf("%d runs, %d files neither old nor new read through a control, %d torn\n", count, read, torn);
+    std::printf("%d runs, %d killed while writing their temporary file, %d files neither old nor new read through a control, "
+                "%d torn\n",
+                count, insideWrites, read, torn);
     return torn == 0 ? 0 : 1;
   }
   if (mode == "write") {

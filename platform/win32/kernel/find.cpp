@@ -99,6 +99,7 @@ HANDLE FindFirstFileA(LPCSTR lpFileName, LPWIN32_FIND_DATAA lpFindFileData) {
       int c = Win1252CompareNoCase(a.first.c_str(), b.first.c_str());
       return c != 0 ? c < 0 : a.second < b.second;
     });
+    state->entries.reserve(names.size());  // one block of entries, however large the folder
     for (const auto& n : names) {
       WIN32_FIND_DATAA d;
       if (Fill(folder, dirfd(dir), n.second, n.first, &d)) state->entries.push_back(d);
