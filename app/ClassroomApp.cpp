@@ -63,7 +63,6 @@ CClassroomApp* g_pClassroomApp = nullptr;
 constexpr char kTextControlFont[] = "Times New Roman";
 constexpr char kProgramTitle[] = "Kestrane";
 constexpr char kHelpFileName[] = "HELP.HLP";
-constexpr char kWinHelpFailed[] = "There are not enough resources available to launch WinHelp.";
 // The standard lesson-window rectangle in the main window's client area.
 constexpr int kStdFrameX = 171, kStdFrameY = 4, kStdFrameWidth = 463, kStdFrameHeight = 404;
 constexpr SIZE_T kOneMegabyte = 1048576;
@@ -93,6 +92,10 @@ int NetBoxThroughApp(LPCSTR pszText, UINT nStyle) {
 }  // namespace
 
 CClassroomApp* GetClassroomApp() { return g_pClassroomApp; }
+
+void ShowAppMessage(const CString& text, UINT nType) {
+  if (g_pClassroomApp != nullptr) g_pClassroomApp->ShowMessage(text, nType);
+}
 
 BEGIN_MESSAGE_MAP(CClassroomApp, CDbBudgetApp)
   ON_COMMAND(ID_APP_ABOUT, OnAppAbout)

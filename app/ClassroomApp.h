@@ -89,6 +89,11 @@ class CClassroomApp : public CShellApp {
 
 // The application object (null before it exists).
 CClassroomApp* GetClassroomApp();
+// A message box through the application's ShowMessage (none before the
+// application exists).
+void ShowAppMessage(const CString& text, UINT nType = MB_OK);
+// What the program says when WinHelp cannot be started.
+inline constexpr char kWinHelpFailed[] = "There are not enough resources available to launch WinHelp.";
 
 // SendCommandToAllDocuments and CommitAndSaveWorkIn: see ShellServices.h.
 

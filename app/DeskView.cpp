@@ -15,9 +15,9 @@
 namespace {
 
 enum : UINT {
-  kLeftPicture = IDB_DESK_LEFT,
-  kRightPicture = IDB_DESK_RIGHT,
-  kFirstToolId = 100050,
+  kDeskLeftPicture = IDB_DESK_LEFT,
+  kDeskRightPicture = IDB_DESK_RIGHT,
+  kDeskFirstToolId = 100050,
 };
 
 // Actions other than posting a command (those carry the command id).
@@ -30,7 +30,7 @@ enum : int {
   kPlayPopcorn = -6,
 };
 
-const ScreenHotSpot kHotSpots[] = {
+const ScreenHotSpot kDeskHotSpots[] = {
     {{525, 30, 625, 55}, IDS_TIP_KESTRANE, kOpenIntro},
     {{550, 10, 600, 30}, IDS_TIP_KESTRANE, kOpenIntro},
     {{365, 0, 510, 50}, IDS_TIP_THESAURUS, ID_DICTIONARY},
@@ -68,10 +68,10 @@ BEGIN_MESSAGE_MAP(CDeskView, CHotSpotScreen)
   ON_MESSAGE(WM_GET_STATUS_HINT, OnGetStatusHint)
 END_MESSAGE_MAP()
 
-CDeskView::CDeskView() : CHotSpotScreen(IDD_DESK_VIEW, kHotSpots, std::size(kHotSpots), kFirstToolId) {}
+CDeskView::CDeskView() : CHotSpotScreen(IDD_DESK_VIEW, kDeskHotSpots, std::size(kDeskHotSpots), kDeskFirstToolId) {}
 
 void CDeskView::OnInitialUpdate() {
-  LoadPictures(kLeftPicture, kRightPicture);
+  LoadPictures(kDeskLeftPicture, kDeskRightPicture);
   m_btnHelp.LoadBitmaps(IDC_SCREEN_HELP, this, m_pPalette, IDB_HELP_UP, IDB_HELP_DOWN);
   m_btnPrevious.LoadBitmaps(IDC_DESK_PREVIOUS, this, m_pPalette, IDB_PREVIOUS_UP, IDB_PREVIOUS_DOWN);
   m_btnNext.LoadBitmaps(IDC_DESK_NEXT, this, m_pPalette, IDB_NEXT_UP, IDB_NEXT_DOWN);

@@ -15,15 +15,15 @@
 namespace {
 
 enum : UINT {
-  kLeftPicture = IDB_INTRO_LEFT,
-  kRightPicture = IDB_INTRO_RIGHT,
-  kFirstToolId = 100000,
+  kIntroLeftPicture = IDB_INTRO_LEFT,
+  kIntroRightPicture = IDB_INTRO_RIGHT,
+  kIntroFirstToolId = 100000,
 };
 
 // Actions other than posting a command (those carry the command id).
 enum : int { kOpenDesk = -1, kStartTour = -2, kPlayOwl = -3 };
 
-const ScreenHotSpot kHotSpots[] = {
+const ScreenHotSpot kIntroHotSpots[] = {
     {{420, 335, 640, 475}, IDS_TIP_DESKTOP, kOpenDesk},
     {{420, 40, 515, 190}, IDS_TIP_MEDIA_CENTER, ID_MEDIA_CENTER},
     {{420, 190, 505, 250}, IDS_TIP_MEDIA_CENTER, ID_MEDIA_CENTER},
@@ -53,10 +53,10 @@ BEGIN_MESSAGE_MAP(CIntroView, CHotSpotScreen)
   ON_MESSAGE(WM_GET_STATUS_HINT, OnGetStatusHint)
 END_MESSAGE_MAP()
 
-CIntroView::CIntroView() : CHotSpotScreen(IDD_INTRO_VIEW, kHotSpots, std::size(kHotSpots), kFirstToolId) {}
+CIntroView::CIntroView() : CHotSpotScreen(IDD_INTRO_VIEW, kIntroHotSpots, std::size(kIntroHotSpots), kIntroFirstToolId) {}
 
 void CIntroView::OnInitialUpdate() {
-  LoadPictures(kLeftPicture, kRightPicture);
+  LoadPictures(kIntroLeftPicture, kIntroRightPicture);
   m_btnHelp.LoadBitmaps(IDC_SCREEN_HELP, this, m_pPalette, IDB_HELP_UP, IDB_HELP_DOWN);
   m_btnNext.LoadBitmaps(IDC_INTRO_NEXT, this, m_pPalette, IDB_NEXT_UP, IDB_NEXT_DOWN);
   m_btnAssignments.LoadBitmaps(IDC_GO_ASSIGNMENTS, this, m_pPalette, IDB_GO_ASSIGNMENTS_UP, IDB_GO_ASSIGNMENTS_DOWN);

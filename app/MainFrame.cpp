@@ -36,7 +36,6 @@ constexpr size_t kWalkLimit = 81;
 constexpr UINT kFirstMDIChildId = 0xFF00;
 constexpr char kHandbookFile[] = "HANDBOOK.HLP";
 constexpr char kTourProgram[] = "QZTOUR.EXE";
-constexpr char kWinHelpFailed[] = "There are not enough resources available to launch WinHelp.";
 constexpr char kBibExtensionMessage[] = "You must use a valid bibliography filename extension (.bib). : ";
 constexpr char kBibNotFoundMessage[] = "The bibliography file could not be found: \r\n";
 constexpr char kBibFilter[] = "Bibliography (*.bib)|*.bib|";

@@ -85,10 +85,6 @@ constexpr int kIndexLockTries = 50;
 
 enum AdjunctMode { kReadDocument = 0, kJournal = 1, kReadAnnouncements = 2, kPostAnnouncements = 3 };
 
-void ShowMessage(const CString& text, UINT nType = MB_OK) {
-  if (CClassroomApp* pApp = GetClassroomApp()) pApp->ShowMessage(text, nType);
-}
-
 // Opens a document with a tool flag set: the new views record no stage.
 CDocument* OpenTool(CMultiDocTemplate* pTemplate, CRuntimeClass* pViewClass, LPCTSTR lpszPath) {
   CClassroomApp* pApp = GetClassroomApp();
@@ -327,7 +323,7 @@ void CWriteAss::OnTurnInDocument() {
   // screen is what is turned in.
   if (dlg.DoModal() != IDOK) return;
   if (!CommitAndSaveWorkIn(g_strStudentDir)) {
-    ShowMessage(kWorkNotSavedNothingTurnedIn);
+    ShowAppMessage(kWorkNotSavedNothingTurnedIn);
     return;
   }
   const CString source = dlg.GetPathName();
@@ -339,7 +335,7 @@ void CWriteAss::OnTurnInDocument() {
   if (!::CopyFileA(source, temp, FALSE) || !::MoveFileExA(temp, dest, MOVEFILE_REPLACE_EXISTING)) {
     const DWORD error = ::GetLastError();
     ::DeleteFileA(temp);
-    ShowMessage(kCannotTurnIn + dest + TurnInFailureReason(source, error));
+    ShowAppMessage(kCannotTurnIn + dest + TurnInFailureReason(source, error));
   }
 }
 
@@ -366,7 +362,7 @@ BOOL CWriteAss::WriteConferenceTranscript(int& nTranscribed) {
   dlg.m_ofn.lpstrInitialDir = classFolder;
   ::SetCurrentDirectoryA(classFolder);
   if (!FileExists(chatFolder + kIndexName)) {
-    ShowMessage(kNoConference);
+    ShowAppMessage(kNoConference);
     return FALSE;
   }
   dlg.m_ofn.lpstrTitle = "Save Transcript As";
@@ -375,7 +371,7 @@ BOOL CWriteAss::WriteConferenceTranscript(int& nTranscribed) {
 
   CFile file;
   if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive)) {
-    ShowMessage(kCannotCreateTranscript + path);
+    ShowAppMessage(kCannotCreateTranscript + path);
     return FALSE;
   }
   CMsgIndexFile store;
@@ -421,7 +417,7 @@ BOOL CWriteAss::WriteConferenceTranscript(int& nTranscribed) {
     // index stays.
     e->Delete();
     file.Abort();
-    ShowMessage(kCannotWriteTranscript + path);
+    ShowAppMessage(kCannotWriteTranscript + path);
     return FALSE;
   }
   return TRUE;
@@ -563,15 +559,15 @@ void CWriteAss::OnStartOver() {
   }
   if (k > kLastFolderNumber) {
     candidate.Format("%s.%d", static_cast<LPCTSTR>(folder), 1);
-    ShowMessage(kNoNewFolderName + candidate);
+    ShowAppMessage(kNoNewFolderName + candidate);
     return;
   }
   // The candidate is free, and a rename never replaces what appeared since.
   if (!::MoveFileA(folder, candidate)) {
-    ShowMessage(kCannotRename + folder);
+    ShowAppMessage(kCannotRename + folder);
     return;
   }
-  ShowMessage(folder + kRenamedAs + candidate);
+  ShowAppMessage(folder + kRenamedAs + candidate);
   if (!::CreateDirectoryA(folder, nullptr))
-    ShowMessage(kCannotRecreate + folder + "\r\n" + kReportToAdministrator);
+    ShowAppMessage(kCannotRecreate + folder + "\r\n" + kReportToAdministrator);
 }

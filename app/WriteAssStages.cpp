@@ -66,10 +66,6 @@ bool IsSteppedStage(int nStage) {
   return nStage == 3 || nStage == 7 || nStage == 12 || nStage == 13 || nStage == 16;
 }
 
-void ShowMessage(const CString& text) {
-  if (CClassroomApp* pApp = GetClassroomApp()) pApp->ShowMessage(text);
-}
-
 CString DraftPath() { return g_strStudentAssignmentDir + g_strDraftFile; }
 
 // The window a message box about to show must leave in sight, and the
@@ -323,7 +319,7 @@ void CWriteAss::OpenPromptStage(const CString& strReplyFile, const CString& strQ
   }
   const CString question = g_strLessonPromptDir + strQuestionName;
   if (!FileExists(question)) {
-    ShowMessage(lpszMissingMessage + question);
+    ShowAppMessage(lpszMissingMessage + question);
     return;
   }
   auto* pDoc = DYNAMIC_DOWNCAST(CPromptfvDoc, OpenThroughTemplate(pApp->m_pPromptTemplate, nullptr, nullptr));
@@ -438,13 +434,13 @@ void CWriteAss::ArchivePeerEditing(const CString& strReplyFile, const CString& s
   if (k > kLastArchive) {
     // Every number taken: the first archive makes room.
     names(1, dxt, txt);
-    if (!NameIsFree(dxt) && !::DeleteFileA(dxt)) ShowMessage(kCannotDeleteArchive + dxt);
-    if (!NameIsFree(txt) && !::DeleteFileA(txt)) ShowMessage(kCannotDeleteArchiveText + txt);
+    if (!NameIsFree(dxt) && !::DeleteFileA(dxt)) ShowAppMessage(kCannotDeleteArchive + dxt);
+    if (!NameIsFree(txt) && !::DeleteFileA(txt)) ShowAppMessage(kCannotDeleteArchiveText + txt);
   }
   // Renames never replace a file.
-  if (!::MoveFileA(strReplyFile, dxt)) ShowMessage(kCannotArchive + dxt);
+  if (!::MoveFileA(strReplyFile, dxt)) ShowAppMessage(kCannotArchive + dxt);
   // A reply set never exported has no text file to keep.
-  if (!NameIsFree(strTextFile) && !::MoveFileA(strTextFile, txt)) ShowMessage(kCannotArchiveText + txt);
+  if (!NameIsFree(strTextFile) && !::MoveFileA(strTextFile, txt)) ShowAppMessage(kCannotArchiveText + txt);
 }
 
 // ---- Next and Previous ----

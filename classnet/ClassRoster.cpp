@@ -25,13 +25,6 @@ BOOL Store(std::string& field, LPCSTR text, size_t width) {
   return TRUE;
 }
 
-std::string LineSafe(std::string text) {
-  for (char& c : text)
-    if (c == '\t' || c == '\r' || c == '\n' || c == '\x1a' || c == '\0')
-      c = ' ';
-  return text;
-}
-
 std::string CutAt(std::string_view text, size_t width) { return std::string(text.substr(0, width)); }
 
 }  // namespace

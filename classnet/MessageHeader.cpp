@@ -33,7 +33,7 @@ int LeadingNumber(const char* text, size_t available) {
   return value;
 }
 
-std::string Text(LPCSTR s) { return s ? s : ""; }
+std::string TextOrEmpty(LPCSTR s) { return s ? s : ""; }
 
 }  // namespace
 
@@ -63,12 +63,12 @@ MessageHeader::MessageHeader(int number, BOOL bPrivate, LPCSTR fromLast, LPCSTR 
                              LPCSTR toFirst, const struct tm& sendTime, LPCSTR subject)
     : m_nNumber(number),
       m_chFlag(bPrivate ? '*' : '-'),
-      m_strFromLast(Text(fromLast)),
-      m_strFromFirst(Text(fromFirst)),
-      m_strToLast(Text(toLast)),
-      m_strToFirst(Text(toFirst)),
+      m_strFromLast(TextOrEmpty(fromLast)),
+      m_strFromFirst(TextOrEmpty(fromFirst)),
+      m_strToLast(TextOrEmpty(toLast)),
+      m_strToFirst(TextOrEmpty(toFirst)),
       m_time(sendTime),
-      m_strSubject(Text(subject)) {}
+      m_strSubject(TextOrEmpty(subject)) {}
 
 void MessageHeader::Format(char* line) const {
   char date[32] = {}, time[32] = {};

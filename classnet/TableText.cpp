@@ -89,3 +89,10 @@ std::vector<std::string> SplitWords(std::string_view content) {
   }
   return words;
 }
+
+std::string LineSafe(std::string text) {
+  for (char& c : text)
+    if (c == '\t' || c == '\r' || c == '\n' || c == '\x1a' || c == '\0')
+      c = ' ';
+  return text;
+}

@@ -36,6 +36,10 @@ void SplitAtTabs(std::string_view line, std::vector<std::string_view>& fields);
 // Whitespace-separated words, as in dirlist.dat.
 std::vector<std::string> SplitWords(std::string_view content);
 
+// A field's text as it may stand in a line: the bytes that end fields or
+// lines (TAB, CR, LF, Ctrl-Z, NUL) become spaces.
+std::string LineSafe(std::string text);
+
 // The line ending the tables write: carriage return and line feed.
 constexpr const char* TABLE_LINE_END = "\r\n";
 // Ctrl-Z, the end mark of old editors (see above).

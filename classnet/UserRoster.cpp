@@ -24,14 +24,6 @@ std::string Cut(LPCSTR text, size_t width) {
   return s;
 }
 
-// A field of a line may not hold the bytes that end fields or lines.
-std::string LineSafe(std::string text) {
-  for (char& c : text)
-    if (c == '\t' || c == '\r' || c == '\n' || c == '\x1a' || c == '\0')
-      c = ' ';
-  return text;
-}
-
 bool HasControlBytes(std::string_view text, bool blankToo) {
   for (char ch : text) {
     unsigned char c = static_cast<unsigned char>(ch);

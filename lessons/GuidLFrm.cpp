@@ -5,13 +5,10 @@
 #include "lessons/StageProtocol.h"
 #include "resources/resource.h"
 #include "base/windows/ShellServices.h"
+#include "base/windows/ShellWindowMessages.h"
 #include "base/windows/LessonRouting.h"
 #include "base/windows/PanelFrames.h"
 #include "textengine/textcontrol.h"
-
-// The navigator's Next and Previous, posted to the active stage view.
-constexpr UINT kNextStepMessage = 0x0405;
-constexpr UINT kPreviousStepMessage = 0x0406;
 
 IMPLEMENT_DYNCREATE(CGuidLFrm, CMDIChildWnd)
 
@@ -76,11 +73,11 @@ CWnd* CGuidLFrm::FocusedPane() {
 }
 
 void CGuidLFrm::OnNextGuideline() {
-  if (CGuidLine* pView = ActiveGuideline()) pView->SendMessage(kNextStepMessage, 0, 0);
+  if (CGuidLine* pView = ActiveGuideline()) pView->SendMessage(WM_NEXT_STEP, 0, 0);
 }
 
 void CGuidLFrm::OnPreviousGuideline() {
-  if (CGuidLine* pView = ActiveGuideline()) pView->SendMessage(kPreviousStepMessage, 0, 0);
+  if (CGuidLine* pView = ActiveGuideline()) pView->SendMessage(WM_PREVIOUS_STEP, 0, 0);
 }
 
 void CGuidLFrm::OnOpenHandbook() {

@@ -23,9 +23,6 @@
 
 namespace {
 
-// The navigator's Next and Previous, posted to the active stage view.
-constexpr UINT kNextStepMessage = 0x0405;
-constexpr UINT kPreviousStepMessage = 0x0406;
 // The draft pane: a bordered, scrolling child with the word processor's
 // control style bits; the same read-only when the draft could not be read.
 constexpr DWORD kDraftPaneStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | 0x1C4;
@@ -57,8 +54,8 @@ UINT GuidelinesHelpTopic(BOOL bRevising, int nAssignment) {
 IMPLEMENT_DYNCREATE(CGuidLine, CBitForm)
 
 BEGIN_MESSAGE_MAP(CGuidLine, CBitForm)
-  ON_MESSAGE(kNextStepMessage, OnNextStep)
-  ON_MESSAGE(kPreviousStepMessage, OnPreviousStep)
+  ON_MESSAGE(WM_NEXT_STEP, OnNextStep)
+  ON_MESSAGE(WM_PREVIOUS_STEP, OnPreviousStep)
   ON_MESSAGE(WM_GET_STATUS_HINT, OnGetStatusHint)
   ON_MESSAGE(WM_GUIDELINE_EXPLAIN, OnExplainMessage)
   ON_MESSAGE(WM_GUIDELINE_SPELLING, OnGuidelineSpelling)

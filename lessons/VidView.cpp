@@ -15,7 +15,8 @@
 #include "base/WaitCursor.h"
 
 namespace {
-constexpr DWORD kPauseSliceMs = 10;
+// The pause before a movie sleeps in slices this long between looks at the messages.
+constexpr DWORD kMoviePauseSliceMs = 10;
 }  // namespace
 
 DWORD MoviePauseMs(WORD wProcessorType) {
@@ -139,7 +140,7 @@ void CVidView::WaitForMovieWindow() {
       }
       if (pApp != nullptr) pApp->PumpMessage();
     } else {
-      ::Sleep(kPauseSliceMs);
+      ::Sleep(kMoviePauseSliceMs);
     }
     if (pApp != nullptr) pApp->OnIdle(0);
   }

@@ -9,7 +9,6 @@
 
 namespace {
 constexpr UINT kFirstTipsTopic = IDH_TIPS_BASE;
-constexpr UINT kTopicStep = IDH_ASSIGNMENT_STEP;
 }  // namespace
 
 IMPLEMENT_DYNCREATE(CWordPTip, CGuidbmp)
@@ -64,5 +63,5 @@ LRESULT CWordPTip::OnGetStatusHint(WPARAM, LPARAM lParam) {
 // With no assignment open the help contents come up.
 void CWordPTip::OnContextHelp() {
   const int nAssignment = CurrentAssignment();
-  ShowAssignmentHelp(nAssignment >= 1 && nAssignment <= 8 ? kFirstTipsTopic + kTopicStep * (nAssignment - 1) : 0);
+  ShowAssignmentHelp(nAssignment >= 1 && nAssignment <= 8 ? kFirstTipsTopic + IDH_ASSIGNMENT_STEP * (nAssignment - 1) : 0);
 }

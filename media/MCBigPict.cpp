@@ -21,7 +21,7 @@
 namespace {
 
 constexpr DWORD kFrameStyle = WS_CHILD | WS_CAPTION | WS_SYSMENU;
-constexpr int kMainWidth = 640;
+constexpr int kMainWindowWidth = 640;
 constexpr char kCannotOpenFile[] = "Could not open bitmap file: \r\n";
 constexpr char kCannotReadFile[] = "Could not read bitmap file: \r\n";
 constexpr char kNoMemoryForFile[] = "Not enough memory to read bitmap file: \r\n";
@@ -225,7 +225,7 @@ void CMCBigPict::SizeToPicture() {
   const int nOuterWidth = rc.right - rc.left;
   const int nOuterHeight = rc.bottom - rc.top;
   SetWindowPos(nullptr, 0, 0, nOuterWidth, nOuterHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
-  SetWindowPos(nullptr, kMainWidth - nOuterWidth, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
+  SetWindowPos(nullptr, kMainWindowWidth - nOuterWidth, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
 }
 
 void CMCBigPict::DrawPicture(CDC* pDC, HGLOBAL hDib, int x, int y) {

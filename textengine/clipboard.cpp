@@ -54,12 +54,6 @@ int32_t AddParagraphFrom(TextDocRecord* target, TextDocRecord* source, int32_t i
   return AddParagraphRecord(target, source, ATTACH_INSERTION, &par);
 }
 
-uint8_t CharAt(TextDocRecord* doc, int32_t at) {
-  uint8_t c = 0;
-  if (at >= 0 && at < doc->textLength) GetTextChars(doc, at, 1, &c);
-  return c;
-}
-
 // The paragraph around [from, to): from moved back to its paragraph's start,
 // to on past the paragraph end that closes its paragraph.
 void WidenToParagraphs(TextDocRecord* doc, int32_t* from, int32_t* to) {

@@ -32,8 +32,6 @@ constexpr UINT CLASS_STYLE = 0x408B;
 // The two slack values at creation (vertical, horizontal).
 constexpr int16_t SLACK_V = 16, SLACK_H = 24;
 
-EngineRect FromRECT(const RECT& r) { return EngineRect{r.top, r.left, r.bottom, r.right}; }
-
 // ---------------------------------------------------------------------------
 // Creation and destruction
 

@@ -86,6 +86,9 @@ enum : uint32_t {
   WS_VSCROLL_STYLE = 0x200000,
 };
 
+// A window rectangle as the engine's rectangle.
+inline EngineRect FromRECT(const RECT& r) { return EngineRect{r.top, r.left, r.bottom, r.right}; }
+
 // Process-wide engine of all controls.
 EngineGlobals* ControlEngineGlobals();
 MemoryGlobals* ControlMemoryGlobals();

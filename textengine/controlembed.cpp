@@ -20,8 +20,6 @@
 
 namespace {
 
-EmbedRecord* Rec(MemRef ref) { return ref ? MemRefAt<EmbedRecord>(ref, 0) : nullptr; }
-
 TextControlState* OwningState(TextDocRecord* doc) {
   return doc && doc->controlRef ? MemRefAt<TextControlState>(doc->controlRef, 0) : nullptr;
 }
@@ -78,7 +76,7 @@ int32_t ControlEmbedCallback(TextDocRecord* doc, EmbedRecord* r, int32_t kind, i
 }
 
 void FillInfo(TextDocRecord* d, const EmbedPlace& place, EmbedInfo* info) {
-  const EmbedRecord* r = Rec(place.record);
+  const EmbedRecord* r = EmbedRecordAt(place.record);
   StyleRecord s = GetStyleRecord(d, place.styleIndex);
   info->infoKind = static_cast<int16_t>(r->embedKind & EMBED_KIND_MASK);
   info->infoWidth = static_cast<int16_t>(r->embedWidth);
@@ -114,7 +112,7 @@ MemRef MakeRecord(const EmbedInfo* info) {
       NewEmbedRecord(ControlMemoryGlobals(), static_cast<uint32_t>(static_cast<uint16_t>(kind)), source, info->infoDataSize,
                      info->infoCreateValue, -std::abs(info->infoDescent), info->infoAttached != 0, &size);
   if (!ref) return nullptr;
-  EmbedRecord* r = Rec(ref);
+  EmbedRecord* r = EmbedRecordAt(ref);
   r->embedEmptyWidth = info->infoEmptyWidth;
   r->embedMargins[0] = info->infoMargins[0], r->embedMargins[2] = info->infoMargins[1];
   r->embedMargins[1] = info->infoMargins[2], r->embedMargins[3] = info->infoMargins[3];
@@ -139,7 +137,7 @@ std::vector<EmbedPlace> AllObjects(TextControlState* st) {
 bool UpdateObject(TextControlState* st, MemRef record, int32_t offset, const EmbedInfo* info) {
   DocLock doc(st->doc);
   TextDocRecord* d = doc.get();
-  EmbedRecord* r = Rec(record);
+  EmbedRecord* r = EmbedRecordAt(record);
   if (!r) return false;
   int32_t styleIndex = -1;
   if (offset >= 0) {
@@ -223,7 +221,7 @@ bool HandleEmbedMessage(HWND hwnd, TextControlState* st, UINT msg, WPARAM wParam
       {
         // The record was made attached only when the caller asked; the
         // style holds it from here on.
-        EmbedRecord* r = Rec(record);
+        EmbedRecord* r = EmbedRecordAt(record);
         if (r->embedKind & EMBED_START_ATTACHED) r->embedAttachCount--;
       }
       NotifyChange(st);
@@ -258,7 +256,7 @@ bool HandleEmbedMessage(HWND hwnd, TextControlState* st, UINT msg, WPARAM wParam
         const EmbedPlace& p = all[static_cast<size_t>(n - 1)];
         DocLock doc(st->doc);
         EngineRect r{};
-        EmbedRectAt(doc.get(), Rec(p.record), p.offset, &r);
+        EmbedRectAt(doc.get(), EmbedRecordAt(p.record), p.offset, &r);
         words[0] = p.offset;
         words[1] = r.top, words[2] = r.left, words[3] = r.bottom, words[4] = r.right;
         words[6] = doc->scrollPos.v, words[7] = doc->scrollPos.h;

@@ -50,8 +50,6 @@ int32_t LayoutY(const TextDocRecord* d) {
   return y > 0 ? y : 96;
 }
 
-bool Repeats(const TextDocRecord* d) { return (d->pageInfo.pageFlags & (PAGE_REPEAT_DOWN | PAGE_REPEAT_RIGHT)) != 0; }
-
 int32_t PageAreaCount(EngineShape shape) { return IsShapeEmpty(shape) ? 1 : std::max<int32_t>(1, ShapeRectCount(shape)); }
 
 // The movement of the page area onto page index `page` (from 0).
@@ -97,7 +95,7 @@ std::vector<PrintedPage> CutPages(TextDocRecord* d, int32_t height) {
     pages.push_back(PrintedPage{0, d->textLength, EnginePoint{area.top, area.left}});
     return pages;
   }
-  if (Repeats(d)) {
+  if (PagesRepeat(d)) {
     const int32_t perPage = PageAreaCount(d->pageArea);
     int32_t current = -1;
     for (const PrintLine& l : lines) {
@@ -216,7 +214,7 @@ void DrawPrintedPage(TextControlState* st, TextDocRecord* d, HDC dc, uint32_t re
   } drop{visible};
   DisplayDocument(d, nullptr, page.start, page.end, visible, &offset, mode, false);
   // The page decorations of a paged document, on the same placement.
-  if (Repeats(d)) {
+  if (PagesRepeat(d)) {
     // The printable area is the visible area, at an origin that puts the
     // page there.
     EngineShape pageShape = NewShape(ControlMemoryGlobals(), &printable);
@@ -305,7 +303,7 @@ bool HandlePrintMessage(HWND hwnd, TextControlState* st, UINT msg, WPARAM wParam
       DocLock doc(st->doc);
       TextDocRecord* d = doc.get();
       *result = 1;
-      if (!Repeats(d)) return true;
+      if (!PagesRepeat(d)) return true;
       EnginePoint p;
       PointToDocCoords(d, reinterpret_cast<const EnginePoint*>(lParam), nullptr, &p);
       EngineRect area;
@@ -325,7 +323,7 @@ bool HandlePrintMessage(HWND hwnd, TextControlState* st, UINT msg, WPARAM wParam
       TextDocRecord* d = doc.get();
       EngineRect area;
       GetShapeBounds(d->pageArea, &area);
-      EnginePoint shift = Repeats(d) ? PageShift(d, page - 1) : EnginePoint{0, 0};
+      EnginePoint shift = PagesRepeat(d) ? PageShift(d, page - 1) : EnginePoint{0, 0};
       OffsetEngineRect(&area, shift.h, shift.v);
       req->top = area.top, req->left = area.left, req->bottom = area.bottom, req->right = area.right;
       req->gap = 0;

@@ -19,7 +19,6 @@ constexpr uint32_t FLAGS_CLEARED_ATTRIBUTES =
     DOC_ATTR_CRLF | DOC_ATTR_NO_LEADING | DOC_ATTR_SMART_QUOTES | DOC_ATTR_WORD_NO_BLANK | DOC_ATTR_SCALED | DOC_ATTR_LAZY_LAYOUT;
 
 RECT ToRECT(const EngineRect& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
-EngineRect FromRECT(const RECT& r) { return EngineRect{r.top, r.left, r.bottom, r.right}; }
 
 void SetNotifyFlags(TextControlState* st, uint32_t flags) {
   st->notifyFlags = flags;

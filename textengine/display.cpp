@@ -68,7 +68,7 @@ struct CaretPoint {
 };
 
 // The caret is placed from its offset: after an edit its stored position is stale.
-void CallCaret(TextDocRecord* doc, int32_t verb) {
+void CallCaretProc(TextDocRecord* doc, int32_t verb) {
   CaretPoint p(doc);
   if (verb != 4 && verb != 5) LocateSelectionPoint(doc, p.get());
   doc->docHooks.CaretProc(doc, p.get(), verb);
@@ -193,7 +193,7 @@ void EnterContainer(DrawState& st, int32_t container) {
 }
 
 // One block's text and measured positions while its lines are drawn.
-struct BlockText {
+struct DrawnBlock {
   TextBlock block;
   std::vector<uint8_t> text;
   std::vector<int32_t> positions;
@@ -206,8 +206,8 @@ struct BlockText {
 // measured positions only for the tab run before text after a tab and for
 // the marks of invisible characters; a block with neither is not measured
 // (positions then stays empty).
-BlockText LoadBlock(TextDocRecord* doc, int32_t index, bool forDrawing = false) {
-  BlockText bt;
+DrawnBlock LoadBlock(TextDocRecord* doc, int32_t index, bool forDrawing = false) {
+  DrawnBlock bt;
   bt.block = GetTextBlock(doc, index);
   doc->docHooks.LoadTextBlockProc(doc, &bt.block);
   bt.lines = GetBlockLines(doc, index);
@@ -229,7 +229,7 @@ BlockText LoadBlock(TextDocRecord* doc, int32_t index, bool forDrawing = false) 
 
 // The left edge of the tab run at the start of a segment that follows a tab
 // ends where the text after it begins.
-EngineRect TabBox(const BlockText& bt, const LineRecord& item, int32_t start, int32_t end) {
+EngineRect TabBox(const DrawnBlock& bt, const LineRecord& item, int32_t start, int32_t end) {
   int32_t after = end > start + 1 ? bt.positions[static_cast<size_t>(end)] - bt.positions[static_cast<size_t>(start + 1)] : 0;
   EngineRect box = item.lineBounds;
   box.right = std::max(box.left, box.right - after);
@@ -237,7 +237,7 @@ EngineRect TabBox(const BlockText& bt, const LineRecord& item, int32_t start, in
   return box;
 }
 
-void DrawSegments(DrawState& st, const BlockText& bt, size_t first, size_t last, StyleWalker* w, const EnginePoint& off) {
+void DrawSegments(DrawState& st, const DrawnBlock& bt, size_t first, size_t last, StyleWalker* w, const EnginePoint& off) {
   TextDocRecord* doc = st.doc;
   const StyleRun* run = nullptr;
   for (size_t k = first; k <= last; k++) {
@@ -278,7 +278,7 @@ void DrawSegments(DrawState& st, const BlockText& bt, size_t first, size_t last,
 // Draws the display line whose first segment is bt.lines[first]. Answers the
 // index of its last segment; *below is set when the line lies wholly below
 // the visible area.
-size_t DrawLine(DrawState& st, const BlockText& bt, size_t first, StyleWalker* w, bool* below, LineExtent* extentOut) {
+size_t DrawLine(DrawState& st, const DrawnBlock& bt, size_t first, StyleWalker* w, bool* below, LineExtent* extentOut) {
   TextDocRecord* doc = st.doc;
   size_t last = first;
   while (last + 1 < bt.lines.size() && !(bt.lines[last].lineFlags & LINE_END)) last++;
@@ -504,7 +504,7 @@ int32_t DisplayDocument(TextDocRecord* doc, const EnginePort* port, int32_t from
 
   // The caret is hidden while the lines under it are drawn.
   bool caretWasShown = (doc->attributes & DOC_ATTR_CARET_SHOWN) != 0;
-  if (HidesCaret(drawMode) && doc->selectionCount == 0 && !st.printing && caretWasShown) CallCaret(doc, 4);
+  if (HidesCaret(drawMode) && doc->selectionCount == 0 && !st.printing && caretWasShown) CallCaretProc(doc, 4);
 
   from = std::clamp(from, 0, doc->textLength);
   to = to < 0 ? doc->textLength : std::clamp(to, from, doc->textLength);
@@ -553,7 +553,7 @@ int32_t DisplayDocument(TextDocRecord* doc, const EnginePort* port, int32_t from
         if (holdsTo) break;
         continue;
       }
-      BlockText bt = LoadBlock(doc, bi, true);
+      DrawnBlock bt = LoadBlock(doc, bi, true);
       size_t k = 0;
       // The line holding from: the last line start at or before it.
       for (size_t j = 0; j < bt.lines.size(); j++)
@@ -613,7 +613,7 @@ int32_t DisplayDocument(TextDocRecord* doc, const EnginePort* port, int32_t from
       // Shown whether or not it was on when the drawing began: the edits
       // hide the caret (or the highlight of the range they replace) before
       // they ask for their drawing, and expect it back after.
-      CallCaret(doc, 8);
+      CallCaretProc(doc, 8);
       if (caretWasShown) doc->attributes |= DOC_ATTR_CARET_SHOWN;
     } else {
       RedrawHighlightOver(doc, st.erasedRows);
@@ -640,7 +640,7 @@ void DrawInsertedRun(TextDocRecord* doc, int32_t at, int32_t count, int32_t draw
   if (!(held.blockFlags & BLOCK_LAID_OUT) ||
       (held.blockFlags & (BLOCK_REBUILD | BLOCK_REPOSITION | BLOCK_ESTIMATED | BLOCK_DIRECTION | BLOCK_FROM_FILE)))
     LayoutBlocksFrom(doc, index, nullptr, false);
-  BlockText bt = LoadBlock(doc, index);
+  DrawnBlock bt = LoadBlock(doc, index);
   int32_t rel = at - bt.block.begin;
   size_t seg = bt.lines.size();
   for (size_t k = 0; k < bt.lines.size(); k++)
@@ -672,7 +672,7 @@ void DrawInsertedRun(TextDocRecord* doc, int32_t at, int32_t count, int32_t draw
       w->curStyle->styleHooks.DrawTextProc(doc, w.get(), bt.text.data(), start, n, &moved, 0, drawMode);
     }
   }
-  if (!(doc->attributes & (DOC_ATTR_INACTIVE | DOC_ATTR_HIDE_SELECTION)) && !printing && doc->selectionCount == 0) CallCaret(doc, 8);
+  if (!(doc->attributes & (DOC_ATTR_INACTIVE | DOC_ATTR_HIDE_SELECTION)) && !printing && doc->selectionCount == 0) CallCaretProc(doc, 8);
   EndDrawing(doc);
   scope.Ended();
 }

@@ -35,8 +35,6 @@ constexpr int32_t VERSION_EMBED_BORDERS = 0x1000C;
 EmbedCallback g_readCallback = nullptr;
 void (*g_readNotice)(TextDocRecord*) = nullptr;
 
-EmbedRecord* Rec(MemRef ref) { return ref ? MemRefAt<EmbedRecord>(ref, 0) : nullptr; }
-
 int32_t KindOf(const EmbedRecord* r) { return static_cast<int32_t>(r->embedKind & EMBED_KIND_MASK); }
 
 EmbedCallback CallbackOf(const StyleRecord* s) {
@@ -184,7 +182,7 @@ MemRef NewEmbedRecord(MemoryGlobals* mg, uint32_t kind, const void* source, int3
   MemRef ref = nullptr;
   EngineErr err = RunFramed(mg, [&] {
     ref = AllocMemRef(mg, sizeof(EmbedRecord), 1, 0, true);
-    EmbedRecord* r = Rec(ref);
+    EmbedRecord* r = EmbedRecordAt(ref);
     r->embedVersion = 3;
     r->embedKind = kind;
     r->embedCreateValue = createValue;
@@ -267,7 +265,7 @@ MemRef NewEmbedRecord(MemoryGlobals* mg, uint32_t kind, const void* source, int3
   });
   if (err) {
     if (ref) {
-      EmbedRecord* r = Rec(ref);
+      EmbedRecord* r = EmbedRecordAt(ref);
       if (r) DisposeMemRefIfAny(r->embedData);
       DisposeMemRef(ref);
     }
@@ -277,7 +275,7 @@ MemRef NewEmbedRecord(MemoryGlobals* mg, uint32_t kind, const void* source, int3
 }
 
 void DisposeEmbedRecord(TextDocRecord* doc, MemRef ref, EmbedCallback callback) {
-  EmbedRecord* r = Rec(ref);
+  EmbedRecord* r = EmbedRecordAt(ref);
   if (!r) return;
   (callback ? callback : DefaultEmbedCallback)(doc, r, KindOf(r), EMBED_VERB_DISPOSE, r->embedOwnerValue, 0, 0);
   DisposeMemRef(ref);
@@ -289,7 +287,7 @@ void DisposeEmbedRecord(TextDocRecord* doc, MemRef ref, EmbedCallback callback) 
 namespace {
 
 void EmbedStyleInit(TextDocRecord* doc, StyleRecord* style, FontRecord* font) {
-  EmbedRecord* r = Rec(style->embedRef);
+  EmbedRecord* r = EmbedRecordAt(style->embedRef);
   if (!(style->classFlags & CLASS_EMBED_METRICS_DONE) || style->deviceFont == 0) DefaultStyleInitProc(doc, style, font);
   if (r && !(r->embedKind & EMBED_OWN_METRICS) && !IsTextEmbedKind(r->embedKind)) {
     style->ascent = static_cast<int16_t>(std::clamp(r->embedMargins[0] + r->embedHeight - r->embedDescent, 0, 0x7FFF));
@@ -316,7 +314,7 @@ std::string ObjectText(TextDocRecord* doc, const StyleRecord* style, EmbedRecord
 
 int32_t EmbedMeasure(TextDocRecord* doc, StyleWalker* w, const uint8_t* text, int32_t count, Fixed justExtra, int32_t* positions,
                      uint16_t* types, int32_t widthMode, int32_t rangeValue, int32_t scaleMode, int32_t direction) {
-  EmbedRecord* r = Rec(w->curStyle->embedRef);
+  EmbedRecord* r = EmbedRecordAt(w->curStyle->embedRef);
   if (!r || count <= 0)
     return DefaultMeasureTextProc(doc, w, text, count, justExtra, positions, types, widthMode, rangeValue, scaleMode, direction);
   if (IsTextEmbedKind(r->embedKind) && !r->embedSpare) {
@@ -352,7 +350,7 @@ uint32_t EmbedCharInfo(TextDocRecord*, StyleWalker*, const uint8_t* text, int32_
 void EmbedDraw(TextDocRecord* doc, StyleWalker* w, const uint8_t* text, int32_t start, int32_t count, const LineRecord* item,
                int32_t justExtra, int32_t drawMode) {
   StyleRecord* style = w->curStyle;
-  EmbedRecord* r = Rec(style->embedRef);
+  EmbedRecord* r = EmbedRecordAt(style->embedRef);
   if (!r || count <= 0) return;
   // A redrawn piece may start at the object's second character: the object
   // is placed from where its first character starts all the same.
@@ -381,13 +379,13 @@ void EmbedDraw(TextDocRecord* doc, StyleWalker* w, const uint8_t* text, int32_t 
 }
 
 void EmbedAttach(int32_t verb, TextDocRecord* source, TextDocRecord* doc, int32_t, MemRef, StyleRecord* style) {
-  EmbedRecord* r = Rec(style->embedRef);
+  EmbedRecord* r = EmbedRecordAt(style->embedRef);
   if (!r) return;
   if (verb != 8) style->embedId = ++doc->embedCounter;
   if ((r->embedKind & EMBED_COPY_DATA) && source && source != doc) {
     // The copy in another document owns its own data.
     MemRef copy = AllocMemRef(doc->globals->memory, sizeof(EmbedRecord), 1, 0, true);
-    EmbedRecord* c = Rec(copy);
+    EmbedRecord* c = EmbedRecordAt(copy);
     *c = *r;
     c->embedAttachCount = 0;
     c->embedData = nullptr;
@@ -404,7 +402,7 @@ void EmbedAttach(int32_t verb, TextDocRecord* source, TextDocRecord* doc, int32_
 }
 
 void EmbedDetach(TextDocRecord* doc, EngineGlobals*, int32_t, MemRef, StyleRecord* style) {
-  EmbedRecord* r = Rec(style->embedRef);
+  EmbedRecord* r = EmbedRecordAt(style->embedRef);
   if (!r) return;
   MemRef ref = style->embedRef;
   style->embedRef = nullptr;
@@ -419,7 +417,7 @@ void EmbedDetach(TextDocRecord* doc, EngineGlobals*, int32_t, MemRef, StyleRecor
 // selection points as held by the object (0x20) or clears the flag.
 int32_t EmbedQuery(TextDocRecord* doc, const StyleRecord* style, int32_t phase, int32_t h, int32_t v, int32_t clicks, int32_t from,
                    int32_t to, int32_t) {
-  EmbedRecord* r = Rec(style->embedRef);
+  EmbedRecord* r = EmbedRecordAt(style->embedRef);
   if (!r) return 0;
   if (phase == 0) {
     EngineRect box;
@@ -446,7 +444,7 @@ int32_t EmbedQuery(TextDocRecord* doc, const StyleRecord* style, int32_t phase, 
 // the document attributes hold 0x30000, else verb 6; the run's part of the
 // range goes with it (param its start, extra its end).
 void EmbedRangeNotice(TextDocRecord* doc, const StyleRecord* style, int32_t start, int32_t end, int32_t, int32_t, int32_t) {
-  EmbedRecord* r = Rec(style->embedRef);
+  EmbedRecord* r = EmbedRecordAt(style->embedRef);
   if (!r || !(r->embedKind & EMBED_RANGE_NOTICES)) return;
   CallOwner(doc, style, r, (doc->attributes & 0x30000) ? EMBED_VERB_RANGE_ATTRIBUTES : EMBED_VERB_RANGE, start, end);
 }
@@ -468,7 +466,7 @@ int32_t EmbedInsertFilter(TextDocRecord* doc, StyleRecord* copy, int32_t) {
 }  // namespace
 
 void MakeEmbedStyle(TextDocRecord* doc, StyleRecord* style, MemRef record, EmbedCallback callback, uint32_t ownerValue, int32_t styleValue) {
-  EmbedRecord* r = Rec(record);
+  EmbedRecord* r = EmbedRecordAt(record);
   StyleHooks& h = style->styleHooks;
   h = doc->globals->defaultStyle.styleHooks;
   h.StyleInitProc = EmbedStyleInit;
@@ -503,7 +501,7 @@ int32_t ApplyObject(TextDocRecord* d, MemRef record, int32_t from, int32_t to, i
   style.useCount = 0;
   style.recordFlags = 0;
   MakeEmbedStyle(d, &style, record, callback, ownerValue, styleValue);
-  EmbedRecord* r = Rec(record);
+  EmbedRecord* r = EmbedRecordAt(record);
   // The record starts attached only when the caller asked; the style added
   // below attaches it once more.
   CallOwner(d, &style, r, EMBED_VERB_MADE, 0, 0);
@@ -518,7 +516,7 @@ int32_t ApplyObject(TextDocRecord* d, MemRef record, int32_t from, int32_t to, i
 
 int32_t InsertEmbed(MemRef docRef, MemRef record, int32_t offset, int32_t styleValue, EmbedCallback callback, uint32_t ownerValue,
                     int32_t drawMode) {
-  if (!Rec(record)) return -1;
+  if (!EmbedRecordAt(record)) return -1;
   int32_t at;
   {
     DocLock doc(docRef);
@@ -547,7 +545,7 @@ int32_t InsertEmbed(MemRef docRef, MemRef record, int32_t offset, int32_t styleV
 
 int32_t SetEmbedOnSelection(MemRef docRef, MemRef record, const int32_t* range, int32_t styleValue, EmbedCallback callback,
                             uint32_t ownerValue, int32_t) {
-  if (!Rec(record)) return -1;
+  if (!EmbedRecordAt(record)) return -1;
   DocLock doc(docRef);
   TextDocRecord* d = doc.get();
   int32_t a, b;
@@ -580,7 +578,7 @@ std::vector<EmbedPlace> ListEmbeds(TextDocRecord* d, int32_t from, int32_t to) {
     GetTextChars(d, a, b - a, text.data());
     bool any = false;
     for (int32_t k = 0; k < b - a; k++)
-      if (text[static_cast<size_t>(k)] == '[' || (IsTextEmbedKind(Rec(s.embedRef)->embedKind) && k == 0)) {
+      if (text[static_cast<size_t>(k)] == '[' || (IsTextEmbedKind(EmbedRecordAt(s.embedRef)->embedKind) && k == 0)) {
         int32_t end = k + 1;
         while (end < b - a && text[static_cast<size_t>(end - 1)] != ']') end++;
         if (a + k >= from && a + k < to) out.push_back(EmbedPlace{a + k, a + end, runs[static_cast<size_t>(i)].index, s.embedRef});
@@ -622,7 +620,7 @@ int32_t EmbedAtPoint(TextDocRecord* d, const EnginePoint* window, EmbedPlace* ou
   std::vector<EmbedPlace> all = ListEmbeds(d, 0, d->textLength);
   for (size_t i = 0; i < all.size(); i++) {
     EngineRect r;
-    if (!EmbedRectAt(d, Rec(all[i].record), all[i].offset, &r)) continue;
+    if (!EmbedRectAt(d, EmbedRecordAt(all[i].record), all[i].offset, &r)) continue;
     if (window->v >= r.top && window->v < r.bottom && window->h >= r.left && window->h < r.right) {
       if (out) *out = all[i];
       return static_cast<int32_t>(i) + 1;
@@ -859,7 +857,7 @@ int32_t ReadEmbedRecord(TextDocRecord* d, int16_t, MemRef data, int32_t* value, 
   const int32_t number = ReadRecordNumber(&c);
   MemoryGlobals* mg = d->globals->memory;
   MemRef ref = AllocMemRef(mg, sizeof(EmbedRecord), 1, 0, true);
-  EmbedRecord* r = Rec(ref);
+  EmbedRecord* r = EmbedRecordAt(ref);
   // Files older than 0x1000C carry no version (their objects are version 1)
   // and no border bytes.
   const bool old = d->docVersion < VERSION_EMBED_BORDERS;
@@ -952,7 +950,7 @@ EngineErr WriteEmbeds(MemRef docRef, int32_t* position, EngineErr (*write)(void*
   for (int32_t i = 0; i < n; i++) {
     StyleRecord s = GetStyleRecord(d, i);
     if (!s.embedRef || (s.classFlags & 0x80000) || EmbedSaveNumber(d, s.embedRef) != i + 1) continue;
-    EmbedRecord* r = Rec(s.embedRef);
+    EmbedRecord* r = EmbedRecordAt(s.embedRef);
     MemRef data = AllocMemRef(d->globals->memory, 1, 0, 256, false);
     const int32_t number = i + 1;
     std::vector<uint8_t> kindData = DataBytes(r);

@@ -148,6 +148,9 @@ struct EmbedPlace {
   int32_t styleIndex;
   MemRef record;
 };
+// The record an object's reference holds (null for none).
+inline EmbedRecord* EmbedRecordAt(MemRef ref) { return ref ? MemRefAt<EmbedRecord>(ref, 0) : nullptr; }
+
 std::vector<EmbedPlace> ListEmbeds(TextDocRecord* doc, int32_t from, int32_t to);
 int32_t CountEmbeds(TextDocRecord* doc, const int32_t* range);
 // The object's rectangle in window coordinates (scroll and scale applied).

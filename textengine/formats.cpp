@@ -32,26 +32,20 @@ void CompareRegions(const uint8_t* a, const uint8_t* b, uint8_t* mask, const Reg
     }
 }
 
-uint8_t CharAt(TextDocRecord* doc, int32_t at) {
-  uint8_t c = 0;
-  if (at >= 0 && at < doc->textLength) GetTextChars(doc, at, 1, &c);
-  return c;
-}
-
-struct RunPiece {
+struct TouchingRun {
   int32_t start, end;
   uint16_t index;
 };
 
-std::vector<RunPiece> RunsTouching(MemRef runs, int32_t from, int32_t to) {
-  std::vector<RunPiece> out;
+std::vector<TouchingRun> RunsTouching(MemRef runs, int32_t from, int32_t to) {
+  std::vector<TouchingRun> out;
   int32_t n = GetMemRefSize(runs);
   for (int32_t i = 0; i + 1 < n; i++) {
     StyleRun a, b;
     GetMemRefElement(runs, i, &a);
     GetMemRefElement(runs, i + 1, &b);
     int32_t s = std::max(a.offset, from), e = std::min(b.offset, to);
-    if (s < e || (from == to && a.offset <= from && from < b.offset)) out.push_back(RunPiece{s, std::max(s, e), a.index});
+    if (s < e || (from == to && a.offset <= from && from < b.offset)) out.push_back(TouchingRun{s, std::max(s, e), a.index});
   }
   return out;
 }
@@ -355,7 +349,7 @@ int32_t GetSelectionStyle(MemRef docRef, const int32_t* range, StyleRecord* styl
   }
   bool first = true;
   for (auto [a, b] : ranges)
-    for (const RunPiece& r : RunsTouching(d->styleRuns, a, b)) {
+    for (const TouchingRun& r : RunsTouching(d->styleRuns, a, b)) {
       StyleRecord s = GetStyleRecord(d, r.index);
       if (match)
         mark(s);
@@ -471,7 +465,7 @@ void ForEachSelectedParagraph(MemRef docRef, const std::function<void(const Para
   DocLock doc(docRef);
   TextDocRecord* d = doc.get();
   for (auto [a, b] : GetSelectionRanges(d, nullptr, true, false))
-    for (const RunPiece& r : RunsTouching(d->paragraphRuns, a, b)) visit(GetParagraphRecord(d, r.index));
+    for (const TouchingRun& r : RunsTouching(d->paragraphRuns, a, b)) visit(GetParagraphRecord(d, r.index));
 }
 
 int32_t GetSelectionParagraph(MemRef docRef, ParagraphRecord* par, ParagraphRecord* mask) {

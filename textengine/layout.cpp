@@ -21,8 +21,6 @@ namespace {
 
 constexpr int32_t NO_WRAP_WIDTH = 0x3FFFFFF0;
 
-bool Repeats(const TextDocRecord* doc) { return (doc->pageInfo.pageFlags & (PAGE_REPEAT_DOWN | PAGE_REPEAT_RIGHT)) != 0; }
-
 void LoadContainers(TextDocRecord* doc, LayoutState* st) {
   st->containers.clear();
   int32_t n = ShapeRectCount(doc->pageArea);
@@ -34,7 +32,7 @@ void LoadContainers(TextDocRecord* doc, LayoutState* st) {
     }
   }
   if (st->containers.empty()) st->containers.push_back(EngineRect{0, 0, LAYOUT_BOTTOMLESS, NO_WRAP_WIDTH});
-  st->repeating = Repeats(doc) ? 1 : 0;
+  st->repeating = PagesRepeat(doc) ? 1 : 0;
   st->perPage = st->repeating ? static_cast<int32_t>(st->containers.size()) : 0;
   GetShapeBounds(doc->pageArea, &st->areaBounds);
   if (IsRectEmpty(&st->areaBounds)) st->areaBounds = st->containers[0];
@@ -1173,7 +1171,7 @@ int LayoutBlocksFrom(TextDocRecord* doc, int32_t index, int32_t* changed, bool w
   bool moved = false;
   bool noticed = false;
   const bool lazy = (doc->attributes & DOC_ATTR_LAZY_LAYOUT) && !withFollowing;
-  bool singleColumn = ShapeRectCount(doc->pageArea) <= 1 && !Repeats(doc);
+  bool singleColumn = ShapeRectCount(doc->pageArea) <= 1 && !PagesRepeat(doc);
   // The page's containers, read once: laying blocks out never changes them.
   LayoutState base{};
   LoadContainers(doc, &base);

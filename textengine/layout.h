@@ -83,6 +83,11 @@ enum LinesBuiltKind : int32_t {
   LINES_BUILT_WHOLE = 5,         // every line built afresh
 };
 
+// Whether the page area repeats down or across the pages.
+inline bool PagesRepeat(const TextDocRecord* doc) {
+  return (doc->pageInfo.pageFlags & (PAGE_REPEAT_DOWN | PAGE_REPEAT_RIGHT)) != 0;
+}
+
 void LayoutBlock(TextDocRecord* doc, int32_t blockIndex, int32_t* changed);
 int LayoutBlocksFrom(TextDocRecord* doc, int32_t blockIndex, int32_t* changed, bool withFollowing);
 void LayoutAll(TextDocRecord* doc);

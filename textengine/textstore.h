@@ -35,3 +35,9 @@ void InsertTextChars(TextDocRecord* doc, int32_t offset, const uint8_t* bytes, i
 void DeleteTextChars(TextDocRecord* doc, int32_t offset, int32_t count);
 // Copies count characters from offset into out (clamped); answers the count copied.
 int32_t GetTextChars(TextDocRecord* doc, int32_t offset, int32_t count, uint8_t* out);
+// The character at offset; 0 outside the text.
+inline uint8_t CharAt(TextDocRecord* doc, int32_t at) {
+  uint8_t c = 0;
+  if (at >= 0 && at < doc->textLength) GetTextChars(doc, at, 1, &c);
+  return c;
+}

@@ -22,7 +22,6 @@ namespace {
 
 using kestrane_testing::Scripting;
 
-constexpr int kReport = 6;
 constexpr int kTryItOut = 3;
 constexpr UINT kPrewritingButton = IDC_NAV_PREWRITING;
 constexpr UINT kIntroductionButton = IDC_NAV_INTRODUCTION;

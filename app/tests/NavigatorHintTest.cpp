@@ -10,12 +10,6 @@
 
 namespace {
 
-std::string Loaded(UINT nID) {
-  CString text;
-  AfxLoadString(nID, text);
-  return std::string(text);
-}
-
 TEST_F(NavigatorTest, ClosingANavigatorWithoutAssignmentShowsTheHintOfTheScreenLeft) {
   StartAndLogIn(kStudent);
   const struct {

@@ -15,12 +15,6 @@ using kestrane_testing::Scripting;
 
 namespace {
 
-std::string Loaded(UINT nID) {
-  CString text;
-  AfxLoadString(nID, text);
-  return std::string(text);
-}
-
 std::string Prompt(UINT nID) {
   const std::string text = Loaded(nID);
   return text.substr(0, text.find('\n'));

@@ -164,3 +164,9 @@ void NavigatorTest::SavePicture(const std::string& name) {
   fx.RunApp();
   fx.SavePicture(Main()->m_hWnd, "shell/navigator-" + name + ".png");
 }
+
+std::string Loaded(UINT nID) {
+  CString text;
+  AfxLoadString(nID, text);
+  return std::string(text);
+}

@@ -56,3 +56,9 @@ class NavigatorTest : public ScreenTest {
   // Saves a picture of the main window as shell/navigator-<name>.png.
   void SavePicture(const std::string& name);
 };
+
+// The report's assignment number (its navigator has every kind of stage).
+constexpr int kReport = 6;
+
+// A string-table entry.
+std::string Loaded(UINT nID);

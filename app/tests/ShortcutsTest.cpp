@@ -25,7 +25,6 @@ namespace {
 
 using kestrane_testing::Scripting;
 
-constexpr int kReport = 6;
 constexpr char kBibliography[] = "N:\\USERS\\STUDE002\\KEYS.BIB";
 
 // A shortcut as a menu item shows it.

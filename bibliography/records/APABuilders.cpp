@@ -8,15 +8,6 @@ bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 char Upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
-std::vector<BibNamePair> NamesWithRole(const BibContributorList* list, int code) {
-  std::vector<BibNamePair> out;
-  if (!list) return out;
-  for (const BibContributor& c : list->m_items) {
-    if (c.Role().GetCode() == code) out.push_back(c);
-  }
-  return out;
-}
-
 std::string Plural(const char* word, size_t count) { return std::string(word) + (count >= 2 ? "s" : ""); }
 }  // namespace
 

@@ -242,6 +242,15 @@ CHeapString BibContributorList::GetSortText() const {
   return CHeapString(s.data(), int(s.size()));
 }
 
+std::vector<BibNamePair> NamesWithRole(const BibContributorList* list, int code) {
+  std::vector<BibNamePair> out;
+  if (!list) return out;
+  for (const BibContributor& c : list->m_items) {
+    if (c.Role().GetCode() == code) out.push_back(c);
+  }
+  return out;
+}
+
 void BibPageRange::ReadFrom(CBibCursor& cursor) {
   m_section.ReadFrom(cursor);
   m_first.ReadFrom(cursor);

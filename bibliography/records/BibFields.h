@@ -268,6 +268,9 @@ class BibContributorList {
   void WriteTo(CBibCursor& cursor) const;
   CHeapString GetSortText() const;
 };
+// The names of the list's contributors in the role with this code (none
+// without a list).
+std::vector<BibNamePair> NamesWithRole(const BibContributorList* list, int code);
 
 class BibPageRange {
  public:

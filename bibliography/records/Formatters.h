@@ -117,3 +117,10 @@ class CAPAPeriodicalPart : public CAPAPublishedWorkPart {
 
 // Renders the last element of a join into the output.
 inline void BibRenderInto(CBibText& out, const CCitationElement& element) { out = element.Render(); }
+
+// Formats the record with a formatter of the given kind, made for the call.
+template <class Formatter>
+void RunFormatter(DBibWorkCited& record, CBibText& out) {
+  Formatter formatter(record);
+  formatter.Format(out);
+}

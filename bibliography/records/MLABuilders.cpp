@@ -202,15 +202,6 @@ CCitationElement MLAPageRangeElement(const BibPageRange* range) {
   return BibElement(MLAPageRangeText(*range));
 }
 
-static std::vector<BibNamePair> NamesWithRole(const BibContributorList* list, int code) {
-  std::vector<BibNamePair> out;
-  if (!list) return out;
-  for (const BibContributor& c : list->m_items) {
-    if (c.Role().GetCode() == code) out.push_back(c);
-  }
-  return out;
-}
-
 std::string MLAContributorsText(const BibContributorList* contributors, bool omitTranslators) {
   if (!contributors) return std::string();
   std::vector<BibNamePair> a = NamesWithRole(contributors, BIB_ROLE_AUTHOR);

@@ -142,12 +142,6 @@ class CAPATVRadioFormatter : public CAPANonPeriodicalPart {
   CCitationElement Date() override { return BibElement(APADateText(m_record.GetYear(), m_record.GetDayMonth())); }
 };
 
-template <class Formatter>
-void RunFormatter(DBibWorkCited& record, CBibText& out) {
-  Formatter formatter(record);
-  formatter.Format(out);
-}
-
 std::string Text(const CHeapString& s) { return s.GetText(); }
 }  // namespace
 

@@ -89,11 +89,6 @@ class CAPAOnlineFormatter : public CAPAPeriodicalPart {
   }
 };
 
-template <class Formatter>
-void RunFormatter(DBibWorkCited& record, CBibText& out) {
-  Formatter formatter(record);
-  formatter.Format(out);
-}
 }  // namespace
 
 CDbPersist* DBibJournal::New() { return new DBibJournal; }

@@ -40,14 +40,6 @@ const char* const kHeldElsewhere =
 
 int s_nFallbackStyle = 1;
 
-void ShowMessage(const char* text) {
-  if (CShellApp* pApp = GetShellApp()) {
-    pApp->ShowMessage(text);
-  } else {
-    AfxMessageBox(text, MB_OK);
-  }
-}
-
 // The search keys of the walks live as long as their cursor.
 std::unique_ptr<CDbKey> s_pCursorKey;
 
@@ -124,7 +116,15 @@ BOOL CBibDoc::StoreFailed() const {
   return store == nullptr || store->IsFailed();
 }
 
-void CBibDoc::ShowStoreFailure() { ShowMessage(kBibStoreFailedMessage); }
+void ShowBibMessage(const CString& text, UINT type) {
+  if (CShellApp* pApp = GetShellApp()) {
+    pApp->ShowMessage(text, type);
+  } else {
+    AfxMessageBox(text, type);
+  }
+}
+
+void CBibDoc::ShowStoreFailure() { ShowBibMessage(kBibStoreFailedMessage); }
 
 BOOL CBibDoc::StoreAdd(DBibWorkCited* pRecord) {
   CDbStore* store = GetStore();
@@ -158,7 +158,7 @@ BOOL CBibDoc::OnNewDocument() {
   for (int i = 0; i < BIB_KIND_COUNT; ++i) ClearKindFields(KindFromSourceTypeIndex(i));
   const int kind = KindFromSourceTypeIndex(g_sourceTypeIndex);
   if (kind == 0) {
-    ShowMessage(kNotImplemented);
+    ShowBibMessage(kNotImplemented);
     return FALSE;
   }
   m_chKind = kind;
@@ -168,13 +168,13 @@ BOOL CBibDoc::OnNewDocument() {
 
 BOOL CBibDoc::CreateFirstSource(int kind) {
   if (!IsEnterableKind(kind)) {
-    ShowMessage(kNotImplemented);
-    ShowMessage(kCouldNotAdd);
+    ShowBibMessage(kNotImplemented);
+    ShowBibMessage(kCouldNotAdd);
     return FALSE;
   }
   DBibWorkCited* r = NewRecordOfKind(kind);
   if (r == nullptr) {
-    ShowMessage(kNoRecord);
+    ShowBibMessage(kNoRecord);
     return FALSE;
   }
   if (!StoreAdd(r)) {
@@ -202,15 +202,15 @@ BOOL CBibDoc::OnOpenDocument(LPCTSTR lpszPathName) {
   if (bDamaged) {
     if (m_nSourceCount == 0) {
       DeleteCursor();
-      ShowMessage(kNoCitations);
+      ShowBibMessage(kNoCitations);
       return FALSE;
     }
-    ShowMessage(kBibDamagedMessage);
+    ShowBibMessage(kBibDamagedMessage);
   }
   if (m_nSourceCount > 0) {
     if (m_pCursor == nullptr || m_pCursor->CurrentObject() == nullptr) {
       DeleteCursor();
-      ShowMessage(kNoCitations);
+      ShowBibMessage(kNoCitations);
       return FALSE;
     }
     m_chKind = int(static_cast<DBibWorkCited*>(m_pCursor->CurrentObject())->GetClassID());
@@ -238,7 +238,7 @@ BOOL CBibDoc::OnOpenDocument(LPCTSTR lpszPathName) {
 void CBibDoc::ReportSaveLoadException(LPCTSTR lpszPathName, CException* e, BOOL bSaving, UINT nIDPDefault) {
   if (!bSaving && e != nullptr && e->IsKindOf(RUNTIME_CLASS(CFileException)) &&
       static_cast<CFileException*>(e)->m_cause == CFileException::sharingViolation) {
-    ShowMessage(CString(kHeldElsewhere) + lpszPathName);
+    ShowBibMessage(CString(kHeldElsewhere) + lpszPathName);
     return;
   }
   CDbDocMFC::ReportSaveLoadException(lpszPathName, e, bSaving, nIDPDefault);
@@ -257,7 +257,7 @@ BOOL CBibDoc::OnSaveDocument(LPCTSTR lpszPathName) {
   if (GetStore()->GetStatus() == DB_STATUS_DAMAGED) {
     // Read-only because it is damaged, not because of its rights or another
     // station: say so.
-    ShowMessage(kBibDamagedMessage);
+    ShowBibMessage(kBibDamagedMessage);
     return FALSE;
   }
   return CDbDocMFC::OnSaveDocument(lpszPathName);
@@ -323,14 +323,14 @@ void CBibDoc::OnCommitEntry() { CommitCurrentSource(); }
 BOOL CBibDoc::AddNewSource(int kind) {
   DBibWorkCited* old = m_pCurrentSource;
   if (!IsEnterableKind(kind)) {
-    ShowMessage(kNotImplemented);
-    ShowMessage(kCouldNotAdd);
+    ShowBibMessage(kNotImplemented);
+    ShowBibMessage(kCouldNotAdd);
     return FALSE;  // the old source stays current
   }
   DBibWorkCited* r = NewRecordOfKind(kind);
   if (r == nullptr) {
     SetCurrent(nullptr);
-    ShowMessage(kNoRecord);
+    ShowBibMessage(kNoRecord);
     return FALSE;
   }
   if (!StoreAdd(r)) {

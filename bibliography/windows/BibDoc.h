@@ -131,3 +131,7 @@ class CBibDoc : public CDbDocMFC {
 // Shown when the kit reports a failed change of the bibliography.
 extern const char* const kBibStoreFailedMessage;
 extern const char* const kBibDamagedMessage;
+
+// A message box through the shell's application, or the framework's box
+// when there is none.
+void ShowBibMessage(const CString& text, UINT type = MB_OK);

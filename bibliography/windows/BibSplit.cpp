@@ -65,14 +65,6 @@ CRuntimeClass* FormClassForKind(int kind) {
     default: return nullptr;
   }
 }
-
-void ShowMessage(const CString& text, UINT type = MB_OK) {
-  if (CShellApp* pApp = GetShellApp()) {
-    pApp->ShowMessage(text, type);
-  } else {
-    AfxMessageBox(text, type);
-  }
-}
 }  // namespace
 
 CBibSplit::CBibSplit() = default;
@@ -328,7 +320,7 @@ void CBibSplit::OnMakeWorksCited() {
     CString own = pDoc->GetPathName();
     own.MakeUpper();
     if (IsRefusedWorksCitedName(target.strPath) || (!own.IsEmpty() && own == target.strPath)) {
-      ShowMessage(CString(kWorksCitedRefused) + target.strPath, MB_ICONEXCLAMATION);
+      ShowBibMessage(CString(kWorksCitedRefused) + target.strPath, MB_ICONEXCLAMATION);
       continue;
     }
     if (::GetFileAttributesA(target.strPath) != INVALID_FILE_ATTRIBUTES) {

@@ -21,7 +21,7 @@ namespace {
 constexpr UINT kPollTimer = 1;
 constexpr UINT kPollMs = 5000;
 // How long a send waits for a busy index before the message is queued.
-constexpr int kFlushLimitMs = 3000;
+constexpr int kConferenceFlushLimitMs = 3000;
 // Records one poll reads at most.
 constexpr int kRecordsPerPoll = 5;
 // Scrolled up by more than this many lines, the user is reading back.
@@ -152,7 +152,7 @@ BOOL CConference::OpenConferenceStore() {
   CConfDoc* pDoc = GetDocument();
   CShellFrame* pMain = GetShellFrame();
   if (pDoc == nullptr || pMain == nullptr) return FALSE;
-  return OpenClassStore(pDoc->m_store, pMain->GetClassChatFolder(), "CHAT", kFlushLimitMs);
+  return OpenClassStore(pDoc->m_store, pMain->GetClassChatFolder(), "CHAT", kConferenceFlushLimitMs);
 }
 
 void CConference::StartPollTimer() {

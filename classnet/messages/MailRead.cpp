@@ -11,16 +11,17 @@
 
 namespace {
 
-constexpr int kBodyTop = 120;
+constexpr int kReadBodyTop = 120;
 
-struct Place {
+struct ReadPlace {
   UINT nID;
   int x, y;
 };
-constexpr Place kPlaces[] = {{IDC_READ_TO_LABEL, 15, 8},  {IDC_READ_FROM_LABEL, 15, 36}, {IDC_READ_SUBJECT_LABEL, 15, 64},
-                             {IDC_READ_DATE_LABEL, 15, 92}, {IDC_READ_TO, 65, 8},        {IDC_READ_FROM, 65, 36},
-                             {IDC_READ_SUBJECT, 65, 64},   {IDC_READ_DATE, 65, 92},      {IDC_READ_REPLY, 340, 8},
-                             {IDC_READ_RETURN, 340, 40}};
+constexpr ReadPlace kReadPlaces[] = {
+    {IDC_READ_TO_LABEL, 15, 8},   {IDC_READ_FROM_LABEL, 15, 36}, {IDC_READ_SUBJECT_LABEL, 15, 64},
+    {IDC_READ_DATE_LABEL, 15, 92}, {IDC_READ_TO, 65, 8},         {IDC_READ_FROM, 65, 36},
+    {IDC_READ_SUBJECT, 65, 64},    {IDC_READ_DATE, 65, 92},       {IDC_READ_REPLY, 340, 8},
+    {IDC_READ_RETURN, 340, 40}};
 
 // Printing: the left margin and first line, device units.
 constexpr int kPrintMargin = 100;
@@ -71,14 +72,14 @@ void CMailRead::OnInitialUpdate() {
   CreateTextFont(m_fontBody, this, 12);
   CWnd* pBody = GetDlgItem(IDC_READ_BODY);
   if (pBody != nullptr) pBody->SetFont(&m_fontBody);
-  for (const Place& place : kPlaces) {
+  for (const ReadPlace& place : kReadPlaces) {
     if (CWnd* pControl = GetDlgItem(place.nID))
       pControl->SetWindowPos(nullptr, place.x, place.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   RECT rc{};
   GetClientRect(&rc);
   if (pBody != nullptr)
-    pBody->SetWindowPos(nullptr, 0, kBodyTop, rc.right, rc.bottom > kBodyTop ? rc.bottom - kBodyTop : 0,
+    pBody->SetWindowPos(nullptr, 0, kReadBodyTop, rc.right, rc.bottom > kReadBodyTop ? rc.bottom - kReadBodyTop : 0,
                         SWP_NOZORDER | SWP_NOACTIVATE);
   if (pFrame != nullptr) pFrame->SetWindowText("Read Message");
 

@@ -20,14 +20,15 @@ namespace {
 
 constexpr int kToLimit = 25;
 constexpr int kSubjectLimit = 50;
-constexpr int kBodyTop = 90;
+constexpr int kSendBodyTop = 90;
 
-struct Place {
+struct SendPlace {
   UINT nID;
   int x, y;
 };
-constexpr Place kPlaces[] = {{IDC_SEND_TO_LABEL, 5, 8},   {IDC_SEND_SUBJECT_LABEL, 5, 40}, {IDC_SEND_TO, 60, 8}, {IDC_SEND_SUBJECT, 60, 40},
-                             {IDC_SEND_PRIVATE, 60, 65}, {IDC_SEND_BUTTON, 320, 8},         {IDC_SEND_CANCEL, 320, 40}};
+constexpr SendPlace kSendPlaces[] = {
+    {IDC_SEND_TO_LABEL, 5, 8},  {IDC_SEND_SUBJECT_LABEL, 5, 40}, {IDC_SEND_TO, 60, 8},     {IDC_SEND_SUBJECT, 60, 40},
+    {IDC_SEND_PRIVATE, 60, 65}, {IDC_SEND_BUTTON, 320, 8},       {IDC_SEND_CANCEL, 320, 40}};
 
 void Inform(LPCSTR text) { ClassNetMessage(text, MB_OK | MB_ICONINFORMATION); }
 
@@ -76,7 +77,7 @@ void CMailSend::OnInitialUpdate() {
   if (pDoc != nullptr && pFrame != nullptr) PlaceFrameAt(pFrame, pDoc->m_rcNextFrame);
   CreateTextFont(m_fontBody, this, 12);
   m_editBody.SetFont(&m_fontBody);
-  for (const Place& place : kPlaces) {
+  for (const SendPlace& place : kSendPlaces) {
     if (CWnd* pControl = GetDlgItem(place.nID))
       pControl->SetWindowPos(nullptr, place.x, place.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
@@ -85,7 +86,7 @@ void CMailSend::OnInitialUpdate() {
   // The text takes the rest of the window (its bottom stays inside it).
   RECT rc{};
   GetClientRect(&rc);
-  m_editBody.SetWindowPos(nullptr, 0, kBodyTop, rc.right, rc.bottom > kBodyTop ? rc.bottom - kBodyTop : 0,
+  m_editBody.SetWindowPos(nullptr, 0, kSendBodyTop, rc.right, rc.bottom > kSendBodyTop ? rc.bottom - kSendBodyTop : 0,
                           SWP_NOZORDER | SWP_NOACTIVATE);
   if (pFrame != nullptr) pFrame->SetWindowText("Send Message");
   if (pDoc != nullptr && pDoc->m_bReply) {

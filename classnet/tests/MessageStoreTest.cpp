@@ -20,7 +20,7 @@
 
 namespace {
 
-struct tm Now() {
+struct tm LocalTimeNow() {
   time_t t = time(nullptr);
   struct tm local {};
   localtime_r(&t, &local);
@@ -28,7 +28,7 @@ struct tm Now() {
 }
 
 MessageHeader Header(const char* subject, BOOL bPrivate = FALSE) {
-  return MessageHeader(0, bPrivate, "Smith", "John", "Lee", "Mary", Now(), subject);
+  return MessageHeader(0, bPrivate, "Smith", "John", "Lee", "Mary", LocalTimeNow(), subject);
 }
 
 class MessageStoreTest : public ::testing::Test {

@@ -14,11 +14,6 @@
 
 namespace {
 
-void ReplaceAll(CEdit& box, const CString& text) {
-  box.SetSel(0, -1);
-  box.ReplaceSel(text);
-}
-
 void EnableItem(CWnd* pDlg, int nId, BOOL bEnable) {
   if (CWnd* pItem = pDlg->GetDlgItem(nId)) pItem->EnableWindow(bEnable);
 }

@@ -39,6 +39,11 @@ bool NameCharactersAcceptable(const CString& name, bool allowBlank) {
 
 int ClassNetMessage(LPCSTR text, UINT style) { return ShellMessageBox(text, style); }
 
+void ReplaceAll(CEdit& box, const CString& text) {
+  box.SetSel(0, -1);
+  box.ReplaceSel(text);
+}
+
 CString NormalizeUserName(const CString& name) {
   CString result = name;
   result.TrimLeft();

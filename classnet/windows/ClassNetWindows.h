@@ -29,6 +29,9 @@ extern const char* const kInvalidPasswordMessage;  // "Invalid password entry.  
 // no icon unless a style is given.
 int ClassNetMessage(LPCSTR text, UINT style = MB_OK);
 
+// Replaces the whole text of a box, as typing over a full selection does.
+void ReplaceAll(CEdit& box, const CString& text);
+
 // ---- Names ----
 // The name form: white space trimmed at both ends, lower case, the first
 // character upper case when it is a letter.

@@ -15,12 +15,6 @@ constexpr int kPasswordWidth = 8;
 void LimitBox(CWnd* pDlg, int nId, int nChars) {
   if (CWnd* pBox = pDlg->GetDlgItem(nId)) pBox->SendMessage(EM_LIMITTEXT, static_cast<WPARAM>(nChars), 0);
 }
-
-// Replaces the whole text of a box, as typing over a full selection does.
-void ReplaceAll(CEdit& box, const CString& text) {
-  box.SetSel(0, -1);
-  box.ReplaceSel(text);
-}
 }  // namespace
 
 // ---- Login -------------------------------------------------------------------------

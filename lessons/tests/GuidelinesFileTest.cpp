@@ -13,7 +13,7 @@
 
 namespace {
 
-std::vector<std::string> Strings(const std::vector<CString>& v) {
+std::vector<std::string> StdStrings(const std::vector<CString>& v) {
   std::vector<std::string> out;
   for (const CString& s : v) out.emplace_back(static_cast<LPCTSTR>(s));
   return out;
@@ -53,8 +53,8 @@ TEST(GuidelinesFile, ReadsBlocksAsTheCourseFilesAreLaidOut) {
     SCOPED_TRACE(c.name);
     GuidelineList list = ParseGuidelines(c.file.data(), c.file.size());
     EXPECT_EQ(std::string(list.strTitle), c.title);
-    EXPECT_EQ(Strings(list.guidelines), c.guidelines);
-    EXPECT_EQ(Strings(list.explanations), c.explanations);
+    EXPECT_EQ(StdStrings(list.guidelines), c.guidelines);
+    EXPECT_EQ(StdStrings(list.explanations), c.explanations);
   }
 }
 
@@ -68,7 +68,7 @@ TEST(GuidelinesFile, BlocksAcrossPiecesAreFound) {
     file += g + "\r\n\r\n" + std::to_string(100 + i) + "\r\n\r\n";
   }
   GuidelineList list = ParseGuidelines(file.data(), file.size());
-  EXPECT_EQ(Strings(list.guidelines), guidelines);
+  EXPECT_EQ(StdStrings(list.guidelines), guidelines);
   ASSERT_EQ(list.explanations.size(), 40u);
   EXPECT_EQ(GuidelineHelpContext(list.explanations[39]), 139u);
 }

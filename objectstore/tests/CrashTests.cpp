@@ -13,7 +13,6 @@
 #include "objectstore/tests/TreeChecker.h"
 
 namespace {
-constexpr DWORD RW = 0xC0000000u;
 typedef std::vector<std::tuple<DWORD, std::string, std::string>> Content;
 
 struct CrashTest : KitTest {

@@ -6,7 +6,6 @@
 #include "objectstore/tests/TestSupport.h"
 
 namespace {
-constexpr DWORD RW = 0xC0000000u;
 struct CursorTest : KitTest {
   std::unique_ptr<CDbStore> s;
   void SetUp() override {

@@ -16,7 +16,6 @@
 #include "platform/win32/kernel/kernel.h"
 
 namespace {
-constexpr DWORD RW = 0xC0000000u;
 
 // Writes down every durability-relevant call, in order.
 class RecordingFileSystem : public CDbMemoryFileSystem {

@@ -8,12 +8,6 @@
 #include "objectstore/tests/TestSupport.h"
 
 namespace {
-constexpr DWORD RW = 0xC0000000u;
-typedef std::vector<BYTE> File;
-
-DWORD Get(const File& b, size_t at) {
-  return DWORD(b.at(at)) << 24 | DWORD(b.at(at + 1)) << 16 | DWORD(b.at(at + 2)) << 8 | b.at(at + 3);
-}
 File Slice(const File& b, size_t at, size_t n) { return File(b.begin() + long(at), b.begin() + long(at + n)); }
 
 struct GoldenTest : KitTest {

@@ -10,7 +10,6 @@
 #include "platform/afx/core/MemFile.h"
 
 namespace {
-constexpr DWORD RW = 0xC0000000u;
 struct PersistTest : KitTest {
   void SetUp() override {
     KitTest::SetUp();

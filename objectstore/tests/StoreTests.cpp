@@ -13,7 +13,6 @@
 #include "objectstore/tests/TreeChecker.h"
 
 namespace {
-constexpr DWORD RW = 0xC0000000u;
 constexpr DWORD RO = 0x80000000u;
 
 struct StoreTest : KitTest {

@@ -18,3 +18,7 @@ std::vector<BYTE> Bytes(std::initializer_list<int> v) {
   for (int b : v) r.push_back(BYTE(b));
   return r;
 }
+
+DWORD Get(const File& b, size_t at) {
+  return DWORD(b.at(at)) << 24 | DWORD(b.at(at + 1)) << 16 | DWORD(b.at(at + 2)) << 8 | b.at(at + 3);
+}

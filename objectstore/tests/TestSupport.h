@@ -17,3 +17,10 @@ class KitTest : public ::testing::Test {
 };
 
 std::vector<BYTE> Bytes(std::initializer_list<int> v);
+
+// The access the tests open stores with: read and write.
+constexpr DWORD RW = 0xC0000000u;
+
+// A store file's bytes, and the big-endian 32-bit word at an offset of them.
+typedef std::vector<BYTE> File;
+DWORD Get(const File& b, size_t at);

@@ -13,7 +13,6 @@
 #include "objectstore/tests/TreeChecker.h"
 
 namespace {
-constexpr DWORD RW = 0xC0000000u;
 
 struct TreeTest : KitTest {
   void SetUp() override {

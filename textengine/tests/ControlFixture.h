@@ -21,6 +21,12 @@
 
 namespace controlfix {
 
+// The record the shape messages take: a spare word, then the rectangle.
+struct ShapeRect {
+  int32_t unused;
+  EngineRect rect;
+};
+
 struct Notice {
   UINT msg;
   WPARAM wParam;

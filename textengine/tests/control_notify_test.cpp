@@ -13,12 +13,6 @@ using namespace controlfix;
 
 namespace {
 
-// The record the shape messages take: a spare word, then the rectangle.
-struct ShapeRect {
-  int32_t unused;
-  EngineRect rect;
-};
-
 class ControlNotifyTest : public ControlTest {
  protected:
   HWND Filled(const char* text = "alpha beta gamma\r\ndelta") {

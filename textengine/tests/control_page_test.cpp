@@ -13,11 +13,6 @@ using namespace controlfix;
 
 namespace {
 
-struct ShapeRect {
-  int32_t unused;
-  EngineRect rect;
-};
-
 class ControlPageTest : public ControlTest {
  protected:
   std::vector<EngineRect> PageRects(HWND c) {

@@ -20,16 +20,15 @@
 
 namespace {
 
-constexpr int kWidth = 240, kHeight = 120;
-
 // Grey surfaces: anything not erased shows.
 class DisplayTest : public testfix::SurfaceTest {
  protected:
+  static constexpr int kWidth = 240, kHeight = 120;
+  static inline const std::string kText = "The quick brown fox jumps over the lazy dog and keeps running.\rA second paragraph.";
+
   DisplayTest() : SurfaceTest(kWidth, kHeight, RGB(128, 128, 128)) {}
   MemRef NewDoc(HDC dc) { return NewSurfaceDoc(dc, EngineRect{0, 0, kHeight, kWidth}, EngineRect{0, 0, kHeight, kWidth}); }
 };
-
-const std::string kText = "The quick brown fox jumps over the lazy dog and keeps running.\rA second paragraph.";
 
 TEST_F(DisplayTest, DrawingAfterAnEditEqualsAFullRedrawInEveryMode) {
   for (int32_t mode : {1, 2, 3, 5, 6, 8, 9, 10}) {

@@ -440,11 +440,11 @@ TEST_F(ScrollTest, WithAFixedOriginTheDraggedPointMovesByTheAmountScrolled) {
 // ---------------------------------------------------------------------------
 // Pixels
 
-constexpr int kWidth = 240, kHeight = 120;
-
 // Grey surfaces: anything not drawn shows.
 class ScrollPixelTest : public testfix::SurfaceTest {
  protected:
+  static constexpr int kWidth = 240, kHeight = 120;
+
   ScrollPixelTest() : SurfaceTest(kWidth, kHeight, RGB(128, 128, 128)) {}
   // A document 400 pixels wide seen through a view of the surface's size.
   MemRef NewDoc(HDC dc, const std::string& text, EngineRect page = EngineRect{0, 0, kHeight, 400}) {

@@ -587,13 +587,15 @@ TEST_F(TrackingTest, LineStartAndEndStopBeforeTheBreak) {
 // ---------------------------------------------------------------------------
 // Pixels: the highlight drawn by difference.
 
-constexpr int kWidth = 240, kHeight = 120;
-
 // Surfaces in the page colour: an edit erases what the text no longer
 // covers to it, while a fresh drawing in mode 3 leaves rows without text
 // untouched.
 class TrackingPixelTest : public testfix::SurfaceTest {
  protected:
+  static constexpr int kWidth = 240, kHeight = 120;
+  static inline const std::string kText =
+      "The quick brown fox jumps over the lazy dog and keeps running.\rA second paragraph follows it.";
+
   TrackingPixelTest() : SurfaceTest(kWidth, kHeight, RGB(255, 255, 255)) {}
   MemRef NewDrawnDoc(HDC dc, const std::string& text) {
     MemRef d = NewSurfaceDoc(dc, EngineRect{0, 0, kHeight, kWidth}, EngineRect{0, 0, kHeight, kWidth});
@@ -604,8 +606,6 @@ class TrackingPixelTest : public testfix::SurfaceTest {
     return d;
   }
 };
-
-const std::string kText = "The quick brown fox jumps over the lazy dog and keeps running.\rA second paragraph follows it.";
 
 TEST_F(TrackingPixelTest, HighlightByDifferenceAfterADragEqualsAFreshHighlight) {
   struct Drag {

@@ -27,12 +27,15 @@
 
 namespace {
 
-constexpr int kWidth = 200, kHeight = 120;
 constexpr COLORREF kGrey = RGB(128, 128, 128);
 
 // Surfaces filled with grey, so that whatever drawing does not erase shows.
 class UpdateTest : public testfix::SurfaceTest {
  protected:
+  static constexpr int kWidth = 200, kHeight = 120;
+  // Three paragraphs over five lines of a 200-pixel view; the first is short.
+  static inline const std::string kText = "Short line\rThe quick brown fox jumps over the lazy dog and runs on.\rThe end of it.";
+
   UpdateTest() : SurfaceTest(kWidth, kHeight, kGrey) {}
 
  public:
@@ -71,9 +74,6 @@ class UpdateTest : public testfix::SurfaceTest {
     return b.lastLine.lineBounds.bottom;
   }
 };
-
-// Three paragraphs over five lines of a 200-pixel view; the first is short.
-const std::string kText = "Short line\rThe quick brown fox jumps over the lazy dog and runs on.\rThe end of it.";
 
 struct Edit {
   const char* name;

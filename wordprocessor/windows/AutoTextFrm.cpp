@@ -9,7 +9,7 @@ IMPLEMENT_DYNCREATE(CAutoTextFrm, CVeskTextFrm)
 namespace {
 constexpr DWORD kFirstAssignmentTopic = IDH_WORD_PROCESSOR_BASE;
 constexpr DWORD kTopicStep = IDH_ASSIGNMENT_STEP;
-constexpr DWORD kFixedChildStyle = WS_CHILD | WS_CAPTION | WS_SYSMENU;
+constexpr DWORD kAutoTextFrameStyle = WS_CHILD | WS_CAPTION | WS_SYSMENU;
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CAutoTextFrm, CVeskTextFrm)
@@ -18,7 +18,7 @@ END_MESSAGE_MAP()
 
 BOOL CAutoTextFrm::PreCreateWindow(CREATESTRUCT& cs) {
   const BOOL bOk = CVeskTextFrm::PreCreateWindow(cs);
-  cs.style = kFixedChildStyle;
+  cs.style = kAutoTextFrameStyle;
   return bOk;
 }
 

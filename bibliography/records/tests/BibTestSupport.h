@@ -22,6 +22,9 @@ class BibKitTest : public ::testing::Test {
   CDbMemoryFileSystem fs;
 };
 
+// The access the tests open stores with: read and write.
+constexpr DWORD RW = 0xC0000000u;
+
 // A text that lives until the end of the test program (for setter arguments).
 const CBibText* S(const char* text);
 

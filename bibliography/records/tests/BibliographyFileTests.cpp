@@ -13,7 +13,6 @@
 #include "objectstore/DbStore.h"
 
 namespace {
-constexpr DWORD RW = 0xC0000000u;
 
 std::vector<RecordPtr> EveryKind() {
   std::vector<RecordPtr> out;

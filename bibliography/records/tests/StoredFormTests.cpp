@@ -7,7 +7,6 @@
 #include "objectstore/DbStore.h"
 
 namespace {
-constexpr DWORD RW = 0xC0000000u;
 const char* const ABSENT8 = "00 00 00 00 00 00 00 00";
 const char* const ABSENT4 = "00 00 00 00";
 

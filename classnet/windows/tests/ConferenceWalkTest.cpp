@@ -15,62 +15,35 @@
 #include <fstream>
 #include <thread>
 
+#include "classnet/tests/HostFiles.h"
 #include "classnet/windows/tests/MessagesTestSupport.h"
-#include "platform/testing/Files.h"
 #include "platform/win32/kernel/drives.h"
 #include "resources/resource.h"
 
 namespace {
 
-enum : int {
-  kConfSend = IDC_CONF_SEND,
-  kTranscript = IDC_CONF_TRANSCRIPT,
-  kInput = IDC_CONF_INPUT,
-  kLabel = IDC_CONF_NEW_MESSAGES
-};
-
-constexpr char kChildNet[] = "CONFERENCE_CHILD_NET";
-constexpr char kChildCode[] = "CONFERENCE_CHILD_CODE";
-constexpr char kChildDir[] = "CONFERENCE_CHILD_DIR";
+constexpr char kConfChildNet[] = "CONFERENCE_CHILD_NET";
+constexpr char kConfChildCode[] = "CONFERENCE_CHILD_CODE";
+constexpr char kConfChildDir[] = "CONFERENCE_CHILD_DIR";
 
 std::string Entry(const std::string& name, const std::string& text) { return name + ":\r\n" + text + "\r\n\r\n"; }
-
-// Waits, however long it takes, until the file exists or the other process
-// (a child, or this process's parent when `other` is 0) has ended: TRUE
-// only for the file. No deadline: a slow machine only waits longer.
-bool WaitForFile(const std::string& path, pid_t other) {
-  const pid_t parent = getppid();
-  for (;;) {
-    if (std::filesystem::exists(path)) return true;
-    if (other > 0) {
-      siginfo_t info{};
-      if (waitid(P_PID, static_cast<id_t>(other), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == other)
-        return std::filesystem::exists(path);
-    } else if (getppid() != parent) {
-      return std::filesystem::exists(path);
-    }
-    usleep(20 * 1000);
-  }
-}
-
-std::string ReadHostFile(const std::string& path) { return kestrane_testing::ReadFile(path); }
 
 class ConferenceWalkTest : public MessagesWindowTest {
  protected:
   void SetUp() override {
-    if (const char* net = getenv(kChildNet)) {
+    if (const char* net = getenv(kConfChildNet)) {
       // A second program on the first one's network folder.
       demo.WriteConfig((std::string("[PATH]\r\nCD=D:\\\r\nNET=") + net + "\r\n").c_str());
-      code = getenv(kChildCode);
+      code = getenv(kConfChildCode);
       return;
     }
     MessagesWindowTest::SetUp();
   }
   std::string Transcript() { return ControlText(Conference(), kTranscript); }
-  bool LabelShown() { return ::IsWindowVisible(::GetDlgItem(Conference()->m_hWnd, kLabel)) != FALSE; }
+  bool LabelShown() { return ::IsWindowVisible(::GetDlgItem(Conference()->m_hWnd, kConfLabel)) != FALSE; }
   void Poll() { fx.AdvanceApp(5000); }
   void Say(const std::string& text) {
-    TypeInto(Conference(), kInput, text);
+    TypeInto(Conference(), kConfInput, text);
     ClickControl(Conference(), kConfSend);
   }
   int StationDelete(int record) {
@@ -88,7 +61,7 @@ TEST_F(ConferenceWalkTest, SentMessagesReachTheTranscriptWithTheNextPollAndAnEmp
   EXPECT_FALSE(LabelShown());
 
   Say("Hello");
-  EXPECT_EQ(ControlText(Conference(), kInput), "") << "the pane empties once the message is written";
+  EXPECT_EQ(ControlText(Conference(), kConfInput), "") << "the pane empties once the message is written";
   const std::string index = ChatFile("MAIN.IDX");
   ASSERT_EQ(index.size(), 181u);
   const std::string line = IndexLine('-', "Lee", "Ann", "", "", DateTimeOf(index, 1), "");
@@ -99,7 +72,7 @@ TEST_F(ConferenceWalkTest, SentMessagesReachTheTranscriptWithTheNextPollAndAnEmp
 
   // Blanks and line ends only: the beep, nothing stored.
   const int beeps = UserBeepCount();
-  TypeInto(Conference(), kInput, "   ");
+  TypeInto(Conference(), kConfInput, "   ");
   fx.PressKey(VK_RETURN);
   ClickControl(Conference(), kConfSend);
   Conference()->GetParentFrame()->SendMessage(WM_COMMAND, ID_CONFERENCE_SEND, 0);
@@ -122,7 +95,7 @@ TEST_F(ConferenceWalkTest, SaveACopySavesThePaneThatHadTheFocusWhenTheCommandWas
   Say("Hello");
   Poll();
   ASSERT_EQ(Transcript(), Entry("Ann Lee", "Hello"));
-  TypeInto(Conference(), kInput, "half a thought");
+  TypeInto(Conference(), kConfInput, "half a thought");
   const std::string folder = static_cast<LPCSTR>(Main()->GetUserFolder());
   struct Case {
     int pane;
@@ -130,7 +103,7 @@ TEST_F(ConferenceWalkTest, SaveACopySavesThePaneThatHadTheFocusWhenTheCommandWas
     std::string saved;
   } cases[] = {
       {kTranscript, "TRANS.TXT", Entry("Ann Lee", "Hello")},
-      {kInput, "INPUT.TXT", "half a thought"},
+      {kConfInput, "INPUT.TXT", "half a thought"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -208,7 +181,7 @@ TEST_F(ConferenceWalkTest, ReadingBackShowsTheLabelOnlyForLiveMessagesAndAddsNot
   ASSERT_EQ(StationSend(true, "Cal", "Poe", "", "", "", "Waiting"), 0);
   Poll();
   EXPECT_TRUE(LabelShown());
-  EXPECT_EQ(ControlText(Conference(), kLabel), "New messages available.  Scroll to last message to resume reading.");
+  EXPECT_EQ(ControlText(Conference(), kConfLabel), "New messages available.  Scroll to last message to resume reading.");
   EXPECT_EQ(Transcript(), before);
   Picture(Conference(), "conference-reading-back");
   // Back at the end, the next poll adds it and hides the label.
@@ -324,7 +297,7 @@ TEST_F(ConferenceWalkTest, ABusyConferenceKeepsTheTypedTextAndClosingAsksBeforeD
   ConfDoc()->m_store.SetFlushTimeLimit(800);
   Say("Wait for me");
   EXPECT_EQ(AllBoxTexts(), std::vector<std::string>{kConferenceNotSentYet});
-  EXPECT_EQ(ControlText(Conference(), kInput), "Wait for me") << "the text stays until it is written";
+  EXPECT_EQ(ControlText(Conference(), kConfInput), "Wait for me") << "the text stays until it is written";
   EXPECT_EQ(ChatFile("MAIN.IDX"), "");
   EXPECT_EQ(ConfDoc()->m_store.GetPendingCount(), 0);
 
@@ -345,7 +318,7 @@ TEST_F(ConferenceWalkTest, ABusyConferenceKeepsTheTypedTextAndClosingAsksBeforeD
   waitpid(holder, nullptr, 0);
   // Send again: the queued message goes first, then the typed one.
   ClickControl(Conference(), kConfSend);
-  EXPECT_EQ(ControlText(Conference(), kInput), "");
+  EXPECT_EQ(ControlText(Conference(), kConfInput), "");
   Conference()->GetParentFrame()->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
   fx.RunApp();
   EXPECT_EQ(Conference(), nullptr);
@@ -362,8 +335,8 @@ TEST_F(ConferenceWalkTest, ABusyConferenceKeepsTheTypedTextAndClosingAsksBeforeD
 // parent, polls until it has seen `expected` messages or the parent says
 // stop, and writes its transcript.
 TEST_F(ConferenceWalkTest, ChildConferencesAsBen) {
-  if (getenv(kChildNet) == nullptr) GTEST_SKIP() << "run by the two-program tests only";
-  const std::string dir = getenv(kChildDir);
+  if (getenv(kConfChildNet) == nullptr) GTEST_SKIP() << "run by the two-program tests only";
+  const std::string dir = getenv(kConfChildDir);
   LogInAs("Ben", "Ode", "benpass");
   ASSERT_NE(OpenConference(), nullptr);
   Say("Hi from Ben");
@@ -387,9 +360,9 @@ class TwoProgramsTest : public ConferenceWalkTest {
     if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) return -1;
     const pid_t pid = fork();
     if (pid == 0) {
-      setenv(kChildNet, NetPath("").c_str(), 1);
-      setenv(kChildCode, code.c_str(), 1);
-      setenv(kChildDir, dir.c_str(), 1);
+      setenv(kConfChildNet, NetPath("").c_str(), 1);
+      setenv(kConfChildCode, code.c_str(), 1);
+      setenv(kConfChildDir, dir.c_str(), 1);
       setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
       const int devnull = open("/dev/null", O_WRONLY);
       if (devnull >= 0) {

@@ -25,26 +25,6 @@
 
 namespace {
 
-enum : int {
-  kListSend = IDC_MAIL_SEND,
-  kListRead = IDC_MAIL_READ,
-  kListDelete = IDC_MAIL_DELETE,
-  kList = IDC_MAIL_LIST,
-  kTo = IDC_SEND_TO,
-  kSubject = IDC_SEND_SUBJECT,
-  kPrivate = IDC_SEND_PRIVATE,
-  kSend = IDC_SEND_BUTTON,
-  kCancel = IDC_SEND_CANCEL,
-  kBody = IDC_SEND_BODY,
-  kReadTo = IDC_READ_TO,
-  kReadFrom = IDC_READ_FROM,
-  kReadSubject = IDC_READ_SUBJECT,
-  kReadDate = IDC_READ_DATE,
-  kReply = IDC_READ_REPLY,
-  kReturn = IDC_READ_RETURN,
-  kReadBody = IDC_READ_BODY,
-};
-
 std::string Today() {
   const std::time_t now = std::time(nullptr);
   struct tm local {};
@@ -709,24 +689,6 @@ namespace {
 constexpr char kMailChildNet[] = "MAIL_CHILD_NET";
 constexpr char kMailChildCode[] = "MAIL_CHILD_CODE";
 constexpr char kMailChildDir[] = "MAIL_CHILD_DIR";
-
-// Waits, however long it takes, until the file exists or the other process
-// (a child, or this process's parent when `other` is 0) has ended: TRUE
-// only for the file. No deadline: a slow machine only waits longer.
-bool WaitForFile(const std::string& path, pid_t other) {
-  const pid_t parent = getppid();
-  for (;;) {
-    if (std::filesystem::exists(path)) return true;
-    if (other > 0) {
-      siginfo_t info{};
-      if (waitid(P_PID, static_cast<id_t>(other), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == other)
-        return std::filesystem::exists(path);
-    } else if (getppid() != parent) {
-      return std::filesystem::exists(path);
-    }
-    usleep(20 * 1000);
-  }
-}
 
 class MailTwoProgramsTest : public MailWalkTest {
  protected:

@@ -15,22 +15,6 @@
 
 namespace {
 
-enum : int {
-  kListSend = IDC_MAIL_SEND,
-  kListRead = IDC_MAIL_READ,
-  kTo = IDC_SEND_TO,
-  kSubject = IDC_SEND_SUBJECT,
-  kSend = IDC_SEND_BUTTON,
-  kBody = IDC_SEND_BODY,
-  kReadFrom = IDC_READ_FROM,
-  kReadSubject = IDC_READ_SUBJECT,
-  kReadBody = IDC_READ_BODY,
-  kReturn = IDC_READ_RETURN,
-  kConfSend = IDC_CONF_SEND,
-  kTranscript = IDC_CONF_TRANSCRIPT,
-  kConfInput = IDC_CONF_INPUT,
-};
-
 class MessagesMenuWalkTest : public MessagesWindowTest {
  protected:
   // A class tool as the desk and the menus run it.

@@ -2,7 +2,10 @@
 // MessagesTestSupport.h).
 #include "classnet/windows/tests/MessagesTestSupport.h"
 
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <filesystem>
 
 #include "base/windows/AssignmentContext.h"
 #include "app/IntroView.h"
@@ -176,4 +179,19 @@ std::string MessagesWindowTest::IndexLine(char flag, const char* fromLast, const
 std::string MessagesWindowTest::DateTimeOf(const std::string& index, int n) {
   const size_t at = static_cast<size_t>(n - 1) * MESSAGE_LINE_SIZE + 112;
   return at + 17 <= index.size() ? index.substr(at, 17) : std::string();
+}
+
+bool WaitForFile(const std::string& path, pid_t other) {
+  const pid_t parent = getppid();
+  for (;;) {
+    if (std::filesystem::exists(path)) return true;
+    if (other > 0) {
+      siginfo_t info{};
+      if (waitid(P_PID, static_cast<id_t>(other), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == other)
+        return std::filesystem::exists(path);
+    } else if (getppid() != parent) {
+      return std::filesystem::exists(path);
+    }
+    usleep(20 * 1000);
+  }
 }

@@ -16,6 +16,37 @@
 #include "classnet/messages/MailRead.h"
 #include "classnet/messages/MailSend.h"
 #include "classnet/windows/tests/ClassNetTestSupport.h"
+#include "resources/resource.h"
+
+// The controls of the messages and conference windows.
+enum : int {
+  kListSend = IDC_MAIL_SEND,
+  kListRead = IDC_MAIL_READ,
+  kListDelete = IDC_MAIL_DELETE,
+  kList = IDC_MAIL_LIST,
+  kTo = IDC_SEND_TO,
+  kSubject = IDC_SEND_SUBJECT,
+  kPrivate = IDC_SEND_PRIVATE,
+  kSend = IDC_SEND_BUTTON,
+  kCancel = IDC_SEND_CANCEL,
+  kBody = IDC_SEND_BODY,
+  kReadTo = IDC_READ_TO,
+  kReadFrom = IDC_READ_FROM,
+  kReadSubject = IDC_READ_SUBJECT,
+  kReadDate = IDC_READ_DATE,
+  kReply = IDC_READ_REPLY,
+  kReturn = IDC_READ_RETURN,
+  kReadBody = IDC_READ_BODY,
+  kConfSend = IDC_CONF_SEND,
+  kTranscript = IDC_CONF_TRANSCRIPT,
+  kConfInput = IDC_CONF_INPUT,
+  kConfLabel = IDC_CONF_NEW_MESSAGES,
+};
+
+// Waits, however long it takes, until the file exists or the other process
+// (a child, or this process's parent when `other` is 0) has ended: TRUE
+// only for the file. No deadline: a slow machine only waits longer.
+bool WaitForFile(const std::string& path, pid_t other);
 
 class MessagesWindowTest : public ClassNetWindowTest {
  protected:

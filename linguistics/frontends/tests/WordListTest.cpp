@@ -9,7 +9,7 @@
 #include "linguistics/frontends/WordList.h"
 
 namespace {
-std::vector<std::string> Texts(const CWordList& list) {
+std::vector<std::string> Entries(const CWordList& list) {
   std::vector<std::string> out;
   for (int i = 0; i < list.GetCount(); ++i) out.push_back(list.GetAt(i));
   return out;
@@ -25,13 +25,13 @@ TEST(WordList, AddArrayFillsOnlyAnEmptyList) {
   EXPECT_EQ(list.GetCount(), 0);
   list.AddArray(first);
   list.AddArray(second);   // not empty: left as it is
-  EXPECT_EQ(Texts(list), (std::vector<std::string>{"alpha", "beta"}));
+  EXPECT_EQ(Entries(list), (std::vector<std::string>{"alpha", "beta"}));
   list.Add("delta");
-  EXPECT_EQ(Texts(list), (std::vector<std::string>{"alpha", "beta", "delta"}));
+  EXPECT_EQ(Entries(list), (std::vector<std::string>{"alpha", "beta", "delta"}));
   list.Clear();
   EXPECT_EQ(list.GetCount(), 0);
   list.AddArray(second);
-  EXPECT_EQ(Texts(list), (std::vector<std::string>{"gamma"}));
+  EXPECT_EQ(Entries(list), (std::vector<std::string>{"gamma"}));
   // Outside the list: null, never a read past its end.
   EXPECT_EQ(list.GetAt(-1), nullptr);
   EXPECT_EQ(list.GetAt(1), nullptr);
@@ -55,11 +55,11 @@ TEST(WordList, CopiesOwnTheirStrings) {
   CWordList copy(list);
   list.Clear();
   list.Add("three");
-  EXPECT_EQ(Texts(copy), (std::vector<std::string>{"one", "two"}));
+  EXPECT_EQ(Entries(copy), (std::vector<std::string>{"one", "two"}));
   copy = list;
   CWordList& same = copy;
   copy = same;   // assigning a list to itself keeps it
-  EXPECT_EQ(Texts(copy), (std::vector<std::string>{"three"}));
+  EXPECT_EQ(Entries(copy), (std::vector<std::string>{"three"}));
 
   char s1[] = "glad", s2[] = "cheerful", a1[] = "sad";
   char* synonyms[] = {s1, s2, nullptr};
@@ -75,8 +75,8 @@ TEST(WordList, CopiesOwnTheirStrings) {
   assigned = meanings[0];
   meanings.clear();   // the copies keep their own head and lists
   EXPECT_STREQ(assigned.GetHead(), "1) adj  happy");
-  EXPECT_EQ(Texts(assigned.m_synonyms), (std::vector<std::string>{"glad", "cheerful"}));
-  EXPECT_EQ(Texts(assigned.m_antonyms), (std::vector<std::string>{"sad"}));
+  EXPECT_EQ(Entries(assigned.m_synonyms), (std::vector<std::string>{"glad", "cheerful"}));
+  EXPECT_EQ(Entries(assigned.m_antonyms), (std::vector<std::string>{"sad"}));
   CThesaurusMeaning empty(nullptr, nullptr, nullptr);
   EXPECT_STREQ(empty.GetHead(), "");
 }

@@ -21,7 +21,7 @@
 
 namespace {
 
-const char* const kData = KESTRANE_DATA_DIR;
+const char* const kProofData = KESTRANE_DATA_DIR;
 using kestrane_testing::Scripting;
 
 // An editor over one "richtext" control in the main window.
@@ -109,7 +109,7 @@ class SpellCheckDialogTest : public ShellAppTest {
   void SetUp() override {
     WriteClassroom();
     const std::filesystem::path proof = std::filesystem::path(demo.top()) / "cd/KESTRANE/RESOURCE/PROOF";
-    for (const auto& entry : std::filesystem::directory_iterator(kData)) {
+    for (const auto& entry : std::filesystem::directory_iterator(kProofData)) {
       if (entry.path().filename() == skipFile) continue;
       std::filesystem::path target = proof / entry.path().filename();
       std::filesystem::copy_file(entry.path(), target, std::filesystem::copy_options::overwrite_existing);

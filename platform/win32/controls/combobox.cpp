@@ -36,7 +36,7 @@ std::vector<std::pair<HWND, WNDPROC>>& EditProcs() {
   return v;
 }
 
-DWORD Kind(HWND h) { return static_cast<DWORD>(GetWindowLongA(h, GWL_STYLE) & 3); }
+DWORD ComboType(HWND h) { return static_cast<DWORD>(GetWindowLongA(h, GWL_STYLE) & 3); }
 int ButtonWidth() { return GetSystemMetrics(SM_CXVSCROLL); }
 
 int CurSel(Combo* c) { return static_cast<int>(SendMessageA(c->list, LB_GETCURSEL, 0, 0)); }
@@ -81,7 +81,7 @@ void CloseUp(HWND h, Combo* c, bool ok) {
 }
 
 void DropDown(HWND h, Combo* c) {
-  if (c->dropped || Kind(h) == CBS_SIMPLE) return;
+  if (c->dropped || ComboType(h) == CBS_SIMPLE) return;
   Notify(h, CBN_DROPDOWN);
   RECT wr;
   GetWindowRect(h, &wr);
@@ -109,7 +109,7 @@ void DropDown(HWND h, Combo* c) {
 void Layout(HWND h, Combo* c) {
   RECT rc;
   GetClientRect(h, &rc);
-  DWORD kind = Kind(h);
+  DWORD kind = ComboType(h);
   if (c->edit) {
     int w = rc.right - (kind == CBS_SIMPLE ? 0 : ButtonWidth());
     MoveWindow(c->edit, 0, 0, std::max(0, w), c->fieldHeight, TRUE);
@@ -121,7 +121,7 @@ void Layout(HWND h, Combo* c) {
 void PaintField(HWND h, Combo* c, HDC dc) {
   RECT rc;
   GetClientRect(h, &rc);
-  DWORD kind = Kind(h);
+  DWORD kind = ComboType(h);
   if (kind == CBS_SIMPLE) return;
   RECT field{0, 0, rc.right, c->fieldHeight};
   // Sunken field with the button inside its right edge.
@@ -232,7 +232,7 @@ LRESULT ListMessage(Combo* c, UINT lbMsg, WPARAM wp, LPARAM lp) {
   return r == LB_ERRSPACE ? CB_ERRSPACE : r;
 }
 
-LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT CALLBACK ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   Combo* c = g_combos.Get(h);
   if (!c) {
     if (msg != WM_NCCREATE) return DefWindowProcA(h, msg, wp, lp);
@@ -242,7 +242,7 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     c->listScroll = (st & WS_VSCROLL) != 0;
     SetWindowLongA(h, GWL_STYLE, st & ~static_cast<LONG_PTR>(WS_VSCROLL | WS_HSCROLL));
   }
-  DWORD kind = Kind(h);
+  DWORD kind = ComboType(h);
   switch (msg) {
     case WM_NCDESTROY: {
       if (c->list && IsWindow(c->list)) DestroyWindow(c->list);
@@ -475,7 +475,7 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 void RegisterComboBox() {
   WNDCLASSA wc{};
   wc.style = CS_DBLCLKS | CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW;
-  wc.lpfnWndProc = Proc;
+  wc.lpfnWndProc = ComboBoxProc;
   wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
   wc.lpszClassName = "ComboBox";
   RegisterClassA(&wc);

@@ -22,7 +22,7 @@ const int kNoLimitSingle = 0x7FFFFFFE;
 const int kNoLimitMulti = 0x7FFFFFFF;
 const int kMargin = 1;  // pixels between the client edge and the text
 
-struct Line {
+struct EditLine {
   int start;
   int len;  // without the line end
 };
@@ -44,7 +44,7 @@ struct Edit {
   int lineHeight = 16;
   int firstLine = 0;
   int xOffset = 0;
-  std::vector<Line> lines;
+  std::vector<EditLine> lines;
   std::vector<int> tabStops;  // pixels; empty: every 8 average characters
   bool vscroll = false;       // created with WS_VSCROLL (hiding the bar clears the style)
   bool hasFormatRect = false;  // EM_SETRECT gave the text its own rectangle
@@ -53,7 +53,6 @@ struct Edit {
 
 StateTable<Edit> g_edits;
 
-DWORD Style(HWND h) { return static_cast<DWORD>(GetWindowLongA(h, GWL_STYLE)); }
 bool Multi(HWND h) { return (Style(h) & ES_MULTILINE) != 0; }
 int SelMin(const Edit* e) { return std::min(e->anchor, e->caret); }
 int SelMax(const Edit* e) { return std::max(e->anchor, e->caret); }
@@ -150,7 +149,7 @@ void Layout(HWND h, Edit* e) {
 
 int LineOf(const Edit* e, int pos) {
   for (size_t i = 0; i < e->lines.size(); ++i) {
-    const Line& l = e->lines[i];
+    const EditLine& l = e->lines[i];
     bool last = i + 1 == e->lines.size();
     if (pos < l.start + l.len || (pos == l.start + l.len && (last || e->lines[i + 1].start != pos))) return static_cast<int>(i);
     if (!last && pos < e->lines[i + 1].start) return static_cast<int>(i);
@@ -175,7 +174,7 @@ int AlignOffset(HWND h, const Edit* e, int line) {
   DWORD st = Style(h);
   if (!(st & (ES_CENTER | ES_RIGHT)) || (!Multi(h) && (st & ES_AUTOHSCROLL))) return 0;
   RECT fr = FormatRect(h);
-  const Line& l = e->lines[static_cast<size_t>(line)];
+  const EditLine& l = e->lines[static_cast<size_t>(line)];
   int w = XOfCol(e, l.start, l.len);
   int room = fr.right - fr.left - w;
   if (room <= 0) return 0;
@@ -184,7 +183,7 @@ int AlignOffset(HWND h, const Edit* e, int line) {
 
 POINT PosOf(HWND h, const Edit* e, int pos) {
   int line = LineOf(e, pos);
-  const Line& l = e->lines[static_cast<size_t>(line)];
+  const EditLine& l = e->lines[static_cast<size_t>(line)];
   RECT fr = FormatRect(h);
   int x = fr.left + AlignOffset(h, e, line) + XOfCol(e, l.start, std::min(pos - l.start, l.len)) - e->xOffset;
   int y = TextTop(h, e) + (line - e->firstLine) * e->lineHeight;
@@ -195,7 +194,7 @@ int CharFromPoint(HWND h, const Edit* e, POINT p) {
   int line = e->firstLine + (p.y - TextTop(h, e)) / std::max(1, e->lineHeight);
   if (p.y < TextTop(h, e)) line = e->firstLine - 1;
   line = std::clamp(line, 0, static_cast<int>(e->lines.size()) - 1);
-  const Line& l = e->lines[static_cast<size_t>(line)];
+  const EditLine& l = e->lines[static_cast<size_t>(line)];
   RECT fr = FormatRect(h);
   int x = p.x - fr.left - AlignOffset(h, e, line) + e->xOffset;
   int best = 0;
@@ -243,7 +242,7 @@ bool ScrollToCaret(HWND h, Edit* e) {
   }
   RECT fr = FormatRect(h);
   int width = fr.right - fr.left;
-  const Line& l = e->lines[static_cast<size_t>(line)];
+  const EditLine& l = e->lines[static_cast<size_t>(line)];
   int x = XOfCol(e, l.start, e->caret - l.start);
   int oldX = e->xOffset;
   if (x < e->xOffset) e->xOffset = std::max(0, x - width / 3);
@@ -464,7 +463,7 @@ void KeyDown(HWND h, Edit* e, WPARAM vk) {
       pos = ctrl ? 0 : e->lines[static_cast<size_t>(LineOf(e, pos))].start;
       break;
     case VK_END: {
-      const Line& l = e->lines[static_cast<size_t>(LineOf(e, pos))];
+      const EditLine& l = e->lines[static_cast<size_t>(LineOf(e, pos))];
       pos = ctrl ? Len(e) : l.start + l.len;
       break;
     }
@@ -539,7 +538,7 @@ void Paint(HWND h, Edit* e, HDC dc) {
   RECT fr = FormatRect(h);
   IntersectClipRect(dc, fr.left, rc.top, fr.right, rc.bottom);
   for (int i = e->firstLine; i < static_cast<int>(e->lines.size()) && i < e->firstLine + vis; ++i) {
-    const Line& l = e->lines[static_cast<size_t>(i)];
+    const EditLine& l = e->lines[static_cast<size_t>(i)];
     int y = TextTop(h, e) + (i - e->firstLine) * e->lineHeight;
     int x0 = fr.left + AlignOffset(h, e, i) - e->xOffset;
     // Draw run by run: each run is the same selection state without tabs.
@@ -788,8 +787,8 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (pos == -1) {
         // Unselected characters on the lines the selection touches.
         int l1 = LineOf(e, SelMin(e)), l2 = LineOf(e, SelMax(e));
-        const Line& a = e->lines[static_cast<size_t>(l1)];
-        const Line& b = e->lines[static_cast<size_t>(l2)];
+        const EditLine& a = e->lines[static_cast<size_t>(l1)];
+        const EditLine& b = e->lines[static_cast<size_t>(l2)];
         return (SelMin(e) - a.start) + (b.start + b.len - SelMax(e));
       }
       if (pos < 0 || pos > Len(e)) return 0;
@@ -808,7 +807,7 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       // The first WORD of the buffer holds its size; the line is not terminated.
       WORD size;
       std::memcpy(&size, buf, sizeof size);
-      const Line& l = e->lines[static_cast<size_t>(line)];
+      const EditLine& l = e->lines[static_cast<size_t>(line)];
       int n = std::min<int>(l.len, size);
       std::memcpy(buf, e->text.data() + l.start, static_cast<size_t>(n));
       if (n < size) buf[n] = 0;

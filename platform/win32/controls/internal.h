@@ -47,6 +47,8 @@ SIZE FontCell(HFONT font);
 
 // Text of a window through WM_GETTEXT.
 std::string WindowText(HWND hwnd);
+// The window's style bits.
+inline DWORD Style(HWND hwnd) { return static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)); }
 
 // Registration of each class.
 void RegisterButton();

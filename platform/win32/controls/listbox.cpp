@@ -42,7 +42,6 @@ struct ListBox {
 
 StateTable<ListBox> g_lists;
 
-DWORD Style(HWND h) { return static_cast<DWORD>(GetWindowLongA(h, GWL_STYLE)); }
 bool MultiSel(HWND h) { return (Style(h) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
 bool HasStrings(HWND h) {
   DWORD st = Style(h);
@@ -315,7 +314,7 @@ void KeyDown(HWND h, ListBox* l, WPARAM vk) {
   if (target != -2) UserSelect(h, l, target, shift, ctrl);
 }
 
-LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT CALLBACK ListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   ListBox* l = g_lists.Get(h);
   if (!l) {
     if (msg != WM_NCCREATE) return DefWindowProcA(h, msg, wp, lp);
@@ -633,7 +632,7 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
-LRESULT CALLBACK ListBoxProc(HWND h, UINT m, WPARAM w, LPARAM l) { return Proc(h, m, w, l); }
+LRESULT CALLBACK ListBoxProc(HWND h, UINT m, WPARAM w, LPARAM l) { return ListProc(h, m, w, l); }
 
 void ListBoxSetOwner(HWND list, HWND combo) {
   if (ListBox* l = g_lists.Get(list)) l->notify = combo;
@@ -642,7 +641,7 @@ void ListBoxSetOwner(HWND list, HWND combo) {
 void RegisterListBox() {
   WNDCLASSA wc{};
   wc.style = CS_DBLCLKS | CS_GLOBALCLASS;
-  wc.lpfnWndProc = Proc;
+  wc.lpfnWndProc = ListProc;
   wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
   wc.lpszClassName = "ListBox";
   RegisterClassA(&wc);

@@ -198,7 +198,7 @@ int PosFromPoint(HWND h, Bar* b, POINT p) {
   return std::clamp(pos, b->min, MaxPos(b));
 }
 
-LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT CALLBACK ScrollBarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   Bar* b = g_bars.Get(h);
   if (!b) {
     if (msg != WM_NCCREATE) return DefWindowProcA(h, msg, wp, lp);
@@ -329,7 +329,7 @@ void RegisterScrollBar() {
   UserSetScrollBarControlHooks(&hooks);
   WNDCLASSA wc{};
   wc.style = CS_DBLCLKS | CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW;
-  wc.lpfnWndProc = Proc;
+  wc.lpfnWndProc = ScrollBarProc;
   wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
   wc.lpszClassName = "ScrollBar";
   RegisterClassA(&wc);

@@ -14,6 +14,10 @@
 #include "platform/win32/gdi/gdi.h"
 #include "platform/win32/gdi/region.h"
 
+// The host's record of printed text (platform/host/printing/HostPrinting.h),
+// declared here so that it names the host's type whatever was included first.
+struct HostPrintedText;
+
 namespace gdi {
 
 struct Object {
@@ -181,7 +185,7 @@ HDC createPrinterDc(LPCSTR driver, LPCSTR device, LPCSTR output, const DEVMODEA*
 bool printerDeviceCaps(const Dc& dc, int index, int* value);
 // The characters a text call put on the page being printed (nothing between
 // pages), kept for the page's text layer.
-void printerNoteText(Dc& dc, const struct HostPrintedText& run);
+void printerNoteText(Dc& dc, const HostPrintedText& run);
 // The printable area while a page is open (its pixels may not be made yet); false otherwise.
 bool printerPageBounds(const Dc& dc, RECT* bounds);
 

@@ -46,7 +46,7 @@ constexpr int kWheelNotch = 120;  // the wheel's step, as the desktop reports it
 const ViewerActions* g_actions = nullptr;
 bool g_withoutDisplay = false;
 
-struct Viewer {
+struct ViewerFrame {
   HWND window = nullptr;
   HWND page = nullptr;
   HWND back = nullptr;
@@ -56,7 +56,7 @@ struct Viewer {
   int height = 0;      // the page's height as laid out
   bool closing = false;  // closed by the program: no closed action
 };
-Viewer g_viewer;
+ViewerFrame g_viewer;
 
 int PageHeight() {
   RECT rc;
@@ -237,7 +237,7 @@ LRESULT CALLBACK ViewerProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_DESTROY: {
       const bool byUser = !g_viewer.closing;
       HostHelpPageDestroy(g_viewer.content);
-      g_viewer = Viewer{};
+      g_viewer = ViewerFrame{};
       if (byUser && g_actions) g_actions->closed();
       return 0;
     }
@@ -309,7 +309,7 @@ void ViewerShow(HWND caller, const char* caption, const char* html, bool canBack
   if (HostWindowingHeadless() && !g_withoutDisplay) return;
   if (!ViewerWindow()) {
     RegisterClasses();
-    g_viewer = Viewer{};
+    g_viewer = ViewerFrame{};
     g_viewer.content = HostHelpPageCreate();
     const RECT r = Placement(caller);
     // The content first: the window lays it out as soon as it is made.
@@ -318,7 +318,7 @@ void ViewerShow(HWND caller, const char* caption, const char* html, bool canBack
                                       r.right - r.left, r.bottom - r.top, nullptr, nullptr, nullptr, nullptr);
     if (!g_viewer.window) {
       HostHelpPageDestroy(g_viewer.content);
-      g_viewer = Viewer{};
+      g_viewer = ViewerFrame{};
       return;
     }
     // The program's icon, where the desktop shows one.
@@ -348,7 +348,7 @@ void ViewerClose() {
   if (!ViewerWindow()) return;
   g_viewer.closing = true;
   DestroyWindow(g_viewer.window);
-  g_viewer = Viewer{};
+  g_viewer = ViewerFrame{};
 }
 
 }  // namespace help

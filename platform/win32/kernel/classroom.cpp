@@ -54,7 +54,7 @@ struct ClassroomState {
   std::vector<UserArea> areas;
 };
 
-ClassroomState& State() {
+ClassroomState& Classroom() {
   static ClassroomState* s = new ClassroomState;
   return *s;
 }
@@ -66,7 +66,7 @@ std::string ParentOf(const std::string& host) {
 }
 
 std::string RootReal() {
-  ClassroomState& s = State();
+  ClassroomState& s = Classroom();
   std::lock_guard<std::mutex> lock(s.mu);
   return s.rootReal;
 }
@@ -198,14 +198,14 @@ BOOL KernelSetClassroomFolder(LPCSTR windowsFolder) {
     ResolvedPath p;
     {
       // The folder's own path is resolved before the rule applies.
-      ClassroomState& s = State();
+      ClassroomState& s = Classroom();
       std::lock_guard<std::mutex> lock(s.mu);
       s.rootReal.clear();
     }
     if (!ResolvePath(windowsFolder, &p)) return FALSE;
     real = RealHostPath(p.host);
   }
-  ClassroomState& s = State();
+  ClassroomState& s = Classroom();
   std::lock_guard<std::mutex> lock(s.mu);
   s.rootReal = real;
   return TRUE;
@@ -248,7 +248,7 @@ BOOL KernelAddUserArea(LPCSTR windowsFolder, UINT access) {
   ResolvedPath p;
   if (!windowsFolder || !ResolvePath(windowsFolder, &p)) return FALSE;
   UserArea area{RealHostPath(p.host), access & KERNEL_AREA_READ_WRITE};
-  ClassroomState& s = State();
+  ClassroomState& s = Classroom();
   std::lock_guard<std::mutex> lock(s.mu);
   for (UserArea& a : s.areas) {
     if (a.real == area.real) {
@@ -261,7 +261,7 @@ BOOL KernelAddUserArea(LPCSTR windowsFolder, UINT access) {
 }
 
 void KernelClearUserAreas(void) {
-  ClassroomState& s = State();
+  ClassroomState& s = Classroom();
   std::lock_guard<std::mutex> lock(s.mu);
   s.areas.clear();
 }
@@ -270,7 +270,7 @@ UINT KernelUserAccess(LPCSTR path) {
   ResolvedPath p;
   if (!path || !ResolvePath(path, &p)) return 0;  // a link in the classroom folder, a bad name, a device
   std::string real = RealHostPath(p.host);
-  ClassroomState& s = State();
+  ClassroomState& s = Classroom();
   std::lock_guard<std::mutex> lock(s.mu);
   const UserArea* deepest = nullptr;
   for (const UserArea& a : s.areas) {

@@ -25,6 +25,10 @@ void SetErrorFromErrno(int err);
 // ---- time -----------------------------------------------------------------
 
 // FILETIME counts 100 ns from 1601-01-01 UTC.
+constexpr int64_t kFileTimeTicksPerSecond = 10000000;
+inline uint64_t FileTimeTicks(const FILETIME& ft) {
+  return (static_cast<uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+}
 FILETIME TimespecToFileTime(const timespec& ts);
 timespec FileTimeToTimespec(const FILETIME& ft);
 

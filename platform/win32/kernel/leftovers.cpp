@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/win32/kernel/internal.h"
 #include "platform/win32/kernel/kernel.h"
 
 namespace {
@@ -22,16 +23,13 @@ namespace {
 // of this clock counts as fresh). Half a day still clears what a kill left
 // by the next day's first login.
 constexpr ULONGLONG kLeftoverMinAgeSeconds = 12ull * 60 * 60;
-constexpr ULONGLONG kTicksPerSecond = 10000000ull;  // FILETIME counts 100 ns
-
-ULONGLONG Ticks(const FILETIME& ft) { return (static_cast<ULONGLONG>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime; }
 
 }  // namespace
 
 BOOL KernelLeftOverLongEnough(const FILETIME* lpLastWrite, const FILETIME* lpNow) {
   if (lpLastWrite == nullptr || lpNow == nullptr) return FALSE;
-  const ULONGLONG written = Ticks(*lpLastWrite), now = Ticks(*lpNow);
-  return written <= now && now - written >= kLeftoverMinAgeSeconds * kTicksPerSecond ? TRUE : FALSE;
+  const ULONGLONG written = kernel::FileTimeTicks(*lpLastWrite), now = kernel::FileTimeTicks(*lpNow);
+  return written <= now && now - written >= kLeftoverMinAgeSeconds * kernel::kFileTimeTicksPerSecond ? TRUE : FALSE;
 }
 
 BOOL KernelTemporaryOfGoneProcess(LPCSTR lpszName) {

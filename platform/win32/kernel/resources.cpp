@@ -29,19 +29,19 @@ std::mutex& Mutex() {
 
 // Registered tables by slot; an unregistered table leaves a null slot so
 // that slots (and the handles naming them) are never reused.
-std::vector<const KernelResourceTable*>& Tables() {
+std::vector<const KernelResourceTable*>& RegisteredTables() {
   static auto* t = new std::vector<const KernelResourceTable*>;
   return *t;
 }
 
 // A type or name asked for: a number, or a name.
-struct Key {
+struct ResourceKey {
   bool isNumber = true;
   WORD number = 0;
   const char* name = nullptr;
 };
 
-bool ParseKey(LPCSTR p, Key* key) {
+bool ParseKey(LPCSTR p, ResourceKey* key) {
   if (IS_INTRESOURCE(p)) {
     key->isNumber = true;
     key->number = static_cast<WORD>(reinterpret_cast<ULONG_PTR>(p));
@@ -66,7 +66,7 @@ bool ParseKey(LPCSTR p, Key* key) {
   return true;
 }
 
-bool Matches(const Key& key, WORD number, const char* name) {
+bool Matches(const ResourceKey& key, WORD number, const char* name) {
   if (key.isNumber) return name == nullptr && number == key.number;
   return name != nullptr && Win1252CompareNoCase(name, key.name) == 0;
 }
@@ -93,7 +93,7 @@ const KernelResourceEntry* EntryOf(const void* h, uintptr_t tag) {
   size_t slot = (v >> 16) & 0x0FFF;
   UINT index = static_cast<UINT>(v & 0xFFFF);
   std::lock_guard<std::mutex> lock(Mutex());
-  auto& tables = Tables();
+  auto& tables = RegisteredTables();
   if (slot >= tables.size() || !tables[slot] || index == 0 || index > tables[slot]->nEntries) return nullptr;
   return &tables[slot]->pEntries[index - 1];
 }
@@ -103,7 +103,7 @@ HRSRC Find(HMODULE hModule, LPCSTR lpType, LPCSTR lpName, bool anyLanguage, WORD
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
   }
-  Key type, name;
+  ResourceKey type, name;
   if (!lpType || !lpName) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
@@ -118,7 +118,7 @@ HRSRC Find(HMODULE hModule, LPCSTR lpType, LPCSTR lpName, bool anyLanguage, WORD
   }
   bool typeSeen = false, nameSeen = false;
   std::lock_guard<std::mutex> lock(Mutex());
-  auto& tables = Tables();
+  auto& tables = RegisteredTables();
   for (size_t slot = 0; slot < tables.size(); ++slot) {
     const KernelResourceTable* t = tables[slot];
     if (!t) continue;
@@ -149,7 +149,7 @@ BOOL KernelRegisterResourceTable(const KernelResourceTable* pTable) {
     if (e.cbData && !e.pData) return FALSE;
   }
   std::lock_guard<std::mutex> lock(Mutex());
-  auto& tables = Tables();
+  auto& tables = RegisteredTables();
   for (const KernelResourceTable* t : tables)
     if (t == pTable) return TRUE;
   if (tables.size() >= kMaxTables) return FALSE;
@@ -159,7 +159,7 @@ BOOL KernelRegisterResourceTable(const KernelResourceTable* pTable) {
 
 BOOL KernelUnregisterResourceTable(const KernelResourceTable* pTable) {
   std::lock_guard<std::mutex> lock(Mutex());
-  for (const KernelResourceTable*& t : Tables()) {
+  for (const KernelResourceTable*& t : RegisteredTables()) {
     if (t && t == pTable) {
       t = nullptr;
       return TRUE;

@@ -23,7 +23,6 @@ namespace kernel {
 
 namespace {
 constexpr int64_t kEpochDifferenceSeconds = 11644473600LL;  // 1601-01-01 to 1970-01-01
-constexpr int64_t kTicksPerSecond = 10000000LL;
 
 // Days since 1970-01-01 for a civil date, and back (proleptic Gregorian).
 int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
@@ -46,8 +45,6 @@ void CivilFromDays(int64_t z, int64_t* y, unsigned* m, unsigned* d) {
   *m = mp < 10 ? mp + 3 : mp - 9;
   *y = static_cast<int64_t>(yoe) + era * 400 + (*m <= 2);
 }
-
-uint64_t Ticks(const FILETIME& ft) { return (static_cast<uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime; }
 
 FILETIME FromTicks(uint64_t t) {
   FILETIME ft;
@@ -137,14 +134,14 @@ char DriveOfRoot(LPCSTR root) {
 FILETIME TimespecToFileTime(const timespec& ts) {
   int64_t secs = static_cast<int64_t>(ts.tv_sec) + kEpochDifferenceSeconds;
   if (secs < 0) return FromTicks(0);
-  return FromTicks(static_cast<uint64_t>(secs) * kTicksPerSecond + static_cast<uint64_t>(ts.tv_nsec) / 100u);
+  return FromTicks(static_cast<uint64_t>(secs) * kFileTimeTicksPerSecond + static_cast<uint64_t>(ts.tv_nsec) / 100u);
 }
 
 timespec FileTimeToTimespec(const FILETIME& ft) {
-  uint64_t t = Ticks(ft);
+  uint64_t t = FileTimeTicks(ft);
   timespec ts;
-  ts.tv_sec = static_cast<time_t>(static_cast<int64_t>(t / kTicksPerSecond) - kEpochDifferenceSeconds);
-  ts.tv_nsec = static_cast<long>((t % kTicksPerSecond) * 100u);
+  ts.tv_sec = static_cast<time_t>(static_cast<int64_t>(t / kFileTimeTicksPerSecond) - kEpochDifferenceSeconds);
+  ts.tv_nsec = static_cast<long>((t % kFileTimeTicksPerSecond) * 100u);
   return ts;
 }
 
@@ -210,13 +207,13 @@ void GetSystemTimeAsFileTime(LPFILETIME ft) {
 }
 
 BOOL FileTimeToSystemTime(const FILETIME* ft, LPSYSTEMTIME st) {
-  if (!ft || !st || Ticks(*ft) > 0x7FFFFFFFFFFFFFFFull) {
+  if (!ft || !st || FileTimeTicks(*ft) > 0x7FFFFFFFFFFFFFFFull) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  uint64_t t = Ticks(*ft);
-  int64_t secs = static_cast<int64_t>(t / kTicksPerSecond) - kEpochDifferenceSeconds;
-  FillSystemTime(secs, static_cast<long>((t % kTicksPerSecond) * 100u), st);
+  uint64_t t = FileTimeTicks(*ft);
+  int64_t secs = static_cast<int64_t>(t / kFileTimeTicksPerSecond) - kEpochDifferenceSeconds;
+  FillSystemTime(secs, static_cast<long>((t % kFileTimeTicksPerSecond) * 100u), st);
   return TRUE;
 }
 
@@ -235,7 +232,7 @@ BOOL SystemTimeToFileTime(const SYSTEMTIME* st, LPFILETIME ft) {
   }
   int64_t days = DaysFromCivil(st->wYear, st->wMonth, st->wDay);
   int64_t secs = days * 86400 + st->wHour * 3600 + st->wMinute * 60 + st->wSecond + kEpochDifferenceSeconds;
-  *ft = FromTicks(static_cast<uint64_t>(secs) * kTicksPerSecond + st->wMilliseconds * 10000ull);
+  *ft = FromTicks(static_cast<uint64_t>(secs) * kFileTimeTicksPerSecond + st->wMilliseconds * 10000ull);
   return TRUE;
 }
 
@@ -244,9 +241,9 @@ BOOL FileTimeToLocalFileTime(const FILETIME* ft, LPFILETIME local) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  int64_t t = static_cast<int64_t>(Ticks(*ft));
-  int64_t unixSecs = t / kTicksPerSecond - kEpochDifferenceSeconds;
-  int64_t shifted = t + LocalOffsetAt(unixSecs) * kTicksPerSecond;
+  int64_t t = static_cast<int64_t>(FileTimeTicks(*ft));
+  int64_t unixSecs = t / kFileTimeTicksPerSecond - kEpochDifferenceSeconds;
+  int64_t shifted = t + LocalOffsetAt(unixSecs) * kFileTimeTicksPerSecond;
   *local = FromTicks(static_cast<uint64_t>(shifted < 0 ? 0 : shifted));
   return TRUE;
 }
@@ -256,15 +253,15 @@ BOOL LocalFileTimeToFileTime(const FILETIME* local, LPFILETIME ft) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  int64_t t = static_cast<int64_t>(Ticks(*local));
-  int64_t unixSecs = t / kTicksPerSecond - kEpochDifferenceSeconds;
-  int64_t shifted = t - LocalOffsetAt(unixSecs - LocalOffsetAt(unixSecs)) * kTicksPerSecond;
+  int64_t t = static_cast<int64_t>(FileTimeTicks(*local));
+  int64_t unixSecs = t / kFileTimeTicksPerSecond - kEpochDifferenceSeconds;
+  int64_t shifted = t - LocalOffsetAt(unixSecs - LocalOffsetAt(unixSecs)) * kFileTimeTicksPerSecond;
   *ft = FromTicks(static_cast<uint64_t>(shifted < 0 ? 0 : shifted));
   return TRUE;
 }
 
 LONG CompareFileTime(const FILETIME* a, const FILETIME* b) {
-  uint64_t x = a ? Ticks(*a) : 0, y = b ? Ticks(*b) : 0;
+  uint64_t x = a ? FileTimeTicks(*a) : 0, y = b ? FileTimeTicks(*b) : 0;
   return x < y ? -1 : (x > y ? 1 : 0);
 }
 

@@ -14,17 +14,17 @@ namespace {
 constexpr uintptr_t kMenuTag = 0x28000000u;
 constexpr unsigned kMaxMenus = 0xFFFF;
 
-struct Slot {
+struct MenuSlot {
   Menu* menu = nullptr;
   unsigned generation = 1;
 };
-std::vector<Slot>& Slots() {
-  static std::vector<Slot> slots(1);
+std::vector<MenuSlot>& MenuSlots() {
+  static std::vector<MenuSlot> slots(1);
   return slots;
 }
 
 HMENU NewMenu(bool popup) {
-  auto& slots = Slots();
+  auto& slots = MenuSlots();
   unsigned index = 0;
   for (unsigned i = 1; i < slots.size(); ++i)
     if (!slots[i].menu) {
@@ -98,7 +98,7 @@ Menu* MenuFromHandle(HMENU h) {
   uintptr_t v = reinterpret_cast<uintptr_t>(h);
   if ((v & 0xF8000000u) != kMenuTag || (v >> 32) != 0) return nullptr;
   unsigned index = v & 0xFFFF, gen = (v >> 16) & 0x7FF;
-  auto& slots = Slots();
+  auto& slots = MenuSlots();
   if (index == 0 || index >= slots.size() || !slots[index].menu) return nullptr;
   if ((slots[index].generation & 0x7FF) != gen) return nullptr;
   return slots[index].menu;
@@ -168,7 +168,7 @@ BOOL DestroyMenu(HMENU h) {
   Menu* m = MenuFromHandle(h);
   if (!m) return FALSE;
   uintptr_t v = reinterpret_cast<uintptr_t>(h);
-  auto& slot = Slots()[v & 0xFFFF];
+  auto& slot = MenuSlots()[v & 0xFFFF];
   slot.menu = nullptr;
   slot.generation = (slot.generation + 1) & 0x7FF;
   if (!slot.generation) slot.generation = 1;

@@ -31,7 +31,7 @@ Damage DamageOf(const std::string& table) {
 
 // Install, two classes and a student, so that every table holds records;
 // then a damaged line is put inside and at the end of each table.
-void MakeClassroom(const StationRoom& room) {
+void MakeDamagedClassroom(const StationRoom& room) {
   ASSERT_EQ(RunStation(room, {"install", "--admin-first", "Root", "--admin-last", "Admin"}).code, 0);
   ASSERT_EQ(RunStation(room, {"add-class", "--first", "Ada", "--last", "Teacher", "--title", "English", "--time",
                               "Mon"}).code, 0);
@@ -68,7 +68,7 @@ TEST(StationRewrite, EachTableKeepsItsContent) {
   };
   // The classroom is made once; each case starts from a copy of it.
   StationRoom made;
-  MakeClassroom(made);
+  MakeDamagedClassroom(made);
   if (HasFatalFailure())
     return;
   for (const Case& c : cases) {

@@ -53,19 +53,19 @@ std::string Shell(const std::string& cmd) {
 }
 
 // One page of a PDF rendered at 300 dots per inch in grey levels.
-struct Rendered {
+struct RenderedPage {
   int width = 0, height = 0;
   std::vector<unsigned char> grey;
 };
-Rendered Render(const std::string& path, int page) {
-  Rendered r;
+RenderedPage Render(const std::string& path, int page) {
+  RenderedPage r;
   const std::string n = std::to_string(page);
   FILE* p = popen(("pdftoppm -r 300 -gray -f " + n + " -l " + n + " '" + path + "' 2>/dev/null").c_str(), "r");
   if (!p) return r;
   int maxval = 0;
   if (std::fscanf(p, "P5 %d %d %d", &r.width, &r.height, &maxval) == 3 && std::fgetc(p) != EOF) {
     r.grey.resize(size_t(r.width) * size_t(r.height));
-    if (std::fread(r.grey.data(), 1, r.grey.size(), p) != r.grey.size()) r = Rendered{};
+    if (std::fread(r.grey.data(), 1, r.grey.size(), p) != r.grey.size()) r = RenderedPage{};
   }
   pclose(p);
   return r;
@@ -77,7 +77,7 @@ Rendered Render(const std::string& path, int page) {
 // is matched against the nearest of the other's within one pixel (a
 // renderer places pictures to a fraction of a pixel). A missing, added or
 // wrongly shaded stroke, even one pixel wide, still shows.
-int Mismatches(const Rendered& r, const HostSurface* page) {
+int Mismatches(const RenderedPage& r, const HostSurface* page) {
   const int w = r.width, h = r.height;
   const int pw = std::min(HostSurfaceWidth(page), w - kOffset), ph = std::min(HostSurfaceHeight(page), h - kOffset);
   // The picture in grey, placed on the paper; white off the printable area.
@@ -352,7 +352,7 @@ TEST_F(PrinterVectorTest, PdfPagesLookLikeTheirPicturesAndCarryTextAndFonts) {
 
   for (size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(cases[i].name);
-    const Rendered r = Render(kept, int(i) + 1);
+    const RenderedPage r = Render(kept, int(i) + 1);
     ASSERT_EQ(2550, r.width);
     ASSERT_EQ(3300, r.height);
     EXPECT_EQ(0, Mismatches(r, pictures[i]));

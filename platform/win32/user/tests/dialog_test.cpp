@@ -190,7 +190,7 @@ TEST(Dialog, TabAndGroupWalksSkipDisabledHiddenAndNonStops) {
   g_seen = nullptr;
 }
 
-struct KeyCase {
+struct DialogKeyCase {
   const char* name;
   std::function<void(HWND)> keys;
   INT_PTR result;
@@ -198,7 +198,7 @@ struct KeyCase {
 };
 
 TEST(Dialog, ModalKeyboardEnterEscAndMnemonicsInsideTheNestedLoop) {
-  const KeyCase cases[] = {
+  const DialogKeyCase cases[] = {
       {"Enter presses the default button", [](HWND) { Scripting::Key(VK_RETURN); }, kOkId, ""},
       {"Esc is IDCANCEL", [](HWND) { Scripting::Key(VK_ESCAPE); }, IDCANCEL, ""},
       {"Alt+mnemonic presses the button", [](HWND) { Scripting::Key('A', kestrane_testing::kAlt); }, kApply, ""},
@@ -242,7 +242,7 @@ TEST(Dialog, ModalKeyboardEnterEscAndMnemonicsInsideTheNestedLoop) {
        },
        kOkId, "z"},
   };
-  for (const KeyCase& c : cases) {
+  for (const DialogKeyCase& c : cases) {
     SCOPED_TRACE(c.name);
     test::ForgetWindows();
     AppFixture app;
