@@ -21,7 +21,10 @@
 # that each file still includes what it uses). KESTRANE_TEST_OPTIMIZE gives
 # test programs their own optimisation flags (the GCC release build of
 # scripts/test compiles them with -Og while the product's libraries keep
-# -O3).
+# -O3). KESTRANE_UNITY compiles a target's sources together (below); the
+# GCC build of scripts/test does so without the precompiled headers, which
+# a whole target parses once anyway: loading GCC's header images then cost
+# more (in system time) than the parsing they saved.
 #
 # Every test program and every test added by name is listed in
 # cmake/TestList.txt with its module label and its kind. scripts/check-tests
@@ -77,6 +80,34 @@ foreach(line IN LISTS kestrane_test_list)
     set_property(GLOBAL PROPERTY KESTRANE_TEST_KIND_${CMAKE_MATCH_1} ${CMAKE_MATCH_3})
   endif()
 endforeach()
+
+# KESTRANE_UNITY compiles each target's sources as one file, or as batches
+# of KESTRANE_UNITY_BATCH (CMake's unity build). The GCC build of
+# scripts/test uses it: that build checks that the product compiles and its
+# fast tests pass with another compiler, and most of its time went into
+# parsing the same project and GoogleTest headers and instantiating the same
+# templates again in every file (a whole target at once took it from 28 to
+# 11-12 minutes on two loaded cores, batches of 16 were no quicker).
+# KESTRANE_UNITY_TESTS does the same for the test programs only (see
+# kestrane_test_sources). Builds that look at files one by one keep the
+# product's libraries per file: the layer check reads per-file compile
+# commands, warnings and sanitizer reports name the file, the fuzz targets
+# are single files, and a file that compiles only thanks to a neighbour's
+# includes would go unnoticed in a batch. Every source compiles in a batch:
+# the names a file keeps to itself (anonymous namespaces, statics, macros)
+# are unique within its target. A source that must compile alone can say so
+# with SKIP_UNITY_BUILD_INCLUSION.
+option(KESTRANE_UNITY "Compile each target's sources as one file or in batches (a unity build)" OFF)
+option(KESTRANE_UNITY_TESTS "Compile each test program's sources as one file or in batches" OFF)
+set(KESTRANE_UNITY_BATCH 0 CACHE STRING "Sources per batch of a unity build (0: the whole target)")
+# GCC warns of a class that derives from one in an anonymous namespace when
+# the class is in an included file, which every source of a batch is.
+set(KESTRANE_UNITY_OPTIONS $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+if(KESTRANE_UNITY)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE ${KESTRANE_UNITY_BATCH})
+  target_compile_options(kestrane_options INTERFACE ${KESTRANE_UNITY_OPTIONS})
+endif()
 
 option(KESTRANE_PCH "Libraries share a precompiled header of standard headers" ON)
 option(KESTRANE_TEST_PCH "Test programs share a precompiled header" ON)
@@ -152,15 +183,19 @@ function(kestrane_library_sources target)
 endfunction()
 
 # The settings every test program's own sources compile with: the shared
-# precompiled header (kestrane_test_pch, made once per build) and
-# KESTRANE_TEST_OPTIMIZE. The donor target is made by the first test program
-# so that it sees the same directory-wide flags.
+# precompiled header (kestrane_test_pch, made once per build),
+# KESTRANE_TEST_OPTIMIZE and KESTRANE_UNITY_TESTS. The donor target is made
+# by the first test program so that it sees the same directory-wide flags.
 # Test programs that use Qt compile with -fPIC (Qt asks for it) and the rest
 # without; a precompiled header serves only code of its own kind, so with it
 # every test program compiles as position-independent.
 function(kestrane_test_sources target)
   if(KESTRANE_TEST_OPTIMIZE)
     target_compile_options(${target} PRIVATE ${KESTRANE_TEST_OPTIMIZE})
+  endif()
+  if(KESTRANE_UNITY_TESTS)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KESTRANE_UNITY_BATCH})
+    target_compile_options(${target} PRIVATE ${KESTRANE_UNITY_OPTIONS})
   endif()
   if(NOT KESTRANE_TEST_PCH)
     return()
