@@ -339,8 +339,9 @@ TEST(Crash, AClassAdditionStoppedAtEachStepIsWholeOrGoneAfterTheNextRegistration
                {"class-instructor", false}, {"class-line", true}};
   // Every case starts from a copy of one classroom made by the stations
   // (installed, a class added, a student registered): the same files that
-  // three station runs per case made before, at a copy's cost.
-  ScratchClassroom model;
+  // three station runs per case made before, at a copy's cost. The
+  // classrooms are in memory, where the stations' flushes cost nothing.
+  ScratchClassroom model(true, MemoryScratchBase());
   const std::string code = InstallWithAClass(
       model, {"install", "--dirlist", "DRAFTS NOTES", "--admin-first", "Root", "--admin-last", "Admin"});
   ASSERT_FALSE(code.empty());
@@ -348,7 +349,7 @@ TEST(Crash, AClassAdditionStoppedAtEachStepIsWholeOrGoneAfterTheNextRegistration
   for (bool student : {false, true}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.step) + (student ? ", a student made instructor" : ", a new instructor"));
-      ScratchClassroom room;
+      ScratchClassroom room(true, MemoryScratchBase());
       std::filesystem::copy(model.net, room.net,
                             std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
       const std::string first = student ? "Kid" : "Bea", last = student ? "Pupil" : "Newman";
