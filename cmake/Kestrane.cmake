@@ -19,9 +19,9 @@
 # cmake/TestPch.h): the header alone took 3-5 s of each test file's compile.
 # KESTRANE_PCH=OFF and KESTRANE_TEST_PCH=OFF build without them (a check
 # that each file still includes what it uses). KESTRANE_TEST_OPTIMIZE gives
-# test programs their own optimisation flags (the GCC release build of
-# scripts/test compiles them with -Og while the product's libraries keep
-# -O3). KESTRANE_UNITY compiles a target's sources together (below); the
+# test programs their own optimisation flags (scripts/test compiles them
+# with -Og in its GCC release build, where the product's libraries keep -O3,
+# and with -O0 in its sanitizer build, where they keep -O1). KESTRANE_UNITY compiles a target's sources together (below); the
 # GCC build of scripts/test does so without the precompiled headers, which
 # a whole target parses once anyway: loading GCC's header images then cost
 # more (in system time) than the parsing they saved.
