@@ -47,11 +47,11 @@ PLANTED_LINK_NAMED = "textengine links base"
 
 
 def copy_sources(source_dir, copy):
-    """The whole tree but its builds and hidden folders, so that the copy
-    can be configured too."""
+    """The whole tree but its builds, the demo installation and hidden
+    folders, so that the copy can be configured too."""
     def skip(folder, names):
         top = os.path.samefile(folder, source_dir)
-        return [n for n in names if n.startswith(".") or (top and n == "build")]
+        return [n for n in names if n.startswith(".") or (top and n in ("build", "demo"))]
     shutil.copytree(source_dir, copy, ignore=skip)
 
 
