@@ -1,8 +1,9 @@
-// The words every dialog and form shows of its own: each static text and
-// group box caption of every dialog template, compiled, against the texts
-// the program's screens are written with. A label typed wrong in a resource
-// script (a lost blank, a changed word, a text left in another form) shows
-// here by dialog and text; a new dialog needs its row.
+// The words every dialog and form shows of its own: the caption, each
+// static text and each group box caption of every dialog template,
+// compiled, against the texts the program's screens are written with. A
+// label typed wrong in a resource script (a lost blank, a changed word, a
+// text left in another form) shows here by dialog and text; a new dialog
+// needs its row.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -105,6 +106,14 @@ Texts ShownTexts(const std::vector<BYTE>& d) {
     if ((staticText || groupBox) && !text.ordinal) found.push_back(text.text);
   }
   return found;
+}
+
+// A template's caption ("" for a form or a box without a caption bar).
+std::string Caption(const std::vector<BYTE>& d) {
+  size_t pos = 18;
+  ReadField(d, &pos);  // menu
+  ReadField(d, &pos);  // class
+  return Wide(d, &pos);
 }
 
 // Builds a dialog's texts from pieces: plain texts and the name-row blocks
@@ -333,6 +342,41 @@ const std::map<WORD, Texts>& ExpectedTexts() {
   return table;
 }
 
+// The captions of the dialogs that have one; every other template has none.
+const std::map<WORD, std::string>& ExpectedCaptions() {
+  static const std::map<WORD, std::string> table = {
+      {IDD_ABOUTBOX, "About Kestrane"},
+      {IDD_START_OVER, "Start Over"},
+      {IDD_LOGIN, "Login"},
+      {IDD_STUDENT_NAMES, "Student Names"},
+      {IDD_NAME_REGISTERED, "Warning!"},
+      {IDD_PASSWORD_VERIFY, "Password Verification"},
+      {IDD_NAME_NOT_FOUND, "Name Not Found"},
+      {IDD_WRONG_PASSWORD, "Warning!"},
+      {IDD_PASSWORD_MISMATCH, "Password Doesn't Match"},
+      {IDD_SELECT_CLASS, "Select a Class"},
+      {IDD_JOIN_CLASS, "Choose a Class to Join"},
+      {IDD_NEW_CLASS_SETUP, "New Class Setup"},
+      {IDD_SET_UP_CLASSES, "Set Up New Classes"},
+      {IDD_INCOMPLETE, "Incomplete!"},
+      {IDD_EXIT_CLASS_SETUP, "Exiting Class Setup"},
+      {IDD_UNSAVED_CLASSES, "Warning!"},
+      {IDD_CHANGE_CLASS_INFO, "Change Class Information"},
+      {IDD_MODIFY_CLASS, "Modify Class Information"},
+      {IDD_EXIT_CHANGE_CLASS, "Exiting Change Class Information"},
+      {IDD_UNSAVED_CLASS_CHANGES, "Warning!"},
+      {IDD_SELECT_USER, "Select A Name"},
+      {IDD_MODIFY_USER, "Modify Users Information"},
+      {IDD_EXPLANATION, "Explanation"},
+      {IDD_PEER_EDIT_START, "Peer Editing"},
+      {IDD_FIND, "Find"},
+      {IDD_REPLACE, "Replace"},
+      {IDD_PARAGRAPH_FORMAT, "Paragraph Format"},
+      {IDD_SPELL_CHECK, "Check Spelling"},
+  };
+  return table;
+}
+
 class DialogTexts : public ::testing::Test {
  protected:
   void SetUp() override { InitProgramResources(); }
@@ -358,7 +402,17 @@ TEST_F(DialogTexts, EveryStaticTextIsTheDialogsOwn) {
   }
 }
 
-// No dialog of the program escapes the table above.
+TEST_F(DialogTexts, EveryCaptionIsTheDialogsOwn) {
+  const auto& captions = ExpectedCaptions();
+  for (const auto& [id, texts] : ExpectedTexts()) {
+    const std::vector<BYTE> d = DialogBytes(id);
+    if (d.empty()) continue;  // reported by the texts' test
+    const auto it = captions.find(id);
+    EXPECT_EQ(Caption(d), it == captions.end() ? std::string() : it->second) << "dialog " << id;
+  }
+}
+
+// No dialog of the program escapes the tables above.
 TEST_F(DialogTexts, EveryDialogOfTheProgramHasItsTexts) {
   const auto& table = ExpectedTexts();
   for (DWORD id = 1; id <= 0xFFFF; ++id)
