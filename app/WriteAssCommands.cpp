@@ -71,7 +71,7 @@ constexpr char kTurnInBibliographyOpen[] =
 constexpr char kTurnInDocumentOpen[] = "\r\nThe document is open in another window. Close it, then turn it in.";
 constexpr char kTurnInDiskFull[] = "\r\nThe disk is full.";
 constexpr char kTurnInLink[] =
-    "\r\nA link stands in the way. Links are not followed in the classroom folder.";
+    "\r\nThis place is reached through a link. Links are not followed in the classroom folder.";
 constexpr char kNoNewFolderName[] =
     "New directory name not available.  Please archive old lesson directories. :\r\n";
 constexpr char kCannotRename[] = "Could not rename:  :\r\n";

@@ -14,7 +14,7 @@
 const char* const NET_STR_STORE_FULL =
     "This message store is full: it holds 9999 messages. The message was not sent.";
 const char* const NET_STR_MESSAGE_DISK_FULL =
-    "The message could not be sent: the disk of the classroom folder is full. \r\n";
+    "The message could not be sent: the disk of the classroom folder is full.\r\n";
 
 namespace {
 

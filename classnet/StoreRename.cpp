@@ -108,8 +108,8 @@ int CMsgIndexFile::RenamePerson(const std::string& oldLast, const std::string& o
 }
 
 const char* const NET_STR_RENAME_MESSAGES_BUSY =
-    "Nothing was changed: the messages of a class of this user could not take the new name (another station may "
-    "be writing to them). Try again in a moment. Class: ";
+    "Nothing was changed: the new name could not be put into this user's messages in one of the classes "
+    "(another station may be writing to them). Try again in a moment. Class: ";
 
 std::vector<std::string> ClassCodesOfUser(const CRegistrationTable& table, const CClassRoster& classes, LONG id,
                                           const std::string& last, const std::string& first) {

@@ -3,12 +3,16 @@
 
   1. the project's libraries form a tree: no library links itself back
      through others (the link graph CMake draws with --graphviz);
-  2. every file of a library includes only files of its own library and of
+  2. each library links only what the table of docs/architecture.md lets it
+     (the libraries its row names, those their rows name in turn, and the
+     platform where a row says so), and every library of the build has a
+     row there;
+  3. every file of a library includes only files of its own library and of
      the libraries it links, directly or through them (its link closure).
-     Every quoted include of every source and header is followed, through
-     headers that belong to no library, until it reaches a file of some
-     library; a file of a test, a benchmark or a tool is never reachable
-     from a library (and may itself include anything).
+     Every include of every source and header, quoted or in angle brackets,
+     is followed, through headers that belong to no library, until it
+     reaches a file of some library; a file of a test, a benchmark or a tool
+     is never reachable from a library (and may itself include anything).
 
 Which library a file belongs to comes from the build: a source belongs to
 the library whose compile command builds it (compile_commands.json); a
@@ -26,10 +30,12 @@ through.
         Configures SOURCE_DIR into SCRATCH_DIR with the graph and the compile
         commands switched on, then checks as above.
 
-Prints each cycle and each wrong include (with the line that starts the
-path to it); exits 1 when there is one.
+Prints each cycle, each link the table does not allow and each wrong
+include (with the line that starts the path to it); exits 1 when there is
+one.
 """
 import collections
+import fnmatch
 import json
 import os
 import re
@@ -38,7 +44,9 @@ import sys
 
 NODE = re.compile(r'^\s*"(node\d+)"\s*\[\s*label\s*=\s*"([^"]+)",\s*shape\s*=\s*(\w+)')
 EDGE = re.compile(r'^\s*"(node\d+)"\s*->\s*"(node\d+)"')
-INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+# Both forms: the angle brackets search only the include roots, but a
+# project header reached through them is an edge like any other.
+INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)')
 OBJECT_DIR = re.compile(r'CMakeFiles/([^/\s]+)\.dir/')
 OUTPUT_ARG = re.compile(r'\s-o\s+(\S+)')
 # Folders that sit on top of every library: nothing of a library reaches them.
@@ -116,6 +124,129 @@ def link_closures(graph):
     return closures
 
 
+TABLE_ROW = re.compile(r'^\|([^|]+)\|([^|]+)\|([^|]+)\|\s*$')
+TICKED = re.compile(r'`([^`]+)`')
+LIBRARY_NAME = re.compile(r'[a-z0-9_]+\*?')
+
+
+def project_libraries(graph):
+    """The graph's libraries that the project builds (imported ones, such
+    as GTest::gtest, have a scope in their name)."""
+    return sorted(lib for lib in graph if "::" not in lib)
+
+
+def read_table(path):
+    """The rows of the table under "The layers" heading: (line number, the
+    row's library names or patterns, its "may include and link" text)."""
+    rows, inside = [], False
+    with open(path, encoding="utf-8") as f:
+        for number, line in enumerate(f, 1):
+            if line.startswith("## "):
+                inside = line.strip() == "## The layers, from the bottom"
+                continue
+            m = TABLE_ROW.match(line) if inside else None
+            if not m or set(m.group(1).strip()) <= set("-: ") or m.group(1).strip() == "Library":
+                continue
+            names = [n for n in TICKED.findall(m.group(1)) if LIBRARY_NAME.fullmatch(n)]
+            rows.append((number, names, m.group(3).strip()))
+    return rows
+
+
+def table_links(path, libraries):
+    """What the table lets each library link, its links' links included,
+    and the table's own faults (a library with no row, a row that names
+    no library, a row the check cannot read).
+
+    A row's text names libraries in backticks and may say, in words:
+      "one another"                      the row's own libraries
+      "the platform's kernel"            platform_win32_kernel
+      "the platform's window libraries"  the other platform_win32_* libraries
+      "the platform"                     every platform library but the test ones
+      "every library above"              every row above but the test ones
+      "for tests only"                   the platform and the other test libraries
+      "nothing"                          no library"""
+    name = os.path.relpath(path, os.path.dirname(os.path.dirname(path)))
+    faults = []
+    try:
+        rows = read_table(path)
+    except OSError as e:
+        return {}, [f"{name}: cannot be read ({e.strerror})"]
+    row_of, expanded = {}, []
+    for number, patterns, text in rows:
+        own = set()
+        for pattern in patterns:
+            matched = fnmatch.filter(libraries, pattern)
+            if not matched:
+                faults.append(f"{name}:{number}: names {pattern}, which the build does not have")
+            own.update(matched)
+        for lib in own:
+            row_of.setdefault(lib, number)
+        expanded.append((number, own, text))
+    for lib in libraries:
+        if lib not in row_of:
+            faults.append(f"{name}: {lib} has no row in the table of layers")
+
+    tests_only = set()
+    for _, own, text in expanded:
+        if "for tests only" in text:
+            tests_only |= own
+    platform = {lib for lib in libraries if lib.startswith("platform_")} - tests_only
+    kernel = {"platform_win32_kernel"}
+    windows = {lib for lib in platform if lib.startswith("platform_win32_")} - kernel
+
+    direct, above = {}, set()
+    for number, own, text in expanded:
+        words = TICKED.sub("", text)
+        named = set()
+        for n in TICKED.findall(text):
+            if LIBRARY_NAME.fullmatch(n):
+                named.update(fnmatch.filter(libraries, n))
+        said = named
+        if "one another" in words:
+            said = said | own
+        if "the platform's kernel" in words:
+            said = said | kernel
+        if "the platform's window libraries" in words:
+            said = said | windows
+        if re.search(r"the platform(?!'s)", words):
+            said = said | platform
+        if "every library above" in words:
+            said = said | (above - tests_only)
+        if "for tests only" in words:
+            said = said | platform | tests_only
+        if not said and "nothing" not in words:
+            faults.append(f"{name}:{number}: the check cannot read what this row may link: {text}")
+        for lib in own:
+            direct.setdefault(lib, set()).update(said - {lib})
+        above |= own
+
+    allowed = {}
+
+    def closure(lib):
+        if lib not in allowed:
+            allowed[lib] = set()  # a loop in the table adds nothing more
+            found = set()
+            for dep in direct.get(lib, ()):
+                found.add(dep)
+                found |= closure(dep)
+            allowed[lib] = found
+        return allowed[lib]
+
+    for lib in libraries:
+        closure(lib)
+    return allowed, faults
+
+
+def untabled_links(graph, allowed):
+    """Each link of the build that the table does not allow."""
+    found = []
+    for lib in project_libraries(graph):
+        for dep in sorted(graph[lib]):
+            if "::" not in dep and lib in allowed and dep not in allowed[lib]:
+                found.append(f"{lib} links {dep}")
+    return found
+
+
 def source_owners(build_dir, configured_root, libraries):
     """Each library's compiled sources, as paths relative to the source root."""
     with open(os.path.join(build_dir, "compile_commands.json"), encoding="utf-8") as f:
@@ -164,10 +295,11 @@ def project_files(source_dir):
 
 
 class Includes:
-    """The quoted includes of the tree's files, resolved as the compiler
-    would: beside the including file first, then from the repository root
-    (every library's one include root). System and generated headers, which
-    the source tree does not hold, are left out."""
+    """The includes of the tree's files, resolved as the compiler would: a
+    quoted name beside the including file first, then from the repository
+    root (every library's one include root); a name in angle brackets from
+    the root only. System and generated headers, which the source tree does
+    not hold, are left out."""
 
     def __init__(self, source_dir):
         self.source_dir = source_dir
@@ -185,7 +317,8 @@ class Includes:
                     for number, line in enumerate(f, 1):
                         m = INCLUDE.match(line)
                         if m:
-                            target = self.resolve(rel, m.group(1))
+                            target = (self.resolve(rel, m.group(1)) if m.group(1)
+                                      else self.resolve(None, m.group(2)))
                             if target:
                                 found.append((number, line.strip(), target))
             except OSError:
@@ -194,7 +327,9 @@ class Includes:
         return self.cache[rel]
 
     def resolve(self, rel, name):
-        for candidate in (os.path.join(os.path.dirname(rel), name), name):
+        """rel: the including file, or None for a name in angle brackets."""
+        beside = [os.path.join(os.path.dirname(rel), name)] if rel else []
+        for candidate in beside + [name]:
             candidate = os.path.normpath(candidate).replace(os.sep, "/")
             if not candidate.startswith("../") and os.path.isfile(os.path.join(self.source_dir, candidate)):
                 return candidate
@@ -247,11 +382,20 @@ def check(build_dir, source_dir=None, includes=None):
     for part in find_cycles(graph):
         print("these libraries link each other: " + " ".join(part))
         failed = True
+    allowed, faults = table_links(os.path.join(source_dir, "docs", "architecture.md"),
+                                  project_libraries(graph))
+    for line in faults:
+        print("the table of layers is out of date: " + line)
+        failed = True
+    for line in untabled_links(graph, allowed):
+        print("links what docs/architecture.md does not let it link: " + line)
+        failed = True
     for line in wrong_includes(source_dir, owners, link_closures(graph), includes):
         print("includes outside its link closure: " + line)
         failed = True
     if not failed:
-        print(f"{len(graph)} libraries, {len(owners)} files, no cycle, no include outside a library's link closure")
+        print(f"{len(graph)} libraries, {len(owners)} files, no cycle, every link in the table of layers, "
+              "no include outside a library's link closure")
     return 1 if failed else 0
 
 

@@ -7,8 +7,13 @@
 // failures and reports them through its result and GetStatus(). A failure
 // in the middle of a change of the trees leaves the store failed: a failed
 // store refuses every further commit, so a half-changed structure is never
-// written. A commit writes a complete new file beside the old one and
-// renames it over (DbStream.h), so a crash leaves the old or the new file.
+// written. A commit assembles its writes in memory and then, for the usual
+// save of an existing file, writes the changed pages to a journal beside it
+// ("<name>.jnl"), flushes the journal (and, once, its folder), and only then
+// writes the pages into the file in place and flushes it; a new or replaced
+// file, a Save As or a file over 64 MB is written whole as "<name>.tmp",
+// flushed and renamed over (DbStream.h). A crash leaves the old content or
+// the new one: opening plays a whole journal into the file again.
 #pragma once
 
 #include <algorithm>

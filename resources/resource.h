@@ -640,6 +640,14 @@
 #define IDC_ORG_FIELD6 1094
 #define IDC_ORG_FIELD7 1095
 #define IDC_ORG_PAGE 1098
+// Its seven labels, hidden and never shown: the form draws its labels.
+#define IDC_ORG_LABEL1 1116
+#define IDC_ORG_LABEL2 1117
+#define IDC_ORG_LABEL3 1118
+#define IDC_ORG_LABEL4 1119
+#define IDC_ORG_LABEL5 1120
+#define IDC_ORG_LABEL6 1121
+#define IDC_ORG_LABEL7 1122
 // The organizer's labels: assignment n's from IDS_ORG_LABELS_BASE + 10 (n - 1).
 #define IDS_ORG_LABELS_BASE 7100
 // The report's Try It Out picture names, one a step from the first.
