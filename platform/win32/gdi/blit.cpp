@@ -339,9 +339,12 @@ BOOL ScrollDC(HDC hdc, int dx, int dy, const RECT* scroll, const RECT* clip, HRG
   moved.offset(ddx, ddy);
   moved = Rgn::combine(moved, destLimit, RGN_AND);
   Target t;
-  t.drawnKnown = true;  // only the moved area's pixels are written
-  if (!moved.empty()) t.note(moved.box());
-  if (beginDraw(*dc, t) && !moved.empty()) {
+  const bool drawing = beginDraw(*dc, t);
+  if (drawing) {
+    t.drawnKnown = true;  // only the moved area's pixels are written
+    if (!moved.empty()) t.note(moved.box());
+  }
+  if (drawing && !moved.empty()) {
     // Keep a copy of just the source rows, then move each band's pixels.
     const RECT& mb = moved.box();
     const int srcTop = mb.top - ddy + t.origin.y, srcBottom = mb.bottom - ddy + t.origin.y;
