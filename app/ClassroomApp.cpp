@@ -66,6 +66,17 @@ constexpr char kHelpFileName[] = "HELP.HLP";
 // The standard lesson-window rectangle in the main window's client area.
 constexpr int kStdFrameX = 171, kStdFrameY = 4, kStdFrameWidth = 463, kStdFrameHeight = 404;
 constexpr SIZE_T kOneMegabyte = 1048576;
+// How long after the first idle moment the movie preparation starts: the
+// desktop shows what was painted at its next frame, a few milliseconds after
+// the paint; the preparation then no longer holds the login picture back.
+constexpr UINT kPrepareMoviesAfterMs = 30;
+UINT_PTR g_prepareMoviesTimer = 0;
+
+void CALLBACK PrepareMoviesTimer(HWND, UINT, UINT_PTR, DWORD) {
+  if (g_prepareMoviesTimer != 0) ::KillTimer(nullptr, g_prepareMoviesTimer);
+  g_prepareMoviesTimer = 0;
+  if (g_pClassroomApp != nullptr) g_pClassroomApp->PrepareMovies();
+}
 // The recent-file list that replaces the framework's: never read, never shown.
 constexpr int kRecentFileCount = 5;
 constexpr int kRecentFileDisplayLength = 30;
@@ -273,9 +284,11 @@ BOOL CClassroomApp::OnIdle(LONG lCount) {
   CMainFrame* pMain = GetMainFrame();
   if (m_bPrepareMovies && lCount == 0 && pMain != nullptr && ::IsWindow(pMain->m_hWnd)) {
     m_bPrepareMovies = FALSE;
-    MediaPrepareMovies();
-    const CString strMovie = FindLessonMovie();
-    if (!strMovie.IsEmpty()) MediaPrepareMovieFile(strMovie);
+    // Not at once: the login picture, just painted, is not on the screen
+    // until the desktop's next frame, and the preparation would hold it
+    // back for as long as it takes.
+    g_prepareMoviesTimer = ::SetTimer(nullptr, 0, kPrepareMoviesAfterMs, PrepareMoviesTimer);
+    if (g_prepareMoviesTimer == 0) PrepareMovies();
   }
   if (lCount == 0 && pMain != nullptr && ::IsWindow(pMain->m_hWnd)) pMain->FollowActiveScreen();
   if (!bMore && pMain != nullptr && ::IsWindow(pMain->m_hWnd) && pMain->MDIGetActive() == nullptr) {
@@ -293,7 +306,17 @@ BOOL CClassroomApp::IsIdleMessage(MSG* pMsg) {
   return CDbBudgetApp::IsIdleMessage(pMsg);
 }
 
+void CClassroomApp::PrepareMovies() {
+  if (m_bMoviesPrepared) return;
+  m_bMoviesPrepared = TRUE;
+  MediaPrepareMovies();
+  const CString strMovie = FindLessonMovie();
+  if (!strMovie.IsEmpty()) MediaPrepareMovieFile(strMovie);
+}
+
 int CClassroomApp::ExitInstance() {
+  if (g_prepareMoviesTimer != 0) ::KillTimer(nullptr, g_prepareMoviesTimer);
+  g_prepareMoviesTimer = 0;
   ShutdownTextControl();
   // The recent-file list is empty and never read: nothing is written back.
   delete m_pRecentFileList;

@@ -51,8 +51,14 @@ class CClassroomApp : public CShellApp {
   // started and one of the course's movies opened and closed unseen, so
   // that the first movie a student opens waits neither for that one-time
   // start nor for its decoders to load. Tests leave it off and start it
-  // only when they open a movie.
+  // only when they open a movie. The preparation holds the loop for a
+  // while, so it waits until what start-up painted is on the screen: it
+  // runs from a timer armed at that first idle moment (a timer's message
+  // comes only once nothing else waits), m_bMoviesPrepared set after it.
   BOOL m_bPrepareMovies = FALSE;
+  BOOL m_bMoviesPrepared = FALSE;
+  // The preparation itself (the timer's work).
+  void PrepareMovies();
 
   void OnAppAbout();
   void OnAppExit();

@@ -130,6 +130,19 @@ TEST_F(StartupTest, StateAfterStartUpAndTheLoginScreen) {
   EXPECT_STREQ(title, "Kestrane");
 }
 
+// The movie preparation holds the loop for a while: at the first idle
+// moment (which the login's splash hold makes right after painting its
+// picture) it is only scheduled, so the desktop shows the picture first.
+TEST_F(StartupTest, TheMoviesArePreparedOnlyAfterTheFirstIdleMoment) {
+  Start();
+  app->m_bPrepareMovies = TRUE;
+  app->OnIdle(0);
+  EXPECT_FALSE(app->m_bMoviesPrepared) << "prepared before the login picture could be shown";
+  for (int i = 0; i < 50 && !app->m_bMoviesPrepared; ++i) fx.AdvanceApp(10);
+  EXPECT_TRUE(app->m_bMoviesPrepared);
+  EXPECT_FALSE(app->m_bPrepareMovies);
+}
+
 TEST_F(StartupTest, FifteenTemplatesInTheTablesOrder) {
   Start();
   struct Row {

@@ -5,12 +5,22 @@
 // one-inch margins. Set up as a user of Qt who wants that page sets it up:
 // the document is laid out in pages of the printer's printable area (its
 // page size set, no document margin), so QTextDocument::print neither adds
-// its own 2 cm margins inside the printer's nor prints page numbers. Only
-// benchmarks that link Qt's Gui module include it.
+// its own 2 cm margins inside the printer's nor prints page numbers. The
+// pages are the same as the program's, each line printed once:
+// - the double spacing is a fixed line height of twice the font's line
+//   spacing in whole pixels, as the program's lines are (with a
+//   proportional height Qt breaks pages by the text's own height, its pages
+//   held fewer lines, and a line's doubled slot reached across a page's end);
+// - each page is drawn as QTextDocument::print draws it, but with only the
+//   lines that begin on it: print() also draws, clipped, a line touching the
+//   page's edge, so the PDF held that line's text on two pages.
+// Only benchmarks that link Qt's Gui module include it.
 #pragma once
 
 #include <QAbstractTextDocumentLayout>
+#include <QPainter>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QMarginsF>
 #include <QPageLayout>
@@ -49,12 +59,13 @@ inline PrintResult PrintDraftWithQTextDocument(const std::string& text, const st
   layoutDevice.setDotsPerMeterY(qRound(kLayoutDpi / 0.0254));
   doc.documentLayout()->setPaintDevice(&layoutDevice);
   doc.setDocumentMargin(0);
-  doc.setDefaultFont(QFont("Arial", 12));
+  const QFont font("Arial", 12);
+  doc.setDefaultFont(font);
   doc.setPlainText(q);
   QTextCursor all(&doc);
   all.select(QTextCursor::Document);
   QTextBlockFormat f;
-  f.setLineHeight(200, QTextBlockFormat::ProportionalHeight);
+  f.setLineHeight(2 * qRound(QFontMetricsF(font, &layoutDevice).lineSpacing()), QTextBlockFormat::FixedHeight);
   all.mergeBlockFormat(f);
   PrintResult out;
   const auto t0 = Clock::now();
@@ -69,7 +80,24 @@ inline PrintResult PrintDraftWithQTextDocument(const std::string& text, const st
         QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
                     QMarginsF(kMarginInches * 72, kMarginInches * 72, kMarginInches * 72, kMarginInches * 72),
                     QPageLayout::Point));
-    doc.print(&writer);
+    // As QTextDocument::print draws each page of a document laid out in
+    // pages, with the page's clip a hair inside its edges.
+    const QSizeF page = doc.pageSize();
+    const int pages = doc.pageCount();
+    QPainter painter(&writer);
+    const double scale = writer.resolution() / kLayoutDpi;
+    for (int i = 0; i < pages; ++i) {
+      if (i > 0) writer.newPage();
+      painter.save();
+      painter.scale(scale, scale);
+      painter.translate(0, -i * page.height());
+      QAbstractTextDocumentLayout::PaintContext ctx;
+      ctx.clip = QRectF(0, i * page.height() + 0.5, page.width(), page.height() - 1);
+      painter.setClipRect(ctx.clip);
+      ctx.palette.setColor(QPalette::Text, Qt::black);
+      doc.documentLayout()->draw(&painter, ctx);
+      painter.restore();
+    }
   }
   out.ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
   out.pages = kestrane_testing::PdfPages(pdfPath);

@@ -1,20 +1,28 @@
 // Times the movie device's answer to the two commands that start a movie
 // where it does not stand at the start: "play m" after "pause m" (resuming
 // a paused movie) and "play m from 2500" after "stop m" (a stopped movie
-// started part-way), from the command until it returns and, for the
-// part-way start, until the window's picture is the frame there. Each
-// comes at once after the pause or stop (the loop has run a moment) and
-// 0.4 s later. Next to them, Qt's own player (QMediaPlayer with a video
-// sink) resumes the same file from a pause: play() until it returns and
-// until its next frame arrives. The movie is three seconds of 160x120
-// MJPEG (red, green, blue seconds) made with gst-launch-1.0; a movie file
-// named on the command line (a lesson's) is used instead, without the
-// picture rows. Rounds alternate A B, B A (Paired.h); prints the medians
-// and the median per-pair ratio with its spread, and the load.
+// started part-way), from the command until it returns and until the
+// picture shows it: for the resumed movie, until the picture moves on from
+// the paused frame; for the part-way start, until the picture is the frame
+// there. Each comes at once after the pause or stop (the loop has run a
+// moment) and 0.4 s later. Next to them, Qt's own player (QMediaPlayer with
+// a video sink) does the same: pause() then play(), until play() returns
+// and until a frame later than the paused one arrives; stop(), then
+// setPosition(2500) and play(), until they return and until the frame at
+// 2.5 s arrives. The movie is three seconds of 160x120 MJPEG (red, green,
+// blue seconds, a white ball moving over them) made with gst-launch-1.0; a
+// movie file named on the command line (a lesson's) is used instead,
+// without the picture rows. Rounds alternate A B, B A (Paired.h); prints
+// the medians and the median per-pair ratio with its spread, and the load.
+// A decoder's first frame after a seek is the machine's work as much as the
+// program's: the rows "until its picture" show it beside the command's own.
 #include <unistd.h>
 
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QColor>
+#include <QImage>
+#include <QPoint>
 #include <QMediaPlayer>
 #include <QTimer>
 #include <QUrl>
@@ -44,11 +52,13 @@ double MsSince(Clock::time_point t) { return std::chrono::duration<double, std::
 std::string MakeMovie(const std::filesystem::path& dir) {
   const std::string path = (dir / "3COLOUR.MOV").string();
   const std::string part = " ! video/x-raw,width=160,height=120,framerate=25/1 ! c. ";
-  const std::string cmd = "gst-launch-1.0 -q concat name=c ! jpegenc ! qtmux ! filesink location=" + path +
-                          " videotestsrc num-buffers=25 pattern=solid-color foreground-color=0xffff0000" + part +
-                          " videotestsrc num-buffers=25 pattern=solid-color foreground-color=0xff00ff00" + part +
-                          " videotestsrc num-buffers=25 pattern=solid-color foreground-color=0xff0000ff" + part +
-                          " > /dev/null 2>&1";
+  // A ball moving over each second's colour: every frame differs from the
+  // one before it, so a picture that moves on can be told.
+  const std::string ball = " videotestsrc pattern=ball foreground-color=0xffffffff animation-mode=frames";
+  const std::string cmd = "gst-launch-1.0 -q concat name=c ! jpegenc ! qtmux ! filesink location=" + path + ball +
+                          " num-buffers=25 background-color=0xffff0000" + part + ball +
+                          " num-buffers=25 background-color=0xff00ff00" + part + ball +
+                          " num-buffers=25 background-color=0xff0000ff" + part + " > /dev/null 2>&1";
   return std::system(cmd.c_str()) == 0 ? path : std::string();
 }
 
@@ -67,23 +77,37 @@ MCIERROR Send(const std::string& cmd, HWND callback = nullptr) {
   return mciSendStringA(cmd.c_str(), answer, sizeof answer, callback);
 }
 
-// The movie window's picture at its middle, painted now.
-COLORREF Middle(HWND movie) {
+bool IsBlue(COLORREF c) { return GetBValue(c) > 200 && GetRValue(c) < 60 && GetGValue(c) < 60; }
+
+// The movie window's picture, painted now: a grid of its pixels (every
+// fourth in each direction, finer than the ball), and whether the second
+// is the blue one (three of its four corners blue; the ball covers one at
+// most).
+struct Picture {
+  std::vector<COLORREF> grid;
+  bool blue = false;
+};
+Picture Shown(HWND movie) {
   InvalidateRect(movie, nullptr, FALSE);
   UpdateWindow(movie);
   HDC dc = GetDC(movie);
-  COLORREF c = GetPixel(dc, 80, 60);
+  Picture p;
+  for (int y = 2; y < 120; y += 4)
+    for (int x = 2; x < 160; x += 4) p.grid.push_back(GetPixel(dc, x, y));
+  const int blue = IsBlue(GetPixel(dc, 3, 3)) + IsBlue(GetPixel(dc, 156, 3)) + IsBlue(GetPixel(dc, 3, 116)) +
+                   IsBlue(GetPixel(dc, 156, 116));
+  p.blue = blue >= 3;
   ReleaseDC(movie, dc);
-  return c;
+  return p;
 }
-bool IsBlue(COLORREF c) { return GetBValue(c) > 200 && GetRValue(c) < 60 && GetGValue(c) < 60; }
 
 struct Times {
   double call = 0, picture = 0;
 };
 
 // The platform: play from 0, pause 1.2 s in (green), then the command;
-// until it returns, then until the picture shows where it plays from.
+// until it returns, then until the picture shows it (moved on from the
+// paused frame, or the blue second's).
 Times PlatformRound(const std::string& file, HWND parent, bool partWay, int gapMs) {
   Times t;
   if (Send("open " + file + " alias m parent " + std::to_string(reinterpret_cast<uintptr_t>(parent)) +
@@ -97,13 +121,15 @@ Times PlatformRound(const std::string& file, HWND parent, bool partWay, int gapM
   Pump(1200);
   Send(partWay ? "stop m" : "pause m");
   Pump(gapMs);
+  const Picture paused = g_colours ? Shown(movie) : Picture{};
   const auto start = Clock::now();
   Send(partWay ? "play m from 2500" : "play m");
   t.call = MsSince(start);
   MSG m;
-  for (; partWay && g_colours;) {
+  for (; g_colours;) {
     while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
-    if (IsBlue(Middle(movie)) || MsSince(start) > 5000) break;
+    const Picture now = Shown(movie);
+    if ((partWay ? now.blue : now.grid != paused.grid) || MsSince(start) > 5000) break;
     usleep(500);
   }
   t.picture = MsSince(start);
@@ -112,15 +138,33 @@ Times PlatformRound(const std::string& file, HWND parent, bool partWay, int gapM
   return t;
 }
 
-// Qt's player: the same start and pause, then play() on the paused player;
-// until it returns, then until its next frame arrives.
-Times QtRound(const std::string& file, int gapMs) {
+// Qt's player: the same start and pause or stop, then the same command:
+// play() on the paused player, until it returns and until a frame later
+// than the paused one arrives; setPosition(2500) and play() on the stopped
+// one, until they return and until the frame at 2.5 s (the blue second's)
+// arrives.
+Times QtRound(const std::string& file, bool partWay, int gapMs) {
   Times t;
   QMediaPlayer player;
   QVideoSink sink;
   player.setVideoSink(&sink);
   bool frame = false;
-  QObject::connect(&sink, &QVideoSink::videoFrameChanged, &sink, [&](const QVideoFrame&) { frame = true; });
+  qint64 after = -1;  // a frame starting later than this (microseconds) counts
+  QObject::connect(&sink, &QVideoSink::videoFrameChanged, &sink, [&](const QVideoFrame& f) {
+    if (!f.isValid()) return;
+    if (partWay && g_colours) {
+      // As on the program's side: three of the four corners blue.
+      const QImage im = f.toImage();
+      int blue = 0;
+      for (QPoint at : {QPoint(3, 3), QPoint(156, 3), QPoint(3, 116), QPoint(156, 116)}) {
+        const QColor c = im.valid(at) ? im.pixelColor(at) : QColor();
+        blue += c.blue() > 200 && c.red() < 60 && c.green() < 60;
+      }
+      frame = frame || blue >= 3;
+    } else if (f.startTime() > after) {
+      frame = true;
+    }
+  });
   player.setSource(QUrl::fromLocalFile(QString::fromStdString(file)));
   auto spin = [](int ms) {
     QEventLoop loop;
@@ -130,11 +174,15 @@ Times QtRound(const std::string& file, int gapMs) {
   for (int i = 0; i < 500 && player.mediaStatus() != QMediaPlayer::LoadedMedia; ++i) spin(10);
   player.play();
   spin(1200);
-  player.pause();
+  if (partWay) player.stop();
+  else player.pause();
   if (gapMs > 1) spin(gapMs);
   else QCoreApplication::processEvents();
+  // The paused frame: the last one handed over.
+  after = partWay ? -1 : sink.videoFrame().startTime();
   frame = false;
   const auto start = Clock::now();
+  if (partWay) player.setPosition(2500);
   player.play();
   t.call = MsSince(start);
   while (!frame && MsSince(start) < 5000) {
@@ -178,14 +226,16 @@ int main(int argc, char** argv) {
       std::vector<Times> a(kRounds), b(kRounds);
       bench::AlternatePaired(
           kRounds, [&](int i) { a[size_t(i)] = PlatformRound(windowsPath, view, partWay, gapMs); },
-          [&](int i) { b[size_t(i)] = QtRound(host, gapMs); });
+          [&](int i) { b[size_t(i)] = QtRound(host, partWay, gapMs); });
       for (int i = 0; i < kRounds; ++i) {
         call.Add(a[size_t(i)].call, b[size_t(i)].call);
         picture.Add(a[size_t(i)].picture, b[size_t(i)].picture);
       }
       const std::string when = gapMs > 1 ? ", 0.4 s later" : ", at once";
       bench::PrintPairedRow(((partWay ? "stopped, play from 2500" : "paused, play") + when).c_str(), call);
-      if (partWay && g_colours) bench::PrintPairedRow(("  ... until its picture" + when).c_str(), picture);
+      if (g_colours)
+        bench::PrintPairedRow(((partWay ? "  ... until the frame at 2.5 s" : "  ... until the picture moves") + when).c_str(),
+                              picture);
     }
   }
   return 0;

@@ -3,9 +3,10 @@
 // edit with save, and look-up by ID on a freshly opened store, for 100,
 // 1,000 and 10,000 source-shaped records. Both write real files with full durability (the
 // kit journals or copies, flushes and flushes the folder; SQLite runs with
-// synchronous=FULL and its rollback journal). Three runs; each prints
-// times and the ratio kit / SQLite, and the last table gives the median of
-// the three per-run ratios.
+// synchronous=FULL and its rollback journal). The edit and the look-ups
+// are also compared with SQLite in write-ahead-log mode (synchronous=FULL),
+// the rows marked WAL. Three runs; each prints times and the ratio kit /
+// SQLite, and the last table gives the median of the three per-run ratios.
 //
 // How a run is timed. A single timing of a few milliseconds moves by a
 // quarter with what else the machine (or the machine under this one) does
@@ -36,8 +37,9 @@
 //   store is open, instead of taking and dropping a lock (and checking its
 //   cache) for every look-up.
 // - The look-ups run on a store (and a connection) opened afresh after the
-//   edit, outside the time: neither side answers from records an earlier
-//   step of the run has already loaded.
+//   edit, the open inside the time (a session waits for it before its
+//   first look-up): neither side answers from records an earlier step of
+//   the run has already loaded.
 // - The edit's flushes (fsync and fdatasync, which this program counts and
 //   times for both sides, see FlushTally) are printed apart: their count,
 //   their time and the edit without them, so a row decided by the disk
@@ -268,13 +270,14 @@ Times RunKit(const std::string& path, int n) {
     edit.Stop(t);
     s.Close(0);
   }
-  // The look-ups on a store opened afresh (outside the time), so they find
-  // their records as a new session does, not among those the walk loaded.
+  // The look-ups on a store opened afresh, so they find their records as a
+  // new session does, not among those the walk loaded; the open is inside
+  // the time (a session's first look-up waits for it).
   {
+    Span lookups;
     CDbStore s;
     s.SetPathName(path.c_str());
     s.Open(RW);
-    Span lookups;
     std::mt19937 rng(1);
     int found = 0;
     for (int k = 0; k < 1000; ++k) {
@@ -302,18 +305,36 @@ void Exec(sqlite3* db, const char* sql) {
   }
 }
 
-double InsertSqlite(const std::string& path, int n) {
+// The journal SQLite keeps: its rollback journal, or its write-ahead log
+// (what a user would choose for small durable edits; synchronous=FULL
+// flushes the log at every commit).
+enum class Journal { kRollback, kWal };
+
+// The connection's settings for this side, run right after every open.
+void Settings(sqlite3* db, Journal journal) {
+  Exec(db, "PRAGMA synchronous=FULL");
+  if (journal == Journal::kWal) Exec(db, "PRAGMA journal_mode=WAL");
+}
+
+void RemoveSqlite(const std::string& path) {
   unlink(path.c_str());
+  unlink((path + "-wal").c_str());
+  unlink((path + "-shm").c_str());
+  unlink((path + "-journal").c_str());
+}
+
+double InsertSqlite(const std::string& path, int n, Journal journal = Journal::kRollback) {
+  RemoveSqlite(path);
   sqlite3* db = nullptr;
   // The schema, outside the timing.
   sqlite3_open(path.c_str(), &db);
-  Exec(db, "PRAGMA synchronous=FULL");
+  Settings(db, journal);
   Exec(db, "CREATE TABLE source(id INTEGER PRIMARY KEY, kind INTEGER, sortkey TEXT, fields BLOB)");
   Exec(db, "CREATE INDEX bysort ON source(sortkey, id)");
   sqlite3_close(db);
   Span span;
   sqlite3_open(path.c_str(), &db);
-  Exec(db, "PRAGMA synchronous=FULL");
+  Settings(db, journal);
   Exec(db, "BEGIN");
   sqlite3_stmt* ins = nullptr;
   sqlite3_prepare_v2(db, "INSERT INTO source(id, kind, sortkey, fields) VALUES(?, 51, ?, ?)", -1, &ins, nullptr);
@@ -332,10 +353,10 @@ double InsertSqlite(const std::string& path, int n) {
 }
 
 // Opens the database and walks it in sort order.
-size_t WalkSqlite(sqlite3** db, const std::string& path) {
+size_t WalkSqlite(sqlite3** db, const std::string& path, Journal journal = Journal::kRollback) {
   sqlite3_open(path.c_str(), db);
-  Exec(*db, "PRAGMA synchronous=FULL");
   Exec(*db, "PRAGMA locking_mode=EXCLUSIVE");
+  Settings(*db, journal);
   sqlite3_stmt* sel = nullptr;
   sqlite3_prepare_v2(*db, "SELECT id, fields FROM source ORDER BY sortkey, id", -1, &sel, nullptr);
   size_t bytes = 0;
@@ -344,12 +365,12 @@ size_t WalkSqlite(sqlite3** db, const std::string& path) {
   return bytes;
 }
 
-Times RunSqlite(const std::string& path, int n) {
+Times RunSqlite(const std::string& path, int n, Journal journal = Journal::kRollback) {
   Times t{};
-  t.insert = InsertSqlite(path, n);
+  t.insert = InsertSqlite(path, n, journal);
   WalkClock walk;
   sqlite3* db = nullptr;
-  size_t bytes = WalkSqlite(&db, path);
+  size_t bytes = WalkSqlite(&db, path, journal);
   walk.Stop(t);
   EditClock edit;
   Exec(db, "BEGIN");
@@ -367,13 +388,13 @@ Times RunSqlite(const std::string& path, int n) {
   Exec(db, "COMMIT");
   edit.Stop(t);
   sqlite3_close(db);
-  // The look-ups on a connection opened afresh (outside the time), with an
-  // empty page cache, as the kit's side.
+  // The look-ups on a connection opened afresh, with an empty page cache,
+  // as the kit's side; the open is inside the time, as there.
   db = nullptr;
-  sqlite3_open(path.c_str(), &db);
-  Exec(db, "PRAGMA synchronous=FULL");
-  Exec(db, "PRAGMA locking_mode=EXCLUSIVE");
   Span lookups;
+  sqlite3_open(path.c_str(), &db);
+  Exec(db, "PRAGMA locking_mode=EXCLUSIVE");
+  Settings(db, journal);
   sqlite3_stmt* get = nullptr;
   sqlite3_prepare_v2(db, "SELECT fields FROM source WHERE id=?", -1, &get, nullptr);
   std::mt19937 rng(1);
@@ -399,11 +420,15 @@ double MedianOf(std::vector<double> v) {
 // The edit's flushes and the edit without them follow the edit's row: where
 // the edit's ratio is decided by the disk rather than the program, these
 // rows show it.
-constexpr int kRowCount = 8;
+// The last rows compare the kit with SQLite in write-ahead-log mode.
+constexpr int kRowCount = 13, kFirstWalRow = 8;
 const char* const kRows[kRowCount] = {"bulk insert + commit", "reopen + sorted walk", "  (walk, wall clock)",
                                       "one edit + save",      "  (edit: flushes, ms)", "  (edit: flush count)",
-                                      "  (edit less flushes)", "1000 look-ups by ID"};
+                                      "  (edit less flushes)", "open + 1000 look-ups",
+                                      "WAL: one edit + save", "WAL:  (flushes, ms)", "WAL:  (flush count)",
+                                      "WAL:  (less flushes)", "WAL: open + 1000 look-ups"};
 double Field(const Times& t, int row) {
+  if (row >= kFirstWalRow) row = row == kRowCount - 1 ? 7 : row - kFirstWalRow + 3;
   switch (row) {
     case 0: return t.insert;
     case 1: return t.walk;
@@ -476,6 +501,14 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
+  if ((argc == 3 || argc == 4) && std::string(argv[1]) == "sqlite-wal") {
+    for (int r = 0, runs = argc == 4 ? atoi(argv[3]) : 1; r < runs; ++r) {
+      Times t = RunSqlite(dir + "/wal.sqlite", atoi(argv[2]), Journal::kWal);
+      printf("%s: insert %.2f walk %.2f edit %.2f (flushes %ld, %.2f ms) lookup %.2f ms\n", argv[1], t.insert, t.walk,
+             t.edit, t.editFlushes, t.editFlushMs, t.lookup);
+    }
+    return 0;
+  }
   if (argc == 3 || argc == 4) {
     bool kit = std::string(argv[1]) == "kit";
     for (int r = 0, runs = argc == 4 ? atoi(argv[3]) : 1; r < runs; ++r) {
@@ -494,6 +527,8 @@ int main(int argc, char** argv) {
     for (int round = 0; round < 2; ++round) {
       RunKit(dir + "/kit.bib", n);
       RunSqlite(dir + "/peer.sqlite", n);
+      RunSqlite(dir + "/wal.sqlite", n, Journal::kWal);
+      RunSqlite(dir + "/wal.sqlite", n, Journal::kWal);
       RunSqlite(dir + "/peer.sqlite", n);
       RunKit(dir + "/kit.bib", n);
     }
@@ -509,17 +544,22 @@ int main(int argc, char** argv) {
       int n = sizes[si];
       // Kit, SQLite, SQLite, kit, kReps times; pairs (kit[2i], peer[2i])
       // and (kit[2i + 1], peer[2i + 1]).
-      std::vector<Times> kit, peer;
+      // The write-ahead-log side runs between the two SQLite runs (kit,
+      // SQLite, WAL, WAL, SQLite, kit), paired with the kit alike.
+      std::vector<Times> kit, peer, wal;
       for (int rep = 0; rep < kReps; ++rep) {
         kit.push_back(RunKit(dir + "/kit.bib", n));
         peer.push_back(RunSqlite(dir + "/peer.sqlite", n));
+        wal.push_back(RunSqlite(dir + "/wal.sqlite", n, Journal::kWal));
+        wal.push_back(RunSqlite(dir + "/wal.sqlite", n, Journal::kWal));
         peer.push_back(RunSqlite(dir + "/peer.sqlite", n));
         kit.push_back(RunKit(dir + "/kit.bib", n));
       }
       for (int row = 0; row < kRowCount; ++row) {
         std::vector<double> ks, qs, pairs;
+        const std::vector<Times>& other = row >= kFirstWalRow ? wal : peer;
         for (size_t i = 0; i < kit.size(); ++i) {
-          double a = Field(kit[i], row), b = Field(peer[i], row);
+          double a = Field(kit[i], row), b = Field(other[i], row);
           ks.push_back(a);
           qs.push_back(b);
           pairs.push_back(b > 0 ? a / b : 0.0);

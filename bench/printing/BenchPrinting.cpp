@@ -8,9 +8,10 @@
 // runs from handing the text to the printer to the finished file.
 //
 // Both sides are run in pairs, alternating which goes first (Paired.h),
-// after one untimed run of each. The measure is milliseconds per printed
-// page; the table gives each pair's ratio program / peer and their median
-// with its spread (below 1.0 means more pages per second than the peer).
+// after one untimed run of each. The measure is milliseconds per document
+// (the whole draft printed, as the student waits for it; both sides lay it
+// out in as many pages, each line once); the table gives each pair's ratio
+// program / peer and their median with its spread. Goal: at most 0.6.
 // Afterwards the program's file is checked with poppler's tools: the fonts
 // it embeds, that its text is the draft's, and its size next to the peer's.
 #include <algorithm>
@@ -100,24 +101,24 @@ int main(int argc, char** argv) {
 
   std::printf("load average: %s\n", bench::LoadAverage().c_str());
   std::vector<double> msA, msB;
-  const bench::PairedTimes perPage = bench::RunPaired(
+  const bench::PairedTimes perDocument = bench::RunPaired(
       kPairs,
       [&] {
         msA.push_back(control.Print(mine).ms);
-        return msA.back() / pagesA;
+        return msA.back();
       },
       [&] {
         msB.push_back(bench::PrintDraftWithQTextDocument(text, peer).ms);
-        return msB.back() / pagesB;
+        return msB.back();
       });
-  const std::vector<double> ratios = perPage.Ratios();
+  const std::vector<double> ratios = perDocument.Ratios();
   std::printf("%-6s %12s %12s %12s %12s %8s\n", "pair", "program ms", "peer ms", "program p/s", "peer p/s", "ratio");
   for (size_t k = 0; k < ratios.size(); ++k)
     std::printf("%-6zu %12.1f %12.1f %12.1f %12.1f %8.3f%s\n", k + 1, msA[k], msB[k], pagesA / (msA[k] / 1000),
                 pagesB / (msB[k] / 1000), ratios[k], k % 2 ? "  (peer first)" : "");
-  std::printf("%-42s", "time per page, program / QTextDocument:");
-  bench::PrintRatioSpread(perPage);
-  std::printf("  (goal <= 1.0)\n");
+  std::printf("%-42s", "time per document, program / QTextDocument:");
+  bench::PrintRatioSpread(perDocument);
+  std::printf("  (goal <= 0.6)\n");
 
   const auto sizeA = std::filesystem::file_size(mine), sizeB = std::filesystem::file_size(peer);
   std::printf("file size: program %ju bytes (%.1f KB a page), QTextDocument %ju bytes\n", uintmax_t(sizeA),
@@ -134,6 +135,13 @@ int main(int argc, char** argv) {
   }
   std::printf("words (pdftotext): program %s, QTextDocument %s, the draft %zu\n", words.substr(0, words.find('\n')).c_str(),
               peerWords.substr(0, peerWords.find('\n')).c_str(), draftWords);
+  // Each paragraph's first line once: a line printed again at a page's end
+  // (even clipped away) would count twice.
+  const std::string lines = Shell("pdftotext '" + mine + "' - 2>/dev/null | grep -o 'Paragraph [0-9]* of' | wc -l");
+  const std::string peerLines = Shell("pdftotext '" + peer + "' - 2>/dev/null | grep -o 'Paragraph [0-9]* of' | wc -l");
+  std::printf("\"Paragraph N\" lines (pdftotext): program %s, QTextDocument %s, the draft %d\n",
+              lines.substr(0, lines.find('\n')).c_str(), peerLines.substr(0, peerLines.find('\n')).c_str(),
+              kDraftPages * bench::kDraftParagraphsPerPage);
   const std::string page1 = Shell("pdftotext -f 1 -l 1 '" + mine + "' - 2>/dev/null | head -3");
   std::printf("page 1 begins (pdftotext): %s", page1.c_str());
   return 0;

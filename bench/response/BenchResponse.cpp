@@ -82,6 +82,10 @@ constexpr int kStepTries = 100;       // "WAIT" answers before a step counts as 
 constexpr useconds_t kStepRetryUs = 100000;
 constexpr int kHandHoldMs = 80;       // a click's button held down as a hand holds it
 constexpr int kQuickHoldMs = 12;      // and as xdotool holds it
+// The shipped start-up: runs, and how long the screen must stay unchanged
+// after the login picture (the login holds it a second at least).
+constexpr int kShippedRuns = 5;
+constexpr int kShippedQuietMs = 400;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -103,7 +107,7 @@ class Child {
  public:
   // Starts this program again as a child run; `screen` gives it a command
   // pipe and the X display.
-  Child(const char* self, const std::string& display) {
+  Child(const char* self, const std::string& display, const char* test = nullptr) {
     int out[2], in[2] = {-1, -1};
     if (pipe(out) != 0) return;
     const bool screen = !display.empty();
@@ -132,7 +136,7 @@ class Child {
     std::vector<char*> envp;
     for (std::string& v : env) envp.push_back(v.data());
     envp.push_back(nullptr);
-    std::string filter = std::string("--gtest_filter=ResponseRun.") + (screen ? "Screen" : "Actions");
+    std::string filter = std::string("--gtest_filter=ResponseRun.") + (test ? test : screen ? "Screen" : "Actions");
     char* argv[] = {const_cast<char*>(self), filter.data(), nullptr};
     m_ok = posix_spawn(&m_pid, self, &actions, nullptr, argv, envp.data()) == 0;
     posix_spawn_file_actions_destroy(&actions);
@@ -315,6 +319,30 @@ void SaveScreen(bench::XScreen& screen, const std::string& name) {
   std::fclose(f);
 }
 
+// The shipped program's own start-up: nothing to ask it while the screen
+// is watched (nothing moves by itself on the login screen).
+class Unasked : public bench::ScreenProgram {
+ public:
+  std::vector<bench::ScreenRect> Moving() override { return {}; }
+  void WaitIdle() override {}
+};
+
+// The shipped program started on the screen: from its exec to the login
+// picture on the screen (the screen then stays as it is while the login
+// holds the picture); -1 when it did not show.
+double RunShippedStartUp(const char* self, bench::XScreen& screen, std::vector<std::string>* notes) {
+  Child child(self, screen.display(), "Shipped");
+  if (!child.ok() || child.Expect({"READY"}, notes).empty()) return -1;
+  screen.Begin();
+  child.Send("GO");
+  const std::string exec = child.Expect({"EXEC"}, notes);
+  if (exec.empty()) return -1;
+  Unasked program;
+  const double ms = screen.WaitUntilSettled(std::atof(exec.c_str() + 5), kShippedQuietMs, 10000, program);
+  child.Send("QUIT");
+  return ms;
+}
+
 Run RunOnScreen(const char* self, bench::XScreen& screen, bool pictures) {
   Run run;
   Child child(self, screen.display());
@@ -495,6 +523,21 @@ int Parent(int argc, char** argv) {
       std::printf("\non the screen: not measured: %s\n", screen.error().c_str());
       allMet = false;
     } else {
+      // The shipped program's start-up, as a student starts it.
+      std::printf("\nload average before the shipped start-ups: %s\n", bench::LoadAverage().c_str());
+      std::vector<double> shipped;
+      std::vector<std::string> shippedNotes;
+      for (int k = 0; k < kShippedRuns; ++k) {
+        const double ms = RunShippedStartUp(path, screen, &shippedNotes);
+        if (ms >= 0) shipped.push_back(ms);
+      }
+      std::printf("the shipped program on the screen, exec to the login picture shown: %zu runs, median %.1f ms, 95th "
+                  "pct %.1f ms, lowest %.1f, highest %.1f (goal <= %.0f ms); load average after them: %s\n",
+                  shipped.size(), bench::Percentile(shipped, 0.5), bench::Percentile(shipped, 0.95),
+                  shipped.empty() ? 0.0 : *std::min_element(shipped.begin(), shipped.end()),
+                  shipped.empty() ? 0.0 : *std::max_element(shipped.begin(), shipped.end()), bench::kGoalStartMs,
+                  bench::LoadAverage().c_str());
+      allMet = allMet && !shipped.empty() && bench::Percentile(shipped, 0.5) <= bench::kGoalStartMs;
       std::printf("\nload average before the screen runs: %s\n", bench::LoadAverage().c_str());
       std::vector<Run> shown;
       for (int k = 0; k < screenRuns; ++k) shown.push_back(RunOnScreen(path, screen, k == 0));

@@ -24,6 +24,9 @@
 //   movies, the caret); "IDLE" answers once the program has nothing left to
 //   do; "CLOSE" cancels the dialog in front; "QUIT" ends.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QSocketNotifier>
@@ -212,6 +215,8 @@ TEST_F(ResponseRun, Actions) {
   app->m_bPrepareMovies = TRUE;
   const auto t2 = Clock::now();
   fx.RunApp();
+  // The preparation runs from a timer armed at that idle moment.
+  while (!app->m_bMoviesPrepared && Ms(Clock::now() - t2) < 10000) fx.AdvanceApp(2);
   Report("movie-preparation-at-the-login", Ms(Clock::now() - t2));
   CRect frame;
   Main()->GetWindowRect(&frame);
@@ -308,6 +313,7 @@ TEST_F(ResponseRun, Screen) {
   // first action.
   app->m_bPrepareMovies = TRUE;
   fx.RunApp();
+  for (int i = 0; i < 5000 && !app->m_bMoviesPrepared; ++i) fx.AdvanceApp(2);
 
   std::string pending;
   bool quit = false;
@@ -388,4 +394,57 @@ TEST_F(ResponseRun, Screen) {
   while (!quit) app->Run();
   app->m_bExitWhenIdle_ = FALSE;
   for (const auto& box : fx.ShownBoxes()) Say("BOX " + box.text);
+}
+
+// ---- The shipped program's start-up on the screen ---------------------------
+
+namespace {
+
+// A line from the parent's command pipe (blocking); empty at its end.
+std::string ReadCommand(int fd) {
+  std::string line;
+  char c;
+  while (read(fd, &c, 1) == 1 && c != '\n') line += c;
+  return line;
+}
+
+}  // namespace
+
+// The shipped program (the kestrane executable) started on this run's demo
+// installation, on the parent's X display: "READY" once the installation
+// is laid out; on "GO" the program is started and "EXEC <steady ns>" says
+// when; on "QUIT" it is ended. The parent watches the screen.
+TEST_F(ResponseRun, Shipped) {
+  const char* fdText = std::getenv(bench::kScreenVariable);
+  ASSERT_NE(fdText, nullptr);
+  const int commands = std::atoi(fdText);
+  const std::string top = demo.top();
+  // The installation's drive table, as the program reads it beside itself.
+  demo.WriteHostFile("prog/DRIVES.INI", "[Drives]\r\nC=" + top + "/prog,fixed,PROGRAM\r\nD=" + top +
+                                            "/cd,cdrom,VRANK1_WIN\r\nN=" + top + "/net,remote,CLASSROOM\r\n");
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string v = *e;
+    if (v.rfind("KESTRANE_", 0) == 0) continue;
+    env.push_back(v);
+  }
+  env.push_back("KESTRANE_PROGRAM_FOLDER=" + top + "/prog");
+  std::vector<char*> envp;
+  for (std::string& v : env) envp.push_back(v.data());
+  envp.push_back(nullptr);
+  Say("READY");
+  ASSERT_EQ(ReadCommand(commands), "GO");
+  char program[] = KESTRANE_SHIPPED_PROGRAM;
+  char* argv[] = {program, nullptr};
+  pid_t pid = 0;
+  const double execNs = NowNs();
+  ASSERT_EQ(posix_spawn(&pid, program, nullptr, nullptr, argv, envp.data()), 0);
+  char line[64];
+  std::snprintf(line, sizeof line, "EXEC %.0f", execNs);
+  Say(line);
+  ReadCommand(commands);  // QUIT
+  kill(pid, SIGTERM);
+  for (int i = 0; i < 40 && waitpid(pid, nullptr, WNOHANG) != pid; ++i) usleep(50000);
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
 }

@@ -7,6 +7,15 @@
 // text, subtracted). The two sides alternate run by run (A B, B A, ...);
 // prints the medians, the stops and unknown words each found, and the
 // median of the per-pair ratios Kestrane/hunspell with their spread.
+//
+// Every stop is shown as the dialog shows it to a student: the dialog is a
+// shown window over a shown text control (each with a desktop window on the
+// offscreen screen), and Ignore is its button's command: the next unknown
+// word found, selected in the text and scrolled into view as the word
+// processor's view scrolls it, the suggestions listed, the dialog's fields
+// filled, both windows painted and put on the screen. The last row is the
+// time of one stop, from Ignore until the next stop is on the screen
+// (median and 95th percentile over all stops of the walks).
 //   bench_spellcheck [words, 50000] [pairs, 4]
 #include <algorithm>
 #include <chrono>
@@ -17,27 +26,76 @@
 #include <string>
 #include <vector>
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPaintDeviceWindow>
+#include <QWindow>
+
 #include "bench/common/Paired.h"
 #include "bench/common/Scratch.h"
 #include "linguistics/engine/LinguisticEngine.h"
 #include "linguistics/windows/SpellCheckDlg.h"
+#include "platform/host/HostApp.h"
+#include "platform/host/windowing/HostWindowing.h"
 #include "platform/win32/windows.h"
+#include "resources/ProgramResources.h"
+#include "resources/resource.h"
 #include "textengine/textcontrol.h"
 
 namespace {
 
 LRESULT CALLBACK ParentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) { return DefWindowProcA(hwnd, msg, wParam, lParam); }
 
+// The editor as the word processor's view is one: the selection made in
+// the control, brought into view with its scroll bar following.
 class Editor final : public ISpellEditor {
  public:
   explicit Editor(HWND h) { m_text.Attach(h); }
   ~Editor() { m_text.Detach(); }
   HWND GetTextWindow() const override { return m_text.m_hWnd; }
-  BOOL SelectRange(int, int) override { return TRUE; }
+  BOOL SelectRange(int start, int end) override {
+    SelectionPair p{start, end};
+    m_text.SendMessage(RTM_SET_SELECTION, 1, reinterpret_cast<LPARAM>(&p));
+    return TRUE;
+  }
   void InsertText(LPCSTR) override {}
-  void ScrollToCaret() override {}
+  void ScrollToCaret() override {
+    MemRef doc = reinterpret_cast<MemRef>(m_text.SendMessage(RTM_GET_DOCUMENT, 0, 0));
+    if (doc == nullptr) return;
+    ScrollSelectionIntoView(doc, -1, 0, 0, true, 1);
+    int16_t h = 0, v = 0, maxH = 0, maxV = 0;
+    GetScrollValues(doc, &h, &v, &maxH, &maxV);
+    ::SetScrollPos(m_text.m_hWnd, SB_VERT, v, TRUE);
+  }
   CWnd m_text;
 };
+
+// The dialog as the program opens it, on the session this program opened
+// itself (the program's dialog opens it from the course CD's folder, which
+// needs the whole application): the first stop found and shown.
+class BenchDialog final : public CSpellCheckDlg {
+ public:
+  using CSpellCheckDlg::CSpellCheckDlg;
+  BOOL OnInitDialog() override {
+    CDialog::OnInitDialog();
+    OnIgnore();
+    return TRUE;
+  }
+};
+
+// What the program's windows were told changed, painted and put on the
+// (offscreen) screen at once: the paints the loop makes when it is idle and
+// the repaint the desktop would ask for at its next frame.
+void PaintAndPutOnScreen() {
+  MSG m;
+  while (::PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageA(&m);
+  for (QWindow* w : QGuiApplication::topLevelWindows())
+    if (qobject_cast<QPaintDeviceWindow*>(w) && w->isVisible()) {
+      QEvent owed(QEvent::UpdateRequest);
+      QCoreApplication::sendEvent(w, &owed);
+    }
+}
 
 // An original text of school prose with a misspelling in about one word of
 // twenty, repeated to the length asked for.
@@ -80,19 +138,24 @@ double HunspellMs(const std::string& path, int* unknown) {
 int main(int argc, char** argv) {
   const int words = argc > 1 ? std::atoi(argv[1]) : 50000;
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  HostEnsureApplication();
+  HostWindowingSetTestMode(-1, true);
+  InitProgramResources();
   RegisterTextControlClass(nullptr, "Arial", nullptr);
   WNDCLASSA wc{};
   wc.lpfnWndProc = ParentProc;
   wc.lpszClassName = "BenchSpellParent";
   RegisterClassA(&wc);
-  HWND parent = CreateWindowA("BenchSpellParent", "", WS_POPUP, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
+  HWND parent = CreateWindowA("BenchSpellParent", "", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr, nullptr,
+                              nullptr);
   InitLinguisticEngine();
   if (OpenSpellingSession(1, "USA19.LEX", "32", KESTRANE_DATA_DIR) != 0) {
     std::fprintf(stderr, "cannot open the spelling data in %s\n", KESTRANE_DATA_DIR);
     return 1;
   }
   const std::string text = MakeText(words);
-  HWND c = CreateWindowA(TEXT_CONTROL_CLASS, "", WS_CHILD, 0, 0, 600, 400, parent, reinterpret_cast<HMENU>(9), nullptr, nullptr);
+  HWND c = CreateWindowA(TEXT_CONTROL_CLASS, "", WS_CHILD | WS_VISIBLE | WS_VSCROLL, 0, 0, 600, 400, parent,
+                         reinterpret_cast<HMENU>(9), nullptr, nullptr);
   std::vector<char> record(sizeof(int32_t) + text.size());
   const auto length = static_cast<int32_t>(text.size());
   std::memcpy(record.data(), &length, sizeof length);
@@ -122,17 +185,34 @@ int main(int argc, char** argv) {
     std::ofstream(empty) << "";
   }
   int stops = 0, unknown = 0;
-  std::vector<double> startups;
+  std::vector<double> startups, perStop;
+  CWnd parentWnd;
+  parentWnd.Attach(parent);
   const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 4;
   bench::PairedTimes times = bench::RunPaired(
       rounds,
       [&] {
         SendMessageA(c, RTM_MOVE_CARET, 0, 0);
         stops = 0;
+        PaintAndPutOnScreen();
+        using Clock = std::chrono::steady_clock;
         return bench::MillisecondsOf([&] {
-          CSpellCheckDlg dlg(&editor);
-          for (dlg.FindNextError(); !dlg.m_bDone; dlg.FindNextError()) ++stops;
+          // The dialog opened (its first stop found and shown), then Ignore
+          // at every stop until the walk ends.
+          BenchDialog dlg(&editor);
+          dlg.Create(IDD_SPELL_CHECK, &parentWnd);
+          dlg.ShowWindow(SW_SHOW);
+          PaintAndPutOnScreen();
+          while (!dlg.m_bDone) {
+            ++stops;
+            const auto t0 = Clock::now();
+            dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SPELL_IGNORE, BN_CLICKED),
+                            reinterpret_cast<LPARAM>(dlg.GetDlgItem(IDC_SPELL_IGNORE)->m_hWnd));
+            PaintAndPutOnScreen();
+            if (!dlg.m_bDone) perStop.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+          }
           dlg.m_bDone = FALSE;  // no closing message box
+          dlg.DestroyWindow();
         });
       },
       [&] {
@@ -150,6 +230,10 @@ int main(int argc, char** argv) {
   bench::PrintPairedHeader("work (ms per run)", "Kestrane", "hunspell -a");
   bench::PrintPairedRow("spell check walk", times, 1);
   std::printf("(%d pairs)\n", rounds);
+  std::printf("one stop, from Ignore until the next stop is on the screen: median %.2f ms, 95th pct %.2f ms over %zu stops "
+              "(goal: median <= 30 ms)\n",
+              bench::Percentile(perStop, 0.5), bench::Percentile(perStop, 0.95), perStop.size());
+  parentWnd.Detach();
   DestroyWindow(c);
   DestroyWindow(parent);
   return 0;

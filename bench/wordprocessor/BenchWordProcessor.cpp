@@ -5,12 +5,15 @@
 // 12-point Arial at 96 dots per inch, double spacing and the writing
 // windows' text width (6.4 inches less the 0.25 and 1.85 inch margins, as
 // the view sets them), and a view 600 pixels high. Prints each time and the
-// ratio control / QTextEdit. Goals: at most 0.5 of the peer's time, and
+// ratio control / QTextEdit. Goals: keystrokes at most 0.3 of the peer's time, and
 // under 1 ms per keystroke.
 //
 // The control is driven through its messages only, as the view drives it:
 // WM_CHAR for a key and an immediate paint (UpdateWindow), RTM_READ_DOCUMENT
-// and RTM_SAVE_DOCUMENT on a file. QTextEdit gets its key events through
+// and RTM_SAVE_DOCUMENT on a file. Its window has a desktop window of its
+// own (an offscreen one, as the tests make them), and a keystroke's time
+// runs until what the key changed is on it: the repaint the desktop window
+// owes is made inside the time, as the QTextEdit's paint and flush are. QTextEdit gets its key events through
 // the application and paints at once what the key changed, as Qt paints a
 // shown window's updates (the rectangles the edit marked, not its whole
 // viewport); it opens and saves its own HTML form of the same text.
@@ -21,8 +24,8 @@
 // and spacing printed to a QPdfWriter of the same page and margins. Both
 // times run from handing the text to the printer (the control's layout for
 // the printer's device, Qt's layout for its writer) to the finished file;
-// each side's pages per second and the ratio of the times per page are
-// printed.
+// each side's pages per second and the ratio of the times per document
+// are printed.
 //
 // Every row is paired (Paired.h): rounds alternate which side goes first
 // (control then QTextEdit, then QTextEdit then control, ...); each round
@@ -30,6 +33,9 @@
 // opens, and prints; a row gives each side's median over the rounds and the
 // median of the per-round ratios with their spread.
 #include <QApplication>
+#include <QGuiApplication>
+#include <QPaintDeviceWindow>
+#include <QWindow>
 #include <QEvent>
 #include <QFile>
 #include <QKeyEvent>
@@ -53,6 +59,7 @@
 #include "bench/common/PeerPrinting.h"
 #include "bench/common/Scratch.h"
 #include "platform/host/HostApp.h"
+#include "platform/host/windowing/HostWindowing.h"
 #include "platform/win32/gdi/printer.h"
 #include "platform/win32/kernel/drives.h"
 #include "platform/win32/windows.h"
@@ -70,6 +77,17 @@ constexpr int kRounds = 6;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
+// The program's desktop windows put on the (offscreen) screen what they
+// were told changed, at once: the repaint the desktop would ask for at its
+// next frame, which Qt's own widgets make inside their update.
+void PutOnScreen() {
+  for (QWindow* w : QGuiApplication::topLevelWindows())
+    if (qobject_cast<QPaintDeviceWindow*>(w) && w->isVisible()) {
+      QEvent owed(QEvent::UpdateRequest);
+      QCoreApplication::sendEvent(w, &owed);
+    }
+}
+
 struct Latency {
   double median = 0, p95 = 0;
 };
@@ -82,7 +100,7 @@ Latency Summarise(std::vector<double> v) {
 struct Results {
   Latency keys[3];  // start, middle, end
   double open = 0, save = 0;
-  double msPerPage = 0;
+  double msPerDocument = 0;
   int pages = 0;
 };
 
@@ -121,11 +139,13 @@ class Control {
     SelectionPair caret{at, at};
     ::SendMessageA(m_hwnd, RTM_SET_SELECTION, 1, reinterpret_cast<LPARAM>(&caret));
     ::UpdateWindow(m_hwnd);
+    PutOnScreen();
     std::vector<double> times;
     for (int i = 0; i < kKeys; ++i) {
       const auto t0 = Clock::now();
       ::SendMessageA(m_hwnd, WM_CHAR, i % 7 == 6 ? ' ' : 'a' + i % 26, 1);
       ::UpdateWindow(m_hwnd);
+      PutOnScreen();
       times.push_back(Ms(Clock::now() - t0));
     }
     return times;
@@ -144,6 +164,7 @@ class Control {
     ::SendMessageA(m_hwnd, RTM_READ_DOCUMENT, static_cast<WPARAM>(h), 0);
     _lclose(h);
     ::UpdateWindow(m_hwnd);
+    PutOnScreen();
     return Ms(Clock::now() - t0);
   }
 
@@ -248,6 +269,8 @@ class Peer {
 
 int main() {
   HostEnsureApplication();
+  // Desktop windows for the program's windows on the offscreen screen too.
+  HostWindowingSetTestMode(-1, true);
   const std::string text = bench::DraftText();
   const bench::ScratchFolder dir("bench-wordprocessor");
   if (!dir.ok()) return 1;
@@ -273,7 +296,7 @@ int main() {
         r.open = reader.Open(windowsFile);
         const PrintResult printed = PrintControl(text, controlPdf);
         r.pages = printed.pages;
-        r.msPerPage = printed.pages > 0 ? printed.ms / printed.pages : 0;
+        r.msPerDocument = printed.ms;
       },
       [&](int round) {
         Results& r = b[size_t(round)];
@@ -286,7 +309,7 @@ int main() {
         r.open = reader.Open(peerFile);
         const PrintResult printed = bench::PrintDraftWithQTextDocument(text, peerPdf);
         r.pages = printed.pages;
-        r.msPerPage = printed.pages > 0 ? printed.ms / printed.pages : 0;
+        r.msPerDocument = printed.ms;
       });
   // One row's figure from each side's rounds.
   auto row = [&](auto figure) {
@@ -307,11 +330,11 @@ int main() {
   }
   bench::PrintPairedRow("open the draft", row([](const Results& r) { return r.open; }), 1);
   bench::PrintPairedRow("save the draft", row([](const Results& r) { return r.save; }), 1);
-  const bench::PairedTimes printing = row([](const Results& r) { return r.msPerPage; });
+  const bench::PairedTimes printing = row([](const Results& r) { return r.msPerDocument; });
   std::printf("print the draft to PDF: control %d pages, QTextDocument %d pages; pages per second (medians): control %.1f, "
               "QTextDocument %.1f\n",
-              a[0].pages, b[0].pages, 1000 / bench::PairedTimes::Median(printing.a),
-              1000 / bench::PairedTimes::Median(printing.b));
-  bench::PrintPairedRow("print the draft, ms per page", printing, 3);
+              a[0].pages, b[0].pages, 1000 * a[0].pages / bench::PairedTimes::Median(printing.a),
+              1000 * b[0].pages / bench::PairedTimes::Median(printing.b));
+  bench::PrintPairedRow("print the draft, ms per document", printing, 1);
   return 0;
 }

@@ -1,6 +1,8 @@
 // Host surfaces: a QImage (Format_RGB32) behind the opaque HostSurface.
 #include "platform/host/Surface.h"
 
+#include <algorithm>
+
 #include <QImage>
 
 #include "platform/host/SurfacePrivate.h"
@@ -12,7 +14,34 @@ constexpr uint32_t kWhite = 0xFFFFFFFFu;
 
 struct HostSurface {
   QImage image;
+  // HostSurfaceNoteChanged's bounding box; empty when right <= left.
+  int changedLeft = 0, changedTop = 0, changedRight = 0, changedBottom = 0;
 };
+
+void HostSurfaceNoteChanged(HostSurface* s, int left, int top, int right, int bottom) {
+  if (s == nullptr || right <= left || bottom <= top) return;
+  if (s->changedRight <= s->changedLeft) {
+    s->changedLeft = left;
+    s->changedTop = top;
+    s->changedRight = right;
+    s->changedBottom = bottom;
+    return;
+  }
+  s->changedLeft = std::min(s->changedLeft, left);
+  s->changedTop = std::min(s->changedTop, top);
+  s->changedRight = std::max(s->changedRight, right);
+  s->changedBottom = std::max(s->changedBottom, bottom);
+}
+
+bool HostSurfaceTakeChanged(HostSurface* s, int* left, int* top, int* right, int* bottom) {
+  if (s == nullptr || s->changedRight <= s->changedLeft) return false;
+  *left = s->changedLeft;
+  *top = s->changedTop;
+  *right = s->changedRight;
+  *bottom = s->changedBottom;
+  s->changedLeft = s->changedTop = s->changedRight = s->changedBottom = 0;
+  return true;
+}
 
 HostSurface* HostSurfaceCreate(int width, int height) {
   if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) return nullptr;

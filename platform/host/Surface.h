@@ -26,6 +26,12 @@ int HostSurfaceHeight(const HostSurface* surface);
 uint32_t* HostSurfaceBits(HostSurface* surface);
 const uint32_t* HostSurfaceConstBits(const HostSurface* surface);
 int HostSurfaceStride(const HostSurface* surface);
+// What was drawn on the surface since the changes were last taken: the
+// graphics layer notes the rectangle [left, top, right, bottom) each of its
+// calls may have changed; the window layer takes their bounding box (false
+// when nothing changed) to put only that part on the screen again.
+void HostSurfaceNoteChanged(HostSurface* surface, int left, int top, int right, int bottom);
+bool HostSurfaceTakeChanged(HostSurface* surface, int* left, int* top, int* right, int* bottom);
 // Saves the whole surface, or the rectangle [left, top, right, bottom) of it
 // clipped to the surface, as a PNG file (a host path). False on failure.
 bool HostSurfaceSavePng(const HostSurface* surface, const char* path);

@@ -244,11 +244,22 @@ class TopWindow : public QRasterWindow {
       setCursor(g_shape);
   }
 
+  // Part of the surface changed: only that part of the window is drawn
+  // again and put on the screen.
+  void PresentPart(int x, int y, int width, int height) {
+    const QRect part = QRect(x - insetLeft_, y - insetTop_, width, height) & QRect(QPoint(0, 0), size());
+    if (!part.isEmpty()) update(part);
+  }
+
  protected:
-  void paintEvent(QPaintEvent*) override {
+  void paintEvent(QPaintEvent* e) override {
     if (!surface_) return;
     QPainter p(this);
-    p.drawImage(QPoint(-insetLeft_, -insetTop_), HostSurfaceImage(surface_));
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    // Copies only the rectangles to be shown again: Qt sends no more than
+    // them to the screen.
+    const QImage& image = HostSurfaceImage(surface_);
+    for (const QRect& r : e->region()) p.drawImage(r.topLeft(), image, r.translated(insetLeft_, insetTop_));
   }
 
   void mousePressEvent(QMouseEvent* e) override { Mouse(e, true); }
@@ -467,6 +478,10 @@ void HostTopWindowActivate(HostTopWindow* w) {
 
 void HostTopWindowPresent(HostTopWindow* w) {
   if (w) w->window->update();
+}
+
+void HostTopWindowPresentPart(HostTopWindow* w, int x, int y, int width, int height) {
+  if (w) w->window->PresentPart(x, y, width, height);
 }
 
 void HostWaitForEvents(int timeoutMs) {

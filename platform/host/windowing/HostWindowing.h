@@ -94,6 +94,9 @@ void HostTopWindowRaise(HostTopWindow* window);
 void HostTopWindowActivate(HostTopWindow* window);
 // The surface changed: show it again.
 void HostTopWindowPresent(HostTopWindow* window);
+// Part of the surface changed (surface coordinates): show that part again;
+// only it is drawn and sent to the screen.
+void HostTopWindowPresentPart(HostTopWindow* window, int x, int y, int width, int height);
 
 // For tests of the layer's desktop side without a display: `manager` -1
 // asks the desktop (the default), 0 answers that none runs, 1 that one runs;

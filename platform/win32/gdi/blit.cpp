@@ -150,6 +150,7 @@ bool listTransfer(Target& t, const Dc& dest, int dx, int dy, int dw, int dh, con
 
 void transfer(Target& t, const Dc& dest, int dx, int dy, int dw, int dh, const Source* src, int sx, int sy, int sw,
               int sh, DWORD rop) {
+  t.note(RECT{dx, dy, dx + dw, dy + dh});
   if (t.journal) {
     if (!listTransfer(t, dest, dx, dy, dw, dh, src, sx, sy, sw, sh, rop)) {
       if (!journalGiveUp(t)) return;
@@ -265,6 +266,7 @@ BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
   }
   Target t;
   if (!beginDrawVector(*dc, t)) return TRUE;
+  t.drawnKnown = true;
   const RECT d = rectToDp(dc->s, {x, y, x + w, y + h});
   transfer(t, *dc, d.left, d.top, d.right - d.left, d.bottom - d.top, nullptr, 0, 0, 0, 0, rop);
   endDraw(t);
@@ -286,6 +288,7 @@ BOOL StretchBlt(HDC hdest, int x, int y, int w, int h, HDC hsrc, int xs, int ys,
   const int sx1 = lpToDpX(sdc->s, xs + ws), sy1 = lpToDpY(sdc->s, ys + hs);
   Target t;
   if (!beginDrawVector(*dc, t)) return TRUE;
+  t.drawnKnown = true;
   const int dx0 = lpToDpX(dc->s, x), dy0 = lpToDpY(dc->s, y);
   const int dx1 = lpToDpX(dc->s, x + w), dy1 = lpToDpY(dc->s, y + h);
   transfer(t, *dc, dx0, dy0, dx1 - dx0, dy1 - dy0, &src, sx0, sy0, sx1 - sx0, sy1 - sy0, rop);
@@ -308,6 +311,7 @@ BOOL BitBlt(HDC hdest, int x, int y, int w, int h, HDC hsrc, int xs, int ys, DWO
     if (!sourceOf(*sdc, st, src)) return FALSE;
     Target t;
     if (!beginDrawVector(*dc, t)) return TRUE;
+    t.drawnKnown = true;
     transfer(t, *dc, lpToDpX(dc->s, x), lpToDpY(dc->s, y), dw, dh, &src, lpToDpX(sdc->s, xs), lpToDpY(sdc->s, ys),
              dw, dh, rop);
     endDraw(t);
@@ -335,7 +339,12 @@ BOOL ScrollDC(HDC hdc, int dx, int dy, const RECT* scroll, const RECT* clip, HRG
   moved.offset(ddx, ddy);
   moved = Rgn::combine(moved, destLimit, RGN_AND);
   Target t;
-  if (beginDraw(*dc, t) && !moved.empty()) {
+  const bool drawing = beginDraw(*dc, t);
+  if (drawing) {
+    t.drawnKnown = true;  // only the moved area's pixels are written
+    if (!moved.empty()) t.note(moved.box());
+  }
+  if (drawing && !moved.empty()) {
     // Keep a copy of just the source rows, then move each band's pixels.
     const RECT& mb = moved.box();
     const int srcTop = mb.top - ddy + t.origin.y, srcBottom = mb.bottom - ddy + t.origin.y;

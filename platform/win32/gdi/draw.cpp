@@ -294,6 +294,7 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
   }
   Target t;
   if (!beginDrawVector(*dc, t)) return TRUE;
+  t.drawnKnown = true;  // fillShape notes what it fills
   fillShape(t, Rgn::fromRect(rectToDp(dc->s, *rect)), paintFromBrush(*dc, b.get(), t.mono), R2_COPYPEN);
   endDraw(t);
   return TRUE;
@@ -322,6 +323,7 @@ BOOL InvertRect(HDC hdc, const RECT* rect) {
   if (!dc || rect == nullptr) return FALSE;
   Target t;
   if (!beginDraw(*dc, t)) return TRUE;
+  t.drawnKnown = true;  // fillShape notes what it fills
   fillShape(t, Rgn::fromRect(rectToDp(dc->s, *rect)), paintSolid(0xFF000000u, false), R2_NOT);
   endDraw(t);
   return TRUE;

@@ -75,10 +75,42 @@ bool dashOn(int style, int step) {
 
 }  // namespace
 
+Target::~Target() {
+  if (!writing || dc == nullptr || dc->kind != DcKind::Surface || dc->printer || dc->surface == nullptr ||
+      bits == nullptr)
+    return;
+  RECT box = clip.box();
+  if (drawnKnown) {
+    box.left = std::max(box.left, drawn.left);
+    box.top = std::max(box.top, drawn.top);
+    box.right = std::min(box.right, drawn.right);
+    box.bottom = std::min(box.bottom, drawn.bottom);
+  }
+  if (box.right <= box.left || box.bottom <= box.top) return;
+  HostSurfaceNoteChanged(dc->surface, box.left + origin.x, box.top + origin.y, box.right + origin.x,
+                         box.bottom + origin.y);
+}
+
+void Target::note(const RECT& box) {
+  RECT b = box;
+  if (b.left > b.right) std::swap(b.left, b.right);
+  if (b.top > b.bottom) std::swap(b.top, b.bottom);
+  if (b.left == b.right || b.top == b.bottom) return;
+  if (drawn.left == drawn.right || drawn.top == drawn.bottom) {
+    drawn = b;
+    return;
+  }
+  drawn.left = std::min(drawn.left, b.left);
+  drawn.top = std::min(drawn.top, b.top);
+  drawn.right = std::max(drawn.right, b.right);
+  drawn.bottom = std::max(drawn.bottom, b.bottom);
+}
+
 bool beginDraw(Dc& dc, Target& t) {
   // A call that paints a printed page pixel by pixel: the page's list ends.
   if (dc.printer) printerMakePixels(dc, true);
   if (!locate(dc, t)) return false;
+  t.writing = true;
   if (t.bitmap && t.bitmap->isDibSection) t.bitmap->pullFromDib();
   return true;
 }
@@ -274,6 +306,7 @@ bool ropUsesPattern(DWORD rop) {
 void fillShape(Target& t, const Rgn& shape, const Paint& paint, int rop2) {
   if (paint.kind == Paint::None || rop2 == R2_NOP) return;
   const Rgn area = Rgn::combine(shape, t.clip, RGN_AND);
+  if (!area.empty()) t.note(area.box());
   const bool plainCopy = paint.kind == Paint::Solid && rop2 == R2_COPYPEN;
   if (t.journal && !t.journal->usable && !journalGiveUp(t)) return;
   if (t.journal) {

@@ -13,7 +13,21 @@ struct PageJournal;
 // The pixels a DC draws on, with the clip region (device coordinates) that
 // combines the target's bounds, a window's visible region and the
 // application's clip region.
+//
+// A window surface's target tells the surface, when it goes, which part of
+// it the call may have changed, so that only that part is put on the screen
+// again: its clip's box, or, where the call set `drawnKnown`, the union of
+// what it noted (every pixel it wrote must lie inside that).
 struct Target {
+  Target() = default;
+  Target(const Target&) = default;
+  Target& operator=(const Target&) = default;
+  ~Target();
+  // Notes a device rectangle the call writes in.
+  void note(const RECT& box);
+  RECT drawn{0, 0, 0, 0};
+  bool drawnKnown = false;
+  bool writing = false;  // set by beginDraw
   Dc* dc = nullptr;
   Bitmap* bitmap = nullptr;  // memory DCs
   uint32_t* bits = nullptr;

@@ -160,6 +160,7 @@ BOOL FillRgn(HDC hdc, HRGN rgn, HBRUSH brush) {
   if (!dc || !r || !b) return FALSE;
   Target t;
   if (!beginDrawVector(*dc, t)) return dc->kind != DcKind::Metafile;
+  t.drawnKnown = true;  // fillShape notes what it fills
   fillShape(t, toDevice(dc->s, r->rgn), paintFromBrush(*dc, b.get(), t.mono), R2_COPYPEN);
   endDraw(t);
   return TRUE;
@@ -171,6 +172,7 @@ BOOL PaintRgn(HDC hdc, HRGN rgn) {
   if (!dc || !r) return FALSE;
   Target t;
   if (!beginDrawVector(*dc, t)) return TRUE;
+  t.drawnKnown = true;  // fillShape notes what it fills
   fillShape(t, toDevice(dc->s, r->rgn), paintFromBrush(*dc, dc->s.brush.get(), t.mono), dc->s.rop2);
   endDraw(t);
   return TRUE;
@@ -182,6 +184,7 @@ BOOL InvertRgn(HDC hdc, HRGN rgn) {
   if (!dc || !r) return FALSE;
   Target t;
   if (!beginDraw(*dc, t)) return TRUE;
+  t.drawnKnown = true;  // fillShape notes what it fills
   fillShape(t, toDevice(dc->s, r->rgn), paintSolid(0xFF000000u, false), R2_NOT);
   endDraw(t);
   return TRUE;

@@ -284,6 +284,15 @@ BOOL textOut(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR text,
   }
   Target t;
   if (beginDrawVector(*dc, t)) {
+    // What the run may change, generously: its advance on either side of
+    // the reference point (any alignment) widened by two ems, two ems and
+    // the cell's height above and below (overhangs, underline), and the
+    // opaque or clipping rectangle.
+    const int px = lpToDpX(dc->s, x), py = lpToDpY(dc->s, y);
+    const int em = static_cast<int>(rf->em) + 1, cell = static_cast<int>(rf->tm.tmHeight) + 2 * em;
+    t.drawnKnown = true;
+    t.note(RECT{px - width - 2 * em, py - cell, px + width + 2 * em, py + cell});
+    if (rect != nullptr && (options & (ETO_OPAQUE | ETO_CLIPPED))) t.note(rectToDp(dc->s, *rect));
     drawRun(*dc, t, rf, x, y, options, rect, s, count, adv, width);
     endDraw(t);
   }

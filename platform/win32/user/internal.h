@@ -85,6 +85,9 @@ struct Wnd {
   HostSurface* surface = nullptr;
   HostTopWindow* host = nullptr;
   bool surfaceDirty = false;
+  // What changed on the surface since it was last presented (surface
+  // coordinates): only this part is put on the screen again.
+  RECT surfaceDirtyBox{0, 0, 0, 0};
   bool active = false;  // caption drawn active
 };
 
@@ -152,7 +155,9 @@ HRGN VisibleRegion(Wnd* w, bool client);  // in DC coordinates; caller deletes
 HDC MakeDC(Wnd* w, bool client, HRGN extraClip);
 void EnsureSurface(Wnd* top);
 void PresentDirty();
-void MarkSurfaceDirty(Wnd* w);
+void MarkSurfaceDirty(Wnd* w);  // the whole top-level window changed
+// Part of the top-level window's surface changed (`box` in its coordinates).
+void MarkSurfaceDirtyBox(Wnd* w, const RECT& box);
 void DestroyWindowDCs(Wnd* w);
 void ForgetUpdate(Wnd* w);
 

@@ -78,7 +78,15 @@ void Invalidate(Wnd* w, HRGN rgnClient, UINT flags) {
     }
     if ((flags & RDW_FRAME) && !EqualRect(&w->rcWindow, &w->rcClient)) w->frameNeeded = true;
     if (flags & RDW_INTERNALPAINT) w->internalPaint = true;
-    MarkSurfaceDirty(w);
+    // The paint that follows marks what it draws; this marks the same part
+    // (with the frame when that is to be drawn again) for a present between.
+    RECT changed = WindowRectInTop(w);
+    if (!w->frameNeeded) {
+      GetRgnBox(area, &changed);
+      const RECT client = ClientRectInTop(w);
+      OffsetRect(&changed, client.left, client.top);
+    }
+    MarkSurfaceDirtyBox(w, changed);
   } else if (flags & RDW_VALIDATE) {
     if (w->update) {
       CombineRgn(w->update, w->update, area, RGN_DIFF);
@@ -193,15 +201,31 @@ void EnsureSurface(Wnd* top) {
 }
 
 void MarkSurfaceDirty(Wnd* w) {
-  if (Wnd* top = TopLevelOf(w)) top->surfaceDirty = true;
+  if (Wnd* top = TopLevelOf(w)) MarkSurfaceDirtyBox(top, WindowRectInTop(top));
+}
+
+void MarkSurfaceDirtyBox(Wnd* w, const RECT& box) {
+  Wnd* top = TopLevelOf(w);
+  if (!top || IsRectEmpty(&box)) return;
+  if (top->surfaceDirty)
+    UnionRect(&top->surfaceDirtyBox, &top->surfaceDirtyBox, &box);
+  else
+    top->surfaceDirtyBox = box;
+  top->surfaceDirty = true;
 }
 
 void PresentDirty() {
-  for (Wnd* t : Desktop()->children)
-    if (t->surfaceDirty) {
-      t->surfaceDirty = false;
-      if (t->host) HostTopWindowPresent(t->host);
-    }
+  for (Wnd* t : Desktop()->children) {
+    // What was drawn on the surface, and what the layer marked changed.
+    RECT drawn{};
+    const bool wasDrawn = t->surface && HostSurfaceTakeChanged(t->surface, &drawn.left, &drawn.top, &drawn.right,
+                                                                &drawn.bottom);
+    if (wasDrawn) MarkSurfaceDirtyBox(t, drawn);
+    if (!t->surfaceDirty) continue;
+    t->surfaceDirty = false;
+    const RECT& b = t->surfaceDirtyBox;
+    if (t->host) HostTopWindowPresentPart(t->host, b.left, b.top, b.right - b.left, b.bottom - b.top);
+  }
 }
 
 HRGN VisibleRegion(Wnd* w, bool client) {
@@ -278,10 +302,11 @@ HDC MakeDC(Wnd* w, bool client, HRGN extraClip) {
   RECT own = client ? ClientRectInTop(w) : WindowRectInTop(w);
   HRGN vis = VisibleRegion(w, client);
   if (extraClip) CombineRgn(vis, vis, extraClip, RGN_AND);
+  // What the DC draws the graphics layer notes on the surface itself
+  // (HostSurfaceNoteChanged): only that is put on the screen again.
   HDC dc = GdiCreateSurfaceDC(top->surface, POINT{own.left, own.top}, vis);
   DeleteObject(vis);
   if (dc) Dcs()[dc] = DcRecord{w->hwnd, false};
-  MarkSurfaceDirty(w);
   return dc;
 }
 

@@ -18,6 +18,7 @@
 #include "platform/testing/AppFixture.h"
 #include "platform/win32/kernel/resources.h"
 #include "platform/win32/user/internal.h"
+#include "platform/win32/user/simulate.h"
 #include "recorder.h"
 
 using kestrane_testing::AppFixture;
@@ -308,6 +309,58 @@ TEST_F(DesktopFrame, WindowsShowTheProgramsIconFromItsResources) {
     HostWindowingSetTestMode(-1, false);
   }
   KernelUnregisterResourceTable(&table);
+}
+
+// What a paint changed is what goes to the desktop: a small drawing puts
+// only its own rectangle on the screen again, not the whole window (a pixel
+// changed elsewhere on the surface behind the layer's back stays unshown).
+TEST_F(DesktopFrame, OnlyTheChangedRectangleIsShownAgain) {
+  Desktop(1);
+  HWND h = Make("Part", WS_POPUP, 100, 100, 200, 150);
+  HostSurface* before = Shown(h);
+  ASSERT_TRUE(before);
+  const COLORREF old = HostSurfacePixel(before, 190, 140);
+  HostSurfaceDestroy(before);
+  RECT onSurface{};
+  HostSurface* surface = UserGetWindowSurface(h, nullptr, &onSurface);
+  ASSERT_TRUE(surface);
+  const COLORREF poked = old == RGB(0, 0, 255) ? RGB(0, 255, 0) : RGB(0, 0, 255);
+  HostSurfaceBits(surface)[(onSurface.top + 140) * HostSurfaceStride(surface) + onSurface.left + 190] =
+      0xFF000000u | (GetRValue(poked) << 16) | (GetGValue(poked) << 8) | GetBValue(poked);
+
+  struct Case {
+    const char* what;
+    bool throughPaint;  // an invalidated rectangle painted, or a GetDC drawing
+  } cases[] = {{"GetDC drawing", false}, {"WM_PAINT of an invalidated rectangle", true}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RECT r{10 + 30 * n, 10, 30 + 30 * n, 30};
+    const COLORREF ink = RGB(200, 30 + 100 * n, 40);
+    ++n;
+    if (c.throughPaint) {
+      InvalidateRect(h, &r, FALSE);
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(h, &ps);
+      HBRUSH b = CreateSolidBrush(ink);
+      FillRect(dc, &r, b);
+      DeleteObject(b);
+      EndPaint(h, &ps);
+    } else {
+      HDC dc = GetDC(h);
+      HBRUSH b = CreateSolidBrush(ink);
+      FillRect(dc, &r, b);
+      DeleteObject(b);
+      ReleaseDC(h, dc);
+    }
+    UpdateWindow(h);  // hands what changed to the desktop
+    app.RunUntilIdle();
+    HostSurface* shown = Shown(h);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(Count(shown, r.left, r.top, r.right, r.bottom, ink), 400) << "the drawing is not shown";
+    EXPECT_EQ(HostSurfacePixel(shown, 190, 140), old) << "more than the changed rectangle was shown again";
+    HostSurfaceDestroy(shown);
+  }
 }
 
 }  // namespace
