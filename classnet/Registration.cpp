@@ -15,6 +15,7 @@ const char* const NET_STR_PENDING_REGISTRATION =
 #include "classnet/NetMessages.h"
 #include "classnet/SharedFiles.h"
 #include "classnet/SharedFolders.h"
+#include "classnet/StoreRename.h"
 #include "classnet/TableDamage.h"
 #include "classnet/TableText.h"
 #include "platform/win32/kernel/kernel.h"
@@ -176,6 +177,14 @@ RegistrationLeftovers TidyRegistrationLeftovers(CUserRoster* users, CRegistratio
       SettlePendingClassAddition(users, table);
   }
   SettleRegistrationNote(users, table, bApply, found);
+  // A rename the roster has taken is finished, so that a name it freed
+  // brings its new owner none of the old owner's messages; one to take back
+  // waits for a station holding the class roster lock.
+  if (bApply) {
+    CClassRoster classes;
+    classes.Load();
+    SettlePendingRename(users, &classes, *table, TRUE);
+  }
 
   // The ids of the folders under USERS\: the registration's new id passes
   // them over, and this listing is the one it goes by.

@@ -13,6 +13,7 @@
 //   add-class    --first F --last L --title T --time M   (prints the code)
 //   join         --first F --last L --class CODE
 //   rename-user  --first F --last L --new-last X [--toggle]
+//   settle       (finishes or takes back a rename a stopped station left)
 //   rewrite      --table users|classes|registrations
 //   list         --table users|classes|registrations [--expect-count N]
 //                [--expect-table "FILE;FILE"]  (the table loaded must equal one)
@@ -36,7 +37,9 @@
 // (append-opened, append-half, append-written), of a message append
 // (locked, file, half-index, index), of a deletion (marked, deleted) or of
 // a class addition (class-note, class-folders, class-registered,
-// class-instructor, class-line), for the crash tests. register prints
+// class-instructor, class-line) or of a rename (rename-note, rename-store,
+// rename-classes, rename-roster), for the crash tests; --die-count N stops
+// it at the step's N-th report instead of the first. register prints
 // "tidied" and the counts of the leftovers of stopped registrations it
 // tidied first (pending class, registration lines, cut-off lines, user
 // folders, DOCS folders), when there were any. Fields that list and read-index print show control bytes

@@ -31,10 +31,21 @@
 namespace {
 
 std::string g_strDieAt;
+// With --die-count, the step's how-many-th report kills (the first else).
+int g_nDieCount = 1;
 
 void DieIf(const char* step) {
-  if (g_strDieAt == step)
+  if (g_strDieAt == step && --g_nDieCount <= 0)
     ::kill(::getpid(), SIGKILL);
+}
+
+void OnRenameStep(RenameStep step) {
+  switch (step) {
+    case RenameStep::NoteWritten: DieIf("rename-note"); break;
+    case RenameStep::StoreRenamed: DieIf("rename-store"); break;
+    case RenameStep::ClassesRenamed: DieIf("rename-classes"); break;
+    case RenameStep::RosterSaved: DieIf("rename-roster"); break;
+  }
 }
 
 void OnRewriteStep(RewriteStep step) {
@@ -340,6 +351,19 @@ int RenameUser(const StationOptions& o) {
   return 0;
 }
 
+// Finishes or takes back a rename a stopped station left, as the next
+// rename does before its own.
+int Settle(const StationOptions& o) {
+  TableRun run;
+  if (int refused = run.Lock(LOCK_USERS | LOCK_CLASSES))
+    return refused;
+  CUserRoster* users = GetUserRoster();
+  users->Load();
+  CClassRoster* classes = GetClassRoster();
+  classes->Load();
+  return SettlePendingRename(users, classes, *GetRegistrationTable()) ? 0 : Refuse("rename not settled");
+}
+
 // Loads one table under its lock and writes it back unchanged.
 template <class Lock, class Table>
 int RewriteTable(Table* (*getTable)()) {
@@ -605,6 +629,8 @@ int RunStationCommand(const StationOptions& o) {
     SetTableAppendStepHook(OnTableAppendStep);
     SetDeleteStepHook(OnDeleteStep);
     SetClassAdditionStepHook(OnClassAdditionStep);
+    SetRenameStepHook(OnRenameStep);
+    g_nDieCount = o.GetInt("die-count", 1);
   }
   const std::string& c = o.command;
   if (c == "send" || c == "read-index" || c == "delete") {
@@ -643,6 +669,8 @@ int RunStationCommand(const StationOptions& o) {
       rc = Join(o);
     else if (c == "rename-user")
       rc = RenameUser(o);
+    else if (c == "settle")
+      rc = Settle(o);
     else if (c == "rewrite")
       rc = Rewrite(o);
     else if (c == "list")
