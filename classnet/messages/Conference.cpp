@@ -319,6 +319,8 @@ void CConference::OnSend() {
     m_editInput.SetFocus();
     return;
   }
+  // A user renamed meanwhile sends under her new name.
+  if (!RefreshSessionUser()) return;
   const std::time_t now = std::time(nullptr);
   struct tm local {};
   localtime_r(&now, &local);

@@ -136,6 +136,8 @@ void CMailSend::OnSend() {
     Inform(kMailNoText);
     return;
   }
+  // A user renamed meanwhile sends under her new name.
+  if (!RefreshSessionUser()) return;
   CString toFirst, toLast;
   SplitRecipient(to, toFirst, toLast);
   m_bPrivate = IsDlgButtonChecked(IDC_SEND_PRIVATE) == BST_CHECKED;

@@ -858,3 +858,38 @@ TEST_F(MailTwoProgramsTest, MailSentAfterDeletionsOnBothStationsShowsOnTheOtherA
 }
 
 }  // namespace
+
+namespace {
+
+// A student renamed on another station while she is logged in: her next
+// message carries her new name, and once her record is gone she is told to
+// log in again and nothing is sent.
+TEST_F(MailWalkTest, ARenamedStudentSendsUnderHerNewName) {
+  LogInAs("Ann", "Lee", "annpass");
+  ASSERT_NE(OpenMessages(), nullptr);
+  ASSERT_EQ(Station({"rename-user", "--first", "Ann", "--last", "Lee", "--new-last", "Leeds"}), 0);
+  ClickControl(List(), kListSend);
+  Compose("", "Renamed", "New name.", false);
+  ClickControl(SendView(), kSend);
+  ExpectRecord(1, '-', "Leeds", "Ann", "Everyone", "", "Renamed", "New name.");
+  EXPECT_EQ(Main()->m_strUserLastName, "Leeds");
+
+  // Her roster line gone (the roster written without it): no send.
+  std::string roster = NetFile("RECORDS/allusers.dat");
+  std::string kept;
+  for (size_t at = 0; at < roster.size();) {
+    size_t end = roster.find('\n', at);
+    end = end == std::string::npos ? roster.size() : end + 1;
+    const std::string line = roster.substr(at, end - at);
+    if (line.rfind("Leeds\t", 0) != 0) kept += line;
+    at = end;
+  }
+  WriteHostFile(NetPath("RECORDS/allusers.dat"), kept);
+  ClickControl(List(), kListSend);
+  Compose("", "Gone", "Not sent.", false);
+  ClickControl(SendView(), kSend);
+  EXPECT_EQ(BoxesSaying(kLogInAgain), 1);
+  EXPECT_EQ(MailFile("MAIN.IDX").size(), 181u);
+}
+
+}  // namespace
