@@ -600,13 +600,16 @@ TEST_F(MailWalkTest, ADamagedIndexIsNamedOnceAndTheReadableMessagesAreListed) {
   EXPECT_NE(rows[1].find("S 1"), std::string::npos) << rows[1];
   auto reports = [this] { return BoxesSaying(kDamagedMail); };
   EXPECT_EQ(reports(), 1);
-  // Another station appends after the damage: the next refresh lists its
-  // message and says nothing more.
+  // Another station appends after the damage: the last message's line,
+  // lost past the cut, comes back from its file's copy, the new message
+  // takes a file of its own, and the next refresh lists both and says
+  // nothing more.
   ASSERT_EQ(StationSend(false, "Ben", "Ode", "", "Everyone", "Later", "text"), 0);
   fx.AdvanceApp(30000);
   fx.AdvanceApp(30000);
-  ASSERT_EQ(ListRows().size(), 3u);
-  EXPECT_NE(ListRows()[2].find("Later"), std::string::npos);
+  ASSERT_EQ(ListRows().size(), 4u);
+  EXPECT_NE(ListRows()[2].find("S 7"), std::string::npos);
+  EXPECT_NE(ListRows()[3].find("Later"), std::string::npos);
   EXPECT_EQ(reports(), 1) << "named once, not at every refresh";
   EXPECT_TRUE(scripting->unexpected().empty());
 }
