@@ -23,6 +23,7 @@
 //   delete       --class CODE [--chat] --record N|random   (prints "deleted N")
 //   hold-lock    --table users|classes|registrations [--seconds S]
 //   hold-index   --class CODE [--chat] [--seconds S]  (the appenders' index lock)
+//   empty-index  --class CODE [--chat] --transcribed N  (as a transcript of N records)
 // Passwords come from the environment variable STATION_PASSWORD, never from
 // the command line, and are never printed. Names, titles, meeting times,
 // subjects, texts and the password are given in UTF-8 and stored in the

@@ -518,6 +518,9 @@ int Send(const StationOptions& o, CMsgIndexFile& store, int index) {
 // its index: headers of the new records, then their texts.
 int ReadIndex(const StationOptions& o, CMsgIndexFile& store, int& lastRead) {
   int count = store.GetCount();
+  // An index emptied by a transcript starts again at its first record.
+  if (count < lastRead)
+    lastRead = 0;
   if (count <= lastRead)
     return 0;
   MessageHeaderList list;
@@ -537,6 +540,30 @@ int ReadIndex(const StationOptions& o, CMsgIndexFile& store, int& lastRead) {
                   Shown(h.GetSubject()).c_str(), Shown(body).c_str());
   }
   return 0;
+}
+
+// Empties the index as a transcript that wrote out --transcribed N records
+// does: under the appenders' lock, only when no record came meanwhile, and
+// keeping the file (every station has it open).
+int EmptyIndex(const StationOptions& o, CMsgIndexFile& store) {
+  HANDLE index = CreateFileA(store.GetIndexPath(), GENERIC_READ | GENERIC_WRITE,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (index == INVALID_HANDLE_VALUE)
+    return Refuse("cannot open the index");
+  const DWORD size = GetFileSize(index, nullptr) + MESSAGE_LINE_SIZE;
+  int rc = 0;
+  if (!LockFile(index, 0, 0, size, 0)) {
+    rc = Refuse("busy");
+  } else {
+    if (static_cast<int>(GetFileSize(index, nullptr) / MESSAGE_LINE_SIZE) <= o.GetInt("transcribed", 0) &&
+        SetFilePointer(index, 0, nullptr, FILE_BEGIN) == 0)
+      SetEndOfFile(index);
+    else
+      rc = Refuse("index not emptied: messages came meanwhile");
+    UnlockFile(index, 0, 0, size, 0);
+  }
+  CloseHandle(index);
+  return rc;
 }
 
 // Holds the byte-range lock an appending station takes on the index, over
@@ -658,6 +685,12 @@ int RunStationCommand(const StationOptions& o) {
     return HoldLock(o);
   if (c == "hold-index")
     return HoldIndex(o);
+  if (c == "empty-index") {
+    CMsgIndexFile store;
+    if (!OpenStore(o, store))
+      return Refuse("cannot open the message store");
+    return EmptyIndex(o, store);
+  }
   int worst = 0;
   for (int i = 0; i < o.repeat; ++i) {
     int rc;
