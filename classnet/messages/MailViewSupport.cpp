@@ -4,6 +4,7 @@
 
 #include "classnet/MessageStore.h"
 #include "classnet/NetMessages.h"
+#include "classnet/ClassRoster.h"
 #include "classnet/UserRoster.h"
 #include "classnet/windows/ClassNetWindows.h"
 #include "base/windows/BitForm.h"
@@ -34,7 +35,12 @@ BOOL RefreshSessionUser() {
     if (lstrcmpiA(r.GetFolder(), pMain->m_strUserFolder) != 0) continue;
     pMain->m_strUserLastName = r.GetLastName();
     pMain->m_strUserFirstName = r.GetFirstName();
-    pMain->m_bInstructor = r.IsInstructor();
+    // As at the login: the instructor of the class logged into.
+    CClassRoster classes;
+    classes.Load();
+    pMain->m_bInstructor = r.IsInstructor() && (pMain->m_strClassFolder.IsEmpty() ||
+                                                TeachesClass(classes, r.GetLastName(), r.GetFirstName(),
+                                                             pMain->m_strClassFolder));
     return TRUE;
   }
   NetMessageBox(kLogInAgain, NETBOX_OK | NETBOX_ICONEXCLAMATION);

@@ -61,6 +61,10 @@ struct ActingUser {
   BOOL bInstructor = FALSE;
   BOOL bAdministrator = FALSE;
 };
+// TRUE when the class of that code has the named instructor (names
+// compared as the tables keep them, in either case).
+BOOL TeachesClass(const CClassRoster& classes, LPCSTR lastName, LPCSTR firstName, LPCSTR classCode);
+
 // Who may change whom: the administrator everybody; an instructor the
 // instructor's own record and the students of the instructor's own
 // classes; nobody else anything.

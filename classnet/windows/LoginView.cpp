@@ -341,6 +341,8 @@ void CLoginView::CompleteLogin() {
         docsClasses.emplace_back(r.GetCode());
     }
   }
+  const bool bTeachesClass =
+      m_pClassRoster != nullptr && TeachesClass(*m_pClassRoster, m_strLastName, m_strFirstName, m_strClassCode);
   ReleaseUserRoster();
   ReleaseClassRoster();
   ReleaseRegistrationTable();
@@ -355,7 +357,11 @@ void CLoginView::CompleteLogin() {
     pMain->m_strUserLastName = m_strLastName;
     pMain->m_strUserFolder = folder;
     pMain->m_strClassFolder = m_strClassCode;
-    pMain->m_bInstructor = type == "I";
+    // The teacher tools (announcements, the transcript, deleting others'
+    // messages, Change Users Info) are for the instructor of the class
+    // logged into: an instructor who is a member of another teacher's
+    // class has a member's rights there.
+    pMain->m_bInstructor = type == "I" && (m_strClassCode.IsEmpty() || bTeachesClass);
     pMain->m_bAdministrator = bAdministrator;
     // A file box the program does not place (the PDF printer's) opens in the
     // user's folder too, where the program's own file dialogs open.

@@ -896,3 +896,33 @@ TEST_F(MailWalkTest, ARenamedStudentSendsUnderHerNewName) {
 }
 
 }  // namespace
+
+namespace {
+
+// An instructor who is a member of another teacher's class has a member's
+// rights there: no teacher tools, no deleting others' messages; the
+// class's own instructor keeps them.
+TEST_F(MailWalkTest, AnInstructorWhoIsAMemberOfAnotherClassHasNoTeacherTools) {
+  std::string out;
+  ASSERT_EQ(Station({"add-class", "--first", "Una", "--last", "Upp", "--title", "Maths", "--time", "Mon"}, "unapass",
+                    &out),
+            0);
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+  // Una's registration names Ivan's class alone: she logs into it as a
+  // member.
+  std::string table = NetFile("RECORDS/regtable.dat");
+  const size_t at = table.find("\t" + out + "\r\n");
+  ASSERT_NE(at, std::string::npos);
+  table.replace(at + 1, out.size(), code);
+  WriteHostFile(NetPath("RECORDS/regtable.dat"), table);
+  ASSERT_EQ(StationSend(false, "Ben", "Ode", "", "Everyone", "Hello", "text"), 0);
+  LogInAs("Una", "Upp", "unapass");
+  EXPECT_EQ(Main()->m_strClassFolder, code.c_str());
+  EXPECT_FALSE(Main()->CanUseInstructorTools());
+  ASSERT_NE(OpenMessages(), nullptr);
+  SelectRow(0);
+  ClickControl(List(), kListDelete);
+  EXPECT_EQ(MailFile("MAIN.IDX")[0], ' ') << "Ben's message is not hers to delete";
+}
+
+}  // namespace
