@@ -300,7 +300,7 @@ void CConference::ReadNewMessages() {
 
 void CConference::AppendToTranscript(const CString& text) {
   m_editTranscript.GetWindowText(m_strTranscript);
-  const CString entry = text.Left(kEntryLimit);
+  const CString entry = CutConferenceEntry(text);
   if (m_strTranscript.GetLength() + entry.GetLength() > kTranscriptLimit) {
     m_strTranscript = m_strTranscript.Right(kTranscriptKeep);
     m_editTranscript.SetWindowText(m_strTranscript);

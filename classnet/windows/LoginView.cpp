@@ -241,6 +241,7 @@ void CLoginView::JoinUsersClass() {
     return;
   }
   m_nNextState = LOGIN_AGAIN;
+  if (m_pClassRoster != nullptr) m_pClassRoster->Load();
   RunDialog(*m_pJoinClassDlg);
   if (m_nNextState == LOGIN_END) return;
   if (m_pJoinClassDlg->m_bChosen && m_nChosenClass >= 0 && m_nChosenClass < m_pClassRoster->GetCount()) {
@@ -254,6 +255,9 @@ void CLoginView::JoinUsersClass() {
 
 void CLoginView::SelectAndRegister() {
   m_nNextState = LOGIN_AGAIN;
+  // A class added on another station since the login screen opened is
+  // listed too: the class roster is read again (a read takes no lock).
+  if (m_pClassRoster != nullptr) m_pClassRoster->Load();
   RunDialog(*m_pSelectClassDlg);
   if (m_nNextState == LOGIN_END) return;
   m_nNextState = LOGIN_AGAIN;
