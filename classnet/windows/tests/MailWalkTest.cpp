@@ -926,3 +926,27 @@ TEST_F(MailWalkTest, AnInstructorWhoIsAMemberOfAnotherClassHasNoTeacherTools) {
 }
 
 }  // namespace
+
+namespace {
+
+// The recipient is looked up among the class's members: a misspelt name
+// is refused with a message and nothing is sent; a classmate whose whole
+// name is longer than the old 25 characters is reached under the names
+// the roster keeps.
+TEST_F(MailWalkTest, TheRecipientIsAMemberOfTheClass) {
+  ASSERT_EQ(Station({"register", "--first", "Alexandria", "--last", "Wolfeschlegelstein", "--class", code}, "alexpass"),
+            0);
+  LogInAs("Ann", "Lee", "annpass");
+  ASSERT_NE(OpenMessages(), nullptr);
+  ClickControl(List(), kListSend);
+  Compose("ben oed", "Typo", "To nobody.", true);
+  ClickControl(SendView(), kSend);
+  EXPECT_EQ(BoxesSaying(kMailUnknownRecipient), 1);
+  EXPECT_EQ(MailFile("MAIN.IDX"), "");
+  ASSERT_NE(SendView(), nullptr) << "the text stays for the name to be put right";
+  TypeInto(SendView(), kTo, "alexandria wolfeschlegelstein");
+  ClickControl(SendView(), kSend);
+  ExpectRecord(1, '*', "Lee", "Ann", "Wolfeschlegelstein", "Alexandria", "Typo", "To nobody.");
+}
+
+}  // namespace
