@@ -188,6 +188,8 @@ BOOL ReadRenameNote(RenameNote& note, BOOL& readable) {
 
 void SetRenameStepHook(RenameStepHook hook) { g_pfnRenameStep = hook; }
 
+BOOL HasPendingRename() { return GetFileAttributesA(RenameNotePath().c_str()) != INVALID_FILE_ATTRIBUTES; }
+
 const char* const NET_STR_RENAME_MESSAGES_BUSY =
     "Nothing was changed: the messages of a class of this user could not take the new name (another station may "
     "be writing to them). Try again in a moment. Class: ";

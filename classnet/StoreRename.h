@@ -57,6 +57,9 @@ constexpr const char* RENAME_NOTE = "rename.pnd";
 BOOL SettlePendingRename(CUserRoster* users, CClassRoster* classes, const CRegistrationTable& table,
                          BOOL finishOnly = FALSE);
 
+// TRUE when a rename's note is there.
+BOOL HasPendingRename();
+
 // The steps of a rename, reported to a hook (tests stop a station after
 // each of them).
 enum class RenameStep { NoteWritten, StoreRenamed, ClassesRenamed, RosterSaved };

@@ -39,8 +39,8 @@ BOOL RefreshSessionUser() {
     CClassRoster classes;
     classes.Load();
     pMain->m_bInstructor = r.IsInstructor() && (pMain->m_strClassFolder.IsEmpty() ||
-                                                TeachesClass(classes, r.GetLastName(), r.GetFirstName(),
-                                                             pMain->m_strClassFolder));
+                                                !IsAnotherInstructorsClass(classes, r.GetLastName(),
+                                                                           r.GetFirstName(), pMain->m_strClassFolder));
     return TRUE;
   }
   NetMessageBox(kLogInAgain, NETBOX_OK | NETBOX_ICONEXCLAMATION);

@@ -11,6 +11,7 @@
 #include "classnet/RegistrationTable.h"
 #include "classnet/SharedFiles.h"
 #include "classnet/SharedFolders.h"
+#include "classnet/StoreRename.h"
 #include "classnet/UserRoster.h"
 #include "classnet/windows/ClassChoiceDialogs.h"
 #include "classnet/windows/ClassNetWindows.h"
@@ -322,6 +323,21 @@ void CLoginView::RegisterKnownUser(const CString& code) {
 }
 
 void CLoginView::CompleteLogin() {
+  // A rename a stopped station left is finished or taken back at the next
+  // start of any station, under the locks a rename takes.
+  if (HasPendingRename() && m_pUserRoster != nullptr && m_pClassRoster != nullptr &&
+      m_pRegistrationTable != nullptr) {
+    CUserRosterLock userLock;
+    if (userLock.IsLocked()) {
+      CClassRosterLock classLock;
+      if (classLock.IsLocked()) {
+        m_pUserRoster->Load();
+        m_pClassRoster->Load();
+        m_pRegistrationTable->Load();
+        SettlePendingRename(m_pUserRoster, m_pClassRoster, *m_pRegistrationTable);
+      }
+    }
+  }
   const UserRecord* pUser = m_pUserRoster->FindByKey(MakeNameKey(m_strLastName, m_strFirstName));
   const CString type = pUser != nullptr ? pUser->GetType() : "";
   const LONG id = pUser != nullptr ? pUser->GetId() : m_nUserId;
@@ -345,8 +361,8 @@ void CLoginView::CompleteLogin() {
         docsClasses.emplace_back(r.GetCode());
     }
   }
-  const bool bTeachesClass =
-      m_pClassRoster != nullptr && TeachesClass(*m_pClassRoster, m_strLastName, m_strFirstName, m_strClassCode);
+  const bool bAnothersClass = m_pClassRoster != nullptr && !m_strClassCode.IsEmpty() &&
+                              IsAnotherInstructorsClass(*m_pClassRoster, m_strLastName, m_strFirstName, m_strClassCode);
   ReleaseUserRoster();
   ReleaseClassRoster();
   ReleaseRegistrationTable();
@@ -362,10 +378,10 @@ void CLoginView::CompleteLogin() {
     pMain->m_strUserFolder = folder;
     pMain->m_strClassFolder = m_strClassCode;
     // The teacher tools (announcements, the transcript, deleting others'
-    // messages, Change Users Info) are for the instructor of the class
-    // logged into: an instructor who is a member of another teacher's
-    // class has a member's rights there.
-    pMain->m_bInstructor = type == "I" && (m_strClassCode.IsEmpty() || bTeachesClass);
+    // messages, Change Users Info) are not for an instructor who logged
+    // into another teacher's class as a member: she has a member's rights
+    // there.
+    pMain->m_bInstructor = type == "I" && !bAnothersClass;
     pMain->m_bAdministrator = bAdministrator;
     // A file box the program does not place (the PDF printer's) opens in the
     // user's folder too, where the program's own file dialogs open.
