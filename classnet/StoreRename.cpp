@@ -297,21 +297,25 @@ BOOL SettlePendingRename(CUserRoster* users, CClassRoster* classes, const CRegis
   if (!RenamePersonInClassStores(codes, fromLast, fromFirst, toLast, toFirst))
     return FALSE;
   if (user->IsInstructor()) {
+    // The class lines take the roster's names and password, whichever way
+    // the rename went (a rename may have changed the password too).
     bool classChanged = false;
     for (int i = 0; i < classes->GetCount(); ++i) {
-      const ClassRecord& r = classes->GetAt(i);
-      classChanged = classChanged || (fromLast == r.GetInstructorLastName() && fromFirst == r.GetInstructorFirstName());
-    }
-    if (classChanged) {
+      ClassRecord& r = classes->GetAt(i);
+      const bool from = fromLast == r.GetInstructorLastName() && fromFirst == r.GetInstructorFirstName();
+      const bool to = toLast == r.GetInstructorLastName() && toFirst == r.GetInstructorFirstName();
+      if (!from && !(to && std::string(r.GetPassword()) != user->GetPassword()))
+        continue;
       if (finishOnly)
         return FALSE;
-      // Taken back, the class lines get the roster's password again.
-      const std::string password = finish ? std::string() : std::string(user->GetPassword());
-      if (!classes->RenameInstructor(fromLast.c_str(), fromFirst.c_str(), toLast.c_str(), toFirst.c_str(),
-                                     password.c_str())) {
-        classes->Load();
-        return FALSE;
-      }
+      classChanged = true;
+      r.SetInstructorLastName(toLast.c_str());
+      r.SetInstructorFirstName(toFirst.c_str());
+      r.SetPassword(user->GetPassword());
+    }
+    if (classChanged && !classes->Save()) {
+      classes->Load();
+      return FALSE;
     }
   }
   RemoveRenameNote();
