@@ -383,15 +383,18 @@ BOOL CWriteAss::WriteConferenceTranscript(int& nTranscribed) {
     nTranscribed = store.GetCount();
     if (nTranscribed != 0) store.ReadHeaders(1, nTranscribed, headers);
   } catch (CException* e) {
-    // The store has said what failed.
+    // The store has said what failed; no empty transcript stays behind.
     e->Delete();
     file.Abort();
+    ::DeleteFileA(path);
     return FALSE;
   } catch (int) {
     file.Abort();
+    ::DeleteFileA(path);
     return FALSE;
   }
 
+  int nWritten = 0;  // messages written (and deleted from the conference)
   auto write = [&](const std::string& text) {
     file.Write(text.data(), static_cast<UINT>(text.size()));
     file.Flush();
@@ -408,6 +411,7 @@ BOOL CWriteAss::WriteConferenceTranscript(int& nTranscribed) {
       text += body + "\r\n\r\n";
       write(text);
       store.DeleteMessage(header.GetRecordNumber());
+      ++nWritten;
     }
     // Closing is part of the writing: a close that fails says so like a
     // failed write and keeps the conference index.
@@ -417,6 +421,9 @@ BOOL CWriteAss::WriteConferenceTranscript(int& nTranscribed) {
     // index stays.
     e->Delete();
     file.Abort();
+    // A transcript that took no message goes again (an empty file is no
+    // transcript); one that took some stays, as they are only there now.
+    if (nWritten == 0) ::DeleteFileA(path);
     ShowAppMessage(kCannotWriteTranscript + path);
     return FALSE;
   }
@@ -443,7 +450,12 @@ void CWriteAss::DeleteConferenceIndex(int nTranscribed) {
   }
   if (bLocked) {
     const DWORD nLength = ::GetFileSize(hIndex, nullptr);
-    if (static_cast<int>(nLength / kIndexLineSize) <= nTranscribed) ::DeleteFileA(path);
+    // Emptied, not deleted: every station with the conference open keeps
+    // its handle on this same index and goes on in it, where a station
+    // opened later reads.
+    if (static_cast<int>(nLength / kIndexLineSize) <= nTranscribed &&
+        ::SetFilePointer(hIndex, 0, nullptr, FILE_BEGIN) == 0)
+      ::SetEndOfFile(hIndex);
     ::UnlockFile(hIndex, 0, 0, nLocked, 0);
   }
   ::CloseHandle(hIndex);

@@ -6,6 +6,7 @@
 #include "classnet/ClassRoster.h"
 
 #include "classnet/FieldCodes.h"
+#include "classnet/TableDamage.h"
 #include "classnet/TableText.h"
 
 namespace {
@@ -125,6 +126,8 @@ void CClassRoster::LoadText(std::string_view content) {
     ClassRecord record;
     if (i < whole && ReadClassRecord(line, record)) {
       int number = ClassCodeNumber(record.GetCode());
+      record.m_source.text.assign(line);
+      record.m_source.formatted = FormatClassLine(record);
       m_records.push_back(std::move(record));
       if (number > highest)
         highest = number;
@@ -187,10 +190,16 @@ BOOL CClassRoster::Restore(BOOL backedUp) {
 
 BOOL CClassRoster::Save(BOOL* backedUp) {
   SharedTablePaths paths = BuildTablePaths(CLASS_TABLE);
-  // As for the user roster: lines cut off by stopped writers go.
+  // As for the user roster: a table that does not read whole is not
+  // rewritten; only a last line cut off by a stopped writer goes.
+  const std::string damage = DescribeClassRosterDamage(*this);
+  if (!damage.empty()) {
+    ReportTableDamaged(CLASS_TABLE, damage);
+    return FALSE;
+  }
   UnparsedLines kept;
   for (const auto& line : m_unparsed)
-    if (!IsCutOffClassLine(line.second) && !(line.second == m_strPartialTail && !IsWholeClassLine(line.second)))
+    if (!(line.second == m_strPartialTail && !IsWholeClassLine(line.second)))
       kept.push_back(line);
   std::string table =
       FormatTableText(m_records, kept, [](const auto& record) { return FormatClassLine(record); });
@@ -199,6 +208,14 @@ BOOL CClassRoster::Save(BOOL* backedUp) {
     return FALSE;
   }
   return TRUE;
+}
+
+BOOL CClassRoster::IsWhole() const {
+  const std::string damage = DescribeClassRosterDamage(*this);
+  if (damage.empty())
+    return TRUE;
+  ReportTableDamaged(CLASS_TABLE, damage);
+  return FALSE;
 }
 
 void CClassRoster::Add(const ClassRecord& record) { m_records.push_back(record); }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "classnet/SharedFiles.h"
+#include "classnet/TableText.h"
 #include "platform/win32/types.h"
 
 constexpr size_t CLASS_CODE_WIDTH = 8;
@@ -51,6 +52,9 @@ public:
   // (password, "I").
   LPCSTR GetPassword() const { return m_strPassword.c_str(); }
   BOOL IsComplete() const;
+
+  // The line the record was read from (empty for a record made here).
+  SourceLine m_source;
 
 private:
   std::string m_strCode;
@@ -122,6 +126,9 @@ public:
   ClassRecord& GetAt(int index) { return m_records[index]; }
   const ClassRecord& GetAt(int index) const { return m_records[index]; }
   int GetUnparsedCount() const { return static_cast<int>(m_unparsed.size()); }
+  // TRUE when the roster read whole; FALSE after the damage message
+  // (TableDamage.h) otherwise.
+  BOOL IsWhole() const;
   // The last line as loaded when it had no line end (empty otherwise).
   const std::string& GetPartialTail() const { return m_strPartialTail; }
   // Lines that could not be read, with the number of records before each.

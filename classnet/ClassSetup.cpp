@@ -8,6 +8,7 @@
 #include "classnet/NetMessages.h"
 #include "classnet/SharedFiles.h"
 #include "classnet/SharedFolders.h"
+#include "classnet/TableDamage.h"
 #include "classnet/TableText.h"
 #include "platform/win32/kernel/kernel.h"
 
@@ -179,7 +180,7 @@ BOOL SettlePendingClassAddition(CUserRoster* users, CRegistrationTable* table) {
     }
     break;
   }
-  if (usersChanged || users->HasCutOffLines()) {
+  if (usersChanged) {
     if (!users->Save(nullptr, FALSE)) {
       users->Load();
       return FALSE;
@@ -215,6 +216,9 @@ BOOL AddClassWithInstructor(CUserRoster* users, CClassRoster* classes, CRegistra
     NetMessageBox(NET_STR_PENDING_CLASS, NETBOX_OK | NETBOX_ICONEXCLAMATION);
     return FALSE;
   }
+  // A damaged roster or registration table: no class, nothing changed.
+  if (!TablesAreWhole(*users, *table) || !classes->IsWhole())
+    return FALSE;
   ClassRecord line = record;
   ClassAdditionNote note;
   note.code = record.GetCode();

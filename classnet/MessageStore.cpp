@@ -3,8 +3,10 @@
 // stations.
 #include "classnet/MessageStore.h"
 
+#include <algorithm>
 #include <chrono>
 #include <random>
+#include <string_view>
 #include <thread>
 
 #include "classnet/NetMessages.h"
@@ -364,6 +366,57 @@ BOOL CMsgIndexFile::ReadMessageFile(int n, std::string& body, char* line) {
          file.ReadRest(MESSAGE_LINE_SIZE, body);
 }
 
+int CMsgIndexFile::HighestMessageFileNumber() {
+  int highest = 0;
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((m_strFolder + "*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE)
+    return highest;
+  const std::string& filePrefix = GetFilePrefix();
+  const std::string& fileExtension = GetFileExtension();
+  const size_t prefix = filePrefix.size(), extension = fileExtension.size();
+  // Names are compared as the folder's file system may keep them: in either
+  // case.
+  auto same = [](std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+      return false;
+    for (size_t i = 0; i < a.size(); ++i)
+      if (Win1252ToLower(static_cast<unsigned char>(a[i])) != Win1252ToLower(static_cast<unsigned char>(b[i])))
+        return false;
+    return true;
+  };
+  do {
+    const std::string_view name(found.cFileName);
+    // A folder at a message file's name is no message (and no file can be
+    // made there).
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || name.size() != prefix + 4 + extension || !same(name.substr(0, prefix), filePrefix) ||
+        !same(name.substr(prefix + 4), fileExtension))
+      continue;
+    int n = 0;
+    bool digits = true;
+    for (char c : name.substr(prefix, 4)) {
+      digits = digits && c >= '0' && c <= '9';
+      n = n * 10 + (c - '0');
+    }
+    if (digits && n > highest)
+      highest = n;
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+  return highest;
+}
+
+void CMsgIndexFile::RecoverIndexLine(int n, char* line) {
+  CNetFile file;
+  std::string name;
+  BuildMessageFileName(n, name);
+  if (file.Open(m_strFolder + name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                OPEN_EXISTING) &&
+      file.ReadAt(0, line, MESSAGE_LINE_SIZE) && IsWellFormedIndexLine(line))
+    return;
+  MessageHeader().Format(line);
+  line[0] = 'd';
+}
+
 BOOL CMsgIndexFile::AppendToFiles(const char* body, size_t length, const char* line) {
   if (!m_fileIndex.IsOpen() || !m_fileIndex.Seek(0))
     return FALSE;
@@ -382,6 +435,30 @@ BOOL CMsgIndexFile::AppendToFiles(const char* body, size_t length, const char* l
   ReportAppendStep(AppendStep::LockTaken);
   // Complete records only: a tail left by a crashed append is overwritten.
   ULONGLONG count = now / MESSAGE_LINE_SIZE;
+  // Message files past the index (an index cut short or emptied, or the
+  // file of an append stopped before its line) are never written over: the
+  // index gets their lines back from each file's copy, a number without a
+  // file (or a readable copy) a line marked deleted, and the new message
+  // takes the number after the highest file.
+  const int highestFile = std::min(HighestMessageFileNumber(), MESSAGE_MAX_RECORD);
+  if (static_cast<ULONGLONG>(highestFile) > count) {
+    for (int k = static_cast<int>(count) + 1; k <= highestFile; ++k) {
+      char recovered[MESSAGE_LINE_SIZE];
+      RecoverIndexLine(k, recovered);
+      if (!m_fileIndex.Seek(static_cast<ULONGLONG>(k - 1) * MESSAGE_LINE_SIZE) ||
+          !m_fileIndex.Write(recovered, MESSAGE_LINE_SIZE)) {
+        // The index as it was (needs no disk space).
+        m_dwWriteError = GetLastError();
+        if (m_fileIndex.Seek(count * MESSAGE_LINE_SIZE))
+          SetEndOfFile(m_fileIndex.GetHandle());
+        m_bWriteFailed = TRUE;
+        m_strWriteFailedPath = m_strIndexPath;
+        return FALSE;
+      }
+    }
+    m_fileIndex.Flush();
+    count = static_cast<ULONGLONG>(highestFile);
+  }
   if (count >= static_cast<ULONGLONG>(MESSAGE_MAX_RECORD)) {
     m_bStoreFull = TRUE;
     return FALSE;
@@ -391,8 +468,9 @@ BOOL CMsgIndexFile::AppendToFiles(const char* body, size_t length, const char* l
   BuildMessageFileName(n, name);
   std::string path = m_strFolder + name;
 
+  // A new file only: a file that is there belongs to another message.
   CNetFile message;
-  if (!message.Open(path, GENERIC_READ | GENERIC_WRITE, 0, CREATE_ALWAYS)) {
+  if (!message.Open(path, GENERIC_READ | GENERIC_WRITE, 0, CREATE_NEW)) {
     DWORD error = GetLastError();
     // The index is let go before the box: a box waits for its user, and
     // meanwhile every other station's list and sends would wait on it.
@@ -400,8 +478,7 @@ BOOL CMsgIndexFile::AppendToFiles(const char* body, size_t length, const char* l
     ShowWithPath("Could not create message file for writing: ", path);
     ThrowFileError(error, path);
   }
-  if (message.WasCreated())
-    RestrictToClassroom(path);
+  RestrictToClassroom(path);
   if (!message.Write(line, MESSAGE_LINE_SIZE) || !message.Write(body, length) || !message.Flush() ||
       !message.Close()) {
     // No index line points to the file yet: it goes, so that no empty or

@@ -69,6 +69,8 @@ public:
   void FlushPending();
   void SetFilePrefix(LPCSTR prefix) { m_strFilePrefix = prefix ? prefix : ""; }
   void SetFileExtension(LPCSTR extension) { m_strFileExtension = extension ? extension : ""; }
+  const std::string& GetFilePrefix() const { return m_strFilePrefix; }
+  const std::string& GetFileExtension() const { return m_strFileExtension; }
   void BuildMessageFileName(int n, std::string& out) const;
   // TRUE when lines are missing from the end of the index (an index cut
   // short): a message file stands two records or more past its last whole
@@ -168,6 +170,11 @@ protected:
 
 private:
   BOOL OpenBodyFile(int n, CNetFile& file, ULONGLONG& length);
+  // The highest number a message file of this store carries, 0 for none.
+  int HighestMessageFileNumber();
+  // The index line for message file n as its copy holds it; a line marked
+  // deleted when the file is gone or its copy is not a well-formed line.
+  void RecoverIndexLine(int n, char* line);
 
   std::string m_strIndexPath;
   std::string m_strFolder;

@@ -2,25 +2,25 @@
 // Registration.h.
 #include "classnet/Registration.h"
 
+const char* const NET_STR_PENDING_REGISTRATION =
+    "No student was registered: a registration or class addition that stopped part-way on a station could not "
+    "be taken back yet. The disk of the classroom folder may be full.";
+
 #include <algorithm>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "classnet/ClassSetup.h"
 #include "classnet/FieldCodes.h"
+#include "classnet/NetMessages.h"
 #include "classnet/SharedFiles.h"
 #include "classnet/SharedFolders.h"
+#include "classnet/StoreRename.h"
+#include "classnet/TableDamage.h"
 #include "classnet/TableText.h"
 #include "platform/win32/kernel/kernel.h"
 
 namespace {
-
-std::string Lower(std::string text) {
-  for (char& c : text)
-    c = static_cast<char>(Win1252ToLower(static_cast<unsigned char>(c)));
-  return text;
-}
 
 // The folders under `parent` (a Windows path ending in a backslash).
 std::vector<std::string> SubFolders(const std::string& parent) {
@@ -38,43 +38,119 @@ std::vector<std::string> SubFolders(const std::string& parent) {
   return names;
 }
 
-// What the roster says belongs to somebody: the folder names of its
-// records, and the lines it cannot read (a folder or id named there is
-// somebody's as far as this tidying can tell).
-struct RosterOwners {
-  std::set<std::string> folders;  // lower case
-  std::set<LONG> ids;
-  std::vector<std::string> unreadLines;
-
-  bool OwnsFolder(const std::string& name) const {
-    if (folders.count(Lower(name)) != 0)
-      return true;
-    for (const std::string& line : unreadLines)
-      if (Lower(line).find(Lower(name)) != std::string::npos)
-        return true;
-    return false;
-  }
+// What the registration note holds: the new user's id, folder and class.
+struct RegistrationNote {
+  LONG id = -1;
+  std::string folder;
+  std::string code;
 };
 
-RosterOwners ReadOwners(const CUserRoster& users) {
-  RosterOwners owners;
-  for (int i = 0; i < users.GetCount(); ++i) {
-    owners.folders.insert(Lower(users.GetAt(i).GetFolder()));
-    owners.ids.insert(users.GetAt(i).GetId());
-  }
-  for (const auto& kept : users.GetUnparsed()) {
-    if (IsCutOffUserLine(kept.second) ||
-        (kept.second == users.GetPartialTail() && !IsWholeUserLine(kept.second)))
-      continue;  // the start of a record that never was
-    owners.unreadLines.push_back(kept.second);
-    std::vector<std::string_view> fields = SplitAtTabs(kept.second);
-    for (size_t i = 2; i < fields.size(); i += 4) {
-      LONG id = -1;
-      if (ParseHexId(fields[i], id))
-        owners.ids.insert(id);
+std::string NotePath() { return BuildSharedPath(REGISTRATION_NOTE, RECORDS_FOLDER); }
+
+BOOL WriteNote(const RegistrationNote& note) {
+  const std::string path = NotePath();
+  CNetFile file;
+  if (file.Open(path, GENERIC_WRITE, 0, CREATE_ALWAYS)) {
+    if (file.WasCreated())
+      RestrictToClassroom(path);
+    if (file.WriteLine(FormatHexId(note.id) + "\t" + note.folder + "\t" + note.code) && file.Close()) {
+      KernelFlushFolder(path.c_str());
+      return TRUE;
     }
   }
-  return owners;
+  const DWORD error = GetLastError();
+  file.Close();
+  DeleteFileA(path.c_str());
+  SetLastError(error);
+  ReportTableNotUpdated(path);
+  return FALSE;
+}
+
+void RemoveNote() {
+  const std::string path = NotePath();
+  DeleteFileA(path.c_str());
+  KernelFlushFolder(path.c_str());
+}
+
+// FALSE when there is no note; `readable` FALSE for one cut short while it
+// was written (its registration changed nothing yet).
+BOOL ReadNote(RegistrationNote& note, BOOL& readable) {
+  readable = FALSE;
+  CNetFile file;
+  std::string text;
+  if (!file.Open(NotePath(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING))
+    return FALSE;
+  if (!file.ReadRest(0, text))
+    return TRUE;
+  TableText lines = SplitTableLines(text);
+  if (lines.lines.empty() || !lines.lastLineComplete)
+    return TRUE;
+  std::string_view fields[3];
+  if (SplitAtTabs(lines.lines[0], fields, 3) != 3 || !ParseHexId(fields[0], note.id) ||
+      !IsValidFolderName(fields[1]) || !IsValidFolderName(fields[2]))
+    return TRUE;
+  note.folder = fields[1];
+  note.code = fields[2];
+  readable = TRUE;
+  return TRUE;
+}
+
+// The folders a registration makes for its user.
+std::string UserFolderPath(const RegistrationNote& note) {
+  return NetworkRootWithSlash() + NET_FOLDER_USERS + "\\" + note.folder;
+}
+std::string DocsFolderPath(const RegistrationNote& note) {
+  return NetworkRootWithSlash() + NET_FOLDER_CLASSES + "\\" + note.code + "\\" + NET_FOLDER_DOCS + "\\" +
+         note.folder;
+}
+
+BOOL FolderExists(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// Finishes or takes back the registration the note names: once its roster
+// line is there it is whole; otherwise its registration line and its
+// folders (those still empty) go. Nothing else is touched: what the note
+// does not name is somebody's.
+BOOL SettleRegistrationNote(CUserRoster* users, CRegistrationTable* table, BOOL bApply,
+                            RegistrationLeftovers& found) {
+  RegistrationNote note;
+  BOOL readable = FALSE;
+  if (!ReadNote(note, readable))
+    return TRUE;
+  if (!readable) {
+    if (bApply)
+      RemoveNote();
+    return TRUE;
+  }
+  for (int i = 0; i < users->GetCount(); ++i) {
+    if (users->GetAt(i).GetId() == note.id) {
+      if (bApply)
+        RemoveNote();
+      return TRUE;
+    }
+  }
+  const int at = table->FindUser(note.id);
+  if (at >= 0) {
+    ++found.orphanRegistrations;
+    if (bApply) {
+      table->RemoveAt(at);
+      if (!table->Save(nullptr, FALSE)) {
+        table->Load();
+        return FALSE;  // the note stays: the next registration tries again
+      }
+    }
+  }
+  for (const std::string& folder : {DocsFolderPath(note), UserFolderPath(note)}) {
+    if (!FolderExists(folder))
+      continue;
+    if (!bApply || RemoveEmptyFolderTree(folder))
+      ++(folder == DocsFolderPath(note) ? found.orphanDocsFolders : found.orphanUserFolders);
+  }
+  if (bApply)
+    RemoveNote();
+  return TRUE;
 }
 
 }  // namespace
@@ -82,15 +158,9 @@ RosterOwners ReadOwners(const CUserRoster& users) {
 RegistrationLeftovers TidyRegistrationLeftovers(CUserRoster* users, CRegistrationTable* table, BOOL bApply,
                                                 LONG* highestUserFolderId) {
   RegistrationLeftovers found;
-  if (HasPendingClassAddition()) {
-    found.pendingClass = 1;
-    if (bApply)
-      SettlePendingClassAddition(users, table);
-  }
-
   // A last line without its end belongs to no live writer under the lock:
   // the start of a record is cut off, a whole record is ended (as the next
-  // append would), before anything else is judged by the roster.
+  // append would), before the notes are judged by the roster.
   const std::string tail = users->GetPartialTail();
   if (!tail.empty()) {
     if (!IsWholeUserLine(tail))
@@ -101,59 +171,32 @@ RegistrationLeftovers TidyRegistrationLeftovers(CUserRoster* users, CRegistratio
       users->Load();
     }
   }
-  int cutOff = 0;
-  for (const auto& kept : users->GetUnparsed())
-    if (IsCutOffUserLine(kept.second) && kept.second != users->GetPartialTail())
-      ++cutOff;
-  found.cutOffLines += cutOff;
-  if (bApply && cutOff > 0 && users->Save(nullptr, FALSE))
-    users->Load();
-
-  const RosterOwners owners = ReadOwners(*users);
-  std::vector<int> orphans;
-  for (int i = 0; i < table->GetCount(); ++i)
-    if (owners.ids.count(table->GetAt(i).m_nUserId) == 0)
-      orphans.push_back(i);
-  found.orphanRegistrations = static_cast<int>(orphans.size());
-  if (bApply && !orphans.empty()) {
-    for (size_t i = orphans.size(); i-- > 0;)
-      table->RemoveAt(orphans[i]);
-    // A table that cannot be written now keeps its lines until next time.
-    if (!table->Save(nullptr, FALSE))
-      table->Load();
+  if (HasPendingClassAddition()) {
+    found.pendingClass = 1;
+    if (bApply)
+      SettlePendingClassAddition(users, table);
+  }
+  SettleRegistrationNote(users, table, bApply, found);
+  // A rename the roster has taken is finished, so that a name it freed
+  // brings its new owner none of the old owner's messages; one to take back
+  // waits for a station holding the class roster lock.
+  if (bApply) {
+    CClassRoster classes;
+    classes.Load();
+    SettlePendingRename(users, &classes, *table, TRUE);
   }
 
-  const std::string root = NetworkRootWithSlash();
-  const std::string usersFolder = root + NET_FOLDER_USERS + "\\";
-  // The ids of the folders that stay: the registration's new id passes
+  // The ids of the folders under USERS\: the registration's new id passes
   // them over, and this listing is the one it goes by.
   LONG highest = -1;
-  for (const std::string& name : SubFolders(usersFolder)) {
-    bool removed = false;
-    if (!owners.OwnsFolder(name)) {
-      removed = bApply && RemoveEmptyFolderTree(usersFolder + name);
-      if (removed || !bApply)
-        ++found.orphanUserFolders;  // without bApply, whether it holds files or not
-    }
-    if (!removed)
-      highest = std::max(highest, UserFolderIdOf(name));
-  }
+  for (const std::string& name : SubFolders(NetworkRootWithSlash() + NET_FOLDER_USERS + "\\"))
+    highest = std::max(highest, UserFolderIdOf(name));
   if (highestUserFolderId)
     *highestUserFolderId = highest;
-  const std::string classesFolder = root + NET_FOLDER_CLASSES + "\\";
-  for (const std::string& code : SubFolders(classesFolder)) {
-    const std::string docs = classesFolder + code + "\\" + NET_FOLDER_DOCS + "\\";
-    for (const std::string& name : SubFolders(docs)) {
-      if (owners.OwnsFolder(name))
-        continue;
-      if (!bApply)
-        ++found.orphanDocsFolders;
-      else if (RemoveEmptyFolderTree(docs + name))
-        ++found.orphanDocsFolders;
-    }
-  }
   return found;
 }
+
+BOOL HasPendingRegistration() { return GetFileAttributesA(NotePath().c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 BOOL RegisterNewStudent(CUserRoster* users, CRegistrationTable* table, LPCSTR firstName, LPCSTR lastName,
                         LPCSTR password, LPCSTR classCode, UserRecord* added, RegistrationLeftovers* tidied) {
@@ -163,12 +206,27 @@ BOOL RegisterNewStudent(CUserRoster* users, CRegistrationTable* table, LPCSTR fi
   const RegistrationLeftovers found = TidyRegistrationLeftovers(users, table, TRUE, &highestFolderId);
   if (tidied)
     *tidied = found;
-  BOOL registered = FALSE, backedUp = FALSE;
+  // A note left (a table that could not be written now) or damage: no
+  // registration, and nothing changed.
+  if (HasPendingClassAddition() || HasPendingRegistration()) {
+    NetMessageBox(NET_STR_PENDING_REGISTRATION, NETBOX_OK | NETBOX_ICONEXCLAMATION);
+    return FALSE;
+  }
+  if (!TablesAreWhole(*users, *table))
+    return FALSE;
+  BOOL registered = FALSE, backedUp = FALSE, noted = FALSE;
   LONG id = -1;
   UserRecord record;
   BOOL appended =
       users->AppendNewUser(firstName, lastName, password, "S", &record, [&](const UserRecord& made) -> BOOL {
         id = made.GetId();
+        RegistrationNote note;
+        note.id = id;
+        note.folder = made.GetFolder();
+        note.code = classCode;
+        if (!WriteNote(note))
+          return FALSE;
+        noted = TRUE;
         table->Append(RegistrationEntry(id, classCode));
         if (!table->Save(&backedUp)) {
           table->RemoveAt(table->GetCount() - 1);  // not written: not in the table either
@@ -183,6 +241,7 @@ BOOL RegisterNewStudent(CUserRoster* users, CRegistrationTable* table, LPCSTR fi
       },
       highestFolderId);
   if (appended) {
+    RemoveNote();
     if (added)
       *added = record;
     return TRUE;
@@ -195,10 +254,13 @@ BOOL RegisterNewStudent(CUserRoster* users, CRegistrationTable* table, LPCSTR fi
       const int at = table->FindUser(id);
       if (at >= 0) {
         table->RemoveAt(at);
-        table->Save(nullptr, FALSE);  // else the next registration tidies it
+        if (!table->Save(nullptr, FALSE))
+          return FALSE;  // the note stays: the next registration takes it back
       }
     }
     RemoveEmptyUserFolders(firstName, lastName, FormatHexId(id).c_str(), classCode);
   }
+  if (noted)
+    RemoveNote();
   return FALSE;
 }

@@ -2,6 +2,7 @@
 #include "classnet/RegistrationTable.h"
 
 #include "classnet/FieldCodes.h"
+#include "classnet/TableDamage.h"
 #include "classnet/TableText.h"
 
 namespace {
@@ -83,8 +84,11 @@ void CRegistrationTable::LoadText(std::string_view content) {
   for (size_t i = 0; i < text.lines.size(); ++i) {
     std::string_view line = text.lines[i];
     RegistrationEntry entry;
-    if (i < whole && ReadRegistrationEntry(line, entry, fields))
+    if (i < whole && ReadRegistrationEntry(line, entry, fields)) {
+      entry.m_source.text.assign(line);
+      entry.m_source.formatted = FormatRegistrationLine(entry);
       m_entries.push_back(std::move(entry));
+    }
     else
       m_unparsed.emplace_back(m_entries.size(), line);
   }
@@ -103,6 +107,13 @@ CNetFile CRegistrationTable::OpenNewFile() {
 
 BOOL CRegistrationTable::Save(BOOL* backedUp, BOOL bReport) {
   SharedTablePaths paths = BuildTablePaths(REGISTRATION_TABLE);
+  // A table that does not read whole is not rewritten (see the rosters).
+  const std::string damage = DescribeRegistrationDamage(*this);
+  if (!damage.empty()) {
+    if (bReport)
+      ReportTableDamaged(REGISTRATION_TABLE, damage);
+    return FALSE;
+  }
   if (!ReplaceSharedTable(paths, FormatTable(), nullptr, backedUp)) {
     if (bReport)
       ReportTableNotUpdated(paths.fresh);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "classnet/SharedFiles.h"
+#include "classnet/TableText.h"
 #include "platform/win32/types.h"
 
 class RegistrationEntry {
@@ -29,6 +30,9 @@ public:
   std::vector<std::string> m_codes;
 
   int GetCount() const { return static_cast<int>(m_codes.size()); }
+
+  // The line the entry was read from (empty for an entry made here).
+  SourceLine m_source;
 };
 
 std::string FormatRegistrationLine(const RegistrationEntry& entry);

@@ -2,6 +2,7 @@
 // conference indexes (and in the copies of the lines that head the message
 // files) are written anew in place. Fixed-width fields change without the
 // index growing, so a full disk does not stop it. See MessageStore.h.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -10,7 +11,11 @@
 
 #include "classnet/MessageStore.h"
 #include "classnet/NetMessages.h"
+#include "classnet/FieldCodes.h"
+#include "classnet/SharedFiles.h"
 #include "classnet/SharedFolders.h"
+#include "classnet/TableDamage.h"
+#include "classnet/TableText.h"
 #include "platform/afx/core/Exception.h"
 #include "platform/win32/kernel/kernel.h"
 
@@ -107,6 +112,84 @@ int CMsgIndexFile::RenamePerson(const std::string& oldLast, const std::string& o
   return failed ? -1 : changed;
 }
 
+const char* const NET_STR_PENDING_RENAME =
+    "Nothing was changed: a rename that stopped part-way on a station could not be finished or taken back yet "
+    "(the messages of a class may be busy). Try again in a moment.";
+
+namespace {
+
+RenameStepHook g_pfnRenameStep = nullptr;
+
+void ReportRenameStep(RenameStep step) {
+  if (g_pfnRenameStep)
+    g_pfnRenameStep(step);
+}
+
+struct RenameNote {
+  LONG id = -1;
+  std::string oldLast, oldFirst, newLast, newFirst;
+};
+
+std::string RenameNotePath() { return BuildSharedPath(RENAME_NOTE, RECORDS_FOLDER); }
+
+BOOL WriteRenameNote(const RenameNote& note) {
+  const std::string path = RenameNotePath();
+  CNetFile file;
+  if (file.Open(path, GENERIC_WRITE, 0, CREATE_ALWAYS)) {
+    if (file.WasCreated())
+      RestrictToClassroom(path);
+    if (file.WriteLine(FormatHexId(note.id) + "\t" + note.oldLast + "\t" + note.oldFirst + "\t" + note.newLast +
+                       "\t" + note.newFirst) &&
+        file.Close()) {
+      KernelFlushFolder(path.c_str());
+      return TRUE;
+    }
+  }
+  const DWORD error = GetLastError();
+  file.Close();
+  DeleteFileA(path.c_str());
+  SetLastError(error);
+  ReportTableNotUpdated(path);
+  return FALSE;
+}
+
+void RemoveRenameNote() {
+  const std::string path = RenameNotePath();
+  DeleteFileA(path.c_str());
+  KernelFlushFolder(path.c_str());
+}
+
+// FALSE when there is no note; `readable` FALSE for one cut short while it
+// was written (nothing was renamed yet).
+BOOL ReadRenameNote(RenameNote& note, BOOL& readable) {
+  readable = FALSE;
+  CNetFile file;
+  std::string text;
+  if (!file.Open(RenameNotePath(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                 OPEN_EXISTING))
+    return FALSE;
+  if (!file.ReadRest(0, text))
+    return TRUE;
+  TableText lines = SplitTableLines(text);
+  if (lines.lines.empty() || !lines.lastLineComplete)
+    return TRUE;
+  std::string_view fields[5];
+  if (SplitAtTabs(lines.lines[0], fields, 5) != 5 || !ParseHexId(fields[0], note.id))
+    return TRUE;
+  note.oldLast = fields[1];
+  note.oldFirst = fields[2];
+  note.newLast = fields[3];
+  note.newFirst = fields[4];
+  readable = TRUE;
+  return TRUE;
+}
+
+}  // namespace
+
+void SetRenameStepHook(RenameStepHook hook) { g_pfnRenameStep = hook; }
+
+BOOL HasPendingRename() { return GetFileAttributesA(RenameNotePath().c_str()) != INVALID_FILE_ATTRIBUTES; }
+
 const char* const NET_STR_RENAME_MESSAGES_BUSY =
     "Nothing was changed: the new name could not be put into this user's messages in one of the classes "
     "(another station may be writing to them). Try again in a moment. Class: ";
@@ -168,6 +251,7 @@ BOOL RenamePersonInClassStores(const std::vector<std::string>& classCodes, const
     for (BOOL conference : {FALSE, TRUE}) {
       if (RenameInStore(code, conference, oldLast, oldFirst, newLast, newFirst)) {
         done.emplace_back(code, conference);
+        ReportRenameStep(RenameStep::StoreRenamed);
         continue;
       }
       for (const auto& [doneCode, doneConference] : done)
@@ -180,14 +264,99 @@ BOOL RenamePersonInClassStores(const std::vector<std::string>& classCodes, const
   return TRUE;
 }
 
+BOOL SettlePendingRename(CUserRoster* users, CClassRoster* classes, const CRegistrationTable& table,
+                         BOOL finishOnly) {
+  RenameNote note;
+  BOOL readable = FALSE;
+  if (!ReadRenameNote(note, readable))
+    return TRUE;
+  if (!readable) {
+    RemoveRenameNote();
+    return TRUE;
+  }
+  UserRecord* user = nullptr;
+  for (int i = 0; i < users->GetCount() && !user; ++i)
+    if (users->GetAt(i).GetId() == note.id)
+      user = &users->GetAt(i);
+  if (!user) {
+    RemoveRenameNote();  // the user is gone: nobody's names to settle
+    return TRUE;
+  }
+  const bool finish = note.newLast == user->GetLastName() && note.newFirst == user->GetFirstName();
+  if (!finish && finishOnly)
+    return FALSE;
+  const std::string& fromLast = finish ? note.oldLast : note.newLast;
+  const std::string& fromFirst = finish ? note.oldFirst : note.newFirst;
+  const std::string toLast = user->GetLastName(), toFirst = user->GetFirstName();
+  // The classes of either name: some stores may carry the one, some the
+  // other.
+  std::vector<std::string> codes = ClassCodesOfUser(table, *classes, note.id, fromLast, fromFirst);
+  for (const std::string& code : ClassCodesOfUser(table, *classes, note.id, toLast, toFirst))
+    if (std::find(codes.begin(), codes.end(), code) == codes.end())
+      codes.push_back(code);
+  if (!RenamePersonInClassStores(codes, fromLast, fromFirst, toLast, toFirst))
+    return FALSE;
+  if (user->IsInstructor()) {
+    // The class lines take the roster's names and password, whichever way
+    // the rename went (a rename may have changed the password too).
+    bool classChanged = false;
+    for (int i = 0; i < classes->GetCount(); ++i) {
+      ClassRecord& r = classes->GetAt(i);
+      const bool from = fromLast == r.GetInstructorLastName() && fromFirst == r.GetInstructorFirstName();
+      const bool to = toLast == r.GetInstructorLastName() && toFirst == r.GetInstructorFirstName();
+      if (!from && !(to && std::string(r.GetPassword()) != user->GetPassword()))
+        continue;
+      if (finishOnly)
+        return FALSE;
+      classChanged = true;
+      r.SetInstructorLastName(toLast.c_str());
+      r.SetInstructorFirstName(toFirst.c_str());
+      r.SetPassword(user->GetPassword());
+    }
+    if (classChanged && !classes->Save()) {
+      classes->Load();
+      return FALSE;
+    }
+  }
+  RemoveRenameNote();
+  return TRUE;
+}
+
 BOOL ChangeUserEverywhere(CUserRoster* users, CClassRoster* classes, const CRegistrationTable& table,
                           UserRecord* user, const std::string& newLast, const std::string& newFirst,
                           const std::string& newPassword) {
+  const LONG userId = user->GetId();
+  if (!SettlePendingRename(users, classes, table)) {
+    NetMessageBox(NET_STR_PENDING_RENAME, NETBOX_OK | NETBOX_ICONEXCLAMATION);
+    return FALSE;
+  }
+  // The settling may have changed the tables: the user is found again.
+  user = nullptr;
+  for (int i = 0; i < users->GetCount() && !user; ++i)
+    if (users->GetAt(i).GetId() == userId)
+      user = &users->GetAt(i);
+  if (!user)
+    return FALSE;
   const std::string oldLast = user->GetLastName(), oldFirst = user->GetFirstName();
   const std::string last = newLast.empty() ? oldLast : newLast, first = newFirst.empty() ? oldFirst : newFirst;
-  const std::vector<std::string> codes = ClassCodesOfUser(table, *classes, user->GetId(), oldLast, oldFirst);
+  // A roster that does not read whole is refused before anything changes.
+  const std::string damage = DescribeRosterDamage(*users);
+  if (!damage.empty()) {
+    ReportTableDamaged("allusers", damage);
+    return FALSE;
+  }
+  const bool renamed = last != oldLast || first != oldFirst;
+  RenameNote note{userId, oldLast, oldFirst, last, first};
+  if (renamed) {
+    if (!WriteRenameNote(note))
+      return FALSE;
+    ReportRenameStep(RenameStep::NoteWritten);
+  }
+  const std::vector<std::string> codes = ClassCodesOfUser(table, *classes, userId, oldLast, oldFirst);
   std::vector<std::string> busy;
   if (!RenamePersonInClassStores(codes, oldLast, oldFirst, last, first, &busy)) {
+    if (renamed)
+      RemoveRenameNote();
     NetMessageBox((std::string(NET_STR_RENAME_MESSAGES_BUSY) + (busy.empty() ? "" : busy.front())).c_str(),
                   NETBOX_OK | NETBOX_ICONEXCLAMATION);
     return FALSE;
@@ -197,9 +366,13 @@ BOOL ChangeUserEverywhere(CUserRoster* users, CClassRoster* classes, const CRegi
   if (instructor && !classes->RenameInstructor(oldLast.c_str(), oldFirst.c_str(), last.c_str(), first.c_str(),
                                                newPassword.c_str(), &classesBackedUp)) {
     classes->Load();
-    RenamePersonInClassStores(codes, last, first, oldLast, oldFirst);
+    // The note stays when the messages cannot take the old names back now.
+    if (RenamePersonInClassStores(codes, last, first, oldLast, oldFirst) && renamed)
+      RemoveRenameNote();
     return FALSE;
   }
+  if (instructor)
+    ReportRenameStep(RenameStep::ClassesRenamed);
   const UserRecord before = *user;
   user->SetLastName(last.c_str());
   user->SetFirstName(first.c_str());
@@ -209,8 +382,12 @@ BOOL ChangeUserEverywhere(CUserRoster* users, CClassRoster* classes, const CRegi
     *user = before;
     if (instructor)
       classes->Restore(classesBackedUp);
-    RenamePersonInClassStores(codes, last, first, oldLast, oldFirst);
+    if (RenamePersonInClassStores(codes, last, first, oldLast, oldFirst) && renamed)
+      RemoveRenameNote();
     return FALSE;
   }
+  ReportRenameStep(RenameStep::RosterSaved);
+  if (renamed)
+    RemoveRenameNote();
   return TRUE;
 }

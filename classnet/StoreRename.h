@@ -27,16 +27,47 @@ std::vector<std::string> ClassCodesOfUser(const CRegistrationTable& table, const
                                           const std::string& last, const std::string& first);
 
 // Changes a user's names and password as Change Users Info does, whole or
-// not at all: the user's messages follow the new names first (all classes
-// or none), then an instructor's classes take the new names and password,
-// then the roster is saved; a step that fails takes the ones before it back
-// (a table's backup goes back in place, which needs no disk space) and has
-// said why. The caller holds the user roster and class roster locks and has
+// not at all: a note (RECORDS\rename.pnd: id, old and new names) is
+// written first; the user's messages follow the new names (all classes or
+// none), then an instructor's classes take the new names and password,
+// then the roster is saved and the note goes. A step that fails takes the
+// ones before it back (a table's backup goes back in place, which needs no
+// disk space) and has said why. A station stopped on the way leaves the
+// note, which the next rename or registration settles
+// (SettlePendingRename) before anything else. A rename left pending that
+// cannot be settled yet refuses the new one. The caller holds the user roster and class roster locks and has
 // loaded the three tables; `user` is a record of `users`. Empty names or
 // password keep the old ones.
 BOOL ChangeUserEverywhere(CUserRoster* users, CClassRoster* classes, const CRegistrationTable& table,
                           UserRecord* user, const std::string& newLast, const std::string& newFirst,
                           const std::string& newPassword);
+
+// The note's name in RECORDS\.
+constexpr const char* RENAME_NOTE = "rename.pnd";
+
+// Settles a rename a stopped station left: the roster decides. When the
+// user's roster line carries the new names the rename is finished (the
+// messages and an instructor's classes take them); otherwise it is taken
+// back (they take the old names again, and the class lines the roster's
+// password). The caller holds the user roster lock and, unless
+// `finishOnly`, the class roster lock, and has loaded the three tables
+// (`classes` is loaded again when it changes). With `finishOnly` a rename
+// to take back is left for a station holding the class roster lock. TRUE
+// when no note is left.
+BOOL SettlePendingRename(CUserRoster* users, CClassRoster* classes, const CRegistrationTable& table,
+                         BOOL finishOnly = FALSE);
+
+// TRUE when a rename's note is there.
+BOOL HasPendingRename();
+
+// The steps of a rename, reported to a hook (tests stop a station after
+// each of them).
+enum class RenameStep { NoteWritten, StoreRenamed, ClassesRenamed, RosterSaved };
+typedef void (*RenameStepHook)(RenameStep step);
+void SetRenameStepHook(RenameStepHook hook);
+
+// Shown when a rename left pending cannot be settled now.
+extern const char* const NET_STR_PENDING_RENAME;
 
 // The message shown when a rename is given up because a class's messages
 // could not follow it, before the code of that class.

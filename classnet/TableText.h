@@ -45,6 +45,25 @@ constexpr const char* TABLE_LINE_END = "\r\n";
 // Ctrl-Z, the end mark of old editors (see above).
 constexpr char TABLE_END_MARK = '\x1a';
 
+// The line a record was read from, with the line the record formats to as
+// read: a record nobody changed since is written back byte for byte, so a
+// byte its fields cannot hold (a zero, say) or a field wider than the
+// record keeps is never cut by a rewrite of other lines.
+struct SourceLine {
+  std::string text;
+  std::string formatted;
+};
+
+// The line to write for a record: its source line while the record is
+// unchanged, else the record formatted anew.
+template <class Record, class FormatLine>
+std::string FormatKeptLine(const Record& record, FormatLine formatLine) {
+  std::string line = formatLine(record);
+  if (!record.m_source.text.empty() && line == record.m_source.formatted)
+    return record.m_source.text;
+  return line;
+}
+
 // Lines a reader could not parse, each with the index of the record it stood
 // before, so that a rewrite puts them back where they were.
 using UnparsedLines = std::vector<std::pair<size_t, std::string>>;
@@ -62,7 +81,7 @@ std::string FormatTableText(const std::vector<Record>& records, const UnparsedLi
       text += TABLE_LINE_END;
     }
     if (i < records.size()) {
-      text += formatLine(records[i]);
+      text += FormatKeptLine(records[i], formatLine);
       text += TABLE_LINE_END;
     }
   }

@@ -7,6 +7,7 @@
 #include "classnet/NetMessages.h"
 #include "classnet/RegistrationTable.h"
 #include "classnet/SharedFolders.h"
+#include "classnet/TableDamage.h"
 #include "classnet/TableText.h"
 #include "platform/win32/kernel/kernel.h"
 
@@ -256,8 +257,11 @@ void CUserRoster::LoadText(std::string_view content) {
   for (size_t i = 0; i < text.lines.size(); ++i) {
     std::string_view line = text.lines[i];
     UserRecord record;
-    if (i < whole && ReadUserRecord(line, record))
+    if (i < whole && ReadUserRecord(line, record)) {
+      record.m_source.text.assign(line);
+      record.m_source.formatted = FormatUserLine(record);
       m_records.push_back(std::move(record));
+    }
     else
       m_unparsed.emplace_back(m_records.size(), line);
   }
@@ -283,12 +287,19 @@ BOOL CUserRoster::HasCutOffLines() const {
 
 BOOL CUserRoster::Save(BOOL* backedUp, BOOL bReport) {
   SharedTablePaths paths = BuildTablePaths(USER_TABLE);
-  // A rewrite runs under the lock: a line cut off by a station that stopped
-  // inside its append belongs to nobody and goes; any other line that
-  // cannot be read is written back as it was.
+  // A roster that does not read whole is not rewritten: the rewrite would
+  // have to guess which of its lines are whose. Only the last line left
+  // without its end by a station that stopped inside its append (the start
+  // of a record) belongs to nobody and goes.
+  const std::string damage = DescribeRosterDamage(*this);
+  if (!damage.empty()) {
+    if (bReport)
+      ReportTableDamaged(USER_TABLE, damage);
+    return FALSE;
+  }
   UnparsedLines kept;
   for (const auto& line : m_unparsed)
-    if (!IsCutOffUserLine(line.second) && !(line.second == m_strPartialTail && !IsWholeUserLine(line.second)))
+    if (!(line.second == m_strPartialTail && !IsWholeUserLine(line.second)))
       kept.push_back(line);
   std::string text = FormatTableText(m_records, kept, [](const auto& record) { return FormatUserLine(record); });
   if (!ReplaceSharedTable(paths, text, nullptr, backedUp)) {

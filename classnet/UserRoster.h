@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "classnet/SharedFiles.h"
+#include "classnet/TableText.h"
 #include "platform/win32/types.h"
 
 constexpr size_t USER_LAST_NAME_WIDTH = 20;
@@ -53,6 +54,9 @@ public:
                     std::string_view type, std::string_view folder);
   // Id 0 or more and all five texts present: what the roster keeps.
   BOOL IsComplete() const;
+
+  // The line the record was read from (empty for a record made here).
+  SourceLine m_source;
 
 private:
   LONG m_nId = 0;

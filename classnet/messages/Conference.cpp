@@ -217,6 +217,27 @@ BOOL CConference::LiveRecordsWaiting(int count) {
   return FALSE;
 }
 
+namespace {
+
+// FALSE when the last record this window read is now another message: the
+// index was emptied by a transcript and has grown past it again since.
+bool LastRecordStillRead(CConfDoc* pDoc) {
+  const int last = pDoc->m_nLastRecordRead;
+  if (last < 1 || pDoc->m_headers.empty() || pDoc->m_headers.back().GetRecordNumber() != last) return true;
+  const MessageHeader& seen = pDoc->m_headers.back();
+  MessageHeader now;
+  try {
+    pDoc->m_store.ReadHeader(last, now);
+  } catch (int) {
+    return true;  // a range being appended: looked at again next time
+  }
+  struct tm a = *now.GetTime(), b = *seen.GetTime();
+  return std::string(now.GetFromLast()) == seen.GetFromLast() &&
+         std::string(now.GetFromFirst()) == seen.GetFromFirst() && std::mktime(&a) == std::mktime(&b);
+}
+
+}  // namespace
+
 void CConference::ReadNewMessages() {
   CConfDoc* pDoc = GetDocument();
   if (pDoc == nullptr || m_editTranscript.m_hWnd == nullptr) return;
@@ -235,6 +256,12 @@ void CConference::ReadNewMessages() {
     // The user is reading back: nothing is added until the end is in view.
     if (pLabel != nullptr) pLabel->ShowWindow(LiveRecordsWaiting(count) ? SW_SHOW : SW_HIDE);
     return;
+  }
+  if (count < pDoc->m_nLastRecordRead || !LastRecordStillRead(pDoc)) {
+    // A transcript emptied the index (it keeps the file, so this window
+    // goes on in it): the conference starts again at its first record.
+    pDoc->m_nLastRecordRead = 0;
+    pDoc->m_headers.clear();
   }
   const int last = pDoc->m_nLastRecordRead;
   if (count <= last) {
@@ -273,7 +300,7 @@ void CConference::ReadNewMessages() {
 
 void CConference::AppendToTranscript(const CString& text) {
   m_editTranscript.GetWindowText(m_strTranscript);
-  const CString entry = text.Left(kEntryLimit);
+  const CString entry = CutConferenceEntry(text);
   if (m_strTranscript.GetLength() + entry.GetLength() > kTranscriptLimit) {
     m_strTranscript = m_strTranscript.Right(kTranscriptKeep);
     m_editTranscript.SetWindowText(m_strTranscript);
@@ -319,6 +346,8 @@ void CConference::OnSend() {
     m_editInput.SetFocus();
     return;
   }
+  // A user renamed meanwhile sends under her new name.
+  if (!RefreshSessionUser()) return;
   const std::time_t now = std::time(nullptr);
   struct tm local {};
   localtime_r(&now, &local);

@@ -123,8 +123,17 @@ CString FormatConferenceEntry(const MessageHeader& header, const std::string& te
   return entry;
 }
 
+CString CutConferenceEntry(const CString& entry) {
+  if (entry.GetLength() <= kEntryLimit) return entry;
+  static const char kEnd[] = "\r\n\r\n";
+  CString text = entry.Left(kEntryLimit - 4);
+  // A cut between CR and LF leaves no lone CR before the end.
+  while (!text.IsEmpty() && text[text.GetLength() - 1] == '\r') text = text.Left(text.GetLength() - 1);
+  return text + kEnd;
+}
+
 CString AppendTranscriptText(const CString& transcript, const CString& entry) {
-  const CString text = entry.Left(kEntryLimit);
+  const CString text = CutConferenceEntry(entry);
   CString result = transcript;
   if (result.GetLength() + text.GetLength() > kTranscriptLimit) result = result.Right(kTranscriptKeep);
   return result + text;

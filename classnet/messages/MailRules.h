@@ -74,9 +74,14 @@ constexpr int kTranscriptLimit = 30000;
 constexpr int kTranscriptKeep = 15000;
 constexpr int kEntryLimit = 8192;
 // The transcript after adding the entry: the entry cut to kEntryLimit
-// characters; when the two together pass kTranscriptLimit, the transcript
-// is first cut to its last kTranscriptKeep characters.
+// characters (CutConferenceEntry); when the two together pass
+// kTranscriptLimit, the transcript is first cut to its last
+// kTranscriptKeep characters.
 CString AppendTranscriptText(const CString& transcript, const CString& entry);
+// An entry cut to kEntryLimit characters that still ends as every entry
+// does, with its line end and blank line, so the next sender's name starts
+// a line of its own.
+CString CutConferenceEntry(const CString& entry);
 
 // Text from a message file as an edit control may show it: stops at the
 // first zero byte (a control's text ends there) and nothing else changes.

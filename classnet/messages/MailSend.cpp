@@ -3,6 +3,9 @@
 
 #include <ctime>
 
+#include "classnet/ClassRoster.h"
+#include "classnet/RegistrationTable.h"
+#include "classnet/UserRoster.h"
 #include "classnet/windows/ClassNetWindows.h"
 #include "classnet/messages/MailDoc.h"
 #include "resources/resource.h"
@@ -10,6 +13,9 @@
 #include "base/windows/ShellServices.h"
 
 const char* const kMailNoRecipient = "Please enter the name of the person to whom you wish to send a message.";
+const char* const kMailUnknownRecipient =
+    "There is nobody of that name in this class. Please check the name of the person to whom you wish to send "
+    "a message.";
 const char* const kMailNoSubject = "Please enter a brief description of your message on the subject line.";
 const char* const kMailNoText = "There is no text in your message.";
 const char* const kMailNotSentYet =
@@ -18,7 +24,36 @@ const char* const kMailNotSentYet =
 
 namespace {
 
-constexpr int kToLimit = 25;
+// A member's whole name, first and last as the roster keeps them: a
+// classmate with a long name can be typed whole (the store keeps each of
+// the two names in a field of its own).
+constexpr int kToLimit = static_cast<int>(USER_FIRST_NAME_WIDTH + 1 + USER_LAST_NAME_WIDTH);
+
+// The member of the class whose names are typed (compared in either case),
+// with the names as the roster keeps them: a user registered in the class,
+// its instructor or the administrator. FALSE for nobody of that name.
+bool FindClassMember(const CString& classCode, CString& first, CString& last) {
+  CUserRoster users;
+  users.Load();
+  CRegistrationTable table;
+  table.Load();
+  CClassRoster classes;
+  classes.Load();
+  const ClassRecord* pClass = classes.FindByCode(classCode);
+  for (int i = users.GetCount(); i-- > 0;) {
+    const UserRecord& r = users.GetAt(i);
+    if (lstrcmpiA(r.GetLastName(), last) != 0 || lstrcmpiA(r.GetFirstName(), first) != 0) continue;
+    const int at = table.FindUser(r.GetId());
+    const bool member = r.GetId() == 0 || (at >= 0 && table.GetAt(at).HasClass(classCode)) ||
+                        (pClass != nullptr && lstrcmpA(pClass->GetInstructorLastName(), r.GetLastName()) == 0 &&
+                         lstrcmpA(pClass->GetInstructorFirstName(), r.GetFirstName()) == 0);
+    if (!member) continue;
+    first = r.GetFirstName();
+    last = r.GetLastName();
+    return true;
+  }
+  return false;
+}
 constexpr int kSubjectLimit = 50;
 constexpr int kSendBodyTop = 90;
 
@@ -136,8 +171,17 @@ void CMailSend::OnSend() {
     Inform(kMailNoText);
     return;
   }
+  // A user renamed meanwhile sends under her new name.
+  if (!RefreshSessionUser()) return;
   CString toFirst, toLast;
   SplitRecipient(to, toFirst, toLast);
+  // A letter to a name nobody in the class has would reach nobody: it is
+  // refused, and the text stays for the name to be put right.
+  const bool bEveryone = toLast == kEveryoneName && toFirst.IsEmpty();
+  if (!bEveryone && !FindClassMember(pMain->m_strClassFolder, toFirst, toLast)) {
+    Inform(kMailUnknownRecipient);
+    return;
+  }
   m_bPrivate = IsDlgButtonChecked(IDC_SEND_PRIVATE) == BST_CHECKED;
   const std::time_t now = std::time(nullptr);
   struct tm local {};

@@ -39,6 +39,7 @@ class CMailSend : public CFormView {
 // The texts of the compose window's refusals and of a store that stayed
 // busy.
 extern const char* const kMailNoRecipient;
+extern const char* const kMailUnknownRecipient;
 extern const char* const kMailNoSubject;
 extern const char* const kMailNoText;
 extern const char* const kMailNotSentYet;

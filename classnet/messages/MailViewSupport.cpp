@@ -3,6 +3,9 @@
 #include "classnet/messages/MailViewSupport.h"
 
 #include "classnet/MessageStore.h"
+#include "classnet/NetMessages.h"
+#include "classnet/ClassRoster.h"
+#include "classnet/UserRoster.h"
 #include "classnet/windows/ClassNetWindows.h"
 #include "base/windows/BitForm.h"
 #include "base/windows/ShellServices.h"
@@ -16,6 +19,32 @@ MailUser CurrentMailUser() {
     user.bAdministrator = pMain->m_bAdministrator;
   }
   return user;
+}
+
+const char* const kLogInAgain =
+    "Your name is no longer in the class roster as you logged in (it may have been changed). Nothing was sent: "
+    "please log in again.";
+
+BOOL RefreshSessionUser() {
+  CShellFrame* pMain = GetShellFrame();
+  if (pMain == nullptr || !pMain->IsUserLoggedIn()) return TRUE;
+  CUserRoster roster;
+  roster.Load();
+  for (int i = roster.GetCount(); i-- > 0;) {
+    const UserRecord& r = roster.GetAt(i);
+    if (lstrcmpiA(r.GetFolder(), pMain->m_strUserFolder) != 0) continue;
+    pMain->m_strUserLastName = r.GetLastName();
+    pMain->m_strUserFirstName = r.GetFirstName();
+    // As at the login: the instructor of the class logged into.
+    CClassRoster classes;
+    classes.Load();
+    pMain->m_bInstructor = r.IsInstructor() && (pMain->m_strClassFolder.IsEmpty() ||
+                                                !IsAnotherInstructorsClass(classes, r.GetLastName(),
+                                                                           r.GetFirstName(), pMain->m_strClassFolder));
+    return TRUE;
+  }
+  NetMessageBox(kLogInAgain, NETBOX_OK | NETBOX_ICONEXCLAMATION);
+  return FALSE;
 }
 
 void RefusalBeep() { ::Beep(1000, 500); }

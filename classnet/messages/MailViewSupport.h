@@ -14,6 +14,13 @@
 
 // The user the main frame holds.
 MailUser CurrentMailUser();
+// The logged-in user as the roster holds her now, found by her folder
+// (which a rename keeps, and no other user has): a user renamed since she
+// logged in takes her new names (and her type) before a class action
+// writes under them. FALSE after "log in again" when no roster line has
+// her folder any more; the action is then not done.
+BOOL RefreshSessionUser();
+extern const char* const kLogInAgain;
 // Refused read or delete, empty conference message: 1000 Hz for 500 ms.
 void RefusalBeep();
 // A font from the main frame's text font, nPoints high on the window's

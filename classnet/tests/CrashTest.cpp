@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <sstream>
 #include <set>
@@ -249,6 +250,10 @@ TEST(Crash, AppendsKilledAnywhereAreRepairedByTheNextAppend) {
   auto checkComplete = [&]() {
     std::string index = ReadHostFile(folder + "MAIN.IDX");
     for (size_t n = 1; n * 181 <= index.size(); ++n) {
+      // A line marked deleted stands for a killed append's file that held
+      // no whole copy of its line: the file is kept, no message is read.
+      if (index[(n - 1) * 181] == 'd')
+        continue;
       std::string file = ReadHostFile(folder + "MAIL" + FormatMessageNumber(static_cast<int>(n)) + ".MSG");
       EXPECT_EQ(file.substr(0, 181), index.substr((n - 1) * 181, 181)) << n;
     }
@@ -258,9 +263,12 @@ TEST(Crash, AppendsKilledAnywhereAreRepairedByTheNextAppend) {
   // Stopped inside its index line: a half line is left past record 1.
   EXPECT_EQ(send("cut", {"--die-at", "half-index"}), kKilled);
   EXPECT_EQ(ReadHostFile(folder + "MAIN.IDX").size(), 181u + 90u);
+  // Its message file was whole: its line comes back from the file's copy
+  // and the next message takes a file of its own, none is written over.
   ASSERT_EQ(send("second"), 0);
-  EXPECT_EQ(checkComplete(), 2u * 181);
-  EXPECT_EQ(ReadHostFile(folder + "MAIL0002.MSG").substr(181), "second");
+  EXPECT_EQ(checkComplete(), 3u * 181);
+  EXPECT_EQ(ReadHostFile(folder + "MAIL0002.MSG").substr(181), "cut");
+  EXPECT_EQ(ReadHostFile(folder + "MAIL0003.MSG").substr(181), "second");
 
   // Killed at random moments, the complete records always match their files.
   // Each station forks copies that send one message after another and kills
@@ -284,6 +292,109 @@ TEST(Crash, AppendsKilledAnywhereAreRepairedByTheNextAppend) {
               (after - before) % 181);
   ASSERT_EQ(send("last"), 0);
   EXPECT_EQ(checkComplete() % 181, 0u);
+}
+
+// The names every line of a store gives the person (sender or recipient,
+// by first name and either last name): how many lines name each last name.
+std::map<std::string, int> NamesInStore(const std::string& folder, const std::string& first,
+                                        const std::vector<std::string>& lasts) {
+  std::map<std::string, int> count;
+  auto tally = [&](const std::string& lines) {
+    for (size_t at = 0; at + 181 <= lines.size(); at += 181) {
+      MessageHeader h;
+      h.Parse(lines.data() + at);
+      for (const std::string& last : lasts) {
+        if (h.GetFromFirst() == first && h.GetFromLast() == last)
+          ++count[last];
+        if (h.GetToFirst() == first && h.GetToLast() == last)
+          ++count[last];
+      }
+    }
+  };
+  const std::string index = ReadHostFile(folder + "MAIN.IDX");
+  tally(index);
+  for (size_t n = 1; n * 181 <= index.size(); ++n)
+    for (const char* prefix : {"MAIL", "CHAT"}) {
+      const std::string file = ReadHostFile(folder + prefix + FormatMessageNumber(static_cast<int>(n)) + ".MSG");
+      if (file.size() >= 181)
+        tally(file.substr(0, 181));
+    }
+  return count;
+}
+
+// A rename killed at every step that changes a file (its note, each
+// message store, each step of the class roster's and the roster's
+// rewrites, the end) ends under one name once the next station settles
+// it: the roster, the instructor's class line and every message line and
+// copy name the person by the same names, old or new, and the note is gone.
+TEST(Crash, RenamesKilledAtEveryStepEndUnderOneName) {
+  ScratchClassroom room(true, MemoryScratchBase());
+  const std::string made = InstallWithAClass(room, {"install", "--admin-first", "Root", "--admin-last", "Admin"});
+  ASSERT_FALSE(made.empty());
+  ASSERT_EQ(RunStation(room, {"register", "--first", "Kid", "--last", "Pupil", "--class", made}), 0);
+  for (const bool chat : {false, true})
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"Pupil", "Teacher"}, {"Teacher", "Pupil"}}) {
+      std::vector<std::string> args = {"send", "--class", made, "--from-first", from == "Pupil" ? "Kid" : "Ada",
+                                       "--from-last", from, "--to-first", to == "Pupil" ? "Kid" : "Ada",
+                                       "--to-last", to, "--subject", "s", "--body", "b"};
+      if (chat)
+        args.push_back("--chat");
+      ASSERT_EQ(RunStation(room, args), 0);
+    }
+  const std::string templ = room.base + "/renames";
+  std::filesystem::copy(room.net, templ, std::filesystem::copy_options::recursive);
+  struct Step {
+    const char* name;
+    int count;
+  };
+  const std::vector<Step> studentSteps = {{"rename-note", 1}, {"rename-store", 1}, {"rename-store", 2},
+                                          {"opened", 1},      {"half", 1},         {"flushed", 1},
+                                          {"backup", 1},      {"replaced", 1},     {"rename-roster", 1}};
+  const std::vector<Step> teacherSteps = {
+      {"rename-note", 1}, {"rename-store", 1}, {"rename-store", 2}, {"opened", 1}, {"half", 1},
+      {"flushed", 1},     {"backup", 1},       {"replaced", 1},     {"rename-classes", 1}, {"opened", 2},
+      {"half", 2},        {"flushed", 2},      {"backup", 2},       {"replaced", 2}, {"rename-roster", 1}};
+  struct Who {
+    const char* first;
+    const char* last;
+    const char* newLast;
+    const std::vector<Step>* steps;
+  } people[] = {{"Kid", "Pupil", "Moved", &studentSteps}, {"Ada", "Teacher", "Tutor", &teacherSteps}};
+  int kills = 0, oldNames = 0, newNames = 0;
+  for (const Who& who : people) {
+    for (const Step& step : *who.steps) {
+      SCOPED_TRACE(std::string(who.last) + " killed at " + step.name + " #" + std::to_string(step.count));
+      std::filesystem::remove_all(room.net);
+      std::filesystem::copy(templ, room.net, std::filesystem::copy_options::recursive);
+      EXPECT_EQ(RunStation(room, {"rename-user", "--first", who.first, "--last", who.last, "--new-last", who.newLast,
+                                  "--die-at", step.name, "--die-count", std::to_string(step.count)}),
+                kKilled);
+      ++kills;
+      ASSERT_EQ(RunStation(room, {"settle"}), 0);
+      EXPECT_FALSE(HostExists(room.Host("RECORDS/rename.pnd")));
+      CUserRoster users;
+      users.LoadText(ReadHostFile(room.Host("RECORDS/allusers.dat")));
+      const bool renamed = users.FindByName(who.newLast, who.first) != nullptr;
+      EXPECT_NE(renamed, users.FindByName(who.last, who.first) != nullptr);
+      (renamed ? newNames : oldNames)++;
+      const std::string name = renamed ? who.newLast : who.last, other = renamed ? who.last : who.newLast;
+      for (const char* store : {"MAIL", "CHAT"}) {
+        const std::map<std::string, int> names =
+            NamesInStore(room.Host("CLASSES/" + made + "/" + store + "/"), who.first, {who.last, who.newLast});
+        EXPECT_EQ(names.count(other), 0u) << store;
+        // Two lines, each in the index and in its file's copy.
+        EXPECT_EQ(names.count(name) ? names.at(name) : 0, 4) << store;
+      }
+      if (std::string(who.first) == "Ada") {
+        CClassRoster classes;
+        classes.LoadText(ReadHostFile(room.Host("RECORDS/allclass.dat")));
+        ASSERT_EQ(classes.GetCount(), 1);
+        EXPECT_EQ(classes.GetAt(0).GetInstructorLastName(), name);
+      }
+    }
+  }
+  std::printf("%d renames killed: %d ended under the old name, %d under the new\n", kills, oldNames, newNames);
+  std::filesystem::remove_all(templ);
 }
 
 // A deletion killed between marking the index line and removing the

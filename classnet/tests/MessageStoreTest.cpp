@@ -138,15 +138,19 @@ TEST_F(MessageStoreTest, MissingMessageFileGivesEmptyBodyAndAMessage) {
 TEST_F(MessageStoreTest, AHalfWrittenIndexLineIsOverwrittenByTheNextAppend) {
   store.AppendMessage("one", Header("one"));
   std::string index = Index();
-  // A station died in the middle of its line for record 2.
+  // A station died in the middle of its line for record 2, with its file
+  // cut short: the file is kept (nothing on disk is written over), its
+  // record marked deleted over the half line, and the message goes on.
   WriteHostFile(hostFolder + "MAIN.IDX", index + index.substr(0, 90));
   WriteHostFile(hostFolder + "MAIL0002.MSG", "partial");
   EXPECT_EQ(store.GetCount(), 1);
   store.AppendMessage("two", Header("two"));
-  ASSERT_EQ(Index().size(), 2u * 181);
-  EXPECT_EQ(File(2), Index().substr(181) + "two");
+  ASSERT_EQ(Index().size(), 3u * 181);
+  EXPECT_EQ(Index()[181], 'd');
+  EXPECT_EQ(File(2), "partial");
+  EXPECT_EQ(File(3), Index().substr(2 * 181) + "two");
   MessageHeaderList list;
-  EXPECT_EQ(store.ReadHeaders(1, 2, list), 2);
+  EXPECT_EQ(store.ReadHeaders(1, 3, list), 2);
   EXPECT_STREQ(list[1].GetSubject(), "two");
 }
 
@@ -255,18 +259,15 @@ TEST_F(MessageStoreTest, LinksPlantedAtIndexAndMessageNamesAreRefused) {
   EXPECT_EQ(boxes.texts[0], "Could not open message index file: \r\n" + folder + "OTHER.IDX");
 
   boxes.texts.clear();
+  // A link at a message file's name is never opened for writing (no file
+  // that is there is written over): its record is marked deleted and the
+  // message takes the next file.
   ASSERT_EQ(symlink(victim.c_str(), (hostFolder + "MAIL0001.MSG").c_str()), 0);
-  thrown = false;
-  try {
-    store.AppendMessage("hello", Header("s"));
-  } catch (CFileException* e) {
-    thrown = true;
-    e->Delete();
-  }
-  EXPECT_TRUE(thrown);
-  ASSERT_EQ(boxes.texts.size(), 1u);
-  EXPECT_EQ(boxes.texts[0], "Could not create message file for writing: \r\n" + folder + "MAIL0001.MSG");
-  EXPECT_EQ(Index(), "");
+  store.AppendMessage("hello", Header("s"));
+  EXPECT_TRUE(boxes.texts.empty());
+  ASSERT_EQ(Index().size(), 2u * 181);
+  EXPECT_EQ(Index()[0], 'd');
+  EXPECT_EQ(File(2), Index().substr(181) + "hello");
   EXPECT_EQ(ReadHostFile(victim), "precious");
 }
 

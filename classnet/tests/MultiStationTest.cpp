@@ -6,12 +6,15 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "classnet/MessageHeader.h"
+#include "classnet/MessageStore.h"
+#include "classnet/SharedFolders.h"
 #include "classnet/RegistrationTable.h"
 #include "classnet/TableText.h"
 #include "classnet/UserRoster.h"
@@ -227,4 +230,61 @@ TEST(MultiStation, EightStationsAppendWhileOneDeletesAndOneReads) {
   RecordProperty("records_read", previous);
 }
 
+// A conference transcript while stations chat: the stations whose
+// conference was open before it (their own handles on the index) and one
+// opened after it all go on in one index, and no line sent after the
+// transcript is lost or written over. A message sent while the transcript
+// was being written keeps the index.
+TEST(MultiStation, ATranscriptKeepsTheConferenceWholeForEveryStation) {
+  ScratchClassroom room;
+  const std::string code = MakeClass(room);
+  ASSERT_FALSE(code.empty());
+  MessageBoxRecorder boxes;
+  auto open = [&](CMsgIndexFile& store) {
+    store.SetFolder(BuildClassStoreFolder(code.c_str(), TRUE).c_str());
+    store.OpenIndex("MAIN.IDX");
+    store.SetFilePrefix("CHAT");
+  };
+  auto line = [](const char* last, const char* text) {
+    time_t t = time(nullptr);
+    struct tm local {};
+    localtime_r(&t, &local);
+    return MessageHeader(0, FALSE, last, "Kid", "", "", local, text);
+  };
+  CMsgIndexFile a, b;
+  open(a);
+  open(b);
+  for (const char* text : {"one", "two", "three"})
+    a.AppendMessage(text, line("Ann", text));
+  ASSERT_EQ(b.GetCount(), 3);
+  // The teacher's station transcribes the three (each written out is
+  // deleted) and empties the index.
+  for (int n = 1; n <= 3; ++n)
+    a.DeleteMessage(n);
+  ASSERT_EQ(RunStation(room, {"empty-index", "--class", code, "--chat", "--transcribed", "3"}), 0);
+  EXPECT_EQ(a.GetCount(), 0);
+  b.AppendMessage("after one", line("Ben", "after one"));
+  a.AppendMessage("after two", line("Ann", "after two"));
+  CMsgIndexFile c;
+  open(c);
+  c.AppendMessage("after three", line("Cal", "after three"));
+  for (CMsgIndexFile* store : {&a, &b, &c}) {
+    ASSERT_EQ(store->GetCount(), 3);
+    MessageHeaderList headers;
+    ASSERT_EQ(store->ReadHeaders(1, 3, headers), 3);
+    const char* expected[] = {"after one", "after two", "after three"};
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_STREQ(headers[i].GetSubject(), expected[i]);
+      std::string body;
+      store->ReadBody(i + 1, body);
+      EXPECT_EQ(body, expected[i]);
+    }
+  }
+  // A line sent after the transcript read its records: the index stays.
+  ASSERT_NE(RunStation(room, {"empty-index", "--class", code, "--chat", "--transcribed", "2"}), 0);
+  EXPECT_EQ(c.GetCount(), 3);
+  EXPECT_TRUE(boxes.texts.empty());
+}
+
 }  // namespace
+

@@ -89,10 +89,27 @@ TEST(TableFiles, AbsentTableLoadsEmptyAndIsCreatedForTheClassroomOnly) {
   EXPECT_EQ(HostMode(room.Host("RECORDS/allclass.dat")), 0660);
 }
 
-TEST(TableFiles, SaveReplacesTheTableKeepsABackupAndUnparsedLines) {
+TEST(TableFiles, SaveReplacesTheTableKeepsABackupAndRefusesADamagedOne) {
   ScratchClassroom room;
   MessageBoxRecorder boxes;
-  const std::string old = std::string(kSmith) + "a line from elsewhere\r\n";
+  // A line that cannot be read: the table is not rewritten, whatever the
+  // change, and the message names the file and its backup.
+  const std::string damaged = std::string(kSmith) + "a line from elsewhere\r\n";
+  WriteHostFile(room.Host("RECORDS/allusers.dat"), damaged);
+  {
+    CUserRoster roster;
+    roster.Load();
+    ASSERT_EQ(roster.GetCount(), 1);
+    roster.GetAt(0).SetLastName("Smyth");
+    EXPECT_FALSE(roster.Save());
+    EXPECT_EQ(ReadHostFile(room.Host("RECORDS/allusers.dat")), damaged);
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_NE(boxes.texts[0].find(BuildTablePaths("allusers").current + " is damaged (line 2 cannot be read)"),
+              std::string::npos);
+    EXPECT_NE(boxes.texts[0].find(BuildTablePaths("allusers").backup), std::string::npos);
+    boxes.texts.clear();
+  }
+  const std::string old = std::string(kSmith);
   WriteHostFile(room.Host("RECORDS/allusers.dat"), old);
   // The rights the installation gives the classroom's tables.
   ASSERT_EQ(chmod(room.Host("RECORDS/allusers.dat").c_str(), 0660), 0);
@@ -101,8 +118,7 @@ TEST(TableFiles, SaveReplacesTheTableKeepsABackupAndUnparsedLines) {
   ASSERT_EQ(roster.GetCount(), 1);
   roster.GetAt(0).SetLastName("Smyth");
   ASSERT_TRUE(roster.Save());
-  EXPECT_EQ(ReadHostFile(room.Host("RECORDS/allusers.dat")),
-            "Smyth\tJohn\t00a\t&%$yyyyy4\tJSmith.00a\r\na line from elsewhere\r\n");
+  EXPECT_EQ(ReadHostFile(room.Host("RECORDS/allusers.dat")), "Smyth\tJohn\t00a\t&%$yyyyy4\tJSmith.00a\r\n");
   EXPECT_EQ(ReadHostFile(room.Host("RECORDS/allusers.bak")), old);
   EXPECT_FALSE(HostExists(room.Host("RECORDS/allusers.new")));
   EXPECT_EQ(HostMode(room.Host("RECORDS/allusers.dat")), 0660);
@@ -586,21 +602,26 @@ TEST(NewUsers, RostersWithCrOrNoLineEnds) {
   }
 }
 
-// A new student's id passes over the ids of the folders that stopped
-// registrations left under USERS\ and that the registration's tidying
-// keeps (they hold a file), and not over those it takes away (empty ones);
-// a folder without an id in its name counts for none.
-TEST(NewUsers, ARegistrationPassesOverTheFoldersItsTidyingKeeps) {
+// A folder under USERS\ that carries an id but no roster line names is
+// somebody's the roster lost: the registration is refused and nothing
+// changes. Only the folder a stopped registration's note names is its
+// leftover, which goes when it holds no file; one holding a file (nobody
+// could have saved there) is kept and refused as damage like the others.
+// A folder without an id in its name counts for none.
+TEST(NewUsers, ARegistrationTidiesOnlyWhatItsNoteNames) {
   struct Case {
     const char* folder;  // left under USERS\ before the registration
     const char* file;    // a file in it, or null
-    LONG expected;
+    bool noted;          // named by a stopped registration's note
+    LONG expected;       // -1: refused
   } cases[] = {
-      {"KCut.00c", nullptr, 0xb},         {"KCut.00c/DRAFTS", nullptr, 0xb}, {"KCut.00c", "ESSAY.PGF", 0xd},
-      {"KCut.00c/DRAFTS", "ESSAY.PGF", 0xd}, {"Notes", "A.TXT", 0xb},
+      {"KCut.00c", nullptr, true, 0xb},         {"KCut.00c/DRAFTS", nullptr, true, 0xb},
+      {"KCut.00c", "ESSAY.PGF", true, -1},      {"KCut.00c/DRAFTS", "ESSAY.PGF", true, -1},
+      {"KCut.00c", nullptr, false, -1},         {"KCut.00c", "ESSAY.PGF", false, -1},
+      {"Notes", "A.TXT", false, 0xb},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.folder) + (c.file ? " holding a file" : ""));
+    SCOPED_TRACE(std::string(c.folder) + (c.file ? " holding a file" : "") + (c.noted ? " noted" : ""));
     ScratchClassroom room;
     MessageBoxRecorder boxes;
     WriteHostFile(room.Host("RECORDS/dirlist.dat"), "DRAFTS NOTES\r\n");
@@ -611,12 +632,26 @@ TEST(NewUsers, ARegistrationPassesOverTheFoldersItsTidyingKeeps) {
     std::filesystem::create_directories(room.Host("USERS/" + std::string(c.folder)));
     if (c.file)
       WriteHostFile(room.Host("USERS/" + std::string(c.folder) + "/" + c.file), "kept");
+    if (c.noted)
+      WriteHostFile(room.Host(std::string("RECORDS/") + REGISTRATION_NOTE), "00c\tKCut.00c\tJSmith05\r\n");
+    const std::string usersBefore = ReadHostFile(room.Host("RECORDS/allusers.dat"));
     CUserRoster users;
     users.Load();
     CRegistrationTable table;
     table.Load();
     UserRecord added;
-    ASSERT_TRUE(RegisterNewStudent(&users, &table, "Kid", "Next", "pw", "JSmith05", &added));
+    const bool registered = RegisterNewStudent(&users, &table, "Kid", "Next", "pw", "JSmith05", &added);
+    EXPECT_FALSE(HostExists(room.Host(std::string("RECORDS/") + REGISTRATION_NOTE)));
+    if (c.expected < 0) {
+      EXPECT_FALSE(registered);
+      EXPECT_EQ(ReadHostFile(room.Host("RECORDS/allusers.dat")), usersBefore);
+      EXPECT_EQ(ReadHostFile(room.Host("RECORDS/regtable.dat")), "1\t00a\tJSmith05\r\n");
+      EXPECT_TRUE(HostExists(room.Host("USERS/" + std::string(c.folder))));
+      ASSERT_EQ(boxes.texts.size(), 1u);
+      EXPECT_NE(boxes.texts[0].find("allusers.bak"), std::string::npos);
+      continue;
+    }
+    ASSERT_TRUE(registered);
     EXPECT_EQ(added.GetId(), c.expected);
     EXPECT_TRUE(HostExists(room.Host("USERS/KNext." + FormatHexId(c.expected) + "/DRAFTS")));
     EXPECT_EQ(HostExists(room.Host("USERS/" + std::string(c.folder))), c.file != nullptr);

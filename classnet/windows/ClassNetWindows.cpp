@@ -87,6 +87,16 @@ void WipeString(CString& text) {
   text.Empty();
 }
 
+BOOL IsAnotherInstructorsClass(const CClassRoster& classes, LPCSTR lastName, LPCSTR firstName, LPCSTR classCode) {
+  for (int i = 0; i < classes.GetCount(); ++i) {
+    const ClassRecord& r = classes.GetAt(i);
+    if (lstrcmpA(r.GetCode(), classCode) == 0)
+      return lstrcmpiA(r.GetInstructorLastName(), lastName) != 0 ||
+             lstrcmpiA(r.GetInstructorFirstName(), firstName) != 0;
+  }
+  return FALSE;
+}
+
 BOOL MayChangeUser(const ActingUser& who, const UserRecord& target, CClassRoster& classes,
                    CRegistrationTable& registrations) {
   if (who.bAdministrator) return TRUE;

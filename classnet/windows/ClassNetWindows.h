@@ -61,6 +61,12 @@ struct ActingUser {
   BOOL bInstructor = FALSE;
   BOOL bAdministrator = FALSE;
 };
+// TRUE when the class of that code has a line naming another instructor
+// than the one named (names compared in either case): an instructor is a
+// member there, with a member's rights. FALSE for her own class and for a
+// code the roster has no line for.
+BOOL IsAnotherInstructorsClass(const CClassRoster& classes, LPCSTR lastName, LPCSTR firstName, LPCSTR classCode);
+
 // Who may change whom: the administrator everybody; an instructor the
 // instructor's own record and the students of the instructor's own
 // classes; nobody else anything.

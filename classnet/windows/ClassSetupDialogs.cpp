@@ -15,6 +15,18 @@
 #include "base/windows/ShellServices.h"
 
 namespace {
+
+// TRUE when a class of the list has that instructor (the user this dialog
+// makes for the first takes that class's password).
+bool HasInstructor(const std::vector<ClassRecord>& classes, const CString& last, const CString& first) {
+  for (const ClassRecord& r : classes)
+    if (last == r.GetInstructorLastName() && first == r.GetInstructorFirstName()) return true;
+  return false;
+}
+
+// Said when the instructor of a new class is a user already.
+const char kKeepsPassword[] =
+    "The class uses the password this user has now; the password typed here is not used.";
 constexpr int kCodeWidth = 8;
 constexpr int kLastNamePart = 5;
 // Titles up to this long are followed by two TABs in the list.
@@ -166,15 +178,22 @@ void CSetUpClassesDlg::OnAddClass() {
   }
   // A student of that name would become the class's instructor: the
   // administrator says so first.
+  // A user has one password: one who is a user already keeps hers, and the
+  // password typed is not used; the administrator is told so.
   const UserRecord* pUser = m_pMainFrame->m_pUserRoster->FindByName(last, first);
   if (pUser != nullptr && !pUser->IsInstructor() && pUser->GetId() != 0) {
     CString question;
-    question.Format("%s %s is registered as a student. Make this student the instructor of the new class?",
-                    static_cast<LPCSTR>(first), static_cast<LPCSTR>(last));
+    question.Format("%s %s is registered as a student. Make this student the instructor of the new class? %s",
+                    static_cast<LPCSTR>(first), static_cast<LPCSTR>(last), kKeepsPassword);
     if (ClassNetMessage(question, MB_YESNO | MB_ICONQUESTION) != IDYES) {
       GotoDlgCtrl(&m_wndLastName);
       return;
     }
+  } else if (pUser != nullptr || HasInstructor(m_newClasses, last, first)) {
+    CString note;
+    note.Format("%s %s is a user already. %s", static_cast<LPCSTR>(first), static_cast<LPCSTR>(last),
+                kKeepsPassword);
+    ClassNetMessage(note, MB_OK | MB_ICONINFORMATION);
   }
 
   // The code must be new to the roster and to this dialog's list.

@@ -11,6 +11,7 @@
 #include "classnet/RegistrationTable.h"
 #include "classnet/SharedFiles.h"
 #include "classnet/SharedFolders.h"
+#include "classnet/StoreRename.h"
 #include "classnet/UserRoster.h"
 #include "classnet/windows/ClassChoiceDialogs.h"
 #include "classnet/windows/ClassNetWindows.h"
@@ -241,6 +242,7 @@ void CLoginView::JoinUsersClass() {
     return;
   }
   m_nNextState = LOGIN_AGAIN;
+  if (m_pClassRoster != nullptr) m_pClassRoster->Load();
   RunDialog(*m_pJoinClassDlg);
   if (m_nNextState == LOGIN_END) return;
   if (m_pJoinClassDlg->m_bChosen && m_nChosenClass >= 0 && m_nChosenClass < m_pClassRoster->GetCount()) {
@@ -254,6 +256,9 @@ void CLoginView::JoinUsersClass() {
 
 void CLoginView::SelectAndRegister() {
   m_nNextState = LOGIN_AGAIN;
+  // A class added on another station since the login screen opened is
+  // listed too: the class roster is read again (a read takes no lock).
+  if (m_pClassRoster != nullptr) m_pClassRoster->Load();
   RunDialog(*m_pSelectClassDlg);
   if (m_nNextState == LOGIN_END) return;
   m_nNextState = LOGIN_AGAIN;
@@ -318,6 +323,21 @@ void CLoginView::RegisterKnownUser(const CString& code) {
 }
 
 void CLoginView::CompleteLogin() {
+  // A rename a stopped station left is finished or taken back at the next
+  // start of any station, under the locks a rename takes.
+  if (HasPendingRename() && m_pUserRoster != nullptr && m_pClassRoster != nullptr &&
+      m_pRegistrationTable != nullptr) {
+    CUserRosterLock userLock;
+    if (userLock.IsLocked()) {
+      CClassRosterLock classLock;
+      if (classLock.IsLocked()) {
+        m_pUserRoster->Load();
+        m_pClassRoster->Load();
+        m_pRegistrationTable->Load();
+        SettlePendingRename(m_pUserRoster, m_pClassRoster, *m_pRegistrationTable);
+      }
+    }
+  }
   const UserRecord* pUser = m_pUserRoster->FindByKey(MakeNameKey(m_strLastName, m_strFirstName));
   const CString type = pUser != nullptr ? pUser->GetType() : "";
   const LONG id = pUser != nullptr ? pUser->GetId() : m_nUserId;
@@ -341,6 +361,8 @@ void CLoginView::CompleteLogin() {
         docsClasses.emplace_back(r.GetCode());
     }
   }
+  const bool bAnothersClass = m_pClassRoster != nullptr && !m_strClassCode.IsEmpty() &&
+                              IsAnotherInstructorsClass(*m_pClassRoster, m_strLastName, m_strFirstName, m_strClassCode);
   ReleaseUserRoster();
   ReleaseClassRoster();
   ReleaseRegistrationTable();
@@ -355,7 +377,11 @@ void CLoginView::CompleteLogin() {
     pMain->m_strUserLastName = m_strLastName;
     pMain->m_strUserFolder = folder;
     pMain->m_strClassFolder = m_strClassCode;
-    pMain->m_bInstructor = type == "I";
+    // The teacher tools (announcements, the transcript, deleting others'
+    // messages, Change Users Info) are not for an instructor who logged
+    // into another teacher's class as a member: she has a member's rights
+    // there.
+    pMain->m_bInstructor = type == "I" && !bAnothersClass;
     pMain->m_bAdministrator = bAdministrator;
     // A file box the program does not place (the PDF printer's) opens in the
     // user's folder too, where the program's own file dialogs open.

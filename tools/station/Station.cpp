@@ -13,6 +13,7 @@
 //   add-class    --first F --last L --title T --time M   (prints the code)
 //   join         --first F --last L --class CODE
 //   rename-user  --first F --last L --new-last X [--toggle]
+//   settle       (finishes or takes back a rename a stopped station left)
 //   rewrite      --table users|classes|registrations
 //   list         --table users|classes|registrations [--expect-count N]
 //                [--expect-table "FILE;FILE"]  (the table loaded must equal one)
@@ -22,6 +23,7 @@
 //   delete       --class CODE [--chat] --record N|random   (prints "deleted N")
 //   hold-lock    --table users|classes|registrations [--seconds S]
 //   hold-index   --class CODE [--chat] [--seconds S]  (the appenders' index lock)
+//   empty-index  --class CODE [--chat] --transcribed N  (as a transcript of N records)
 // Passwords come from the environment variable STATION_PASSWORD, never from
 // the command line, and are never printed. Names, titles, meeting times,
 // subjects, texts and the password are given in UTF-8 and stored in the
@@ -36,7 +38,9 @@
 // (append-opened, append-half, append-written), of a message append
 // (locked, file, half-index, index), of a deletion (marked, deleted) or of
 // a class addition (class-note, class-folders, class-registered,
-// class-instructor, class-line), for the crash tests. register prints
+// class-instructor, class-line) or of a rename (rename-note, rename-store,
+// rename-classes, rename-roster), for the crash tests; --die-count N stops
+// it at the step's N-th report instead of the first. register prints
 // "tidied" and the counts of the leftovers of stopped registrations it
 // tidied first (pending class, registration lines, cut-off lines, user
 // folders, DOCS folders), when there were any. Fields that list and read-index print show control bytes

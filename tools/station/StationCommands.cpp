@@ -31,10 +31,21 @@
 namespace {
 
 std::string g_strDieAt;
+// With --die-count, the step's how-many-th report kills (the first else).
+int g_nDieCount = 1;
 
 void DieIf(const char* step) {
-  if (g_strDieAt == step)
+  if (g_strDieAt == step && --g_nDieCount <= 0)
     ::kill(::getpid(), SIGKILL);
+}
+
+void OnRenameStep(RenameStep step) {
+  switch (step) {
+    case RenameStep::NoteWritten: DieIf("rename-note"); break;
+    case RenameStep::StoreRenamed: DieIf("rename-store"); break;
+    case RenameStep::ClassesRenamed: DieIf("rename-classes"); break;
+    case RenameStep::RosterSaved: DieIf("rename-roster"); break;
+  }
 }
 
 void OnRewriteStep(RewriteStep step) {
@@ -340,6 +351,19 @@ int RenameUser(const StationOptions& o) {
   return 0;
 }
 
+// Finishes or takes back a rename a stopped station left, as the next
+// rename does before its own.
+int Settle(const StationOptions& o) {
+  TableRun run;
+  if (int refused = run.Lock(LOCK_USERS | LOCK_CLASSES))
+    return refused;
+  CUserRoster* users = GetUserRoster();
+  users->Load();
+  CClassRoster* classes = GetClassRoster();
+  classes->Load();
+  return SettlePendingRename(users, classes, *GetRegistrationTable()) ? 0 : Refuse("rename not settled");
+}
+
 // Loads one table under its lock and writes it back unchanged.
 template <class Lock, class Table>
 int RewriteTable(Table* (*getTable)()) {
@@ -494,6 +518,9 @@ int Send(const StationOptions& o, CMsgIndexFile& store, int index) {
 // its index: headers of the new records, then their texts.
 int ReadIndex(const StationOptions& o, CMsgIndexFile& store, int& lastRead) {
   int count = store.GetCount();
+  // An index emptied by a transcript starts again at its first record.
+  if (count < lastRead)
+    lastRead = 0;
   if (count <= lastRead)
     return 0;
   MessageHeaderList list;
@@ -513,6 +540,30 @@ int ReadIndex(const StationOptions& o, CMsgIndexFile& store, int& lastRead) {
                   Shown(h.GetSubject()).c_str(), Shown(body).c_str());
   }
   return 0;
+}
+
+// Empties the index as a transcript that wrote out --transcribed N records
+// does: under the appenders' lock, only when no record came meanwhile, and
+// keeping the file (every station has it open).
+int EmptyIndex(const StationOptions& o, CMsgIndexFile& store) {
+  HANDLE index = CreateFileA(store.GetIndexPath(), GENERIC_READ | GENERIC_WRITE,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (index == INVALID_HANDLE_VALUE)
+    return Refuse("cannot open the index");
+  const DWORD size = GetFileSize(index, nullptr) + MESSAGE_LINE_SIZE;
+  int rc = 0;
+  if (!LockFile(index, 0, 0, size, 0)) {
+    rc = Refuse("busy");
+  } else {
+    if (static_cast<int>(GetFileSize(index, nullptr) / MESSAGE_LINE_SIZE) <= o.GetInt("transcribed", 0) &&
+        SetFilePointer(index, 0, nullptr, FILE_BEGIN) == 0)
+      SetEndOfFile(index);
+    else
+      rc = Refuse("index not emptied: messages came meanwhile");
+    UnlockFile(index, 0, 0, size, 0);
+  }
+  CloseHandle(index);
+  return rc;
 }
 
 // Holds the byte-range lock an appending station takes on the index, over
@@ -605,6 +656,8 @@ int RunStationCommand(const StationOptions& o) {
     SetTableAppendStepHook(OnTableAppendStep);
     SetDeleteStepHook(OnDeleteStep);
     SetClassAdditionStepHook(OnClassAdditionStep);
+    SetRenameStepHook(OnRenameStep);
+    g_nDieCount = o.GetInt("die-count", 1);
   }
   const std::string& c = o.command;
   if (c == "send" || c == "read-index" || c == "delete") {
@@ -632,6 +685,12 @@ int RunStationCommand(const StationOptions& o) {
     return HoldLock(o);
   if (c == "hold-index")
     return HoldIndex(o);
+  if (c == "empty-index") {
+    CMsgIndexFile store;
+    if (!OpenStore(o, store))
+      return Refuse("cannot open the message store");
+    return EmptyIndex(o, store);
+  }
   int worst = 0;
   for (int i = 0; i < o.repeat; ++i) {
     int rc;
@@ -643,6 +702,8 @@ int RunStationCommand(const StationOptions& o) {
       rc = Join(o);
     else if (c == "rename-user")
       rc = RenameUser(o);
+    else if (c == "settle")
+      rc = Settle(o);
     else if (c == "rewrite")
       rc = Rewrite(o);
     else if (c == "list")

@@ -139,10 +139,17 @@ TEST_F(ClassToolsWalkTest, TheAdministratorSetsUpTwoClassesForOneNewInstructor) 
     EXPECT_TRUE(NetFolderExists(std::string("CLASSES/") + code + "/DOCS/IInk.001"));
   }
   EXPECT_TRUE(NetFolderExists("USERS/IInk.001/DRAFTS"));
+  // The second class's password typed is not used, and the administrator
+  // was told so.
+  int told = 0;
   for (const auto& box : fx.ShownBoxes()) {
     EXPECT_EQ(box.text.find("ivanpw"), std::string::npos);
     EXPECT_EQ(box.text.find("otherpw"), std::string::npos);
+    if (box.text.find("Ivan Ink is a user already. The class uses the password") != std::string::npos) ++told;
   }
+  for (const auto& box : scripting->messageBoxes())
+    if (box.text.find("Ivan Ink is a user already. The class uses the password") != std::string::npos) ++told;
+  EXPECT_EQ(told, 1);
 }
 
 // Add New Classes on a classroom folder whose disk fills up: with room for

@@ -184,6 +184,29 @@ TEST_F(LoginWalkTest, ANewStudentRegistersThroughAPasswordMismatchAndAClassList)
   EXPECT_EQ(Main()->m_strClassFolder, englishCode.c_str());
 }
 
+// A class added on another station while the login screen is up (after
+// the login read the tables) is offered when the classes are listed.
+TEST_F(LoginWalkTest, AClassAddedWhileTheLoginScreenIsUpIsListed) {
+  ExpectLogin("nora", "newman", "nora1", 4);
+  Expect(IDD_PASSWORD_VERIFY,
+         {TypeInto(IDC_VERIFY_PASSWORD, "nora1"),
+          [this](HWND) {
+            EXPECT_EQ(Station({"add-class", "--first", "Zoe", "--last", "Zed", "--title", "Art", "--time", "Fifth"},
+                              "zoepass"),
+                      0);
+          }},
+         IDOK);
+  Expect(IDD_SELECT_CLASS,
+         {[](HWND dlg) {
+           EXPECT_GE(FindLine(dlg, IDC_SELECT_CLASS_LIST, "Zed, Zoe\tArt"), 0);
+           SelectLine(IDC_SELECT_CLASS_LIST, FindLine(dlg, IDC_SELECT_CLASS_LIST, "Ink, Ivan\tEnglish 3"))(dlg);
+         }},
+         IDOK);
+  Start();
+  EXPECT_TRUE(scripting->unexpected().empty());
+  EXPECT_EQ(Main()->m_strClassFolder, englishCode.c_str());
+}
+
 TEST_F(LoginWalkTest, AStudentOfTwoClassesChoosesOneAndCancelKeepsTheEntries) {
   ASSERT_EQ(Station({"join", "--first", "Sam", "--last", "Student", "--class", historyCode}, "sampass"), 0);
   ExpectLogin("sam", "student", "sampass");

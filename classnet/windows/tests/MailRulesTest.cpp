@@ -165,6 +165,21 @@ TEST(MailRulesTest, TheTranscriptKeepsItsLimits) {
   }
 }
 
+// An entry cut at the limit keeps its line end and blank line, so the next
+// sender's name starts its own line; a cut between CR and LF leaves no
+// lone CR.
+TEST(MailRulesTest, ACutConferenceEntryKeepsItsLineEnd) {
+  for (const int crAt : {-1, kEntryLimit - 5}) {
+    CString entry('x', 9000);
+    if (crAt >= 0) entry.SetAt(crAt, '\r');
+    const CString transcript = AppendTranscriptText("", entry) + "Ben Ode:\r\n";
+    const std::string text(transcript);
+    ASSERT_EQ(text.size(), static_cast<size_t>(kEntryLimit - (crAt >= 0 ? 1 : 0)) + 10);
+    EXPECT_EQ(text.substr(text.size() - 14), "\r\n\r\nBen Ode:\r\n");
+    EXPECT_EQ(text.find("\r\r"), std::string::npos);
+  }
+}
+
 TEST(MailRulesTest, AConferenceEntryIsNameColonLineTextAndABlankLine) {
   EXPECT_EQ(std::string(FormatConferenceEntry(Message("Ann", "Lee", "", ""), "Hello")), "Ann Lee:\r\nHello\r\n\r\n");
   // A text with a zero byte shows up to it, never past the text's end.

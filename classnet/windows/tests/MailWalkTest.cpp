@@ -600,13 +600,16 @@ TEST_F(MailWalkTest, ADamagedIndexIsNamedOnceAndTheReadableMessagesAreListed) {
   EXPECT_NE(rows[1].find("S 1"), std::string::npos) << rows[1];
   auto reports = [this] { return BoxesSaying(kDamagedMail); };
   EXPECT_EQ(reports(), 1);
-  // Another station appends after the damage: the next refresh lists its
-  // message and says nothing more.
+  // Another station appends after the damage: the last message's line,
+  // lost past the cut, comes back from its file's copy, the new message
+  // takes a file of its own, and the next refresh lists both and says
+  // nothing more.
   ASSERT_EQ(StationSend(false, "Ben", "Ode", "", "Everyone", "Later", "text"), 0);
   fx.AdvanceApp(30000);
   fx.AdvanceApp(30000);
-  ASSERT_EQ(ListRows().size(), 3u);
-  EXPECT_NE(ListRows()[2].find("Later"), std::string::npos);
+  ASSERT_EQ(ListRows().size(), 4u);
+  EXPECT_NE(ListRows()[2].find("S 7"), std::string::npos);
+  EXPECT_NE(ListRows()[3].find("Later"), std::string::npos);
   EXPECT_EQ(reports(), 1) << "named once, not at every refresh";
   EXPECT_TRUE(scripting->unexpected().empty());
 }
@@ -855,6 +858,95 @@ TEST_F(MailTwoProgramsTest, MailSentAfterDeletionsOnBothStationsShowsOnTheOtherA
                       row("A. Lee", "Everyone", "After deletions") + row("B. Ode", "A. Lee", "Ben after"));
   EXPECT_EQ(MailFile("MAIN.IDX").size(), 6u * 181);
   EXPECT_TRUE(scripting->unexpected().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A student renamed on another station while she is logged in: her next
+// message carries her new name, and once her record is gone she is told to
+// log in again and nothing is sent.
+TEST_F(MailWalkTest, ARenamedStudentSendsUnderHerNewName) {
+  LogInAs("Ann", "Lee", "annpass");
+  ASSERT_NE(OpenMessages(), nullptr);
+  ASSERT_EQ(Station({"rename-user", "--first", "Ann", "--last", "Lee", "--new-last", "Leeds"}), 0);
+  ClickControl(List(), kListSend);
+  Compose("", "Renamed", "New name.", false);
+  ClickControl(SendView(), kSend);
+  ExpectRecord(1, '-', "Leeds", "Ann", "Everyone", "", "Renamed", "New name.");
+  EXPECT_EQ(Main()->m_strUserLastName, "Leeds");
+
+  // Her roster line gone (the roster written without it): no send.
+  std::string roster = NetFile("RECORDS/allusers.dat");
+  std::string kept;
+  for (size_t at = 0; at < roster.size();) {
+    size_t end = roster.find('\n', at);
+    end = end == std::string::npos ? roster.size() : end + 1;
+    const std::string line = roster.substr(at, end - at);
+    if (line.rfind("Leeds\t", 0) != 0) kept += line;
+    at = end;
+  }
+  WriteHostFile(NetPath("RECORDS/allusers.dat"), kept);
+  ClickControl(List(), kListSend);
+  Compose("", "Gone", "Not sent.", false);
+  ClickControl(SendView(), kSend);
+  EXPECT_EQ(BoxesSaying(kLogInAgain), 1);
+  EXPECT_EQ(MailFile("MAIN.IDX").size(), 181u);
+}
+
+}  // namespace
+
+namespace {
+
+// An instructor who is a member of another teacher's class has a member's
+// rights there: no teacher tools, no deleting others' messages; the
+// class's own instructor keeps them.
+TEST_F(MailWalkTest, AnInstructorWhoIsAMemberOfAnotherClassHasNoTeacherTools) {
+  std::string out;
+  ASSERT_EQ(Station({"add-class", "--first", "Una", "--last", "Upp", "--title", "Maths", "--time", "Mon"}, "unapass",
+                    &out),
+            0);
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+  // Una's registration names Ivan's class alone: she logs into it as a
+  // member.
+  std::string table = NetFile("RECORDS/regtable.dat");
+  const size_t at = table.find("\t" + out + "\r\n");
+  ASSERT_NE(at, std::string::npos);
+  table.replace(at + 1, out.size(), code);
+  WriteHostFile(NetPath("RECORDS/regtable.dat"), table);
+  ASSERT_EQ(StationSend(false, "Ben", "Ode", "", "Everyone", "Hello", "text"), 0);
+  LogInAs("Una", "Upp", "unapass");
+  EXPECT_EQ(Main()->m_strClassFolder, code.c_str());
+  EXPECT_FALSE(Main()->CanUseInstructorTools());
+  ASSERT_NE(OpenMessages(), nullptr);
+  SelectRow(0);
+  ClickControl(List(), kListDelete);
+  EXPECT_EQ(MailFile("MAIN.IDX")[0], ' ') << "Ben's message is not hers to delete";
+}
+
+}  // namespace
+
+namespace {
+
+// The recipient is looked up among the class's members: a misspelt name
+// is refused with a message and nothing is sent; a classmate whose whole
+// name is longer than the old 25 characters is reached under the names
+// the roster keeps.
+TEST_F(MailWalkTest, TheRecipientIsAMemberOfTheClass) {
+  ASSERT_EQ(Station({"register", "--first", "Alexandria", "--last", "Wolfeschlegelstein", "--class", code}, "alexpass"),
+            0);
+  LogInAs("Ann", "Lee", "annpass");
+  ASSERT_NE(OpenMessages(), nullptr);
+  ClickControl(List(), kListSend);
+  Compose("ben oed", "Typo", "To nobody.", true);
+  ClickControl(SendView(), kSend);
+  EXPECT_EQ(BoxesSaying(kMailUnknownRecipient), 1);
+  EXPECT_EQ(MailFile("MAIN.IDX"), "");
+  ASSERT_NE(SendView(), nullptr) << "the text stays for the name to be put right";
+  TypeInto(SendView(), kTo, "alexandria wolfeschlegelstein");
+  ClickControl(SendView(), kSend);
+  ExpectRecord(1, '*', "Lee", "Ann", "Wolfeschlegelstein", "Alexandria", "Typo", "To nobody.");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The station's rewrite: each shared table loaded under its own lock and
-// written back through X.new and X.bak with its content unchanged, lines
-// the reader could not parse included in their places. The lock of the
+// written back through X.new and X.bak with its content unchanged. A table
+// holding lines the reader cannot parse is not rewritten: the rewrite is
+// refused with a message naming the file and its backup. The lock of the
 // table itself refuses it; the locks of the other tables do not.
 #include <gtest/gtest.h>
 
@@ -30,8 +31,9 @@ Damage DamageOf(const std::string& table) {
 }
 
 // Install, two classes and a student, so that every table holds records;
-// then a damaged line is put inside and at the end of each table.
-void MakeDamagedClassroom(const StationRoom& room) {
+// then, with `damaged`, a damaged line is put inside and at the end of each
+// table.
+void MakeClassroom(const StationRoom& room, bool damaged) {
   ASSERT_EQ(RunStation(room, {"install", "--admin-first", "Root", "--admin-last", "Admin"}).code, 0);
   ASSERT_EQ(RunStation(room, {"add-class", "--first", "Ada", "--last", "Teacher", "--title", "English", "--time",
                               "Mon"}).code, 0);
@@ -39,6 +41,8 @@ void MakeDamagedClassroom(const StationRoom& room) {
                               "Tue"}).code, 0);
   ASSERT_EQ(RunStation(room, {"register", "--first", "Kid", "--last", "Pupil", "--class", "ATeach00"}).code, 0);
   for (const char* table : {"users", "classes", "registrations"}) {
+    if (!damaged)
+      break;
     std::string path = room.Host(std::string("RECORDS/") + BaseName(table) + ".dat");
     std::string text = ReadHostFile(path);
     size_t firstLineEnd = text.find('\n');
@@ -66,38 +70,50 @@ TEST(StationRewrite, EachTableKeepsItsContent) {
       {"classes", "classes", kRefused},
       {"registrations", "registrations", kRefused},
   };
-  // The classroom is made once; each case starts from a copy of it.
-  StationRoom made;
-  MakeDamagedClassroom(made);
+  // The classrooms are made once; each case starts from a copy of one.
+  StationRoom whole, damaged;
+  MakeClassroom(whole, false);
+  MakeClassroom(damaged, true);
   if (HasFatalFailure())
     return;
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.table) + " with lock held: " + (c.heldTable ? c.heldTable : "none"));
-    StationRoom room;
-    room.CopyNetFrom(made);
-    const std::string base = room.Host(std::string("RECORDS/") + BaseName(c.table));
-    const std::string before = ReadHostFile(base + ".dat");
-    const bool hadBackup = HostExists(base + ".bak");
-    const std::string backupBefore = ReadHostFile(base + ".bak");
+    for (const StationRoom* made : {&whole, &damaged}) {
+      const bool isDamaged = made == &damaged;
+      SCOPED_TRACE(std::string(c.table) + " with lock held: " + (c.heldTable ? c.heldTable : "none") +
+                   (isDamaged ? ", damaged" : ""));
+      StationRoom room;
+      room.CopyNetFrom(*made);
+      const std::string base = room.Host(std::string("RECORDS/") + BaseName(c.table));
+      const std::string before = ReadHostFile(base + ".dat");
+      const bool hadBackup = HostExists(base + ".bak");
+      const std::string backupBefore = ReadHostFile(base + ".bak");
 
-    StationResult result;
-    {
-      std::unique_ptr<LockHolder> holder;
-      if (c.heldTable) {
-        holder = std::make_unique<LockHolder>(room, c.heldTable);
-        ASSERT_TRUE(holder->IsHolding());
+      StationResult result;
+      {
+        std::unique_ptr<LockHolder> holder;
+        if (c.heldTable) {
+          holder = std::make_unique<LockHolder>(room, c.heldTable);
+          ASSERT_TRUE(holder->IsHolding());
+        }
+        result = RunStation(room, {"rewrite", "--table", c.table, "--retries", "0"});
       }
-      result = RunStation(room, {"rewrite", "--table", c.table, "--retries", "0"});
-    }
-    EXPECT_EQ(result.code, c.expectCode) << result.err;
-    // Whether rewritten or refused, the table reads exactly as before.
-    EXPECT_EQ(ReadHostFile(base + ".dat"), before);
-    EXPECT_FALSE(HostExists(base + ".new"));
-    if (c.expectCode == 0) {
-      EXPECT_EQ(ReadHostFile(base + ".bak"), before);  // it went through the rewriting steps
-    } else {
-      EXPECT_EQ(HostExists(base + ".bak"), hadBackup);
-      EXPECT_EQ(ReadHostFile(base + ".bak"), backupBefore);
+      const int expectCode = isDamaged ? kRefused : c.expectCode;
+      EXPECT_EQ(result.code, expectCode) << result.err;
+      if (isDamaged && c.expectCode == 0) {
+        EXPECT_NE(result.err.find(std::string(BaseName(c.table)) + ".dat is damaged (line 2 cannot be read)"),
+                  std::string::npos)
+            << result.err;
+        EXPECT_NE(result.err.find(std::string(BaseName(c.table)) + ".bak"), std::string::npos) << result.err;
+      }
+      // Whether rewritten or refused, the table reads exactly as before.
+      EXPECT_EQ(ReadHostFile(base + ".dat"), before);
+      EXPECT_FALSE(HostExists(base + ".new"));
+      if (expectCode == 0) {
+        EXPECT_EQ(ReadHostFile(base + ".bak"), before);  // it went through the rewriting steps
+      } else {
+        EXPECT_EQ(HostExists(base + ".bak"), hadBackup);
+        EXPECT_EQ(ReadHostFile(base + ".bak"), backupBefore);
+      }
     }
   }
 }
