@@ -32,10 +32,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kCode = "ATeach00";
+const std::string kDamagedClassCode = "ATeach00";
 
 // The administrator, the class of Ada Teacher and three students in it.
-void MakeClassroom(const ScratchClassroom& room) {
+void MakeDamageClassroom(const ScratchClassroom& room) {
   WriteHostFile(room.Host("RECORDS/dirlist.dat"), "DRAFTS NOTES\r\n");
   UserRecord admin;
   admin.SetId(0);
@@ -54,10 +54,10 @@ void MakeClassroom(const ScratchClassroom& room) {
   table.Load();
   ClassRecord record;
   ASSERT_TRUE(classes.BuildNewClass("Ada", "Teacher", "English", "Mon 9", "pw", &record));
-  ASSERT_EQ(record.GetCode(), kCode);
+  ASSERT_EQ(record.GetCode(), kDamagedClassCode);
   ASSERT_TRUE(AddClassWithInstructor(&users, &classes, &table, record, nullptr));
   for (const char* last : {"Pupil", "Second", "Third"})
-    ASSERT_TRUE(RegisterNewStudent(&users, &table, "Kid", last, "pw", kCode.c_str(), nullptr));
+    ASSERT_TRUE(RegisterNewStudent(&users, &table, "Kid", last, "pw", kDamagedClassCode.c_str(), nullptr));
   ASSERT_TRUE(ClassroomProblems(room.program).empty()) << JoinProblems(ClassroomProblems(room.program));
 }
 
@@ -130,7 +130,7 @@ void RunCopy(const ScratchClassroom& room, const std::string& templ, const std::
     CRegistrationTable table;
     table.Load();
     UserRecord added;
-    if (RegisterNewStudent(&users, &table, "Kid", "Newcomer", "pw", kCode.c_str(), &added)) {
+    if (RegisterNewStudent(&users, &table, "Kid", "Newcomer", "pw", kDamagedClassCode.c_str(), &added)) {
       ++counts.registered;
       if (idsBefore.count(added.GetId()) != 0) {
         ++counts.idsReused;
@@ -176,7 +176,7 @@ void RunCopy(const ScratchClassroom& room, const std::string& templ, const std::
 
 TEST(Damage, NoDamagedTableCostsAnotherUserALineAFolderOrAnId) {
   ScratchClassroom room(true, MemoryScratchBase());
-  MakeClassroom(room);
+  MakeDamageClassroom(room);
   if (HasFatalFailure())
     return;
   const std::string templ = room.base + "/template";
@@ -219,7 +219,7 @@ std::map<std::string, std::string> StoreFiles(const std::string& folder) {
   return out;
 }
 
-struct tm Now() {
+struct tm LocalNow() {
   time_t t = time(nullptr);
   struct tm local {};
   localtime_r(&t, &local);
@@ -233,18 +233,18 @@ TEST(Damage, NoDamagedIndexOrMessageCostsAMessage) {
   ScratchClassroom room(true, MemoryScratchBase());
   std::printf("%-22s %7s %6s %9s %13s %9s\n", "file", "copies", "sent", "not sent", "messages lost", "new lost");
   for (const bool chat : {false, true}) {
-    const std::string host = room.Host(std::string("CLASSES/") + kCode + (chat ? "/CHAT" : "/MAIL"));
+    const std::string host = room.Host(std::string("CLASSES/") + kDamagedClassCode + (chat ? "/CHAT" : "/MAIL"));
     const std::string prefix = chat ? "CHAT" : "MAIL";
     fs::create_directories(host);
     const std::string templ = room.base + "/store";
     {
       CMsgIndexFile store;
-      store.SetFolder(BuildClassStoreFolder(kCode.c_str(), chat).c_str());
+      store.SetFolder(BuildClassStoreFolder(kDamagedClassCode.c_str(), chat).c_str());
       store.OpenIndex("MAIN.IDX");
       store.SetFilePrefix(prefix.c_str());
       for (int i = 1; i <= 4; ++i)
         store.AppendMessage("letter " + std::to_string(i),
-                            MessageHeader(0, TRUE, "Pupil", "Kid", "Teacher", "Ada", Now(), "Q"));
+                            MessageHeader(0, TRUE, "Pupil", "Kid", "Teacher", "Ada", LocalNow(), "Q"));
       ASSERT_EQ(store.GetCount(), 4);
     }
     fs::remove_all(templ);
@@ -263,10 +263,10 @@ TEST(Damage, NoDamagedIndexOrMessageCostsAMessage) {
         bool done = false;
         {
           CMsgIndexFile store;
-          store.SetFolder(BuildClassStoreFolder(kCode.c_str(), chat).c_str());
+          store.SetFolder(BuildClassStoreFolder(kDamagedClassCode.c_str(), chat).c_str());
           store.OpenIndex("MAIN.IDX");
           store.SetFilePrefix(prefix.c_str());
-          store.AppendMessage(text, MessageHeader(0, TRUE, "Pupil", "Kid", "Teacher", "Ada", Now(), "New"));
+          store.AppendMessage(text, MessageHeader(0, TRUE, "Pupil", "Kid", "Teacher", "Ada", LocalNow(), "New"));
           done = store.GetPendingCount() == 0;
         }
         (done ? sent : notSent)++;
