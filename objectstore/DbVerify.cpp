@@ -55,7 +55,11 @@ struct Checker {
   // walked (null otherwise), and the class of each object ID the ID
   // indexes hold.
   std::vector<DWORD>* sortIds = nullptr;
-  std::vector<std::pair<DWORD, DWORD>> idClass;  // (id, class), in ID order per class
+  // The class of each object ID the ID indexes hold (0: none), for IDs
+  // below the header's next ID while that is below kDenseIds; empty
+  // otherwise (the IDs named by sort indexes are then not checked).
+  static constexpr DWORD kDenseIds = DWORD(1) << 22;
+  std::vector<BYTE> classOfId;
 
   DWORD LengthOf(CDbPersist* o) {
     DbFormatScope scope(format);
@@ -119,7 +123,7 @@ struct Checker {
         const auto* e = leaf->E(i);
         if (e->id == 0 || (*lastId && e->id <= *lastId) || e->id >= store->m_dwNextObjectID) DbThrowDamaged();
         *lastId = e->id;
-        idClass.push_back({e->id, ownerClass});
+        if (e->id < classOfId.size() && ownerClass <= DB_MAX_CLASS_ID) classOfId[e->id] = BYTE(ownerClass);
         store->NoteIdPlace(e->id, leaf, i, ownerClass);
         highest = std::max(highest, e->mark);
         if (len) records.push_back({e->mark, len});
@@ -260,6 +264,7 @@ void CDbStore::VerifyStructure() {
   // start, instead of growing step by step.
   size_t expected = std::min<size_t>(m_dwNextObjectID, length / 16);
   c.records.reserve(expected);
+  if (m_dwNextObjectID <= Checker::kDenseIds) c.classOfId.assign(m_dwNextObjectID, 0);
   c.used.reserve(2 * expected + 64);
   if (m_dwClassListMark) {
     CDbTreeNode* root = GetClassListRoot(0);
@@ -354,37 +359,35 @@ void CDbStore::VerifyStructure() {
       auto walked = indexWalked.find(tree);
       if ((walked == indexWalked.end() ? 0 : walked->second) != n) c.indexCountDamaged = true;
     }
-    if (!c.indexCountDamaged && !sortIdsOf.empty()) {
-      std::sort(c.idClass.begin(), c.idClass.end());
-      // Which trees each class's objects go into.
-      std::map<DWORD, std::vector<std::pair<DWORD, DWORD>>> treesOf;
+    if (!c.indexCountDamaged && !sortIdsOf.empty() && !c.classOfId.empty()) {
+      // Which trees each class's objects go into (class IDs are at most
+      // DB_MAX_CLASS_ID).
+      std::vector<std::vector<std::pair<DWORD, DWORD>>> treesOf(DB_MAX_CLASS_ID + 1);
       for (DWORD cls : classes) {
         CDbClass* leaf;
         int pos;
+        if (cls > DB_MAX_CLASS_ID) continue;  // not a registered class: the file is read-only already
         if (!FindClassEntry(cls, &leaf, &pos)) DbThrowDamaged();
         for (int s = 1; s < leaf->E(pos)->indexCount; ++s)
           treesOf[cls].push_back({leaf->E(pos)->slots[s].ownerClassId, leaf->E(pos)->slots[s].indexClassId});
       }
-      for (auto& [tree, ids] : sortIdsOf) {
-        // A sort index whose leaves do not tell their records' IDs is not
-        // checked here.
-        if (std::find(ids.begin(), ids.end(), DWORD(0)) != ids.end()) continue;
-        std::sort(ids.begin(), ids.end());
-        if (std::adjacent_find(ids.begin(), ids.end()) != ids.end()) {
-          c.indexCountDamaged = true;
-          break;
-        }
+      // Each ID once per tree: seen[id] holds the number of the last tree
+      // that named it.
+      std::vector<uint16_t> seen(c.classOfId.size(), 0);
+      uint16_t treeNumber = 0;
+      for (const auto& [tree, ids] : sortIdsOf) {
+        if (++treeNumber == 0) break;  // more trees than any registry holds
         for (DWORD id : ids) {
-          auto at = std::lower_bound(c.idClass.begin(), c.idClass.end(), std::make_pair(id, DWORD(0)));
-          const std::vector<std::pair<DWORD, DWORD>>* trees = nullptr;
-          if (at != c.idClass.end() && at->first == id) {
-            auto t = treesOf.find(at->second);
-            if (t != treesOf.end()) trees = &t->second;
-          }
-          if (!trees || std::find(trees->begin(), trees->end(), tree) == trees->end()) {
+          // A sort index whose leaves do not tell their records' IDs (0) is
+          // not checked here.
+          if (id == 0) break;
+          const DWORD cls = id < c.classOfId.size() ? c.classOfId[id] : 0;
+          const auto& trees = treesOf[cls];
+          if (cls == 0 || seen[id] == treeNumber || std::find(trees.begin(), trees.end(), tree) == trees.end()) {
             c.indexCountDamaged = true;
             break;
           }
+          seen[id] = treeNumber;
         }
         if (c.indexCountDamaged) break;
       }
