@@ -2,7 +2,9 @@
 #include "lessons/Organiser.h"
 
 #include <algorithm>
+#include <vector>
 
+#include "lessons/PromptFile.h"
 #include "lessons/StageProtocol.h"
 #include "platform/afx/AfxRes.h"
 #include "platform/afx/core/Archive.h"
@@ -110,11 +112,13 @@ OrgLayout GetOrgLayout(int nAssignment) {
 }
 
 void ReadOrganizerTexts(CArchive& ar, int nFields, const std::function<void(int, const CString&)>& put) {
-  for (int i = 0; i < nFields; ++i) {
-    CString strText;
-    ar >> strText;
-    put(i, strText);
-  }
+  std::vector<CString> texts(static_cast<size_t>(std::max(nFields, 0)));
+  for (CString& strText : texts) ReadArchiveText(ar, strText);
+  // The file holds the boxes' texts and nothing more: bytes left over mean
+  // a length that was damaged smaller, and the boxes after it would show
+  // the wrong texts.
+  ExpectArchiveEnd(ar);
+  for (size_t i = 0; i < texts.size(); ++i) put(static_cast<int>(i), texts[i]);
 }
 
 UINT OrganizerHelpTopic(int nAssignment) {

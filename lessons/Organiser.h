@@ -40,8 +40,9 @@ struct OrgLayout {
 };
 OrgLayout GetOrgLayout(int nAssignment);
 // Reads the organizer file's texts in field order (nFields archive
-// strings), handing each to `put` as it is read; a short or damaged file
-// throws the archive's exception after the texts read so far.
+// strings and nothing after them), then hands each to `put`. A short,
+// long or damaged file throws the archive's exception before any text is
+// handed on: the boxes are filled whole or not at all.
 void ReadOrganizerTexts(CArchive& ar, int nFields, const std::function<void(int, const CString&)>& put);
 UINT OrganizerHelpTopic(int nAssignment);
 

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "base/TextUtils.h"
+#include "platform/afx/core/Archive.h"
+#include "platform/afx/core/Exception.h"
 
 namespace {
 
@@ -110,4 +112,17 @@ PromptQuestions ParsePromptQuestions(const char* pData, size_t nBytes) {
     nPos += nTake;
     return nTake;
   });
+}
+
+void ReadArchiveText(CArchive& ar, CString& strText) {
+  CString strRead;
+  ar >> strRead;
+  if (std::memchr(static_cast<LPCTSTR>(strRead), 0, static_cast<size_t>(strRead.GetLength())) != nullptr)
+    AfxThrowArchiveException(CArchiveException::badIndex);
+  strText = strRead;
+}
+
+void ExpectArchiveEnd(CArchive& ar) {
+  BYTE byMore = 0;
+  if (ar.Read(&byMore, 1) != 0) AfxThrowArchiveException(CArchiveException::badIndex);
 }

@@ -17,6 +17,8 @@
 
 #include "platform/afx/core/String.h"
 
+class CArchive;
+
 // Questions beyond this count are not read (the count is a 16-bit number).
 constexpr int kMaxPromptQuestions = 32767;
 // The reader's piece size.
@@ -37,3 +39,18 @@ struct PromptQuestions {
 PromptQuestions ReadPromptQuestions(const std::function<UINT(char* pBuf, UINT n)>& read);
 // The same over bytes in memory.
 PromptQuestions ParsePromptQuestions(const char* pData, size_t nBytes);
+
+// ---- Reading the student's archive files whole ----
+// The reply documents and the organizer file are archive strings (and
+// counts) with nothing before, between or after them. A file that does not
+// fit what its format says must follow is damaged, and is refused as a
+// whole (an archive exception), never read short: a save would then write
+// the shorter file over the student's work.
+
+// One archive string of text typed into an edit box. An edit box never
+// holds a zero byte, so one in the file is damage (the box would show the
+// text cut there, and the next save would write it cut).
+void ReadArchiveText(CArchive& ar, CString& strText);
+// Throws when the file holds anything after what was read: bytes left over
+// are a count or a length that was damaged smaller.
+void ExpectArchiveEnd(CArchive& ar);

@@ -1,10 +1,13 @@
 // The prompt document (see PromptfvDoc.h).
 #include "lessons/PromptfvDoc.h"
 
+#include <vector>
+
 #include "lessons/PromptFile.h"
 #include "lessons/PromptView.h"
 #include "platform/afx/AfxRes.h"
 #include "platform/afx/core/Archive.h"
+#include "platform/afx/core/Exception.h"
 #include "platform/afx/core/File.h"
 #include "resources/resource.h"
 #include "base/windows/AssignmentContext.h"
@@ -39,6 +42,20 @@ void ForEachPromptView(CDocument* pDoc, F f) {
 CString PromptCannotSaveQuestion(const CString& strPath) {
   return "Can not save your current work at the default path:\r\n" + strPath +
          "\r\nDo you want to close this document without saving?";
+}
+
+CString PromptRepliesUnreadable(const CString& strPath) {
+  return "Your replies could not be read, so they are kept in that file as they are and nothing is saved over "
+         "them:\r\n" + strPath;
+}
+
+void CPromptfvDoc::ReportSaveLoadException(LPCTSTR lpszPathName, CException* e, BOOL bSaving, UINT nIDPDefault) {
+  if (!bSaving && e != nullptr && e->IsKindOf(RUNTIME_CLASS(CArchiveException))) {
+    AfxMessageBox(PromptRepliesUnreadable(lpszPathName != nullptr ? CString(lpszPathName) : GetPathName()),
+                  MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  CDocument::ReportSaveLoadException(lpszPathName, e, bSaving, nIDPDefault);
 }
 
 CPromptfvDoc::CPromptfvDoc() = default;
@@ -136,17 +153,39 @@ void CPromptfvDoc::Serialize(CArchive& ar) {
     ar << m_strPromptFile << m_strPromptTitle;
     m_arrReplies.Serialize(ar);
   } else {
+    // Everything is read and checked before the document takes any of it:
+    // a reply document is read whole or refused (an archive exception, so
+    // the framework's open fails and nothing is ever saved over it).
+    CString strLabel, strTopic, strPromptFile, strPromptTitle;
     WORD wCount = 0;
     WORD wCurrent = 0;
-    ar >> m_strLabel >> m_strTopic >> wCount >> wCurrent >> m_strPromptFile >> m_strPromptTitle;
-    // A damaged count above the 16-bit signed range reads as no questions.
-    m_nQuestionCount = static_cast<short>(wCount) < 0 ? 0 : static_cast<short>(wCount);
+    ReadArchiveText(ar, strLabel);
+    ReadArchiveText(ar, strTopic);
+    ar >> wCount >> wCurrent;
+    ReadArchiveText(ar, strPromptFile);
+    ReadArchiveText(ar, strPromptTitle);
+    // The count is a 16-bit signed number; the program writes one reply for
+    // each question (the reply list is sized to the count whenever the
+    // questions are read), so a list of another length, or bytes after it,
+    // is a damaged count or length. The stored current question is not
+    // checked: it is set to 0 whatever it holds.
+    const short nCount = static_cast<short>(wCount);
+    if (nCount < 0 || ar.ReadCount() != static_cast<DWORD>(nCount))
+      AfxThrowArchiveException(CArchiveException::badIndex);
+    std::vector<CString> replies(static_cast<size_t>(nCount));
+    for (CString& strReply : replies) ReadArchiveText(ar, strReply);
+    ExpectArchiveEnd(ar);
+    m_strLabel = strLabel;
+    m_strTopic = strTopic;
+    m_strPromptFile = strPromptFile;
+    m_strPromptTitle = strPromptTitle;
+    m_nQuestionCount = nCount;
     m_nCurrentQuestion = 0;
     m_arrQuestions.SetSize(m_nQuestionCount);
     m_arrDisplayedQuestions.SetSize(m_nQuestionCount);
     m_arrExplanations.SetSize(m_nQuestionCount);
     m_arrReplies.SetSize(m_nQuestionCount);
-    m_arrReplies.Serialize(ar);
+    for (int i = 0; i < nCount; ++i) m_arrReplies[i] = replies[static_cast<size_t>(i)];
   }
 }
 

@@ -55,6 +55,9 @@ class CPromptfvDoc : public CDocument {
   BOOL OnSaveDocument(LPCTSTR lpszPathName) override;
   BOOL SaveModified() override;
   BOOL CanCloseFrame(CFrameWnd* pFrame) override;
+  // A reply document that is damaged (its reader refuses it whole) is named
+  // as such: the stage does not open, so nothing is ever saved over it.
+  void ReportSaveLoadException(LPCTSTR lpszPathName, CException* e, BOOL bSaving, UINT nIDPDefault) override;
   void OnFileSaveCopy();
   void OnUpdateFileSave(CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); }
 
@@ -75,5 +78,7 @@ class CPromptfvDoc : public CDocument {
   DECLARE_MESSAGE_MAP()
 };
 
+// The message shown when a reply document is damaged and is not opened.
+CString PromptRepliesUnreadable(const CString& strPath);
 // The question asked when the prompt window cannot save at its close.
 CString PromptCannotSaveQuestion(const CString& strPath);

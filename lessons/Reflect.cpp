@@ -7,6 +7,7 @@
 #include "lessons/Guidbmp.h"
 #include "lessons/StageProtocol.h"
 #include "platform/afx/DataExchange.h"
+#include "platform/afx/core/Exception.h"
 #include "platform/afx/core/File.h"
 #include "resources/resource.h"
 #include "base/windows/AssignmentContext.h"
@@ -136,8 +137,11 @@ void CReflect::Serialize(CArchive& ar) {
     char buffer[4096];
     UINT nRead;
     while ((nRead = ar.Read(buffer, sizeof buffer)) > 0) bytes.append(buffer, nRead);
-    // The text ends at a zero byte, should the file hold one.
-    m_strReflection = bytes.c_str();
+    // The answer box cannot hold a zero byte and the program never writes
+    // one: a file holding one is damaged, and is refused rather than shown
+    // (and later saved) cut at the zero.
+    if (bytes.find('\0') != std::string::npos) AfxThrowArchiveException(CArchiveException::badIndex);
+    m_strReflection = CString(bytes.data(), static_cast<int>(bytes.size()));
     UpdateData(FALSE);
   } else {
     UpdateData(TRUE);

@@ -87,9 +87,12 @@ BOOL CTryDoc::OnNewDocument() {
       }
       file.Abort();
     }
+    // The notes box cannot hold a zero byte and the program never writes
+    // one: notes holding one are damaged, and are kept as they are rather
+    // than shown (and later saved) cut at the zero.
+    if (bytes.find('\0') != std::string::npos) bRead = false;
     if (bRead) {
-      // The text ends at a zero byte, should the file hold one.
-      m_strReply = bytes.c_str();
+      m_strReply = CString(bytes.data(), static_cast<int>(bytes.size()));
       m_strSavedReply = m_strReply;
     } else {
       m_bNotesUnreadable = TRUE;

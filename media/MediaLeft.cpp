@@ -172,8 +172,14 @@ BOOL CMediaLeft::LoadNotes(CString strPath) {
     ShellMessageBox(CString(kCannotRead) + strPath + kKeptUnread);
     return FALSE;
   }
-  // The text ends at a zero byte, should the file hold one.
-  m_strNotes = bytes.c_str();
+  // The notepad cannot hold a zero byte and the program never writes one:
+  // notes holding one are damaged, and are refused (kept as they are, never
+  // saved over) rather than shown and later saved cut at the zero.
+  if (bytes.find('\0') != std::string::npos) {
+    ShellMessageBox(CString(kCannotRead) + strPath + kKeptUnread);
+    return FALSE;
+  }
+  m_strNotes = CString(bytes.data(), static_cast<int>(bytes.size()));
   if (m_editNotes.m_hWnd != nullptr) {
     m_editNotes.SetWindowText(m_strNotes);
     m_editNotes.SetModify(FALSE);

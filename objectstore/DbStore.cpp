@@ -267,12 +267,20 @@ int CDbStore::Open(DWORD access) {
   s->m_pStore = this;
   CDbFormatInfo* f769 = DbGetFormatInfo(DB_VERSION_769, 0);
   if (m_bCreated || s->GetPhysicalLength() == 0) {
-    // A new file (or one left empty by a first save that never finished):
-    // records start at 256.
+    // A new file: records start at 256.
     s->SetLength(std::max(noted, m_dwOwnLength), 0);
     if (!s->m_pWriteFormat) s->m_pWriteFormat = f769;
     s->m_pReadFormat = f769;
     m_bModified = 1;
+    // An existing file of no bytes at all has lost its header (no commit
+    // writes one: even an empty store is a header and its 256 bytes). It
+    // shows as empty and read-only, as damaged, and is never written, so
+    // whatever it was is not replaced by an empty store without a word.
+    if (!m_bCreated) {
+      m_bModified = 0;
+      m_nStatus = DB_STATUS_DAMAGED;
+      m_bReadOnlyDamaged = 1;
+    }
     m_bCreated = 0;
     return 0;
   }

@@ -7,7 +7,9 @@
 // refuses the file; a damaged free list, a record that cannot be read, a
 // blob that overlaps anything else, a tree of a class this program does
 // not know, a class list that holds another number of classes than the
-// header counts, or a file length off the 8-byte grid, opens it read-only.
+// header counts, a sort index or subclass list that does not name exactly
+// the objects or classes it should, or a file length off the 8-byte grid or
+// beyond its last extent, opens it read-only.
 #include <algorithm>
 #include <iterator>
 #include <map>
@@ -45,7 +47,19 @@ struct Checker {
   bool recordDamaged = false;
   bool countDamaged = false;
   bool classCountDamaged = false;
+  bool indexCountDamaged = false;
+  bool subclassDamaged = false;
   DWORD entriesWalked = 0;  // entries of the last ID index walked
+  DWORD leafEntries = 0;    // entries of the leaves of the last tree walked, whatever its kind
+  // The object IDs a sort index's leaves name, collected while one is
+  // walked (null otherwise), and the class of each object ID the ID
+  // indexes hold.
+  std::vector<DWORD>* sortIds = nullptr;
+  // The class of each object ID the ID indexes hold (0: none), for IDs
+  // below the header's next ID while that is below kDenseIds; empty
+  // otherwise (the IDs named by sort indexes are then not checked).
+  static constexpr DWORD kDenseIds = DWORD(1) << 22;
+  std::vector<BYTE> classOfId;
 
   DWORD LengthOf(CDbPersist* o) {
     DbFormatScope scope(format);
@@ -92,6 +106,9 @@ struct Checker {
       NoteClean(node, clean, highest, shortest);
       return;
     }
+    leafEntries += DWORD(node->m_nCount);
+    if (sortIds)
+      for (int i = 0; i < node->m_nCount; ++i) sortIds->push_back(node->GetEntryRecordId(i));
     DWORD highest = node->m_dwMark, shortest = DbRoundUp(nodeLength);
     // Class-list leaves hold the index roots: never summed up.
     bool clean = node->GetClassID() != DB_CLASS_CLASSLIST;
@@ -106,6 +123,7 @@ struct Checker {
         const auto* e = leaf->E(i);
         if (e->id == 0 || (*lastId && e->id <= *lastId) || e->id >= store->m_dwNextObjectID) DbThrowDamaged();
         *lastId = e->id;
+        if (e->id < classOfId.size() && ownerClass <= DB_MAX_CLASS_ID) classOfId[e->id] = BYTE(ownerClass);
         store->NoteIdPlace(e->id, leaf, i, ownerClass);
         highest = std::max(highest, e->mark);
         if (len) records.push_back({e->mark, len});
@@ -246,6 +264,7 @@ void CDbStore::VerifyStructure() {
   // start, instead of growing step by step.
   size_t expected = std::min<size_t>(m_dwNextObjectID, length / 16);
   c.records.reserve(expected);
+  if (m_dwNextObjectID <= Checker::kDenseIds) c.classOfId.assign(m_dwNextObjectID, 0);
   c.used.reserve(2 * expected + 64);
   if (m_dwClassListMark) {
     CDbTreeNode* root = GetClassListRoot(0);
@@ -268,6 +287,21 @@ void CDbStore::VerifyStructure() {
     // taken out): a list that holds another number lost classes, and with
     // them every object the program would look for there.
     if (classes.size() != m_dwClassCount) c.classCountDamaged = true;
+    // Every index tree holds one entry for each object of the classes that
+    // use it (an object goes into every index of its class): a tree holding
+    // another number lost entries, and a walk in its order would skip
+    // sources the file still holds. Keyed by (owner class, index class).
+    std::map<std::pair<DWORD, DWORD>, uint64_t> indexExpected, indexWalked;
+    // The object IDs each sort index names: each must be an object of a
+    // class that uses the index, and none named twice (with the counts
+    // equal, the index then names exactly the objects it should). An entry
+    // naming no object (a damaged ID) would end a walk in its order there.
+    std::map<std::pair<DWORD, DWORD>, std::vector<DWORD>> sortIdsOf;
+    // Each class's subclass list names exactly the classes of the file whose
+    // registered parent it is (a class is entered after its parent, and is
+    // then added to the parent's list): a list that lost a class hides all
+    // of that class's objects from walks over its parent.
+    std::map<DWORD, std::vector<DWORD>> subclassesFound;
     for (DWORD cls : classes) {
       CDbClass* leaf;
       int pos;
@@ -275,6 +309,14 @@ void CDbStore::VerifyStructure() {
       DbHold hl(leaf);
       if (!CDbClassInfo::GetClassInfo(cls)) c.unknown = true;
       c.WalkTree(leaf, -1 - pos, 0, DB_CLASS_SUBCLASS, cls, false);
+      {
+        DbClassIdScope subScope(DB_CLASS_SUBCLASS, cls);
+        if (CDbTreeNode* subRoot = GetIndexRoot(leaf, -1 - pos, 0, 0)) {
+          DbHold hs(subRoot);
+          for (CDbTreeNode* n = subRoot->GetFirstLeaf(); n; n = n->GetNextLeaf())
+            for (int i = 0; i < n->m_nCount; ++i) subclassesFound[cls].push_back(static_cast<CDbSubclass*>(n)->Id(i));
+        }
+      }
       for (int s = 0; s < leaf->E(pos)->indexCount; ++s) {
         const DbIndexSlot& slot = leaf->E(pos)->slots[s];
         // Each index of a class has one slot: a second slot naming the same
@@ -294,7 +336,11 @@ void CDbStore::VerifyStructure() {
           continue;
         }
         c.entriesWalked = 0;
+        c.leafEntries = 0;
+        if (s > 0) c.sortIds = &sortIdsOf[{cls, slot.indexClassId}];
         c.WalkTree(leaf, pos, s, slot.indexClassId, cls, slot.indexClassId == DB_CLASS_IDINDEX && s == 0);
+        c.sortIds = nullptr;
+        indexWalked[{cls, slot.indexClassId}] += c.leafEntries;
         // The class's count of objects is its own copy of what its ID index
         // holds; one that differs is damage. The count read (what the
         // program shows and walks) is what the index holds; the store is
@@ -304,7 +350,61 @@ void CDbStore::VerifyStructure() {
           c.countDamaged = true;
         }
       }
+      for (int s = 1; s < leaf->E(pos)->indexCount; ++s) {
+        const DbIndexSlot& slot = leaf->E(pos)->slots[s];
+        indexExpected[{slot.ownerClassId, slot.indexClassId}] += leaf->E(pos)->objectCount;
+      }
     }
+    for (const auto& [tree, n] : indexExpected) {
+      auto walked = indexWalked.find(tree);
+      if ((walked == indexWalked.end() ? 0 : walked->second) != n) c.indexCountDamaged = true;
+    }
+    if (!c.indexCountDamaged && !sortIdsOf.empty() && !c.classOfId.empty()) {
+      // Which trees each class's objects go into (class IDs are at most
+      // DB_MAX_CLASS_ID).
+      std::vector<std::vector<std::pair<DWORD, DWORD>>> treesOf(DB_MAX_CLASS_ID + 1);
+      for (DWORD cls : classes) {
+        CDbClass* leaf;
+        int pos;
+        if (cls > DB_MAX_CLASS_ID) continue;  // not a registered class: the file is read-only already
+        if (!FindClassEntry(cls, &leaf, &pos)) DbThrowDamaged();
+        for (int s = 1; s < leaf->E(pos)->indexCount; ++s)
+          treesOf[cls].push_back({leaf->E(pos)->slots[s].ownerClassId, leaf->E(pos)->slots[s].indexClassId});
+      }
+      // Each ID once per tree: seen[id] holds the number of the last tree
+      // that named it.
+      std::vector<uint16_t> seen(c.classOfId.size(), 0);
+      uint16_t treeNumber = 0;
+      for (const auto& [tree, ids] : sortIdsOf) {
+        if (++treeNumber == 0) break;  // more trees than any registry holds
+        for (DWORD id : ids) {
+          // A sort index whose leaves do not tell their records' IDs (0) is
+          // not checked here.
+          if (id == 0) break;
+          const DWORD cls = id < c.classOfId.size() ? c.classOfId[id] : 0;
+          const auto& trees = treesOf[cls];
+          if (cls == 0 || seen[id] == treeNumber || std::find(trees.begin(), trees.end(), tree) == trees.end()) {
+            c.indexCountDamaged = true;
+            break;
+          }
+          seen[id] = treeNumber;
+        }
+        if (c.indexCountDamaged) break;
+      }
+    }
+    std::map<DWORD, std::vector<DWORD>> subclassesWanted;
+    for (DWORD cls : classes) {
+      CDbClassInfo* info = CDbClassInfo::GetClassInfo(cls);
+      if (!info) continue;  // an unknown class opens the file read-only already
+      for (int i = 0; i < info->m_nParents; ++i)
+        if (DWORD parent = info->GetParentId(i)) subclassesWanted[parent].push_back(cls);
+    }
+    for (auto& [parent, found] : subclassesFound) std::sort(found.begin(), found.end());
+    for (auto& [parent, wanted] : subclassesWanted) std::sort(wanted.begin(), wanted.end());
+    for (const auto& [parent, found] : subclassesFound)
+      if (!found.empty() && subclassesWanted[parent] != found) c.subclassDamaged = true;
+    for (const auto& [parent, wanted] : subclassesWanted)
+      if (subclassesFound[parent] != wanted) c.subclassDamaged = true;
   }
   std::vector<Extent> freeExtents;
   bool freeDamaged = false;
@@ -379,7 +479,17 @@ void CDbStore::VerifyStructure() {
   // Even a cut that took only the last extent's padding is damage: space
   // handed out from that end would lie off the grid, and every save fail.
   const bool lengthDamaged = (length & 7) != 0;
-  if (freeDamaged || blobDamaged || c.recordDamaged || c.unknown || c.countDamaged || c.classCountDamaged || lengthDamaged) {
+  // The file ends where its last extent (node, record, blob or free
+  // extent) ends, rounded up to the grid, and a file with nothing in it
+  // ends at 256: the commit cuts every free tail off. More bytes than that
+  // are something the header or the trees lost (a zeroed header reads as a
+  // store with no classes at all).
+  uint64_t lastEnd = DB_FIRST_RECORD;
+  for (const Extent& e : c.used) lastEnd = std::max(lastEnd, uint64_t(e.mark) + DbRoundUp(e.length));
+  if (!freeExtents.empty()) lastEnd = std::max(lastEnd, uint64_t(freeExtents.back().mark) + DbRoundUp(freeExtents.back().length));
+  const bool tailDamaged = uint64_t(length) > lastEnd;
+  if (freeDamaged || blobDamaged || c.recordDamaged || c.unknown || c.countDamaged || c.classCountDamaged || lengthDamaged ||
+      c.indexCountDamaged || c.subclassDamaged || tailDamaged) {
     m_nStatus = DB_STATUS_DAMAGED;
     m_bReadOnlyDamaged = 1;
   }

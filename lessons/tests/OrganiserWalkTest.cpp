@@ -262,4 +262,38 @@ TEST_F(OrganiserWalkTest, ExitingAfterAnUnreadableFileOffersAnotherName) {
   EXPECT_NE(ReadFile(other).find("\x11typed before exit"), std::string::npos);
 }
 
+// Damaged organizer files the reader once took short or different: a
+// box's length set to 0 (the boxes after it shifted and the last ones
+// emptied), a byte left over after the seventh box, a zero inside a text
+// (the box showed it cut there). Each is told as unreadable; one key typed
+// and the window closed leaves the file as it was.
+TEST_F(OrganiserWalkTest, DamagedFilesAreToldAndNeverWrittenOver) {
+  Prepare();
+  const std::string good = Golden("Tall, with a red scarf");
+  struct Case {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"a length set to 0", [&] { std::string b = good; b[1] = '\0'; return b; }()},
+      {"a byte left over", good + "x"},
+      {"a zero inside a text", [&] { std::string b = good; b[6] = '\0'; return b; }()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(OrgPath(), c.bytes);
+    const size_t boxes = fx.ShownBoxes().size();
+    COrgEd* pForm = Open();
+    ASSERT_NE(pForm, nullptr);
+    bool bTold = false;
+    for (size_t i = boxes; i < fx.ShownBoxes().size(); ++i)
+      if (fx.ShownBoxes()[i].text.find("could not be read") != std::string::npos) bTold = true;
+    EXPECT_TRUE(bTold);
+    Type(pForm, IDC_ORG_FIRST_FIELD, "x");
+    fx.AnswerMessageBoxes({IDNO});  // not under another name
+    Close();
+    EXPECT_TRUE(Documents(app->m_pOrganizerTemplate).empty());
+    EXPECT_EQ(ReadFile(OrgPath()), c.bytes);
+  }
+}
+
 }  // namespace

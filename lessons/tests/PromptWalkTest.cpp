@@ -218,4 +218,56 @@ TEST_F(PromptWalkTest, AFailedSaveKeepsTheOldFileAndAsks) {
   ::RemoveDirectoryA(ReplyPath() + ".~tmp");
 }
 
+// Damaged reply documents the reader once took short: the question count
+// set from 2 to 1 (the second reply showed empty, and a save wrote the
+// file without it), a byte left over, a zero inside a reply. Each is
+// refused with a message and no window opens, so nothing is saved over it.
+TEST_F(PromptWalkTest, DamagedReplyDocumentsAreRefusedAndNeverWrittenOver) {
+  OpenAssignment(1);
+  WriteFile(g_strLessonPromptDir + g_strDevelopPromptFile, kQuestions);
+  WriteFile(g_strStudentAssignmentDir + "KEEP", "");
+  std::string good;
+  good += '\x00';
+  good += '\x0A' + std::string("Your Topic");
+  good += std::string("\x02\x00\x00\x00", 4);
+  good += '\x0A' + std::string("1FB-DT.PRM");
+  good += '\x0A' + std::string("Developing");
+  good += std::string("\x02\x00", 2);
+  good += '\x05' + std::string("first");
+  good += '\x06' + std::string("second");
+  {
+    // The whole file opens, with both replies.
+    WriteFile(ReplyPath(), good);
+    auto* pDoc = static_cast<CPromptfvDoc*>(app->m_pPromptTemplate->OpenDocumentFile(ReplyPath()));
+    fx.RunApp();
+    ASSERT_NE(pDoc, nullptr);
+    ASSERT_EQ(pDoc->m_arrReplies.GetSize(), 2);
+    EXPECT_EQ(std::string(pDoc->m_arrReplies[1]), "second");
+    ActiveChild()->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+    fx.RunApp();
+    ASSERT_TRUE(Documents(app->m_pPromptTemplate).empty());
+  }
+  struct Case {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"count set to 1", [&] { std::string b = good; b[12] = '\x01'; return b; }()},
+      {"a byte left over", good + "x"},
+      {"a zero inside a reply", [&] { std::string b = good; b[b.size() - 3] = '\0'; return b; }()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(ReplyPath(), c.bytes);
+    const size_t boxes = fx.ShownBoxes().size();
+    EXPECT_EQ(app->m_pPromptTemplate->OpenDocumentFile(ReplyPath()), nullptr);
+    fx.RunApp();
+    ASSERT_EQ(fx.ShownBoxes().size(), boxes + 1);
+    EXPECT_EQ(fx.ShownBoxes().back().text, std::string(PromptRepliesUnreadable(ReplyPath())));
+    EXPECT_TRUE(Documents(app->m_pPromptTemplate).empty());
+    fx.TypeText("x");
+    fx.RunApp();
+    EXPECT_EQ(ReadFile(ReplyPath()), c.bytes);
+  }
+}
+
 }  // namespace

@@ -36,6 +36,16 @@ namespace {
 namespace fs = std::filesystem;
 using kestrane_testing::Scripting;
 
+// 1,470 bytes of answers with a run of 16 zero bytes at 300: the box cannot
+// show a zero, so the file is damage to name, never an end of the text.
+std::string WithZeroRun() {
+  std::string s;
+  while (s.size() < 1470) s += "I learned to wait for the beans to come up. ";
+  s.resize(1470);
+  s.replace(300, 16, std::string(16, '\0'));
+  return s;
+}
+
 class ReflectionWalkTest : public LessonTest {
  protected:
   // The student's folder of the assignment, as the navigator makes it.
@@ -142,13 +152,15 @@ TEST_F(ReflectionWalkTest, TypedAnswersAreKeptAsTheirBytesAndComeBackWithTheCare
   Close();
   EXPECT_EQ(fs::last_write_time(Host(ReflectionFile())), stamp);
 
-  // A file holding a zero byte shows the text before it.
+  // A file holding a zero byte is damaged: it is not shown cut at the
+  // zero (a save would then write the cut text over it), and it stays.
   WriteFile(ReflectionFile(), std::string("before\0after", 12));
   pView = OpenReflect();
   ASSERT_NE(pView, nullptr);
   pView->m_editReflection.GetWindowText(text);
-  EXPECT_STREQ(text, "before");
+  EXPECT_STREQ(text, "");
   Close();
+  EXPECT_EQ(ReadFile(ReflectionFile()), std::string("before\0after", 12));
 }
 
 TEST_F(ReflectionWalkTest, AFileThatCouldNotBeReadIsNeverWrittenOver) {
@@ -171,6 +183,23 @@ TEST_F(ReflectionWalkTest, AFileThatCouldNotBeReadIsNeverWrittenOver) {
   EXPECT_EQ(ReadFile(ReflectionFile()), "last week's answers");
   ASSERT_EQ(fx.ShownBoxes().size(), boxes + 2) << "told that the typing was not saved";
   EXPECT_NE(fx.ShownBoxes().back().text.find("not saved"), std::string::npos);
+}
+
+// Answers holding a zero byte were read up to it, and the next save wrote
+// the cut text over the whole (1,470 bytes became 301).
+TEST_F(ReflectionWalkTest, AnswersHoldingAZeroByteAreRefusedAndKeptWhole) {
+  InstallDemoLessons({"TEXT"});
+  OpenAssignment(3);
+  const std::string answers = WithZeroRun();
+  WriteFile(ReflectionFile(), answers);
+  const size_t boxes = fx.ShownBoxes().size();
+  CReflect* pView = OpenReflect();
+  ASSERT_NE(pView, nullptr);
+  ASSERT_EQ(fx.ShownBoxes().size(), boxes + 1);
+  EXPECT_EQ(fx.ShownBoxes().back().text.rfind("Can not open: N:\\", 0), 0u) << fx.ShownBoxes().back().text;
+  fx.TypeText("x");
+  Close();
+  EXPECT_EQ(ReadFile(ReflectionFile()), answers);
 }
 
 TEST_F(ReflectionWalkTest, ASaveThatFailsWhileClosingOffersRetryAndCancel) {

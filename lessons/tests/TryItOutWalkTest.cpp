@@ -21,6 +21,7 @@
 #include "resources/resource.h"
 #include "textengine/textcontrol.h"
 #include "wordprocessor/TextPane.h"
+#include "base/windows/AssignmentContext.h"
 
 using kestrane_testing::Scripting;
 
@@ -283,6 +284,36 @@ TEST_F(TryItOutWalkTest, AssignmentEightsNotesAreCarriedBetweenSteps) {
   Step(WM_PREVIOUS_STEP);
   ASSERT_TRUE(Shows(RUNTIME_CLASS(CTryVid)));
   EXPECT_EQ(shown(), both);
+}
+
+// Notes holding a zero byte were read up to it, and the next save wrote
+// the cut notes over the whole file.
+TEST_F(TryItOutWalkTest, NotesHoldingAZeroByteAreRefusedAndKeptWhole) {
+  InstallDemoLessons({"TEXT"});
+  OpenAssignment(8);
+  const CString path = CTryDoc::NotesPath();
+  ASSERT_FALSE(path.IsEmpty());
+  std::string notes;
+  while (notes.size() < 1470) notes += "Problem: the bus is late. Solution: leave early. ";
+  notes.resize(1470);
+  notes.replace(300, 16, std::string(16, '\0'));
+  WriteFile(g_strStudentAssignmentDir + "KEEP", "");
+  WriteFile(path, notes);
+  const size_t boxes = fx.ShownBoxes().size();
+  CView* pView = OpenStage(app->m_pTryItOutTemplate, CTryDoc::StepViewClass(8, 1), 1, 3);
+  ASSERT_NE(pView, nullptr);
+  auto* pDoc = static_cast<CTryDoc*>(pView->GetDocument());
+  int told = 0;
+  for (size_t i = boxes; i < fx.ShownBoxes().size(); ++i) told += fx.ShownBoxes()[i].text.find("could not be read") != std::string::npos;
+  EXPECT_EQ(told, 1);
+  if (auto* pVid = DYNAMIC_DOWNCAST(CTryVid, ActiveView())) {
+    pVid->m_editReply.SetFocus();
+    fx.TypeText("x");
+  }
+  pDoc->OnCommitEdits();
+  ActiveChild()->SendMessage(WM_CLOSE, 0, 0);
+  fx.RunApp();
+  EXPECT_EQ(ReadFile(path), notes);
 }
 
 // Back on the movie step the notes are not selected: the next key typed

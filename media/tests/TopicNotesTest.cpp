@@ -163,6 +163,27 @@ TEST_F(TopicNotesTest, NotesThatCouldNotBeReadAreNeverWrittenOver) {
   EXPECT_EQ(Read(file), kLastWeek);
 }
 
+// Notes holding a zero byte were read up to it, and the next save wrote
+// the cut notes over the whole file.
+TEST_F(TopicNotesTest, NotesHoldingAZeroByteAreRefusedAndKeptWhole) {
+  const std::string file = StartWithAssignmentFolder();
+  std::string notes;
+  while (notes.size() < 1470) notes += "A trip to the coast. The day the lights went out. ";
+  notes.resize(1470);
+  notes.replace(300, 16, std::string(16, '\0'));
+  Write(file, notes);
+  TakeBoxes();
+  CMedSplit* pFrame = OpenInStage(3);
+  ASSERT_NE(pFrame, nullptr);
+  const std::vector<std::string> boxes = TakeBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("3CHOOSE.TXT"), std::string::npos) << boxes[0];
+  fx.AnswerMessageBoxes({IDNO});
+  Type(pFrame, "x");
+  Close(pFrame);
+  EXPECT_EQ(Read(file), notes);
+}
+
 // Notes typed over a file that could not be read are not dropped at close
 // without a word: Yes saves them under the name chosen, and the unread file
 // stays as it was.

@@ -133,6 +133,22 @@ void CDbDocMFC::ReportKitFailure(LPCTSTR lpszPathName, BOOL bMemory, LONG lError
     }
     default: break;
   }
+  // Access refused for a folder, or for a file this user may not read, is
+  // not someone else holding the file (what the framework's text for it
+  // says): the user is told the real reason. (A file another window or
+  // station holds fails with a sharing violation, reported as before.)
+  if (lError == 5 /* access denied */ && lpszPathName != nullptr) {
+    const DWORD attributes = ::GetFileAttributesA(lpszPathName);
+    CString strText;
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+      strText = CString(lpszPathName) + " is a folder, not a file.";
+    else if (attributes != INVALID_FILE_ATTRIBUTES && !bSaving)
+      strText = CString("Unable to read from ") + lpszPathName + ", you are not allowed to read it.";
+    if (!strText.IsEmpty()) {
+      AfxMessageBox(strText, MB_ICONEXCLAMATION, nIDP);
+      return;
+    }
+  }
   int cause = CFileException::generic;
   if (lError == DB_FILE_ERR_LOCKED) cause = CFileException::sharingViolation;
   else if (lError == DB_FILE_ERR_PATH) cause = CFileException::badPath;

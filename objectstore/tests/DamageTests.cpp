@@ -1,5 +1,6 @@
 // Hand-made damaged files: each is refused, or opened read-only, without a
 // crash, and none is ever written.
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -100,6 +101,12 @@ TEST_F(DamageTest, DamagedFilesAreRefusedOrOpenedReadOnly) {
   ASSERT_TRUE(l.entryOf.count(TEST_CLASS_BOOK));
   const size_t book = l.entryOf.at(TEST_CLASS_BOOK);
   const DWORD idRoot = l.idIndexRoot.at(TEST_CLASS_BOOK);
+  // The base class keeps the subclass list and owns the sort index its
+  // subclasses share (slot 1); the sample's sort index has an interior root.
+  const size_t base = l.entryOf.at(TEST_CLASS_BASE);
+  const DWORD sortRoot = Get(good, base + 19 + 12 + 4);
+  ASSERT_NE(sortRoot, 0u);
+  const DWORD sortLeaf = Get(good, sortRoot + 8);
   enum Expect { Refused, ReadOnly, Damaged };
   struct Case {
     const char* name;
@@ -181,6 +188,17 @@ TEST_F(DamageTest, DamagedFilesAreRefusedOrOpenedReadOnly) {
          Put(b, first + 10, Get(b, second + 10));
        },
        ReadOnly},
+      // Damage that once opened as a healthy store holding nothing, or
+      // less than the file holds: the file of no bytes at all, a zeroed
+      // header (no class list: every byte after 256 unaccounted for), a
+      // subclass list that lost its class (walks over the base class skip
+      // its objects), a sort index entry naming no record or one entry
+      // short (a walk in its order stops there or skips it).
+      {"no bytes at all", [](File& b) { b.clear(); }, ReadOnly},
+      {"the header's first 16 bytes zeroed", [](File& b) { std::fill(b.begin(), b.begin() + 16, BYTE(0)); }, ReadOnly},
+      {"a subclass list emptied", [&](File& b) { b[Get(b, base + 11) + 7] = 0; }, ReadOnly},
+      {"a sort index entry naming no record", [&](File& b) { Put(b, sortLeaf + 8, 0x7FFFFFF0); }, ReadOnly},
+      {"a sort index leaf one entry short", [&](File& b) { b[sortLeaf + 7] = BYTE(b[sortLeaf + 7] - 1); }, ReadOnly},
       {"blob beyond the end of the file",
        [&](File& b) {
          DWORD leaf = Get(b, idRoot + 8);

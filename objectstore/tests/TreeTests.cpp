@@ -515,3 +515,55 @@ TEST_F(TreeTest, PurgingEntriesReachesEveryLeafOfALongClassList) {
   EXPECT_EQ(t->CountObjects(TEST_CLASS_BASE, 1), LONG(2 * (kNumbered - 1)));
   EXPECT_EQ(CheckIndexTree(t.get(), TEST_CLASS_BASE, 1, nullptr), "");
 }
+
+namespace {
+// The depth of a tree: interior nodes from its root down its first
+// children to a leaf (every leaf of the kit's trees lies within a level or
+// two of the others; the deepest is what the opening check meets).
+int FirstLeafDepth(CDbTreeNode* root) {
+  int depth = 0;
+  for (CDbTreeNode* n = root; n && !n->IsLeaf(); n = static_cast<CDbInode*>(n)->Child(0)) ++depth;
+  return depth;
+}
+}  // namespace
+
+// A store grown through many saves, a few sources at a time (as a student
+// grows a bibliography), to past 16,000 records: every tree stays far
+// within the depth the opening check accepts, and the file opens again,
+// whole and writable. A bibliography grown this way once came back
+// "Unexpected file format.": a tree the kit wrote was refused by its own
+// reader.
+TEST_F(TreeTest, AStoreGrownThroughSavesToSixteenThousandRecordsOpensAgain) {
+  const char* path = "C:\\GROWN.DB";
+  const int kRecords = 16500;
+  const int kPerSave = 30;
+  std::minstd_rand rng(7);
+  int deepest = 0;
+  {
+    auto s = Fresh(path);
+    for (int n = 0; n < kRecords;) {
+      for (int k = 0; k < kPerSave && n < kRecords; ++k, ++n) Add(s.get(), "t" + std::to_string(rng() % 100000) + "-" + std::to_string(n));
+      s->Commit(1);
+      ASSERT_EQ(s->GetStatus(), DB_STATUS_OK) << n;
+      ASSERT_FALSE(s->IsModified()) << n;
+    }
+    for (int slot : {0, 1}) {
+      TreeShape shape;
+      ASSERT_EQ(CheckIndexTree(s.get(), TEST_CLASS_BOOK, slot, &shape), "");
+      deepest = std::max(deepest, shape.depth);
+    }
+    {
+      DbGlobalsSaver saver;
+      g_currentStore = s.get();
+      DbClassIdScope scope(DB_CLASS_FREELIST);
+      deepest = std::max(deepest, FirstLeafDepth(s->GetFreeListRoot()));
+    }
+  }
+  std::printf("store of %d records grown %d at a time: deepest tree %d levels\n", kRecords, kPerSave, deepest);
+  EXPECT_LE(deepest, 6);
+  auto again = Reopen(path);
+  ASSERT_TRUE(again->IsOpen());
+  EXPECT_EQ(again->GetStatus(), DB_STATUS_OK);
+  EXPECT_FALSE(again->IsReadOnly());
+  EXPECT_EQ(again->CountObjects(TEST_CLASS_BOOK, 0), kRecords);
+}

@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,13 +18,6 @@
 #include "tools/pgftext/markup.h"
 
 namespace {
-
-bool ReadAll(const char* path, std::string* out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
 
 // Written beside the target and renamed over it, so a failed run never
 // leaves half a file behind.
@@ -59,8 +51,9 @@ int Usage() {
 // it cannot be read, is not valid or cannot be written.
 bool Convert(EngineGlobals* g, bool toPgf, const char* inPath, const char* outPath) {
   std::string input;
-  if (!ReadAll(inPath, &input)) {
-    std::fprintf(stderr, "pgftext: cannot read %s\n", inPath);
+  std::string why;
+  if (!ReadInputFile(inPath, &input, &why)) {
+    std::fprintf(stderr, "pgftext: cannot read %s: %s\n", inPath, why.c_str());
     return false;
   }
   if (toPgf) {

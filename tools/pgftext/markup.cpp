@@ -3,7 +3,11 @@
 // with the engine's own writer, so the files are the program's own.
 #include "tools/pgftext/markup.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+
+#include <sys/stat.h>
 
 #include "textengine/document.h"
 #include "textengine/editing.h"
@@ -196,4 +200,38 @@ std::string DocumentPlainText(MemRef d) {
       out.push_back(c);
   }
   return out;
+}
+
+bool ReadInputFile(const char* path, std::string* out, std::string* why) {
+  out->clear();
+  struct stat st {};
+  if (::stat(path, &st) != 0) {
+    *why = std::strerror(errno);
+    return false;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    *why = "it is a folder, not a file";
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    *why = "it is not a plain file";
+    return false;
+  }
+  std::FILE* f = std::fopen(path, "rb");
+  if (f == nullptr) {
+    *why = std::strerror(errno);
+    return false;
+  }
+  char buffer[65536];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out->append(buffer, n);
+  const bool failed = std::ferror(f) != 0;
+  const int err = errno;
+  std::fclose(f);
+  if (failed) {
+    *why = std::strerror(err);
+    out->clear();
+    return false;
+  }
+  return true;
 }

@@ -25,3 +25,7 @@ bool SaveDocumentBytes(MemRef doc, std::vector<uint8_t>* out);
 MemRef ReadDocumentBytes(EngineGlobals* g, const std::vector<uint8_t>& bytes, EngineErr* err);
 // The document's text with paragraph ends as CR LF.
 std::string DocumentPlainText(MemRef doc);
+// Reads a whole input file. False, with the reason in *why, for anything
+// that is not a readable file (missing, a folder, no read rights, a read
+// error); never throws.
+bool ReadInputFile(const char* path, std::string* out, std::string* why);

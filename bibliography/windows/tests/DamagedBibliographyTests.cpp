@@ -148,4 +148,115 @@ TEST_F(DamagedBibliographyTest, EveryDamagedOrCutCopyOpensWholeReadOnlyOrNotAtAl
   EXPECT_GT(refused, 0);
 }
 
+// Every cut length and every byte of the whole sample bibliography, each
+// set to three values (0x00, 0xFF, and its bits flipped by 0x55), opened
+// as the document opens it and walked in MLA order. Damage that left the
+// header, the class list or a tree without its sources once opened as a
+// healthy, empty, writable bibliography (a zeroed header, one byte of a
+// subclass list or of a sort index, a file of no bytes at all): the student
+// saw the "kind of first source" question, and a save would write an empty
+// bibliography over the sources. None may open writable with sources
+// missing; each copy opens whole, read-only as damaged, or not at all.
+TEST_F(DamagedBibliographyTest, EveryByteAndEveryCutOfTheSampleNeverOpensAsAHealthyShorterStore) {
+  ASSERT_TRUE(WriteSampleBibliography("C:\\SAMPLE.BIB"));
+  const std::vector<BYTE> good = fs.GetFile("C:\\SAMPLE.BIB");
+  std::vector<std::string> whole;
+  // Opened as the document opens it; answers the state and the sources
+  // the walk in MLA order reads.
+  auto open = [&](const std::vector<BYTE>& bytes, std::vector<std::string>* citations) {
+    fs.m_names.clear();
+    fs.m_durableNames.clear();
+    fs.PutFile(kPath, bytes);
+    citations->clear();
+    CDbStore store;
+    store.SetPathName(kPath);
+    try {
+      store.Open(kReadWrite);
+    } catch (const CDbException&) {
+      return kRefused;
+    }
+    CBibMLAKey key("", 0);
+    std::unique_ptr<CDbClassCursor> cursor(store.NewCursor(BIB_CLASS_WORK_CITED, &key, TRUE, TRUE));
+    int guard = 0;
+    for (CDbPersist* o = cursor ? cursor->CurrentObject() : nullptr; o != nullptr && guard < 100; o = cursor->Next(), ++guard)
+      citations->push_back(std::to_string(o->m_dwID));
+    cursor.reset();
+    return store.GetStatus() == DB_STATUS_DAMAGED || store.IsReadOnly() ? kReadOnly : kWritable;
+  };
+  ASSERT_EQ(open(good, &whole), kWritable);
+  ASSERT_EQ(whole.size(), 6u);
+  long tried = 0, writable = 0, readOnly = 0, refused = 0, empty = 0, fewer = 0;
+  std::vector<std::string> examples;
+  auto classify = [&](const std::vector<BYTE>& bytes, const std::string& what) {
+    std::vector<std::string> citations;
+    ++tried;
+    switch (open(bytes, &citations)) {
+      case kRefused: ++refused; break;
+      case kReadOnly: ++readOnly; break;
+      case kWritable:
+        ++writable;
+        if (citations.empty()) ++empty;
+        else if (citations.size() < whole.size()) ++fewer;
+        else break;
+        if (examples.size() < 8) examples.push_back(what + ": " + std::to_string(citations.size()) + " sources");
+        break;
+    }
+  };
+  for (size_t at = 0; at < good.size(); ++at) {
+    for (BYTE v : std::set<BYTE>{0x00, 0xFF, BYTE(good[at] ^ 0x55)}) {
+      if (v == good[at]) continue;
+      std::vector<BYTE> bad = good;
+      bad[at] = v;
+      classify(bad, "byte " + std::to_string(at) + " set to " + std::to_string(v));
+    }
+  }
+  for (size_t length = 0; length < good.size(); ++length)
+    classify(std::vector<BYTE>(good.begin(), good.begin() + long(length)), "cut to " + std::to_string(length) + " bytes");
+  std::printf("sample bibliography of %zu bytes: %ld copies tried, %ld opened writable, %ld read-only, %ld refused, "
+              "%ld opened as a healthy empty store, %ld writable with sources missing\n",
+              good.size(), tried, writable, readOnly, refused, empty, fewer);
+  std::string list;
+  for (const std::string& e : examples) list += "\n  " + e;
+  EXPECT_EQ(empty, 0) << list;
+  EXPECT_EQ(fewer, 0) << list;
+}
+
+}  // namespace
+
+namespace {
+// A bibliography grown through many saves, a few sources at a time, to
+// past 16,000 sources opens again whole and writable. One grown so once
+// came back "Unexpected file format.": the kit had written a tree its own
+// reader refused.
+TEST_F(DamagedBibliographyTest, ABibliographyGrownThroughSavesPastSixteenThousandSourcesOpensAgain) {
+  const char* path = "C:\\GROWN.BIB";
+  const int kSources = 16200;
+  const int kPerSave = 40;
+  {
+    CDbStore store;
+    store.SetPathName(path);
+    store.Create();
+    store.Open(kReadWrite);
+    for (int n = 0; n < kSources;) {
+      for (int k = 0; k < kPerSave && n < kSources; ++k, ++n) {
+        CHeapString title(("A history of the river, volume " + std::to_string((n * 7919) % 100003)).c_str());
+        CHeapString year("1999");
+        auto* book = new DBibBook(&title, nullptr, nullptr, &year, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                  nullptr, nullptr, nullptr);
+        store.AddObject(book);
+        book->Release();
+      }
+      store.Commit(1);
+      ASSERT_EQ(store.GetStatus(), DB_STATUS_OK) << n;
+      ASSERT_FALSE(store.IsModified()) << n;
+    }
+  }
+  std::printf("bibliography of %d sources grown %d at a time: %zu bytes\n", kSources, kPerSave, fs.GetFile(path).size());
+  CDbStore again;
+  again.SetPathName(path);
+  ASSERT_NO_THROW(again.Open(kReadWrite));
+  EXPECT_EQ(again.GetStatus(), DB_STATUS_OK);
+  EXPECT_FALSE(again.IsReadOnly());
+  EXPECT_EQ(again.CountObjects(BIB_CLASS_WORK_CITED, TRUE), kSources);
+}
 }  // namespace

@@ -531,6 +531,36 @@ TEST_F(BibliographyWalk, AfterNewTheTitleIsTypedWithoutAClick) {
 // can read, and a save says why it cannot write); every source's text (no
 // source can be shown); into the records themselves (refused). The file is
 // never written.
+// A bibliography that lost its header (a file of no bytes, the header's
+// first 16 bytes zeroed) once opened as a healthy empty one: the "kind of
+// first source" question, and a save would have written an empty
+// bibliography over its sources. It is told and refused, and stays as it
+// was.
+TEST_F(BibliographyWalk, ABibliographyThatLostItsHeaderIsRefusedAndKept) {
+  StartAsStudent();
+  ASSERT_TRUE(WriteSampleBibliography((kUser + "WHOLE.BIB").c_str()));
+  const std::string host = demo.top() + "/" + kHostUser;
+  const std::string good = ReadHost(host + "WHOLE.BIB");
+  struct Case {
+    const char* name;
+    std::string bytes;
+  } cases[] = {{"EMPTY.BIB", ""}, {"ZEROED.BIB", std::string(16, '\0') + good.substr(16)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(host + c.name, std::ios::binary) << c.bytes;
+    const size_t boxes = fx.ShownBoxes().size();
+    app->m_pBibTemplate->OpenDocumentFile((kUser + c.name).c_str());
+    fx.RunApp();
+    const std::vector<std::string> texts = BoxTexts();
+    EXPECT_EQ(std::vector<std::string>(texts.begin() + long(boxes), texts.end()),
+              std::vector<std::string>{"Can not find citations in this bibliography."});
+    EXPECT_EQ(Doc(), nullptr);
+    fx.TypeText("x");
+    fx.RunApp();
+    EXPECT_EQ(ReadHost(host + c.name), c.bytes);
+  }
+}
+
 TEST_F(BibliographyWalk, ACutBibliographyOpensReadOnlyAndSaysSoOnce) {
   StartAsStudent();
   ASSERT_TRUE(WriteSampleBibliography((kUser + "WHOLE.BIB").c_str()));

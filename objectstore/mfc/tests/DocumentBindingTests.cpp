@@ -165,6 +165,7 @@ TEST_F(DocumentBindingTest, FailedOpenShowsTheFrameworkMessageAndKeepsNoStore) {
     ::close(fd);
   }
   const auto damaged = HostBytes("DAMAGED.BIB");
+  ASSERT_EQ(::mkdir(Host("FOLDER.BIB").c_str(), 0755), 0);
   CDbStore holder;  // another window holding a file
   holder.SetPathName("S:\\HELD.BIB");
   holder.Open(GENERIC_READ | GENERIC_WRITE);
@@ -176,6 +177,8 @@ TEST_F(DocumentBindingTest, FailedOpenShowsTheFrameworkMessageAndKeepsNoStore) {
       {"S:\\DAMAGED.BIB", "Unexpected file format."},
       {"S:\\HELD.BIB", "Unable to read from S:\\HELD.BIB, it is opened by someone else."},
       {"S:\\NO\\SUCH\\FOLDER.BIB", "S:\\NO\\SUCH\\FOLDER.BIB was not found."},
+      // A folder is not a file someone else holds.
+      {"S:\\FOLDER.BIB", "S:\\FOLDER.BIB is a folder, not a file."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);

@@ -3,6 +3,11 @@
 // mark-up survives a save and read with its text and formats.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
 #include "textengine/document.h"
 #include "textengine/globals.h"
 #include "textengine/styles.h"
@@ -50,6 +55,31 @@ TEST(PgfTextMarkup, DocumentSurvivesSaveAndRead) {
   DisposeTextDocument(back);
   ShutdownTextEngine(&g);
   ShutdownMemoryManager(&mg);
+}
+
+// A folder or a missing file given as the input is refused with a reason;
+// a folder once threw out of the tool (ended by an uncaught exception).
+TEST(PgfTextMarkup, InputsThatAreNotReadableFilesAreRefusedWithAReason) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("pgftext-input-" + std::to_string(::getpid()));
+  fs::create_directories(dir / "folder.pgf");
+  { std::ofstream(dir / "page.pgf", std::ios::binary) << std::string("ab\0cd", 5); }
+  struct Case {
+    const char* name;
+    bool ok;
+    const char* why;
+  } cases[] = {{"folder.pgf", false, "folder"}, {"missing.pgf", false, "No such file"}, {"page.pgf", true, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string bytes = "left over", why;
+    EXPECT_EQ(ReadInputFile((dir / c.name).c_str(), &bytes, &why), c.ok);
+    if (c.ok) {
+      EXPECT_EQ(bytes, std::string("ab\0cd", 5));
+    } else {
+      EXPECT_NE(why.find(c.why), std::string::npos) << why;
+    }
+  }
+  fs::remove_all(dir);
 }
 
 }  // namespace
