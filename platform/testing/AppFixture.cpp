@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/host/Surface.h"
+#include "platform/host/windowing/HostWindowing.h"
 #include "platform/win32/user/simulate.h"
 
 namespace kestrane_testing {
@@ -242,6 +243,11 @@ void AppFixture::TypeText(const std::string& text) {
     UserInputKey(vk, false);
     if (shift) UserInputKey(VK_SHIFT, false);
   }
+  SettleAfterInput();
+}
+
+void AppFixture::TypeFromDesktop(const std::string& utf8, bool inputMethod) {
+  HostWindowingSimulateTyping(utf8.c_str(), inputMethod);
   SettleAfterInput();
 }
 

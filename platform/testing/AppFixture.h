@@ -74,6 +74,10 @@ class AppFixture {
   // Typing: each Windows-1252 character as its key going down and up, with
   // Shift where a US keyboard needs it.
   void TypeText(const std::string& text);
+  // Typing as the desktop delivers it (UTF-8 text, each character as the
+  // X keyboard reports its key, or as an input method's committed text after
+  // a dead key), through the host's translation into the layer's keys.
+  void TypeFromDesktop(const std::string& utf8, bool inputMethod = false);
   // A key with modifiers held: Ctrl+C is PressKey('C', kCtrl).
   void PressKey(int vk, unsigned modifiers = kNone);
 

@@ -124,7 +124,7 @@ class DisplayInput : public testing::Test {
 // to find the double click itself: no third press after the second, which
 // would undo what the double click did (an edit's selected word).
 TEST_F(DisplayInput, ADoubleClickGivesTwoPressesAndTwoReleases) {
-  static const HostInputSink sink = {OnMouse, OnWheel, OnKey, OnGeometry, OnClose, OnActivated};
+  static const HostInputSink sink = {OnMouse, OnWheel, OnKey, OnGeometry, OnClose, OnActivated, nullptr};
   HostWindowingSetSink(&sink);
   HostSurface* surface = HostSurfaceCreate(200, 100);
   ASSERT_NE(surface, nullptr);
