@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -65,15 +66,38 @@ class ScrollPaintTest : public ControlTest {
     if (differ) SavePicture(c, "textengine/scroll_paint/" + name + "_fresh.png");
     return differ;
   }
-  // Clicks the middle of the character at `offset` and answers where the
-  // insertion point went.
-  int32_t ClickOn(HWND c, int32_t offset) {
-    Click(c, CharPoint(c, offset));
+  // Clicks the left part of the character at `offset` (a quarter into it)
+  // and answers where the insertion point went; -2 for a character too
+  // narrow to click its left half surely.
+  int32_t ClickOn(HWND c, int32_t offset, POINT* at) {
+    const POINT from = CharPoint(c, offset), to = CharPoint(c, offset + 1);
+    if (to.y != from.y || to.x - from.x < 4) return -2;
+    *at = POINT{from.x - 1 + (to.x - from.x) / 4, from.y};
+    Click(c, *at);
     return Sel(c).start;
   }
-  HWND Draft() {
-    HWND c = NewControl(1, 10, 10, 420, 300);
+  // The draft in a plain text area, or set up as the writing windows set
+  // theirs: shown at nine tenths, Arial 12 points, double spaced, on a page
+  // 6.4 inches wide with margins.
+  HWND Draft(bool writing) {
+    HWND c = NewControl(1, 10, 10, 420, 300, kMultiLine | 0x80 | 0x100);
     SendMessageA(c, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(LongDraft().c_str()));
+    if (writing) {
+      SendMessageA(c, RTM_SET_SCALE, TRUE, 0x9000A);
+      SendMessageA(c, RTM_SELECT_ALL, TRUE, 0);
+      SendMessageA(c, RTM_SET_TEXT_SIZE, FALSE, 16);
+      LOGFONTA lf{};
+      SendMessageA(c, RTM_GET_FONT, 0, reinterpret_cast<LPARAM>(&lf));
+      std::strcpy(lf.lfFaceName, "Arial");
+      SendMessageA(c, RTM_SET_FONT, TRUE, reinterpret_cast<LPARAM>(&lf));
+      const LRESULT flags = SendMessageA(c, RTM_GET_CONTROL_FLAGS, 0, 0);
+      SendMessageA(c, RTM_SET_CONTROL_FLAGS, TRUE, flags & ~0x8010);
+      int32_t margins[4] = {9, 48, 192, 96};
+      SendMessageA(c, RTM_SET_MARGINS, TRUE, reinterpret_cast<LPARAM>(margins));
+      RECT page{0, 0, 614, 912};
+      SendMessageA(c, RTM_SET_PAGE_RECT, TRUE, reinterpret_cast<LPARAM>(&page));
+      SendMessageA(c, RTM_SET_LINE_SPACING, TRUE, 0x20000);
+    }
     SetFocus(c);
     Select(c, 0, 0);
     RunUntilIdle();
@@ -84,7 +108,9 @@ class ScrollPaintTest : public ControlTest {
 // Line by line with the arrow keys 45 lines down and back, then page by
 // page; every picture on the way equals a fresh paint of the same state.
 TEST_F(ScrollPaintTest, ArrowAndPageKeysLeaveTheFreshPicture) {
-  HWND c = Draft();
+  for (bool writing : {false, true}) {
+  SCOPED_TRACE(writing ? "writing window" : "text area");
+  HWND c = Draft(writing);
   struct Run {
     int vk;
     int times;
@@ -94,9 +120,11 @@ TEST_F(ScrollPaintTest, ArrowAndPageKeysLeaveTheFreshPicture) {
   for (const Run& r : runs) {
     for (int i = 1; i <= r.times; ++i) {
       PressKey(r.vk);
-      const std::string name = std::string(r.name) + "_" + std::to_string(i);
+      const std::string name = std::string(writing ? "w" : "") + r.name + "_" + std::to_string(i);
       ASSERT_EQ(CompareWithFresh(c, name), 0) << name;
     }
+  }
+  DestroyWindow(c);
   }
 }
 
@@ -104,7 +132,9 @@ TEST_F(ScrollPaintTest, ArrowAndPageKeysLeaveTheFreshPicture) {
 // fresh one, and a click on a character drawn puts the insertion point
 // before it, so a letter typed there lands there.
 TEST_F(ScrollPaintTest, TheScrollBarLeavesTheFreshPictureAndClicksLandWhereDrawn) {
-  HWND c = Draft();
+  for (bool writing : {false, true}) {
+  SCOPED_TRACE(writing ? "writing window" : "text area");
+  HWND c = Draft(writing);
   RECT wr;
   GetWindowRect(c, &wr);
   const int bar = GetSystemMetrics(SM_CXVSCROLL);
@@ -120,7 +150,7 @@ TEST_F(ScrollPaintTest, TheScrollBarLeavesTheFreshPictureAndClicksLandWhereDrawn
   for (const Run& r : runs) {
     for (int i = 1; i <= r.times; ++i) {
       ClickScreen(r.at);
-      const std::string name = std::string(r.name) + "_" + std::to_string(i);
+      const std::string name = std::string(writing ? "w" : "") + r.name + "_" + std::to_string(i);
       ASSERT_EQ(CompareWithFresh(c, name), 0) << name;
     }
   }
@@ -133,37 +163,59 @@ TEST_F(ScrollPaintTest, TheScrollBarLeavesTheFreshPictureAndClicksLandWhereDrawn
     if (text[static_cast<size_t>(at)] == ' ' || text[static_cast<size_t>(at)] == '\r' || text[static_cast<size_t>(at)] == '\n') continue;
     POINT p = CharPoint(c, at);
     if (p.y < 4 || p.y > client.bottom - 4) continue;
-    EXPECT_EQ(ClickOn(c, at), at) << "at (" << p.x << ", " << p.y << ")";
+    const int32_t landed = ClickOn(c, at, &p);
+    if (landed == -2) continue;
+    EXPECT_EQ(landed, at) << "at (" << p.x << ", " << p.y << ")";
     ++clicked;
   }
   EXPECT_GE(clicked, 4);
   const int32_t at = Sel(c).start;
   TypeText("Q");
   EXPECT_EQ(Text(c).substr(static_cast<size_t>(at), 1), "Q");
-  EXPECT_EQ(CompareWithFresh(c, "typed_q"), 0);
+  EXPECT_EQ(CompareWithFresh(c, writing ? "wtyped_q" : "typed_q"), 0);
+  DestroyWindow(c);
+  }
 }
 
-// Typing in the middle of a paragraph rewraps the lines below it, and
-// deleting the typing rewraps them back: no old fragment stays at a line's
-// end or start.
+// Typing rewraps the lines below it (in the middle of a paragraph, at the
+// end of a line, in a view scrolled by keys), and deleting the typing
+// rewraps them back: no old fragment stays at a line's end or start.
 TEST_F(ScrollPaintTest, RewrappingWhileTypingLeavesNoFragments) {
-  HWND c = Draft();
-  const std::string text = Text(c);
-  const int32_t at = static_cast<int32_t>(text.find("patience"));
-  ASSERT_GT(at, 0);
-  Select(c, at, at);
-  const std::string typed = "a great deal of calm and care, ";
-  for (size_t i = 0; i < typed.size(); ++i) {
-    TypeText(typed.substr(i, 1));
-    const std::string name = "type_" + std::to_string(i);
-    ASSERT_EQ(CompareWithFresh(c, name), 0) << name;
+  enum Place { kMiddle, kLineEnd, kScrolled };
+  for (int run = 0; run < 6; ++run) {
+    const bool writing = run >= 3;
+    const Place place = static_cast<Place>(run % 3);
+    SCOPED_TRACE(std::string(writing ? "writing window, " : "text area, ") + "place " + std::to_string(place));
+    HWND c = Draft(writing);
+    const std::string text = Text(c);
+    int32_t at = static_cast<int32_t>(text.find("patience"));
+    if (place == kLineEnd) {
+      // Before the last word of the second line.
+      at = 1;
+      while (CharPoint(c, at + 1).y == CharPoint(c, 0).y) ++at;
+      ++at;
+      while (CharPoint(c, at + 1).y == CharPoint(c, at).y) ++at;
+      while (at > 0 && text[static_cast<size_t>(at - 1)] != ' ') --at;
+    }
+    Select(c, at, at);
+    if (place == kScrolled) {
+      for (int i = 0; i < 20; ++i) PressKey(VK_DOWN);
+      at = Sel(c).start;
+    }
+    const std::string typed = "a great deal of calm and care, ";
+    for (size_t i = 0; i < typed.size(); ++i) {
+      TypeText(typed.substr(i, 1));
+      const std::string name = "type" + std::to_string(run) + "_" + std::to_string(i);
+      ASSERT_EQ(CompareWithFresh(c, name), 0) << name;
+    }
+    for (size_t i = 0; i < typed.size(); ++i) {
+      PressKey(VK_BACK);
+      const std::string name = "back" + std::to_string(run) + "_" + std::to_string(i);
+      ASSERT_EQ(CompareWithFresh(c, name), 0) << name;
+    }
+    EXPECT_EQ(Text(c), text);
+    DestroyWindow(c);
   }
-  for (size_t i = 0; i < typed.size(); ++i) {
-    PressKey(VK_BACK);
-    const std::string name = "back_" + std::to_string(i);
-    ASSERT_EQ(CompareWithFresh(c, name), 0) << name;
-  }
-  EXPECT_EQ(Text(c), text);
 }
 
 }  // namespace scroll_paint_test
