@@ -209,6 +209,13 @@ void AppFixture::MouseMove(HWND hwnd, POINT client) {
   SettleAfterInput();
 }
 
+void AppFixture::Wheel(HWND hwnd, POINT client, int delta) {
+  POINT s = ToScreen(hwnd, client);
+  UserInputMouse(s.x, s.y, 0, false);
+  UserInputWheel(s.x, s.y, delta);
+  SettleAfterInput();
+}
+
 void AppFixture::DragScreen(POINT from, POINT to, int steps) {
   if (steps < 1) steps = 1;
   UserInputMouse(from.x, from.y, 0, false);

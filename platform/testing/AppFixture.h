@@ -67,6 +67,9 @@ class AppFixture {
   void MouseMove(HWND hwnd, POINT client);
   // Press at `from`, move in `steps` steps, let go at `to` (client points).
   void Drag(HWND hwnd, POINT from, POINT to, int steps = 4);
+  // The mouse wheel turned over a client point: `delta` in the desktop's
+  // units (120 a notch; negative turns toward the user, scrolling down).
+  void Wheel(HWND hwnd, POINT client, int delta);
   // The same with screen points (for frames, captions and scroll bars).
   void ClickScreen(POINT screen, int button = 1);
   void DragScreen(POINT from, POINT to, int steps = 4);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/host/Surface.h"
+#include "platform/win32/controls/controls.h"
 #include "platform/win32/user/simulate.h"
 #include "textengine/tests/ControlFixture.h"
 
@@ -216,6 +217,45 @@ TEST_F(ScrollPaintTest, RewrappingWhileTypingLeavesNoFragments) {
     EXPECT_EQ(Text(c), text);
     DestroyWindow(c);
   }
+}
+
+// The wheel scrolls the window under the pointer, not the one being typed
+// in: a text area (three lines a notch, the picture as a fresh paint's),
+// a list box and a multi-line edit; finer turns add up to whole lines.
+TEST_F(ScrollPaintTest, TheWheelScrollsTheWindowUnderThePointer) {
+  InitStandardControls();
+  HWND c = Draft(false);
+  HWND typing = NewControl(2, 440, 10, 60, 60);
+  SendMessageA(typing, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(LongDraft().c_str()));
+  HWND list = CreateWindowA("ListBox", "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | LBS_NOINTEGRALHEIGHT, 440, 80, 60, 100,
+                            parent, nullptr, nullptr, nullptr);
+  for (int i = 0; i < 40; ++i) SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(std::to_string(i).c_str()));
+  HWND edit = CreateWindowA("Edit", "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL, 440, 190,
+                            60, 100, parent, nullptr, nullptr, nullptr);
+  SetWindowTextA(edit, "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n12\r\n13\r\n14\r\n15\r\n16");
+  SetFocus(typing);
+  RunUntilIdle();
+  const POINT middle{100, 100};
+
+  for (int notch = 1; notch <= 4; ++notch) {
+    Wheel(c, middle, -120);
+    ASSERT_EQ(CompareWithFresh(c, "wheel_" + std::to_string(notch)), 0);
+  }
+  const int down = GetScrollPos(c, SB_VERT);
+  EXPECT_GT(down, 0) << "the text area under the pointer scrolled";
+  EXPECT_EQ(GetScrollPos(typing, SB_VERT), 0) << "the one being typed in did not";
+  EXPECT_EQ(GetFocus(), typing);
+  Wheel(c, middle, 120);
+  EXPECT_LT(GetScrollPos(c, SB_VERT), down);
+  ASSERT_EQ(CompareWithFresh(c, "wheel_up"), 0);
+
+  Wheel(list, POINT{20, 20}, -120);
+  EXPECT_EQ(SendMessageA(list, LB_GETTOPINDEX, 0, 0), 3);
+  Wheel(edit, POINT{20, 20}, -120);
+  EXPECT_EQ(SendMessageA(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 3);
+  // A touch pad's finer steps: four of 30 are one notch, three lines.
+  for (int i = 0; i < 4; ++i) Wheel(edit, POINT{20, 20}, -30);
+  EXPECT_EQ(SendMessageA(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 6);
 }
 
 }  // namespace scroll_paint_test
