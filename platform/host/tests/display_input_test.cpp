@@ -201,6 +201,18 @@ TEST_F(DisplayInput, LettersBeyondAToZArriveAsTheirCodePageCodes) {
   for (int i = 0; i < 50 && g_typed.find('.') == std::string::npos; ++i) Pump(100);
   EXPECT_EQ(g_typed, "caf\xe9 na\xefve Stra\xdf" "e se\xf1or \x93q\x94 \x97 \x80 .");
   EXPECT_EQ(g_refused, 1) << "the Cyrillic letter";
+  // A dead key and the letter after it, composed by the desktop's input
+  // method into one letter. The input method serves the window the desktop
+  // names as focused (a manager does that on activation; here xdotool).
+  g_typed.clear();
+  ASSERT_EQ(std::system((xdotool + "windowfocus --sync " + std::to_string(HostTopWindowNativeId(window))).c_str()), 0);
+  Pump(200);
+  const std::string dead = xdotool + "key --delay 80 dead_acute e dead_diaeresis i period";
+  const char* deadArgs[] = {"sh", "-c", dead.c_str(), nullptr};
+  ASSERT_EQ(posix_spawnp(&typist, "sh", nullptr, nullptr, const_cast<char* const*>(deadArgs), environ), 0);
+  while (waitpid(typist, &status, WNOHANG) == 0) Pump(10);
+  for (int i = 0; i < 50 && g_typed.find('.') == std::string::npos; ++i) Pump(100);
+  EXPECT_EQ(g_typed, "\xe9\xef.");
   HostTopWindowDestroy(window);
   HostSurfaceDestroy(surface);
   HostWindowingSetSink(nullptr);
