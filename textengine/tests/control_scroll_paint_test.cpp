@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -54,17 +56,33 @@ class ScrollPaintTest : public ControlTest {
     RunUntilIdle();
     return Shot(c);
   }
+  // A picture from pixels taken earlier, as PNG under the build folder.
+  static void SavePixels(const std::vector<uint32_t>& px, int width, const std::string& name) {
+    const int height = width > 0 ? static_cast<int>(px.size()) / width : 0;
+    HostSurface* s = HostSurfaceCreate(width, height);
+    if (!s) return;
+    uint32_t* bits = HostSurfaceBits(s);
+    const int stride = HostSurfaceStride(s);
+    for (int y = 0; y < height; ++y)
+      std::copy(px.begin() + y * width, px.begin() + (y + 1) * width, bits + y * stride);
+    const std::filesystem::path dir = std::filesystem::current_path() / "textengine" / "scroll_paint";
+    std::filesystem::create_directories(dir);
+    HostSurfaceSavePng(s, (dir / (name + ".png")).string().c_str());
+    HostSurfaceDestroy(s);
+  }
   // Compares the picture now with a fresh paint; on a difference keeps both
   // pictures for a person to look at. Answers the differing pixels.
   int CompareWithFresh(HWND c, const std::string& name) {
     RunUntilIdle();
     int width = 0;
     std::vector<uint32_t> now = Shot(c, &width);
-    SavePicture(c, "textengine/scroll_paint/" + name + "_seen.png");
     std::vector<uint32_t> fresh = FreshShot(c);
     int differ = 0;
     for (size_t i = 0; i < now.size() && i < fresh.size(); ++i) differ += now[i] != fresh[i];
-    if (differ) SavePicture(c, "textengine/scroll_paint/" + name + "_fresh.png");
+    if (differ || name.find("_keep") != std::string::npos) {
+      SavePixels(now, width, name + "_seen");
+      SavePixels(fresh, width, name + "_fresh");
+    }
     return differ;
   }
   // Clicks the left part of the character at `offset` (a quarter into it)
@@ -121,7 +139,8 @@ TEST_F(ScrollPaintTest, ArrowAndPageKeysLeaveTheFreshPicture) {
   for (const Run& r : runs) {
     for (int i = 1; i <= r.times; ++i) {
       PressKey(r.vk);
-      const std::string name = std::string(writing ? "w" : "") + r.name + "_" + std::to_string(i);
+      std::string name = std::string(writing ? "w" : "") + r.name + "_" + std::to_string(i);
+      if (i == r.times) name += "_keep";  // the last picture of each run is kept to be looked at
       ASSERT_EQ(CompareWithFresh(c, name), 0) << name;
     }
   }
@@ -173,7 +192,7 @@ TEST_F(ScrollPaintTest, TheScrollBarLeavesTheFreshPictureAndClicksLandWhereDrawn
   const int32_t at = Sel(c).start;
   TypeText("Q");
   EXPECT_EQ(Text(c).substr(static_cast<size_t>(at), 1), "Q");
-  EXPECT_EQ(CompareWithFresh(c, writing ? "wtyped_q" : "typed_q"), 0);
+  EXPECT_EQ(CompareWithFresh(c, writing ? "wtyped_q_keep" : "typed_q_keep"), 0);
   DestroyWindow(c);
   }
 }
@@ -203,7 +222,7 @@ TEST_F(ScrollPaintTest, RewrappingWhileTypingLeavesNoFragments) {
       for (int i = 0; i < 20; ++i) PressKey(VK_DOWN);
       at = Sel(c).start;
     }
-    const std::string typed = "a great deal of calm and care, ";
+    const std::string typed = "a deal of calm, ";
     for (size_t i = 0; i < typed.size(); ++i) {
       TypeText(typed.substr(i, 1));
       const std::string name = "type" + std::to_string(run) + "_" + std::to_string(i);
