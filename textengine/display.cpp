@@ -415,6 +415,18 @@ EngineRect VisibleDeviceBounds(TextDocRecord* doc, EngineShape shape) {
   GetShapeBounds(shape ? shape : doc->visArea, &vis);
   if (const EngineScale* s = DrawScale(doc)) ScaleEngineRect(s, nullptr, &vis);
   OffsetEngineRect(&vis, doc->port.portOrigin.h, doc->port.portOrigin.v);
+  const int32_t w = doc->port.scale.scaleWord;
+  if (!DrawScale(doc) && !doc->port.targetDC && !ScaleWordIsIdentity(w)) {
+    // The port's mapping mode scales everything drawn: the visible pixels
+    // are a larger area in the units the lines are drawn and erased in.
+    // Taken as it is, a row erased before its line is drawn again stopped
+    // short of the right end by the scale, and old characters stayed there.
+    // Rounded outward; the clip region keeps the drawing inside.
+    vis.left = ScaleCoordinate(-w, 0, vis.left);
+    vis.top = ScaleCoordinate(-w, 0, vis.top);
+    vis.right = ScaleCoordinate(-w, 0, vis.right) + 1;
+    vis.bottom = ScaleCoordinate(-w, 0, vis.bottom) + 1;
+  }
   return vis;
 }
 

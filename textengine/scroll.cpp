@@ -205,6 +205,10 @@ bool ApplyScrollDelta(TextDocRecord* doc, int32_t* dh, int32_t* dv, bool hAtMax,
   doc->attributes |= DOC_ATTR_LAYOUT_MOVED;
   if (!(doc->attributes & DOC_ATTR_FIXED_ORIGIN)) doc->drawOrigin = doc->scrollPos;
   ScrollDisplay(doc, notify, drawMode);
+  // The screen shows this position now: a further step of the same
+  // operation (the line-edge alignment after keeping the caret in view)
+  // moves the pixels by its own amount only, not again by this one's.
+  if (drawMode) doc->prevScrollPos = doc->scrollPos;
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/host/Surface.h"
+#include "platform/host/windowing/HostWindowing.h"
 #include "platform/win32/user/simulate.h"
 
 namespace kestrane_testing {
@@ -208,6 +209,13 @@ void AppFixture::MouseMove(HWND hwnd, POINT client) {
   SettleAfterInput();
 }
 
+void AppFixture::Wheel(HWND hwnd, POINT client, int delta) {
+  POINT s = ToScreen(hwnd, client);
+  UserInputMouse(s.x, s.y, 0, false);
+  UserInputWheel(s.x, s.y, delta);
+  SettleAfterInput();
+}
+
 void AppFixture::DragScreen(POINT from, POINT to, int steps) {
   if (steps < 1) steps = 1;
   UserInputMouse(from.x, from.y, 0, false);
@@ -242,6 +250,11 @@ void AppFixture::TypeText(const std::string& text) {
     UserInputKey(vk, false);
     if (shift) UserInputKey(VK_SHIFT, false);
   }
+  SettleAfterInput();
+}
+
+void AppFixture::TypeFromDesktop(const std::string& utf8, bool inputMethod) {
+  HostWindowingSimulateTyping(utf8.c_str(), inputMethod);
   SettleAfterInput();
 }
 

@@ -67,6 +67,9 @@ class AppFixture {
   void MouseMove(HWND hwnd, POINT client);
   // Press at `from`, move in `steps` steps, let go at `to` (client points).
   void Drag(HWND hwnd, POINT from, POINT to, int steps = 4);
+  // The mouse wheel turned over a client point: `delta` in the desktop's
+  // units (120 a notch; negative turns toward the user, scrolling down).
+  void Wheel(HWND hwnd, POINT client, int delta);
   // The same with screen points (for frames, captions and scroll bars).
   void ClickScreen(POINT screen, int button = 1);
   void DragScreen(POINT from, POINT to, int steps = 4);
@@ -74,6 +77,10 @@ class AppFixture {
   // Typing: each Windows-1252 character as its key going down and up, with
   // Shift where a US keyboard needs it.
   void TypeText(const std::string& text);
+  // Typing as the desktop delivers it (UTF-8 text, each character as the
+  // X keyboard reports its key, or as an input method's committed text after
+  // a dead key), through the host's translation into the layer's keys.
+  void TypeFromDesktop(const std::string& utf8, bool inputMethod = false);
   // A key with modifiers held: Ctrl+C is PressKey('C', kCtrl).
   void PressKey(int vk, unsigned modifiers = kNone);
 

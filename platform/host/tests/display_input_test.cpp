@@ -38,7 +38,12 @@ void OnMouse(int, int, int button, bool down) {
   if (button != 0) g_presses.push_back({button, down});
 }
 void OnWheel(int, int, int) {}
-void OnKey(int, int, bool, bool, bool, const char*, unsigned) {}
+std::string g_typed;  // the characters of the keys pressed, Windows-1252
+int g_refused = 0;
+void OnKey(int, int, bool down, bool, bool, const char* text, unsigned) {
+  if (down && text) g_typed += text;
+}
+void OnRefused() { ++g_refused; }
 void OnGeometry(void*, int, int, int, int) {}
 void OnClose(void*) {}
 void OnActivated(void*, bool) {}
@@ -124,7 +129,7 @@ class DisplayInput : public testing::Test {
 // to find the double click itself: no third press after the second, which
 // would undo what the double click did (an edit's selected word).
 TEST_F(DisplayInput, ADoubleClickGivesTwoPressesAndTwoReleases) {
-  static const HostInputSink sink = {OnMouse, OnWheel, OnKey, OnGeometry, OnClose, OnActivated};
+  static const HostInputSink sink = {OnMouse, OnWheel, OnKey, OnGeometry, OnClose, OnActivated, nullptr};
   HostWindowingSetSink(&sink);
   HostSurface* surface = HostSurfaceCreate(200, 100);
   ASSERT_NE(surface, nullptr);
@@ -150,6 +155,64 @@ TEST_F(DisplayInput, ADoubleClickGivesTwoPressesAndTwoReleases) {
   std::string seen;
   for (const Press& p : g_presses) seen += std::string(p.down ? "down" : "up") + std::to_string(p.button) + " ";
   EXPECT_EQ(seen, "down1 up1 down1 up1 ");
+  HostTopWindowDestroy(window);
+  HostSurfaceDestroy(surface);
+  HostWindowingSetSink(nullptr);
+}
+
+// Letters beyond A to Z typed at the X keyboard (xdotool gives each its
+// key, as a layout that has it would) reach the layer as their
+// Windows-1252 codes; a character the code page lacks is refused, never
+// turned into another letter.
+TEST_F(DisplayInput, LettersBeyondAToZArriveAsTheirCodePageCodes) {
+  static const HostInputSink sink = {OnMouse, OnWheel, OnKey, OnGeometry, OnClose, OnActivated, OnRefused};
+  HostWindowingSetSink(&sink);
+  HostSurface* surface = HostSurfaceCreate(200, 100);
+  ASSERT_NE(surface, nullptr);
+  int cookie = 0;
+  HostWindowStyle style;
+  style.kind = kHostFloating;
+  HostTopWindow* window = HostTopWindowCreate(&cookie, style, nullptr);
+  ASSERT_NE(window, nullptr);
+  HostTopWindowSetGeometry(window, surface, 100, 100, 200, 100, 0, 0);
+  HostTopWindowShow(window, true, true);
+  const std::string xdotool = "DISPLAY=" + display_ + " xdotool ";
+  // The keyboard goes to the window: a click into it, then a letter until
+  // it arrives.
+  for (int i = 0; i < 50 && g_typed.empty(); ++i) {
+    ASSERT_EQ(std::system((xdotool + "mousemove 150 140 click 1 type --delay 20 x").c_str()), 0);
+    Pump(100);
+  }
+  ASSERT_FALSE(g_typed.empty()) << "the window never received a key";
+  Pump(300);
+  g_typed.clear();
+  g_refused = 0;
+  // xdotool gives a character the keyboard lacks a spare key for the time
+  // of its press: the window reads the keyboard's new map meanwhile, so
+  // events are taken while xdotool runs, not after.
+  const std::string typing = xdotool + "type --delay 60 'caf\xc3\xa9 na\xc3\xafve Stra\xc3\x9f" "e se\xc3\xb1or \xe2\x80\x9cq\xe2\x80\x9d "
+                             "\xe2\x80\x94 \xe2\x82\xac \xd0\xb6.'";
+  pid_t typist = 0;
+  const char* shellArgs[] = {"sh", "-c", typing.c_str(), nullptr};
+  ASSERT_EQ(posix_spawnp(&typist, "sh", nullptr, nullptr, const_cast<char* const*>(shellArgs), environ), 0);
+  int status = 0;
+  while (waitpid(typist, &status, WNOHANG) == 0) Pump(10);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  for (int i = 0; i < 50 && g_typed.find('.') == std::string::npos; ++i) Pump(100);
+  EXPECT_EQ(g_typed, "caf\xe9 na\xefve Stra\xdf" "e se\xf1or \x93q\x94 \x97 \x80 .");
+  EXPECT_EQ(g_refused, 1) << "the Cyrillic letter";
+  // A dead key and the letter after it, composed by the desktop's input
+  // method into one letter. The input method serves the window the desktop
+  // names as focused (a manager does that on activation; here xdotool).
+  g_typed.clear();
+  ASSERT_EQ(std::system((xdotool + "windowfocus --sync " + std::to_string(HostTopWindowNativeId(window))).c_str()), 0);
+  Pump(200);
+  const std::string dead = xdotool + "key --delay 80 dead_acute e dead_diaeresis i period";
+  const char* deadArgs[] = {"sh", "-c", dead.c_str(), nullptr};
+  ASSERT_EQ(posix_spawnp(&typist, "sh", nullptr, nullptr, const_cast<char* const*>(deadArgs), environ), 0);
+  while (waitpid(typist, &status, WNOHANG) == 0) Pump(10);
+  for (int i = 0; i < 50 && g_typed.find('.') == std::string::npos; ++i) Pump(100);
+  EXPECT_EQ(g_typed, "\xe9\xef.");
   HostTopWindowDestroy(window);
   HostSurfaceDestroy(surface);
   HostWindowingSetSink(nullptr);

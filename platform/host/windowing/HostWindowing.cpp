@@ -14,7 +14,10 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QInputMethodEvent>
+#include <QInputMethodQueryEvent>
 #include <QKeyEvent>
+#include <QList>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -46,6 +49,69 @@ int g_testManager = -1;          // HostWindowingSetTestMode
 bool g_offscreenWindows = false;
 
 class TopWindow;
+
+// ---- Keyboard ------------------------------------------------------------------------
+// The layer's own virtual key for a character that has no key of its own
+// (a letter of another keyboard layout, a composed or dead-key letter, an
+// input method's text): the packet key, which TranslateMessage turns into
+// WM_CHAR with the character.
+constexpr int kVkPacket = 0xE7;
+
+void RefuseCharacter() {
+  if (g_hasSink && g_sink.refused) g_sink.refused();
+}
+
+unsigned HeldOf(Qt::KeyboardModifiers m) {
+  return ((m & Qt::ShiftModifier) ? kHostHeldShift : 0u) | ((m & Qt::ControlModifier) ? kHostHeldControl : 0u) |
+         ((m & Qt::AltModifier) ? kHostHeldAlt : 0u);
+}
+
+// One character without a key of its own, as a press and a release at once
+// (the desktop's release of such a key carries nothing the layer needs).
+void DeliverPacket(const std::string& ch, int scanCode, unsigned held) {
+  g_sink.key(kVkPacket, scanCode, true, false, false, ch.c_str(), held);
+  g_sink.key(kVkPacket, scanCode, false, false, false, "", held);
+}
+
+// Characters an input method (compose, dead keys, a language's input
+// method) committed: each one the program's code page holds reaches it as
+// typed; any other is refused with a beep, never turned into another letter.
+void DeliverCommit(const QString& text) {
+  if (!g_hasSink) return;
+  for (char32_t u : text.toUcs4()) {
+    std::string ch;
+    if (!HostCharTo1252(u, &ch)) {
+      RefuseCharacter();
+      continue;
+    }
+    if (static_cast<unsigned char>(ch[0]) < 0x20) continue;  // control characters are keys' business
+    DeliverPacket(ch, 0, 0);
+  }
+}
+
+void DeliverKey(int key, Qt::KeyboardModifiers m, int scanCode, bool autoRepeat, const QString& qtext, bool down) {
+  if (!g_hasSink) return;
+  bool keypad = (m & Qt::KeypadModifier) != 0;
+  int vk = HostVirtualKeyOf(key, keypad);
+  unsigned held = HeldOf(m);
+  if (!vk) {
+    // A key the virtual-key table does not name: a character of the layout
+    // (é on a French keyboard, ß, €, curly quotes) comes as the packet key.
+    if (down) DeliverCommit(qtext);
+    return;
+  }
+  std::string text;
+  if (down && !HostTextTo1252(qtext, &text)) {
+    text.clear();
+    RefuseCharacter();
+  }
+  // Control characters come from TranslateMessage's own table.
+  if (text.size() == 1 && static_cast<unsigned char>(text[0]) < 0x20 && vk != 0x08 && vk != 0x09 && vk != 0x0D &&
+      vk != 0x1B)
+    text.clear();
+  bool extended = vk >= 0x21 && vk <= 0x2E;
+  g_sink.key(vk, scanCode, down, autoRepeat, extended, text.c_str(), held);
+}
 std::vector<TopWindow*>& Windows() {
   static std::vector<TopWindow*> w;
   return w;
@@ -294,6 +360,21 @@ class TopWindow : public QRasterWindow {
     // Newly visible parts are shown again from the surface (a window mapped
     // over another, or uncovered, would otherwise keep what the screen had).
     if (e->type() == QEvent::Expose) update();
+    // The window takes text from the desktop's input method: with it, the
+    // compose and dead-key sequences of the X keyboard arrive as their
+    // finished letters.
+    if (e->type() == QEvent::InputMethodQuery) {
+      auto* q = static_cast<QInputMethodQueryEvent*>(e);
+      if (q->queries() & Qt::ImEnabled) q->setValue(Qt::ImEnabled, true);
+      if (q->queries() & Qt::ImHints) q->setValue(Qt::ImHints, static_cast<int>(Qt::ImhNone));
+      q->accept();
+      return true;
+    }
+    if (e->type() == QEvent::InputMethod) {
+      DeliverCommit(static_cast<QInputMethodEvent*>(e)->commitString());
+      e->accept();
+      return true;
+    }
     if (g_hasSink) {
       if (e->type() == QEvent::Close) {
         e->ignore();
@@ -327,20 +408,8 @@ class TopWindow : public QRasterWindow {
   }
 
   void Key(QKeyEvent* e, bool down) {
-    if (!g_hasSink) return;
-    bool keypad = (e->modifiers() & Qt::KeypadModifier) != 0;
-    int vk = HostVirtualKeyOf(e->key(), keypad);
-    if (!vk) return;
-    std::string text = down ? HostTo1252(e->text()) : std::string();
-    // Control characters come from TranslateMessage's own table.
-    if (text.size() == 1 && static_cast<unsigned char>(text[0]) < 0x20 && vk != 0x08 && vk != 0x09 && vk != 0x0D &&
-        vk != 0x1B)
-      text.clear();
-    bool extended = vk >= 0x21 && vk <= 0x2E;
-    Qt::KeyboardModifiers m = e->modifiers();
-    unsigned held = ((m & Qt::ShiftModifier) ? kHostHeldShift : 0u) | ((m & Qt::ControlModifier) ? kHostHeldControl : 0u) |
-                    ((m & Qt::AltModifier) ? kHostHeldAlt : 0u);
-    g_sink.key(vk, static_cast<int>(e->nativeScanCode() & 0xFF), down, e->isAutoRepeat(), extended, text.c_str(), held);
+    DeliverKey(e->key(), e->modifiers(), static_cast<int>(e->nativeScanCode() & 0xFF), e->isAutoRepeat(), e->text(),
+               down);
   }
 
   void* cookie_;
@@ -535,6 +604,30 @@ void HostClipboardClear() {
     return;
   }
   QGuiApplication::clipboard()->clear();
+}
+
+void HostWindowingSimulateTyping(const char* utf8, bool inputMethod) {
+  HostEnsureApplication();
+  const QString text = QString::fromUtf8(utf8);
+  if (inputMethod) {
+    // A dead key first, as a layout without composing would report it: it
+    // types nothing by itself.
+    DeliverKey(Qt::Key_Dead_Acute, Qt::NoModifier, 0, false, QString(), true);
+    DeliverKey(Qt::Key_Dead_Acute, Qt::NoModifier, 0, false, QString(), false);
+    DeliverCommit(text);
+    return;
+  }
+  for (char32_t u : text.toUcs4()) {
+    // The key as the X keyboard names it: letters and digits by their key,
+    // any other character by its (upper-case) code.
+    int key;
+    if (u >= 'a' && u <= 'z') key = Qt::Key_A + static_cast<int>(u - 'a');
+    else if (u <= 0xFFFF) key = QChar(static_cast<char16_t>(u)).toUpper().unicode();
+    else key = static_cast<int>(u);
+    const QString one = QString::fromUcs4(&u, 1);
+    DeliverKey(key, Qt::NoModifier, 0, false, one, true);
+    DeliverKey(key, Qt::NoModifier, 0, false, one, false);
+  }
 }
 
 void HostBeep() {}  // a real beep needs a sound device; the layer stays quiet

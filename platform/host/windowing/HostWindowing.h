@@ -37,6 +37,9 @@ struct HostInputSink {
   void (*geometry)(void* cookie, int x, int y, int width, int height);
   void (*closeRequested)(void* cookie);
   void (*activated)(void* cookie, bool active);
+  // A character typed that the program's code page (Windows-1252) lacks was
+  // refused (the layer beeps); may be null.
+  void (*refused)();
 };
 void HostWindowingSetSink(const HostInputSink* sink);
 
@@ -135,6 +138,10 @@ void HostClipboardSetText(const std::string& text1252);
 void HostClipboardClear();
 
 void HostBeep();
+// For tests: `utf8` typed as the desktop delivers it to a desktop window,
+// one key a character (each key named as the X keyboard names it), or,
+// with `inputMethod`, after a dead key, as text an input method committed.
+void HostWindowingSimulateTyping(const char* utf8, bool inputMethod);
 // Standard pointer shapes by their IDC_ number (32512 arrow, ...); 0 hides it.
 void HostSetPointerShape(int idc);
 bool HostGetPointerPos(int* x, int* y);

@@ -3,6 +3,7 @@
 // code page lacks become '?').
 #include "platform/host/windowing/KeyMap.h"
 
+#include <QList>
 #include <Qt>
 
 namespace {
@@ -26,6 +27,25 @@ std::string HostTo1252(const QString& text) {
     out += c;
   }
   return out;
+}
+
+bool HostCharTo1252(char32_t u, std::string* out) {
+  if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+    out->push_back(static_cast<char>(u));
+    return true;
+  }
+  for (int i = 0; i < 32; ++i)
+    if (u != 0xFFFD && k1252High[i] == u) {
+      out->push_back(static_cast<char>(0x80 + i));
+      return true;
+    }
+  return false;
+}
+
+bool HostTextTo1252(const QString& text, std::string* out) {
+  for (char32_t u : text.toUcs4())
+    if (!HostCharTo1252(u, out)) return false;
+  return true;
 }
 
 QString HostFrom1252(const std::string& text) {

@@ -39,6 +39,12 @@ struct Edit {
   bool canUndo = false;
   std::string undoText;
   int undoAnchor = 0, undoCaret = 0;
+  // Typing is one undo step as long as it goes on where it left off: the
+  // selection it replaced and every character typed after undo together.
+  // typingEnd is where the run of typing stands (-1: none);
+  // continueTyping says the character going in now extends it.
+  int typingEnd = -1;
+  bool continueTyping = false;
   HFONT font = nullptr;
   int widths[256] = {};
   int lineHeight = 16;
@@ -270,6 +276,7 @@ void SetSel(HWND h, Edit* e, int anchor, int caret) {
   if (anchor == e->anchor && caret == e->caret) return;
   e->anchor = anchor;
   e->caret = caret;
+  e->typingEnd = -1;  // typing elsewhere starts a new step
   Refresh(h, e);
 }
 
@@ -324,11 +331,14 @@ bool ReplaceSel(HWND h, Edit* e, const std::string& raw, bool undoable, bool not
       fits = false;
     }
   }
+  const bool continuing = e->continueTyping && e->canUndo;
+  e->continueTyping = false;
   if (ins.empty() && lo == hi) {
     if (!fits) NotifyParent(h, EN_MAXTEXT);
     return fits;
   }
-  if (undoable) SaveUndo(e);
+  e->typingEnd = -1;
+  if (undoable && !continuing) SaveUndo(e);
   e->text.replace(static_cast<size_t>(lo), static_cast<size_t>(hi - lo), ins);
   e->anchor = e->caret = lo + static_cast<int>(ins.size());
   e->modified = true;
@@ -374,7 +384,17 @@ void Paste(HWND h, Edit* e) {
   if (!s.empty()) ReplaceSel(h, e, s, true, true, true);
 }
 
+// Typed text: one undo step with the typing just before it when it goes
+// on where that typing stopped.
+void TypeIn(HWND h, Edit* e, const std::string& typed) {
+  e->continueTyping = e->typingEnd >= 0 && e->anchor == e->caret && e->caret == e->typingEnd;
+  ReplaceSel(h, e, typed, true, true, true);
+  e->continueTyping = false;
+  e->typingEnd = e->caret;
+}
+
 void Undo(HWND h, Edit* e) {
+  e->typingEnd = -1;
   if (!e->canUndo) return;
   std::string t = e->text;
   int a = e->anchor, c = e->caret;
@@ -403,6 +423,7 @@ void SetText(HWND h, Edit* e, const char* s) {
   e->xOffset = 0;
   e->modified = false;
   e->canUndo = false;
+  e->typingEnd = -1;
   Layout(h, e);
   UpdateScrollBars(h, e);
   if (!Multi(h)) NotifyParent(h, EN_UPDATE);
@@ -505,11 +526,11 @@ void Char(HWND h, Edit* e, char c) {
   if (u == '\r' || u == '\n') {
     // Enter makes a new line only in a multi-line field that wants it (or
     // outside a dialog, where no dialog manager takes Enter first).
-    if (Multi(h)) ReplaceSel(h, e, "\r\n", true, true);
+    if (Multi(h)) TypeIn(h, e, "\r\n");
     return;
   }
   if (u == '\t') {
-    if (Multi(h)) ReplaceSel(h, e, "\t", true, true);
+    if (Multi(h)) TypeIn(h, e, "\t");
     return;
   }
   if (u < 0x20 || u == 0x7F) return;
@@ -517,7 +538,7 @@ void Char(HWND h, Edit* e, char c) {
     MessageBeep(0);
     return;
   }
-  ReplaceSel(h, e, std::string(1, c), true, true, true);
+  TypeIn(h, e, std::string(1, c));
 }
 
 void Paint(HWND h, Edit* e, HDC dc) {
@@ -747,7 +768,10 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return could;
     }
     case EM_CANUNDO: return e->canUndo;
-    case EM_EMPTYUNDOBUFFER: e->canUndo = false; return 0;
+    case EM_EMPTYUNDOBUFFER:
+      e->canUndo = false;
+      e->typingEnd = -1;
+      return 0;
     case EM_GETSEL: {
       if (wp) *reinterpret_cast<DWORD*>(wp) = static_cast<DWORD>(SelMin(e));
       if (lp) *reinterpret_cast<DWORD*>(lp) = static_cast<DWORD>(SelMax(e));

@@ -3,6 +3,7 @@
 // background erasing with the class brush or colour, cursors from the class,
 // WM_CLOSE destroying the window, WM_SIZE/WM_MOVE from WM_WINDOWPOSCHANGED,
 // system commands, control colours, and messages handed on to the parent.
+#include <algorithm>
 #include <cstring>
 
 #include "platform/win32/kernel/kernel.h"
@@ -32,6 +33,25 @@ static LRESULT CtlColor(HDC dc, int kind) {
 static void RedrawFrameNow(Wnd* w) {
   if (!IsVisibleChain(w)) return;
   DrawNonClient(w, nullptr);
+}
+
+// The wheel over a window with a vertical scroll bar scrolls it as that
+// bar's arrows do: three lines a notch (120 units), the window's own
+// WM_VSCROLL as its bar sends it, then SB_ENDSCROLL. Finer steps (a touch
+// pad's) add up until they make a line; the rest is kept for the same
+// window's next turn.
+static void WheelScrolls(HWND hwnd, short delta) {
+  constexpr int kNotch = 120, kLinesPerNotch = 3;
+  static HWND s_last = nullptr;
+  static int s_carry = 0;
+  if (s_last != hwnd) s_last = hwnd, s_carry = 0;
+  s_carry += delta * kLinesPerNotch;
+  int lines = s_carry / kNotch;
+  s_carry -= lines * kNotch;
+  if (lines == 0) return;
+  const WPARAM code = lines > 0 ? SB_LINEUP : SB_LINEDOWN;
+  for (int i = 0; i < (lines > 0 ? lines : -lines) && IsWindow(hwnd); ++i) SendMessageA(hwnd, WM_VSCROLL, code, 0);
+  if (IsWindow(hwnd)) SendMessageA(hwnd, WM_VSCROLL, SB_ENDSCROLL, 0);
 }
 
 LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -185,6 +205,19 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (GetCapture() == hwnd) ReleaseCapture();
       return 0;
     case WM_MOUSEWHEEL:
+      // Ctrl or Shift with the wheel (zooming, sideways elsewhere) and a bar
+      // with nothing to scroll leave the wheel to the parent.
+      if ((w->style & WS_VSCROLL) && !(LOWORD(wParam) & (MK_CONTROL | MK_SHIFT))) {
+        SCROLLINFO si{};
+        si.cbSize = sizeof si;
+        si.fMask = SIF_RANGE | SIF_PAGE;
+        if (GetScrollInfo(hwnd, SB_VERT, &si) && si.nMax - std::max(1, static_cast<int>(si.nPage)) + 1 > si.nMin) {
+          WheelScrolls(hwnd, static_cast<short>(HIWORD(wParam)));
+          return 0;
+        }
+      }
+      if ((w->style & WS_CHILD) && w->parent) return Send(w->parent, msg, wParam, lParam);
+      return 0;
     case WM_CONTEXTMENU:
     case WM_HELP:
       if ((w->style & WS_CHILD) && w->parent) return Send(w->parent, msg, wParam, lParam);

@@ -180,9 +180,11 @@ void ConvertRawMouse(QueuedMsg& q, bool* drop) {
     }
   }
   q.msg.hwnd = w->hwnd;
-  if (button < 0) {  // wheel: goes to the focus window
-    Wnd* f = FocusWnd();
-    if (f) q.msg.hwnd = f->hwnd;
+  if (button < 0) {
+    // The wheel goes to the window under the pointer (or the one holding the
+    // mouse), as the platform's later versions send it, not to the focus: a
+    // list or a text beside the one being typed in scrolls where the user
+    // points. A window that does not want it hands it to its parent.
     q.msg.message = WM_MOUSEWHEEL;
     q.msg.wParam = MAKEWPARAM(static_cast<WORD>(q.rawKeys), static_cast<WORD>(static_cast<short>(q.rawValue)));
     q.msg.lParam = MAKELPARAM(pt.x, pt.y);

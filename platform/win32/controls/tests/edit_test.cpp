@@ -185,6 +185,48 @@ TEST(Edit, UndoRestoresTheTextAndNotificationsComeUpdateThenChange) {
   EXPECT_EQ(TextOf(e), "x");
 }
 
+// Typing is one undo step while it goes on where it left off: the text it
+// replaced comes back whole with one Undo (selected, as it was), and a
+// second Undo puts the typing back. Typing elsewhere, or another edit,
+// starts a new step.
+TEST(Edit, TypingOverASelectionUndoesTogetherBackToTheReplacedText) {
+  struct Step {
+    const char* typed;  // typed at the desktop; empty: the key below
+    int vk;
+  };
+  struct Case {
+    const char* name;
+    bool selectAll;
+    std::vector<Step> steps;
+    const char* afterUndo;
+    int selStart, selEnd;
+  };
+  const Case cases[] = {
+      {"typing over a selection", true, {{"AUTO box6", 0}}, "old words", 0, 9},
+      {"typing at the caret", false, {{"AUTO box6", 0}}, "old words", 9, 9},
+      {"typing resumed elsewhere", false, {{"AB", 0}, {"", VK_LEFT}, {"C", 0}}, "old wordsAB", 10, 10},
+      {"typing after a deletion", false, {{"AB", 0}, {"", VK_BACK}, {"C", 0}}, "old wordsA", 10, 10},
+  };
+  for (const Case& c : cases) {
+    Harness h;
+    HWND e = h.Add("Edit", "old words", ES_AUTOHSCROLL, 50, 10, 10, 200, 24, WS_EX_CLIENTEDGE);
+    SetFocus(e);
+    SendMessageA(e, EM_SETSEL, c.selectAll ? 0 : 9, 9);
+    for (const Step& s : c.steps) {
+      if (*s.typed) h.app.TypeFromDesktop(s.typed);
+      else h.app.PressKey(s.vk);
+    }
+    const std::string typed = TextOf(e);
+    h.app.PressKey('Z', kCtrl);
+    EXPECT_EQ(TextOf(e), c.afterUndo) << c.name;
+    DWORD sel = SelOf(e);
+    EXPECT_EQ(static_cast<int>(LOWORD(sel)), c.selStart) << c.name;
+    EXPECT_EQ(static_cast<int>(HIWORD(sel)), c.selEnd) << c.name;
+    SendMessageA(e, WM_UNDO, 0, 0);
+    EXPECT_EQ(TextOf(e), typed) << c.name << ": a second Undo puts the typing back";
+  }
+}
+
 TEST(Edit, MultiLineWrapsAtBlanksAndAnswersLineQueries) {
   Harness h;
   HWND e = h.Add("Edit", "", ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL, 60, 10, 10, 120, 60, WS_EX_CLIENTEDGE);
