@@ -361,7 +361,11 @@ BOOL CWriteAss::WriteConferenceTranscript(int& nTranscribed) {
                   "All files (*.*)|*.*||", AfxGetMainWnd());
   dlg.m_ofn.lpstrInitialDir = classFolder;
   ::SetCurrentDirectoryA(classFolder);
-  if (!FileExists(chatFolder + kIndexName)) {
+  // An empty index is what an earlier transcript leaves (it empties the
+  // index rather than deleting it, so that stations with the conference
+  // open go on in the same file): no conference either.
+  CFileStatus index;
+  if (!CFile::GetStatus(chatFolder + kIndexName, index) || index.m_size == 0) {
     ShowAppMessage(kNoConference);
     return FALSE;
   }

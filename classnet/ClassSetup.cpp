@@ -6,6 +6,7 @@
 
 #include "classnet/FieldCodes.h"
 #include "classnet/NetMessages.h"
+#include "classnet/PendingNote.h"
 #include "classnet/SharedFiles.h"
 #include "classnet/SharedFolders.h"
 #include "classnet/TableDamage.h"
@@ -35,58 +36,31 @@ struct ClassAdditionNote {
   std::string folder;
 };
 
-std::string NotePath() { return BuildSharedPath(CLASS_ADDITION_NOTE, RECORDS_FOLDER); }
-
 BOOL WriteNote(const ClassAdditionNote& note) {
-  std::string line = note.code + "\t" + FormatHexId(note.id) + "\t" + (note.newInstructor ? "1" : "0") + "\t" +
-                     (note.previousType.empty() ? "-" : note.previousType) + "\t" + note.folder;
-  const std::string path = NotePath();
-  CNetFile file;
-  if (file.Open(path, GENERIC_WRITE, 0, CREATE_ALWAYS)) {
-    if (file.WasCreated())
-      RestrictToClassroom(path);
-    if (file.WriteLine(line) && file.Close()) {
-      KernelFlushFolder(path.c_str());
-      return TRUE;
-    }
-  }
-  const DWORD error = GetLastError();
-  file.Close();
-  DeleteFileA(path.c_str());
-  SetLastError(error);
-  ReportTableNotUpdated(path);
-  return FALSE;
+  return WritePendingNote(CLASS_ADDITION_NOTE, note.code + "\t" + FormatHexId(note.id) + "\t" +
+                                                   (note.newInstructor ? "1" : "0") + "\t" +
+                                                   (note.previousType.empty() ? "-" : note.previousType) + "\t" +
+                                                   note.folder);
 }
 
-void RemoveNote() {
-  const std::string path = NotePath();
-  DeleteFileA(path.c_str());
-  KernelFlushFolder(path.c_str());
-}
+void RemoveNote() { RemovePendingNote(CLASS_ADDITION_NOTE); }
 
 // FALSE when there is no note; `readable` FALSE for one that cannot be
 // read as a note (it names nothing that could be taken back).
 BOOL ReadNote(ClassAdditionNote& note, BOOL& readable) {
-  readable = FALSE;
-  CNetFile file;
+  std::vector<std::string_view> fields;
   std::string text;
-  if (!file.Open(NotePath(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING))
+  if (!ReadPendingNote(CLASS_ADDITION_NOTE, 5, fields, text, readable))
     return FALSE;
-  if (!file.ReadRest(0, text))
+  if (!readable || !IsValidFolderName(fields[0]) || !ParseHexId(fields[1], note.id) ||
+      (fields[2] != "0" && fields[2] != "1") || (!fields[4].empty() && !IsValidFolderName(fields[4]))) {
+    readable = FALSE;
     return TRUE;
-  TableText lines = SplitTableLines(text);
-  if (lines.lines.empty() || !lines.lastLineComplete)
-    return TRUE;
-  std::string_view fields[5];
-  if (SplitAtTabs(lines.lines[0], fields, 5) != 5 || !IsValidFolderName(fields[0]) ||
-      !ParseHexId(fields[1], note.id) || (fields[2] != "0" && fields[2] != "1") ||
-      (!fields[4].empty() && !IsValidFolderName(fields[4])))
-    return TRUE;
+  }
   note.code = fields[0];
   note.newInstructor = fields[2] == "1";
   note.previousType = fields[3] == "-" ? "" : std::string(fields[3]);
   note.folder = fields[4];
-  readable = TRUE;
   return TRUE;
 }
 
@@ -145,7 +119,7 @@ void TakeBackToRoster(CRegistrationTable* table, BOOL registered, BOOL regBacked
 
 void SetClassAdditionStepHook(ClassAdditionStepHook hook) { g_pfnStep = hook; }
 
-BOOL HasPendingClassAddition() { return GetFileAttributesA(NotePath().c_str()) != INVALID_FILE_ATTRIBUTES; }
+BOOL HasPendingClassAddition() { return HasPendingNote(CLASS_ADDITION_NOTE); }
 
 BOOL SettlePendingClassAddition(CUserRoster* users, CRegistrationTable* table) {
   ClassAdditionNote note;

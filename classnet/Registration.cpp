@@ -13,6 +13,7 @@ const char* const NET_STR_PENDING_REGISTRATION =
 #include "classnet/ClassSetup.h"
 #include "classnet/FieldCodes.h"
 #include "classnet/NetMessages.h"
+#include "classnet/PendingNote.h"
 #include "classnet/SharedFiles.h"
 #include "classnet/SharedFolders.h"
 #include "classnet/StoreRename.h"
@@ -22,22 +23,6 @@ const char* const NET_STR_PENDING_REGISTRATION =
 
 namespace {
 
-// The folders under `parent` (a Windows path ending in a backslash).
-std::vector<std::string> SubFolders(const std::string& parent) {
-  std::vector<std::string> names;
-  WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA((parent + "*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE)
-    return names;
-  do {
-    std::string name = found.cFileName;
-    if (name != "." && name != ".." && (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-      names.push_back(name);
-  } while (FindNextFileA(search, &found));
-  FindClose(search);
-  return names;
-}
-
 // What the registration note holds: the new user's id, folder and class.
 struct RegistrationNote {
   LONG id = -1;
@@ -45,53 +30,25 @@ struct RegistrationNote {
   std::string code;
 };
 
-std::string NotePath() { return BuildSharedPath(REGISTRATION_NOTE, RECORDS_FOLDER); }
-
 BOOL WriteNote(const RegistrationNote& note) {
-  const std::string path = NotePath();
-  CNetFile file;
-  if (file.Open(path, GENERIC_WRITE, 0, CREATE_ALWAYS)) {
-    if (file.WasCreated())
-      RestrictToClassroom(path);
-    if (file.WriteLine(FormatHexId(note.id) + "\t" + note.folder + "\t" + note.code) && file.Close()) {
-      KernelFlushFolder(path.c_str());
-      return TRUE;
-    }
-  }
-  const DWORD error = GetLastError();
-  file.Close();
-  DeleteFileA(path.c_str());
-  SetLastError(error);
-  ReportTableNotUpdated(path);
-  return FALSE;
+  return WritePendingNote(REGISTRATION_NOTE, FormatHexId(note.id) + "\t" + note.folder + "\t" + note.code);
 }
 
-void RemoveNote() {
-  const std::string path = NotePath();
-  DeleteFileA(path.c_str());
-  KernelFlushFolder(path.c_str());
-}
+void RemoveNote() { RemovePendingNote(REGISTRATION_NOTE); }
 
 // FALSE when there is no note; `readable` FALSE for one cut short while it
-// was written (its registration changed nothing yet).
+// was written (the registration had not begun).
 BOOL ReadNote(RegistrationNote& note, BOOL& readable) {
-  readable = FALSE;
-  CNetFile file;
+  std::vector<std::string_view> fields;
   std::string text;
-  if (!file.Open(NotePath(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING))
+  if (!ReadPendingNote(REGISTRATION_NOTE, 3, fields, text, readable))
     return FALSE;
-  if (!file.ReadRest(0, text))
+  if (!readable || !ParseHexId(fields[0], note.id) || !IsValidFolderName(fields[1]) || !IsValidFolderName(fields[2])) {
+    readable = FALSE;
     return TRUE;
-  TableText lines = SplitTableLines(text);
-  if (lines.lines.empty() || !lines.lastLineComplete)
-    return TRUE;
-  std::string_view fields[3];
-  if (SplitAtTabs(lines.lines[0], fields, 3) != 3 || !ParseHexId(fields[0], note.id) ||
-      !IsValidFolderName(fields[1]) || !IsValidFolderName(fields[2]))
-    return TRUE;
+  }
   note.folder = fields[1];
   note.code = fields[2];
-  readable = TRUE;
   return TRUE;
 }
 
@@ -189,14 +146,14 @@ RegistrationLeftovers TidyRegistrationLeftovers(CUserRoster* users, CRegistratio
   // The ids of the folders under USERS\: the registration's new id passes
   // them over, and this listing is the one it goes by.
   LONG highest = -1;
-  for (const std::string& name : SubFolders(NetworkRootWithSlash() + NET_FOLDER_USERS + "\\"))
+  for (const std::string& name : ListSubFolders(NetworkRootWithSlash() + NET_FOLDER_USERS + "\\"))
     highest = std::max(highest, UserFolderIdOf(name));
   if (highestUserFolderId)
     *highestUserFolderId = highest;
   return found;
 }
 
-BOOL HasPendingRegistration() { return GetFileAttributesA(NotePath().c_str()) != INVALID_FILE_ATTRIBUTES; }
+BOOL HasPendingRegistration() { return HasPendingNote(REGISTRATION_NOTE); }
 
 BOOL RegisterNewStudent(CUserRoster* users, CRegistrationTable* table, LPCSTR firstName, LPCSTR lastName,
                         LPCSTR password, LPCSTR classCode, UserRecord* added, RegistrationLeftovers* tidied) {

@@ -170,3 +170,18 @@ std::string BuildClassStoreFolder(LPCSTR classCode, BOOL conference) {
   return NetworkRootWithSlash() + NET_FOLDER_CLASSES + "\\" + Text(classCode) + "\\" +
          (conference ? NET_FOLDER_CHAT : NET_FOLDER_MAIL) + "\\";
 }
+
+std::vector<std::string> ListSubFolders(const std::string& parent) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((parent + "*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE)
+    return names;
+  do {
+    std::string name = found.cFileName;
+    if (name != "." && name != ".." && (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+      names.push_back(name);
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+  return names;
+}

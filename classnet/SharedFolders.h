@@ -48,3 +48,8 @@ std::vector<std::string> ParseDirList(std::string_view content, std::vector<std:
 // The store folder of a class: root + "CLASSES\" + code + "\MAIL\" or
 // "\CHAT\"; empty when the code is not a valid folder name.
 std::string BuildClassStoreFolder(LPCSTR classCode, BOOL conference);
+
+// The names of the folders directly under `parent` (a Windows path ending
+// in a backslash), in the order the folder lists them; none when it cannot
+// be read.
+std::vector<std::string> ListSubFolders(const std::string& parent);

@@ -11,6 +11,7 @@
 
 #include "classnet/MessageStore.h"
 #include "classnet/NetMessages.h"
+#include "classnet/PendingNote.h"
 #include "classnet/FieldCodes.h"
 #include "classnet/SharedFiles.h"
 #include "classnet/SharedFolders.h"
@@ -130,57 +131,28 @@ struct RenameNote {
   std::string oldLast, oldFirst, newLast, newFirst;
 };
 
-std::string RenameNotePath() { return BuildSharedPath(RENAME_NOTE, RECORDS_FOLDER); }
-
 BOOL WriteRenameNote(const RenameNote& note) {
-  const std::string path = RenameNotePath();
-  CNetFile file;
-  if (file.Open(path, GENERIC_WRITE, 0, CREATE_ALWAYS)) {
-    if (file.WasCreated())
-      RestrictToClassroom(path);
-    if (file.WriteLine(FormatHexId(note.id) + "\t" + note.oldLast + "\t" + note.oldFirst + "\t" + note.newLast +
-                       "\t" + note.newFirst) &&
-        file.Close()) {
-      KernelFlushFolder(path.c_str());
-      return TRUE;
-    }
-  }
-  const DWORD error = GetLastError();
-  file.Close();
-  DeleteFileA(path.c_str());
-  SetLastError(error);
-  ReportTableNotUpdated(path);
-  return FALSE;
+  return WritePendingNote(RENAME_NOTE, FormatHexId(note.id) + "\t" + note.oldLast + "\t" + note.oldFirst + "\t" +
+                                           note.newLast + "\t" + note.newFirst);
 }
 
-void RemoveRenameNote() {
-  const std::string path = RenameNotePath();
-  DeleteFileA(path.c_str());
-  KernelFlushFolder(path.c_str());
-}
+void RemoveRenameNote() { RemovePendingNote(RENAME_NOTE); }
 
 // FALSE when there is no note; `readable` FALSE for one cut short while it
 // was written (nothing was renamed yet).
 BOOL ReadRenameNote(RenameNote& note, BOOL& readable) {
-  readable = FALSE;
-  CNetFile file;
+  std::vector<std::string_view> fields;
   std::string text;
-  if (!file.Open(RenameNotePath(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                 OPEN_EXISTING))
+  if (!ReadPendingNote(RENAME_NOTE, 5, fields, text, readable))
     return FALSE;
-  if (!file.ReadRest(0, text))
+  if (!readable || !ParseHexId(fields[0], note.id)) {
+    readable = FALSE;
     return TRUE;
-  TableText lines = SplitTableLines(text);
-  if (lines.lines.empty() || !lines.lastLineComplete)
-    return TRUE;
-  std::string_view fields[5];
-  if (SplitAtTabs(lines.lines[0], fields, 5) != 5 || !ParseHexId(fields[0], note.id))
-    return TRUE;
+  }
   note.oldLast = fields[1];
   note.oldFirst = fields[2];
   note.newLast = fields[3];
   note.newFirst = fields[4];
-  readable = TRUE;
   return TRUE;
 }
 
@@ -188,7 +160,7 @@ BOOL ReadRenameNote(RenameNote& note, BOOL& readable) {
 
 void SetRenameStepHook(RenameStepHook hook) { g_pfnRenameStep = hook; }
 
-BOOL HasPendingRename() { return GetFileAttributesA(RenameNotePath().c_str()) != INVALID_FILE_ATTRIBUTES; }
+BOOL HasPendingRename() { return HasPendingNote(RENAME_NOTE); }
 
 const char* const NET_STR_RENAME_MESSAGES_BUSY =
     "Nothing was changed: the new name could not be put into this user's messages in one of the classes "

@@ -37,20 +37,6 @@ std::string FirstUnreadLine(const Kept& unparsed, IsLeftover isLeftover) {
   return std::string();
 }
 
-std::vector<std::string> SubFolders(const std::string& parent) {
-  std::vector<std::string> names;
-  WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA((parent + "*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE)
-    return names;
-  do {
-    std::string name = found.cFileName;
-    if (name != "." && name != ".." && (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-      names.push_back(name);
-  } while (FindNextFileA(search, &found));
-  FindClose(search);
-  return names;
-}
 
 }  // namespace
 
@@ -105,13 +91,13 @@ std::string DescribeMissingUsers(const CUserRoster& users, const CRegistrationTa
   };
   const std::string root = NetworkRootWithSlash();
   const std::string usersFolder = root + NET_FOLDER_USERS + "\\";
-  for (const std::string& name : SubFolders(usersFolder))
+  for (const std::string& name : ListSubFolders(usersFolder))
     if (unnamed(name))
       return "no line for the user of the folder " + usersFolder + name;
   const std::string classesFolder = root + NET_FOLDER_CLASSES + "\\";
-  for (const std::string& code : SubFolders(classesFolder)) {
+  for (const std::string& code : ListSubFolders(classesFolder)) {
     const std::string docs = classesFolder + code + "\\" + NET_FOLDER_DOCS + "\\";
-    for (const std::string& name : SubFolders(docs))
+    for (const std::string& name : ListSubFolders(docs))
       if (unnamed(name))
         return "no line for the user of the folder " + docs + name;
   }

@@ -72,6 +72,11 @@ class TranscriptTest : public NavigatorTest {
     EXPECT_TRUE(scripting.unexpected().empty());
   }
   bool IndexExists() const { return fs::exists(Host("net/CLASSES/ENG101/CHAT/MAIN.IDX")); }
+  // Emptied by a transcript; stations with the conference open keep it.
+  bool IndexEmptied() const {
+    const fs::path index = Host("net/CLASSES/ENG101/CHAT/MAIN.IDX");
+    return fs::exists(index) && fs::file_size(index) == 0;
+  }
 };
 
 const char kGolden[] =
@@ -86,7 +91,7 @@ TEST_F(TranscriptTest, ATranscriptHoldsEveryMessageAndLeavesNoConference) {
   WriteConference();
   Transcribe();
   EXPECT_EQ(ReadHost("net/CLASSES/ENG101/TRANS.TXT"), kGolden);
-  EXPECT_FALSE(IndexExists());
+  EXPECT_TRUE(IndexEmptied());
   for (int n = 1; n <= 3; ++n)
     EXPECT_FALSE(fs::exists(Host("net/CLASSES/ENG101/CHAT/CHAT000" + std::to_string(n) + ".MSG")));
   // No conference now: said so, and no file asked for.
