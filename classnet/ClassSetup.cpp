@@ -36,18 +36,18 @@ struct ClassAdditionNote {
   std::string folder;
 };
 
-BOOL WriteNote(const ClassAdditionNote& note) {
+BOOL WriteAdditionNote(const ClassAdditionNote& note) {
   return WritePendingNote(CLASS_ADDITION_NOTE, note.code + "\t" + FormatHexId(note.id) + "\t" +
                                                    (note.newInstructor ? "1" : "0") + "\t" +
                                                    (note.previousType.empty() ? "-" : note.previousType) + "\t" +
                                                    note.folder);
 }
 
-void RemoveNote() { RemovePendingNote(CLASS_ADDITION_NOTE); }
+void RemoveAdditionNote() { RemovePendingNote(CLASS_ADDITION_NOTE); }
 
 // FALSE when there is no note; `readable` FALSE for one that cannot be
 // read as a note (it names nothing that could be taken back).
-BOOL ReadNote(ClassAdditionNote& note, BOOL& readable) {
+BOOL ReadAdditionNote(ClassAdditionNote& note, BOOL& readable) {
   std::vector<std::string_view> fields;
   std::string text;
   if (!ReadPendingNote(CLASS_ADDITION_NOTE, 5, fields, text, readable))
@@ -112,7 +112,7 @@ void TakeBackToRoster(CRegistrationTable* table, BOOL registered, BOOL regBacked
   if (registered && !table->Restore(regBackedUp))
     return;  // the note stays: the next addition or registration finishes it
   RemoveAdditionFolders(note);
-  RemoveNote();
+  RemoveAdditionNote();
 }
 
 }  // namespace
@@ -124,10 +124,10 @@ BOOL HasPendingClassAddition() { return HasPendingNote(CLASS_ADDITION_NOTE); }
 BOOL SettlePendingClassAddition(CUserRoster* users, CRegistrationTable* table) {
   ClassAdditionNote note;
   BOOL readable = FALSE;
-  if (!ReadNote(note, readable))
+  if (!ReadAdditionNote(note, readable))
     return TRUE;
   if (!readable) {
-    RemoveNote();
+    RemoveAdditionNote();
     return TRUE;
   }
   // The class line is the last step: once it is there, the class is whole.
@@ -137,7 +137,7 @@ BOOL SettlePendingClassAddition(CUserRoster* users, CRegistrationTable* table) {
   if (classes.FindByCode(note.code.c_str()) != nullptr ||
       (!classes.GetPartialTail().empty() && IsWholeClassLine(classes.GetPartialTail()) &&
        ReadClassRecord(classes.GetPartialTail(), tail) && note.code == tail.GetCode())) {
-    RemoveNote();
+    RemoveAdditionNote();
     return TRUE;
   }
   BOOL usersChanged = FALSE;
@@ -175,7 +175,7 @@ BOOL SettlePendingClassAddition(CUserRoster* users, CRegistrationTable* table) {
     }
   }
   RemoveAdditionFolders(note);
-  RemoveNote();
+  RemoveAdditionNote();
   return TRUE;
 }
 
@@ -205,11 +205,11 @@ BOOL AddClassWithInstructor(CUserRoster* users, CClassRoster* classes, CRegistra
     note.folder = known->GetFolder();
     // An instructor has one password: the user's.
     line.SetPassword(PadCode8(known->GetPassword(), "I").c_str());
-    if (!WriteNote(note))
+    if (!WriteAdditionNote(note))
       return FALSE;
     ReportStep(ClassAdditionStep::NoteWritten);
     if (!MakeAdditionFolders(note, *known)) {
-      RemoveNote();
+      RemoveAdditionNote();
       return FALSE;
     }
     ReportStep(ClassAdditionStep::FoldersMade);
@@ -249,11 +249,11 @@ BOOL AddClassWithInstructor(CUserRoster* users, CClassRoster* classes, CRegistra
         [&](const UserRecord& user) -> BOOL {
           note.id = user.GetId();
           note.folder = user.GetFolder();
-          if (!WriteNote(note))
+          if (!WriteAdditionNote(note))
             return FALSE;
           ReportStep(ClassAdditionStep::NoteWritten);
           if (!MakeAdditionFolders(note, user)) {
-            RemoveNote();
+            RemoveAdditionNote();
             return FALSE;
           }
           ReportStep(ClassAdditionStep::FoldersMade);
@@ -285,7 +285,7 @@ BOOL AddClassWithInstructor(CUserRoster* users, CClassRoster* classes, CRegistra
     }
   }
   ReportStep(ClassAdditionStep::ClassWritten);
-  RemoveNote();
+  RemoveAdditionNote();
   if (instructor)
     *instructor = made;
   return TRUE;

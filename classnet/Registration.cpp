@@ -30,15 +30,15 @@ struct RegistrationNote {
   std::string code;
 };
 
-BOOL WriteNote(const RegistrationNote& note) {
+BOOL WriteRegistrationNote(const RegistrationNote& note) {
   return WritePendingNote(REGISTRATION_NOTE, FormatHexId(note.id) + "\t" + note.folder + "\t" + note.code);
 }
 
-void RemoveNote() { RemovePendingNote(REGISTRATION_NOTE); }
+void RemoveRegistrationNote() { RemovePendingNote(REGISTRATION_NOTE); }
 
 // FALSE when there is no note; `readable` FALSE for one cut short while it
 // was written (the registration had not begun).
-BOOL ReadNote(RegistrationNote& note, BOOL& readable) {
+BOOL ReadRegistrationNote(RegistrationNote& note, BOOL& readable) {
   std::vector<std::string_view> fields;
   std::string text;
   if (!ReadPendingNote(REGISTRATION_NOTE, 3, fields, text, readable))
@@ -74,17 +74,17 @@ BOOL SettleRegistrationNote(CUserRoster* users, CRegistrationTable* table, BOOL 
                             RegistrationLeftovers& found) {
   RegistrationNote note;
   BOOL readable = FALSE;
-  if (!ReadNote(note, readable))
+  if (!ReadRegistrationNote(note, readable))
     return TRUE;
   if (!readable) {
     if (bApply)
-      RemoveNote();
+      RemoveRegistrationNote();
     return TRUE;
   }
   for (int i = 0; i < users->GetCount(); ++i) {
     if (users->GetAt(i).GetId() == note.id) {
       if (bApply)
-        RemoveNote();
+        RemoveRegistrationNote();
       return TRUE;
     }
   }
@@ -106,7 +106,7 @@ BOOL SettleRegistrationNote(CUserRoster* users, CRegistrationTable* table, BOOL 
       ++(folder == DocsFolderPath(note) ? found.orphanDocsFolders : found.orphanUserFolders);
   }
   if (bApply)
-    RemoveNote();
+    RemoveRegistrationNote();
   return TRUE;
 }
 
@@ -181,7 +181,7 @@ BOOL RegisterNewStudent(CUserRoster* users, CRegistrationTable* table, LPCSTR fi
         note.id = id;
         note.folder = made.GetFolder();
         note.code = classCode;
-        if (!WriteNote(note))
+        if (!WriteRegistrationNote(note))
           return FALSE;
         noted = TRUE;
         table->Append(RegistrationEntry(id, classCode));
@@ -198,7 +198,7 @@ BOOL RegisterNewStudent(CUserRoster* users, CRegistrationTable* table, LPCSTR fi
       },
       highestFolderId);
   if (appended) {
-    RemoveNote();
+    RemoveRegistrationNote();
     if (added)
       *added = record;
     return TRUE;
@@ -218,6 +218,6 @@ BOOL RegisterNewStudent(CUserRoster* users, CRegistrationTable* table, LPCSTR fi
     RemoveEmptyUserFolders(firstName, lastName, FormatHexId(id).c_str(), classCode);
   }
   if (noted)
-    RemoveNote();
+    RemoveRegistrationNote();
   return FALSE;
 }
