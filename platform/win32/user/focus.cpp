@@ -3,6 +3,7 @@
 // the program had no active window), and DefWindowProc's WM_ACTIVATE gives
 // the focus to the window; focus changes send WM_KILLFOCUS then WM_SETFOCUS.
 #include "platform/win32/kernel/kernel.h"
+#include "platform/win32/user/dlgint.h"
 #include "platform/win32/user/internal.h"
 
 namespace user {
@@ -10,11 +11,24 @@ namespace {
 HWND g_focus = nullptr;
 HWND g_active = nullptr;
 HWND g_capture = nullptr;
+bool g_keyboardOwed = false;  // the active window's desktop window went
 }  // namespace
 
 Wnd* FocusWnd() { return FromHandleQuiet(g_focus); }
 Wnd* ActiveWnd() { return FromHandleQuiet(g_active); }
 Wnd* CaptureWnd() { return FromHandleQuiet(g_capture); }
+
+namespace {
+// A dialog inside another window (a form view) never hears WM_ACTIVATE, so it
+// keeps the control that has the keyboard as the keyboard moves: when its
+// frame gets the focus back (after a message box, a dialog or another
+// window), the focus returns to that control, not to its first tab stop (a
+// button over a text pane would otherwise take every key typed next).
+void NoteFocusInChildDialogs(Wnd* n) {
+  for (Wnd* a = n->parent; a && a != Desktop() && (a->style & WS_CHILD); a = a->parent)
+    if (DialogState* s = DialogStateOf(a->hwnd)) s->focus = n->hwnd;
+}
+}  // namespace
 
 void SetFocusTo(Wnd* w) {
   HWND old = g_focus;
@@ -25,7 +39,10 @@ void SetFocusTo(Wnd* w) {
     Send(o, WM_KILLFOCUS, reinterpret_cast<WPARAM>(nw), 0);
     if (g_focus != nw) return;  // the handler moved the focus elsewhere
   }
-  if (Wnd* n = FromHandleQuiet(nw)) Send(n, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+  if (Wnd* n = FromHandleQuiet(nw)) {
+    NoteFocusInChildDialogs(n);
+    Send(n, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+  }
 }
 
 void ActivateWindow(Wnd* w, int how) {
@@ -129,6 +146,7 @@ void OnWindowDestroying(Wnd* w) {
   if (g_active == h) {
     g_active = nullptr;
     w->active = false;
+    if (w->host) g_keyboardOwed = true;
     Wnd* next = w->owner && !w->owner->destroying && (w->owner->style & WS_VISIBLE) ? w->owner : nullptr;
     if (!next)
       for (Wnd* t : Desktop()->children)
@@ -140,7 +158,17 @@ void OnWindowDestroying(Wnd* w) {
   }
 }
 
+void AfterActiveHostWindowGone() {
+  if (!g_keyboardOwed) return;
+  g_keyboardOwed = false;
+  Wnd* a = ActiveWnd();
+  if (!a || !a->host || !(a->style & WS_VISIBLE)) return;
+  HostTopWindowActivate(a->host);
+  RaiseOwnedHostWindows(a);
+}
+
 void ResetFocusState() {
+  g_keyboardOwed = false;
   g_focus = g_active = g_capture = nullptr;
 }
 
