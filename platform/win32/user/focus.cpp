@@ -19,12 +19,14 @@ Wnd* ActiveWnd() { return FromHandleQuiet(g_active); }
 Wnd* CaptureWnd() { return FromHandleQuiet(g_capture); }
 
 namespace {
-// A dialog inside another window (a form view) never hears WM_ACTIVATE, so it
-// keeps the control that has the keyboard as the keyboard moves: when its
-// frame gets the focus back (after a message box, a dialog or another
-// window), the focus returns to that control, not to its first tab stop (a
-// button over a text pane would otherwise take every key typed next).
+// A dialog inside another window (a form view) never hears WM_ACTIVATE, so
+// when the keyboard leaves its top-level window (another window activated,
+// or the window disabled under a dialog) it notes the control that had it:
+// when its frame gets the focus back (after a message box, a dialog or
+// another window), the focus returns to that control, not to its first tab
+// stop (a button over a text pane would otherwise take every key typed next).
 void NoteFocusInChildDialogs(Wnd* n) {
+  if (!n) return;
   for (Wnd* a = n->parent; a && a != Desktop() && (a->style & WS_CHILD); a = a->parent)
     if (DialogState* s = DialogStateOf(a->hwnd)) s->focus = n->hwnd;
 }
@@ -39,10 +41,7 @@ void SetFocusTo(Wnd* w) {
     Send(o, WM_KILLFOCUS, reinterpret_cast<WPARAM>(nw), 0);
     if (g_focus != nw) return;  // the handler moved the focus elsewhere
   }
-  if (Wnd* n = FromHandleQuiet(nw)) {
-    NoteFocusInChildDialogs(n);
-    Send(n, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
-  }
+  if (Wnd* n = FromHandleQuiet(nw)) Send(n, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
 }
 
 void ActivateWindow(Wnd* w, int how) {
@@ -59,6 +58,7 @@ void ActivateWindow(Wnd* w, int how) {
   g_active = nw;
   BreakAltAlone();
   if (o) {
+    if (Wnd* f = FocusWnd(); f && TopLevelOf(f) == o) NoteFocusInChildDialogs(f);
     o->active = false;
     Send(o, WM_NCACTIVATE, FALSE, 0);
     if (FromHandleQuiet(old)) Send(o, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, (o->style & WS_MINIMIZE) ? 1 : 0),
@@ -254,6 +254,7 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
     // A disabled window loses the focus (and so does its subtree).
     for (Wnd* f = FocusWnd(); f; f = f->parent)
       if (f == w) {
+        NoteFocusInChildDialogs(FocusWnd());
         SetFocusTo(nullptr);
         break;
       }
