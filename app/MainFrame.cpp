@@ -3,7 +3,9 @@
 // Bibliography Maker, file opening and the class tools (see MainFrame.h).
 #include "app/MainFrame.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/win32/commdlg/commdlg.h"
 #include "platform/win32/controls/controls.h"
@@ -120,6 +122,9 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
   ON_COMMAND(ID_CONTEXT_HELP, OnHelpContents)
   ON_COMMAND(ID_DEFAULT_HELP, OnHelpContents)
   ON_COMMAND(ID_HELP_USING, OnHelpUsing)
+  ON_COMMAND(ID_WINDOW_CASCADE, OnWindowCascade)
+  ON_COMMAND(ID_WINDOW_TILE_HORZ, OnWindowTile)
+  ON_COMMAND(ID_WINDOW_TILE_VERT, OnWindowTile)
   ON_UPDATE_COMMAND_UI(ID_HANDBOOK, OnUpdateUserTool)
   ON_UPDATE_COMMAND_UI(ID_GUIDED_TOUR, OnUpdateUserTool)
   ON_UPDATE_COMMAND_UI(ID_BIBLIOGRAPHY_MAKER, OnUpdateUserTool)
@@ -312,6 +317,38 @@ std::vector<CMDIChildWnd*> CMainFrame::AllChildren() const {
   return children;
 }
 
+// ---- Window menu ----
+
+void CMainFrame::OnWindowCascade() { ArrangeBesideNavigator(false); }
+void CMainFrame::OnWindowTile() { ArrangeBesideNavigator(true); }
+
+void CMainFrame::ArrangeBesideNavigator(bool bTile) {
+  if (m_hWndMDIClient == nullptr) return;
+  // The navigator keeps its strip at the left, its place and its size; the
+  // stage and tool windows share the room beside it.
+  CRect room;
+  ::GetClientRect(m_hWndMDIClient, &room);
+  CFrameWnd* pNavigator = FindAssignmentPalette();
+  if (pNavigator != nullptr && pNavigator->IsWindowVisible() && !pNavigator->IsIconic()) {
+    CRect rcNavigator;
+    pNavigator->GetWindowRect(&rcNavigator);
+    ::MapWindowPoints(nullptr, m_hWndMDIClient, reinterpret_cast<POINT*>(&rcNavigator), 2);
+    room.left = std::max(room.left, std::min(rcNavigator.right, room.right));
+  }
+  std::vector<HWND> kids;
+  for (HWND h = ::GetWindow(m_hWndMDIClient, GW_CHILD); h != nullptr; h = ::GetWindow(h, GW_HWNDNEXT)) {
+    if (pNavigator != nullptr && h == pNavigator->m_hWnd) continue;
+    if (::IsWindowVisible(h) && !::IsIconic(h)) kids.push_back(h);
+  }
+  if (!kids.empty()) {
+    if (bTile)
+      ::TileWindows(m_hWndMDIClient, MDITILE_VERTICAL, &room, static_cast<UINT>(kids.size()), kids.data());
+    else
+      ::CascadeWindows(m_hWndMDIClient, 0, &room, static_cast<UINT>(kids.size()), kids.data());
+  }
+  ::RedrawWindow(m_hWndMDIClient, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+}
+
 CFrameWnd* CMainFrame::FindAssignmentPalette() {
   std::vector<CMDIChildWnd*> forward, backward;
   WalkChildren(forward, backward);
@@ -364,6 +401,17 @@ void CMainFrame::ShowAllChildren() {
   // screen where it was.
   for (CMDIChildWnd* pChild : AllChildren())
     if ((pChild->GetStyle() & WS_VISIBLE) == 0) pChild->ShowWindow(SW_SHOW);
+  // The navigator stands whole in its strip whatever was done to the
+  // windows meanwhile (picking the assignment again shows it so).
+  if (auto* pNavigator = dynamic_cast<CPalWnd*>(FindAssignmentPalette())) {
+    CRect rcBefore;
+    pNavigator->GetWindowRect(&rcBefore);
+    pNavigator->PositionFrame();
+    CRect rcAfter;
+    pNavigator->GetWindowRect(&rcAfter);
+    if (!::EqualRect(&rcBefore, &rcAfter))
+      pNavigator->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+  }
 }
 
 void CMainFrame::HideAllChildren() {

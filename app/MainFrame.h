@@ -118,6 +118,10 @@ class CMainFrame : public CShellFrame {
   void OnUpdateUserTool(CCmdUI* pCmdUI);
   void OnUpdateAdministratorTool(CCmdUI* pCmdUI);
   void OnUpdateInstructorTool(CCmdUI* pCmdUI);
+  // Window > Cascade and Window > Tile: the windows beside the navigator.
+  void OnWindowCascade();
+  void OnWindowTile();
+  void ArrangeBesideNavigator(bool bTile);
 
  protected:
   // Show all children, close the desk screens, and open the navigator

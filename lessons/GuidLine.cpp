@@ -311,6 +311,10 @@ void CGuidLine::OnExplain() {
   const CString strPath = GetHelpFolder(pApp->Roots()) + kHandbookFile;
   if (!::WinHelpA(pMain->GetSafeHwnd(), strPath, HELP_CONTEXT, nTopic))
     AfxMessageBox("The handbook could not be opened:\r\n" + strPath, MB_OK | MB_ICONEXCLAMATION);
+  // The button clicked took the keyboard: the draft has it back, here and
+  // when the handbook's window closes (the draft's first click would
+  // otherwise only give it the focus, and keys would press the button).
+  if (m_wndDraft.GetSafeHwnd() != nullptr) m_wndDraft.SetFocus();
 }
 
 void CGuidLine::OnAssignmentHelp() { ShowHelpContext(GuidelinesHelpTopic(IsRevising(), CurrentAssignment())); }

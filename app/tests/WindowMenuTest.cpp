@@ -1,7 +1,10 @@
 // The Window menu as a student meets it: every open window listed by its
 // number and a title a person can recognise (the captionless screens too),
-// and the menu opened and left with the keyboard typing nothing into the
-// document below it.
+// the menu opened and left with the keyboard typing nothing into the
+// document below it, and Cascade and Tile beside the navigator.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,13 @@
 #include "app/tests/AppTestSupport.h"
 
 namespace {
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool Same(const CRect& a, const CRect& b) { return ::EqualRect(&a, &b) != FALSE; }
 
 class WindowMenuTest : public ShellAppTest {
  protected:
@@ -117,6 +127,63 @@ TEST_F(WindowMenuTest, EscapeFromTheWindowMenuLeavesAnUntouchedDocumentUnchanged
   fx.RunApp();
   EXPECT_TRUE(BoxTexts().empty()) << (BoxTexts().empty() ? "" : BoxTexts().front());
   EXPECT_FALSE(::IsWindow(hChild)) << "Ctrl+F4 closes the untouched window";
+}
+
+// Window > Cascade and Window > Tile arrange the stage and tool windows in
+// the room beside the navigator, which keeps its place and size; the
+// screen afterwards is the one drawn afresh (nothing of the old arrangement
+// stays painted). A navigator put out of place comes back whole when the
+// children are shown again, as picking the assignment again shows them.
+TEST_F(WindowMenuTest, CascadeAndTileKeepTheNavigatorWhole) {
+  Start();
+  LogIn(kStudent);
+  for (UINT id : {ID_WORD_PROCESSOR, ID_JOURNAL, ID_DICTIONARY, ID_MEDIA_CENTER}) Command(id);
+  CFrameWnd* pNavigator = Main()->FindAssignmentPalette();
+  ASSERT_NE(pNavigator, nullptr);
+  const HWND hClient = Main()->m_hWndMDIClient;
+  auto rectIn = [&](HWND h) {
+    CRect rc;
+    ::GetWindowRect(h, &rc);
+    ::MapWindowPoints(nullptr, hClient, reinterpret_cast<POINT*>(&rc), 2);
+    return rc;
+  };
+  const CRect rcNavigator = rectIn(pNavigator->m_hWnd);
+  ASSERT_GT(rcNavigator.Width(), 0);
+  CRect rcClient;
+  ::GetClientRect(hClient, &rcClient);
+  std::filesystem::create_directories("app-pictures");
+  for (const UINT command : {ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ}) {
+    const std::string name = command == ID_WINDOW_CASCADE ? "cascade" : "tile";
+    SCOPED_TRACE(name);
+    Command(command);
+    EXPECT_TRUE(Same(rectIn(pNavigator->m_hWnd), rcNavigator)) << "the navigator moved";
+    std::vector<CRect> placed;
+    for (HWND h = ::GetWindow(hClient, GW_CHILD); h != nullptr; h = ::GetWindow(h, GW_HWNDNEXT)) {
+      if (h == pNavigator->m_hWnd || !::IsWindowVisible(h)) continue;
+      const CRect rc = rectIn(h);
+      EXPECT_GE(rc.left, rcNavigator.right) << "a window over the navigator";
+      EXPECT_LE(rc.right, rcClient.right);
+      EXPECT_LE(rc.bottom, rcClient.bottom);
+      placed.push_back(rc);
+    }
+    EXPECT_EQ(placed.size(), 4u);
+    if (command != ID_WINDOW_CASCADE)
+      for (size_t i = 0; i < placed.size(); ++i)
+        for (size_t j = i + 1; j < placed.size(); ++j) {
+          CRect both;
+          EXPECT_FALSE(::IntersectRect(&both, &placed[i], &placed[j])) << "tiles " << i << " and " << j << " overlap";
+        }
+    const std::string shown = fx.SavePicture(Main()->m_hWnd, "app-pictures/window-" + name + ".png");
+    ::RedrawWindow(Main()->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    fx.RunApp();
+    const std::string fresh = fx.SavePicture(Main()->m_hWnd, "app-pictures/window-" + name + "-fresh.png");
+    EXPECT_EQ(ReadBytes(shown), ReadBytes(fresh)) << "something of the old arrangement stays on the screen";
+  }
+  // Out of place (as the old Tile left it), then the children shown again.
+  pNavigator->SetWindowPos(nullptr, 200, 40, 160, 200, SWP_NOZORDER | SWP_NOACTIVATE);
+  Main()->ShowAllChildren();
+  fx.RunApp();
+  EXPECT_TRUE(Same(rectIn(pNavigator->m_hWnd), rcNavigator)) << "the navigator stays out of place";
 }
 
 }  // namespace

@@ -36,6 +36,7 @@ BEGIN_MESSAGE_MAP(CBibSplit, CMDIChildWnd)
   ON_UPDATE_COMMAND_UI(ID_BIB_CHANGE_SOURCE, OnUpdateChangeInformation)
   ON_UPDATE_COMMAND_UI(ID_BIB_VIEW_NOTECARD, OnUpdateViewNotecard)
   ON_UPDATE_COMMAND_UI(ID_BIBLIOGRAPHY_MAKER, OnUpdateBibliographyMaker)
+  ON_UPDATE_COMMAND_UI(ID_FILE_PRINT, OnUpdateFilePrint)
   // Writing Assignments opens the picker here (before the shared routing).
   ON_COMMAND(ID_WRITING_ASSIGNMENTS, OnWritingAssignments)
   ON_WM_WINDOWPOSCHANGING()
@@ -334,6 +335,10 @@ void CBibSplit::OnMakeWorksCited() {
 void CBibSplit::OnUpdateChangeInformation(CCmdUI* pCmdUI) { pCmdUI->Enable(IsNotecardShown()); }
 void CBibSplit::OnUpdateViewNotecard(CCmdUI* pCmdUI) { pCmdUI->Enable(GetFormView() != nullptr && !IsNotecardShown()); }
 void CBibSplit::OnUpdateBibliographyMaker(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
+// The bibliography window has no printout of its own (its sources leave it
+// as the works-cited export): File > Print is greyed, as in the other
+// windows that do not print, rather than printing an empty page.
+void CBibSplit::OnUpdateFilePrint(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
 
 void CBibSplit::OnWritingAssignments() {
   CShellFrame* pMain = GetShellFrame();

@@ -43,6 +43,7 @@ class CBibSplit : public CMDIChildWnd {
   void OnUpdateChangeInformation(CCmdUI* pCmdUI);
   void OnUpdateViewNotecard(CCmdUI* pCmdUI);
   void OnUpdateBibliographyMaker(CCmdUI* pCmdUI);
+  void OnUpdateFilePrint(CCmdUI* pCmdUI);
   void OnWritingAssignments();
   void OnWindowPosChanging(WINDOWPOS* lpwndpos);
   void OnSysCommand(UINT nID, LPARAM lParam);

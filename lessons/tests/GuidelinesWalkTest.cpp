@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "platform/testing/Scripting.h"
 #include "platform/win32/help/recorder.h"
 #include "platform/win32/kernel/drives.h"
+#include "platform/win32/user/scripting.h"
 #include "resources/resource.h"
 #include "base/windows/AssignmentContext.h"
 #include "app/ClassroomApp.h"
@@ -593,6 +595,193 @@ TEST_F(GuidelinesWalkTest, SaveACopyAsTextOrDocument) {
   EXPECT_FALSE(Exists(folder + "ESSAY.DOC"));
   EXPECT_EQ(std::string(pDoc->GetPathName()), std::string(DraftPath()));
   EXPECT_TRUE(scripting.unexpected().empty());
+}
+
+// ---- The keyboard after a box ---------------------------------------------------
+
+// How a student closes a box or a window.
+enum class Way { kMouse, kEnter, kEscape, kAltF4, kCloseBox };
+const char* WayName(Way way) {
+  switch (way) {
+    case Way::kMouse: return "mouse";
+    case Way::kEnter: return "Enter";
+    case Way::kEscape: return "Esc";
+    case Way::kAltF4: return "Alt+F4";
+    case Way::kCloseBox: return "close box";
+  }
+  return "?";
+}
+
+// The close box of a window, in its client coordinates (found where the
+// caption answers HTCLOSE).
+bool CloseBoxPoint(HWND h, POINT* client) {
+  RECT rc;
+  ::GetWindowRect(h, &rc);
+  for (int y = rc.top; y < rc.top + 32; ++y)
+    for (int x = rc.right - 1; x > rc.right - 64; --x)
+      if (::SendMessageA(h, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == HTCLOSE) {
+        POINT p{x, y};
+        ::ScreenToClient(h, &p);
+        *client = p;
+        return true;
+      }
+  return false;
+}
+
+// Input that closes the window `h` the given way (queued; the loop running
+// takes it from there).
+void QueueClose(Way way, HWND h) {
+  switch (way) {
+    case Way::kMouse: {
+      HWND button = ::GetDlgItem(h, IDCANCEL);
+      if (button == nullptr || !::IsWindowVisible(button)) button = ::GetDlgItem(h, IDOK);
+      if (button == nullptr) return;
+      RECT rc;
+      ::GetClientRect(button, &rc);
+      Scripting::Click(button, {rc.right / 2, rc.bottom / 2});
+      return;
+    }
+    case Way::kEnter: Scripting::Key(VK_RETURN); return;
+    case Way::kEscape: Scripting::Key(VK_ESCAPE); return;
+    case Way::kAltF4: Scripting::Key(VK_F4, kestrane_testing::kAlt); return;
+    case Way::kCloseBox: {
+      POINT p{};
+      if (CloseBoxPoint(h, &p)) Scripting::Click(h, p);
+      return;
+    }
+  }
+}
+
+// Every modal window (dialog, message box, common dialog) is closed the
+// chosen way by input, as a student closes it; one still open after that is
+// recorded and cancelled so the walk goes on.
+struct CloseEveryBox {
+  static inline kestrane_testing::AppFixture* fx = nullptr;
+  static inline Way way = Way::kEscape;
+  static inline std::vector<std::string> seen, leftOpen;
+  static void Hook(const UserModalInfo* info) {
+    HWND h = info->hwnd;
+    if (h == nullptr) return;
+    seen.push_back(info->caption + (info->text.empty() ? "" : ": " + info->text));
+    UserCommonDialogCall* call = info->kind == kUserModalCommonDialog ? info->common : nullptr;
+    fx->At(60, [h] {
+      if (::IsWindow(h)) QueueClose(way, h);
+    });
+    fx->At(3000, [h, call, caption = info->caption] {
+      if (!::IsWindow(h)) return;
+      leftOpen.push_back(caption);
+      if (call != nullptr && !call->done) UserCancelCommonDialog(call);
+      else ::EndDialog(h, IDCANCEL);
+    });
+  }
+};
+
+// After every box and window the guidelines open over the draft, closed
+// every way, the keys typed next reach the draft where its caret was, and the
+// next click in the draft moves the caret there. (The form's first tab stop,
+// the Show Explanation button, took the keyboard back when the window was
+// activated again, so letters were lost and a blank opened the explanation.)
+TEST_F(GuidelinesWalkTest, TheKeyboardComesBackToTheDraftAfterEveryBoxClosedEveryWay) {
+  OpenAssignment(1);
+  InstallContent();
+  InstallSpellingData();
+  const std::string clean = "My aunt has a big garden.";
+  const std::string misspelled = "She will recieve the seeds.";
+  WriteDraft(clean);
+  HelpViewerSetWindowWithoutDisplay(true);
+  AfxSetShowMessageBox(nullptr);  // the real message boxes, closed by input
+  CloseEveryBox::fx = &fx;
+  const UserModalHook previous = UserSetModalHook(&CloseEveryBox::Hook);
+
+  struct Box {
+    const char* name;
+    bool revising;
+    std::string text;
+    std::function<void()> open;
+    bool byEnter;  // Enter closes it
+  };
+  auto command = [this](UINT id) { return [this, id] { Command(id); }; };
+  auto explainButton = [this] {
+    CWnd* button = View()->GetDlgItem(IDC_GUIDELINE_EXPLAIN);
+    ASSERT_NE(button, nullptr);
+    CRect rc;
+    button->GetClientRect(&rc);
+    fx.Click(button->GetSafeHwnd(), {rc.Width() / 2, rc.Height() / 2});
+  };
+  const std::vector<Box> boxes = {
+      {"spell checker", true, misspelled, command(ID_SPELL_CHECK), true},
+      {"\"The spell check is complete.\"", true, clean, command(ID_SPELL_CHECK), true},
+      {"explanation", true, clean, explainButton, true},
+      {"font", true, clean, command(ID_FORMAT_FONT), true},
+      {"paragraph format", true, clean, command(ID_PARAGRAPH_FORMAT), true},
+      {"save a copy", true, clean, command(ID_FILE_SAVE_AS), false},
+      {"handbook", false, clean, explainButton, false},
+  };
+  const Way ways[] = {Way::kMouse, Way::kEnter, Way::kEscape, Way::kAltF4, Way::kCloseBox};
+
+  int open = -1;  // 1 revising, 0 proofreading
+  for (const Box& box : boxes) {
+    if (open != static_cast<int>(box.revising)) {
+      if (open >= 0) {
+        ActiveChild()->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+        fx.RunApp();
+      }
+      ASSERT_NE(OpenGuidelines(box.revising), nullptr);
+      open = static_cast<int>(box.revising);
+    }
+    for (Way way : ways) {
+      const bool bHandbook = std::string(box.name) == "handbook";
+      if (way == Way::kEnter && !box.byEnter) continue;
+      if (bHandbook && way == Way::kMouse) continue;  // its mouse way is the close box
+      SCOPED_TRACE(std::string(box.name) + " closed by " + WayName(way));
+      CloseEveryBox::way = way;
+      CloseEveryBox::seen.clear();
+      CloseEveryBox::leftOpen.clear();
+      CWnd& pane = View()->m_wndDraft;
+      // The box's draft, the keyboard in it, the caret at its end.
+      Select(pane, 0, static_cast<int>(pane.SendMessage(RTM_GET_TEXT_LENGTH, 0, 0)));
+      pane.SendMessage(EM_REPLACESEL, 0, reinterpret_cast<LPARAM>(box.text.c_str()));
+      pane.SetFocus();
+      fx.RunApp();
+      Select(pane, static_cast<int>(box.text.size()), static_cast<int>(box.text.size()));
+
+      box.open();
+      if (bHandbook) {
+        HWND viewer = HelpViewerWindow();
+        ASSERT_NE(viewer, nullptr);
+        ASSERT_EQ(::GetActiveWindow(), viewer);
+        if (way == Way::kCloseBox) {
+          POINT p{};
+          ASSERT_TRUE(CloseBoxPoint(viewer, &p));
+          fx.Click(viewer, p);
+        } else if (way == Way::kEscape) {
+          fx.PressKey(VK_ESCAPE);
+        } else {
+          fx.PressKey(VK_F4, kestrane_testing::kAlt);
+        }
+        EXPECT_EQ(HelpViewerWindow(), nullptr) << "the handbook stayed open";
+      } else {
+        EXPECT_FALSE(CloseEveryBox::seen.empty()) << "no box opened";
+      }
+      fx.RunApp();
+      EXPECT_TRUE(CloseEveryBox::leftOpen.empty()) << CloseEveryBox::leftOpen.front();
+
+      // Typed at once: at the caret, where it was.
+      fx.TypeText("Zq");
+      EXPECT_EQ(PaneText(pane).substr(0, box.text.size() + 2), box.text + "Zq");
+      // The next click moves the caret (to the start of the draft) and the
+      // keys follow it.
+      fx.Click(pane.GetSafeHwnd(), {2, 2});
+      SelectionPair sel{-1, -1};
+      pane.SendMessage(RTM_GET_SELECTION, 0, reinterpret_cast<LPARAM>(&sel));
+      EXPECT_EQ(sel.start, 0) << "the click after the box did not land";
+      fx.TypeText("Wx");
+      EXPECT_EQ(PaneText(pane).substr(0, 2), "Wx");
+      EXPECT_EQ(::GetFocus(), pane.GetSafeHwnd());
+    }
+  }
+  UserSetModalHook(previous);
+  HelpViewerSetWindowWithoutDisplay(false);
 }
 
 }  // namespace

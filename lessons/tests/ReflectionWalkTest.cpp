@@ -251,6 +251,11 @@ TEST_F(ReflectionWalkTest, PrintingPutsALineEveryHundredUnitsAndLosesNoneOverPag
     for (size_t i = 0; i < 6; ++i) {
       const kestrane_testing::PdfWord& w = pages[0][i];
       EXPECT_EQ(w.text, words[i]);
+      // At the size a draft prints: the word's box (the face's ascent and
+      // descent, about 1.1 times its size) tells the type size.
+      const double points = (w.yMax - w.yMin) / 1.1;
+      EXPECT_GE(points, 9.0) << w.text << ": type too small";
+      EXPECT_LE(points, 14.0) << w.text << ": type too large";
       const int nLine = static_cast<int>(i / 2) + 1;
       EXPECT_NEAR(w.yMin, (75 + 100 * nLine) * 72.0 / 300, 1.5) << w.text << " of line " << nLine;
       if (i % 2 == 0) { EXPECT_NEAR(w.xMin, (75 + 100) * 72.0 / 300, 1.0) << w.text; }

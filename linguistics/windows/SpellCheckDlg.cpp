@@ -277,4 +277,8 @@ void RunSpellCheck(ISpellEditor* pEditor, CSpellCheckDlg*& rpDialog) {
   }
   delete rpDialog;
   rpDialog = nullptr;
+  // The keyboard goes back to the text that was checked, whatever the
+  // window around it gives the focus to when it is active again (a form's
+  // first button would take the next keys).
+  if (hText != nullptr && ::IsWindow(hText) && ::IsWindowVisible(hText) && ::IsWindowEnabled(hText)) ::SetFocus(hText);
 }

@@ -1,7 +1,10 @@
 // CPrintDialog over PrintDlg, and CPrintInfo.
 #include "platform/afx/PrintDialog.h"
 
+#include "platform/afx/Document.h"
+#include "platform/afx/FrameWnd.h"
 #include "platform/afx/WinApp.h"
+#include "platform/win32/commdlg/filedialogfolder.h"
 #include "platform/win32/gdi/printer.h"
 
 IMPLEMENT_DYNAMIC(CPrintDialog, CCommonDialog)
@@ -25,7 +28,16 @@ CPrintDialog::~CPrintDialog() {
 
 INT_PTR CPrintDialog::DoModal() {
   m_pd.hwndOwner = PreModal_();
+  // What is printed is the active window's document: a print to file
+  // starts beside it.
+  CString strDocument;
+  CWnd* pMain = AfxGetMainWnd();
+  if (pMain != nullptr && pMain->IsKindOf(RUNTIME_CLASS(CFrameWnd)))
+    if (CFrameWnd* pFrame = static_cast<CFrameWnd*>(pMain)->GetActiveFrame())
+      if (CDocument* pDoc = pFrame->GetActiveDocument()) strDocument = pDoc->GetPathName();
+  ::UserSetPrintDocument(strDocument);
   BOOL ok = ::PrintDlgA(&m_pd);
+  ::UserSetPrintDocument(nullptr);
   PostModal_();
   return ok ? IDOK : IDCANCEL;
 }

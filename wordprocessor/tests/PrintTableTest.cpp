@@ -1,12 +1,13 @@
 // What is printed is what was written: every window that prints, given a
 // text whose lines reach the window's right edge, prints it into a PDF file
-// in which pdftotext finds every word in order, and whose pages, drawn
-// again, have no ink outside the text area (the paper less the print
-// margins; the page number in its corner aside). The PDF file takes the
+// in which pdftotext finds every word in order, at a text's size, and whose
+// pages, drawn again, have no ink outside the text area (the paper less the
+// print margins; the page number in its corner aside). The PDF file takes the
 // rights of the folder it is written in. The message window's printout is
 // in the class network's mail tests.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -95,6 +96,7 @@ class PrintTableTest : public WordProcessorTest {
     size_t expected = 0, found = 0;
     PdfInkBox ink;
     mode_t mode = 0;
+    double smallest = 1e9, largest = 0;  // type sizes, in points
   };
 
   // Checks one printout: every word of the text in order (words printed
@@ -113,6 +115,15 @@ class PrintTableTest : public WordProcessorTest {
     std::string missing;
     row.found = kestrane_testing::PdfWordsFoundInOrder(host, expected, &missing);
     EXPECT_EQ(row.found, row.expected) << "missing:" << missing;
+    // Every word at a text's size, 9 to 14 points (a word's box holds the
+    // face's ascent and descent, about 1.1 times its size).
+    for (const auto& page : kestrane_testing::PdfWordsByPage(host))
+      for (const kestrane_testing::PdfWord& w : page) {
+        const double points = (w.yMax - w.yMin) / 1.1;
+        row.smallest = std::min(row.smallest, points), row.largest = std::max(row.largest, points);
+      }
+    EXPECT_GE(row.smallest, 9.0) << "type too small to read";
+    EXPECT_LE(row.largest, 14.0) << "type larger than a text's";
 
     std::string prefix = "wordprocessor/print-table-" + window;
     for (char& c : prefix)
@@ -143,8 +154,9 @@ class PrintTableTest : public WordProcessorTest {
   std::vector<Row> rows;
   ~PrintTableTest() override {
     for (const Row& r : rows)
-      std::printf("%-26s words %3zu of %3zu  ink %.2f-%.2f in across, %.2f-%.2f in down  mode %03o\n", r.window.c_str(), r.found,
-                  r.expected, r.ink.left, r.ink.right, r.ink.top, r.ink.bottom, static_cast<unsigned>(r.mode));
+      std::printf("%-26s words %3zu of %3zu  type %.1f-%.1f pt  ink %.2f-%.2f in across, %.2f-%.2f in down  mode %03o\n",
+                  r.window.c_str(), r.found, r.expected, r.smallest, r.largest, r.ink.left, r.ink.right, r.ink.top, r.ink.bottom,
+                  static_cast<unsigned>(r.mode));
   }
 };
 

@@ -490,6 +490,30 @@ TEST_F(BibliographyWalk, ASoftwareSourceFirstIsSteppedOver) {
   EXPECT_EQ(doc->m_nPosition, 2);
 }
 
+// The bibliography window has no printout of its own: File > Print is
+// greyed over the entry form and over the notecard, and the command sent
+// anyway opens no print box (it printed an empty page).
+TEST_F(BibliographyWalk, FilePrintIsGreyedOverTheFormAndTheNotecard) {
+  StartAsStudent();
+  ASSERT_TRUE(WriteSampleBibliography((kUser + "PRINT.BIB").c_str(), false));
+  app->m_pBibTemplate->OpenDocumentFile((kUser + "PRINT.BIB").c_str());
+  fx.RunApp();
+  ASSERT_NE(Frame(), nullptr);
+  for (const bool bNotecard : {false, true}) {
+    SCOPED_TRACE(bNotecard ? "notecard" : "entry form");
+    if (bNotecard) Header(ID_BIB_VIEW_NOTECARD);
+    ASSERT_EQ(Frame()->IsNotecardShown(), bNotecard);
+    CCmdUI ui;
+    ui.m_nID = ID_FILE_PRINT;
+    ui.DoUpdate(Main(), TRUE);
+    EXPECT_FALSE(ui.m_bEnabled);
+    Scripting scripting(fx);
+    Main()->SendMessage(WM_COMMAND, ID_FILE_PRINT, 0);
+    fx.RunApp();
+    EXPECT_TRUE(scripting.unexpected().empty()) << scripting.unexpected().front();
+  }
+}
+
 TEST_F(BibliographyWalk, ASecondWindowOnTheSameFileIsRefusedByName) {
   StartAsStudent();
   ASSERT_TRUE(WriteSampleBibliography((kUser + "SAMPLE.BIB").c_str()));

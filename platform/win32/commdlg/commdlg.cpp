@@ -254,7 +254,7 @@ BOOL UserAnswerFileDialog(UserCommonDialogCall* call, LPCSTR windowsPath, DWORD 
   if (filterIndex > 0) ofn->nFilterIndex = filterIndex;
   // The old dialogs leave the current folder where the file was chosen.
   if (!(ofn->Flags & OFN_NOCHANGEDIR) && !folder.empty()) SetCurrentDirectoryA((folder + "\\").c_str());
-  if (!folder.empty()) UserSetFileDialogFolder(folder.c_str());
+  if (!folder.empty()) user::NoteChosenFolder(folder);
   call->result = TRUE;
   call->error = 0;
   return TRUE;

@@ -50,9 +50,18 @@ std::string DefaultPrinterName();
 std::string FitFolderLine(const std::string& folder, int width, int (*measure)(const std::string&, void*),
                           void* context);
 
-// The folder a file dialog opens in when its caller names none (the print
-// to file box): set by the program (UserSetFileDialogFolder) and by each
-// file dialog in which a file is chosen.
+// The folder a file dialog opens in when its caller names none: set by the
+// program (UserSetFileDialogFolder) and by each file dialog in which a file
+// is chosen.
 std::string FileDialogFolder();
+// A file was chosen in this folder: the next file dialog may open there.
+void NoteChosenFolder(const std::string& folder);
+// The user's own folder, as the program gave it (empty when not given).
+std::string UserOwnFolder();
+// Where the print to file box opens: the folder of the document being
+// printed (UserSetPrintDocument) when the user may write there, else the
+// user's own folder; a folder where saving would be refused never (the
+// last folder a file was chosen in is often one the user may only read).
+std::string PrintToFileFolder();
 
 }  // namespace user

@@ -7,6 +7,10 @@
 #include "platform/win32/types.h"
 
 void UserSetFileDialogFolder(LPCSTR windowsFolder);
+// Not Win32: the document a print about to start prints (its Windows path;
+// NULL or empty: none known). The print to file box opens in its folder
+// when the user may write there.
+void UserSetPrintDocument(LPCSTR windowsPath);
 
 // Not Win32: the check every path a user chooses goes through (the file
 // dialogs, and the documents saved for the user). TRUE when the user may

@@ -515,8 +515,47 @@ std::string& FileFolderSetting() {
   static std::string folder;
   return folder;
 }
+std::string& UserFolderSetting() {
+  static std::string folder;
+  return folder;
+}
+std::string& PrintDocumentSetting() {
+  static std::string path;
+  return path;
+}
+bool MayWriteIn(const std::string& folder) {
+  if (folder.empty()) return false;
+  std::string probe = folder;
+  if (probe.size() == 2 && probe[1] == ':') probe += '\\';
+  const DWORD attributes = GetFileAttributesA(probe.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
+  return (KernelUserAccess(folder.c_str()) & KERNEL_USER_WRITE) != 0;
+}
 }  // namespace
 
 std::string user::FileDialogFolder() { return FileFolderSetting(); }
+void user::NoteChosenFolder(const std::string& folder) { FileFolderSetting() = folder; }
+std::string user::UserOwnFolder() { return UserFolderSetting(); }
 
-void UserSetFileDialogFolder(LPCSTR windowsFolder) { FileFolderSetting() = windowsFolder ? windowsFolder : ""; }
+std::string user::PrintToFileFolder() {
+  const std::string& document = PrintDocumentSetting();
+  const size_t slash = document.find_last_of("\\:");
+  if (slash != std::string::npos) {
+    std::string folder = document.substr(0, slash + 1);
+    if (folder.size() > 3 && folder.back() == '\\') folder.pop_back();
+    if (MayWriteIn(folder)) return folder;
+  }
+  // The user's own folder; a program that names none keeps the old way (the
+  // last folder chosen, else the current one), yet never a folder the user
+  // may not write in.
+  if (!UserFolderSetting().empty()) return UserFolderSetting();
+  if (MayWriteIn(FileDialogFolder())) return FileDialogFolder();
+  return std::string();
+}
+
+void UserSetFileDialogFolder(LPCSTR windowsFolder) {
+  FileFolderSetting() = windowsFolder ? windowsFolder : "";
+  UserFolderSetting() = FileFolderSetting();
+}
+
+void UserSetPrintDocument(LPCSTR windowsPath) { PrintDocumentSetting() = windowsPath ? windowsPath : ""; }

@@ -23,10 +23,10 @@ bool PdfOutputFile(HWND dlg, std::string* output) {
   o.lpstrFile = file;
   o.nMaxFile = sizeof file;
   o.lpstrTitle = "Print To File";
-  // It opens where the user's documents are: the folder the program's file
-  // dialogs open in (the logged-in user's) or the last one a file was chosen
-  // in, not the current folder, which is usually the program's own.
-  std::string start = FileDialogFolder();
+  // It opens beside the document being printed, or in the user's own
+  // folder, never in a folder where the save would be refused (nor in the
+  // current folder, which is usually the program's own).
+  std::string start = PrintToFileFolder();
   if (!start.empty()) o.lpstrInitialDir = start.c_str();
   o.lpstrDefExt = "pdf";
   o.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;

@@ -392,6 +392,10 @@ LRESULT DefMDIChildProcA(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 // (next / previous child); TRUE when the message was one of those keys.
 BOOL TranslateMDISysAccel(HWND hWndClient, LPMSG lpMsg);
 UINT ArrangeIconicWindows(HWND hWnd);
+// Cascade or tile children of an MDI client (or the windows listed) within a
+// rectangle of it (the whole client area when NULL).
+WORD CascadeWindows(HWND hwndParent, UINT wHow, const RECT* lpRect, UINT cKids, const HWND* lpKids);
+WORD TileWindows(HWND hwndParent, UINT wHow, const RECT* lpRect, UINT cKids, const HWND* lpKids);
 inline LRESULT DefFrameProc(HWND h, HWND c, UINT m, WPARAM w, LPARAM l) { return DefFrameProcA(h, c, m, w, l); }
 inline LRESULT DefMDIChildProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefMDIChildProcA(h, m, w, l); }
 

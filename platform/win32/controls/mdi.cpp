@@ -308,43 +308,74 @@ HWND Create(HWND client, MdiClient* c, const MDICREATESTRUCTA* mcs) {
   return IsWindow(child) ? child : nullptr;
 }
 
-int Cascade(HWND client) {
-  std::vector<HWND> kids = Children(client);
-  std::vector<HWND> todo;
-  for (auto it = kids.rbegin(); it != kids.rend(); ++it)
-    if (IsWindowVisible(*it) && !IsIconic(*it)) todo.push_back(*it);
-  RECT rc;
-  GetClientRect(client, &rc);
-  int step = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYFRAME);
-  int cx = (rc.right - rc.left) * 3 / 4, cy = (rc.bottom - rc.top) * 3 / 4;
+// The client's visible, not minimised children, top of the z-order first.
+std::vector<HWND> ArrangeableChildren(HWND client, UINT how) {
+  std::vector<HWND> out;
+  for (HWND w : Children(client))
+    if (IsWindowVisible(w) && !IsIconic(w) && !((how & MDITILE_SKIPDISABLED) && !IsWindowEnabled(w))) out.push_back(w);
+  return out;
+}
+
+RECT AreaOf(HWND parent, const RECT* area) {
+  RECT rc{};
+  if (area) rc = *area;
+  else GetClientRect(parent, &rc);
+  return rc;
+}
+
+// Cascades `kids` (top of the z-order first) in `area`: the bottom one at
+// the area's corner, each next one a caption lower and further right, all
+// three quarters of the area's size; a window that would leave the area
+// starts a new cascade at its corner. The topmost stays on top.
+int CascadeIn(const RECT& area, const std::vector<HWND>& kids) {
+  const int step = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYFRAME);
+  const int width = area.right - area.left, height = area.bottom - area.top;
+  const int cx = std::max(1, width * 3 / 4), cy = std::max(1, height * 3 / 4);
+  const int fits = std::max(1, std::min((width - cx) / std::max(1, step), (height - cy) / std::max(1, step)) + 1);
   int i = 0;
-  for (HWND w : todo) {
+  for (auto it = kids.rbegin(); it != kids.rend(); ++it, ++i) {
+    HWND w = *it;
     if (IsZoomed(w)) ShowWindow(w, SW_RESTORE);
-    SetWindowPos(w, HWND_TOP, i * step, i * step, cx, cy, SWP_NOACTIVATE);
-    ++i;
+    const int k = i % fits;
+    SetWindowPos(w, HWND_TOP, area.left + k * step, area.top + k * step, cx, cy, SWP_NOACTIVATE);
   }
   return i;
 }
 
-int Tile(HWND client, UINT how) {
-  std::vector<HWND> todo;
-  for (HWND w : Children(client))
-    if (IsWindowVisible(w) && !IsIconic(w) && !((how & MDITILE_SKIPDISABLED) && !IsWindowEnabled(w))) todo.push_back(w);
-  int n = static_cast<int>(todo.size());
+// Tiles `kids` in `area`: as many columns as the square root of their number
+// (rows for MDITILE_HORIZONTAL), the cells sharing the area.
+int TileIn(const RECT& area, UINT how, const std::vector<HWND>& kids) {
+  const int n = static_cast<int>(kids.size());
   if (n == 0) return 0;
-  RECT rc;
-  GetClientRect(client, &rc);
   int cols = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
   int rows = (n + cols - 1) / cols;
   if (how & MDITILE_HORIZONTAL) std::swap(cols, rows);
-  int w = (rc.right - rc.left) / std::max(1, cols), hgt = (rc.bottom - rc.top) / std::max(1, rows);
+  const int w = (area.right - area.left) / std::max(1, cols), hgt = (area.bottom - area.top) / std::max(1, rows);
   for (int i = 0; i < n; ++i) {
-    int col = (how & MDITILE_HORIZONTAL) ? i / rows : i % cols;
-    int row = (how & MDITILE_HORIZONTAL) ? i % rows : i / cols;
-    HWND k = todo[static_cast<size_t>(i)];
+    const int col = (how & MDITILE_HORIZONTAL) ? i / rows : i % cols;
+    const int row = (how & MDITILE_HORIZONTAL) ? i % rows : i / cols;
+    HWND k = kids[static_cast<size_t>(i)];
     if (IsZoomed(k)) ShowWindow(k, SW_RESTORE);
-    SetWindowPos(k, nullptr, col * w, row * hgt, w, hgt, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(k, nullptr, area.left + col * w, area.top + row * hgt, w, hgt, SWP_NOZORDER | SWP_NOACTIVATE);
   }
+  return n;
+}
+
+// After an arrangement every part of the client is drawn anew: what the
+// windows covered before must not stay on the screen.
+void RepaintArrangement(HWND client) {
+  RedrawWindow(client, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+}
+
+int Cascade(HWND client) {
+  const int n = CascadeIn(AreaOf(client, nullptr), ArrangeableChildren(client, 0));
+  RepaintArrangement(client);
+  return n;
+}
+
+int Tile(HWND client, UINT how) {
+  const int n = TileIn(AreaOf(client, nullptr), how, ArrangeableChildren(client, how));
+  RepaintArrangement(client);
   return n;
 }
 
@@ -574,4 +605,32 @@ UINT ArrangeIconicWindows(HWND hwnd) {
     ++n;
   }
   return n;
+}
+
+WORD CascadeWindows(HWND hwndParent, UINT wHow, const RECT* lpRect, UINT cKids, const HWND* lpKids) {
+  if (!hwndParent || !IsWindow(hwndParent)) return 0;
+  std::vector<HWND> kids;
+  if (lpKids && cKids > 0) {
+    for (UINT i = 0; i < cKids; ++i)
+      if (IsWindow(lpKids[i]) && IsWindowVisible(lpKids[i]) && !IsIconic(lpKids[i])) kids.push_back(lpKids[i]);
+  } else {
+    kids = controls::ArrangeableChildren(hwndParent, wHow);
+  }
+  const int n = controls::CascadeIn(controls::AreaOf(hwndParent, lpRect), kids);
+  controls::RepaintArrangement(hwndParent);
+  return static_cast<WORD>(n);
+}
+
+WORD TileWindows(HWND hwndParent, UINT wHow, const RECT* lpRect, UINT cKids, const HWND* lpKids) {
+  if (!hwndParent || !IsWindow(hwndParent)) return 0;
+  std::vector<HWND> kids;
+  if (lpKids && cKids > 0) {
+    for (UINT i = 0; i < cKids; ++i)
+      if (IsWindow(lpKids[i]) && IsWindowVisible(lpKids[i]) && !IsIconic(lpKids[i])) kids.push_back(lpKids[i]);
+  } else {
+    kids = controls::ArrangeableChildren(hwndParent, wHow);
+  }
+  const int n = controls::TileIn(controls::AreaOf(hwndParent, lpRect), wHow, kids);
+  controls::RepaintArrangement(hwndParent);
+  return static_cast<WORD>(n);
 }

@@ -401,9 +401,14 @@ LRESULT DefDlgProcA(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SETFOCUS:
       if (st) {
-        HWND f = st->focus && IsWindow(st->focus) && IsChild(h, st->focus) ? st->focus
-                                                                           : GetNextDlgTabItem(h, nullptr, FALSE);
-        if (f) SetDialogFocus(h, f);
+        // The control that had the keyboard gets it back as it was (an
+        // edit's selection and caret kept); only a dialog that never had
+        // it starts at its first tab stop, as the keyboard moves there.
+        if (st->focus && IsWindow(st->focus) && IsChild(h, st->focus) && IsWindowEnabled(st->focus) &&
+            IsWindowVisible(st->focus))
+          SetFocus(st->focus);
+        else if (HWND f = GetNextDlgTabItem(h, nullptr, FALSE))
+          SetDialogFocus(h, f);
       }
       return 0;
     case WM_NCDESTROY:

@@ -3,6 +3,7 @@
 // the program had no active window), and DefWindowProc's WM_ACTIVATE gives
 // the focus to the window; focus changes send WM_KILLFOCUS then WM_SETFOCUS.
 #include "platform/win32/kernel/kernel.h"
+#include "platform/win32/user/dlgint.h"
 #include "platform/win32/user/internal.h"
 
 namespace user {
@@ -10,11 +11,26 @@ namespace {
 HWND g_focus = nullptr;
 HWND g_active = nullptr;
 HWND g_capture = nullptr;
+bool g_keyboardOwed = false;  // the active window's desktop window went
 }  // namespace
 
 Wnd* FocusWnd() { return FromHandleQuiet(g_focus); }
 Wnd* ActiveWnd() { return FromHandleQuiet(g_active); }
 Wnd* CaptureWnd() { return FromHandleQuiet(g_capture); }
+
+namespace {
+// A dialog inside another window (a form view) never hears WM_ACTIVATE, so
+// when the keyboard leaves its top-level window (another window activated,
+// or the window disabled under a dialog) it notes the control that had it:
+// when its frame gets the focus back (after a message box, a dialog or
+// another window), the focus returns to that control, not to its first tab
+// stop (a button over a text pane would otherwise take every key typed next).
+void NoteFocusInChildDialogs(Wnd* n) {
+  if (!n) return;
+  for (Wnd* a = n->parent; a && a != Desktop() && (a->style & WS_CHILD); a = a->parent)
+    if (DialogState* s = DialogStateOf(a->hwnd)) s->focus = n->hwnd;
+}
+}  // namespace
 
 void SetFocusTo(Wnd* w) {
   HWND old = g_focus;
@@ -42,6 +58,7 @@ void ActivateWindow(Wnd* w, int how) {
   g_active = nw;
   BreakAltAlone();
   if (o) {
+    if (Wnd* f = FocusWnd(); f && TopLevelOf(f) == o) NoteFocusInChildDialogs(f);
     o->active = false;
     Send(o, WM_NCACTIVATE, FALSE, 0);
     if (FromHandleQuiet(old)) Send(o, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, (o->style & WS_MINIMIZE) ? 1 : 0),
@@ -129,6 +146,7 @@ void OnWindowDestroying(Wnd* w) {
   if (g_active == h) {
     g_active = nullptr;
     w->active = false;
+    if (w->host) g_keyboardOwed = true;
     Wnd* next = w->owner && !w->owner->destroying && (w->owner->style & WS_VISIBLE) ? w->owner : nullptr;
     if (!next)
       for (Wnd* t : Desktop()->children)
@@ -140,7 +158,17 @@ void OnWindowDestroying(Wnd* w) {
   }
 }
 
+void AfterActiveHostWindowGone() {
+  if (!g_keyboardOwed) return;
+  g_keyboardOwed = false;
+  Wnd* a = ActiveWnd();
+  if (!a || !a->host || !(a->style & WS_VISIBLE)) return;
+  HostTopWindowActivate(a->host);
+  RaiseOwnedHostWindows(a);
+}
+
 void ResetFocusState() {
+  g_keyboardOwed = false;
   g_focus = g_active = g_capture = nullptr;
 }
 
@@ -226,6 +254,7 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
     // A disabled window loses the focus (and so does its subtree).
     for (Wnd* f = FocusWnd(); f; f = f->parent)
       if (f == w) {
+        NoteFocusInChildDialogs(FocusWnd());
         SetFocusTo(nullptr);
         break;
       }

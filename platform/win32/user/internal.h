@@ -179,6 +179,11 @@ void RaiseHostWindow(Wnd* w);
 void RaiseOwnedHostWindows(Wnd* w);
 // A modal loop ended: the desktop's keyboard goes back to the active window.
 void GiveKeyboardToActiveWindow();
+// After a top-level window's desktop window is gone: when it was the active
+// one, the desktop's keyboard is given to the window activated in its place
+// once more (asked while the old one still stood, the desktop or its window
+// manager may have given it elsewhere when the old one went).
+void AfterActiveHostWindowGone();
 // The enabled window a disabled `top` waits for (its owned dialog, or the
 // message box over that); NULL when there is none.
 Wnd* EnabledOwnedWindow(Wnd* top);

@@ -110,6 +110,7 @@ void FreeWindow(Wnd* w) {
   if (w->host) {
     HostTopWindowDestroy(w->host);
     w->host = nullptr;
+    AfterActiveHostWindowGone();
   }
   if (w->surface) {
     HostSurfaceDestroy(w->surface);

@@ -12,9 +12,10 @@
 #     buttons, clicked 3 times and held (once each 50, 100 and 300 ms): its
 #     menu opens every time and is still open after the button is let go.
 #   - Shortcuts: Ctrl+S typed with the keyboard in the Bibliography Maker's
-#     entry field, in the revising guidelines' draft and in the word
-#     processor runs Save (the file on disk, or the Save As dialog of a
-#     document without a name).
+#     entry field, in the revising guidelines' draft (also after a spell
+#     check, its closing box dismissed with Enter and the draft clicked) and
+#     in the word processor runs Save (the file on disk, or the Save As
+#     dialog of a document without a name).
 #   - Every window can be closed: the help viewer (Information > Handbook,
 #     and the navigator's Help) and a message box carry a caption (the
 #     layer's, without a window manager) with a close box, stand clear of
@@ -362,6 +363,26 @@ nav_check_shortcuts() {
   xdotool key ctrl+s
   if nav_saved "$folder" "$files"; then nav_shortcut_row Ctrl+S "Revising: Guidelines" "the draft" saved
   else nav_shortcut_row Ctrl+S "Revising: Guidelines" "the draft" "NOT SAVED"; fi
+  # After the spell check (Guidelines > Spell Checker; every word of the
+  # draft is known, so only its closing box shows, closed with Enter) a
+  # click into the draft and a word typed reach the draft, not the Show
+  # Explanation button: Ctrl+S saves it changed.
+  open_menu g; xdotool key s
+  local checked= w name
+  for _ in "${polls[@]}"; do
+    w=$(nav_new_window) && name=$(xdotool getwindowname "$w" 2>/dev/null) && [[ $name != "Check Spelling" ]] && { checked=$w; break; }
+    pause 0.05
+  done
+  [[ -n $checked ]] || fail "the spell check showed no closing box"
+  xdotool key Return
+  wait_gone_id "$checked" || fail "Enter did not close the spell check's box"
+  nav_settled >/dev/null
+  nav_click $(nav_point 400 230) 0
+  files=$(nav_files "$folder")
+  xdotool type --delay 20 "Keys "
+  xdotool key ctrl+s
+  if nav_saved "$folder" "$files"; then nav_shortcut_row Ctrl+S "Revising: Guidelines" "the draft, spell checked" saved
+  else nav_shortcut_row Ctrl+S "Revising: Guidelines" "the draft, spell checked" "NOT SAVED"; fi
   # The word processor: a new document asks for its name.
   open_menu w; xdotool key w
   nav_settled >/dev/null

@@ -86,6 +86,8 @@ class CommonDialogTexts : public ::testing::Test {
   }
   void TearDown() override {
     UserSetFileDialogFolder(nullptr);
+    UserSetPrintDocument(nullptr);
+    KernelClearUserAreas();
     KernelClearDrives();
   }
   std::filesystem::path root;
@@ -223,26 +225,37 @@ TEST_F(CommonDialogTexts, TheProgramsFileTypesShowWholeInTheClosedBox) {
   DestroyWindow(owner);
 }
 
-// The PDF printer asks for its file in the user's folder (as the program's
-// own file dialogs open there), then in the folder a file was last chosen
-// in; only when neither is known, in the current folder.
+// The PDF printer asks for its file beside the document being printed when
+// the user may write there, else in the user's folder (as the program's own
+// file dialogs open there); never in the folder a file was last chosen in
+// (a class's documents, which the user may read but not write into: the
+// save there was refused). Only when nothing is known, in the current
+// folder.
 TEST_F(CommonDialogTexts, PrintToFileOpensWhereTheUsersDocumentsAre) {
   std::filesystem::create_directories(root / "n/CLASSES/DOCS");
+  std::filesystem::create_directories(root / "n/WORK");
+  ASSERT_TRUE(KernelAddUserArea("N:\\CLASSES", KERNEL_AREA_READ));
+  ASSERT_TRUE(KernelAddUserArea("N:\\USERS\\SSTUDENT", KERNEL_AREA_READ_WRITE));
   AppFixture app;
   HWND owner = test::MakeTop("owner", 10, 10, 600, 440);
   app.RunUntilIdle();
   const struct {
-    const char* set;     // what the program gives (nullptr: nothing)
-    const char* choose;  // a file chosen in an Open box first (nullptr: none)
+    const char* set;       // what the program gives (nullptr: nothing)
+    const char* choose;    // a file chosen in an Open box first (nullptr: none)
+    const char* document;  // the document being printed (nullptr: none)
     const char* opensIn;
   } cases[] = {
-      {nullptr, nullptr, "C:\\"},
-      {"N:\\USERS\\SSTUDENT\\", nullptr, "N:\\USERS\\SSTUDENT"},
-      {"N:\\USERS\\SSTUDENT\\", "N:\\CLASSES\\DOCS\\NOTES.TXT", "N:\\CLASSES\\DOCS"},
+      {nullptr, nullptr, nullptr, "C:\\"},
+      {"N:\\USERS\\SSTUDENT\\", nullptr, nullptr, "N:\\USERS\\SSTUDENT"},
+      {"N:\\USERS\\SSTUDENT\\", "N:\\CLASSES\\DOCS\\NOTES.TXT", nullptr, "N:\\USERS\\SSTUDENT"},
+      {"N:\\USERS\\SSTUDENT\\", "N:\\CLASSES\\DOCS\\NOTES.TXT", "N:\\WORK\\DRAFT.PGF", "N:\\WORK"},
+      {"N:\\USERS\\SSTUDENT\\", nullptr, "N:\\CLASSES\\DOCS\\NOTES.TXT", "N:\\USERS\\SSTUDENT"},
+      {nullptr, "N:\\CLASSES\\DOCS\\NOTES.TXT", nullptr, "C:\\"},
   };
   std::ofstream(root / "n/CLASSES/DOCS/NOTES.TXT") << "notes";
   for (const auto& c : cases) {
     UserSetFileDialogFolder(c.set);
+    UserSetPrintDocument(c.document);
     ASSERT_TRUE(SetCurrentDirectoryA("C:\\"));
     if (c.choose) {
       Scripting pick(app);
