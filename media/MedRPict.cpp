@@ -160,11 +160,33 @@ LRESULT CMedRPict::OnBuildPane(WPARAM, LPARAM) {
   // One read of the folder: thumbnails unchanged since they were last read
   // are copied from memory instead of being read and decoded again.
   CMediaItemButton::NoteFolderFiles(folder, "*.THP");
+  // The items the pane shows once built (at the stage's scroll position,
+  // or where it stands) read their thumbnails now; the others read theirs
+  // when first painted, so the student waits for about a tenth of them.
+  // A pane not yet given a height reads them all.
+  int nShownTop = GetScrollY();
+  const CMedDoc* pBuildDoc = GetMediaDoc();
+  if (pBuildDoc != nullptr && pBuildDoc->m_nStageGroup != 0) {
+    const CShellApp* pApp = GetShellApp();
+    const int n = pApp != nullptr ? pApp->m_nCurrentAssignment : 0;
+    nShownTop = n >= 1 && n <= 8 ? MEDIA_PICTURE_SCROLL[n - 1] : 0;
+  }
+  CRect shown;
+  GetClientRect(&shown);
+  const int nShownHeight = shown.Height();
+  auto mayDefer = [&](const POINT& pt) {
+    // A row's item and caption reach 86 pixels down; a row either side is
+    // read as well, for a scroll position the range moves.
+    constexpr int kRowSpan = 86;
+    return nShownHeight > 0 && (pt.y + 2 * kRowSpan <= nShownTop || pt.y - kRowSpan >= nShownTop + nShownHeight);
+  };
   const LRESULT result = BuildItemButtons(
       kMediaPictures,
       [&](int i, CPalette* pPalette) {
         const MediaPictureRow& row = MEDIA_PICTURE_TABLE[i];
+        m_aItems[i].m_bMayDeferFace = mayDefer(row.pt);
         m_aItems[i].CreateFromFiles(row.nID, this, pPalette, folder + row.pszStem + ".THP", CString(), CString());
+        m_aItems[i].m_bMayDeferFace = FALSE;
         return MediaItemPlace{row.nID, row.pt, m_aItems[i].m_hWnd};
       },
       [&] {

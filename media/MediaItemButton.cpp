@@ -124,14 +124,24 @@ UINT PictureCaptionId(int nID) {
   return 0;
 }
 
+namespace {
+// Posted by a button to itself: read its put-off face the ordinary way,
+// which reports a file that will not read.
+constexpr UINT kLoadMediaFaceNow = WM_APP + 0x51;
+}  // namespace
+
 BEGIN_MESSAGE_MAP(CMediaItemButton, CDibButton)
   ON_WM_LBUTTONDBLCLK()
+  ON_WM_PAINT()
+  ON_MESSAGE(kLoadMediaFaceNow, OnLoadFaceNow)
 END_MESSAGE_MAP()
 
 BOOL CMediaItemButton::LoadBitmapFiles(UINT nIDControl, CWnd* pParent, CPalette* pPalette, CString strUp,
                                        CString strDown, CString strAlternate) {
   if (!TakeOver(nIDControl, pParent)) return FALSE;
   m_strThumbPath = strUp;
+  m_bFaceDeferred = FALSE;
+  m_bFaceLoadPosted = FALSE;
   BOOL bUp = FALSE;
   if (!strUp.IsEmpty()) bUp = LoadFaceByFile(&m_hDibUp, strUp, pPalette);
   if (!strDown.IsEmpty()) LoadFaceByFile(&m_hDibDown, strDown, pPalette);
@@ -207,6 +217,26 @@ HGLOBAL ReadThumbnailFile(const CString& strPath, DWORD nKnownSize) {
 }
 }  // namespace
 
+namespace {
+// Keeps a copy of the face just read from `key`'s file, as the listing
+// stamped the file; a face that cannot be kept drops the old copy.
+void KeepMediaFace(const std::string& key, const FileStamp& stamp, HGLOBAL hFace) {
+  std::unordered_map<std::string, KeptFace>& faces = KeptFaces();
+  const SIZE_T nSize = hFace != nullptr ? ::GlobalSize(hFace) : 0;
+  const void* pFace = nSize != 0 ? ::GlobalLock(hFace) : nullptr;
+  const auto old = faces.find(key);
+  if (pFace == nullptr) {
+    if (old != faces.end()) faces.erase(old);
+    return;
+  }
+  // A face read again replaces the one kept in place (its memory reused).
+  KeptFace& face = old != faces.end() ? old->second : faces[key];
+  face.stamp = stamp;
+  face.bytes.assign(static_cast<const unsigned char*>(pFace), static_cast<const unsigned char*>(pFace) + nSize);
+  ::GlobalUnlock(hFace);
+}
+}  // namespace
+
 BOOL CMediaItemButton::LoadThumbnail(HGLOBAL* phSlot, const CString& strPath, CPalette* pPalette, DWORD nKnownSize) {
   HGLOBAL hDib = ReadThumbnailFile(strPath, nKnownSize);
   if (hDib == nullptr) return LoadDibFile(phSlot, strPath, pPalette);
@@ -237,24 +267,68 @@ BOOL CMediaItemButton::LoadFaceByFile(HGLOBAL* phSlot, const CString& strPath, C
     if (hCopy != nullptr) ::GlobalFree(hCopy);
     // Out of memory for the copy: the file is read as before.
   }
+  if (m_bMayDeferFace && phSlot == &m_hDibUp) {
+    // Read when first painted; an older face of the file is out of date.
+    if (*phSlot != nullptr) ::GlobalFree(*phSlot);
+    *phSlot = nullptr;
+    m_bFaceDeferred = TRUE;
+    m_nDeferredSize = noted->nSize;
+    m_ftDeferredWrite = noted->ftWrite;
+    m_pPalette = pPalette;
+    return TRUE;
+  }
   // Reading may show a message box, whose messages may build a pane again
   // and change both tables: the stamp is copied and the kept face looked up
   // again afterwards.
   const FileStamp stamp = *noted;
   const BOOL bRead = LoadThumbnail(phSlot, strPath, pPalette, stamp.nSize);
-  const SIZE_T nSize = bRead ? ::GlobalSize(*phSlot) : 0;
-  const void* pFace = nSize != 0 ? ::GlobalLock(*phSlot) : nullptr;
-  const auto old = faces.find(key);
-  if (pFace == nullptr) {
-    if (old != faces.end()) faces.erase(old);
-    return bRead;
+  KeepMediaFace(key, stamp, bRead ? *phSlot : nullptr);
+  return bRead;
+}
+
+void CMediaItemButton::LoadDeferredFace(bool bQuiet) {
+  if (!m_bFaceDeferred) return;
+  m_bFaceDeferred = FALSE;
+  FileStamp stamp;
+  stamp.nSize = m_nDeferredSize;
+  stamp.ftWrite = m_ftDeferredWrite;
+  HGLOBAL hDib = ReadThumbnailFile(m_strThumbPath, 0);
+  if (hDib == nullptr && bQuiet) {
+    // Reported outside the paint; the button shows no face meanwhile.
+    m_bFaceLoadPosted = TRUE;
+    PostMessage(kLoadMediaFaceNow, 0, 0);
+    return;
   }
-  // A face read again replaces the one kept in place (its memory reused).
-  KeptFace& face = old != faces.end() ? old->second : faces[key];
-  face.stamp = stamp;
-  face.bytes.assign(static_cast<const unsigned char*>(pFace), static_cast<const unsigned char*>(pFace) + nSize);
-  ::GlobalUnlock(*phSlot);
-  return TRUE;
+  if (hDib != nullptr) {
+    if (m_hDibUp != nullptr) ::GlobalFree(m_hDibUp);
+    m_hDibUp = hDib;
+  } else if (!LoadThumbnail(&m_hDibUp, m_strThumbPath, m_pPalette, 0)) {
+    return;
+  }
+  // Kept under the listing's stamp: a file changed since then differs from
+  // the next listing and is read again then.
+  KeepMediaFace(PathKey(m_strThumbPath), stamp, m_hDibUp);
+  m_nWidth = m_nHeight = 0;
+  if (const void* pFace = m_hDibUp != nullptr ? ::GlobalLock(m_hDibUp) : nullptr) {
+    m_nWidth = GetDibWidth(pFace);
+    m_nHeight = GetDibHeight(pFace);
+    ::GlobalUnlock(m_hDibUp);
+  }
+}
+
+void CMediaItemButton::OnPaint() {
+  LoadDeferredFace(true);
+  Default();
+}
+
+LRESULT CMediaItemButton::OnLoadFaceNow(WPARAM, LPARAM) {
+  // A later build may have loaded the button again meanwhile.
+  if (!m_bFaceLoadPosted) return 0;
+  m_bFaceLoadPosted = FALSE;
+  m_bFaceDeferred = TRUE;
+  LoadDeferredFace(false);
+  Invalidate(TRUE);
+  return 0;
 }
 
 BOOL CMediaItemButton::CreateFromResources(UINT nIDControl, CWnd* pParent, CPalette* pPalette, UINT nIDUp,

@@ -81,6 +81,10 @@ class CMediaItemButton : public CDibButton {
   // Loads one face from a thumbnail file in one read (else as LoadDibFile);
   // nKnownSize: the file's size as its folder was just listed, or 0.
   BOOL LoadThumbnail(HGLOBAL* phSlot, const CString& strPath, CPalette* pPalette, DWORD nKnownSize);
+  // Reads a face put off by LoadFaceByFile now (see m_bMayDeferFace);
+  // `bQuiet`: a file that will not read is reported later, by a message
+  // the button posts itself, not from inside a paint.
+  void LoadDeferredFace(bool bQuiet);
 
   CString m_strCaption;
   CString m_strSoundFile;
@@ -89,7 +93,18 @@ class CMediaItemButton : public CDibButton {
   BOOL m_bSound = FALSE;
   BOOL m_bInterview = FALSE;
   BOOL m_bExample = FALSE;
+  // Set by a pane before it loads the button's faces: an up face whose file
+  // the folder's listing holds and that no copy in memory gives is not read
+  // yet but when the button is first painted (a pane shows a tenth of its
+  // items at once). The listing's stamp of the file is kept with it.
+  BOOL m_bMayDeferFace = FALSE;
+  BOOL m_bFaceDeferred = FALSE;
+  BOOL m_bFaceLoadPosted = FALSE;
+  DWORD m_nDeferredSize = 0;
+  FILETIME m_ftDeferredWrite{};
 
  protected:
+  void OnPaint();
+  LRESULT OnLoadFaceNow(WPARAM, LPARAM);
   DECLARE_MESSAGE_MAP()
 };

@@ -397,6 +397,43 @@ TEST_F(PicturesTest, AKeptThumbnailDamagedOnDiskIsRefusedUntilWrittenWholeAgain)
   EXPECT_TRUE(TakeBoxes().empty());
 }
 
+// The pane's build reads the thumbnails it shows; one further down is read
+// when scrolled into view: a damaged one is reported then, once, and a
+// whole one shows its own face; scrolled back, nothing is read again.
+TEST_F(PicturesTest, AThumbnailOutOfViewIsReadWhenScrolledIntoView) {
+  WriteMediaFolder({{0, 0}});
+  const std::string host = "cd/KESTRANE/RESOURCE/MEDIAC/GRAPHICS/WIN/";
+  demo.WriteHostFile(host + "trees.THP", MakeBmpFile(BmpForm{40, 8}, 72, 60));
+  demo.WriteHostFile(host + "waiting.THP", std::string(500, 'x'));
+  StartProgram(false);
+  CMedSplit* pFrame = OpenAlone();
+  ASSERT_NE(pFrame, nullptr);
+  CMedRPict* pPane = Pane(pFrame);
+  ASSERT_NE(pPane, nullptr);
+  fx.RunApp();
+  auto faceWidth = [&](int nID) {
+    auto* pItem = static_cast<CMediaItemButton*>(CWnd::FromHandlePermanent(pPane->GetDlgItem(nID)->m_hWnd));
+    if (pItem == nullptr || pItem->m_hDibUp == nullptr) return 0;
+    const int nWidth = GetDibWidth(::GlobalLock(pItem->m_hDibUp));
+    ::GlobalUnlock(pItem->m_hDibUp);
+    return nWidth;
+  };
+  EXPECT_EQ(faceWidth(IDC_PICTURES_FB), 80);
+  EXPECT_TRUE(TakeBoxes().empty()) << "nothing out of view is read by the build";
+  pPane->SendMessage(WM_VSCROLL, SB_BOTTOM, 0);
+  fx.RunApp();
+  const std::vector<std::string> boxes = TakeBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], "Could not open bitmap file.");
+  EXPECT_EQ(faceWidth(IDC_PICTURES_GENERAL + 35), 72);
+  EXPECT_EQ(faceWidth(IDC_PICTURES_GENERAL + 37), 0);
+  pPane->SendMessage(WM_VSCROLL, SB_TOP, 0);
+  fx.RunApp();
+  pPane->SendMessage(WM_VSCROLL, SB_BOTTOM, 0);
+  fx.RunApp();
+  EXPECT_TRUE(TakeBoxes().empty()) << "a refused thumbnail is reported once a build";
+}
+
 namespace {
 
 // A picture opened again comes from memory while its file is unchanged, and
