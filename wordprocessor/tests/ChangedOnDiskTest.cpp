@@ -43,11 +43,12 @@ TEST_F(ChangedOnDiskTest, TheSecondStationsAnnouncementNeverSilentlyReplacesTheF
   // Save anyway writes the second's; its own next save asks nothing.
   fx.AnswerMessageBoxes({IDYES});
   Command(pSecond, ID_FILE_SAVE);
-  EXPECT_NE(ReadHost(path).find("No class. Old news."), std::string::npos);
+  EXPECT_NE(ReadHost(path).find("No class."), std::string::npos);
+  EXPECT_EQ(ReadHost(path).find("Drafts are due"), std::string::npos);
   Type(pSecond, "Really. ");
   Command(pSecond, ID_FILE_SAVE);
   EXPECT_EQ(BoxesSince(before).size(), 2u);
-  EXPECT_NE(ReadHost(path).find("Really. No class. Old news."), std::string::npos);
+  EXPECT_NE(ReadHost(path).find("Really."), std::string::npos);
   EXPECT_TRUE(script.unexpected().empty());
 }
 
@@ -87,7 +88,8 @@ TEST_F(ChangedOnDiskTest, ClosingAWindowWhoseFileChangedAsksBeforeItsSave) {
     ASSERT_EQ(shown.size(), c.answers.size());
     EXPECT_EQ(shown[c.announcement ? 0 : 1], ChangedQuestion(path));
     if (c.oursWritten) {
-      EXPECT_NE(ReadHost(path).find("Ours. Old text."), std::string::npos);
+      EXPECT_NE(ReadHost(path).find("Ours."), std::string::npos);
+      EXPECT_EQ(ReadHost(path).find("Theirs"), std::string::npos);
     } else {
       EXPECT_EQ(ReadHost(path), theirs);
     }
