@@ -102,6 +102,24 @@ TEST_F(ChangedOnDiskTest, ClosingAWindowWhoseFileChangedAsksBeforeItsSave) {
     }
     EXPECT_TRUE(script.unexpected().empty());
   }
+
+  // Leaving the program saves the announcement the same way: No, then
+  // close without saving, lets the program go and keeps their file.
+  WriteHost(path, NativeDocumentBytes("Old text."));
+  CVskPgView* pView = OpenAdjunct(CADJPageDoc::kPostAnnouncement, path);
+  ASSERT_NE(pView, nullptr);
+  Type(pView, "Ours. ");
+  const std::string theirs = NativeDocumentBytes("Theirs again, saved meanwhile.");
+  WriteHost(path, theirs);
+  const size_t before = fx.ShownBoxes().size();
+  fx.AnswerMessageBoxes({IDNO, IDYES});
+  EXPECT_TRUE(app->SaveAllModified());
+  const std::vector<std::string> shown = BoxesSince(before);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0], ChangedQuestion(path));
+  EXPECT_EQ(ReadHost(path), theirs);
+  fx.AnswerMessageBoxes({IDNO, IDYES});
+  EXPECT_TRUE(CloseFrame(pView->GetParentFrame()));
 }
 
 }  // namespace

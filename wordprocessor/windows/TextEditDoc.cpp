@@ -258,6 +258,19 @@ BOOL CTextEditDoc::DoSaveAsking(LPCTSTR lpszPathName, BOOL bReplace) {
   return bSaved;
 }
 
+BOOL CTextEditDoc::SaveForClose() {
+  m_bOverwriteDeclined = FALSE;
+  if (OnSaveDocument(m_strPathName)) return TRUE;
+  if (!m_bOverwriteDeclined) return FALSE;
+  // Declined because someone else changed the file: the user chooses
+  // between closing without saving (their file stays) and keeping the
+  // window open, changed, asked again at the next close or exit. Without
+  // this a window saved silently on close could never be closed, nor the
+  // program left, except by writing over the other station's text.
+  m_bOverwriteDeclined = FALSE;
+  return AskCloseWithoutSaving(m_strPathName) == IDYES;
+}
+
 int CTextEditDoc::AskCloseWithoutSaving(const CString& path) {
   const CString text = CString(kCannotSaveFirst) + "\r\n" + path + "\r\n" + kCannotSaveLast;
   return AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION);
@@ -267,12 +280,9 @@ BOOL CTextEditDoc::CanCloseAsking(CFrameWnd* pFrame) {
   try {
     m_bOverwriteDeclined = FALSE;
     const BOOL bClose = CDocument::CanCloseFrame(pFrame);
-    // The close's save was declined because someone else changed the file:
-    // the user chooses between closing without saving (their file stays)
-    // and keeping the window open (changed, asked again at the next close),
-    // as when the file cannot be written at all. Without this a journal or
-    // announcement, saved silently on close, could never be closed except
-    // by writing over the other station's text.
+    // A Yes to "Save changes?" declined at the changed-file question: asked
+    // as SaveForClose asks (an exit, which runs SaveModified alone, stops
+    // instead; the next exit asks "Save changes?" again, and No leaves).
     if (!bClose && m_bOverwriteDeclined) {
       m_bOverwriteDeclined = FALSE;
       return AskCloseWithoutSaving(m_strPathName) == IDYES;

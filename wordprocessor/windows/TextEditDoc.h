@@ -81,6 +81,10 @@ class CTextEditDoc : public CDocument {
   // The framework's close check (which runs SaveModified), with a file that
   // cannot be written turned into the question whether to close anyway.
   BOOL CanCloseAsking(CFrameWnd* pFrame);
+  // The silent save of a close or exit (journal, announcement, stage
+  // documents): TRUE when saved, or when its save was declined at the
+  // changed-file question and the user then chose to close without saving.
+  BOOL SaveForClose();
   // File Save of the writing windows: to the path, or Save a Copy from the
   // user's folder when there is none.
   void SaveToPathOrCopy();
