@@ -17,8 +17,9 @@ const char kAfxFileChangedOnDiskFormat[] =
 
 namespace {
 // The stamp of one file as the kernel reports it: false when there is no
-// such file. A save elsewhere renames a new file over the old one, which
-// changes the write time even when the size stays the same.
+// such file. Another writer's save moves the write time on (or the size);
+// only a write of the same size within one tick of the file system's clock
+// would go unseen.
 bool ReadDocumentFileStamp(LPCTSTR lpszPathName, uint64_t& rTime, uint64_t& rSize) {
   rTime = rSize = 0;
   if (lpszPathName == nullptr || *lpszPathName == '\0') return false;
@@ -199,8 +200,9 @@ BOOL CDocument::ConfirmOverwriteIfChanged(LPCTSTR lpszPathName) {
   prompt.Replace("%1", path);
   // No is the default: an Enter pressed by habit keeps the other writer's
   // file. No (and closing the box) cancels this save only: the document
-  // stays open and modified, and the next save or close asks again. From
-  // the close or exit question, No stops that close or exit the same way.
+  // stays open and modified, and the next save or close asks again. A save
+  // made for a close or exit then fails, so that close or exit stops (the
+  // word processor's windows then ask whether to close without saving).
   if (AfxMessageBox(prompt, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES) return FALSE;
   return TRUE;
 }
