@@ -11,6 +11,28 @@
 
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 
+const char kAfxFileChangedOnDiskFormat[] =
+    "%1 was changed by someone else after you opened it.\r\n\r\nSave your version over it anyway? Their changes "
+    "would be lost. Choose No to leave the file as it is and keep your changes open.";
+
+namespace {
+// The stamp of one file as the kernel reports it: false when there is no
+// such file. Another writer's save moves the write time on (or the size);
+// only a write of the same size within one tick of the file system's clock
+// would go unseen.
+bool ReadDocumentFileStamp(LPCTSTR lpszPathName, uint64_t& rTime, uint64_t& rSize) {
+  rTime = rSize = 0;
+  if (lpszPathName == nullptr || *lpszPathName == '\0') return false;
+  WIN32_FIND_DATAA fd = {};
+  HANDLE hFind = ::FindFirstFileA(lpszPathName, &fd);
+  if (hFind == INVALID_HANDLE_VALUE) return false;
+  ::FindClose(hFind);
+  rTime = (static_cast<uint64_t>(fd.ftLastWriteTime.dwHighDateTime) << 32) | fd.ftLastWriteTime.dwLowDateTime;
+  rSize = (static_cast<uint64_t>(fd.nFileSizeHigh) << 32) | fd.nFileSizeLow;
+  return true;
+}
+}  // namespace
+
 CDocument::CDocument() = default;
 
 CDocument::~CDocument() {
@@ -108,12 +130,16 @@ BOOL CDocument::OnOpenDocument(LPCTSTR lpszPathName) {
     return FALSE;
   }
   SetModifiedFlag(FALSE);
+  // The template sets the path after this: the file read is the
+  // document's own whatever path it had before.
+  NoteStampOf(lpszPathName);
   return TRUE;
 }
 
 BOOL CDocument::OnSaveDocument(LPCTSTR lpszPathName) {
   // Written to a temporary file beside the target, then renamed over it, so
   // a failure never leaves a half-written document in its place.
+  if (!ConfirmOverwriteIfChanged(lpszPathName)) return FALSE;
   CString temp = CString(lpszPathName) + ".~tmp";
   CFileException fe;
   CFile file;
@@ -142,7 +168,42 @@ BOOL CDocument::OnSaveDocument(LPCTSTR lpszPathName) {
     ReportSaveLoadException(lpszPathName, &e2, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
     return FALSE;
   }
+  NoteFileStamp(lpszPathName);
   SetModifiedFlag(FALSE);
+  return TRUE;
+}
+
+void CDocument::NoteFileStamp(LPCTSTR lpszPathName) {
+  const CString path = lpszPathName != nullptr ? lpszPathName : "";
+  if (path.IsEmpty()) return;
+  // A copy saved elsewhere is not the document's file: the stamp of its own
+  // file stays. An untitled document takes the file it was first saved to.
+  if (!m_strPathName.IsEmpty() && m_strPathName.CompareNoCase(path) != 0) return;
+  NoteStampOf(path);
+}
+
+void CDocument::NoteStampOf(const CString& path) {
+  m_strStampPath = path;
+  m_bStampExists = ReadDocumentFileStamp(path, m_nStampTime, m_nStampSize);
+}
+
+BOOL CDocument::ConfirmOverwriteIfChanged(LPCTSTR lpszPathName) {
+  const CString path = lpszPathName != nullptr ? lpszPathName : "";
+  if (path.IsEmpty() || m_strStampPath.IsEmpty() || m_strStampPath.CompareNoCase(path) != 0) return TRUE;
+  uint64_t nTime = 0, nSize = 0;
+  const bool bExists = ReadDocumentFileStamp(path, nTime, nSize);
+  // A file gone since is written again without a question: nothing of
+  // anybody's is lost by that. One made since (absent when read) is asked.
+  if (!bExists) return TRUE;
+  if (m_bStampExists && nTime == m_nStampTime && nSize == m_nStampSize) return TRUE;
+  CString prompt = kAfxFileChangedOnDiskFormat;
+  prompt.Replace("%1", path);
+  // No is the default: an Enter pressed by habit keeps the other writer's
+  // file. No (and closing the box) cancels this save only: the document
+  // stays open and modified, and the next save or close asks again. A save
+  // made for a close or exit then fails, so that close or exit stops (the
+  // word processor's windows then ask whether to close without saving).
+  if (AfxMessageBox(prompt, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES) return FALSE;
   return TRUE;
 }
 
@@ -262,7 +323,10 @@ BOOL CDocument::DoSave(LPCTSTR lpszPathName, BOOL bReplace) {
       return DoSave(nullptr, bReplace);
   }
   if (!OnSaveDocument(newName)) return FALSE;
-  if (bReplace) SetPathName(newName);
+  if (bReplace) {
+    SetPathName(newName);
+    NoteFileStamp(newName);  // the file saved under a new name is now its own
+  }
   return TRUE;
 }
 

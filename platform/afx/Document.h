@@ -2,8 +2,13 @@
 // title and modified flag; opens and saves itself through CArchive and
 // Serialize; asks the standard save question before closing; and routes the
 // commands its views pass on to its template.
+//
+// A document remembers the stamp (last write time and size) of its file as
+// it last read or wrote it; a save over that file after someone else changed
+// it asks first, so one station's save never silently wipes out another's.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/afx/CmdTarget.h"
@@ -46,6 +51,18 @@ class CDocument : public CCmdTarget {
   virtual BOOL DoFileSave();
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
+  // ---- The file as this document last read or wrote it ----
+  // Notes the stamp of lpszPathName (or that there is no such file) as the
+  // document's own: called after the document reads its file and after each
+  // of its saves. A write to another path (a copy) is not noted while the
+  // document has a path of its own.
+  void NoteFileStamp(LPCTSTR lpszPathName);
+  // Called before writing lpszPathName. TRUE when the write may go ahead:
+  // the path is not the noted file, or the file is as noted, or the user
+  // answered the question naming the file with Yes (save anyway). FALSE
+  // after No: nothing was written and the document keeps its changes.
+  BOOL ConfirmOverwriteIfChanged(LPCTSTR lpszPathName);
+
   BOOL m_bAutoDelete = TRUE;
   BOOL m_bEmbedded = FALSE;
 
@@ -60,5 +77,18 @@ class CDocument : public CCmdTarget {
 
  protected:
   CPtrList m_viewList;
+
+ private:
+  void NoteStampOf(const CString& path);
+
+  CString m_strStampPath;  // empty: nothing noted
+  bool m_bStampExists = false;
+  uint64_t m_nStampTime = 0;  // last write, 100 ns units
+  uint64_t m_nStampSize = 0;
+
   DECLARE_MESSAGE_MAP()
 };
+
+// The question asked before a save over a file someone else changed since
+// the document read or last saved it; %1 is the path.
+extern const char kAfxFileChangedOnDiskFormat[];

@@ -37,7 +37,7 @@ BOOL CADJPageDoc::SaveModified() {
   // A journal or announcement nobody changed is left as it is on disk; one
   // that does not exist yet is made by the first close.
   if (FileExists(m_strPathName) && !HasChanges()) return TRUE;
-  return OnSaveDocument(m_strPathName);
+  return SaveForClose();
 }
 
 BOOL CADJPageDoc::CanCloseFrame(CFrameWnd* pFrame) {

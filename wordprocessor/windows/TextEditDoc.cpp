@@ -63,7 +63,12 @@ LRESULT CTextEditDoc::ReadFile(CTextEditView* pView, LPCTSTR lpszPath, LPCTSTR, 
   if (pView == nullptr) return -1;
   // Closed on every way out.
   CFile file;
-  if (!file.Open(lpszPath, CFile::modeRead | CFile::shareDenyNone)) return -1;
+  if (!file.Open(lpszPath, CFile::modeRead | CFile::shareDenyNone)) {
+    // A file not there yet is noted so: one another station makes before
+    // this document's first save is not written over silently either.
+    NoteFileStamp(lpszPath);
+    return -1;
+  }
   const WPARAM wFile = static_cast<WPARAM>(static_cast<HFILE>(file));
   // The file's contents decide, whatever its extension says.
   const bool bNative = pView->SendMessage(RTM_CHECK_DOCUMENT, wFile, 0) == 0;
@@ -72,12 +77,26 @@ LRESULT CTextEditDoc::ReadFile(CTextEditView* pView, LPCTSTR lpszPath, LPCTSTR, 
   const LRESULT color = pView->SendMessage(RTM_GET_PAGE_COLOR);
   pView->SendMessage(RTM_SET_PAGE_COLOR, TRUE, color);
   if (pKind != nullptr && result >= 0) *pKind = bNative ? kReadDocument : kReadAsText;
+  // What was read is what a later save must find there, else it asks.
+  file.Close();
+  NoteFileStamp(lpszPath);
   return result;
 }
 
 LRESULT CTextEditDoc::WriteFile(CTextEditView* pView, LPCTSTR lpszPath, LPCTSTR lpszExt) {
   const CString ext = lpszExt != nullptr ? lpszExt : "";
-  return SaveControlToFile(pView != nullptr ? pView->m_hWnd : nullptr, lpszPath, ext.CompareNoCase(m_strDefaultExt) == 0);
+  // Every save of the word processor's documents (Save, the close and exit
+  // saves, the journal's and announcement's silent saves) writes through
+  // here: a file another station changed since is not written over without
+  // asking. No answers a failed write with no message of its own.
+  if (!ConfirmOverwriteIfChanged(lpszPath)) {
+    m_bOverwriteDeclined = TRUE;
+    return -1;
+  }
+  const LRESULT written =
+      SaveControlToFile(pView != nullptr ? pView->m_hWnd : nullptr, lpszPath, ext.CompareNoCase(m_strDefaultExt) == 0);
+  NoteFileStamp(lpszPath);
+  return written;
 }
 
 BOOL CTextEditDoc::OnSaveDocument(LPCTSTR lpszPathName) {
@@ -239,6 +258,19 @@ BOOL CTextEditDoc::DoSaveAsking(LPCTSTR lpszPathName, BOOL bReplace) {
   return bSaved;
 }
 
+BOOL CTextEditDoc::SaveForClose() {
+  m_bOverwriteDeclined = FALSE;
+  if (OnSaveDocument(m_strPathName)) return TRUE;
+  if (!m_bOverwriteDeclined) return FALSE;
+  // Declined because someone else changed the file: the user chooses
+  // between closing without saving (their file stays) and keeping the
+  // window open, changed, asked again at the next close or exit. Without
+  // this a window saved silently on close could never be closed, nor the
+  // program left, except by writing over the other station's text.
+  m_bOverwriteDeclined = FALSE;
+  return AskCloseWithoutSaving(m_strPathName) == IDYES;
+}
+
 int CTextEditDoc::AskCloseWithoutSaving(const CString& path) {
   const CString text = CString(kCannotSaveFirst) + "\r\n" + path + "\r\n" + kCannotSaveLast;
   return AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION);
@@ -246,7 +278,16 @@ int CTextEditDoc::AskCloseWithoutSaving(const CString& path) {
 
 BOOL CTextEditDoc::CanCloseAsking(CFrameWnd* pFrame) {
   try {
-    return CDocument::CanCloseFrame(pFrame);
+    m_bOverwriteDeclined = FALSE;
+    const BOOL bClose = CDocument::CanCloseFrame(pFrame);
+    // A Yes to "Save changes?" declined at the changed-file question: asked
+    // as SaveForClose asks (an exit, which runs SaveModified alone, stops
+    // instead; the next exit asks "Save changes?" again, and No leaves).
+    if (!bClose && m_bOverwriteDeclined) {
+      m_bOverwriteDeclined = FALSE;
+      return AskCloseWithoutSaving(m_strPathName) == IDYES;
+    }
+    return bClose;
   } catch (CFileException* e) {
     const CString path = m_strPathName.IsEmpty() ? e->m_strFileName : m_strPathName;
     e->Delete();

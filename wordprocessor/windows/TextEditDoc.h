@@ -6,6 +6,8 @@
 //
 // Saving writes a temporary file in the target's folder, flushes it and
 // renames it over the target, so a failed save always leaves the old file.
+// A file changed on disk by someone else since the document read or last
+// saved it is only written over after the user says so (CDocument's stamp).
 #pragma once
 
 #include "platform/afx/afxwin.h"
@@ -23,6 +25,9 @@ class CTextEditDoc : public CDocument {
   CString m_strSavedPath;
   int m_bSaveTypeChosen;
   CString m_strSaveType;
+  // Set when a write was declined at the changed-file question (see
+  // CanCloseAsking).
+  BOOL m_bOverwriteDeclined = FALSE;
 
   // How ReadFile found the file.
   enum ReadKind { kReadDocument, kReadAsText, kReadFailed };
@@ -33,7 +38,9 @@ class CTextEditDoc : public CDocument {
   LRESULT ReadFile(CTextEditView* pView, LPCTSTR lpszPath, LPCTSTR lpszExt, ReadKind* pKind = nullptr);
   // Writes the view's text to the path: the engine format when the
   // extension is m_strDefaultExt, else plain text. Answers the bytes
-  // written. Throws a CFileException when the file cannot be written
+  // written, or -1 with nothing written when the file was changed by someone
+  // else since this document read or saved it and the user chose not to
+  // write over it. Throws a CFileException when the file cannot be written
   // (folder gone, target read-only or not writable, write failed); the old
   // file is then untouched.
   LRESULT WriteFile(CTextEditView* pView, LPCTSTR lpszPath, LPCTSTR lpszExt);
@@ -74,6 +81,10 @@ class CTextEditDoc : public CDocument {
   // The framework's close check (which runs SaveModified), with a file that
   // cannot be written turned into the question whether to close anyway.
   BOOL CanCloseAsking(CFrameWnd* pFrame);
+  // The silent save of a close or exit (journal, announcement, stage
+  // documents): TRUE when saved, or when its save was declined at the
+  // changed-file question and the user then chose to close without saving.
+  BOOL SaveForClose();
   // File Save of the writing windows: to the path, or Save a Copy from the
   // user's folder when there is none.
   void SaveToPathOrCopy();

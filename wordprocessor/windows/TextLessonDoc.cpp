@@ -21,7 +21,7 @@ BOOL CTextLessonDoc::SaveModified() {
   // A draft nobody changed is left as it is on disk; one that does not
   // exist yet is made by the first close.
   if (FileExists(m_strPathName) && !HasChanges()) return TRUE;
-  return OnSaveDocument(m_strPathName);
+  return SaveForClose();
 }
 
 void CTextLessonDoc::OnFileSave() {
