@@ -266,13 +266,23 @@ void CSetUpClassesDlg::CommitNewClasses() {
   // registration, its line) or not at all; the step that failed has said
   // why, and the user also learns which classes that leaves out.
   CString lines;
-  for (const ClassRecord& record : m_newClasses) {
-    UserRecord instructor;
-    if (!AddClassWithInstructor(m_pMainFrame->m_pUserRoster, pRoster, m_pMainFrame->m_pRegistrationTable, record,
-                                &instructor))
-      lines += CString("\r\n") + record.GetCode() + "  " + record.GetTitle();
-  }
+  for (ClassRecord& record : m_newClasses)
+    if (!SetUpInstructor(record)) lines += CString("\r\n") + record.GetCode() + "  " + record.GetTitle();
   if (!lines.IsEmpty()) ClassNetMessage(CString("These classes were not saved in the class list:") + lines);
   if (pRoster->m_nNextClassNumber < m_nNextClassNumber) pRoster->m_nNextClassNumber = m_nNextClassNumber;
   m_newClasses.clear();
+}
+
+BOOL CSetUpClassesDlg::SetUpInstructor(ClassRecord& record) {
+  // The instructor's roster line, registration and folders are made
+  // together with the class's folders and line (AddClassWithInstructor), so
+  // a failure part-way leaves neither a class without its instructor nor an
+  // instructor registered in a class that is not there.
+  UserRecord instructor;
+  if (!AddClassWithInstructor(m_pMainFrame->m_pUserRoster, m_pMainFrame->m_pClassRoster,
+                              m_pMainFrame->m_pRegistrationTable, record, &instructor))
+    return FALSE;
+  // The class as it was stored: with the password its instructor has.
+  record.SetPassword(PadCode8(instructor.GetPassword(), "I").c_str());
+  return TRUE;
 }
