@@ -38,10 +38,6 @@ void ClearBox(CEdit& box) {
   box.ReplaceSel("");
 }
 
-// The list's "Class # and Name" column: the class's code, which ends in the
-// number the set-up gave the class and names its folder, then its title.
-CString ClassColumn(const ClassRecord& r) { return CString(r.GetCode()) + " " + r.GetTitle(); }
-
 bool HasCode(const ClassRecordList& list, const std::string& code) {
   return std::any_of(list.begin(), list.end(), [&](const ClassRecord& r) { return code == r.GetCode(); });
 }
@@ -132,7 +128,7 @@ BOOL CSetUpClassesDlg::OnInitDialog() {
   for (int i = pRoster->GetCount() - 1; i >= 0; --i) {
     const ClassRecord& r = pRoster->GetAt(i);
     m_wndClasses.AddString(MakeNameKey(r.GetInstructorLastName(), r.GetInstructorFirstName()) + "\t" +
-                           ClassColumn(r) + "\t" + r.GetMeetingTime() + "\t");
+                           r.GetTitle() + "\t" + r.GetMeetingTime() + "\t");
   }
   return TRUE;
 }
@@ -214,7 +210,8 @@ void CSetUpClassesDlg::OnAddClass() {
     return;
   m_newClasses.push_back(record);
 
-  CString line = MakeNameKey(last, first) + "\t" + ClassColumn(record);
+  // A short title takes a second tab to reach the meeting time's column.
+  CString line = MakeNameKey(last, first) + "\t" + m_strTitle;
   line += m_strTitle.GetLength() <= kShortTitle ? "\t\t" : "\t";
   line += m_strMeetingTime + "\t";
   m_wndClasses.AddString(line);

@@ -115,15 +115,15 @@ TEST_F(ClassToolsWalkTest, TheAdministratorSetsUpTwoClassesForOneNewInstructor) 
          {TypeInto(IDC_LAST_NAME, "INK"), TypeInto(IDC_FIRST_NAME, "ivan"), TypeInto(IDC_CLASS_TITLE, "English 3"), TypeInto(IDC_CLASS_MEETING_TIME, "Period 3"),
           TypeInto(IDC_CLASS_PASSWORD, "ivanpw"), Click(IDC_ADD_CLASS),
           [](HWND dlg) {
-            // The boxes are empty again and the class is in the list, its
-            // code (with the class number) under "Class # and Name".
+            // The boxes are empty again and the class is in the list: its
+            // title, a short one with two tabs to the meeting time.
             char text[32] = {};
             ::GetWindowTextA(::GetDlgItem(dlg, IDC_LAST_NAME), text, sizeof text);
             EXPECT_STREQ(text, "");
-            EXPECT_GE(FindLine(dlg, IDC_CLASS_LIST, "Ink, Ivan\tIInk00 English 3\t\tPeriod 3\t"), 0);
+            EXPECT_GE(FindLine(dlg, IDC_CLASS_LIST, "Ink, Ivan\tEnglish 3\t\tPeriod 3\t"), 0);
           },
           TypeClass("Ink", "Ivan", "History of Rome", "Fourth", "otherpw"), Click(IDC_ADD_CLASS),
-          [](HWND dlg) { EXPECT_GE(FindLine(dlg, IDC_CLASS_LIST, "Ink, Ivan\tIInk01 History of Rome\tFourth\t"), 0); },
+          [](HWND dlg) { EXPECT_GE(FindLine(dlg, IDC_CLASS_LIST, "Ink, Ivan\tHistory of Rome\tFourth\t"), 0); },
           CaptionsFit(), Picture("set-up-new-classes"), Press(IDC_ALL_DONE)},
          0);
   Expect(IDD_EXIT_CLASS_SETUP, {CaptionsFit(), ParagraphReadsOn(), Picture("exiting-class-setup")}, IDC_ALL_DONE);
@@ -254,12 +254,12 @@ TEST_F(ClassToolsWalkTest, CancelQuitAndContinueSaveNothing) {
   Expect(IDD_NEW_CLASS_SETUP, {}, IDCANCEL);
   RunTool(WM_ADD_NEW_CLASSES);
 
-  // Set Up New Classes: the class there already is listed with its code
-  // under "Class # and Name"; a class added, text left in a box: Cancel
-  // warns; Continue stays, Quit ends without saving.
+  // Set Up New Classes: the class there already is listed by its title
+  // (one tab to the meeting time); a class added, text left in a box:
+  // Cancel warns; Continue stays, Quit ends without saving.
   Expect(IDD_NEW_CLASS_SETUP, {}, IDOK);
   Expect(IDD_SET_UP_CLASSES,
-         {[code](HWND dlg) { EXPECT_GE(FindLine(dlg, IDC_CLASS_LIST, "Ink, Ivan\t" + code + " English 3\tPeriod 3\t"), 0); },
+         {[](HWND dlg) { EXPECT_GE(FindLine(dlg, IDC_CLASS_LIST, "Ink, Ivan\tEnglish 3\tPeriod 3\t"), 0); },
           Press(IDC_ADD_CLASS), TypeClass("Quill", "Quinn", "Art", "Fifth", "quinnpw"), Click(IDC_ADD_CLASS), TypeInto(IDC_CLASS_TITLE, "Music"),
           Press(IDCANCEL), Press(IDCANCEL)},
          0);
