@@ -199,6 +199,7 @@ IMPLEMENT_DYNCREATE(COrgSplit, CMDIChildWnd)
 
 BEGIN_MESSAGE_MAP(COrgSplit, CMDIChildWnd)
   ON_WM_WINDOWPOSCHANGING()
+  ON_WM_CLOSE()
   ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
   ON_MESSAGE(WM_RECALC_SPLITTERS, OnRecalcSplitters)
   ON_COMMAND(ID_CONTEXT_HELP, OnAssignmentHelp)
@@ -289,6 +290,25 @@ BOOL COrgDoc::SaveModified() {
   if (pForm->m_bFileUnreadable) return OfferSaveOfUnreadable(pForm);
   if (SaveOrganizerFile(pForm->m_strOrganizerFile, pForm)) return TRUE;
   return AfxMessageBox(OrganizerCannotSaveQuestion(pForm->m_strOrganizerFile), MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+// The boxes are written before the framework's close, which asks the
+// document's SaveModified: a save done here leaves nothing modified, so
+// that asks nothing and writes nothing again. A save that failed here has
+// said why and the question is asked here once, rather than the framework's
+// close trying the save a second time. A file that could not be read is
+// not written here (SaveOrganizerFile keeps it); the framework's close
+// offers another name for it.
+void COrgSplit::OnClose() {
+  auto* pDoc = DYNAMIC_DOWNCAST(COrgDoc, GetActiveDocument());
+  COrgEd* pForm = pDoc != nullptr ? pDoc->FindForm() : nullptr;
+  if (pForm != nullptr && !pDoc->SaveOrganizerFile(pForm->m_strOrganizerFile, pForm)) {
+    if (AfxMessageBox(OrganizerCannotSaveQuestion(pForm->m_strOrganizerFile), MB_YESNO | MB_ICONQUESTION) != IDYES)
+      return;
+    // Closed without saving: the typing is let go.
+    pForm->ClearFieldsModified();
+  }
+  CMDIChildWnd::OnClose();
 }
 
 LRESULT COrgSplit::OnSetMessageString(WPARAM wParam, LPARAM lParam) {

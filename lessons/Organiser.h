@@ -86,6 +86,8 @@ class COrgSplit : public CMDIChildWnd {
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
   void OnWindowPosChanging(WINDOWPOS* lpwndpos);
+  // Writes what was typed, then the framework's close.
+  void OnClose();
   LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
   LRESULT OnRecalcSplitters(WPARAM wParam, LPARAM lParam);
   void OnAssignmentHelp();

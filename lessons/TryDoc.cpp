@@ -1,25 +1,19 @@
 // The Try It Out document (see TryDoc.h).
 #include "lessons/TryDoc.h"
 
-#include <string>
-
 #include "lessons/Audview.h"
 #include "lessons/StageProtocol.h"
 #include "lessons/TryScript.h"
 #include "lessons/TryView.h"
 #include "lessons/VidView.h"
 #include "platform/afx/AfxRes.h"
-#include "platform/afx/core/File.h"
 #include "resources/resource.h"
 #include "base/windows/AssignmentContext.h"
-#include "base/Folders.h"
 #include "base/windows/ShellServices.h"
-#include "wordprocessor/SafeSave.h"
 
 IMPLEMENT_DYNCREATE(CTryDoc, CSwitchDoc)
 
 BEGIN_MESSAGE_MAP(CTryDoc, CSwitchDoc)
-  ON_COMMAND(ID_COMMIT_EDITS, OnCommitEdits)
   ON_UPDATE_COMMAND_UI(ID_FILE_SAVE, OnUpdateFileSave)
   ON_UPDATE_COMMAND_UI(ID_FILE_SAVE_AS, OnUpdateFileSave)
 END_MESSAGE_MAP()
@@ -33,15 +27,6 @@ CString PagePath(const char* pszPage) {
 }
 
 CString SoundPath(const char* pszDigits) { return g_strLessonAudioDir + g_strTryItOutStem + pszDigits + ".WAV"; }
-
-// Only Problem and Solution takes notes.
-constexpr int kNotesAssignment = 8;
-constexpr char kNotesName[] = "TRYNOTE.TXT";
-constexpr char kCannotReadNotes[] =
-    "Your notes could not be read, so they are kept in that file as they are and nothing typed here is saved over "
-    "them:\r\n";
-constexpr char kCannotSaveNotes[] = "Can not save your notes:\r\n";
-constexpr char kCloseWithoutSaving[] = "\r\nDo you want to leave Try It Out without saving them?";
 
 }  // namespace
 
@@ -67,83 +52,7 @@ BOOL CTryDoc::OnNewDocument() {
   }
   m_nStep = 1;
   LoadStep(1);
-  // The notes typed on an earlier visit come back.
-  m_strReply.Empty();
-  m_strSavedReply.Empty();
-  m_bNotesUnreadable = FALSE;
-  const CString strPath = NotesPath();
-  if (!strPath.IsEmpty() && FileExists(strPath)) {
-    CFile file;
-    std::string bytes;
-    bool bRead = file.Open(strPath, CFile::modeRead | CFile::shareDenyNone) != FALSE;
-    if (bRead) {
-      try {
-        char buffer[4096];
-        UINT nRead;
-        while ((nRead = file.Read(buffer, sizeof buffer)) > 0) bytes.append(buffer, nRead);
-      } catch (CException* e) {
-        e->Delete();
-        bRead = false;
-      }
-      file.Abort();
-    }
-    // The notes box cannot hold a zero byte and the program never writes
-    // one: notes holding one are damaged, and are kept as they are rather
-    // than shown (and later saved) cut at the zero.
-    if (bytes.find('\0') != std::string::npos) bRead = false;
-    if (bRead) {
-      m_strReply = CString(bytes.data(), static_cast<int>(bytes.size()));
-      m_strSavedReply = m_strReply;
-    } else {
-      m_bNotesUnreadable = TRUE;
-      AfxMessageBox(CString(kCannotReadNotes) + strPath, MB_OK | MB_ICONEXCLAMATION);
-    }
-  }
   return TRUE;
-}
-
-CString CTryDoc::NotesPath() {
-  if (CurrentAssignment() != kNotesAssignment || g_strStudentAssignmentDir.IsEmpty()) return CString();
-  return g_strStudentAssignmentDir + g_strAssignmentNumber + kNotesName;
-}
-
-void CTryDoc::CollectNotes() {
-  POSITION pos = GetFirstViewPosition();
-  while (pos != nullptr) {
-    CView* pView = GetNextView(pos);
-    CEdit* pNotes = nullptr;
-    if (auto* pVid = DYNAMIC_DOWNCAST(CTryVid, pView)) pNotes = &pVid->m_editReply;
-    if (auto* pTry = DYNAMIC_DOWNCAST(CTryView, pView)) pNotes = &pTry->m_editReply;
-    if (pNotes != nullptr && pNotes->GetSafeHwnd() != nullptr && pNotes->IsWindowVisible())
-      pNotes->GetWindowText(m_strReply);
-  }
-}
-
-BOOL CTryDoc::SaveNotes() {
-  CollectNotes();
-  const CString strPath = NotesPath();
-  if (strPath.IsEmpty() || m_bNotesUnreadable || m_strReply == m_strSavedReply) return TRUE;
-  try {
-    const CString strText = m_strReply;
-    WriteFileSafely(strPath, [&](CFile& file) {
-      file.Write(static_cast<LPCSTR>(strText), static_cast<UINT>(strText.GetLength()));
-    });
-  } catch (CException* e) {
-    e->Delete();
-    return FALSE;
-  }
-  m_strSavedReply = m_strReply;
-  return TRUE;
-}
-
-void CTryDoc::OnCommitEdits() {
-  if (!SaveNotes()) AfxMessageBox(CString(kCannotSaveNotes) + NotesPath(), MB_OK | MB_ICONEXCLAMATION);
-}
-
-BOOL CTryDoc::SaveModified() {
-  if (SaveNotes()) return TRUE;
-  return AfxMessageBox(CString(kCannotSaveNotes) + NotesPath() + kCloseWithoutSaving, MB_YESNO | MB_ICONQUESTION) ==
-         IDYES;
 }
 
 void CTryDoc::LoadStep(int nStep) {

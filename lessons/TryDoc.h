@@ -7,11 +7,8 @@
 //
 // A step loads only what it uses; the other members keep what an earlier
 // step put there. The notes of assignment 8 go from step to step with the
-// document and are kept in the student's assignment folder (nTRYNOTE.TXT,
-// plain text): read when Try It Out opens, written when they were changed
-// and the exercise is left by any way (its last window closing, the program
-// ending), so notes typed are never dropped. A notes file that cannot be
-// read is never written over.
+// document and live as long as it does: the document is never stored, and
+// Try It Out opened again starts at step 1 with no notes.
 #pragma once
 
 #include "base/windows/SwitchView.h"
@@ -34,16 +31,6 @@ class CTryDoc : public CSwitchDoc {
 
   void OnUpdateFileSave(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
 
-  // The notes: their file, the notes box of the step shown taken into
-  // m_strReply, and the file written when the notes changed (TRUE when
-  // nothing needed writing or it was written).
-  static CString NotesPath();
-  void CollectNotes();
-  BOOL SaveNotes();
-  // Asked when the exercise's last window closes and at the program's end.
-  BOOL SaveModified() override;
-  void OnCommitEdits();
-
   int m_nStep = 1;
   int m_idHint = 0;
   CString m_strAnswerKey;
@@ -55,9 +42,6 @@ class CTryDoc : public CSwitchDoc {
   CString m_strAnswerSound[8];
   CString m_strReply;
   int m_idHelp = 0;
-  // The notes as their file holds them, and whether it could not be read.
-  CString m_strSavedReply;
-  BOOL m_bNotesUnreadable = FALSE;
 
  protected:
   DECLARE_MESSAGE_MAP()

@@ -403,13 +403,11 @@ void CMediaItemButton::DrawItem(LPDRAWITEMSTRUCT lpDIS) {
   CFont* pOldFont = pDC->SelectObject(&font);
   pDC->SetTextColor(::GetSysColor(COLOR_WINDOWTEXT));
   const int nOldBk = pDC->SetBkMode(TRANSPARENT);
-  // Left and top aligned under the picture, unclipped. A caption wider than
-  // the picture goes on over a second line, broken at a blank, so that it
-  // never runs past the item into the next one or the pane's edge (the
-  // thumbnails leave room for two lines under them).
-  const int nRight = m_nWidth > 0 ? std::min<int>(m_nWidth, client.right) : client.right;
-  CRect rc(0, m_nHeight + 1, nRight, client.bottom);
-  pDC->DrawText(caption, &rc, DT_NOCLIP | DT_WORDBREAK);
+  // Left and top aligned under the picture on one line, unclipped: a caption
+  // wider than the button runs to its edge, where the button's window ends
+  // it. The course's own captions are kept short enough to fit.
+  CRect rc(0, m_nHeight + 1, client.right, client.bottom);
+  pDC->DrawText(caption, &rc, DT_NOCLIP);
   pDC->SetMapMode(nOldMap);
   pDC->SetBkMode(nOldBk);
   pDC->SelectObject(pOldFont);

@@ -38,10 +38,6 @@ void ClearBox(CEdit& box) {
   box.ReplaceSel("");
 }
 
-// The list's "Class # and Name" column: the class's code, which ends in the
-// number the set-up gave the class and names its folder, then its title.
-CString ClassColumn(const ClassRecord& r) { return CString(r.GetCode()) + " " + r.GetTitle(); }
-
 bool HasCode(const ClassRecordList& list, const std::string& code) {
   return std::any_of(list.begin(), list.end(), [&](const ClassRecord& r) { return code == r.GetCode(); });
 }
@@ -132,7 +128,7 @@ BOOL CSetUpClassesDlg::OnInitDialog() {
   for (int i = pRoster->GetCount() - 1; i >= 0; --i) {
     const ClassRecord& r = pRoster->GetAt(i);
     m_wndClasses.AddString(MakeNameKey(r.GetInstructorLastName(), r.GetInstructorFirstName()) + "\t" +
-                           ClassColumn(r) + "\t" + r.GetMeetingTime() + "\t");
+                           r.GetTitle() + "\t" + r.GetMeetingTime() + "\t");
   }
   return TRUE;
 }
@@ -214,7 +210,8 @@ void CSetUpClassesDlg::OnAddClass() {
     return;
   m_newClasses.push_back(record);
 
-  CString line = MakeNameKey(last, first) + "\t" + ClassColumn(record);
+  // A short title takes a second tab to reach the meeting time's column.
+  CString line = MakeNameKey(last, first) + "\t" + m_strTitle;
   line += m_strTitle.GetLength() <= kShortTitle ? "\t\t" : "\t";
   line += m_strMeetingTime + "\t";
   m_wndClasses.AddString(line);
@@ -266,13 +263,23 @@ void CSetUpClassesDlg::CommitNewClasses() {
   // registration, its line) or not at all; the step that failed has said
   // why, and the user also learns which classes that leaves out.
   CString lines;
-  for (const ClassRecord& record : m_newClasses) {
-    UserRecord instructor;
-    if (!AddClassWithInstructor(m_pMainFrame->m_pUserRoster, pRoster, m_pMainFrame->m_pRegistrationTable, record,
-                                &instructor))
-      lines += CString("\r\n") + record.GetCode() + "  " + record.GetTitle();
-  }
+  for (ClassRecord& record : m_newClasses)
+    if (!SetUpInstructor(record)) lines += CString("\r\n") + record.GetCode() + "  " + record.GetTitle();
   if (!lines.IsEmpty()) ClassNetMessage(CString("These classes were not saved in the class list:") + lines);
   if (pRoster->m_nNextClassNumber < m_nNextClassNumber) pRoster->m_nNextClassNumber = m_nNextClassNumber;
   m_newClasses.clear();
+}
+
+BOOL CSetUpClassesDlg::SetUpInstructor(ClassRecord& record) {
+  // The instructor's roster line, registration and folders are made
+  // together with the class's folders and line (AddClassWithInstructor), so
+  // a failure part-way leaves neither a class without its instructor nor an
+  // instructor registered in a class that is not there.
+  UserRecord instructor;
+  if (!AddClassWithInstructor(m_pMainFrame->m_pUserRoster, m_pMainFrame->m_pClassRoster,
+                              m_pMainFrame->m_pRegistrationTable, record, &instructor))
+    return FALSE;
+  // The class as it was stored: with the password its instructor has.
+  record.SetPassword(PadCode8(instructor.GetPassword(), "I").c_str());
+  return TRUE;
 }

@@ -73,9 +73,16 @@ class CSetUpClassesDlg : public CDialog {
   void OnCancel() override;
   void OnAddClass();
   void OnAllDone();
-  // Adds each new class whole (folders, instructor, registration, class
-  // line) or not at all, and names the classes that were not added.
+  // Adds each new class through SetUpInstructor and names the classes that
+  // were not added.
   void CommitNewClasses();
+  // The instructor of a new class: a user of that name becomes one of type
+  // "I" and the class takes his password (written into `record`), or a new
+  // user of type "I" is made with the class's password; his folders and
+  // registration are made. It runs the whole-or-nothing class addition, so
+  // the class's folders and its roster line come with it: TRUE when all of
+  // them were written, FALSE (the failing step having said why) when none.
+  BOOL SetUpInstructor(ClassRecord& record);
 
   CEdit m_wndPassword;
   CEdit m_wndMeetingTime;

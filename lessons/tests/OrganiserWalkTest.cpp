@@ -180,6 +180,27 @@ TEST_F(OrganiserWalkTest, AFailedSaveKeepsTheOldFileAndTheWindow) {
   ::RemoveDirectoryA(SafeSaveTempPath(OrgPath()));
 }
 
+// Closed by its close box with a save that fails, answered "close without
+// saving": the save is tried once and the question asked once, the window
+// goes and the old file stays.
+TEST_F(OrganiserWalkTest, AFailedSaveAtTheCloseBoxIsTriedAndAskedOnce) {
+  Prepare();
+  WriteFile(OrgPath(), Golden("old"));
+  COrgEd* pForm = Open();
+  ASSERT_NE(pForm, nullptr);
+  Type(pForm, IDC_ORG_FIRST_FIELD + 2, "new words");
+  ::CreateDirectoryA(SafeSaveTempPath(OrgPath()), nullptr);
+  fx.AnswerMessageBoxes({IDOK, IDYES});
+  const size_t boxes = fx.ShownBoxes().size();
+  ActiveChild()->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+  fx.RunApp();
+  EXPECT_EQ(ReadFile(OrgPath()), Golden("old"));
+  ASSERT_EQ(fx.ShownBoxes().size(), boxes + 2);
+  EXPECT_NE(fx.ShownBoxes().back().text.find("Can not save your current work at the default path:"), std::string::npos);
+  EXPECT_TRUE(Documents(app->m_pOrganizerTemplate).empty()) << "Yes closes the window";
+  ::RemoveDirectoryA(SafeSaveTempPath(OrgPath()));
+}
+
 TEST_F(OrganiserWalkTest, AFileThatCannotBeReadIsNeverWrittenOver) {
   Prepare();
   const std::string damaged = std::string("\x05") + "ab";  // a string cut short

@@ -286,34 +286,64 @@ TEST_F(TryItOutWalkTest, AssignmentEightsNotesAreCarriedBetweenSteps) {
   EXPECT_EQ(shown(), both);
 }
 
-// Notes holding a zero byte were read up to it, and the next save wrote
-// the cut notes over the whole file.
-TEST_F(TryItOutWalkTest, NotesHoldingAZeroByteAreRefusedAndKeptWhole) {
-  InstallDemoLessons({"TEXT"});
-  OpenAssignment(8);
-  const CString path = CTryDoc::NotesPath();
-  ASSERT_FALSE(path.IsEmpty());
-  std::string notes;
-  while (notes.size() < 1470) notes += "Problem: the bus is late. Solution: leave early. ";
-  notes.resize(1470);
-  notes.replace(300, 16, std::string(16, '\0'));
+// The notes live as long as the exercise: typed over two steps, the
+// exercise closed (by its close box, and by the program's end) and opened
+// again starts at step 1 with an empty notes box, and no file of the
+// student is written or made for them.
+TEST_F(TryItOutWalkTest, NotesLiveAsLongAsTheExerciseAndNoFileKeepsThem) {
+  CTryDoc* pDoc = Start(8);
+  ASSERT_NE(pDoc, nullptr);
+  // The assignment folder exists, so a write of the notes would succeed.
   WriteFile(g_strStudentAssignmentDir + "KEEP", "");
-  WriteFile(path, notes);
-  const size_t boxes = fx.ShownBoxes().size();
+  const CString folder = g_strStudentAssignmentDir;
+  auto files = [&] {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found{};
+    HANDLE h = ::FindFirstFileA(folder + "*.*", &found);
+    if (h == INVALID_HANDLE_VALUE) return names;
+    do {
+      if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) names.push_back(found.cFileName);
+    } while (::FindNextFileA(h, &found));
+    ::FindClose(h);
+    return names;
+  };
+  const std::vector<std::string> before = files();
+  auto notes = [&]() -> CEdit* {
+    if (auto* pVid = DYNAMIC_DOWNCAST(CTryVid, ActiveView())) return &pVid->m_editReply;
+    if (auto* pTry = DYNAMIC_DOWNCAST(CTryView, ActiveView())) return &pTry->m_editReply;
+    return nullptr;
+  };
+  auto type = [&](const char* text) {
+    ASSERT_NE(notes(), nullptr);
+    notes()->SetFocus();
+    fx.TypeText(text);
+  };
+  auto tryDocOpen = [&] { return app->m_pTryItOutTemplate->GetFirstDocPosition() != nullptr; };
+  type("Problem: the bus is late.");
+  Step(WM_NEXT_STEP);
+  ASSERT_EQ(pDoc->m_nStep, 2);
+  type(" Solution: leave early.");
+  ActiveChild()->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+  fx.RunApp();
+  ASSERT_FALSE(tryDocOpen());
+
   CView* pView = OpenStage(app->m_pTryItOutTemplate, CTryDoc::StepViewClass(8, 1), 1, 3);
   ASSERT_NE(pView, nullptr);
-  auto* pDoc = static_cast<CTryDoc*>(pView->GetDocument());
-  int told = 0;
-  for (size_t i = boxes; i < fx.ShownBoxes().size(); ++i) told += fx.ShownBoxes()[i].text.find("could not be read") != std::string::npos;
-  EXPECT_EQ(told, 1);
-  if (auto* pVid = DYNAMIC_DOWNCAST(CTryVid, ActiveView())) {
-    pVid->m_editReply.SetFocus();
-    fx.TypeText("x");
-  }
-  pDoc->OnCommitEdits();
-  ActiveChild()->SendMessage(WM_CLOSE, 0, 0);
+  pDoc = static_cast<CTryDoc*>(pView->GetDocument());
+  EXPECT_EQ(pDoc->m_nStep, 1);
+  ASSERT_TRUE(Shows(RUNTIME_CLASS(CTryVid)));
+  ASSERT_NE(notes(), nullptr);
+  CString shown;
+  notes()->GetWindowText(shown);
+  EXPECT_EQ(std::string(shown), "");
+  EXPECT_EQ(std::string(pDoc->m_strReply), "");
+  EXPECT_EQ(files(), before);
+
+  type("Problem: the lunch line.");
+  Main()->SendMessage(WM_COMMAND, ID_APP_EXIT, 0);
   fx.RunApp();
-  EXPECT_EQ(ReadFile(path), notes);
+  EXPECT_EQ(files(), before);
+  EXPECT_FALSE(Exists(folder + g_strAssignmentNumber + "TRYNOTE.TXT"));
 }
 
 // Back on the movie step the notes are not selected: the next key typed

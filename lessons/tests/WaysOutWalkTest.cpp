@@ -34,9 +34,6 @@
 #include "lessons/PromptfvDoc.h"
 #include "lessons/Pubbmp.h"
 #include "lessons/Reflect.h"
-#include "lessons/TryDoc.h"
-#include "lessons/TryView.h"
-#include "lessons/VidView.h"
 #include "lessons/tests/LessonTestSupport.h"
 #include "media/MedDoc.h"
 #include "media/MedSplit.h"
@@ -68,7 +65,6 @@ enum class Screen {
   kOrganiser,
   kDevelopingTopic,
   kPeerEditing,
-  kTryItOutNotes,
   kDrafting,
   kGuidelines,
   kTopicNotes,
@@ -110,7 +106,6 @@ const ScreenRow kScreens[] = {
     {Screen::kOrganiser, "Organiser", 1, 8, false, false},
     {Screen::kDevelopingTopic, "DevelopingATopic", 1, 7, false, true},
     {Screen::kPeerEditing, "PeerEditing", 1, 13, false, true},
-    {Screen::kTryItOutNotes, "TryItOutNotes", 8, 3, false, false},
     {Screen::kDrafting, "Drafting", 1, 10, false, true},
     {Screen::kGuidelines, "GuidelinesDraft", 1, 12, false, false},
     {Screen::kTopicNotes, "TopicNotes", 1, 6, false, false},
@@ -283,10 +278,6 @@ class WaysOutTest : public NavigatorTest {
         StageCommand(13, kContinuePeerEditing);
         file_ = assignment + g_strPeerEditFile;
         break;
-      case Screen::kTryItOutNotes:
-        StageCommand(3);
-        file_ = assignment + g_strAssignmentNumber + "TRYNOTE.TXT";
-        break;
       case Screen::kDrafting:
       case Screen::kGuidelines:
         StageCommand(row_->nStage);
@@ -329,8 +320,7 @@ class WaysOutTest : public NavigatorTest {
     if (row_->screen == Screen::kDevelopingTopic || row_->screen == Screen::kPeerEditing) {
       // The assignment turns in the replies' text export.
       turnedIn_ = name.substr(0, name.size() - 3) + "TXT";
-    } else if (row_->screen != Screen::kTryItOutNotes && row_->screen != Screen::kAnnouncement &&
-               row_->screen != Screen::kNewDocument) {
+    } else if (row_->screen != Screen::kAnnouncement && row_->screen != Screen::kNewDocument) {
       turnedIn_ = name;
     }
     host_ = HostOf(file_);
@@ -351,9 +341,6 @@ class WaysOutTest : public NavigatorTest {
         case Screen::kDevelopingTopic:
         case Screen::kPeerEditing:
           if (auto* p = DYNAMIC_DOWNCAST(CPromptView, pView); p != nullptr && p->m_nStage == row_->nStage) return pFrame;
-          break;
-        case Screen::kTryItOutNotes:
-          if (DYNAMIC_DOWNCAST(CTryDoc, pDoc) != nullptr) return pFrame;
           break;
         case Screen::kDrafting:
           if (auto* p = DYNAMIC_DOWNCAST(CVskPgView, pView); p != nullptr && p->m_nStage == 10) return pFrame;
@@ -398,9 +385,6 @@ class WaysOutTest : public NavigatorTest {
       case Screen::kDevelopingTopic:
       case Screen::kPeerEditing:
         pBox = &static_cast<CPromptView*>(pView)->m_editReply;
-        break;
-      case Screen::kTryItOutNotes:
-        if (auto* p = DYNAMIC_DOWNCAST(CTryVid, pView)) pBox = &p->m_editReply;
         break;
       case Screen::kGuidelines:
         pBox = &static_cast<CGuidLine*>(pView)->m_wndDraft;
@@ -457,8 +441,8 @@ class WaysOutTest : public NavigatorTest {
         break;
       case Way::kNext:
       case Way::kPrevious:
-        // Through the stage's own steps (questions, guidelines, Try It
-        // Out's steps) until the stage is left.
+        // Through the stage's own steps (questions, guidelines) until the
+        // stage is left.
         for (int i = 0; i < 30 && ScreenFrame() != nullptr && g_pWriteAss != nullptr && g_nStage == row_->nStage; ++i) {
           if (way == Way::kNext && row_->screen == Screen::kGuidelines) ExpectPeerDialog(*scripting_, IDCANCEL);
           Command(way == Way::kNext ? ID_ASSIGNMENT_NEXT : ID_ASSIGNMENT_PREVIOUS);

@@ -62,11 +62,11 @@ class MoviesAndSoundsTest : public MediaTest {
 };
 
 // Every caption under a thumbnail, of the interviews and of the pictures,
-// is drawn at 10 points: its ink is as wide as the caption in that font; a
-// long one ("Learn by Example") is wrapped at a blank onto a second line
-// under the picture, and no caption reaches past the picture's width into
-// the next item.
-TEST_F(MoviesAndSoundsTest, EveryCaptionIsTenPointsAndALongOneWrapsUnderItsPicture) {
+// is drawn at 10 points on one line under the picture: its ink is as wide as
+// the caption in that font up to the button's edge. A long one ("Learn by
+// Example") runs to that edge and is not wrapped; the button's window ends
+// it there, so no caption reaches into the next item.
+TEST_F(MoviesAndSoundsTest, EveryCaptionIsTenPointsOnOneLineUpToItsButtonsEdge) {
   StartProgram();
   CMedSplit* pFrame = OpenAlone();
   ASSERT_NE(pFrame, nullptr);
@@ -76,6 +76,7 @@ TEST_F(MoviesAndSoundsTest, EveryCaptionIsTenPointsAndALongOneWrapsUnderItsPictu
     ClickKind(pFrame, nKind);
     CWnd* pPane = Content(pFrame);
     ASSERT_NE(pPane, nullptr);
+    Picture(nKind == MEDIA_INTERVIEWS ? "captions-interviews" : "captions-pictures");
     // Page by page down the pane, each caption once it is in sight.
     for (int nPage = 0; nPage < 40; ++nPage) {
       CRect rcPane;
@@ -101,9 +102,8 @@ TEST_F(MoviesAndSoundsTest, EveryCaptionIsTenPointsAndALongOneWrapsUnderItsPictu
               nInkBottom = std::max(nInkBottom, y + 1);
             }
           }
-        // The caption as that font sets it under the picture.
-        CRect rcText(0, 0, pButton->m_nWidth, 0);
-        int nLine = 0;
+        // The caption's width and line in that font.
+        int nWide = 0, nLine = 0;
         {
           CClientDC dc(pButton);
           LOGFONTA lf = Main()->m_lfSans;
@@ -115,20 +115,18 @@ TEST_F(MoviesAndSoundsTest, EveryCaptionIsTenPointsAndALongOneWrapsUnderItsPictu
           CFont* pOld = dc.SelectObject(&font);
           CString shown = pButton->m_strCaption;
           shown.TrimRight();  // trailing blanks leave no ink
-          dc.DrawText(shown, &rcText, DT_CALCRECT | DT_WORDBREAK);
+          nWide = dc.GetTextExtent(shown).cx;
           TEXTMETRICA tm{};
           dc.GetTextMetrics(&tm);
           nLine = tm.tmHeight;
           dc.SelectObject(pOld);
         }
         const char* caption = pButton->m_strCaption;
-        EXPECT_NEAR(nInkRight, rcText.right, 2) << caption;
-        EXPECT_LE(nInkRight, pButton->m_nWidth) << "reaches past its picture: " << caption;
-        EXPECT_LE(nInkBottom, rc.bottom) << caption;
+        EXPECT_NEAR(nInkRight, std::min<int>(nWide, rc.right), 2) << caption;
+        EXPECT_LE(nInkBottom, pButton->m_nHeight + 1 + nLine) << "on more than one line: " << caption;
         if (std::string(caption) == "Learn by Example") {
           ++nLong;
-          EXPECT_EQ(rcText.Height(), 2 * nLine) << "on two lines";
-          EXPECT_GT(nInkBottom, pButton->m_nHeight + 1 + nLine) << "its second line shows";
+          EXPECT_EQ(nInkRight, rc.right) << "runs to the edge";
         }
       }
       pPane->SendMessage(WM_VSCROLL, SB_PAGEDOWN, 0);

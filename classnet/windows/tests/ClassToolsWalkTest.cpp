@@ -10,9 +10,12 @@
 
 #include "classnet/ClassRoster.h"
 #include "classnet/FieldCodes.h"
+#include "classnet/RegistrationTable.h"
 #include "classnet/UserRoster.h"
 #include "classnet/tests/ClassroomCheck.h"
+#include "classnet/windows/ClassSetupDialogs.h"
 #include "classnet/windows/tests/ClassNetTestSupport.h"
+#include "app/MainFrame.h"
 #include "platform/win32/kernel/faults.h"
 #include "resources/resource.h"
 #include "base/windows/ShellWindowMessages.h"
@@ -112,15 +115,15 @@ TEST_F(ClassToolsWalkTest, TheAdministratorSetsUpTwoClassesForOneNewInstructor) 
          {TypeInto(IDC_LAST_NAME, "INK"), TypeInto(IDC_FIRST_NAME, "ivan"), TypeInto(IDC_CLASS_TITLE, "English 3"), TypeInto(IDC_CLASS_MEETING_TIME, "Period 3"),
           TypeInto(IDC_CLASS_PASSWORD, "ivanpw"), Click(IDC_ADD_CLASS),
           [](HWND dlg) {
-            // The boxes are empty again and the class is in the list, its
-            // code (with the class number) under "Class # and Name".
+            // The boxes are empty again and the class is in the list: its
+            // title, a short one with two tabs to the meeting time.
             char text[32] = {};
             ::GetWindowTextA(::GetDlgItem(dlg, IDC_LAST_NAME), text, sizeof text);
             EXPECT_STREQ(text, "");
-            EXPECT_GE(FindLine(dlg, IDC_CLASS_LIST, "Ink, Ivan\tIInk00 English 3\t\tPeriod 3\t"), 0);
+            EXPECT_GE(FindLine(dlg, IDC_CLASS_LIST, "Ink, Ivan\tEnglish 3\t\tPeriod 3\t"), 0);
           },
           TypeClass("Ink", "Ivan", "History of Rome", "Fourth", "otherpw"), Click(IDC_ADD_CLASS),
-          [](HWND dlg) { EXPECT_GE(FindLine(dlg, IDC_CLASS_LIST, "Ink, Ivan\tIInk01 History of Rome\tFourth\t"), 0); },
+          [](HWND dlg) { EXPECT_GE(FindLine(dlg, IDC_CLASS_LIST, "Ink, Ivan\tHistory of Rome\tFourth\t"), 0); },
           CaptionsFit(), Picture("set-up-new-classes"), Press(IDC_ALL_DONE)},
          0);
   Expect(IDD_EXIT_CLASS_SETUP, {CaptionsFit(), ParagraphReadsOn(), Picture("exiting-class-setup")}, IDC_ALL_DONE);
@@ -150,6 +153,56 @@ TEST_F(ClassToolsWalkTest, TheAdministratorSetsUpTwoClassesForOneNewInstructor) 
   for (const auto& box : scripting->messageBoxes())
     if (box.text.find("Ivan Ink is a user already. The class uses the password") != std::string::npos) ++told;
   EXPECT_EQ(told, 1);
+}
+
+// The set-up's instructor step on its own: a student of the instructor's
+// name becomes an instructor and the class takes her password, a new name
+// becomes a new instructor with the password typed; the class is stored
+// with it, and the class record the dialog holds says which.
+TEST_F(ClassToolsWalkTest, SetUpInstructorGivesTheClassItsInstructorsPassword) {
+  std::string ivanClass;
+  AddIvanClass(&ivanClass);
+  ASSERT_EQ(Station({"register", "--first", "Sam", "--last", "Student", "--class", ivanClass}, "sampass"), 0);
+  StartAs("ada", "admin", kAdminPassword);
+  struct Case {
+    const char* code;
+    const char* last;
+    const char* first;
+    const char* password;  // the instructor's, as the class is stored
+  } cases[] = {
+      {"SStude05", "Student", "Sam", "sampass"},
+      {"NNew06", "New", "Nora", "typedpw"},
+  };
+  CMainFrame* pMain = Main();
+  pMain->m_pUserRoster = GetUserRoster();
+  pMain->m_pClassRoster = GetClassRoster();
+  pMain->m_pRegistrationTable = GetRegistrationTable();
+  CSetUpClassesDlg dlg(pMain);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.last);
+    ClassRecord record;
+    record.SetCode(c.code);
+    record.SetInstructorLastName(c.last);
+    record.SetInstructorFirstName(c.first);
+    record.SetTitle("Poetry");
+    record.SetMeetingTime("Noon");
+    record.SetFlag("A");
+    record.SetPassword(PadCode8("typedpw", "I").c_str());
+    EXPECT_TRUE(dlg.SetUpInstructor(record));
+    EXPECT_EQ(std::string(record.GetPassword()), PadCode8(c.password, "I"));
+    const UserRecord* pUser = pMain->m_pUserRoster->FindByName(c.last, c.first);
+    ASSERT_NE(pUser, nullptr);
+    EXPECT_TRUE(pUser->IsInstructor());
+    EXPECT_NE(NetFile("RECORDS/allclass.dat").find(ClassLine(c.code, c.last, c.first, "Poetry", "Noon", c.password)),
+              std::string::npos);
+    EXPECT_TRUE(NetFolderExists(std::string("CLASSES/") + c.code + "/DOCS"));
+  }
+  ReleaseUserRoster();
+  ReleaseClassRoster();
+  ReleaseRegistrationTable();
+  pMain->m_pUserRoster = nullptr;
+  pMain->m_pClassRoster = nullptr;
+  pMain->m_pRegistrationTable = nullptr;
 }
 
 // Add New Classes on a classroom folder whose disk fills up: with room for
@@ -201,12 +254,12 @@ TEST_F(ClassToolsWalkTest, CancelQuitAndContinueSaveNothing) {
   Expect(IDD_NEW_CLASS_SETUP, {}, IDCANCEL);
   RunTool(WM_ADD_NEW_CLASSES);
 
-  // Set Up New Classes: the class there already is listed with its code
-  // under "Class # and Name"; a class added, text left in a box: Cancel
-  // warns; Continue stays, Quit ends without saving.
+  // Set Up New Classes: the class there already is listed by its title
+  // (one tab to the meeting time); a class added, text left in a box:
+  // Cancel warns; Continue stays, Quit ends without saving.
   Expect(IDD_NEW_CLASS_SETUP, {}, IDOK);
   Expect(IDD_SET_UP_CLASSES,
-         {[code](HWND dlg) { EXPECT_GE(FindLine(dlg, IDC_CLASS_LIST, "Ink, Ivan\t" + code + " English 3\tPeriod 3\t"), 0); },
+         {[](HWND dlg) { EXPECT_GE(FindLine(dlg, IDC_CLASS_LIST, "Ink, Ivan\tEnglish 3\tPeriod 3\t"), 0); },
           Press(IDC_ADD_CLASS), TypeClass("Quill", "Quinn", "Art", "Fifth", "quinnpw"), Click(IDC_ADD_CLASS), TypeInto(IDC_CLASS_TITLE, "Music"),
           Press(IDCANCEL), Press(IDCANCEL)},
          0);
