@@ -905,9 +905,9 @@ TEST_F(StoreTest, SpaceTakenWholeFromAFreeExtentThatWasAloneInItsLeaf) {
     DWORD lastLength;  // the last one's length
     DWORD wanted;      // bytes asked for
     int taken;         // the extent expected to be taken
-    size_t left;       // free extents after it
+    size_t left;       // free extents after it (an emptied leaf frees its own extent)
   };
-  const Case cases[] = {{1, 64, 64, 0, 0}, {33, 128, 128, 32, 32}, {33, 128, 64, 0, 32}};
+  const Case cases[] = {{1, 64, 64, 0, 0}, {33, 128, 128, 32, 33}, {33, 128, 64, 0, 32}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.extents * 1000 + int(c.wanted));
     const std::string path = "C:\\FREE" + std::to_string(&c - cases) + ".DB";
