@@ -8,6 +8,7 @@
 #include <utility>
 #include "objectstore/DbClassList.h"
 #include "objectstore/DbCursor.h"
+#include "objectstore/DbFreeList.h"
 #include "objectstore/tests/TestRecords.h"
 #include "objectstore/tests/TestSupport.h"
 #include "objectstore/tests/TreeChecker.h"
@@ -566,4 +567,53 @@ TEST_F(TreeTest, AStoreGrownThroughSavesToSixteenThousandRecordsOpensAgain) {
   EXPECT_EQ(again->GetStatus(), DB_STATUS_OK);
   EXPECT_FALSE(again->IsReadOnly());
   EXPECT_EQ(again->CountObjects(TEST_CLASS_BOOK, 0), kRecords);
+}
+
+namespace {
+// A free-list leaf whose sibling's reservation makes room in the leaf being
+// split, as a reservation that took an extent from it would: the split is
+// then abandoned.
+class RoomMakingFreeLeaf : public CDbFreeList {
+ public:
+  static inline CDbTreeNode* s_splitting = nullptr;
+  CDbTreeNode* MakeSibling() override { return new RoomMakingFreeLeaf; }
+  void AllocateSpace() override {
+    if (s_splitting && s_splitting->IsBusy()) {
+      s_splitting->m_nCount--;
+      s_splitting = nullptr;
+    }
+    CDbTreeNode::AllocateSpace();
+  }
+};
+}  // namespace
+
+// A split of a full root abandoned because the reservation for the new
+// sibling made room in the root gives back the sibling and the new root
+// alike: the old root stays the root, with the new entry, and the file
+// ends where it did. A one-child root kept instead would add a level to the
+// tree at each such split.
+TEST_F(TreeTest, AnAbandonedSplitOfTheRootLeavesTheTreeAsTallAsItWas) {
+  auto s = Fresh("C:\\ROOM.DB");
+  DbGlobalsSaver saver;
+  g_currentStore = s.get();
+  DbClassIdScope scope(DB_CLASS_FREELIST);
+  auto* root = new RoomMakingFreeLeaf;
+  root->m_dwFlags |= DB_FLAG_ROOT | DB_FLAG_LEAF;
+  root->m_dwID = DB_CLASS_FREELIST;
+  for (int i = 0; i < 32; ++i) *root->E(i) = {DWORD(4096 + 16 * i), 8};
+  root->m_nCount = 32;
+  root->AllocateSpace();
+  root->SetState(DB_STATE_NEW);
+  s->m_pIndexUnderConstruction = root;  // the store holds the tree
+  const DWORD length = s->GetLength();
+  RoomMakingFreeLeaf::s_splitting = root;
+  CDbFreeList::EntryData added{4096 + 16 * 32, 8};
+  EXPECT_EQ(root->InsertEntry(32, &added), nullptr);
+  EXPECT_EQ(RoomMakingFreeLeaf::s_splitting, nullptr) << "the split was not tried";
+  EXPECT_EQ(s->m_pIndexUnderConstruction, root);
+  EXPECT_TRUE(root->IsRoot());
+  EXPECT_EQ(root->m_pOwner, nullptr);
+  ASSERT_EQ(root->m_nCount, 32);
+  EXPECT_EQ(root->E(31)->mark, added.mark);
+  EXPECT_EQ(s->GetLength(), length);
 }
