@@ -617,3 +617,38 @@ TEST_F(TreeTest, AnAbandonedSplitOfTheRootLeavesTheTreeAsTallAsItWas) {
   EXPECT_EQ(root->E(31)->mark, added.mark);
   EXPECT_EQ(s->GetLength(), length);
 }
+
+// Keys fed into one gap of the order, where an append at a node's end keeps
+// the full node whole and starts a new one with one entry: 16,000 of them,
+// rising and falling, into a tree built in order, keep the sort index at
+// the depth of a tree filled evenly, and the file opens again.
+TEST_F(TreeTest, KeysFedIntoOneGapOfTheOrderKeepTheTreeShallow) {
+  struct Case {
+    int anchor;    // the key of the built tree the new keys follow
+    bool rising;   // new keys rise (each follows the last) or fall
+  };
+  const Case cases[] = {{1007, false}, {1007, true}, {1023, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.anchor * 10 + int(c.rising));
+    const std::string path = "C:\\GAP" + std::to_string(&c - cases) + ".DB";
+    auto s = Fresh(path.c_str());
+    char text[48];
+    for (int i = 0; i < 2048; ++i) {
+      std::snprintf(text, sizeof text, "k%08d", i * 10);
+      Add(s.get(), text);
+    }
+    for (int i = 0; i < 16000; ++i) {
+      std::snprintf(text, sizeof text, "k%08d-%08d", c.anchor * 10, c.rising ? i : 99999999 - i);
+      Add(s.get(), text);
+    }
+    TreeShape shape;
+    ASSERT_EQ(CheckIndexTree(s.get(), TEST_CLASS_BASE, 1, &shape), "");
+    EXPECT_LE(shape.depth, 4);
+    s->Commit(1);
+    ASSERT_EQ(s->GetStatus(), DB_STATUS_OK);
+    s.reset();
+    auto again = Reopen(path.c_str());
+    EXPECT_EQ(again->GetStatus(), DB_STATUS_OK);
+    EXPECT_EQ(again->CountObjects(TEST_CLASS_BOOK, 0), 2048 + 16000);
+  }
+}
