@@ -895,7 +895,8 @@ TEST_F(StoreTest, EntryRecordLookUpsAnswerAsFindObjectDoes) {
 }
 
 // Space taken whole from a free extent may empty its leaf, which then
-// leaves the list and memory at once: the search must not step on from it.
+// leaves the list and memory at once: the search must not step on from it
+// (the sanitizers' build catches a read of the freed leaf).
 // A list of one leaf, and one of two leaves whose second holds only the
 // extent taken (33 extents, in mark order: 32 and 1); taking the first
 // extent of the two-leaf list empties nothing.
