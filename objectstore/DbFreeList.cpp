@@ -74,7 +74,9 @@ DWORD FindFreeSpace(DWORD size, DWORD limit) {
     FreeListChange change(store);
     DbClassIdScope scope(DB_CLASS_FREELIST);
     DbHold hr(root);
-    for (CDbTreeNode* n = root->GetFirstLeaf(); n && !result; n = n->GetNextLeaf()) {
+    // The step to the next leaf comes after the found extent is taken, so it
+    // never starts from a leaf that taking it emptied and released.
+    for (CDbTreeNode* n = root->GetFirstLeaf(); n; n = result ? nullptr : n->GetNextLeaf()) {
       CDbFreeList* leaf = static_cast<CDbFreeList*>(n);
       DbHold hl(leaf);
       for (int i = 0; i < leaf->m_nCount; ++i) {

@@ -297,12 +297,26 @@ CDbTreeNode* CDbTreeNode::InsertEntry(int a, const void* entry) {
   }
   if (m_nCount < GetCapacity()) {
     // The reservation made room here (free-list trees): no split needed.
+    // The sibling and the root made above for it are given back, so that an
+    // abandoned split leaves the tree as tall as it was: a root kept with
+    // this node as its only child would add a level for nothing, at every
+    // such split.
     if (sib->m_dwMark) {
       DWORD mark = sib->m_dwMark;
       sib->m_dwMark = 0;
       ReleaseFileSpace(mark, sib->LengthIn(g_currentStore->GetWriteFormat()));
     }
     sib->Release();
+    if (newRoot) {
+      CDbTreeNode* inode = newRoot;
+      m_pOwner = inode->m_pOwner;
+      m_dwID = inode->m_dwID;
+      m_dwFlags |= DB_FLAG_ROOT;
+      inode->m_nCount = 0;  // its reference to this node passes back to the holder
+      if (inode->m_dwMark) inode->RemoveFromFile();
+      inode->TellHolder(this);
+      newRoot = nullptr;
+    }
     InsertHere(std::min(a, m_nCount), entry);
     return newRoot;
   }

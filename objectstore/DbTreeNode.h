@@ -17,8 +17,26 @@ typedef std::vector<CDbPersist*> CDbObjectArray;
 // Visitor of index entries: returns an object to stop the walk.
 typedef CDbPersist* (*DbEntryVisitor)(CDbTreeNode* leaf, int position, void* data, CDbObjectArray* results);
 
-// Deepest tree the kit accepts from a file: far beyond what 4-byte marks
-// can address with 8-entry nodes, so only a damaged (cyclic) file reaches it.
+// Deepest tree the kit accepts from a file, in levels: every check counts
+// the interior nodes between a tree's root and a node (the opening walk, a
+// node's ancestors as it loads, a descent by number), never nodes visited,
+// entries or siblings. A cycle is caught apart from it (a node whose mark
+// an ancestor has). Why a tree the kit writes stays far below it:
+// - a tree gains a level only when its root splits, and only a full root
+//   (32 entries) splits; an abandoned split gives its new root back;
+// - a split keeps 16 entries in each half, except one that appends at a
+//   node's end, which keeps the full node whole and starts the new one with
+//   one entry; the next split of that full node comes from a split of its
+//   last child, and a node split in the middle takes 16 more splits below
+//   before it is full again, so appends at one place widen a level at most
+//   once before the level above it widens sixteenfold;
+// - an interior node left with one child hands it to its parent, and
+//   removals only lift subtrees, so no tree gets deeper by shrinking.
+// So each level above the first two takes about sixteen times the entries
+// of the one below: 16 levels would take some 16^13 entries, against at
+// most 2^28 records in a file of 2 GB. Measured: a store grown through
+// saves, with edits and removals, to 17,000 records, and keys fed into one
+// gap of the order, keep trees of 3 levels.
 constexpr int DB_MAX_TREE_DEPTH = 16;
 
 class CDbTreeNode : public CDbPersist {

@@ -893,3 +893,45 @@ TEST_F(StoreTest, EntryRecordLookUpsAnswerAsFindObjectDoes) {
   EXPECT_EQ(compare("while look-ups loop", true), 0);
   EXPECT_EQ(s->GetStatus(), DB_STATUS_DAMAGED);
 }
+
+// Space taken whole from a free extent may empty its leaf, which then
+// leaves the list and memory at once: the search must not step on from it
+// (the sanitizers' build catches a read of the freed leaf).
+// A list of one leaf, and one of two leaves whose second holds only the
+// extent taken (33 extents, in mark order: 32 and 1); taking the first
+// extent of the two-leaf list empties nothing.
+TEST_F(StoreTest, SpaceTakenWholeFromAFreeExtentThatWasAloneInItsLeaf) {
+  struct Case {
+    int extents;       // free extents, each of 64 bytes but the last
+    DWORD lastLength;  // the last one's length
+    DWORD wanted;      // bytes asked for
+    int taken;         // the extent expected to be taken
+    size_t left;       // free extents after it (an emptied leaf frees its own extent)
+  };
+  const Case cases[] = {{1, 64, 64, 0, 0}, {33, 128, 128, 32, 33}, {33, 128, 64, 0, 32}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.extents * 1000 + int(c.wanted));
+    const std::string path = "C:\\FREE" + std::to_string(&c - cases) + ".DB";
+    auto s = NewStore(path.c_str());
+    Add(s.get(), "one");
+    s->Commit(0);
+    DbGlobalsSaver saver;
+    g_currentStore = s.get();
+    // Extents with one in use between each two: none touches another or
+    // the end of the file.
+    std::vector<DWORD> marks;
+    for (int i = 0; i < c.extents; ++i) {
+      marks.push_back(AllocateFileSpace(i == c.extents - 1 ? c.lastLength : 64));
+      AllocateFileSpace(64);
+    }
+    for (int i = 0; i < c.extents; ++i) ReleaseFileSpace(marks[size_t(i)], i == c.extents - 1 ? c.lastLength : 64);
+    EXPECT_EQ(AllocateFileSpace(c.wanted), marks[size_t(c.taken)]);
+    size_t left = 0;
+    if (CDbTreeNode* root = s->GetFreeListRoot()) {
+      DbClassIdScope scope(DB_CLASS_FREELIST);
+      DbHold hold(root);
+      for (CDbTreeNode* n = root->GetFirstLeaf(); n; n = n->GetNextLeaf()) left += size_t(n->m_nCount);
+    }
+    EXPECT_EQ(left, c.left);
+  }
+}

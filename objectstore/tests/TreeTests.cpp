@@ -8,6 +8,7 @@
 #include <utility>
 #include "objectstore/DbClassList.h"
 #include "objectstore/DbCursor.h"
+#include "objectstore/DbFreeList.h"
 #include "objectstore/tests/TestRecords.h"
 #include "objectstore/tests/TestSupport.h"
 #include "objectstore/tests/TreeChecker.h"
@@ -566,4 +567,88 @@ TEST_F(TreeTest, AStoreGrownThroughSavesToSixteenThousandRecordsOpensAgain) {
   EXPECT_EQ(again->GetStatus(), DB_STATUS_OK);
   EXPECT_FALSE(again->IsReadOnly());
   EXPECT_EQ(again->CountObjects(TEST_CLASS_BOOK, 0), kRecords);
+}
+
+namespace {
+// A free-list leaf whose sibling's reservation makes room in the leaf being
+// split, as a reservation that took an extent from it would: the split is
+// then abandoned.
+class RoomMakingFreeLeaf : public CDbFreeList {
+ public:
+  static inline CDbTreeNode* s_splitting = nullptr;
+  CDbTreeNode* MakeSibling() override { return new RoomMakingFreeLeaf; }
+  void AllocateSpace() override {
+    if (s_splitting && s_splitting->IsBusy()) {
+      s_splitting->m_nCount--;
+      s_splitting = nullptr;
+    }
+    CDbTreeNode::AllocateSpace();
+  }
+};
+}  // namespace
+
+// A split of a full root abandoned because the reservation for the new
+// sibling made room in the root gives back the sibling and the new root
+// alike: the old root stays the root, with the new entry, and the file
+// ends where it did. A one-child root kept instead would add a level to the
+// tree at each such split.
+TEST_F(TreeTest, AnAbandonedSplitOfTheRootLeavesTheTreeAsTallAsItWas) {
+  auto s = Fresh("C:\\ROOM.DB");
+  DbGlobalsSaver saver;
+  g_currentStore = s.get();
+  DbClassIdScope scope(DB_CLASS_FREELIST);
+  auto* root = new RoomMakingFreeLeaf;
+  root->m_dwFlags |= DB_FLAG_ROOT | DB_FLAG_LEAF;
+  root->m_dwID = DB_CLASS_FREELIST;
+  for (int i = 0; i < 32; ++i) *root->E(i) = {DWORD(4096 + 16 * i), 8};
+  root->m_nCount = 32;
+  root->AllocateSpace();
+  root->SetState(DB_STATE_NEW);
+  s->m_pIndexUnderConstruction = root;  // the store holds the tree
+  const DWORD length = s->GetLength();
+  RoomMakingFreeLeaf::s_splitting = root;
+  CDbFreeList::EntryData added{4096 + 16 * 32, 8};
+  EXPECT_EQ(root->InsertEntry(32, &added), nullptr);
+  EXPECT_EQ(RoomMakingFreeLeaf::s_splitting, nullptr) << "the split was not tried";
+  EXPECT_EQ(s->m_pIndexUnderConstruction, root);
+  EXPECT_TRUE(root->IsRoot());
+  EXPECT_EQ(root->m_pOwner, nullptr);
+  ASSERT_EQ(root->m_nCount, 32);
+  EXPECT_EQ(root->E(31)->mark, added.mark);
+  EXPECT_EQ(s->GetLength(), length);
+}
+
+// Keys fed into one gap of the order, where an append at a node's end keeps
+// the full node whole and starts a new one with one entry: 16,000 of them,
+// rising and falling, into a tree built in order, keep the sort index at
+// the depth of a tree filled evenly, and the file opens again.
+TEST_F(TreeTest, KeysFedIntoOneGapOfTheOrderKeepTheTreeShallow) {
+  struct Case {
+    int anchor;    // the key of the built tree the new keys follow
+    bool rising;   // new keys rise (each follows the last) or fall
+  };
+  const Case cases[] = {{1007, false}, {1007, true}, {1023, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.anchor * 10 + int(c.rising));
+    const std::string path = "C:\\GAP" + std::to_string(&c - cases) + ".DB";
+    auto s = Fresh(path.c_str());
+    char text[48];
+    for (int i = 0; i < 2048; ++i) {
+      std::snprintf(text, sizeof text, "k%08d", i * 10);
+      Add(s.get(), text);
+    }
+    for (int i = 0; i < 16000; ++i) {
+      std::snprintf(text, sizeof text, "k%08d-%08d", c.anchor * 10, c.rising ? i : 99999999 - i);
+      Add(s.get(), text);
+    }
+    TreeShape shape;
+    ASSERT_EQ(CheckIndexTree(s.get(), TEST_CLASS_BASE, 1, &shape), "");
+    EXPECT_LE(shape.depth, 4);
+    s->Commit(1);
+    ASSERT_EQ(s->GetStatus(), DB_STATUS_OK);
+    s.reset();
+    auto again = Reopen(path.c_str());
+    EXPECT_EQ(again->GetStatus(), DB_STATUS_OK);
+    EXPECT_EQ(again->CountObjects(TEST_CLASS_BOOK, 0), 2048 + 16000);
+  }
 }
