@@ -23,16 +23,8 @@ std::string Lower(std::string text) {
 
 std::set<std::string> SubFolders(const std::string& parent) {
   std::set<std::string> names;
-  WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA((parent + "*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE)
-    return names;
-  do {
-    std::string name = found.cFileName;
-    if (name != "." && name != ".." && (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-      names.insert(Lower(name));
-  } while (FindNextFileA(search, &found));
-  FindClose(search);
+  for (const std::string& name : ListSubFolders(parent))
+    names.insert(Lower(name));
   return names;
 }
 

@@ -32,34 +32,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kDamagedClassCode = "ATeach00";
+const std::string kDamagedClassCode = kAdaClassCode;
 
 // The administrator, the class of Ada Teacher and three students in it.
-void MakeDamageClassroom(const ScratchClassroom& room) {
-  WriteHostFile(room.Host("RECORDS/dirlist.dat"), "DRAFTS NOTES\r\n");
-  UserRecord admin;
-  admin.SetId(0);
-  admin.SetLastName("Admin");
-  admin.SetFirstName("Root");
-  admin.SetPassword("pw");
-  admin.SetType("I");
-  admin.SetFolder("RAdmin.000");
-  WriteHostFile(room.Host("RECORDS/allusers.dat"), FormatUserLine(admin) + "\r\n");
-  ASSERT_TRUE(CreateUserFolders("Root", "Admin", "000"));
-  CUserRoster users;
-  users.Load();
-  CClassRoster classes;
-  classes.Load();
-  CRegistrationTable table;
-  table.Load();
-  ClassRecord record;
-  ASSERT_TRUE(classes.BuildNewClass("Ada", "Teacher", "English", "Mon 9", "pw", &record));
-  ASSERT_EQ(record.GetCode(), kDamagedClassCode);
-  ASSERT_TRUE(AddClassWithInstructor(&users, &classes, &table, record, nullptr));
-  for (const char* last : {"Pupil", "Second", "Third"})
-    ASSERT_TRUE(RegisterNewStudent(&users, &table, "Kid", last, "pw", kDamagedClassCode.c_str(), nullptr));
-  ASSERT_TRUE(ClassroomProblems(room.program).empty()) << JoinProblems(ClassroomProblems(room.program));
-}
+void MakeDamageClassroom(const ScratchClassroom& room) { MakeAdaClassroom(room, {"Pupil", "Second", "Third"}); }
 
 // The whole lines of a table text (those with their line end).
 std::vector<std::string> WholeLines(const std::string& content) {
@@ -219,12 +195,6 @@ std::map<std::string, std::string> StoreFiles(const std::string& folder) {
   return out;
 }
 
-struct tm LocalNow() {
-  time_t t = time(nullptr);
-  struct tm local {};
-  localtime_r(&t, &local);
-  return local;
-}
 
 // A damaged index or message file of the mail and of the conference, each
 // copy followed by a send: no message file that was on disk is written
@@ -244,7 +214,7 @@ TEST(Damage, NoDamagedIndexOrMessageCostsAMessage) {
       store.SetFilePrefix(prefix.c_str());
       for (int i = 1; i <= 4; ++i)
         store.AppendMessage("letter " + std::to_string(i),
-                            MessageHeader(0, TRUE, "Pupil", "Kid", "Teacher", "Ada", LocalNow(), "Q"));
+                            MessageHeader(0, TRUE, "Pupil", "Kid", "Teacher", "Ada", LocalTimeNow(), "Q"));
       ASSERT_EQ(store.GetCount(), 4);
     }
     fs::remove_all(templ);
@@ -266,7 +236,7 @@ TEST(Damage, NoDamagedIndexOrMessageCostsAMessage) {
           store.SetFolder(BuildClassStoreFolder(kDamagedClassCode.c_str(), chat).c_str());
           store.OpenIndex("MAIN.IDX");
           store.SetFilePrefix(prefix.c_str());
-          store.AppendMessage(text, MessageHeader(0, TRUE, "Pupil", "Kid", "Teacher", "Ada", LocalNow(), "New"));
+          store.AppendMessage(text, MessageHeader(0, TRUE, "Pupil", "Kid", "Teacher", "Ada", LocalTimeNow(), "New"));
           done = store.GetPendingCount() == 0;
         }
         (done ? sent : notSent)++;

@@ -52,45 +52,22 @@ void ReleaseTables() {
   ReleaseRegistrationTable();
 }
 
-struct tm Now() {
-  time_t t = time(nullptr);
-  struct tm local {};
-  localtime_r(&t, &local);
-  return local;
-}
 
 // The class's code as the fixture makes it.
-const std::string kCode = "ATeach00";
+const std::string kCode = kAdaClassCode;
 
 // A classroom with the administrator, the class of Ada Teacher, the
 // student Kid Pupil and one private message from him to her.
 void MakeClassroom(const ScratchClassroom& room) {
-  WriteHostFile(room.Host("RECORDS/dirlist.dat"), "DRAFTS NOTES\r\n");
-  UserRecord admin;
-  admin.SetId(0);
-  admin.SetLastName("Admin");
-  admin.SetFirstName("Root");
-  admin.SetPassword("pw");
-  admin.SetType("I");
-  admin.SetFolder("RAdmin.000");
-  WriteHostFile(room.Host("RECORDS/allusers.dat"), FormatUserLine(admin) + "\r\n");
-  ASSERT_TRUE(CreateUserFolders("Root", "Admin", "000"));
-  CUserRoster users;
-  users.Load();
-  CClassRoster classes;
-  classes.Load();
-  CRegistrationTable table;
-  table.Load();
-  ClassRecord record;
-  ASSERT_TRUE(classes.BuildNewClass("Ada", "Teacher", "English", "Mon 9", "pw", &record));
-  ASSERT_EQ(record.GetCode(), kCode);
-  ASSERT_TRUE(AddClassWithInstructor(&users, &classes, &table, record, nullptr));
-  ASSERT_TRUE(RegisterNewStudent(&users, &table, "Kid", "Pupil", "pw", kCode.c_str(), nullptr));
+  MakeAdaClassroom(room, {"Pupil"});
+  if (::testing::Test::HasFatalFailure())
+    return;
   CMsgIndexFile store;
   store.SetFolder(BuildClassStoreFolder(kCode.c_str(), FALSE).c_str());
   store.OpenIndex("MAIN.IDX");
   store.SetFilePrefix("MAIL");
-  store.AppendMessage("Where is the essay?", MessageHeader(0, TRUE, "Pupil", "Kid", "Teacher", "Ada", Now(), "Q"));
+  store.AppendMessage("Where is the essay?",
+                      MessageHeader(0, TRUE, "Pupil", "Kid", "Teacher", "Ada", LocalTimeNow(), "Q"));
   ASSERT_EQ(store.GetCount(), 1);
   ASSERT_TRUE(ClassroomProblems(room.program).empty()) << JoinProblems(ClassroomProblems(room.program));
 }
@@ -279,7 +256,7 @@ TEST_F(FullDisk, ASendEndsAndLeavesTheStoreAsItWasAtEveryAmountOfRoom) {
                  store.SetRetryPause(0);
                  store.SetFlushTimeLimit(60000);
                  store.AppendMessage("It is on the desk.",
-                                     MessageHeader(0, TRUE, "Teacher", "Ada", "Pupil", "Kid", Now(), "Re: Q"));
+                                     MessageHeader(0, TRUE, "Teacher", "Ada", "Pupil", "Kid", LocalTimeNow(), "Re: Q"));
                  if (store.GetPendingCount() == 0)
                    return true;
                  EXPECT_TRUE(store.LastFlushFailedToWrite()) << "the flush ended on its failed tries";

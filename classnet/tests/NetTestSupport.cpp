@@ -10,7 +10,17 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <gtest/gtest.h>
+
+#include "classnet/ClassRoster.h"
+#include "classnet/ClassSetup.h"
+#include "classnet/FieldCodes.h"
 #include "classnet/NetMessages.h"
+#include "classnet/Registration.h"
+#include "classnet/RegistrationTable.h"
+#include "classnet/SharedFolders.h"
+#include "classnet/UserRoster.h"
+#include "classnet/tests/ClassroomCheck.h"
 #include "classnet/tests/StationProcess.h"
 #include "platform/win32/kernel/kernel.h"
 
@@ -121,4 +131,39 @@ FileSizeLimit::~FileSizeLimit() {
   limit.rlim_cur = static_cast<rlim_t>(m_nSavedCurrent);
   setrlimit(RLIMIT_FSIZE, &limit);
   signal(SIGXFSZ, m_pfnOldHandler);
+}
+
+const char* const kAdaClassCode = "ATeach00";
+
+void MakeAdaClassroom(const ScratchClassroom& room, std::initializer_list<const char*> studentLastNames) {
+  WriteHostFile(room.Host("RECORDS/dirlist.dat"), "DRAFTS NOTES\r\n");
+  UserRecord admin;
+  admin.SetId(0);
+  admin.SetLastName("Admin");
+  admin.SetFirstName("Root");
+  admin.SetPassword("pw");
+  admin.SetType("I");
+  admin.SetFolder("RAdmin.000");
+  WriteHostFile(room.Host("RECORDS/allusers.dat"), FormatUserLine(admin) + "\r\n");
+  ASSERT_TRUE(CreateUserFolders("Root", "Admin", "000"));
+  CUserRoster users;
+  users.Load();
+  CClassRoster classes;
+  classes.Load();
+  CRegistrationTable table;
+  table.Load();
+  ClassRecord record;
+  ASSERT_TRUE(classes.BuildNewClass("Ada", "Teacher", "English", "Mon 9", "pw", &record));
+  ASSERT_EQ(std::string(record.GetCode()), kAdaClassCode);
+  ASSERT_TRUE(AddClassWithInstructor(&users, &classes, &table, record, nullptr));
+  for (const char* last : studentLastNames)
+    ASSERT_TRUE(RegisterNewStudent(&users, &table, "Kid", last, "pw", kAdaClassCode, nullptr));
+  ASSERT_TRUE(ClassroomProblems(room.program).empty()) << JoinProblems(ClassroomProblems(room.program));
+}
+
+struct tm LocalTimeNow() {
+  time_t t = time(nullptr);
+  struct tm local {};
+  localtime_r(&t, &local);
+  return local;
 }

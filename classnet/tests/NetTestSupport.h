@@ -6,6 +6,8 @@
 
 #include <sys/types.h>
 
+#include <ctime>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -75,3 +77,14 @@ private:
   unsigned long long m_nSavedCurrent = 0;
   void (*m_pfnOldHandler)(int) = nullptr;
 };
+
+// The code the class tools give Ada Teacher's first class.
+extern const char* const kAdaClassCode;
+
+// A classroom made as the class tools make one: the administrator Root
+// Admin, the class of Ada Teacher (password "pw") and a student "Kid <last
+// name>" in it for each name given; checked whole before it is used.
+void MakeAdaClassroom(const ScratchClassroom& room, std::initializer_list<const char*> studentLastNames);
+
+// The local time now, as a message's send time.
+struct tm LocalTimeNow();

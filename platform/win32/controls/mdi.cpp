@@ -607,15 +607,23 @@ UINT ArrangeIconicWindows(HWND hwnd) {
   return n;
 }
 
+namespace {
+
+// The windows an arrangement moves: those given (shown and not minimised),
+// else the parent's arrangeable children.
+std::vector<HWND> WindowsToArrange(HWND hwndParent, UINT wHow, UINT cKids, const HWND* lpKids) {
+  if (!lpKids || cKids == 0) return controls::ArrangeableChildren(hwndParent, wHow);
+  std::vector<HWND> kids;
+  for (UINT i = 0; i < cKids; ++i)
+    if (IsWindow(lpKids[i]) && IsWindowVisible(lpKids[i]) && !IsIconic(lpKids[i])) kids.push_back(lpKids[i]);
+  return kids;
+}
+
+}  // namespace
+
 WORD CascadeWindows(HWND hwndParent, UINT wHow, const RECT* lpRect, UINT cKids, const HWND* lpKids) {
   if (!hwndParent || !IsWindow(hwndParent)) return 0;
-  std::vector<HWND> kids;
-  if (lpKids && cKids > 0) {
-    for (UINT i = 0; i < cKids; ++i)
-      if (IsWindow(lpKids[i]) && IsWindowVisible(lpKids[i]) && !IsIconic(lpKids[i])) kids.push_back(lpKids[i]);
-  } else {
-    kids = controls::ArrangeableChildren(hwndParent, wHow);
-  }
+  const std::vector<HWND> kids = WindowsToArrange(hwndParent, wHow, cKids, lpKids);
   const int n = controls::CascadeIn(controls::AreaOf(hwndParent, lpRect), kids);
   controls::RepaintArrangement(hwndParent);
   return static_cast<WORD>(n);
@@ -623,13 +631,7 @@ WORD CascadeWindows(HWND hwndParent, UINT wHow, const RECT* lpRect, UINT cKids, 
 
 WORD TileWindows(HWND hwndParent, UINT wHow, const RECT* lpRect, UINT cKids, const HWND* lpKids) {
   if (!hwndParent || !IsWindow(hwndParent)) return 0;
-  std::vector<HWND> kids;
-  if (lpKids && cKids > 0) {
-    for (UINT i = 0; i < cKids; ++i)
-      if (IsWindow(lpKids[i]) && IsWindowVisible(lpKids[i]) && !IsIconic(lpKids[i])) kids.push_back(lpKids[i]);
-  } else {
-    kids = controls::ArrangeableChildren(hwndParent, wHow);
-  }
+  const std::vector<HWND> kids = WindowsToArrange(hwndParent, wHow, cKids, lpKids);
   const int n = controls::TileIn(controls::AreaOf(hwndParent, lpRect), wHow, kids);
   controls::RepaintArrangement(hwndParent);
   return static_cast<WORD>(n);
