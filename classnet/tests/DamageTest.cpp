@@ -32,6 +32,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Calls `take` with every damaged copy of `original`: cut at every length,
+// and every byte set to 0x00, 0xFF and itself ^ 0x55 (where that changes it).
+template <typename Take>
+void ForEachDamagedCopy(const std::string& original, Take&& take) {
+  for (size_t cut = 0; cut < original.size(); ++cut)
+    take(original.substr(0, cut));
+  for (size_t at = 0; at < original.size(); ++at) {
+    const unsigned char b = static_cast<unsigned char>(original[at]);
+    for (unsigned char value : {static_cast<unsigned char>(0x00), static_cast<unsigned char>(0xff),
+                                static_cast<unsigned char>(b ^ 0x55)}) {
+      if (value == b)
+        continue;
+      std::string damaged = original;
+      damaged[at] = static_cast<char>(value);
+      take(damaged);
+    }
+  }
+}
+
 const std::string kDamagedClassCode = kAdaClassCode;
 
 // The administrator, the class of Ada Teacher and three students in it.
@@ -163,19 +182,9 @@ TEST(Damage, NoDamagedTableCostsAnotherUserALineAFolderOrAnId) {
   for (const std::string file : {"RECORDS/allusers.dat", "RECORDS/allclass.dat", "RECORDS/regtable.dat"}) {
     const std::string original = ReadHostFile(templ + "/" + file);
     Counts counts;
-    for (size_t cut = 0; cut < original.size(); ++cut)
-      RunCopy(room, templ, file, original.substr(0, cut), counts, failures);
-    for (size_t at = 0; at < original.size(); ++at) {
-      const unsigned char b = static_cast<unsigned char>(original[at]);
-      for (unsigned char value : {static_cast<unsigned char>(0x00), static_cast<unsigned char>(0xff),
-                                  static_cast<unsigned char>(b ^ 0x55)}) {
-        if (value == b)
-          continue;
-        std::string damaged = original;
-        damaged[at] = static_cast<char>(value);
-        RunCopy(room, templ, file, damaged, counts, failures);
-      }
-    }
+    ForEachDamagedCopy(original, [&](const std::string& damaged) {
+      RunCopy(room, templ, file, damaged, counts, failures);
+    });
     std::printf("%-22s %7d %10d %8d %10d %12d %9d\n", file.c_str(), counts.copies, counts.registered, counts.refused,
                 counts.linesLost, counts.foldersLost, counts.idsReused);
     EXPECT_EQ(counts.linesLost, 0) << file;
@@ -251,19 +260,7 @@ TEST(Damage, NoDamagedIndexOrMessageCostsAMessage) {
         if (done && !found)
           ++newLost;
       };
-      for (size_t cut = 0; cut < original.size(); ++cut)
-        run(original.substr(0, cut));
-      for (size_t at = 0; at < original.size(); ++at) {
-        const unsigned char b = static_cast<unsigned char>(original[at]);
-        for (unsigned char value : {static_cast<unsigned char>(0x00), static_cast<unsigned char>(0xff),
-                                    static_cast<unsigned char>(b ^ 0x55)}) {
-          if (value == b)
-            continue;
-          std::string damaged = original;
-          damaged[at] = static_cast<char>(value);
-          run(damaged);
-        }
-      }
+      ForEachDamagedCopy(original, run);
       std::printf("%-22s %7d %6d %9d %13d %9d\n", (prefix + "/" + file).c_str(), copies, sent, notSent, lost,
                   newLost);
       EXPECT_EQ(lost, 0) << prefix << "/" << file;
