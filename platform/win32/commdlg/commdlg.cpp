@@ -39,10 +39,15 @@ bool IsFolder(const std::string& path) {
   return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+// Only test builds have the modal hook through which the test support answers.
 bool HasScriptedAnswers() {
+#ifdef KESTRANE_TEST_SEAMS
   UserModalHook hook = UserSetModalHook(nullptr);
   UserSetModalHook(hook);
   return hook != nullptr;
+#else
+  return false;
+#endif
 }
 
 // An answer ends the dialog (EndDialog also wakes its loop when the answer
@@ -279,10 +284,13 @@ BOOL PrintDlgA(LPPRINTDLGA pd) {
   return RunDialog(&call, RunPrintDialogBox);
 }
 
+#ifdef KESTRANE_TEST_SEAMS
+// The dialog's own window answers through UserAnswerPrintDialogTo.
 BOOL UserAnswerPrintDialog(UserCommonDialogCall* call, LPCSTR printer, int copies, int fromPage, int toPage,
                            BOOL selection) {
   return UserAnswerPrintDialogTo(call, printer, copies, fromPage, toPage, selection, nullptr);
 }
+#endif
 
 BOOL user::UserAnswerPrintDialogTo(UserCommonDialogCall* call, LPCSTR printer, int copies, int fromPage, int toPage,
                                    BOOL selection, LPCSTR output) {

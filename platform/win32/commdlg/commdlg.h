@@ -248,6 +248,7 @@ struct UserCommonDialogCall {
 // the dialog with FNERR_BUFFERTOOSMALL and answers TRUE).
 BOOL UserAnswerFileDialog(UserCommonDialogCall* call, LPCSTR windowsPath, DWORD filterIndex);
 // printer NULL: the default printer. copies >= 1; fromPage/toPage 0 for all pages.
+// Test builds only (KESTRANE_TEST_SEAMS): the print dialog answers for itself.
 BOOL UserAnswerPrintDialog(UserCommonDialogCall* call, LPCSTR printer, int copies, int fromPage, int toPage,
                            BOOL selection);
 BOOL UserAnswerPageSetupDialog(UserCommonDialogCall* call, LPCSTR printer, BOOL landscape, const RECT* margins);

@@ -34,7 +34,9 @@ std::map<HWND, DialogState>& States() {
   return s;
 }
 
-UserModalHook g_modalHook = nullptr;
+#ifdef KESTRANE_TEST_SEAMS
+UserModalHook g_modalHook = nullptr;  // the test support's answers (scripting.h)
+#endif
 
 void EnsureDialogClass() {
   static bool done = false;
@@ -240,6 +242,7 @@ INT_PTR RunModalDialog(HINSTANCE inst, const DialogTemplate& t, HWND parent, DLG
     if (DialogState* s2 = DialogStateOf(h))
       if (s2->focus && IsWindow(s2->focus)) SetDialogFocus(h, s2->focus);
     UpdateWindow(h);
+#ifdef KESTRANE_TEST_SEAMS
     UserModalInfo info{};
     if (hookInfo) info = *hookInfo;
     info.kind = hookInfo ? hookInfo->kind : kUserModalDialog;
@@ -247,6 +250,7 @@ INT_PTR RunModalDialog(HINSTANCE inst, const DialogTemplate& t, HWND parent, DLG
     info.templateName = templateName;
     info.caption = t.caption;
     CallModalHook(&info);
+#endif
   }
   INT_PTR result = -1;
   MSG m;
@@ -292,19 +296,23 @@ void SetDialogFocus(HWND dlg, HWND ctl) {
   if (DialogState* s = DialogStateOf(dlg)) s->focus = ctl;
 }
 
+#ifdef KESTRANE_TEST_SEAMS
 void CallModalHook(const UserModalInfo* info) {
   if (g_modalHook) g_modalHook(info);
 }
+#endif
 
 }  // namespace user
 
 using namespace user;
 
+#ifdef KESTRANE_TEST_SEAMS
 UserModalHook UserSetModalHook(UserModalHook hook) {
   UserModalHook old = g_modalHook;
   g_modalHook = hook;
   return old;
 }
+#endif
 
 HWND CreateDialogParamA(HINSTANCE inst, LPCSTR name, HWND parent, DLGPROC proc, LPARAM param) {
   DialogTemplate t;

@@ -167,10 +167,12 @@ void AfterActiveHostWindowGone() {
   RaiseOwnedHostWindows(a);
 }
 
+#ifdef KESTRANE_TEST_SEAMS
 void ResetFocusState() {
   g_keyboardOwed = false;
   g_focus = g_active = g_capture = nullptr;
 }
+#endif
 
 }  // namespace user
 

@@ -106,12 +106,14 @@ bool AltLetGoAlone() { return g_bAltLetGoAlone; }
 // swallowed the next keys.
 void BreakAltAlone() { g_bAltAlone = false; }
 
+#ifdef KESTRANE_TEST_SEAMS
 void ResetInputState() {
   g_bAltAlone = g_bAltLetGoAlone = false;
   std::memset(g_syncKeys, 0, sizeof g_syncKeys);
   std::memset(g_asyncKeys, 0, sizeof g_asyncKeys);
   g_lastClick = LastClick{};
 }
+#endif
 
 void ConvertRawMouse(QueuedMsg& q, bool* drop) {
   *drop = false;
@@ -482,12 +484,14 @@ void UserDesktopKey(int vk, bool down, const std::string& chars, bool extended, 
   UserInputKey(vk, down, chars, extended);
 }
 
+#ifdef KESTRANE_TEST_SEAMS
 void UserResetInputState() {
   ResetInputState();
   ResetFocusState();
   g_cursor = nullptr;
   g_cursorCount = 0;
 }
+#endif
 
 // ---- Cursors -------------------------------------------------------------------------
 
@@ -560,7 +564,9 @@ BOOL SetCursorPos(int x, int y) {
 
 BOOL ClipCursor(const RECT*) { return TRUE; }
 
+#ifdef KESTRANE_TEST_SEAMS
 UINT UserCurrentCursorId() {
   uintptr_t v = reinterpret_cast<uintptr_t>(g_cursor);
   return (v & 0xFF000000u) == kCursorTag ? static_cast<UINT>(v & 0xFFFF) : 0;
 }
+#endif

@@ -182,7 +182,7 @@ BOOL ClipCursor(const RECT* lpRect);
 BOOL MessageBeep(UINT uType);
 BOOL Beep(DWORD dwFreq, DWORD dwDuration);
 // Not Win32: how many beeps (MessageBeep and Beep) the process has asked
-// for, so tests can tell a refusal that only beeps.
+// for, so tests can tell a refusal that only beeps. Test builds only.
 int UserBeepCount();
 
 // Not Win32: cursors and icons of the program's resources come through this
@@ -190,5 +190,5 @@ int UserBeepCount();
 typedef HCURSOR (*UserCursorLoader)(HINSTANCE instance, LPCSTR name);
 void UserSetCursorLoader(UserCursorLoader loader);
 // Not Win32: the IDC_ number of the cursor set by SetCursor (0 for none or a
-// resource cursor), for tests of the wait cursor.
+// resource cursor), for tests of the wait cursor. Test builds only.
 UINT UserCurrentCursorId();

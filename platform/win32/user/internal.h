@@ -232,6 +232,7 @@ bool AltLetGoAlone();
 void BreakAltAlone();
 void SetKeyDown(int vk, bool down);
 void UpdateKeyStateFor(const MSG& m);
+// Between tests (UserResetInputState); test builds only.
 void ResetInputState();
 void ResetFocusState();
 void DefPosChanged(Wnd* w, const WINDOWPOS* wp);
@@ -269,6 +270,7 @@ void ForgetWindowMenus(Wnd* w);
 struct UserModalInfo;
 namespace user {
 // Tells the test support (scripting.h) that a modal loop is about to run.
+// Test builds only (KESTRANE_TEST_SEAMS), as are the calls.
 void CallModalHook(const UserModalInfo* info);
 
 

@@ -759,11 +759,13 @@ BOOL TrackPopupMenuEx(HMENU hMenu, UINT flags, int x, int y, HWND hwnd, LPTPMPAR
     EndTracking(t);
     return FALSE;
   }
+#ifdef KESTRANE_TEST_SEAMS
   UserModalInfo info{};
   info.kind = kUserModalPopupMenu;
   info.hwnd = hwnd;
   info.menu = hMenu;
   CallModalHook(&info);
+#endif
   RunTracking(t, flags);
   EndTracking(t);
   if (flags & TPM_RETURNCMD) return static_cast<BOOL>(t.chosen);
@@ -782,6 +784,7 @@ BOOL EndMenu(void) {
   return TRUE;
 }
 
+#ifdef KESTRANE_TEST_SEAMS
 BOOL UserChoosePopupMenuItem(UINT id) {
   if (!g_track) return FALSE;
   Tracker& t = *g_track;
@@ -795,6 +798,7 @@ BOOL UserChoosePopupMenuItem(UINT id) {
   if (IsWindow(t.ownerH)) PostMessageA(t.ownerH, WM_NULL, 0, 0);
   return TRUE;
 }
+#endif
 
 BOOL GetMenuItemRect(HWND hwnd, HMENU menu, UINT pos, LPRECT rect) {
   if (!rect) return FALSE;

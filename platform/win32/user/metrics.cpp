@@ -82,22 +82,29 @@ BOOL SystemParametersInfoA(UINT action, UINT, PVOID param, UINT) {
   return FALSE;
 }
 
+#ifdef KESTRANE_TEST_SEAMS
 namespace {
-int g_nBeeps = 0;
+int g_nBeeps = 0;  // UserBeepCount
 }  // namespace
+#endif
 
 BOOL MessageBeep(UINT) {
+#ifdef KESTRANE_TEST_SEAMS
   ++g_nBeeps;
+#endif
   HostBeep();
   return TRUE;
 }
 
 BOOL Beep(DWORD, DWORD) {
+#ifdef KESTRANE_TEST_SEAMS
   ++g_nBeeps;
+#endif
   HostBeep();
   return TRUE;
 }
 
+#ifdef KESTRANE_TEST_SEAMS
 int UserBeepCount() { return g_nBeeps; }
 
 int UserWindowCount() {
@@ -107,3 +114,4 @@ int UserWindowCount() {
   }, &n);
   return n;
 }
+#endif

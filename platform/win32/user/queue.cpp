@@ -30,8 +30,11 @@ struct QueueState {
   MSG current{};
   std::string currentChars;
   UINT_PTR nextThreadTimer = 0x7000;
+#ifdef KESTRANE_TEST_SEAMS
+  // What the test support installed for waits on the manual clock.
   UserStallHandler stall = nullptr;
   UserManualWaitHook manualWait = nullptr;
+#endif
 };
 
 QueueState& Q() {
@@ -52,12 +55,14 @@ bool WindowMatches(HWND msgWnd, Wnd* filter) {
   return false;
 }
 
+#ifdef KESTRANE_TEST_SEAMS
 void DefaultStall() {
   std::fprintf(stderr,
                "window layer: the message loop waits for input that can never come "
                "(manual clock, no timers, nothing posted)\n");
   std::abort();
 }
+#endif
 
 }  // namespace
 
@@ -243,6 +248,8 @@ long long MsUntilNextTimer() {
 static void WaitForWork(bool filtered = false) {
   if (!filtered && UserHasPendingWork()) return;
   long long wait = MsUntilNextTimer();
+#ifdef KESTRANE_TEST_SEAMS
+  // Only the test support switches the kernel to its manual clock.
   if (KernelClockIsManual()) {
     size_t queued = Q().queue.size();
     HostWaitForEvents(0);
@@ -259,6 +266,7 @@ static void WaitForWork(bool filtered = false) {
     KernelAdvanceClock(static_cast<ULONGLONG>(std::max<long long>(wait, filtered ? 1 : 0)));
     return;
   }
+#endif
   HostWaitForEvents(wait < 0 ? -1 : static_cast<int>(std::min<long long>(wait, 0x7FFFFFFF)));
 }
 
@@ -324,6 +332,7 @@ LRESULT SendMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return CallProc(w, msg, wParam, lParam);
 }
 
+#ifdef KESTRANE_TEST_SEAMS
 namespace {
 unsigned g_spinPeeks = 0, g_spinMs = 0, g_spinCount = 0;
 ULONGLONG g_spinAt = 0;
@@ -350,6 +359,7 @@ void UserSetSpinAdvance(unsigned peeks, unsigned ms) {
   g_spinMs = ms;
   g_spinCount = 0;
 }
+#endif
 
 BOOL PeekMessageA(LPMSG out, HWND hwnd, UINT lo, UINT hi, UINT flags) {
   if (!out) return FALSE;
@@ -363,7 +373,9 @@ BOOL PeekMessageA(LPMSG out, HWND hwnd, UINT lo, UINT hi, UINT flags) {
   HostWaitForEvents(0);
   if (filter && filter->dead) return FALSE;
   bool found = Retrieve(out, filter, threadOnly, lo, hi, (flags & PM_REMOVE) != 0);
+#ifdef KESTRANE_TEST_SEAMS
   NoteSpin(found);
+#endif
   return found ? TRUE : FALSE;
 }
 
@@ -485,6 +497,7 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id) {
   return TRUE;
 }
 
+#ifdef KESTRANE_TEST_SEAMS
 void UserSetStallHandler(UserStallHandler handler) { Q().stall = handler; }
 
 void UserResetQueue() {
@@ -495,6 +508,7 @@ void UserResetQueue() {
   Q().currentChars.clear();
 }
 void UserSetManualWaitHook(UserManualWaitHook hook) { Q().manualWait = hook; }
+#endif
 
 bool UserHasPendingWork() {
   QueueState& q = Q();
@@ -506,7 +520,9 @@ bool UserHasPendingWork() {
   return false;
 }
 
+#ifdef KESTRANE_TEST_SEAMS
 long long UserMsUntilNextTimer() { return MsUntilNextTimer(); }
+#endif
 
 namespace user {
 // Messages TranslateMessage makes go ahead of input already queued, as posted

@@ -4,6 +4,9 @@
 // display) calls the installed hook once, when its window is up and before
 // its loop runs; the hook usually schedules its answer for a little later, so
 // the loop runs (timers keep firing) until the answer comes.
+//
+// Test builds only (KESTRANE_TEST_SEAMS, set where the tests or benchmarks
+// are built): the program itself carries neither the hook nor its calls.
 #pragma once
 
 #include <string>

@@ -5,6 +5,10 @@
 // (WM_NCHITTEST, WM_SETCURSOR, WM_MOUSEACTIVATE, then WM_LBUTTONDOWN or
 // WM_NCLBUTTONDOWN, double clicks, key messages) when the program's message
 // loop retrieves it, in order with posted messages.
+//
+// What is here only for the test support (the resets, the manual-clock wait
+// and stall hooks, the spin advance, the timer and window counts) exists in
+// test builds only (KESTRANE_TEST_SEAMS); the input doors are the host's too.
 #pragma once
 
 #include <string>
@@ -30,11 +34,13 @@ void UserDesktopKey(int vk, bool down, const std::string& chars, bool extended, 
 void UserDesktopActivated(HWND hwnd, bool active);
 // Resets key and button state, double-click memory, capture, focus and
 // activation bookkeeping that outlived destroyed windows (between tests).
+// Test builds only.
 void UserResetInputState();
 
 // Called when the message loop would wait forever with the kernel's manual
 // clock (no posted message, no paint, no timer): nothing could ever arrive.
 // The default prints a message and aborts; tests may install their own.
+// Test builds only, as are the three calls below.
 typedef void (*UserStallHandler)(void);
 // Empties the queue and drops every timer and a waiting WM_QUIT (between tests).
 void UserResetQueue();
@@ -50,15 +56,17 @@ void UserSetManualWaitHook(UserManualWaitHook hook);
 // For code that waits for the tick count to move while only looking at the
 // queue (PeekMessage in a busy loop): with the manual clock, after `peeks`
 // empty PeekMessage calls in a row at one clock value, the clock moves on by
-// `ms`. 0 turns this off (the default).
+// `ms`. 0 turns this off (the default). Test builds only.
 void UserSetSpinAdvance(unsigned peeks, unsigned ms);
 
 // True when a retrieval would find something without waiting: posted or input
 // messages, WM_QUIT, a window to paint, or a timer that is due now.
 bool UserHasPendingWork();
 // Milliseconds until the next timer (or caret blink) is due; -1 when none.
+// Test builds only.
 long long UserMsUntilNextTimer();
-// Number of live windows (not counting the desktop), for leak checks.
+// Number of live windows (not counting the desktop), for leak checks. Test
+// builds only.
 int UserWindowCount();
 // The top-level surface of a window's top-level window (NULL when none), and
 // the window's rectangle on it (window or client area).
