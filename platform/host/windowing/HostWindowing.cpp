@@ -45,8 +45,10 @@ std::string g_headlessClipboard;
 bool g_headlessClipboardFull = false;
 Qt::CursorShape g_shape = Qt::ArrowCursor;
 bool g_pointerHidden = false;
+#ifdef KESTRANE_TEST_SEAMS
 int g_testManager = -1;          // HostWindowingSetTestMode
 bool g_offscreenWindows = false;
+#endif
 
 class TopWindow;
 
@@ -291,6 +293,7 @@ class TopWindow : public QRasterWindow {
     update();
   }
 
+#ifdef KESTRANE_TEST_SEAMS
   void GetState(HostTopWindowState* s) const {
     QRect g = geometry();
     s->x = g.x();
@@ -302,6 +305,7 @@ class TopWindow : public QRasterWindow {
     s->visible = isVisible();
     s->decorated = decorated_;
   }
+#endif
 
   void ApplyPointer() {
     if (g_pointerHidden)
@@ -438,7 +442,9 @@ bool HostWindowingHeadless() {
 }
 
 bool HostWindowManagerRunning() {
+#ifdef KESTRANE_TEST_SEAMS
   if (g_testManager >= 0) return g_testManager == 1;
+#endif
   if (HostWindowingHeadless()) return false;
   // Asked once: a manager started or stopped later is not noticed (the
   // windows already made keep the frame they were given).
@@ -446,6 +452,7 @@ bool HostWindowManagerRunning() {
   return running;
 }
 
+#ifdef KESTRANE_TEST_SEAMS
 void HostWindowingSetTestMode(int manager, bool offscreenWindows) {
   g_testManager = manager < 0 ? -1 : manager ? 1 : 0;
   g_offscreenWindows = offscreenWindows;
@@ -477,9 +484,14 @@ HostSurface* HostTopWindowGrab(HostTopWindow* w) {
   p.drawImage(0, 0, shown);
   return picture;
 }
+#endif
 
 HostTopWindow* HostTopWindowCreate(void* cookie, const HostWindowStyle& style, HostTopWindow* owner) {
+#ifdef KESTRANE_TEST_SEAMS
   if (HostWindowingHeadless() && !g_offscreenWindows) return nullptr;
+#else
+  if (HostWindowingHeadless()) return nullptr;
+#endif
   auto* h = new HostTopWindow{new TopWindow(cookie, style, owner ? owner->window : nullptr)};
   return h;
 }
@@ -523,6 +535,7 @@ void HostTopWindowSetIcon(HostTopWindow* w, const HostIconImage* images, int cou
   w->window->setIcon(icon);
 }
 
+#ifdef KESTRANE_TEST_SEAMS
 bool HostTopWindowIconPixel(HostTopWindow* w, int size, int x, int y, unsigned* argb) {
   if (!w || !argb) return false;
   const QIcon icon = w->window->icon();
@@ -532,6 +545,7 @@ bool HostTopWindowIconPixel(HostTopWindow* w, int size, int x, int y, unsigned* 
   *argb = picture.pixel(x, y);
   return true;
 }
+#endif
 
 void HostTopWindowRaise(HostTopWindow* w) {
   if (w) w->window->raise();
@@ -606,6 +620,7 @@ void HostClipboardClear() {
   QGuiApplication::clipboard()->clear();
 }
 
+#ifdef KESTRANE_TEST_SEAMS
 void HostWindowingSimulateTyping(const char* utf8, bool inputMethod) {
   HostEnsureApplication();
   const QString text = QString::fromUtf8(utf8);
@@ -629,6 +644,7 @@ void HostWindowingSimulateTyping(const char* utf8, bool inputMethod) {
     DeliverKey(key, Qt::NoModifier, 0, false, one, false);
   }
 }
+#endif
 
 void HostBeep() {}  // a real beep needs a sound device; the layer stays quiet
 

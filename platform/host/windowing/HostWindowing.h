@@ -90,7 +90,8 @@ struct HostIconImage {
 };
 void HostTopWindowSetIcon(HostTopWindow* window, const HostIconImage* images, int count);
 // For tests: a pixel (0xAARRGGBB) of the window's icon image that is `size`
-// pixels wide; false when the icon has no image of that size.
+// pixels wide; false when the icon has no image of that size. Test builds
+// only (KESTRANE_TEST_SEAMS), as is every call below marked "for tests".
 bool HostTopWindowIconPixel(HostTopWindow* window, int size, int x, int y, unsigned* argb);
 void HostTopWindowRaise(HostTopWindow* window);
 // Raises the window and gives it the keyboard (the desktop's input focus).
@@ -105,10 +106,11 @@ void HostTopWindowPresentPart(HostTopWindow* window, int x, int y, int width, in
 // asks the desktop (the default), 0 answers that none runs, 1 that one runs;
 // `offscreenWindows` makes headless mode create its desktop windows too (on
 // the offscreen platform, where nobody decorates them), so tests can see
-// what each would show. Set before windows are made.
+// what each would show. Set before windows are made. Test builds only.
 void HostWindowingSetTestMode(int manager, bool offscreenWindows);
-// What a desktop window is: where it stands on the screen, its size, which
-// part of its surface it shows, and whether the desktop decorates it.
+// For tests: what a desktop window is: where it stands on the screen, its
+// size, which part of its surface it shows, and whether the desktop
+// decorates it; its X window; a picture of it. Test builds only.
 struct HostTopWindowState {
   int x = 0, y = 0, width = 0, height = 0;
   int insetLeft = 0, insetTop = 0;
@@ -141,6 +143,7 @@ void HostBeep();
 // For tests: `utf8` typed as the desktop delivers it to a desktop window,
 // one key a character (each key named as the X keyboard names it), or,
 // with `inputMethod`, after a dead key, as text an input method committed.
+// Test builds only.
 void HostWindowingSimulateTyping(const char* utf8, bool inputMethod);
 // Standard pointer shapes by their IDC_ number (32512 arrow, ...); 0 hides it.
 void HostSetPointerShape(int idc);

@@ -477,5 +477,6 @@ typedef NMTTDISPINFOA TOOLTIPTEXT;
 typedef NMTTDISPINFOA* LPNMTTDISPINFOA;
 typedef NMTTDISPINFOA* LPTOOLTIPTEXT;
 
-// Not Win32: answers whether a tooltip window is showing its tip now, for tests.
+// Not Win32: answers whether a tooltip window is showing its tip now, for
+// tests. Test builds only (KESTRANE_TEST_SEAMS).
 BOOL ControlsTooltipShowing(HWND hwndTip);

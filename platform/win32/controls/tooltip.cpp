@@ -363,7 +363,9 @@ void RegisterTooltips() {
 
 }  // namespace controls
 
+#ifdef KESTRANE_TEST_SEAMS
 BOOL ControlsTooltipShowing(HWND hwndTip) {
   controls::Tip* t = controls::g_tips.Get(hwndTip);
   return t && t->showing && IsWindowVisible(hwndTip);
 }
+#endif

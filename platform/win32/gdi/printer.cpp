@@ -54,6 +54,9 @@ struct PrinterJob {
 
 namespace {
 
+// The recorder of print jobs (printer_recorder.h) exists in test builds
+// only; without it nothing is recorded and every job reaches the host.
+#ifdef KESTRANE_TEST_SEAMS
 struct Recorder {
   bool on = false;
   std::vector<PrintedDocument> docs;
@@ -70,10 +73,16 @@ void FreeRecorded() {
   Rec().docs.clear();
 }
 
+bool PrintRecorderOn() { return Rec().on; }
+
 PrintedDocument* RecordOf(const PrinterJob& job) {
   if (!Rec().on || job.recordIndex < 0 || static_cast<size_t>(job.recordIndex) >= Rec().docs.size()) return nullptr;
   return &Rec().docs[static_cast<size_t>(job.recordIndex)];
 }
+#else
+constexpr bool PrintRecorderOn() { return false; }
+PrintedDocument* RecordOf(const PrinterJob&) { return nullptr; }
+#endif
 
 HostSurface* CopySurface(const HostSurface* s) {
   HostSurface* copy = HostSurfaceCreate(HostSurfaceWidth(s), HostSurfaceHeight(s));
@@ -125,7 +134,7 @@ bool OpenPage(Dc& dc) {
   job.journal.usable = job.keepList;
   // A listed page makes its pixels only when asked, unless the recorder
   // keeps every page's picture.
-  if (!job.keepList || Rec().on) {
+  if (!job.keepList || PrintRecorderOn()) {
     if (!NewPageSurface(job)) return false;
   }
   job.pageText.clear();
@@ -245,7 +254,7 @@ HDC createPrinterDc(LPCSTR driver, LPCSTR device, LPCSTR output, const DEVMODEA*
   job->infoOnly = infoOnly;
   // The built-in PDF printer, and any name while the recorder stands in for
   // the desktop, take the default geometry.
-  if (!IsPdfPrinter(name) && !Rec().on && !HostPrinterGetInfo(name, &job->info)) return nullptr;
+  if (!IsPdfPrinter(name) && !PrintRecorderOn() && !HostPrinterGetInfo(name, &job->info)) return nullptr;
   if (init && (init->dmFields & DM_ORIENTATION) && init->dmOrientation == DMORIENT_LANDSCAPE) {
     HostPrinterInfo& i = job->info;
     std::swap(i.paperWidth, i.paperHeight);
@@ -330,10 +339,10 @@ int StartDocA(HDC hdc, const DOCINFOA* info) {
     const DWORD n = KernelWindowsPathToHost(output, host, sizeof host);
     if (n == 0 || n >= sizeof host) return SP_ERROR;
     pdf = host;
-  } else if (IsPdfPrinter(job.printer) && !Rec().on) {
+  } else if (IsPdfPrinter(job.printer) && !PrintRecorderOn()) {
     return SP_ERROR;  // the PDF printer needs a file to write
   }
-  if (!pdf.empty() || !Rec().on) {
+  if (!pdf.empty() || !PrintRecorderOn()) {
     job.host = HostPrintJobBegin(job.printer, pdf, docName, job.info);
     if (!job.host) return SP_ERROR;
   }
@@ -342,6 +351,7 @@ int StartDocA(HDC hdc, const DOCINFOA* info) {
   job.pdfHost = pdf;
   KernelNoteFileRights(pdf.empty() ? nullptr : pdf.c_str(), &job.pdfRights);
   job.keepList = !pdf.empty();
+#ifdef KESTRANE_TEST_SEAMS
   if (Rec().on) {
     PrintedDocument d;
     d.docName = docName;
@@ -352,6 +362,7 @@ int StartDocA(HDC hdc, const DOCINFOA* info) {
     Rec().docs.push_back(std::move(d));
     job.recordIndex = static_cast<long>(Rec().docs.size()) - 1;
   }
+#endif
   job.inDoc = true;
   if (!OpenPage(*dc)) {
     EndJob(job, true);
@@ -439,9 +450,11 @@ int GdiEnumPrinterNames(void (*callback)(const char*, void*), void* context) {
   return count + 1;
 }
 
+#ifdef KESTRANE_TEST_SEAMS
 void GdiPrintRecorderEnable(bool on) {
   FreeRecorded();
   Rec().on = on;
 }
 void GdiPrintRecorderClear() { FreeRecorded(); }
 const std::vector<PrintedDocument>& GdiPrintRecorderDocuments() { return Rec().docs; }
+#endif

@@ -1,7 +1,8 @@
 // Test support (not Win32): a recorder of print jobs. While it is on, every
 // page a printer DC ends is kept as a picture (a copy of the page surface),
 // and no page is sent to a desktop printer; PDF files asked for are still
-// written.
+// written. Test builds only (KESTRANE_TEST_SEAMS, set where the tests or the
+// benchmarks are built): the program has no recorder.
 #pragma once
 
 #include <string>

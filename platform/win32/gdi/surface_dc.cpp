@@ -62,9 +62,11 @@ HostSurface* GdiGetDCSurface(HDC hdc, POINT* origin) {
   return nullptr;
 }
 
+#ifdef KESTRANE_TEST_SEAMS
 HostSurface* GdiGetBitmapSurface(HBITMAP bitmap) {
   std::shared_ptr<Bitmap> b = find<Bitmap>(bitmap);
   if (!b) return nullptr;
   if (b->isDibSection) b->pullFromDib();
   return b->surface;
 }
+#endif

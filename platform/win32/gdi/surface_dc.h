@@ -30,4 +30,5 @@ void GdiResetSurfaceDC(HDC hdc);
 // surface, or a memory DC's selected bitmap (origin 0,0). NULL otherwise.
 HostSurface* GdiGetDCSurface(HDC hdc, POINT* origin);
 // The surface holding a bitmap's pixels (for pictures of bitmaps in tests).
+// Test builds only (KESTRANE_TEST_SEAMS).
 HostSurface* GdiGetBitmapSurface(HBITMAP bitmap);

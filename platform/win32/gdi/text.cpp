@@ -17,8 +17,9 @@ using namespace gdi;
 
 namespace {
 
-// The text log (text_log.h): null while closed. Drawing happens on the UI
-// thread only, as the log's readers do.
+#ifdef KESTRANE_TEST_SEAMS
+// The text log (text_log.h; test builds only): null while closed. Drawing
+// happens on the UI thread only, as the log's readers do.
 std::vector<GdiLoggedRun>* g_textLog = nullptr;
 
 // Notes a run drawn on a window's surface: each glyph's ink at its pen
@@ -49,6 +50,7 @@ void logRun(const Dc& dc, const Target& t, RealFont& rf, const Rgn& clip, int ba
   }
   g_textLog->push_back(std::move(run));
 }
+#endif
 
 constexpr int kDefaultTabChars = 8;
 
@@ -236,8 +238,10 @@ void drawRun(Dc& dc, Target& t, const std::shared_ptr<RealFont>& font, int x, in
     codes.push_back(static_cast<char>(text[i]));
     pens.push_back(penX);
   }
+#ifdef KESTRANE_TEST_SEAMS
   if (g_textLog != nullptr && t.bits != nullptr && dc.kind == DcKind::Surface && dc.printer == nullptr)
     logRun(dc, t, rf, clip, baseY, text, n, at);
+#endif
   if (t.journal && !t.journal->usable && !journalGiveUp(t)) return;
   if (!codes.empty() && t.journal) {
     JournalItem item;
@@ -385,6 +389,7 @@ void paintGlyphs(Target& t, RealFont& rf, const Rgn& clip, int baseline, const s
 
 }  // namespace gdi
 
+#ifdef KESTRANE_TEST_SEAMS
 void GdiOpenTextLog() {
   static std::vector<GdiLoggedRun> log;
   log.clear();
@@ -398,6 +403,7 @@ std::vector<GdiLoggedRun> GdiCloseTextLog() {
   g_textLog = nullptr;
   return runs;
 }
+#endif
 
 BOOL TextOutA(HDC hdc, int x, int y, LPCSTR text, int count) {
   return textOut(hdc, x, y, 0, nullptr, text, count, nullptr, false);

@@ -2,8 +2,8 @@
 // surface is noted with the ink of each of its glyphs, where the run's clip
 // (the window's visible area, the DC's clip region and a clipping
 // rectangle) let it show and where not. Tests measure with it whether the
-// text of a screen fits its places (platform/testing/TextFit.h); the
-// program never opens it, and a closed log costs one test per run.
+// text of a screen fits its places (platform/testing/TextFit.h). Test builds
+// only (KESTRANE_TEST_SEAMS): the program has no log.
 #pragma once
 
 #include <string>

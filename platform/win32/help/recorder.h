@@ -1,6 +1,7 @@
 // Test support (not Win32): what WinHelp was asked and what the viewer shows,
 // and the viewer's buttons as a user presses them. Works with and without a
-// display; linked into the help library, idle until enabled.
+// display; idle until enabled. Test builds only (KESTRANE_TEST_SEAMS, set
+// where the tests or the benchmarks are built): the program has none of it.
 #pragma once
 
 #include <string>

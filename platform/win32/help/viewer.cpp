@@ -44,7 +44,9 @@ constexpr int kWheelLines = 3;
 constexpr int kWheelNotch = 120;  // the wheel's step, as the desktop reports it
 
 const ViewerActions* g_actions = nullptr;
-bool g_withoutDisplay = false;
+#ifdef KESTRANE_TEST_SEAMS
+bool g_withoutDisplay = false;  // ViewerSetWindowWithoutDisplay
+#endif
 
 struct ViewerFrame {
   HWND window = nullptr;
@@ -301,12 +303,18 @@ RECT Placement(HWND caller) {
 
 void ViewerSetActions(const ViewerActions* actions) { g_actions = actions; }
 
+#ifdef KESTRANE_TEST_SEAMS
 void ViewerSetWindowWithoutDisplay(bool on) { g_withoutDisplay = on; }
+#endif
 
 HWND ViewerWindow() { return g_viewer.window && IsWindow(g_viewer.window) ? g_viewer.window : nullptr; }
 
 void ViewerShow(HWND caller, const char* caption, const char* html, bool canBack, bool canForward) {
+#ifdef KESTRANE_TEST_SEAMS
   if (HostWindowingHeadless() && !g_withoutDisplay) return;
+#else
+  if (HostWindowingHeadless()) return;
+#endif
   if (!ViewerWindow()) {
     RegisterClasses();
     g_viewer = ViewerFrame{};

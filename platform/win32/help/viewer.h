@@ -25,7 +25,7 @@ void ViewerShow(HWND caller, const char* caption, const char* html, bool canBack
 void ViewerClose();
 // The viewer's window, or NULL.
 HWND ViewerWindow();
-// Tests: whether the window is made without a display too.
+// Tests: whether the window is made without a display too. Test builds only.
 void ViewerSetWindowWithoutDisplay(bool on);
 
 }  // namespace help

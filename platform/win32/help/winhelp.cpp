@@ -29,8 +29,10 @@ struct Viewer {
   std::string contents;  // may be changed by HELP_SETCONTENTS
   std::vector<std::string> history;
   size_t at = 0;
-  bool recording = false;
+#ifdef KESTRANE_TEST_SEAMS
+  bool recording = false;  // the test support's recorder (recorder.h)
   std::vector<HelpRequestRecord> requests;
+#endif
   HWND caller = nullptr;  // the window that asked last: the viewer opens beside it
 };
 
@@ -75,11 +77,16 @@ void Go(const std::string& id) {
 
 void Close() {
   Viewer& v = V();
+#ifdef KESTRANE_TEST_SEAMS
+  // The recorder outlives the file it recorded.
   const bool recording = v.recording;
   std::vector<HelpRequestRecord> requests = std::move(v.requests);
   v = Viewer{};
   v.recording = recording;
   v.requests = std::move(requests);
+#else
+  v = Viewer{};
+#endif
   ViewerClose();
 }
 
@@ -207,6 +214,7 @@ using namespace help;
 BOOL WinHelpA(HWND hwnd, LPCSTR helpFile, UINT command, ULONG_PTR data) {
   if (hwnd && IsWindow(hwnd)) V().caller = hwnd;
   const BOOL ok = Run(helpFile, command, data);
+#ifdef KESTRANE_TEST_SEAMS
   Viewer& v = V();
   if (v.recording) {
     HelpRequestRecord r;
@@ -218,9 +226,11 @@ BOOL WinHelpA(HWND hwnd, LPCSTR helpFile, UINT command, ULONG_PTR data) {
     if (v.open && !v.history.empty()) r.topic = v.history[v.at];
     v.requests.push_back(std::move(r));
   }
+#endif
   return ok;
 }
 
+#ifdef KESTRANE_TEST_SEAMS
 void HelpRecorderEnable(bool on) {
   V().recording = on;
   V().requests.clear();
@@ -248,3 +258,4 @@ void HelpViewerPressForward() { OnForward(); }
 void HelpViewerFollowLink(const char* href) { OnFollow(href); }
 HWND HelpViewerWindow() { return ViewerWindow(); }
 void HelpViewerSetWindowWithoutDisplay(bool on) { ViewerSetWindowWithoutDisplay(on); }
+#endif
