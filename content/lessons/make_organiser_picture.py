@@ -56,6 +56,13 @@ LINKS = {
     8: [(0, 1), (1, 2), (2, 3), (3, 4), (4, 5)],
 }
 ARROWS = {3, 4, 5, 7, 8}
+# The organiser's form shows this many columns of the picture beside its
+# scroll bar (its frame is 463 pixels wide). A label's rectangle may reach
+# further (the cause and effect paper's "Evidence" labels end at 479), but
+# its tab is drawn only as far as the form shows, with a margin, so no tab
+# runs under the pane's edge; the text the program draws in it is short.
+VISIBLE_WIDTH = 437
+TAB_MARGIN = 8
 # Page, page edge, label tab, tab edge, box edge, link, box, shadow.
 THEMES = {
     1: [(250, 244, 226), (196, 164, 112), (238, 222, 180), (196, 164, 112), (120, 84, 40), (176, 140, 90)],
@@ -150,8 +157,9 @@ def picture(assignment):
                 arrow_head(x1, y1, LINK, "right" if right else "left")
     for (l, t, r, b) in labels:
         if r > l:
-            rounded(l - 6, t - 4, r + 6, b + 4, 6, TAB_EDGE)
-            rounded(l - 5, t - 3, r + 5, b + 3, 5, TAB)
+            right = min(r + 6, VISIBLE_WIDTH - TAB_MARGIN)
+            rounded(l - 6, t - 4, right, b + 4, 6, TAB_EDGE)
+            rounded(l - 5, t - 3, right - 1, b + 3, 5, TAB)
     for (x, y, w, h) in fields:
         fill(x - 1, y + 2, x + w + 7, y + h + 7, SHADOW)
         fill(x - 4, y - 4, x + w + 4, y + h + 4, INK)

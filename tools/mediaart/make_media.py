@@ -65,13 +65,36 @@ def font(size, bold=False, serif=False):
 
 
 def read_strings(path):
+    """The string table as id -> text. Entries named by a symbol (most of the
+    table) are resolved through resource.h beside the script, so a caption
+    is never missed for being written by name."""
+    symbols = {}
+    header = os.path.join(os.path.dirname(path), "resource.h")
+    if os.path.exists(header):
+        with open(header, encoding="cp1252") as f:
+            for line in f:
+                m = re.match(r'\s*#define\s+(\w+)\s+(\d+)\s*$', line)
+                if m:
+                    symbols[m.group(1)] = int(m.group(2))
     strings = {}
     with open(path, encoding="cp1252") as f:
         for line in f:
-            m = re.match(r'\s*(\d+)\s+"(.*)"\s*$', line)
-            if m:
-                strings[int(m.group(1))] = m.group(2).replace('""', '"')
+            m = re.match(r'\s*(\w+)\s+"(.*)"\s*$', line)
+            if not m:
+                continue
+            key = m.group(1)
+            number = int(key) if key.isdigit() else symbols.get(key)
+            if number is not None:
+                strings[number] = m.group(2).replace('""', '"')
     return strings
+
+
+def caption_of(strings, caption_id, what):
+    # A picture or movie drawn with its file name for a caption would show
+    # the student "1FB-LIB" where the course lists its title: stop instead.
+    if caption_id not in strings:
+        sys.exit("make_media.py: no caption %d in the string table for %s" % (caption_id, what))
+    return strings[caption_id]
 
 
 def seed_of(text):
@@ -161,7 +184,7 @@ def make_pictures(strings, out):
     count = 0
     for _, _, first_caption, stems in SECTIONS:
         for i, stem in enumerate(stems):
-            caption = strings.get(first_caption + i, stem)
+            caption = caption_of(strings, first_caption + i, stem)
             w, h = picture_size(stem)
             big = scene(w, h, stem)
             caption_band(big, caption, 18)
@@ -237,7 +260,7 @@ def make_interviews(strings, out):
     folder = os.path.join(out, "VIDEO")
     os.makedirs(folder, exist_ok=True)
     for name, caption_id in INTERVIEWS:
-        caption = strings.get(caption_id, name)
+        caption = caption_of(strings, caption_id, name)
         thumb = speaker(THUMB_W, THUMB_H, name, "")
         ImageDraw.Draw(thumb).rectangle([0, 0, THUMB_W - 1, THUMB_H - 1], outline=(60, 60, 60))
         save_bmp(thumb, os.path.join(folder, name + ".THP"), True)

@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/lingdata/Sources.h"
@@ -127,4 +128,37 @@ TEST(EnglishData, NoPluralIsMadeOfAPluralNoun) {
     EXPECT_EQ(verdict, it->second) << word;
   }
   EXPECT_EQ(answered, cases.size());
+}
+
+// The regular forms a definition shows are whole, rightly spelled words: a
+// final "e" dropped only where English drops it, a "y" after a consonant
+// turned into "i", a single consonant doubled after one short vowel, and no
+// ending joined on with a mark ("kit+ing" was shown for "kite").
+TEST(EnglishData, RegularFormsAreSpelledAsWords) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"kite", "noun kites"},
+      {"kite", "verb kited, kited, kiting"},
+      {"agree", "verb agreed, agreed, agreeing"},
+      {"hoe", "verb hoed, hoed, hoeing"},
+      {"walk", "verb walked, walked, walking"},
+      {"visit", "verb visited, visited, visiting"},
+      {"play", "verb played, played, playing"},
+      {"blog", "verb blogged, blogged, blogging"},
+      {"slim", "verb slimmed, slimmed, slimming"},
+      {"fix", "verb fixed, fixed, fixing"},
+      {"day", "noun days"},
+      {"key", "noun keys"},
+      {"lady", "noun ladies"},
+      {"church", "noun churches"},
+      {"box", "noun boxes"},
+  };
+  std::vector<std::string> words;
+  for (const auto& c : cases) words.push_back(c.first);
+  const std::string definitions = RunTool("-d", words);
+  for (const auto& c : cases)
+    EXPECT_NE(definitions.find(" " + c.second + "\n"), std::string::npos) << c.first << ": " << c.second;
+  // No form of these words is shown cut at a mark.
+  for (const std::string& line : Lines(definitions))
+    if (line.find("noun ") != std::string::npos || line.find("verb ") != std::string::npos)
+      EXPECT_EQ(line.find('+'), std::string::npos) << line;
 }
