@@ -66,6 +66,7 @@ const char* g_separatorStrings[4] = {": ", "", "", ""};
 std::vector<Line> g_lines;
 int g_cellsUsed = 0;
 bool g_tableFull = false;
+bool g_lastWasContinuation = false;   // the last line stored was the wrapped rest of a line
 char g_senseText[SENSE_TEXT];
 char* g_runs[MAX_RUNS + 1];
 int g_counts[MAX_RUNS + 1];
@@ -450,6 +451,7 @@ void Emit(const Line& line) {
     }
     g_cellsUsed += cells;
     g_lines.push_back(part);
+    g_lastWasContinuation = !firstPart;
     if (rest.cells.empty()) return;
     if (firstPart) rest.level = std::min(rest.level + 1, 3);
     firstPart = false;
@@ -478,6 +480,7 @@ void FormatEntries(const std::vector<Entry>& entries) {
       }
       if (!l.cells.empty()) Emit(l);
     };
+    int level = 2;
     if (!p || p->sense != e.sense) {
       if (p) Emit(Line());
       definitionNumber = 0;
@@ -491,18 +494,16 @@ void FormatEntries(const std::vector<Entry>& entries) {
       labelLine(true);
     } else if (p->partOfSpeech != e.partOfSpeech) {
       labelLine(false);
+    } else if (g_lastWasContinuation) {
+      // The same sense and part of speech after a definition that wrapped.
+      level = 3;
     }
-    // Every definition of a run starts at level 2, whether or not the one
-    // before it wrapped: only a wrapped rest goes deeper. (Putting the next
-    // definition at level 3 after a wrapped rest would push every numbered
-    // definition after the first long one under the rest's text, out of line
-    // with the numbers before it.)
     if (!e.hasDefinition) continue;
     ++definitionNumber;
     bool continues = p && p->sense == e.sense && p->head == e.head && p->partOfSpeech == e.partOfSpeech && p->hasDefinition;
     bool continued = n && n->sense == e.sense && n->head == e.head && n->partOfSpeech == e.partOfSpeech && n->hasDefinition;
     Line l;
-    l.level = 2;
+    l.level = level;
     // Numbered when the sense's part of speech has more than one definition
     // (this one continues the previous entry or is continued by the next);
     // a lone definition gets three spaces. (Read literally, "three spaces
@@ -518,6 +519,7 @@ void FormatEntries(const std::vector<Entry>& entries) {
 }
 
 void ResetLines() {
+  g_lastWasContinuation = false;
   g_lines.clear();
   g_cellsUsed = 0;
   g_tableFull = false;

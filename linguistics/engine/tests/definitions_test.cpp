@@ -68,15 +68,15 @@ TEST_F(Definitions, ASingleSenseShowsNoNumberAndStylesItsRuns) {
   // 61 characters with the indentation: wrapped at the last space, one level deeper.
   EXPECT_EQ(Texts("happy")[2], "          1  enjoying or showing or marked by joy or");
   EXPECT_EQ(Texts("happy")[3], "               pleasure");
-  // The next definition of the same sense and part of speech starts at
-  // level 2 again, its number under the one before it.
-  EXPECT_EQ(Texts("HAPPY")[4], "          2  marked by good fortune");
+  // The next definition of the same sense and part of speech follows a
+  // wrapped line: level 3.
+  EXPECT_EQ(Texts("HAPPY")[4], "               2  marked by good fortune");
 }
 
 // Levels of every line of a word with two senses: head lines at level 0,
-// label lines and every definition at level 2, wrapped rests one level
-// deeper. A definition after a wrapped rest is not pushed deeper: the
-// numbers of a run stay in one column.
+// label lines at 2, wrapped rests one level deeper, and a definition of the
+// same sense and part of speech at level 3 right after a wrapped rest, else
+// at level 2.
 TEST_F(Definitions, DefinitionLevelsFollowTheLineBefore) {
   const std::string l2(10, ' '), l3(15, ' ');
   const std::vector<std::string> expected = {
@@ -84,7 +84,7 @@ TEST_F(Definitions, DefinitionLevelsFollowTheLineBefore) {
       l2 + "noun lights",
       l2 + "1  electromagnetic radiation that can produce a",
       l3 + "visual sensation",
-      l2 + "2  a source of illumination",        // after a wrapped rest
+      l3 + "2  a source of illumination",        // after a wrapped rest
       l2 + "3  a particular perspective",        // after a whole line
       l2 + "adjective lighter, lightest",        // another part of speech: its label line
       l2 + "   of comparatively little physical weight",
@@ -93,7 +93,7 @@ TEST_F(Definitions, DefinitionLevelsFollowTheLineBefore) {
       l2 + "verb lit",
       l2 + "1  make lighter or brighter, as by shining a lamp",
       l3 + "into a dark corner",
-      l2 + "2  begin to smoke",
+      l3 + "2  begin to smoke",
       l2 + "3  alight",
   };
   EXPECT_EQ(Texts("light"), expected);
@@ -105,8 +105,10 @@ TEST_F(Definitions, DefinitionLevelsFollowTheLineBefore) {
       l2 + "1  electromagnetic radiation",
       l3 + "that can produce a visual",
       l3 + "sensation",
-      l2 + "2  a source of illumination",   // after a wrapped rest
-      l2 + "3  a particular perspective",
+      l3 + "2  a source of",   // after a wrapped rest, and wrapped itself
+      l3 + "illumination",
+      l3 + "3  a particular",  // so this one is at level 3 too
+      l3 + "perspective",
       l2 + "adjective lighter, lightest",
       l2 + "   of comparatively little",
       l3 + "physical weight",
@@ -116,7 +118,7 @@ TEST_F(Definitions, DefinitionLevelsFollowTheLineBefore) {
       l2 + "1  make lighter or brighter,",
       l3 + "as by shining a lamp into",
       l3 + "a dark corner",
-      l2 + "2  begin to smoke",
+      l3 + "2  begin to smoke",
       l2 + "3  alight",
   };
   EXPECT_EQ(Texts("light"), narrow);
