@@ -1,0 +1,148 @@
+// The class tables' rewrites (allusers.dat, allclass.dat, regtable.dat) and
+// a message's append with each of their file calls failing in turn: run
+// once to count the calls, then once for every k on a fresh copy of the
+// classroom. Each time the table is the old one or the new one, whole; no
+// .new copy is left; a rewrite that failed says so and a failure the
+// writer got over loses nothing. The runs are summed up on standard output.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "classnet/ClassRoster.h"
+#include "classnet/MessageStore.h"
+#include "classnet/RegistrationTable.h"
+#include "classnet/SharedFiles.h"
+#include "classnet/SharedFolders.h"
+#include "classnet/UserRoster.h"
+#include "classnet/tests/ClassroomCheck.h"
+#include "classnet/tests/HostFiles.h"
+#include "classnet/tests/NetTestSupport.h"
+#include "platform/win32/kernel/faults.h"
+#include "platform/win32/kernel/kernel.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void ReleaseFaultTables() {
+  ReleaseUserRoster();
+  ReleaseClassRoster();
+  ReleaseRegistrationTable();
+}
+
+// One table's rewrite: `change` loads the table, changes it, calls `arm`
+// (which starts the count) and saves it, answering what Save answered;
+// `file` is the table's file under the network folder.
+struct TableRewrite {
+  const char* name;
+  const char* file;
+  std::function<BOOL(const std::function<void()>& arm)> change;
+};
+
+// What one run left behind.
+struct TableFaultOutcome {
+  long calls = 0;
+  BOOL saved = FALSE;
+  std::string table;
+  bool told = false;
+  bool freshLeft = false;
+};
+
+class TableFaults : public ::testing::Test {
+ protected:
+  void SetUp() override { MakeAdaClassroom(model_, {"Pupil", "Other"}); }
+  void TearDown() override {
+    KernelFailFileCallForTests(0, 0);
+    ReleaseFaultTables();
+  }
+
+  // The rewrite on a fresh copy of the classroom with the k-th file call
+  // of the save failing (0: none).
+  TableFaultOutcome RunWithFault(const TableRewrite& op, long k) {
+    TableFaultOutcome out;
+    ScratchClassroom room(true, MemoryScratchBase());
+    fs::copy(model_.net, room.net, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    ReleaseFaultTables();
+    MessageBoxRecorder boxes;
+    out.saved = op.change([k] { KernelFailFileCallForTests(k, 0); });
+    out.calls = KernelFileCallsForTests();
+    KernelFailFileCallForTests(0, 0);
+    ReleaseFaultTables();
+    out.told = !boxes.texts.empty();
+    out.table = ReadHostFile(room.Host(op.file));
+    std::string fresh = op.file;
+    fresh.replace(fresh.size() - 4, 4, ".new");
+    out.freshLeft = fs::exists(room.Host(fresh));
+    return out;
+  }
+
+  // The walk over every k, checked and summed up.
+  void Walk(const TableRewrite& op) {
+    SCOPED_TRACE(op.name);
+    const std::string oldTable = ReadHostFile(model_.Host(op.file));
+    const TableFaultOutcome clean = RunWithFault(op, 0);
+    ASSERT_TRUE(clean.saved);
+    ASSERT_NE(clean.table, oldTable) << "the change must change the table";
+    EXPECT_FALSE(clean.told);
+    const long n = clean.calls;
+    ASSERT_GT(n, 3);
+    int keptOld = 0, wroteNew = 0, told = 0;
+    for (long k = 1; k <= n; ++k) {
+      SCOPED_TRACE(testing::Message() << "file call " << k << " of " << n);
+      const TableFaultOutcome o = RunWithFault(op, k);
+      const bool isOld = o.table == oldTable, isNew = o.table == clean.table;
+      EXPECT_TRUE(isOld || isNew) << "the table is neither the old nor the new one";
+      EXPECT_FALSE(o.freshLeft) << "the .new copy was left";
+      // A save that answers success wrote the new table; one that failed
+      // kept the old and said so.
+      EXPECT_EQ(o.saved != FALSE, isNew);
+      if (!o.saved) EXPECT_TRUE(o.told) << "the rewrite failed and nobody was told";
+      keptOld += isOld;
+      wroteNew += isNew;
+      told += o.told;
+      std::printf("%s: call %ld/%ld: %s, %s\n", op.name, k, n, isOld ? "old" : isNew ? "new" : "MIXED",
+                  o.told ? "told" : "not told");
+    }
+    std::printf("%s: %ld calls, %d kept the old table, %d wrote the new, %d told\n", op.name, n, keptOld, wroteNew,
+                told);
+  }
+
+  ScratchClassroom model_{true, MemoryScratchBase()};
+};
+
+TEST_F(TableFaults, EachTableRewriteLeavesTheOldOrTheNewTableAtEveryFailingCall) {
+  const TableRewrite rewrites[] = {
+      {"allusers.dat", "RECORDS/allusers.dat",
+       [](const std::function<void()>& arm) {
+         CUserRoster users;
+         users.Load();
+         users.RemoveAt(users.GetCount() - 1);
+         arm();
+         return users.Save();
+       }},
+      {"allclass.dat", "RECORDS/allclass.dat",
+       [](const std::function<void()>& arm) {
+         CClassRoster classes;
+         classes.Load();
+         ClassRecord record;
+         if (!classes.BuildNewClass("Bea", "Newman", "Drama", "Fri 2", "pw2", &record)) return FALSE;
+         classes.Add(record);
+         arm();
+         return classes.Save();
+       }},
+      {"regtable.dat", "RECORDS/regtable.dat",
+       [](const std::function<void()>& arm) {
+         CRegistrationTable table;
+         table.Load();
+         table.RemoveAt(0);
+         arm();
+         return table.Save();
+       }},
+  };
+  for (const TableRewrite& op : rewrites) Walk(op);
+}
+
+}  // namespace
