@@ -6,6 +6,7 @@
 // writer got over loses nothing. The runs are summed up on standard output.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -20,6 +21,7 @@
 #include "classnet/tests/ClassroomCheck.h"
 #include "classnet/tests/HostFiles.h"
 #include "classnet/tests/NetTestSupport.h"
+#include "platform/afx/core/Exception.h"
 #include "platform/win32/kernel/faults.h"
 #include "platform/win32/kernel/kernel.h"
 
@@ -143,6 +145,96 @@ TEST_F(TableFaults, EachTableRewriteLeavesTheOldOrTheNewTableAtEveryFailingCall)
        }},
   };
   for (const TableRewrite& op : rewrites) Walk(op);
+}
+
+// A message appended to a class's store with each of the append's file
+// calls failing in turn, on a store that holds one message: the append
+// tries again or keeps the message queued and says so, and once the queue
+// is flushed the store holds the message exactly once, its file and index
+// line whole, with no message file that no line points to.
+TEST(MessageAppendFaults, AMessageIsStoredOnceWholeAtEveryFailingCall) {
+  ScratchClassroom room(true, MemoryScratchBase());
+  ASSERT_TRUE(CreateClassFolders("JSmith05"));
+  const std::string folder = BuildClassStoreFolder("JSmith05", FALSE);
+  const std::string hostFolder = room.Host("CLASSES/JSmith05/MAIL/");
+  const MessageHeader header(0, FALSE, "Smith", "John", "Lee", "Mary", LocalTimeNow(), "Essay");
+  auto openStore = [&](CMsgIndexFile& store) {
+    store.SetFolder(folder.c_str());
+    store.OpenIndex("MAIN.IDX");
+    store.SetFilePrefix("MAIL");
+    // Tries again at once, and never runs out of time (no test waits).
+    store.SetRetryPause(0);
+    store.SetFlushTimeLimit(INT_MAX);
+  };
+  {
+    CMsgIndexFile first;
+    openStore(first);
+    first.AppendMessage("the first message", header);
+  }
+  const std::string oldIndex = ReadHostFile(hostFolder + "MAIN.IDX");
+  ASSERT_EQ(oldIndex.size(), 181u);
+  // Appends the second message with the k-th call failing; answers the
+  // calls made, whether a box was shown, and the store's files after the
+  // queue was flushed without a fault.
+  struct AppendOutcome {
+    long calls = 0;
+    bool told = false;
+    bool threw = false;
+    int pendingAfter = 0;
+  };
+  auto append = [&](long k, AppendOutcome* out) {
+    fs::remove_all(hostFolder);
+    fs::create_directories(hostFolder);
+    WriteHostFile(hostFolder + "MAIN.IDX", oldIndex);
+    WriteHostFile(hostFolder + "MAIL" + FormatMessageNumber(1) + ".MSG", oldIndex + "the first message");
+    MessageBoxRecorder boxes;
+    CMsgIndexFile store;
+    openStore(store);
+    KernelFailFileCallForTests(k, 0);
+    try {
+      store.AppendMessage("the second message", header);
+    } catch (CException* e) {
+      e->Delete();
+      out->threw = true;
+    }
+    out->calls = KernelFileCallsForTests();
+    KernelFailFileCallForTests(0, 0);
+    out->told = !boxes.texts.empty();
+    out->pendingAfter = store.GetPendingCount();
+    store.FlushPending();
+    EXPECT_EQ(store.GetPendingCount(), 0);
+  };
+  auto checkStore = [&] {
+    const std::string index = ReadHostFile(hostFolder + "MAIN.IDX");
+    ASSERT_EQ(index.size(), 2u * 181u) << "the message is in the store once";
+    EXPECT_EQ(index.compare(0, 181, oldIndex), 0);
+    EXPECT_EQ(ReadHostFile(hostFolder + "MAIL" + FormatMessageNumber(2) + ".MSG"),
+              index.substr(181) + "the second message");
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(hostFolder)) files += entry.path().extension() == ".MSG";
+    EXPECT_EQ(files, 2) << "a message file that no index line points to";
+  };
+  AppendOutcome clean;
+  append(0, &clean);
+  checkStore();
+  EXPECT_FALSE(clean.told);
+  const long n = clean.calls;
+  ASSERT_GT(n, 3);
+  int retried = 0, queued = 0;
+  for (long k = 1; k <= n; ++k) {
+    SCOPED_TRACE(testing::Message() << "file call " << k << " of " << n);
+    AppendOutcome o;
+    append(k, &o);
+    checkStore();
+    // A message left queued is told; one stored on a later try need not be.
+    if (o.pendingAfter > 0) EXPECT_TRUE(o.told) << "the message was not sent and nobody was told";
+    retried += o.pendingAfter == 0;
+    queued += o.pendingAfter > 0;
+    std::printf("message append: call %ld/%ld: %s%s, %s\n", k, n, o.pendingAfter > 0 ? "left queued" : "stored",
+                o.threw ? " (thrown)" : "", o.told ? "told" : "not told");
+  }
+  std::printf("message append: %ld calls, %d stored at once or on a later try, %d left queued\n", n, retried,
+              queued);
 }
 
 }  // namespace
