@@ -36,8 +36,11 @@ void KernelFailFileWritesForTests(LPCSTR lpFolder, DWORD dwBytes, DWORD dwError)
 // (KernelFileFaultErrorForTests). A failing write writes the first half of
 // its bytes first, as a disk that fills part way would; a failing close
 // still closes the handle (the host's close always lets go of the file),
-// only its answer is a failure. Calls after the failing one work again.
-void KernelFailFileCallForTests(long nFailAt, DWORD dwError);
+// only its answer is a failure. Calls after the failing one work again,
+// unless bLaterCallsToo: then every call from the nFailAt-th on fails the
+// same way, as on a disk that went away there (the clean-up a failed save
+// makes fails too, and shows what it leaves behind).
+void KernelFailFileCallForTests(long nFailAt, DWORD dwError, BOOL bLaterCallsToo = FALSE);
 
 // How many of the file layer's calls were made since the last
 // KernelFailFileCallForTests, the failing one included: a test runs its

@@ -352,10 +352,12 @@ DWORD WriteErrorForTests() {
 std::atomic<long> g_fileCalls{0};
 std::atomic<long> g_fileCallFailAt{0};
 std::atomic<DWORD> g_fileCallError{0};
+std::atomic<bool> g_fileCallsFailAfter{false};
 
 DWORD FileCallFaultForTests(KernelFileCall call) {
   const long n = g_fileCalls.fetch_add(1) + 1;
-  if (n != g_fileCallFailAt.load()) return 0;
+  const long failAt = g_fileCallFailAt.load();
+  if (failAt <= 0 || n < failAt || (n > failAt && !g_fileCallsFailAfter.load())) return 0;
   const DWORD asked = g_fileCallError.load();
   return asked != 0 ? asked : KernelFileFaultErrorForTests(call);
 }
@@ -384,11 +386,12 @@ void KernelFailFileWritesForTests(LPCSTR lpFolder, DWORD dwBytes, DWORD dwError)
   g_failWritesOn.store(!g_failWriteFolder.empty());
 }
 
-void KernelFailFileCallForTests(long nFailAt, DWORD dwError) {
+void KernelFailFileCallForTests(long nFailAt, DWORD dwError, BOOL bLaterCallsToo) {
   // The failing call is set before the count starts again, so a call made
   // meanwhile on another thread cannot take it from an old count.
   g_fileCallFailAt.store(0);
   g_fileCallError.store(dwError);
+  g_fileCallsFailAfter.store(bLaterCallsToo != FALSE);
   g_fileCalls.store(0);
   g_fileCallFailAt.store(nFailAt);
 }

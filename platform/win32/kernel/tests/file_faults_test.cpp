@@ -137,8 +137,9 @@ TEST_F(FileFaults, EachKindOfCallFailsWithTheErrorItsRealFailureGives) {
 
 // A save made of counted calls, with questions between them that do not
 // count: the run without a fault learns N, and the run for each k fails
-// that call alone, the count reaching N again; an error the test names
-// replaces the one of the call's kind.
+// that call alone (or, asked so, that call and every later one), the
+// count reaching N again; an error the test names replaces the one of the
+// call's kind.
 TEST_F(FileFaults, AWalkOverEveryKFailsExactlyTheKthCall) {
   tree_.Write("doc.txt", "old");
   // Runs the save and answers, for each step, whether it worked.
@@ -163,18 +164,23 @@ TEST_F(FileFaults, AWalkOverEveryKFailsExactlyTheKthCall) {
   const long n = KernelFileCallsForTests();
   ASSERT_EQ(n, 6);
   EXPECT_EQ(clean, std::vector<bool>(6, true));
-  for (long k = 1; k <= n; ++k) {
-    SCOPED_TRACE(k);
-    tree_.Write("doc.txt", "old");
-    KernelFailFileCallForTests(k, k == n ? ERROR_GEN_FAILURE : 0);
-    const std::vector<bool> worked = save();
-    // A failed create ends the save at once.
-    const long made = k == 1 ? 1 : n;
-    EXPECT_EQ(KernelFileCallsForTests(), made);
-    ASSERT_EQ(static_cast<long>(worked.size()), made);
-    for (long i = 0; i < made; ++i) EXPECT_EQ(worked[static_cast<size_t>(i)], i != k - 1) << "step " << i + 1;
-    if (k == n) EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_GEN_FAILURE));
-    DeleteFileA("T:\\doc.tmp");
+  // Once failing the k-th call alone, once the k-th and every later one.
+  for (const BOOL laterToo : {FALSE, TRUE}) {
+    for (long k = 1; k <= n; ++k) {
+      SCOPED_TRACE(testing::Message() << "call " << k << (laterToo ? " and later" : " alone"));
+      tree_.Write("doc.txt", "old");
+      KernelFailFileCallForTests(k, k == n ? ERROR_GEN_FAILURE : 0, laterToo);
+      const std::vector<bool> worked = save();
+      // A failed create ends the save at once.
+      const long made = k == 1 ? 1 : n;
+      EXPECT_EQ(KernelFileCallsForTests(), made);
+      ASSERT_EQ(static_cast<long>(worked.size()), made);
+      for (long i = 0; i < made; ++i)
+        EXPECT_EQ(worked[static_cast<size_t>(i)], laterToo ? i < k - 1 : i != k - 1) << "step " << i + 1;
+      if (k == n) EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_GEN_FAILURE));
+      KernelFailFileCallForTests(0, 0);
+      DeleteFileA("T:\\doc.tmp");
+    }
   }
 }
 
