@@ -51,6 +51,8 @@ struct TableFaultOutcome {
   std::string table;
   bool told = false;
   bool freshLeft = false;
+  BOOL nextSaved = FALSE;
+  bool nextFreshLeft = false;
 };
 
 class TableFaults : public ::testing::Test {
@@ -63,13 +65,16 @@ class TableFaults : public ::testing::Test {
 
   // The rewrite on a fresh copy of the classroom with the k-th file call
   // of the save failing (0: none).
-  TableFaultOutcome RunWithFault(const TableRewrite& op, long k) {
+  // With laterToo every call from the k-th on fails; the same rewrite is
+  // then made again without a fault, which must work over whatever the
+  // failed one left (nextSaved, nextFreshLeft).
+  TableFaultOutcome RunWithFault(const TableRewrite& op, long k, BOOL laterToo = FALSE) {
     TableFaultOutcome out;
     ScratchClassroom room(true, MemoryScratchBase());
     fs::copy(model_.net, room.net, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     ReleaseFaultTables();
     MessageBoxRecorder boxes;
-    out.saved = op.change([k] { KernelFailFileCallForTests(k, 0); });
+    out.saved = op.change([k, laterToo] { KernelFailFileCallForTests(k, 0, laterToo); });
     out.calls = KernelFileCallsForTests();
     KernelFailFileCallForTests(0, 0);
     ReleaseFaultTables();
@@ -78,6 +83,11 @@ class TableFaults : public ::testing::Test {
     std::string fresh = op.file;
     fresh.replace(fresh.size() - 4, 4, ".new");
     out.freshLeft = fs::exists(room.Host(fresh));
+    if (laterToo) {
+      out.nextSaved = op.change([] {});
+      ReleaseFaultTables();
+      out.nextFreshLeft = fs::exists(room.Host(fresh));
+    }
     return out;
   }
 
@@ -110,6 +120,24 @@ class TableFaults : public ::testing::Test {
     }
     std::printf("%s: %ld calls, %d kept the old table, %d wrote the new, %d told\n", op.name, n, keptOld, wroteNew,
                 told);
+    // A disk gone from the k-th call on: the clean-up fails too. The table
+    // is still old or new, a failure is told, and whatever the failure
+    // left is no obstacle to the next rewrite, which leaves nothing.
+    int leftFresh = 0;
+    for (long k = 1; k <= n; ++k) {
+      SCOPED_TRACE(testing::Message() << "file call " << k << " of " << n << " and every later one");
+      const TableFaultOutcome o = RunWithFault(op, k, TRUE);
+      const bool isOld = o.table == oldTable, isNew = o.table == clean.table;
+      EXPECT_TRUE(isOld || isNew) << "the table is neither the old nor the new one";
+      EXPECT_EQ(o.saved != FALSE, isNew);
+      if (!o.saved) EXPECT_TRUE(o.told) << "the rewrite failed and nobody was told";
+      EXPECT_TRUE(o.nextSaved) << "the next rewrite tripped over what the failed one left";
+      EXPECT_FALSE(o.nextFreshLeft);
+      leftFresh += o.freshLeft;
+      std::printf("%s: calls %ld.. failing: %s, %s%s\n", op.name, k, isOld ? "old" : isNew ? "new" : "MIXED",
+                  o.told ? "told" : "not told", o.freshLeft ? ", .new left" : "");
+    }
+    std::printf("%s: a disk gone part-way left the .new copy %d times of %ld\n", op.name, leftFresh, n);
   }
 
   ScratchClassroom model_{true, MemoryScratchBase()};
