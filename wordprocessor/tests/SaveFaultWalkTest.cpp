@@ -23,11 +23,23 @@ class SaveFaultWalkTest : public WordProcessorTest {
     bool told = false;
     bool strays = false;
     std::string written;  // the file afterwards
+    // With laterToo: File Save once more without a fault.
+    bool nextTold = false;
+    std::string nextWritten;
+    bool nextStrays = false;
   };
 
+  bool StraysBeside(const std::string& path, const std::string& name) {
+    for (const auto& entry : fs::directory_iterator(fs::path(Host(path)).parent_path()))
+      if (entry.path().filename().string().rfind(name + ".~", 0) == 0) return true;
+    return false;
+  }
+
   // Opens `name` holding the old words, types, and saves with the k-th
-  // file call failing (0: none); closes the window without a second save.
-  WpSaveOutcome SaveWithFault(const std::string& name, long k) {
+  // file call failing (0: none; laterToo: every call from the k-th on),
+  // with laterToo saves again without a fault, and closes the window
+  // without a further save.
+  WpSaveOutcome SaveWithFault(const std::string& name, long k, BOOL laterToo = FALSE) {
     WpSaveOutcome out;
     const std::string path = UserFolder() + name;
     WriteHost(path, oldBytes_);
@@ -36,7 +48,7 @@ class SaveFaultWalkTest : public WordProcessorTest {
     if (pView == nullptr) return out;
     Type(pView, "New ");
     const size_t before = fx.ShownBoxes().size();
-    KernelFailFileCallForTests(k, 0);
+    KernelFailFileCallForTests(k, 0, laterToo);
     Command(pView, ID_FILE_SAVE);
     out.calls = KernelFileCallsForTests();
     KernelFailFileCallForTests(0, 0);
@@ -45,8 +57,14 @@ class SaveFaultWalkTest : public WordProcessorTest {
     out.oldFile = now == oldBytes_;
     out.newFile = now == newBytes_;
     out.written = now;
-    for (const auto& entry : fs::directory_iterator(fs::path(Host(path)).parent_path()))
-      if (entry.path().filename().string().rfind(name + ".~", 0) == 0) out.strays = true;
+    out.strays = StraysBeside(path, name);
+    if (laterToo) {
+      const size_t beforeNext = fx.ShownBoxes().size();
+      Command(pView, ID_FILE_SAVE);
+      out.nextTold = fx.ShownBoxes().size() > beforeNext;
+      out.nextWritten = ReadHost(path);
+      out.nextStrays = StraysBeside(path, name);
+    }
     // The window goes without saving again: the question, if any, answered No.
     fx.AnswerMessageBoxes({IDNO});
     EXPECT_TRUE(CloseFrame(pView->GetParentFrame()));
@@ -83,6 +101,26 @@ TEST_F(SaveFaultWalkTest, EveryFailingFileCallLeavesTheOldOrTheNewFileAndTellsTh
                 o.told ? "told" : "not told");
   }
   std::printf("word processor save: %ld calls, %d kept the old file, %d wrote the new\n", n, keptOld, wroteNew);
+
+  // The disk gone from the k-th call on, so the clean-up fails too: the
+  // file is still old or new and a failure is told; what the failure left
+  // does not stop the next save, which writes the new file and leaves
+  // nothing beside it.
+  int left = 0;
+  for (long k = 1; k <= n; ++k) {
+    SCOPED_TRACE(testing::Message() << "file call " << k << " of " << n << " and every later one");
+    const WpSaveOutcome o = SaveWithFault("GONE" + std::to_string(k) + ".PGF", k, TRUE);
+    EXPECT_TRUE(o.oldFile || o.newFile) << "the file is neither the old nor the new document";
+    if (o.oldFile) EXPECT_TRUE(o.told) << "the save failed and the user was not told";
+    EXPECT_EQ(o.nextWritten, newBytes_) << "the next save did not write the document";
+    EXPECT_FALSE(o.nextTold);
+    EXPECT_FALSE(o.nextStrays) << "the next save left a temporary file";
+    left += o.strays;
+    std::printf("word processor save: calls %d.. failing: %s, %s%s\n", static_cast<int>(k),
+                o.oldFile ? "old" : o.newFile ? "new" : "MIXED", o.told ? "told" : "not told",
+                o.strays ? ", temporary file left" : "");
+  }
+  std::printf("word processor save: a disk gone part-way left a temporary file %d times of %ld\n", left, n);
 }
 
 }  // namespace
