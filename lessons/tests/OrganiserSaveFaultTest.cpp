@@ -28,7 +28,20 @@ class OrganiserSaveFaultTest : public LessonTest {
     std::string file;  // the organizer file afterwards
     bool told = false;
     bool strays = false;
+    // With laterToo: the close made again without a fault.
+    std::string nextFile;
+    bool nextTold = false;
+    bool nextStrays = false;
   };
+
+  bool OrgStrays() const {
+    char host[1024] = "";
+    ::KernelWindowsPathToHost(OrgFaultPath(), host, sizeof host);
+    const fs::path target(host);
+    for (const auto& entry : fs::directory_iterator(target.parent_path()))
+      if (entry.path().filename().string().rfind(target.filename().string() + ".~", 0) == 0) return true;
+    return false;
+  }
 
   CString OrgFaultPath() const { return g_strStudentAssignmentDir + g_strOrganizerFile; }
 
@@ -45,8 +58,10 @@ class OrganiserSaveFaultTest : public LessonTest {
 
   // Opens the organizer over `oldBytes`, types into its third box and
   // closes it with the k-th file call failing (0: none); a failed save is
-  // answered "close without saving".
-  OrgSaveOutcome CloseWithFault(const std::string& oldBytes, long k) {
+  // answered "close without saving". With laterToo every call from the
+  // k-th on fails, a failed save is answered "keep the window" and the
+  // window closed again without a fault.
+  OrgSaveOutcome CloseWithFault(const std::string& oldBytes, long k, BOOL laterToo = FALSE) {
     OrgSaveOutcome out;
     WriteFile(OrgFaultPath(), oldBytes);
     COrgEd* pForm = OpenOrganiserForFaults();
@@ -55,21 +70,27 @@ class OrganiserSaveFaultTest : public LessonTest {
     CWnd* pField = pForm->GetDlgItem(IDC_ORG_FIRST_FIELD + 2);
     fx.Click(pField->GetSafeHwnd(), CPoint(5, 5));
     fx.TypeText("new words");
-    fx.AnswerMessageBoxes({IDOK, IDYES});
+    fx.AnswerMessageBoxes({IDOK, laterToo ? IDNO : IDYES});
     const size_t before = fx.ShownBoxes().size();
-    KernelFailFileCallForTests(k, 0);
+    KernelFailFileCallForTests(k, 0, laterToo);
     ActiveChild()->SendMessage(WM_CLOSE, 0, 0);
     fx.RunApp();
     out.calls = KernelFileCallsForTests();
     KernelFailFileCallForTests(0, 0);
     out.told = fx.ShownBoxes().size() > before;
-    EXPECT_TRUE(Documents(app->m_pOrganizerTemplate).empty()) << "the organizer stayed open";
     out.file = ReadFile(OrgFaultPath());
-    char host[1024] = "";
-    ::KernelWindowsPathToHost(OrgFaultPath(), host, sizeof host);
-    const fs::path target(host);
-    for (const auto& entry : fs::directory_iterator(target.parent_path()))
-      if (entry.path().filename().string().rfind(target.filename().string() + ".~", 0) == 0) out.strays = true;
+    out.strays = OrgStrays();
+    out.nextFile = out.file;
+    if (laterToo && !Documents(app->m_pOrganizerTemplate).empty()) {
+      fx.AnswerMessageBoxes({});
+      const size_t beforeNext = fx.ShownBoxes().size();
+      ActiveChild()->SendMessage(WM_CLOSE, 0, 0);
+      fx.RunApp();
+      out.nextTold = fx.ShownBoxes().size() > beforeNext;
+      out.nextFile = ReadFile(OrgFaultPath());
+      out.nextStrays = OrgStrays();
+    }
+    EXPECT_TRUE(Documents(app->m_pOrganizerTemplate).empty()) << "the organizer stayed open";
     return out;
   }
 };
@@ -102,6 +123,25 @@ TEST_F(OrganiserSaveFaultTest, EveryFailingFileCallLeavesTheOldOrTheNewFileAndTe
                 o.told ? "told" : "not told");
   }
   std::printf("organizer save: %ld calls, %d kept the old file, %d wrote the new\n", n, keptOld, wroteNew);
+
+  // The disk gone from the k-th call on: the file is still old or new, a
+  // failure is told, and the next close saves the new file over whatever
+  // the failure left, leaving nothing beside it.
+  int left = 0;
+  for (long k = 1; k <= n; ++k) {
+    SCOPED_TRACE(testing::Message() << "file call " << k << " of " << n << " and every later one");
+    const OrgSaveOutcome o = CloseWithFault(oldBytes, k, TRUE);
+    const bool isOld = o.file == oldBytes, isNew = o.file == clean.file;
+    EXPECT_TRUE(isOld || isNew) << "the organizer file is neither the old nor the new one";
+    if (isOld) EXPECT_TRUE(o.told) << "the save failed and the user was not told";
+    EXPECT_EQ(o.nextFile, clean.file) << "the next close did not save the organizer";
+    EXPECT_FALSE(o.nextTold);
+    EXPECT_FALSE(o.nextStrays) << "the next save left a temporary file";
+    left += o.strays;
+    std::printf("organizer save: calls %ld.. failing: %s, %s%s\n", k, isOld ? "old" : isNew ? "new" : "MIXED",
+                o.told ? "told" : "not told", o.strays ? ", temporary file left" : "");
+  }
+  std::printf("organizer save: a disk gone part-way left a temporary file %d times of %ld\n", left, n);
 }
 
 }  // namespace
