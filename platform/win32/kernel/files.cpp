@@ -346,6 +346,22 @@ DWORD WriteErrorForTests() {
   return g_failWriteError;
 }
 
+// The counted file calls (KernelFailFileCallForTests): how many were made
+// since the test armed the count, and which one fails with what error (0:
+// the error that fits the call).
+std::atomic<long> g_fileCalls{0};
+std::atomic<long> g_fileCallFailAt{0};
+std::atomic<DWORD> g_fileCallError{0};
+std::atomic<bool> g_fileCallsFailAfter{false};
+
+DWORD FileCallFaultForTests(KernelFileCall call) {
+  const long n = g_fileCalls.fetch_add(1) + 1;
+  const long failAt = g_fileCallFailAt.load();
+  if (failAt <= 0 || n < failAt || (n > failAt && !g_fileCallsFailAfter.load())) return 0;
+  const DWORD asked = g_fileCallError.load();
+  return asked != 0 ? asked : KernelFileFaultErrorForTests(call);
+}
+
 // A Windows folder as the host folder the fault seams compare with.
 std::string FaultFolder(LPCSTR lpFolder) {
   char host[PATH_MAX];
@@ -368,6 +384,43 @@ void KernelFailFileWritesForTests(LPCSTR lpFolder, DWORD dwBytes, DWORD dwError)
   g_failWriteBytesLeft = dwBytes;
   g_failWriteError = dwError;
   g_failWritesOn.store(!g_failWriteFolder.empty());
+}
+
+void KernelFailFileCallForTests(long nFailAt, DWORD dwError, BOOL bLaterCallsToo) {
+  // The failing call is set before the count starts again, so a call made
+  // meanwhile on another thread cannot take it from an old count.
+  g_fileCallFailAt.store(0);
+  g_fileCallError.store(dwError);
+  g_fileCallsFailAfter.store(bLaterCallsToo != FALSE);
+  g_fileCalls.store(0);
+  g_fileCallFailAt.store(nFailAt);
+}
+
+long KernelFileCallsForTests() { return g_fileCalls.load(); }
+
+DWORD KernelFileFaultErrorForTests(KernelFileCall call) {
+  switch (call) {
+    case KernelFileCall::Create:
+    case KernelFileCall::Write:
+    case KernelFileCall::SetEnd:
+    case KernelFileCall::Copy:
+    case KernelFileCall::MakeFolder:
+    case KernelFileCall::Profile:
+      return ERROR_DISK_FULL;
+    case KernelFileCall::Flush:
+    case KernelFileCall::FlushFolder:
+    case KernelFileCall::Close:
+      return ERROR_WRITE_FAULT;
+    case KernelFileCall::Read:
+      return ERROR_READ_FAULT;
+    case KernelFileCall::Open:
+    case KernelFileCall::Delete:
+    case KernelFileCall::Move:
+    case KernelFileCall::RemoveFolder:
+    case KernelFileCall::SetAttributes:
+      break;
+  }
+  return ERROR_ACCESS_DENIED;
 }
 
 void KernelFailFileCreationForTests(LPCSTR lpFolder, DWORD dwError) {
@@ -575,6 +628,10 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
   bool wantRead = (dwDesiredAccess & (GENERIC_READ | GENERIC_ALL)) != 0;
   bool wantWrite = (dwDesiredAccess & (GENERIC_WRITE | GENERIC_ALL)) != 0;
   const bool forReading = !wantWrite && dwCreationDisposition == OPEN_EXISTING;
+  KERNEL_FILE_CALL(dwCreationDisposition == OPEN_EXISTING || dwCreationDisposition == TRUNCATE_EXISTING
+                       ? KernelFileCall::Open
+                       : KernelFileCall::Create,
+                   INVALID_HANDLE_VALUE);
   ResolvedPath p;
   if (!ResolvePath(lpFileName, &p, forReading ? PathUse::AsSpelt : PathUse::Any)) return INVALID_HANDLE_VALUE;
   if (p.isRoot) {
@@ -641,6 +698,7 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
 BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD lpNumberOfBytesRead,
               LPOVERLAPPED lpOverlapped) {
   if (lpNumberOfBytesRead) *lpNumberOfBytesRead = 0;
+  KERNEL_FILE_CALL(KernelFileCall::Read, FALSE);
   std::shared_ptr<KFile> f = GetFile(hFile);
   if (!f) return FALSE;
   if (!f->canRead) {
@@ -683,6 +741,11 @@ BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD
 BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite, LPDWORD lpNumberOfBytesWritten,
                LPOVERLAPPED lpOverlapped) {
   if (lpNumberOfBytesWritten) *lpNumberOfBytesWritten = 0;
+#ifdef KESTRANE_TEST_SEAMS
+  // Counted first, as every file call is; it fails below, after the bytes
+  // a failing write still makes.
+  const DWORD callFault = FileCallFaultForTests(KernelFileCall::Write);
+#endif
   std::shared_ptr<KFile> f = GetFile(hFile);
   if (!f) return FALSE;
   if (!f->canWrite || !f->writableFd) {
@@ -703,8 +766,10 @@ BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite, LPDW
     return FALSE;
   }
 #ifdef KESTRANE_TEST_SEAMS
-  // (A test's full disk: the bytes that still fit, then its error.)
-  const size_t writable = WritableForTests(f->host, nNumberOfBytesToWrite);
+  // (A test's full disk: the bytes that still fit, then its error. A test's
+  // failing call: half the bytes, then its error.)
+  const size_t writable =
+      callFault != 0 ? nNumberOfBytesToWrite / 2 : WritableForTests(f->host, nNumberOfBytesToWrite);
 #else
   const size_t writable = nNumberOfBytesToWrite;
 #endif
@@ -726,8 +791,8 @@ BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite, LPDW
     done += static_cast<size_t>(n);
   }
 #ifdef KESTRANE_TEST_SEAMS
-  if (done < nNumberOfBytesToWrite) {
-    SetLastError(WriteErrorForTests());
+  if (done < nNumberOfBytesToWrite || callFault != 0) {
+    SetLastError(callFault != 0 ? callFault : WriteErrorForTests());
     f->pos.store(at + static_cast<off_t>(done));
     if (lpNumberOfBytesWritten) *lpNumberOfBytesWritten = static_cast<DWORD>(done);
     return FALSE;
@@ -791,6 +856,7 @@ DWORD SetFilePointer(HANDLE hFile, LONG lDistanceToMove, PLONG lpDistanceToMoveH
 }
 
 BOOL SetEndOfFile(HANDLE hFile) {
+  KERNEL_FILE_CALL(KernelFileCall::SetEnd, FALSE);
   std::shared_ptr<KFile> f = GetFile(hFile);
   if (!f) return FALSE;
   if (!f->canWrite || !f->writableFd) {
@@ -819,6 +885,7 @@ DWORD GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh) {
 }
 
 BOOL FlushFileBuffers(HANDLE hFile) {
+  KERNEL_FILE_CALL(KernelFileCall::Flush, FALSE);
   std::shared_ptr<KFile> f = GetFile(hFile);
   if (!f) return FALSE;
   // fdatasync: the data and whatever is needed to read it back (the size,
@@ -835,9 +902,19 @@ BOOL FlushFileBuffers(HANDLE hFile) {
 
 BOOL CloseHandle(HANDLE hObject) {
   switch (KindOf(hObject)) {
-    case HandleKind::File:
+    case HandleKind::File: {
+#ifdef KESTRANE_TEST_SEAMS
+      // A test's failing close lets go of the file all the same, as the
+      // host's close does whatever it answers.
+      if (const DWORD fault = FileCallFaultForTests(KernelFileCall::Close)) {
+        if (!RemoveFile(hObject)) break;
+        SetLastError(fault);
+        return FALSE;
+      }
+#endif
       if (RemoveFile(hObject)) return TRUE;
       break;
+    }
     case HandleKind::Find:
       return FindClose(hObject);
     default:

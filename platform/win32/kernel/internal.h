@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/kernel/faults.h"
 #include "platform/win32/types.h"
 
 namespace kernel {
@@ -21,6 +22,27 @@ namespace kernel {
 DWORD ErrnoToWin32(int err);
 // SetLastError(ErrnoToWin32(err)).
 void SetErrorFromErrno(int err);
+
+// ---- the counted file calls of tests (faults.h) ----------------------------
+
+#ifdef KESTRANE_TEST_SEAMS
+// Counts one call of the file layer; answers the error it is to fail with
+// when it is the call a test asked to fail, else 0.
+DWORD FileCallFaultForTests(KernelFileCall call);
+// At the head of a counted call: fails it as the test asked, with `failed`
+// as its answer and the error set.
+#define KERNEL_FILE_CALL(call, failed)                                          \
+  do {                                                                          \
+    if (const DWORD kernelFault_ = ::kernel::FileCallFaultForTests(call)) {     \
+      ::SetLastError(kernelFault_);                                             \
+      return failed;                                                            \
+    }                                                                           \
+  } while (0)
+#else
+#define KERNEL_FILE_CALL(call, failed) \
+  do {                                 \
+  } while (0)
+#endif
 
 // ---- time -----------------------------------------------------------------
 

@@ -94,6 +94,7 @@ std::string CopyToTemp(int src, const std::string& target, mode_t mode) {
 using namespace kernel;
 
 BOOL DeleteFileA(LPCSTR lpFileName) {
+  KERNEL_FILE_CALL(KernelFileCall::Delete, FALSE);
   ResolvedPath p;
   if (!ResolvePath(lpFileName, &p)) return FALSE;
   struct stat st;
@@ -118,6 +119,7 @@ BOOL DeleteFileA(LPCSTR lpFileName) {
 }
 
 BOOL MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD dwFlags) {
+  KERNEL_FILE_CALL(KernelFileCall::Move, FALSE);
   ResolvedPath from, to;
   if (!ResolvePath(lpExistingFileName, &from)) return FALSE;
   if (!from.exists) {
@@ -211,6 +213,7 @@ BOOL MoveFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName) {
 }
 
 BOOL CopyFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExists) {
+  KERNEL_FILE_CALL(KernelFileCall::Copy, FALSE);
   ResolvedPath from, to;
   if (!ResolvePath(lpExistingFileName, &from)) return FALSE;
   if (!from.exists) {
@@ -286,6 +289,7 @@ BOOL CopyFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExis
 }
 
 BOOL CreateDirectoryA(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES lpSecurityAttributes) {
+  KERNEL_FILE_CALL(KernelFileCall::MakeFolder, FALSE);
   ResolvedPath p;
   if (!ResolvePath(lpPathName, &p)) return FALSE;
   if (p.exists) {
@@ -307,6 +311,7 @@ BOOL CreateDirectoryA(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES lpSecurityAttribu
 }
 
 BOOL RemoveDirectoryA(LPCSTR lpPathName) {
+  KERNEL_FILE_CALL(KernelFileCall::RemoveFolder, FALSE);
   ResolvedPath p;
   if (!ResolvePath(lpPathName, &p)) return FALSE;
   if (!p.exists) {
@@ -348,6 +353,7 @@ DWORD GetFileAttributesA(LPCSTR lpFileName) {
 // Only the read-only attribute has a host meaning: it clears or restores the
 // owner's write permission.
 BOOL SetFileAttributesA(LPCSTR lpFileName, DWORD dwFileAttributes) {
+  KERNEL_FILE_CALL(KernelFileCall::SetAttributes, FALSE);
   ResolvedPath p;
   if (!ResolvePath(lpFileName, &p)) return FALSE;
   struct stat st;
@@ -535,6 +541,7 @@ BOOL GetDiskFreeSpaceA(LPCSTR lpRootPathName, LPDWORD lpSectorsPerCluster, LPDWO
 }
 
 BOOL KernelFlushFolder(LPCSTR lpPathName) {
+  KERNEL_FILE_CALL(KernelFileCall::FlushFolder, FALSE);
   ResolvedPath p;
   if (!ResolvePath(lpPathName, &p)) return FALSE;
   struct stat st;

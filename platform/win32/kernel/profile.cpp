@@ -309,6 +309,7 @@ bool WriteLines(const std::string& host, const std::vector<std::string>& lines) 
 bool HasLineBreak(const char* s) { return s && strpbrk(s, "\r\n") != nullptr; }
 
 BOOL WriteHost(const std::string& host, LPCSTR app, LPCSTR key, LPCSTR value) {
+  KERNEL_FILE_CALL(KernelFileCall::Profile, FALSE);
   if (!app) {
     // All three null flushes the (absent) cache and answers FALSE.
     SetLastError(key || value ? ERROR_INVALID_PARAMETER : ERROR_SUCCESS);
