@@ -12,9 +12,10 @@ namespace {
 #ifdef KESTRANE_TEST_SEAMS
 // A clock function a test installed (test builds only).
 std::atomic<KernelClockFn> g_clockFn{nullptr};
-#endif
+// The manual clock (test builds only).
 std::atomic<bool> g_manual{false};
 std::atomic<ULONGLONG> g_manualNow{0};
+#endif
 
 ULONGLONG RealMonotonicMs() {
   timespec ts;
@@ -29,13 +30,10 @@ void KernelSetClockForTests(KernelClockFn fn) {
   g_manual = false;
   g_clockFn = fn;
 }
-#endif
 
 void KernelUseManualClock(ULONGLONG startMs) {
   g_manualNow = startMs;
-#ifdef KESTRANE_TEST_SEAMS
   g_clockFn = nullptr;
-#endif
   g_manual = true;
 }
 
@@ -43,16 +41,15 @@ void KernelAdvanceClock(ULONGLONG ms) { g_manualNow += ms; }
 
 void KernelUseRealClock(void) {
   g_manual = false;
-#ifdef KESTRANE_TEST_SEAMS
   g_clockFn = nullptr;
-#endif
 }
 
 BOOL KernelClockIsManual(void) { return g_manual ? TRUE : FALSE; }
+#endif  // KESTRANE_TEST_SEAMS
 
 ULONGLONG KernelNowMs(void) {
-  if (g_manual) return g_manualNow;
 #ifdef KESTRANE_TEST_SEAMS
+  if (g_manual) return g_manualNow;
   KernelClockFn fn = g_clockFn;
   if (fn) return fn();
 #endif
@@ -69,11 +66,13 @@ void Sleep(DWORD dwMilliseconds) { SleepEx(dwMilliseconds, FALSE); }
 // ordinary one and always answers 0. INFINITE under the manual clock would
 // never end; it is treated like a long sleep in real time.
 DWORD SleepEx(DWORD dwMilliseconds, BOOL bAlertable) {
+#ifdef KESTRANE_TEST_SEAMS
   if (g_manual && dwMilliseconds != INFINITE) {
     g_manualNow += dwMilliseconds;
     std::this_thread::yield();
     return 0;
   }
+#endif
   if (dwMilliseconds == 0) {
     std::this_thread::yield();
     return 0;

@@ -15,7 +15,8 @@ void KernelSetClockForTests(KernelClockFn fn);
 
 // Not Win32. Switches to a manual clock starting at startMs: GetTickCount
 // answers it, KernelAdvanceClock moves it, and Sleep/SleepEx advance it by
-// the time asked instead of waiting. KernelUseRealClock switches back.
+// the time asked instead of waiting. KernelUseRealClock switches back. Test
+// builds only, as above.
 void KernelUseManualClock(ULONGLONG startMs);
 void KernelAdvanceClock(ULONGLONG ms);
 void KernelUseRealClock(void);

@@ -60,10 +60,16 @@ MCIERROR OpenMovie(Device& d, HWND parent, DWORD style, bool hasParent);
 void MovieWindowResize(Device& d);
 void MovieRefresh(Device& d);
 
-// Recorder hooks (recorder.cpp).
+// Recorder hooks (recorder.cpp), in test and benchmark builds only: the
+// program records nothing and always plays through the host.
+#ifdef KESTRANE_TEST_SEAMS
 bool Recording();
 MediaRecording& Recorder();
 bool HostSoundOutput();
 void RecordNotify(HWND w, UINT code, MCIDEVICEID id);
+#else
+inline bool HostSoundOutput() { return true; }
+inline void RecordNotify(HWND, UINT, MCIDEVICEID) {}
+#endif
 
 }  // namespace media

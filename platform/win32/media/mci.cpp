@@ -391,7 +391,9 @@ MCIERROR mciSendStringA(LPCSTR command, LPSTR returnString, UINT returnLength, H
       if (r.verb == mci::Verb::Open) error = 0;
     }
   }
+#ifdef KESTRANE_TEST_SEAMS
   if (Recording()) Recorder().commands.push_back(MciRecord{command ? command : "", error, answer});
+#endif
   return error;
 }
 
@@ -430,6 +432,8 @@ MCIERROR mciSendCommandA(MCIDEVICEID device, UINT message, DWORD_PTR flags, DWOR
   } else {
     error = MCIERR_UNSUPPORTED_FUNCTION;
   }
+#ifdef KESTRANE_TEST_SEAMS
   if (Recording()) Recorder().commands.push_back(MciRecord{"(command) " + text, error, std::string()});
+#endif
   return error;
 }

@@ -1,14 +1,16 @@
-// The media recorder for tests (recorder.h).
+// The media recorder for tests (recorder.h). Test and benchmark builds only
+// (KESTRANE_TEST_SEAMS); without it the program records nothing and sounds
+// always go to the host (internal.h).
 #include "platform/win32/media/recorder.h"
 
 #include "platform/win32/media/internal.h"
 
+#ifdef KESTRANE_TEST_SEAMS
+
 namespace media {
 
 std::string CurrentSoundName();
-#ifdef KESTRANE_TEST_SEAMS
 void StopSoundForTests();
-#endif
 
 namespace {
 
@@ -45,9 +47,9 @@ void MediaRecorderClear() { media::S().recording = MediaRecording{}; }
 void MediaSetHostSoundOutput(bool on) { media::S().hostSound = on; }
 std::string MediaCurrentSound() { return media::CurrentSoundName(); }
 
-#ifdef KESTRANE_TEST_SEAMS
 void MediaResetForTests() {
   media::ResetDevices();
   media::StopSoundForTests();
 }
-#endif
+
+#endif  // KESTRANE_TEST_SEAMS

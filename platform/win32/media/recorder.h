@@ -1,7 +1,7 @@
 // Test support (not Win32): records what the program asks of the media layer
 // (every MCI command string with its answer, every MM_MCINOTIFY posted and
 // every sndPlaySound call with what became of the sound), and lets tests keep
-// the host silent. Linked into the media library; idle until enabled.
+// the host silent. Compiled into test and benchmark builds only.
 #pragma once
 
 #include <string>
@@ -38,6 +38,8 @@ struct MediaRecording {
   std::vector<SoundRecord> sounds;
 };
 
+// Everything below exists in test and benchmark builds only
+// (KESTRANE_TEST_SEAMS): the program itself records nothing.
 // Starts recording (clearing what was recorded) or stops it.
 void MediaRecorderEnable(bool on);
 const MediaRecording& MediaRecorderGet();

@@ -34,10 +34,15 @@ bool StillPlaying(const Playing& p) {
 }
 
 void MarkRecord(long index, bool cut) {
+#ifndef KESTRANE_TEST_SEAMS
+  (void)index;
+  (void)cut;
+#else
   if (!Recording() || index < 0 || static_cast<size_t>(index) >= Recorder().sounds.size()) return;
   SoundRecord& r = Recorder().sounds[static_cast<size_t>(index)];
   if (cut) r.cut = true;
   else r.finished = true;
+#endif
 }
 
 // Ends the sound that plays (cut) or that has ended by itself (finished).
@@ -52,13 +57,13 @@ void StopCurrent() {
 
 }  // namespace
 
+#ifdef KESTRANE_TEST_SEAMS
 std::string CurrentSoundName() {
   Playing& p = Current();
   if (p.active && !StillPlaying(p)) StopCurrent();
   return Current().active ? Current().name : std::string();
 }
 
-#ifdef KESTRANE_TEST_SEAMS
 void StopSoundForTests() { StopCurrent(); }
 #endif
 
@@ -68,6 +73,7 @@ using namespace media;
 
 BOOL sndPlaySoundA(LPCSTR soundName, UINT flags) {
   long index = -1;
+#ifdef KESTRANE_TEST_SEAMS
   if (Recording()) {
     Recorder().sounds.push_back(SoundRecord{soundName ? soundName : "", flags});
     index = static_cast<long>(Recorder().sounds.size()) - 1;
@@ -76,6 +82,9 @@ BOOL sndPlaySoundA(LPCSTR soundName, UINT flags) {
     if (index >= 0) Recorder().sounds[static_cast<size_t>(index)].result = ok;
     return ok;
   };
+#else
+  auto result = [](BOOL ok) { return ok; };
+#endif
   if (flags & SND_NOSTOP) {
     Playing& p = Current();
     if (p.active && StillPlaying(p)) return result(FALSE);
@@ -96,12 +105,14 @@ BOOL sndPlaySoundA(LPCSTR soundName, UINT flags) {
   p.start = KernelNowMs();
   p.durationMs = info.durationMs;
   p.recordIndex = index;
+#ifdef KESTRANE_TEST_SEAMS
   if (index >= 0) {
     SoundRecord& r = Recorder().sounds[static_cast<size_t>(index)];
     r.played = true;
     r.startTick = static_cast<DWORD>(p.start);
     r.durationMs = info.durationMs;
   }
+#endif
   if (HostSoundOutput()) HostSoundPlay(host, p.loop);
   if (!(flags & SND_ASYNC)) {
     Sleep(info.durationMs);
