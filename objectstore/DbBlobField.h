@@ -47,9 +47,6 @@ class CDbBlobField {
 
   DWORD GetLength() const { return m_dwLength; }
   DWORD GetMark() const { return m_dwMark; }
-  BOOL IsDirty() const { return m_bDirty; }
-  BOOL IsLoaded() const { return m_pData != nullptr; }
-  BOOL IsDamaged() const { return m_bDamaged; }
 
  private:
   BOOL m_bExternal;

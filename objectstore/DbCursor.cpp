@@ -411,6 +411,10 @@ CDbClassCursor::CDbClassCursor(CDbStore* store, DWORD classId, CDbKey* key, BOOL
   m_bForward = forward;
   m_pKey = m_pSearchKey = key;
   m_dwSerial = ++s_cursorSerial;
+  // A walk in any order is what the opening check left for later: the
+  // store completes it before the first step (a damaged sort index must
+  // never read as a healthy, shorter one).
+  if (store) store->CompleteCheck();
 }
 
 CDbClassCursor::~CDbClassCursor() {

@@ -306,7 +306,7 @@ void CDbDiskFileStream::Open(DWORD access) {
   }
   if (m_strPath.empty()) DbThrowFile(2);
   LONG err = 0;
-  // A save interrupted after its journal was durable is completed first
+  // O1: a save interrupted after its journal was durable is completed first
   // (RecoverJournal looks for the journal before it looks at the file).
   RecoverJournal();
   m_pFile = DbGetFileSystem()->Open(m_strPath, write, 0, &err);
@@ -358,7 +358,7 @@ void CDbDiskFileStream::BeginShadow() {
   LONG err = 0;
   CDbFileSystem* fs = DbGetFileSystem();
   if (m_bJournalPending) {
-    // The last save failed after its journal was durable: its pages go into
+    // F2: the last save failed after its journal was durable: its pages go into
     // the database first, so that the journal this commit writes over it
     // never replaces the only whole record of that save.
     DWORD length = 0;
@@ -388,8 +388,8 @@ void CDbDiskFileStream::BeginShadow() {
       if (chunk) chunk->pages = 0;
     return;
   }
-  // A whole copy: the kept journal of the file (its last save wholly in the
-  // database) is not needed any more.
+  // S1: a whole copy in <name>.tmp (or <target>.tmp). The kept journal of
+  // the file (its last save wholly in the database) is not needed any more.
   DropKeptJournal();
   std::unique_ptr<CDbFile> shadow = fs->Open(ShadowPath(), 1, 1, &err);
   if (!shadow) DbThrowFile(NewFileRefusal(fs, err, ShadowPath()));
@@ -438,18 +438,20 @@ void CDbDiskFileStream::EndShadow() {
   }
   if (m_bWriteBack) WriteOutCache();
   CDbFileSystem* fs = DbGetFileSystem();
+  // S2: the copy flushed; a journal left beside the file to be replaced
+  // belongs to its old content: it goes, durably, before the new copy
+  // takes the name.
   if (LONG e = m_pShadow->Flush()) DbThrowFile(e);
   m_pShadow->LockExclusive();
   const std::string& finalPath = m_strTarget.empty() ? m_strPath : m_strTarget;
-  // A journal left beside the file to be replaced belongs to its old
-  // content: it goes, durably, before the new copy takes the name.
   if (fs->Exists(finalPath + ".jnl")) {
     if (LONG e = fs->Delete(finalPath + ".jnl")) DbThrowFile(e);
     if (LONG e = fs->FlushFolderOf(finalPath)) DbThrowFile(e);
   }
+  // S3: the rename, then the folder flushed. From here the new file is in
+  // place; a failure to flush the folder only risks the rename itself, never
+  // the contents of either file.
   if (LONG e = fs->Replace(ShadowPath(), finalPath)) DbThrowFile(e);
-  // From here the new file is in place; a failure to flush the folder only
-  // risks the rename itself, never the contents of either file.
   fs->FlushFolderOf(finalPath);
   m_pFile = std::move(m_pShadow);
   if (!m_strTarget.empty()) {
@@ -461,6 +463,8 @@ void CDbDiskFileStream::EndShadow() {
   // The chunks held the new copy's bytes: they are the file's now.
 }
 
+// F1: a failed commit leaves the old file: the .tmp goes, and a journal
+// that never became durable goes.
 void CDbDiskFileStream::AbortShadow() {
   if (!m_pShadow) return;
   WindowChange change(this);
@@ -549,6 +553,7 @@ BOOL DbJournalIsWhole(const std::vector<BYTE>& journal, DWORD* newLength) {
   return whole;
 }
 
+// J2: the journal's frame (see the layout above).
 void CDbDiskFileStream::BuildJournal(std::vector<BYTE>& out) {
   // The pages this commit wrote, and every page from the shortest length
   // the file had during the commit to its new end (bytes cut off and grown
@@ -643,7 +648,9 @@ void CDbDiskFileStream::ApplyOwnJournal() {
   if (!err && newLength != oldSize) err = file->SetSize(newLength);
   if (!err) err = file->Flush();
   if (!err) return;
-  // Back to the old file: writing over bytes the file has needs no room.
+  // F2: back to the old file (writing over bytes the file has needs no
+  // room), flushed, and the journal spoiled durably; where that fails, the
+  // durable journal stays pending for the next commit or opening.
   LONG back = 0;
   for (auto it = saved.rbegin(); it != saved.rend() && !back; ++it)
     back = file->Write(it->pos, it->bytes.data(), DWORD(it->bytes.size()));
@@ -680,24 +687,26 @@ void CDbDiskFileStream::EndJournal() {
   std::vector<BYTE> journal = std::move(JournalBuffer());
   JournalBuffer() = std::vector<BYTE>();
   journal.clear();
+  // J2: the journal written at offset 0 of <name>.jnl and flushed.
   BuildJournal(journal);
   if (LONG e = m_pShadow->Write(0, journal.data(), DWORD(journal.size()))) DbThrowFile(e);
   if (LONG e = m_pShadow->Flush()) DbThrowFile(e);
-  // The journal's name must be durable before the database changes (once
-  // for each journal file made).
+  // J3: the journal's name must be durable before the database changes
+  // (once for each journal file made).
   if (!m_bJournalNameDurable) {
     if (LONG e = fs->FlushFolderOf(JournalPath())) DbThrowFile(e);
     m_bJournalNameDurable = 1;
   }
   m_journal = std::move(journal);
   m_bJournalPending = 1;
+  // J4: only now do the pages go into the database, which is flushed.
   ApplyOwnJournal();
   m_bJournalPending = 0;
   m_journal.clear();
   if (m_journal.capacity() <= kKeptJournalBuffer) JournalBuffer() = std::move(m_journal);
   std::vector<BYTE>().swap(m_journal);
-  // The journal file is kept for the next save (written over in place: no
-  // new file, name or folder flush each time) and deleted on closing.
+  // J5: the journal file is kept for the next save (written over in place:
+  // no new file, name or folder flush each time) and deleted on closing.
   // Its frame is spoiled now, so that it is not played again on opening;
   // that write need not be durable: a journal found whole after a power cut
   // holds exactly what the database was flushed with, so playing it again
@@ -724,6 +733,8 @@ void CDbDiskFileStream::DropKeptJournal() {
   DbGetFileSystem()->Delete(JournalPath());
 }
 
+// O1: before the file opens, a whole journal is written into it and
+// flushed; a torn or spoiled one is left unplayed; either way it goes.
 void CDbDiskFileStream::RecoverJournal() {
   CDbFileSystem* fs = DbGetFileSystem();
   // A journal beside no database is left alone: opening the missing file
@@ -924,8 +935,8 @@ void CDbDiskFileStream::ReadObject(CDbPersist* object, DbTag) {
 
 void CDbDiskFileStream::RawWriteAt(DWORD pos, const void* data, DWORD n) {
   WindowChange change(this);
-  // Writes reach only the new copy: the database file is never changed in
-  // place.
+  // J1: writes reach only the new copy (the chunks): the database file is
+  // never changed in place while a commit assembles its bytes.
   if (!m_pShadow) DbThrowFile(m_pFile ? DB_FILE_ERR_FAILED_STORE : 6);
   if (!n) return;
   if (uint64_t(pos) + n > 0xFFFFFFF8u) DbThrowFile(112);

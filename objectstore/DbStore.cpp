@@ -63,6 +63,7 @@ bool CDbStore::Frame(F&& body) {
   return ok;
 }
 
+// F3: a failure in the middle of a change of the trees fails the store.
 void CDbStore::NoteFailure() {
   if (m_nStatus != DB_STATUS_DAMAGED) m_nStatus = DB_STATUS_FAILED;
 }
@@ -74,7 +75,22 @@ void CDbStore::NoteDamagedRecord() {
 
 BOOL CDbStore::IsOpen() { return m_pFileStream && m_pFileStream->IsOpen(); }
 
-BOOL CDbStore::IsReadOnly() { return !m_pFileStream || m_pFileStream->IsReadOnly() || m_bReadOnlyDamaged; }
+BOOL CDbStore::IsReadOnly() {
+  CompleteCheck();
+  return !m_pFileStream || m_pFileStream->IsReadOnly() || m_bReadOnlyDamaged;
+}
+
+// The rest of the opening check (see VerifyStructure). The file is open
+// already, so whatever it finds, even damage the opening would have
+// refused, leaves the store open read-only and damaged; nothing has been
+// written yet, since every change and every commit asks for this first. A
+// check that fails for another reason (memory) counts as damage too: a
+// store whose structure was not seen whole is never written.
+void CDbStore::CompleteCheckNow() {
+  m_bCheckPending = 0;
+  if (!IsOpen()) return;
+  if (!Frame([&] { VerifyStructure(1); })) NoteDamagedRecord();
+}
 
 DWORD CDbStore::GetLength() { return m_pFileStream ? m_pFileStream->GetLength() : m_dwOwnLength; }
 
@@ -169,6 +185,7 @@ void CDbStore::ResetFields() {
   ++m_freeListChanges;
   m_nStatus = DB_STATUS_OK;
   m_bForceNext = m_bNoPurge = m_bReadOnlyDamaged = 0;
+  m_bCheckPending = 0;
   m_bLookupLoop = 0;
   ClearWalkCache();
   m_idIndexNotes.clear();
@@ -290,8 +307,17 @@ int CDbStore::Open(DWORD access) {
     if (!rf) DbThrowFile(DB_FILE_ERR_FORMAT);
     s->m_pReadFormat = rf;
     s->m_pWriteFormat = rf;
-    VerifyStructure();
-    if (!IsReadOnly() && m_bUpgrade && rf->m_dwVersion != DB_VERSION_769) {
+    // The opening part of the check: what a look-up by ID passes through
+    // (header, class list, subclass lists, ID indexes, free list, the
+    // records' places). The sort indexes and the records' own bytes wait
+    // for CompleteCheck, which runs before the first change, commit,
+    // cursor, count or status question. A file in an older format is
+    // checked whole here (IsReadOnly below): its conversion rewrites it all.
+    // A caller that asked for the whole check (SetWholeCheckOnOpen) gets it
+    // here, refusals and all.
+    VerifyStructure(m_bWholeCheckOnOpen);
+    m_bCheckPending = !m_bWholeCheckOnOpen;
+    if (m_bUpgrade && rf->m_dwVersion != DB_VERSION_769 && !IsReadOnly()) {
       s->m_pWriteFormat = f769;
       ConvertInMemory();
     }
@@ -350,6 +376,7 @@ void CDbStore::ConvertFormat() {
 }
 
 void CDbStore::RewriteAll() {
+  CompleteCheck();
   DbLongOperationNotice(512);
   if (!Frame([&] {
         if (RebuildAllIndexes()) m_bModified = 1;
@@ -401,6 +428,8 @@ void CDbStore::CommitCore(BOOL compact) {
 
 void CDbStore::Commit(BOOL compact) {
   if (m_bCommitting || !IsOpen() || IsReadOnly()) return;
+  // F3: a store a failure left half changed (or a damaged one) never
+  // commits.
   if (m_nStatus == DB_STATUS_FAILED || m_nStatus == DB_STATUS_DAMAGED) {
     m_lLastError = DB_FILE_ERR_FAILED_STORE;
     return;
@@ -412,7 +441,7 @@ void CDbStore::Commit(BOOL compact) {
       m_pFileStream->AbortShadow();
     } catch (...) {
     }
-    // The old file is intact; objects written into the abandoned copy are
+    // F1: the old file is intact; objects written into the abandoned copy are
     // marked clean in memory, so the next commit writes everything again
     // and nothing may be dropped from memory until then.
     m_nStatus = DB_STATUS_COMMIT_FAILED;
@@ -429,12 +458,14 @@ void CDbStore::Commit(BOOL compact) {
 
 void CDbStore::AddObject(CDbPersist* object) {
   if (!object) return;
+  CompleteCheck();
   if (!Frame([&] { IndexObject(object); })) NoteFailure();
   m_bModified = 1;
 }
 
 void CDbStore::RemoveObject(CDbPersist* object) {
   if (!object) return;
+  CompleteCheck();
   if (!Frame([&] { UnindexObject(object); })) NoteFailure();
   m_bModified = 1;
 }
@@ -652,6 +683,7 @@ CDbClassCursor* CDbStore::NewCursor(DWORD classId, CDbKey* key, BOOL includeSubc
 }
 
 void CDbStore::PurgeMarkedObjects(BOOL all) {
+  CompleteCheck();
   if (!m_bDropMarked || !m_dwClassListMark) return;
   if (!Frame([&] {
         CDbTreeNode* root = GetClassListRoot(0);
@@ -666,6 +698,7 @@ void CDbStore::PurgeMarkedObjects(BOOL all) {
 }
 
 int CDbStore::AddClass(CDbClassInfo* classInfo) {
+  CompleteCheck();
   DbGlobalsSaver saver;
   g_currentStore = this;
   try {
@@ -678,6 +711,7 @@ int CDbStore::AddClass(CDbClassInfo* classInfo) {
 }
 
 LONG CDbStore::CountObjects(DWORD classId, BOOL includeSubclasses) {
+  CompleteCheck();
   DbGlobalsSaver saver;
   g_currentStore = this;
   try {
@@ -690,6 +724,7 @@ LONG CDbStore::CountObjects(DWORD classId, BOOL includeSubclasses) {
 }
 
 void CDbStore::MarkClassForRemoval(DWORD classId, BYTE value) {
+  CompleteCheck();
   if (!Frame([&] { MarkClassCore(classId, value); })) NoteFailure();
 }
 
@@ -698,6 +733,10 @@ void CDbStore::ReleaseSpace(DWORD mark, DWORD length) {
 }
 
 BOOL CDbStore::Purge(int64_t& bytes) {
+  // The rest of the opening check loads records (and the sort indexes): it
+  // runs before a purge, not after, so that what the purge drops stays
+  // dropped.
+  CompleteCheck();
   ++g_dbIndexRootChanges;
   int64_t target = std::max<int64_t>(bytes, 65536);
   if (m_bNoPurge || m_bCommitting || m_bConverting || g_dbPurgeBlocked) return 0;

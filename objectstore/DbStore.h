@@ -113,17 +113,36 @@ class CDbStore {
   void SetClassListRoot(CDbTreeNode* node, BOOL keepEmpty);
   static void SetCurrentStore(CDbStore* store);
 
-  // Status.
-  int GetStatus() const { return m_nStatus; }
+  // Status. Asking for it (or for IsReadOnly) completes the opening check
+  // first (CompleteCheck): a damaged file never answers as healthy.
+  int GetStatus() {
+    CompleteCheck();
+    return m_nStatus;
+  }
   BOOL IsFailed() const { return m_nStatus == DB_STATUS_FAILED; }
   BOOL IsReadOnly();
   LONG GetLastError() const { return m_lLastError; }
   // Records that a failure interrupted a change of the structure.
   void NoteFailure();
   void NoteDamagedRecord();
-  // Checks the whole structure of the open file (every node of every tree,
-  // the free list against the live records); raises the damage failure.
-  void VerifyStructure();
+  // Checks the structure of the open file; raises the damage failure. The
+  // whole check reads every node of every tree and every record of a class
+  // holding blobs; the opening part (whole = 0) leaves out the sort
+  // indexes and the records, which CompleteCheck covers later (DbVerify.cpp
+  // says which checks fall where).
+  void VerifyStructure(BOOL whole = 1);
+  // Runs the whole check once, if the opening left it pending, before
+  // anything depends on it: a change, a commit, a cursor, a count, a status
+  // question. Damage found then makes the store read-only and damaged
+  // (never refused: the file is open already), before anything is written.
+  void CompleteCheck() {
+    if (m_bCheckPending) CompleteCheckNow();
+  }
+  // Asks the next Open for the whole check at once, refusing what it
+  // refuses (the opening part alone refuses only what it reads): for a
+  // caller that reads everything at its opening anyway, such as a document
+  // that shows every source. Kept across Close.
+  void SetWholeCheckOnOpen(BOOL whole) { m_bWholeCheckOnOpen = whole; }
 
   // Tree plumbing.
   void ReplaceTreeRoot(CDbTreeNode* oldRoot, CDbTreeNode* newRoot);
@@ -274,6 +293,11 @@ class CDbStore {
   BOOL m_bForceNext = 0;     // a commit failed: the next one writes everything
   BOOL m_bNoPurge = 0;       // nodes must stay in memory until the next commit
   BOOL m_bReadOnlyDamaged = 0;
+  // The opening checked only its part of the structure (VerifyStructure(0));
+  // the rest runs at CompleteCheck.
+  BOOL m_bCheckPending = 0;
+  BOOL m_bWholeCheckOnOpen = 0;
+  void CompleteCheckNow();
   int m_nFrameDepth = 0;
   int m_nLookupDepth = 0;    // FindObject calls running inside one another
   BOOL m_bLookupLoop = 0;    // look-ups went deeper than they ever may

@@ -267,7 +267,6 @@ class CDbDiskFileStream : public CDbBufferedStream {
   // existing file there is claimed (opened and locked) now, so a target open
   // in another window is refused, but it is never deleted or emptied.
   void SetSaveAsTarget(const char* path);
-  BOOL HasSaveAsTarget() const { return !m_strTarget.empty(); }
   void ClearSaveAsTarget();
 
   // Atomic replacement (see the head of this file).
@@ -275,7 +274,6 @@ class CDbDiskFileStream : public CDbBufferedStream {
   void EndShadow();
   void AbortShadow();
   BOOL InJournal() const { return m_bJournal; }
-  BOOL InShadow() const { return m_pShadow != nullptr; }
   // The physical length of the file's valid bytes.
   DWORD GetPhysicalLength() const { return m_dwBaseLength; }
 

@@ -138,7 +138,6 @@ class CDbTreeNode : public CDbPersist {
   // Relocate after their children.
   DWORD RelocateSelf(CDbFormatInfo* oldFormat, CDbFormatInfo* newFormat);
   void MergeChild(int child);
-  void CheckEntryCount();
 };
 
 // Interior node.

@@ -10,6 +10,21 @@
 // header counts, a sort index or subclass list that does not name exactly
 // the objects or classes it should, or a file length off the 8-byte grid or
 // beyond its last extent, opens it read-only.
+//
+// The check runs in two parts. The opening (whole = 0) walks the header's
+// trees, the class list with its slots and subclass lists, every ID index
+// (so every record's place, refused when two overlap or one lies beyond the
+// end) and the free list, but no sort index and no record's bytes: what a
+// look-up by ID passes through. That is what a store opened to look sources
+// up by ID pays for; the sort indexes (at 10,000 sources most of the file)
+// and the records are read later, once, by the whole check
+// (CDbStore::CompleteCheck), before the first change, commit, cursor, count
+// or status question. The whole check runs every check here again; damage
+// it finds then, of any kind, makes the store read-only and damaged, since
+// the file is open already. Left for the whole check: the sort indexes'
+// trees, counts and entries, the records' blob references, the free list
+// against the sort indexes' nodes and the blobs, and the file's length
+// against its last extent (which may be a sort index node).
 #include <algorithm>
 #include <iterator>
 #include <map>
@@ -43,6 +58,7 @@ struct Checker {
   std::map<DWORD, bool> hasBlobs;       // class id -> its records hold blob fields
   DWORD blobClass = 0;                  // the last class found to hold blob fields
   DbBlobReferences blobs;
+  bool whole = true;  // the whole check, not only the opening part
   bool unknown = false;
   bool recordDamaged = false;
   bool countDamaged = false;
@@ -127,7 +143,7 @@ struct Checker {
         store->NoteIdPlace(e->id, leaf, i, ownerClass);
         highest = std::max(highest, e->mark);
         if (len) records.push_back({e->mark, len});
-        if (len) ReadBlobReferences(leaf, i, ownerClass);
+        if (len && whole) ReadBlobReferences(leaf, i, ownerClass);
         CDbPersist* o = leaf->LoadedObject(i);
         if (o && (o->GetState() != DB_STATE_CLEAN || o->m_dwMark != e->mark)) clean = false;
       }
@@ -154,9 +170,13 @@ struct Checker {
       auto known = hasBlobs.find(cls);
       if (known != hasBlobs.end() && !known->second) return;
     }
-    // A record already in memory may differ from its bytes in the file; only
-    // what the file holds is checked here.
-    if (leaf->LoadedObject(i)) return;
+    // A record already in memory (a look-up before the whole check loads
+    // records) may differ from its bytes in the file; only what the file
+    // holds is checked here, so such a record is read again into a copy.
+    if (leaf->LoadedObject(i)) {
+      ReadFileCopyReferences(leaf, i, cls);
+      return;
+    }
     long before = blobs.fieldsRead;
     struct Collecting {
       DbBlobReferences* saved = g_dbBlobReferences;
@@ -177,6 +197,37 @@ struct Checker {
     if (cls != blobClass || !readBlobs) hasBlobs[cls] = readBlobs;
     if (readBlobs) blobClass = cls;
     else leaf->ForgetEntryObject(i);
+  }
+
+  // The blob references the file holds for a record that is in memory: a
+  // copy made by its class's factory reads the record's bytes and is
+  // thrown away; the record in memory is not touched.
+  void ReadFileCopyReferences(CDbIDIndex* leaf, int i, DWORD cls) {
+    CDbClassInfo* info = CDbClassInfo::GetClassInfo(cls);
+    CDbPersist* copy = info && info->m_pFactory ? info->m_pFactory() : nullptr;
+    if (!copy) return;  // an unknown class makes the file read-only already
+    const auto* e = leaf->E(i);
+    copy->m_dwMark = e->mark;
+    copy->m_dwID = e->id;
+    long before = blobs.fieldsRead;
+    DbBlobReferences* saved = g_dbBlobReferences;
+    g_dbBlobReferences = &blobs;
+    try {
+      CDbDataStream* s = store->GetFileStream(0);
+      s->SetMark(e->mark);
+      copy->ReadObject(s, 0);
+    } catch (const CDbException& x) {
+      g_dbBlobReferences = saved;
+      delete copy;
+      if (x.m_kind != CDbException::file) throw;
+      recordDamaged = true;
+      return;
+    }
+    g_dbBlobReferences = saved;
+    delete copy;
+    bool readBlobs = blobs.fieldsRead != before;
+    if (cls != blobClass || !readBlobs) hasBlobs[cls] = readBlobs;
+    if (readBlobs) blobClass = cls;
   }
 
   void WalkTree(CDbClass* leaf, int entry, int slot, DWORD treeClass, DWORD cls, bool objects) {
@@ -255,8 +306,9 @@ void MergeByMark(std::vector<Extent>& a, const std::vector<Extent>& b, std::vect
 }
 }  // namespace
 
-void CDbStore::VerifyStructure() {
+void CDbStore::VerifyStructure(BOOL whole) {
   Checker c{this, m_pFileStream->m_pReadFormat};
+  c.whole = whole != 0;
   std::vector<Extent> merged;
   ScratchLease lease(c, merged);
   DWORD length = m_pFileStream->GetPhysicalLength();
@@ -335,6 +387,8 @@ void CDbStore::VerifyStructure() {
           if (slot.rootMark) DbThrowDamaged();  // a shared slot keeps no tree of its own
           continue;
         }
+        // The sort indexes wait for the whole check.
+        if (s > 0 && !c.whole) continue;
         c.entriesWalked = 0;
         c.leafEntries = 0;
         if (s > 0) c.sortIds = &sortIdsOf[{cls, slot.indexClassId}];
@@ -355,6 +409,7 @@ void CDbStore::VerifyStructure() {
         indexExpected[{slot.ownerClassId, slot.indexClassId}] += leaf->E(pos)->objectCount;
       }
     }
+    if (!c.whole) indexExpected.clear();  // sort indexes not walked: nothing to compare
     for (const auto& [tree, n] : indexExpected) {
       auto walked = indexWalked.find(tree);
       if ((walked == indexWalked.end() ? 0 : walked->second) != n) c.indexCountDamaged = true;
@@ -487,7 +542,9 @@ void CDbStore::VerifyStructure() {
   uint64_t lastEnd = DB_FIRST_RECORD;
   for (const Extent& e : c.used) lastEnd = std::max(lastEnd, uint64_t(e.mark) + DbRoundUp(e.length));
   if (!freeExtents.empty()) lastEnd = std::max(lastEnd, uint64_t(freeExtents.back().mark) + DbRoundUp(freeExtents.back().length));
-  const bool tailDamaged = uint64_t(length) > lastEnd;
+  // Only the whole check knows every extent (a sort index node may be the
+  // last).
+  const bool tailDamaged = c.whole && uint64_t(length) > lastEnd;
   if (freeDamaged || blobDamaged || c.recordDamaged || c.unknown || c.countDamaged || c.classCountDamaged || lengthDamaged ||
       c.indexCountDamaged || c.subclassDamaged || tailDamaged) {
     m_nStatus = DB_STATUS_DAMAGED;

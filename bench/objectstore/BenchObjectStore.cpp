@@ -256,6 +256,33 @@ void EditKit(CDbStore& s, int n) {
   s.Commit(1);
 }
 
+// Opens the store afresh and looks 1,000 records up by ID; answers the
+// time, open included. `opened`, when given, gets the open's own time.
+double LookupKit(const std::string& path, int n, double* opened = nullptr) {
+  size_t bytes = 0;
+  Span lookups;
+  CDbStore s;
+  s.SetPathName(path.c_str());
+  s.Open(RW);
+  if (opened) *opened = lookups.Wall();
+  std::mt19937 rng(1);
+  int found = 0;
+  for (int k = 0; k < 1000; ++k) {
+    CDbObjectIdKey key2(DWORD(1 + rng() % unsigned(n)));
+    CDbPersist* f = s.FindObject(TEST_CLASS_BASE, &key2, 1, nullptr, nullptr, nullptr);
+    if (f) {
+      bytes += static_cast<TestRecord*>(f)->m_author.size();
+      ++found;
+      f->Release();
+    }
+  }
+  const double ms = lookups.Ms();
+  if (found != 1000) fprintf(stderr, "kit: %d of 1000 look-ups found their record\n", found);
+  s.Close(0);
+  (void)bytes;
+  return ms;
+}
+
 Times RunKit(const std::string& path, int n) {
   Times t{};
   t.insert = InsertKit(path, n);
@@ -273,26 +300,7 @@ Times RunKit(const std::string& path, int n) {
   // The look-ups on a store opened afresh, so they find their records as a
   // new session does, not among those the walk loaded; the open is inside
   // the time (a session's first look-up waits for it).
-  {
-    Span lookups;
-    CDbStore s;
-    s.SetPathName(path.c_str());
-    s.Open(RW);
-    std::mt19937 rng(1);
-    int found = 0;
-    for (int k = 0; k < 1000; ++k) {
-      CDbObjectIdKey key2(DWORD(1 + rng() % unsigned(n)));
-      CDbPersist* f = s.FindObject(TEST_CLASS_BASE, &key2, 1, nullptr, nullptr, nullptr);
-      if (f) {
-        bytes += static_cast<TestRecord*>(f)->m_author.size();
-        ++found;
-        f->Release();
-      }
-    }
-    t.lookup = lookups.Ms();
-    if (found != 1000) fprintf(stderr, "kit: %d of 1000 look-ups found their record\n", found);
-    s.Close(0);
-  }
+  t.lookup = LookupKit(path, n);
   (void)bytes;
   return t;
 }
@@ -449,7 +457,8 @@ extern "C" int fdatasync(int fd) { return TimedFlush<int (*)(int)>("fdatasync", 
 // alone at one size, R times (for profiling). kit-walk and sqlite-walk
 // instead fill the file once and time only the reopen + sorted walk, R
 // times (the store or database is closed outside the timing); kit-edit
-// times only the kit's edit + save, R times.
+// times only the kit's edit + save, R times; kit-lookup only the open +
+// 1,000 look-ups, R times.
 int main(int argc, char** argv) {
   DbKitStartup(1);
   RegisterTestClasses();
@@ -472,6 +481,17 @@ int main(int argc, char** argv) {
       EditKit(s, n);
       printf("%s: edit %.2f ms\n", argv[1], Now() - t0);
       s.Close(0);
+    }
+    return 0;
+  }
+  if ((argc == 3 || argc == 4) && std::string(argv[1]) == "kit-lookup") {
+    int n = atoi(argv[2]);
+    std::string path = dir + "/kit.bib";
+    InsertKit(path, n);
+    for (int r = 0, runs = argc == 4 ? atoi(argv[3]) : 1; r < runs; ++r) {
+      double opened = 0;
+      double ms = LookupKit(path, n, &opened);
+      printf("%s: open + 1000 look-ups %.2f ms (open %.2f ms)\n", argv[1], ms, opened);
     }
     return 0;
   }

@@ -168,6 +168,9 @@ BOOL CDbDocMFC::OnOpenDocument(LPCTSTR lpszPathName) {
     if (!store->SetPathName(lpszPathName)) DbThrowFile(DB_FILE_ERR_PATH);
     // A missing file becomes a new empty database at that path.
     if (!store->FileExists()) store->Create();
+    // A document shows what its file holds at once: the whole check runs
+    // on opening, and a file it refuses is not opened at all.
+    store->SetWholeCheckOnOpen(TRUE);
     store->Open(m_bReadOnly ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE);
   } catch (const CDbException& e) {
     bMemory = e.m_kind == CDbException::memory;

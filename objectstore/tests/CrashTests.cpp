@@ -129,6 +129,8 @@ struct CrashTest : KitTest {
 };
 }  // namespace
 
+// Rules: J1-J4 and S1-S3 (what a crash or failure at each step leaves), F1
+// (a failed commit keeps the edits and the next one writes them).
 TEST_F(CrashTest, EveryInterruptedSaveLeavesTheOldOrTheNewFile) {
   ASSERT_NO_FATAL_FAILURE(CreateBooks(20, 10));
   const std::vector<BYTE> oldFile = fs.GetFile("C:\\BIB.DB");
@@ -182,6 +184,7 @@ TEST_F(CrashTest, EveryInterruptedSaveLeavesTheOldOrTheNewFile) {
   }
 }
 
+// Rule J2: the journal holds the changed pages and nothing else.
 TEST_F(CrashTest, ASaveJournalsExactlyThePagesWhoseBytesChange) {
   // One field edited in place: the journal beside the file (caught as the
   // power goes off once it is durable) holds the pages that differ between
@@ -227,6 +230,8 @@ TEST_F(CrashTest, ASaveJournalsExactlyThePagesWhoseBytesChange) {
   EXPECT_EQ(journaled, changed);
 }
 
+// Rule J5: the journal is spoiled, kept for the next save and written over
+// by it, and deleted when the store closes.
 TEST_F(CrashTest, ASecondSaveWritingOverTheKeptJournalLeavesTheFirstOrTheSecond) {
   // The journal file of a save stays open for the next save, which writes
   // its own (shorter) journal over it. A failure or a power cut at every
@@ -301,6 +306,8 @@ TEST_F(CrashTest, ASecondSaveWritingOverTheKeptJournalLeavesTheFirstOrTheSecond)
 // as it was: also when the store is then closed, or the power goes at once
 // (no journal of the failed save is played in later). A save that works
 // leaves the new file.
+// Rules: F1 (the failed commit aborted), F2 (a failure while the journal's
+// pages go in puts the old bytes back and spoils the journal durably).
 TEST_F(CrashTest, ASaveThatFailsOnAFullDiskLeavesTheFileAsItWas) {
   ASSERT_NO_FATAL_FAILURE(CreateBooks(20, 10));
   const std::vector<BYTE> oldFile = fs.GetFile("C:\\BIB.DB");

@@ -499,3 +499,146 @@ TEST_F(DamageTest, AFileCutByAnyAmountIsRefusedOrOpensReadOnly) {
   EXPECT_EQ(whole, 0);
   EXPECT_GT(readOnly, 0);
 }
+
+// The opening check in two parts: the opening reads what a look-up by ID passes
+// through, the rest (sort indexes, the records' own bytes) waits for the
+// first change, commit, cursor, count, purge or status question. Damage
+// only the rest can see is found there, before anything is written: the
+// store turns read-only and damaged, and the file stays as it was. Look-ups
+// by ID before that answer as on any open store. The record with the
+// damaged blob is looked up first in one case: the later check must read
+// its bytes from the file, not trust the copy in memory.
+TEST_F(DamageTest, DamageTheOpeningLeavesForLaterIsFoundBeforeAnyWrite) {
+  const File good = Sample();
+  const Layout l = Parse(good);
+  const size_t base = l.entryOf.at(TEST_CLASS_BASE);
+  const DWORD sortRoot = Get(good, base + 19 + 12 + 4);
+  const DWORD sortLeaf = Get(good, sortRoot + 8);
+  const DWORD idLeaf = Get(good, l.idIndexRoot.at(TEST_CLASS_BOOK) + 8);
+  const DWORD firstId = Get(good, idLeaf + 12);
+  struct Damage {
+    const char* name;
+    std::function<void(File&)> damage;
+  };
+  const Damage damages[] = {
+      {"a sort index leaf one entry short", [&](File& b) { b[sortLeaf + 7] = BYTE(b[sortLeaf + 7] - 1); }},
+      {"a sort index leaf holding too many entries", [&](File& b) { b[sortLeaf + 7] = 200; }},
+      {"a sort index child off the grid", [&](File& b) { Put(b, sortRoot + 8, sortLeaf + 4); }},
+      {"the first record's blob over the second record",
+       [&](File& b) { Put(b, Get(b, idLeaf + 8) + 6, Get(b, idLeaf + 16)); }},
+  };
+  struct Trigger {
+    const char* name;
+    std::function<void(CDbStore*)> use;
+  };
+  const Trigger triggers[] = {
+      {"add and commit", [](CDbStore* s) { AddOneAndCommit(s); }},
+      {"remove and commit",
+       [&](CDbStore* s) {
+         CDbObjectIdKey key(firstId);
+         CDbPersist* o = s->FindObject(TEST_CLASS_BOOK, &key, 0, nullptr, nullptr, nullptr);
+         ASSERT_NE(o, nullptr);
+         s->RemoveObject(o);
+         o->Release();
+         s->Commit(1);
+       }},
+      {"commit alone", [](CDbStore* s) { s->Commit(1); }},
+      {"a cursor", [](CDbStore* s) {
+         CDbTextKey key(TEST_SORT_TAG, "");
+         std::unique_ptr<CDbClassCursor> cur(s->NewCursor(TEST_CLASS_BASE, &key, 1, 1));
+       }},
+      {"a count", [](CDbStore* s) { s->CountObjects(TEST_CLASS_BASE, 1); }},
+      {"a purge",
+       [](CDbStore* s) {
+         int64_t all = int64_t(1) << 40;
+         s->Purge(all);
+       }},
+  };
+  for (const Damage& d : damages) {
+    for (const Trigger& t : triggers) {
+      SCOPED_TRACE(testing::Message() << d.name << ", then " << t.name);
+      File bad = good;
+      d.damage(bad);
+      std::unique_ptr<CDbStore> s;
+      ASSERT_TRUE(OpenCopy(bad, "C:\\LATE.DB", &s));
+      // The record with the damaged blob (or any) comes by ID first.
+      CDbObjectIdKey key(firstId);
+      CDbPersist* o = s->FindObject(TEST_CLASS_BOOK, &key, 0, nullptr, nullptr, nullptr);
+      ASSERT_NE(o, nullptr);
+      o->Release();
+      t.use(s.get());
+      EXPECT_EQ(s->GetStatus(), DB_STATUS_DAMAGED);
+      EXPECT_TRUE(s->IsReadOnly());
+      AddOneAndCommit(s.get());
+      s.reset();
+      EXPECT_EQ(fs.GetFile("C:\\LATE.DB"), bad);
+    }
+  }
+}
+
+// The opening reads no sort index and no record: a store opened to look
+// sources up by ID pays for what the look-ups pass through. The whole check
+// later reads them (and keeps the records it read, as the opening once did).
+TEST_F(DamageTest, OpeningLoadsNoSortIndexAndNoRecord) {
+  {
+    auto s = std::make_unique<CDbStore>();
+    s->SetPathName("C:\\MANY.DB");
+    s->Create();
+    s->Open(RW);
+    for (int i = 0; i < 400; ++i) {
+      auto* r = new TestBook;
+      r->m_title = "title " + std::to_string(i);
+      r->m_author = "author";
+      s->AddObject(r);
+      r->Release();
+    }
+    s->Commit(1);
+  }
+  auto s = std::make_unique<CDbStore>();
+  s->SetPathName("C:\\MANY.DB");
+  const int64_t before = g_dbMemoryUsed;
+  s->Open(RW);
+  const int64_t opened = g_dbMemoryUsed - before;
+  EXPECT_EQ(s->GetStatus(), DB_STATUS_OK);
+  const int64_t checked = g_dbMemoryUsed - before;
+  // 400 records and 13 sort index leaves of 8 KB against the ID index's
+  // 13 small leaves and the class list.
+  EXPECT_LT(opened * 8, checked) << opened << " bytes after opening, " << checked << " after the whole check";
+}
+
+// A caller that asks for the whole check on opening (as the document
+// binding does) gets the opening's answers of old: damage of a sort index
+// that only the whole check sees refuses the file there, where the opening
+// part alone opens it and finds the damage later.
+TEST_F(DamageTest, TheWholeCheckOnOpeningRefusesWhatItRefuses) {
+  const File good = Sample();
+  const Layout l = Parse(good);
+  const size_t base = l.entryOf.at(TEST_CLASS_BASE);
+  const DWORD sortRoot = Get(good, base + 19 + 12 + 4);
+  const DWORD sortLeaf = Get(good, sortRoot + 8);
+  File bad = good;
+  Put(bad, sortRoot + 8, sortLeaf + 4);  // a sort index child off the grid
+  for (const BOOL whole : {TRUE, FALSE}) {
+    SCOPED_TRACE(whole ? "whole check on opening" : "opening part only");
+    fs.m_names.clear();
+    fs.m_durableNames.clear();
+    fs.PutFile("C:\\WHOLE.DB", bad);
+    auto s = std::make_unique<CDbStore>();
+    s->SetPathName("C:\\WHOLE.DB");
+    s->SetWholeCheckOnOpen(whole);
+    bool opened = true;
+    try {
+      s->Open(RW);
+    } catch (const CDbException& e) {
+      opened = false;
+      EXPECT_EQ(e.m_lOsError, DB_FILE_ERR_DAMAGED);
+    }
+    EXPECT_EQ(opened, !whole);
+    if (opened) {
+      EXPECT_EQ(s->GetStatus(), DB_STATUS_DAMAGED);
+      AddOneAndCommit(s.get());
+    }
+    s.reset();
+    EXPECT_EQ(fs.GetFile("C:\\WHOLE.DB"), bad);
+  }
+}

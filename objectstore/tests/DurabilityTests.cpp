@@ -97,6 +97,9 @@ struct DurabilityTest : KitTest {
 };
 }  // namespace
 
+// Rules S1-S3 (the copy's flush, rename, folder flush) and J2-J5 (the
+// journal and its name durable, then the database written and flushed,
+// then the journal spoiled, kept, and gone at closing).
 TEST_F(DurabilityTest, CommitFlushesDataThenRenamesThenFlushesTheFolder) {
   struct Case {
     const char* what;
@@ -190,6 +193,8 @@ TEST_F(DurabilityTest, Win32FileLayerCommitsIntoARealFolderAndFlushesIt) {
 // new copy would hold; a journal torn before it was whole is dropped on
 // opening and the database keeps its old content; a whole one left beside
 // the database is written into it on opening.
+// Rule O1: a whole journal is played on opening, a torn one dropped, and
+// either way deleted.
 TEST_F(DurabilityTest, JournalSavesMatchACopyAndAreRecoveredOrDroppedOnOpening) {
   auto build = [&](const char* path) {
     CDbStore s;
@@ -284,4 +289,96 @@ TEST_F(DurabilityTest, JournalSavesMatchACopyAndAreRecoveredOrDroppedOnOpening) 
     t.Close(0);
     EXPECT_EQ(rec.GetFile("C:\\D.DB"), cut == journal.size() ? viaJournal : before);
   }
+}
+
+// S2: a journal left beside the target of a copy belongs to the target's old
+// content. It goes, and the folder is flushed, before the copy takes the
+// name: played into the new file on the next opening (O1), it would write
+// the old content's pages over the new one.
+TEST_F(DurabilityTest, AJournalBesideTheTargetGoesDurablyBeforeTheCopyTakesItsName) {
+  // A whole journal of C:\E.DB, left by a save the power cut off.
+  {
+    CDbStore s;
+    s.SetPathName("C:\\E.DB");
+    s.Create();
+    s.Open(RW);
+    for (int i = 0; i < 30; ++i) AddBook(&s, "old " + std::to_string(i));
+    s.Commit(1);
+  }
+  {
+    CDbStore s;
+    s.SetPathName("C:\\E.DB");
+    s.Open(RW);
+    AddBook(&s, "old edit");
+    rec.m_nFailAt = rec.m_nSteps + 5;  // create, write, flush, folder: then the database
+    rec.m_bCutPower = true;
+    s.Commit(1);
+  }
+  rec.RestoreAfterPowerCut();
+  rec.m_bCutPower = false;
+  const std::vector<BYTE> journal = rec.GetFile("C:\\E.DB.jnl");
+  ASSERT_TRUE(DbJournalIsWhole(journal, nullptr));
+  // Each way a copy replaces C:\E.DB: a Save As onto it, and a new store
+  // created under its name.
+  for (bool saveAs : {true, false}) {
+    SCOPED_TRACE(saveAs ? "save as" : "new store");
+    rec.PutFile("C:\\E.DB.jnl", journal);
+    CDbStore s;
+    s.SetPathName(saveAs ? "C:\\F.DB" : "C:\\E.DB");
+    s.Create();
+    s.Open(RW);
+    AddBook(&s, "new");
+    if (saveAs) {
+      s.Commit(1);
+      ASSERT_TRUE(s.SetPathName("C:\\E.DB"));
+    }
+    rec.log.clear();
+    s.Commit(1);
+    ASSERT_EQ(s.GetStatus(), DB_STATUS_OK);
+    EXPECT_FALSE(rec.Exists("C:\\E.DB.jnl"));
+    const auto rename = std::find(rec.log.begin(), rec.log.end(), "rename C:\\E.DB.tmp -> C:\\E.DB");
+    ASSERT_NE(rename, rec.log.end());
+    EXPECT_NE(std::find(rec.log.begin(), rename, "flush folder of C:\\E.DB"), rename);
+    s.Close(0);
+    rec.RestoreAfterPowerCut();
+    CDbStore t;
+    t.SetPathName("C:\\E.DB");
+    ASSERT_EQ(t.Open(RW), 0);
+    EXPECT_EQ(t.GetStatus(), DB_STATUS_OK);
+    EXPECT_EQ(Titles(&t), (std::vector<std::string>{"new"}));
+  }
+}
+
+// J1: while no commit runs, nothing writes into the database file: a write
+// through the store's stream is refused, and the file keeps its bytes.
+TEST_F(DurabilityTest, AWriteOutsideACommitIsRefusedAndTheFileKeepsItsBytes) {
+  {
+    CDbStore s;
+    s.SetPathName("C:\\G.DB");
+    s.Create();
+    s.Open(RW);
+    AddBook(&s, "kept");
+    s.Commit(1);
+  }
+  const std::vector<BYTE> before = rec.GetFile("C:\\G.DB");
+  CDbStore s;
+  s.SetPathName("C:\\G.DB");
+  s.Open(RW);
+  CDbDiskFileStream* stream = s.GetFileStream(0);
+  ASSERT_NE(stream, nullptr);
+  rec.log.clear();
+  bool refused = false;
+  try {
+    stream->SetMark(DB_FIRST_RECORD);
+    const BYTE junk[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    stream->WriteBlockAtMark(junk, DB_FIRST_RECORD, sizeof junk, 0);
+    stream->Flush(1);
+  } catch (const CDbException& e) {
+    refused = true;
+    EXPECT_EQ(e.m_lOsError, DB_FILE_ERR_FAILED_STORE);
+  }
+  EXPECT_TRUE(refused);
+  EXPECT_TRUE(rec.log.empty());
+  s.Close(0);
+  EXPECT_EQ(rec.GetFile("C:\\G.DB"), before);
 }

@@ -127,6 +127,8 @@ TEST_F(PersistTest, AllocationBeyondTheBudgetFailsAfterFiveFruitlessPasses) {
   FreeHeapWithinBudget(p, 1000);
 }
 
+// Rule F3: a failure in the middle of a change fails the store, which then
+// refuses every commit.
 TEST_F(PersistTest, AFailureInsideAnOperationUnwindsTheStacksAndFailsTheStore) {
   auto s = std::make_unique<CDbStore>();
   s->SetPathName("C:\\FA.DB");

@@ -42,6 +42,8 @@ class DamagedBibliographyTest : public BibDocTest {
     Opened out;
     auto store = std::make_unique<CDbStore>();
     store->SetPathName(kPath);
+    // Opened as the bibliography document opens it: the whole check at once.
+    store->SetWholeCheckOnOpen(TRUE);
     try {
       store->Open(kReadWrite);
     } catch (const CDbException&) {
@@ -78,6 +80,7 @@ class DamagedBibliographyTest : public BibDocTest {
   size_t Sources(const char* path) {
     CDbStore store;
     store.SetPathName(path);
+    store.SetWholeCheckOnOpen(TRUE);  // as the bibliography document opens it
     try {
       store.Open(kReadWrite);
     } catch (const CDbException&) {
@@ -170,6 +173,7 @@ TEST_F(DamagedBibliographyTest, EveryByteAndEveryCutOfTheSampleNeverOpensAsAHeal
     citations->clear();
     CDbStore store;
     store.SetPathName(kPath);
+    store.SetWholeCheckOnOpen(TRUE);  // as the bibliography document opens it
     try {
       store.Open(kReadWrite);
     } catch (const CDbException&) {
