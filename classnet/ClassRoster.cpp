@@ -101,21 +101,10 @@ BOOL IsWholeClassLine(std::string_view line) {
   return fields[6].size() >= CLASS_PASSWORD_WIDTH;
 }
 
-BOOL IsCutOffClassLine(std::string_view line) {
-  std::string_view fields[CLASS_FIELD_COUNT];
-  size_t count = SplitAtTabs(line, fields, CLASS_FIELD_COUNT);
-  // The start of a class line as a writer lays it out: a whole code (a
-  // folder name ending in the class's two hexadecimal digits) and at least
-  // the instructor's last name after it. Anything else is damage, kept.
-  return count >= 2 && count < CLASS_FIELD_COUNT && fields[0].size() <= CLASS_CODE_WIDTH &&
-         IsValidFolderName(fields[0]) && ClassCodeNumber(fields[0]) >= 0 && !fields[1].empty();
-}
-
 void CClassRoster::LoadText(std::string_view content) {
   m_records.clear();
   m_unparsed.clear();
   m_strPartialTail.clear();
-  m_nAppendedAt = -1;
   int highest = -1;
   TableText text = SplitTableLines(content);
   // A last line without its line end may have been cut short by a writer
@@ -162,22 +151,11 @@ BOOL CClassRoster::AppendNew() {
   if (text.empty())
     return TRUE;
   SharedTablePaths paths = BuildTablePaths(CLASS_TABLE);
-  ULONGLONG start = 0;
-  if (!AppendSharedTableLines(paths.current, text, IsWholeClassLine, &start)) {
+  if (!AppendSharedTableLines(paths.current, text, IsWholeClassLine)) {
     ReportTableNotUpdated(paths.current);
     return FALSE;
   }
-  m_nAppendedAt = static_cast<LONGLONG>(start);
   m_nLoaded = static_cast<int>(m_records.size());
-  return TRUE;
-}
-
-BOOL CClassRoster::TakeBackAppended() {
-  if (m_nAppendedAt < 0)
-    return TRUE;
-  if (!CutSharedTableBack(BuildTablePaths(CLASS_TABLE).current, static_cast<ULONGLONG>(m_nAppendedAt)))
-    return FALSE;
-  m_nAppendedAt = -1;
   return TRUE;
 }
 

@@ -75,10 +75,6 @@ BOOL WriteClassRecord(CNetFile& out, const ClassRecord& record);
 // one whose writer stopped (a cut-off line, or one whose last field, the
 // password, is shorter than its width), TRUE for anything else.
 BOOL IsWholeClassLine(std::string_view line);
-// A line with fewer fields than a class record that begins as one would (a
-// whole class code, then the instructor's last name): the start of a line
-// whose writer stopped. A rewrite under the lock drops it.
-BOOL IsCutOffClassLine(std::string_view line);
 
 class CClassRoster {
 public:
@@ -89,9 +85,6 @@ public:
   // after the "could not be updated" message, when that fails (the file is
   // then as it was).
   virtual BOOL AppendNew();
-  // Takes back the lines the last AppendNew wrote (under the lock still):
-  // the file is cut back to where they began. FALSE when that fails.
-  BOOL TakeBackAppended();
   // Rewrites allclass.dat; FALSE after the same message when that fails.
   // Lines cut off by stopped writers are left out. `backedUp` as
   // ReplaceSharedTable gives it, for Restore.
@@ -141,8 +134,6 @@ private:
   std::vector<ClassRecord> m_records;
   std::vector<std::pair<size_t, std::string>> m_unparsed;
   std::string m_strPartialTail;
-  // Where the lines of the last AppendNew began (-1: nothing to take back).
-  LONGLONG m_nAppendedAt = -1;
 };
 
 CClassRoster* GetClassRoster();

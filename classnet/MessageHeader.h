@@ -40,7 +40,6 @@ public:
   BOOL IsDeleted() const { return m_strStatus == "d"; }
   int GetMessageNumber() const { return m_nNumber; }
   BOOL IsPrivate() const { return m_chFlag == '*'; }
-  char GetFlag() const { return m_chFlag; }
   LPCSTR GetFromLast() const { return m_strFromLast.c_str(); }
   LPCSTR GetFromFirst() const { return m_strFromFirst.c_str(); }
   LPCSTR GetToLast() const { return m_strToLast.c_str(); }

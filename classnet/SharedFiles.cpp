@@ -266,13 +266,6 @@ BOOL CNetFile::Seek(ULONGLONG offset) {
   return !(low == INVALID_SET_FILE_POINTER && GetLastError() != 0);
 }
 
-BOOL CNetFile::SeekToEnd() {
-  LONG high = 0;
-  SetLastError(0);
-  DWORD low = SetFilePointer(m_hFile, 0, &high, FILE_END);
-  return !(low == INVALID_SET_FILE_POINTER && GetLastError() != 0);
-}
-
 BOOL CNetFile::GetLength(ULONGLONG& length) const {
   DWORD high = 0;
   SetLastError(0);

@@ -71,7 +71,6 @@ public:
   BOOL WriteLine(std::string_view text);
   BOOL Flush();
   BOOL Seek(ULONGLONG offset);
-  BOOL SeekToEnd();
   BOOL GetLength(ULONGLONG& length) const;
   // Reads size bytes at offset; FALSE unless all of them were read.
   BOOL ReadAt(ULONGLONG offset, void* buffer, size_t size);

@@ -188,28 +188,6 @@ BOOL IsWholeUserLine(std::string_view line) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-BOOL IsCutOffUserLine(std::string_view line) {
-  std::string_view fields[USER_FIELD_COUNT];
-  size_t count = SplitAtTabs(line, fields, USER_FIELD_COUNT);
-  // The start of a record as a writer lays it out, up to its id at least:
-  // a one-word last name, a first name, the id's hexadecimal digits (at most
-  // four, as "%03x" writes the ids a roster holds) and perhaps part of the
-  // password field. Anything else is damage, which is kept.
-  if (count >= USER_FIELD_COUNT || count < 3 || fields[0].empty() || fields[1].empty())
-    return FALSE;
-  for (char c : fields[0])
-    if (c == ' ')
-      return FALSE;
-  std::string_view id = fields[2];
-  if (id.empty() || id.size() > 4)
-    return FALSE;
-  for (char c : id)
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
-      return FALSE;
-  // The scrambled password-and-type field: 9 bytes in a whole record.
-  return count < 4 || fields[3].size() <= USER_PASSWORD_WIDTH + USER_TYPE_WIDTH;
-}
-
 LONG UserFolderIdOf(std::string_view name) {
   const size_t dot = name.find_last_of('.');
   LONG id = -1;
@@ -278,13 +256,6 @@ std::string CUserRoster::FormatTable() const {
   return FormatTableText(m_records, m_unparsed, [](const auto& record) { return FormatUserLine(record); });
 }
 
-BOOL CUserRoster::HasCutOffLines() const {
-  for (const auto& kept : m_unparsed)
-    if (IsCutOffUserLine(kept.second))
-      return TRUE;
-  return FALSE;
-}
-
 BOOL CUserRoster::Save(BOOL* backedUp, BOOL bReport) {
   SharedTablePaths paths = BuildTablePaths(USER_TABLE);
   // A roster that does not read whole is not rewritten: the rewrite would
@@ -327,15 +298,6 @@ LONG CUserRoster::ReadLastId() {
   VisitCompleteRecords(ReadSharedTableText(BuildTablePaths(USER_TABLE).current),
                        [&](const UserRecord& record) { last = record.GetId(); });
   return last;
-}
-
-LONG CUserRoster::ReadHighestId() {
-  LONG highest = -1;
-  VisitCompleteRecords(ReadSharedTableText(BuildTablePaths(USER_TABLE).current), [&](const UserRecord& record) {
-    if (record.GetId() > highest)
-      highest = record.GetId();
-  });
-  return highest;
 }
 
 void CUserRoster::Append(const UserRecord& record) { m_records.push_back(record); }

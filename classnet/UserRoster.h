@@ -79,12 +79,6 @@ BOOL WriteUserRecord(CNetFile& out, const UserRecord& record);
 // neither the one its names and id make nor one that exists), TRUE for
 // anything else (a whole record; damage, which is kept as it is).
 BOOL IsWholeUserLine(std::string_view line);
-// A line no reader can take for a record that is the start of one: fewer
-// fields than a record, up to the id at least, each as a record's would
-// begin (a one-word last name, a first name, an id's hexadecimal digits, at
-// most a password field's width). Left by a station that stopped inside
-// its append; a rewrite under the lock drops it.
-BOOL IsCutOffUserLine(std::string_view line);
 
 class CUserRoster {
 public:
@@ -106,9 +100,6 @@ public:
   // Takes back the Save just made (under the lock still), as
   // CRegistrationTable::Restore does.
   BOOL Restore(BOOL backedUp);
-  // TRUE when the roster holds lines cut off by stopped writers (a rewrite
-  // drops them).
-  BOOL HasCutOffLines() const;
   // The last line as loaded when it had no line end (empty otherwise).
   const std::string& GetPartialTail() const { return m_strPartialTail; }
   // The writing rule on allusers.dat (append) or allusers.new (rewrite).
@@ -116,8 +107,6 @@ public:
   // Id of the last complete line of allusers.dat; a last line cut short is
   // passed over. -1 when the file holds no complete line.
   LONG ReadLastId();
-  // Highest id of all complete lines of allusers.dat, -1 when none.
-  LONG ReadHighestId();
   void Append(const UserRecord& record);
   // Takes the record out of the list (Save writes the change).
   void RemoveAt(int index) { m_records.erase(m_records.begin() + index); }

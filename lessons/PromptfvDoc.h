@@ -59,7 +59,6 @@ class CPromptfvDoc : public CDocument {
   // as such: the stage does not open, so nothing is ever saved over it.
   void ReportSaveLoadException(LPCTSTR lpszPathName, CException* e, BOOL bSaving, UINT nIDPDefault) override;
   void OnFileSaveCopy();
-  void OnUpdateFileSave(CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); }
 
   BOOL m_bNewDocument = FALSE;
   BOOL m_bTopicsOn = FALSE;

@@ -10,7 +10,6 @@ bool IsUpper1252(uint8_t c) {
 bool IsLower1252(uint8_t c) {
   return (c >= 'a' && c <= 'z') || c == 154 || c == 156 || c == 158 || c == 131 || (c >= 223 && c != 247);
 }
-bool IsLetter1252(uint8_t c) { return IsUpper1252(c) || IsLower1252(c) || c == 170 || c == 186; }
 uint8_t ToUpper1252(uint8_t c) {
   if (c >= 'a' && c <= 'z') return static_cast<uint8_t>(c - 32);
   if (c == 154 || c == 156 || c == 158) return static_cast<uint8_t>(c - 16);

@@ -9,7 +9,6 @@
 
 uint16_t CharTypeOf(const EngineGlobals* g, uint8_t c);
 int32_t SystemDirection(const EngineGlobals* g);
-bool IsLetter1252(uint8_t c);
 bool IsUpper1252(uint8_t c);
 bool IsLower1252(uint8_t c);
 uint8_t ToUpper1252(uint8_t c);

@@ -138,11 +138,6 @@ TextControlState* GetControlState(HWND hwnd) {
   return ref ? static_cast<TextControlState*>(LockMemRef(ref)) : nullptr;
 }
 
-void ReleaseControlState(HWND hwnd) {
-  MemRef ref = ControlStateRef(hwnd);
-  if (ref) UnlockMemRef(ref);
-}
-
 bool UndoRecordingOff(const TextControlState* st) { return (st->controlFlags & CF_NO_UNDO) != 0; }
 
 void DropUndo(TextControlState* st) {

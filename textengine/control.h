@@ -97,7 +97,6 @@ MemRef& EngineClipboard();
 
 // The state of a control window, locked (null when it has none).
 TextControlState* GetControlState(HWND hwnd);
-void ReleaseControlState(HWND hwnd);
 MemRef ControlStateRef(HWND hwnd);
 
 // The window's own messages, one concern per file. Every handler is called

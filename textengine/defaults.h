@@ -8,10 +8,7 @@
 // globals.cpp: defaults that do nothing, return 0 or pass their last argument.
 void NoopLineStartProc(TextDocRecord*, LayoutState*, int32_t);
 int32_t PassLineFitProc(TextDocRecord*, LayoutState*, LineRecord*, int32_t, int32_t, int32_t count);
-int32_t NoopHighlightShapeProc(TextDocRecord*, const SelectionPoint*, const SelectionPoint*, EngineShape);
 void NoopLoadTextBlockProc(TextDocRecord*, TextBlock*);
-int32_t NoopHitTestProc(TextDocRecord*, const EnginePoint*, SelectionPoint*, int32_t);
-int32_t NoopScrollProc(TextDocRecord*, int32_t, int32_t, int32_t, int32_t);
 void NoopScrollingProc(TextDocRecord*, int32_t, int32_t, int32_t);
 void NoopScrollExposeProc(TextDocRecord*, const EngineRect*, int32_t, int32_t);
 void NoopDrawPageProc(TextDocRecord*, int32_t, const EngineRect*, const EnginePoint*, int32_t, int32_t, int32_t);
@@ -86,7 +83,6 @@ void RedrawChangingStylesProc(TextDocRecord* doc, int32_t verb);
 // docprocs.cpp
 void DefaultCaretProc(TextDocRecord* doc, SelectionPoint* point, int32_t verb);
 void DefaultDrawHighlightProc(TextDocRecord* doc, EngineShape rects);
-void DefaultRefreshProc(TextDocRecord* doc, int32_t verb);
 int32_t DefaultTypeAheadProc(TextDocRecord* doc, int32_t a, int32_t b);
 void DefaultDrawAreaProc(TextDocRecord* doc, int32_t page, const EngineRect* r, const EngineScale* scale, const EnginePoint* offset,
                          int32_t verb, int32_t state);

@@ -145,14 +145,6 @@ void DefaultDrawHighlightProc(TextDocRecord* doc, EngineShape rects) {
   doc->docHooks.DrawAreaProc(doc, 0, nullptr, nullptr, nullptr, 1, 0);
 }
 
-// Redrawing the runs of changing styles belongs to the display code, which
-// replaces this hook; the default only keeps the contract of doing nothing
-// for inactive documents.
-void DefaultRefreshProc(TextDocRecord* doc, int32_t verb) {
-  if (verb != 1) return;
-  if ((doc->attributes & (DOC_ATTR_INACTIVE | DOC_ATTR_HIDE_SELECTION)) && !(doc->stateFlags & DOC_STATE_REFRESH_INACTIVE)) return;
-}
-
 int32_t DefaultTypeAheadProc(TextDocRecord* doc, int32_t, int32_t) {
   if (!doc->port.window) return 0;
   MSG msg;

@@ -237,27 +237,6 @@ int32_t ReadSoleRecordBytes(const RecordCursor* c, const uint8_t** bytes) {
   return static_cast<int32_t>(len);
 }
 
-int64_t MeasureRecordItems(RecordCursor c) {
-  int64_t total = static_cast<int64_t>(c.runLeft) * 4;
-  c.runLeft = 0;
-  while (c.left > 0) {
-    uint8_t kind = c.data[0] & 0xF;
-    if (c.data[0] == ITEM_BYTES) {
-      const uint8_t* b;
-      int64_t before = c.left;
-      total += ReadRecordBytes(&c, &b);
-      if (c.left == before) break;
-    } else if (kind == 1 || kind == 2) {
-      ReadRecordNumber(&c);
-      total += (kind == 1 ? 2 : 4) * (1 + c.runLeft);
-      c.runLeft = 0;
-    } else {
-      break;
-    }
-  }
-  return total;
-}
-
 // ---------------------------------------------------------------------------
 // Reader state
 

@@ -105,7 +105,6 @@ bool RecordHasItems(const RecordCursor* c);  // more than the end mark is left
 // bytes and the end mark as the last byte. Answers the length and the first
 // byte, or -1 when the data has any other form.
 int32_t ReadSoleRecordBytes(const RecordCursor* c, const uint8_t** bytes);
-int64_t MeasureRecordItems(RecordCursor c);
 
 // The handler table.
 void RegisterFileHandler(EngineGlobals* g, int16_t key, RecordReadProc readProc, RecordWriteProc writeProc, FileReadProc fileRead,

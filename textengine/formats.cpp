@@ -507,12 +507,6 @@ int32_t ChangeSelectionParagraphs(MemRef docRef, const std::function<bool(Paragr
   return work.changed;
 }
 
-int32_t SetSelectionParagraph(MemRef docRef, const ParagraphRecord* values, const ParagraphRecord* mask, int32_t drawMode) {
-  return ChangeSelectionParagraphs(
-      docRef, [&](ParagraphRecord* p) { return ApplyMaskedFields(p, values, mask, offsetof(ParagraphRecord, paragraphHooks)) != 0; },
-      drawMode);
-}
-
 int FindStyleMatch(MemRef docRef, int32_t* offset, int32_t* end, const StyleRecord* values, const StyleRecord* mask,
                    const StyleRecord* andMask, size_t length) {
   DocLock doc(docRef);

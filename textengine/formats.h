@@ -82,7 +82,6 @@ void ForEachSelectedParagraph(MemRef doc, const std::function<void(const Paragra
 // range: null for the selection.
 int32_t ChangeSelectionParagraphs(MemRef doc, const std::function<bool(ParagraphRecord*)>& change, int32_t drawMode,
                                   const int32_t* range = nullptr);
-int32_t SetSelectionParagraph(MemRef doc, const ParagraphRecord* values, const ParagraphRecord* mask, int32_t drawMode);
 
 // The first run from *offset on whose style matches the masked values
 // (each word ANDed with the AND mask's when one is given; length bytes of

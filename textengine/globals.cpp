@@ -24,10 +24,7 @@ constexpr uint32_t ENGINE_PLATFORM_VERSION = 0x0004;
 
 void NoopLineStartProc(TextDocRecord*, LayoutState*, int32_t) {}
 int32_t PassLineFitProc(TextDocRecord*, LayoutState*, LineRecord*, int32_t, int32_t, int32_t count) { return count; }
-int32_t NoopHighlightShapeProc(TextDocRecord*, const SelectionPoint*, const SelectionPoint*, EngineShape) { return 0; }
 void NoopLoadTextBlockProc(TextDocRecord*, TextBlock*) {}
-int32_t NoopHitTestProc(TextDocRecord*, const EnginePoint*, SelectionPoint*, int32_t) { return 0; }
-int32_t NoopScrollProc(TextDocRecord*, int32_t, int32_t, int32_t, int32_t) { return 0; }
 void NoopScrollingProc(TextDocRecord*, int32_t, int32_t, int32_t) {}
 void NoopScrollExposeProc(TextDocRecord*, const EngineRect*, int32_t, int32_t) {}
 void NoopDrawPageProc(TextDocRecord*, int32_t, const EngineRect*, const EnginePoint*, int32_t, int32_t, int32_t) {}

@@ -208,7 +208,6 @@ class MemLock {
   T* as() const {
     return static_cast<T*>(m_ptr);
   }
-  void refresh() { m_ptr = m_ref ? LockMemRefElement(m_ref, 0, false) : nullptr; }
 
  private:
   MemRef m_ref;

@@ -33,7 +33,6 @@ constexpr int kConfirmMs = 100;          // the screen watched once the program 
 // need not be installed; the library comes with xdotool and the X server).
 using FakeMotionFn = int (*)(Display*, int, int, int, unsigned long);
 using FakeButtonFn = int (*)(Display*, unsigned, Bool, unsigned long);
-using FakeKeyFn = int (*)(Display*, unsigned, Bool, unsigned long);
 
 pid_t Spawn(const std::vector<std::string>& args, int keepFd, const std::string& display) {
   const pid_t pid = fork();
@@ -105,7 +104,6 @@ struct XScreen::Impl {
   void* xtst = nullptr;
   FakeMotionFn fakeMotion = nullptr;
   FakeButtonFn fakeButton = nullptr;
-  FakeKeyFn fakeKey = nullptr;
   std::vector<char> previous;  // the last grab the watcher compared with
 
   ~Impl() {
@@ -191,9 +189,8 @@ bool XScreen::Open() {
   if (m_impl->xtst != nullptr) {
     m_impl->fakeMotion = reinterpret_cast<FakeMotionFn>(dlsym(m_impl->xtst, "XTestFakeMotionEvent"));
     m_impl->fakeButton = reinterpret_cast<FakeButtonFn>(dlsym(m_impl->xtst, "XTestFakeButtonEvent"));
-    m_impl->fakeKey = reinterpret_cast<FakeKeyFn>(dlsym(m_impl->xtst, "XTestFakeKeyEvent"));
   }
-  if (m_impl->fakeMotion == nullptr || m_impl->fakeButton == nullptr || m_impl->fakeKey == nullptr)
+  if (m_impl->fakeMotion == nullptr || m_impl->fakeButton == nullptr)
     return m_error = "no X test extension library (libXtst.so.6; xdotool brings it)", false;
   return true;
 }
@@ -212,13 +209,6 @@ double XScreen::Click(int x, int y, int holdMs) {
   m_impl->fakeButton(m_impl->display, 1, False, CurrentTime);
   XFlush(m_impl->display);
   return released;
-}
-
-void XScreen::Key(const char* keysym) {
-  const KeyCode code = XKeysymToKeycode(m_impl->display, XStringToKeysym(keysym));
-  m_impl->fakeKey(m_impl->display, code, True, CurrentTime);
-  m_impl->fakeKey(m_impl->display, code, False, CurrentTime);
-  XFlush(m_impl->display);
 }
 
 void XScreen::Begin() {

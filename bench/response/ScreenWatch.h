@@ -55,7 +55,6 @@ class XScreen {
   // two; answers when the release was made (steady_clock nanoseconds): the
   // program acts on it.
   double Click(int x, int y, int holdMs);
-  void Key(const char* keysym);      // "Escape", "Return", ...
 
   // Grabs the screen as it is before an action: changes are seen against
   // it. (WaitUntilSettled grabs it itself when Begin was not called.)

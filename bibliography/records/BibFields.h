@@ -25,7 +25,6 @@ class CBibCursor {
   void WriteByte(int value);
   void WriteText(const char* text);
 
-  unsigned char* Position() const { return m_p; }
   bool IsShort() const { return m_bShort; }
   size_t Remaining() const { return size_t(m_end - m_p); }
 

@@ -26,9 +26,6 @@ class CCitationPiece {
 
   const CBibText& Text() const { return m_text; }
   const CBibText& Separator() const { return m_separator; }
-  char OpeningMark() const { return m_chOpening; }
-  char ClosingMark() const { return m_chClosing; }
-  int IsUnderlined() const { return m_nUnderline; }
 
  protected:
   CCitationPiece() = default;

@@ -90,7 +90,6 @@ class DBibTVRadio : public DBibNonPeriodical {
 
   CBibTitleField* GetEpisodeName() const { return m_pEpisode.get(); }
   CBibText* GetLocalStation() const { return m_pStation.get(); }
-  CBibText* GetFurtherText() const { return m_pFurther.get(); }
   void SetEpisodeName(const CHeapString* episode);
   void SetLocalStation(const CHeapString* station);
 

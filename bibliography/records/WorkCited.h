@@ -110,7 +110,6 @@ class DBibWorkCited : public CDbPersistMFC {
   BibDayMonth* GetDayMonth() const { return m_pDayMonth.get(); }
   CBibTitleNoteField* GetTitleNote() const { return m_pTitleNote.get(); }
   CBibMediumField* GetMedium() const { return m_pMedium.get(); }
-  CBibSpareTextField* GetSpareText() const { return m_pSpareText.get(); }
   BOOL IsSelected() const { return m_nSelected; }
 
   // Every setter marks the record for writing, also when nothing changed.

@@ -512,7 +512,6 @@ class WaysOutTest : public NavigatorTest {
   struct Seen {
     std::string bytes;
     fs::file_time_type time;
-    bool operator==(const Seen& o) const { return bytes == o.bytes && time == o.time; }
   };
   std::map<std::string, Seen> Snapshot() const {
     std::map<std::string, Seen> files;

@@ -267,7 +267,6 @@ int RestoreWordCase(const char* normalized, int caseClass, char* output, int cap
 int VerifyWord(const char* word, int* acceptedId);            // engine charset; result flags or 0
 int WalkDictionaryStack(const char* normalized, int inputClass, int mask, int* matchedId, bool* anyMatch);
 extern int g_sessionLanguage;
-EngineDictionary* SessionList(int id);
 
 // ---- suggestions ----------------------------------------------------------------
 int RunSuggestions(const char* word, char*** list, BlockFile* onlySource,

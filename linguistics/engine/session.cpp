@@ -50,8 +50,6 @@ const unsigned* CompatibilityMasks() {
 }
 }  // namespace
 
-EngineDictionary* SessionList(int id) { return id == 1 ? g_vetoList : id == 2 ? g_verifiedList : nullptr; }
-
 bool CaseClassAccepts(int inputClass, int entryClass) {
   int in = Position(inputClass);
   if (in < 0) {

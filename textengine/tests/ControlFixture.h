@@ -119,11 +119,6 @@ class ControlTest : public ::testing::Test, public kestrane_testing::AppFixture 
     SendMessageA(c, RTM_GET_CHAR_RECT, 0, reinterpret_cast<LPARAM>(&r));
     return POINT{r.left + 1, (r.top + r.bottom) / 2};
   }
-  std::vector<Notice> Take() {
-    std::vector<Notice> out;
-    out.swap(notices);
-    return out;
-  }
   int Count(UINT msg) const {
     int n = 0;
     for (const Notice& x : notices) n += x.msg == msg ? 1 : 0;

@@ -30,7 +30,6 @@ class LineAcceptTest : public EngineTest {
   }
   struct Placed {
     int32_t start, top, right, container;
-    bool operator==(const Placed& o) const { return start == o.start && top == o.top && right == o.right && container == o.container; }
   };
   // The first n display lines: start offset, top, right edge of the last item, container.
   std::vector<Placed> FirstLines(MemRef d, size_t n) {

@@ -68,12 +68,6 @@ std::string Engine(const std::string& ansi) {
   return out;
 }
 
-std::string Ansi(const std::string& engine) {
-  std::string out = engine;
-  MapToAnsiCharset(out.data());
-  return out;
-}
-
 namespace {
 writers::DefinitionEntry Def(const std::string& head, int pos, const std::string& definition, int formsKind = -1,
                              const std::string& forms = "") {

@@ -14,8 +14,7 @@ const std::vector<std::string>& Words();
 // the definitions and thesaurus files) into a fresh folder; returns it with
 // a final slash. The folder is removed when the process ends.
 std::string MakeDataFolder(const std::string& name, bool lexicalFiles = false);
-// Windows-1252 text of an engine word list entry and back.
-std::string Ansi(const std::string& engine);
+// The engine's form of Windows-1252 text (as its word lists hold it).
 std::string Engine(const std::string& ansi);
 
 }  // namespace fixture

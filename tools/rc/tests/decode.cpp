@@ -39,7 +39,6 @@ class Reader {
   }
   void Align4() { pos_ = (pos_ + 3) & ~size_t{3}; }
   bool AtEnd() const { return pos_ >= d_.size(); }
-  size_t Pos() const { return pos_; }
 
  private:
   void Need(size_t n) {
