@@ -81,7 +81,7 @@ TEST_F(LoginTest, ToolsAfterALoginFollowTheUsersRights) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.user->first);
     Start();
-    LogIn(*c.user);
+    LogInAs(*c.user);
     EXPECT_TRUE(Main()->IsUserLoggedIn());
     EXPECT_STREQ(Main()->m_strClassFolder, "ENG101");
     for (UINT nID : kUserTools) EXPECT_TRUE(MenuEnabled(nID)) << nID;
@@ -95,7 +95,7 @@ TEST_F(LoginTest, ToolsAfterALoginFollowTheUsersRights) {
 
 TEST_F(LoginTest, HelpAndHandbookOpenTheirFilesFromTheProgramFolder) {
   Start();
-  LogIn(kStudent);
+  LogInAs(kStudent);
   Main()->PostMessage(WM_HANDBOOK_REQUEST, ID_HANDBOOK, 0);
   Main()->PostMessage(WM_COMMAND, ID_HELP, 0);
   Main()->PostMessage(WM_COMMAND, ID_HELP_USING, 0);
@@ -156,7 +156,7 @@ TEST_F(LoginTest, IdlePassBringsBackTheLoginScreenUntilSomebodyLogsIn) {
 
   // After a login the opening screen replaces it, and comes back when the
   // last window closes.
-  LogIn(kStudent);
+  LogInAs(kStudent);
   ASSERT_TRUE(ActiveView()->IsKindOf(RUNTIME_CLASS(CIntroView)));
   EXPECT_EQ(Documents(app->m_pDeskTemplate).size(), 1u) << "the login screen closed itself";
   ActiveChild()->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -179,15 +179,47 @@ TEST_F(LoginTest, ClosingTheDeskScreensLeavesTheLoginScreen) {
   EXPECT_TRUE(ShowsLogin());
 }
 
-TEST_F(LoginTest, AWrongPasswordIsRefused) {
+TEST_F(LoginTest, AWrongPasswordOrAnUnknownNameIsRefused) {
+  // Each refusal says why (its own dialog, or a message for a password that
+  // cannot be one) and the Login dialog asks again; only the right password
+  // logs in.
+  CLoginView::EnableLoginDialogs(TRUE);
+  kestrane_testing::Scripting scripting(fx);
+  struct Try {
+    const char* first;
+    const char* last;
+    const char* password;
+    int refusal;  // the dialog that says why; 0: a message, or logged in
+  };
+  const Try tries[] = {{kStudent.first, kStudent.last, "wrong", IDD_WRONG_PASSWORD},
+                       {kStudent.first, kStudent.last, "", 0},
+                       {"Nobody", "Known", kStudent.password, IDD_NAME_NOT_FOUND},
+                       {kInstructor.first, kInstructor.last, kStudent.password, IDD_WRONG_PASSWORD},
+                       {kStudent.first, kStudent.last, kStudent.password, 0}};
+  int nLoginDialogs = 0;
+  for (const Try& t : tries) {
+    kestrane_testing::Scripting::Dialog login;
+    login.templateId = IDD_LOGIN;
+    login.texts = {{IDC_LOGIN_FIRST_NAME, t.first}, {IDC_LOGIN_LAST_NAME, t.last}, {IDC_LOGIN_PASSWORD, t.password}};
+    login.steps = {[&nLoginDialogs, this](HWND) {
+      ++nLoginDialogs;
+      EXPECT_FALSE(Main()->IsUserLoggedIn());
+    }};
+    scripting.ExpectDialog(login);
+    if (t.refusal != 0) {
+      kestrane_testing::Scripting::Dialog refusal;
+      refusal.templateId = t.refusal;
+      scripting.ExpectDialog(refusal);
+    }
+  }
   Start();
-  auto* pLogin = static_cast<CLoginView*>(ActiveView());
-  EXPECT_FALSE(pLogin->LogIn(kStudent.first, kStudent.last, "wrong"));
-  EXPECT_FALSE(pLogin->LogIn("Nobody", "Known", kStudent.password));
-  EXPECT_EQ(BoxTexts(), (std::vector<std::string>(2, "The name or the password is not correct.")));
   fx.RunApp();
-  EXPECT_FALSE(Main()->IsUserLoggedIn());
-  EXPECT_TRUE(ShowsLogin());
+  CLoginView::EnableLoginDialogs(FALSE);
+  EXPECT_EQ(nLoginDialogs, static_cast<int>(std::size(tries)));
+  EXPECT_TRUE(scripting.unexpected().empty());
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Invalid password entry.  Please enter password again.\n"});
+  EXPECT_TRUE(Main()->IsUserLoggedIn());
+  EXPECT_STREQ(Main()->m_strUserFirstName, kStudent.first);
 }
 
 }  // namespace
