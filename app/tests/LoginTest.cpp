@@ -6,6 +6,8 @@
 #include "platform/win32/help/recorder.h"
 #include "resources/resource.h"
 #include "base/windows/ShellWindowMessages.h"
+#include "classnet/ClassRoster.h"
+#include "classnet/RegistrationTable.h"
 #include "classnet/windows/LoginView.h"
 #include "app/DeskView.h"
 #include "base/windows/DibDoc.h"
@@ -177,6 +179,35 @@ TEST_F(LoginTest, ClosingTheDeskScreensLeavesTheLoginScreen) {
   ASSERT_EQ(Documents(app->m_pDeskTemplate).size(), 1u);
   EXPECT_EQ(ActiveChild(), pLogin);
   EXPECT_TRUE(ShowsLogin());
+}
+
+TEST_F(LoginTest, AUserOfTwoClassesJoinsTheOneChosenInTheClassList) {
+  // The student belongs to two classes of the instructor's: the login asks
+  // which one, and the class chosen is the one joined, whichever line it is.
+  std::string classes;
+  for (const char* code : {"ENG101", "ENG102"}) {
+    ClassRecord record;
+    ASSERT_TRUE(record.SetCode(code));
+    ASSERT_TRUE(record.SetInstructorLastName(kInstructor.last));
+    ASSERT_TRUE(record.SetInstructorFirstName(kInstructor.first));
+    ASSERT_TRUE(record.SetTitle(code == std::string("ENG101") ? "English" : "More English"));
+    ASSERT_TRUE(record.SetMeetingTime("9:00"));
+    ASSERT_TRUE(record.SetFlag("0"));
+    ASSERT_TRUE(record.SetPassword(kInstructor.password));
+    classes += FormatClassLine(record) + "\r\n";
+  }
+  demo.WriteHostFile("net/RECORDS/allclass.dat", classes);
+  RegistrationEntry both(kStudent.id, "ENG101");
+  both.AddClass("ENG102");
+  demo.WriteHostFile("net/RECORDS/regtable.dat", FormatRegistrationLine(both) + "\r\n");
+  for (const char* code : {"ENG102", "ENG101"}) {
+    SCOPED_TRACE(code);
+    Start();
+    LogInAs(kStudent, code);
+    EXPECT_STREQ(Main()->m_strClassFolder, code);
+    EXPECT_STREQ(Main()->GetClassMailFolder(), (std::string("N:\\CLASSES\\") + code + "\\MAIL\\").c_str());
+    TearDown();
+  }
 }
 
 TEST_F(LoginTest, AWrongPasswordOrAnUnknownNameIsRefused) {
