@@ -19,11 +19,16 @@ const char* const NET_STR_PENDING_CLASS =
 
 namespace {
 
+#ifdef KESTRANE_TEST_SEAMS
 ClassAdditionStepHook g_pfnStep = nullptr;
+#endif
 
-void ReportStep(ClassAdditionStep step) {
+// Empty where the tests are not built: the program has no hook.
+void ReportStep([[maybe_unused]] ClassAdditionStep step) {
+#ifdef KESTRANE_TEST_SEAMS
   if (g_pfnStep)
     g_pfnStep(step);
+#endif
 }
 
 // What the note holds: the class's code, the instructor's id, whether he
@@ -117,7 +122,9 @@ void TakeBackToRoster(CRegistrationTable* table, BOOL registered, BOOL regBacked
 
 }  // namespace
 
+#ifdef KESTRANE_TEST_SEAMS
 void SetClassAdditionStepHook(ClassAdditionStepHook hook) { g_pfnStep = hook; }
+#endif
 
 BOOL HasPendingClassAddition() { return HasPendingNote(CLASS_ADDITION_NOTE); }
 

@@ -42,7 +42,8 @@ BOOL HasPendingClassAddition();
 BOOL SettlePendingClassAddition(CUserRoster* users, CRegistrationTable* table);
 
 // The steps of a class addition, reported to a hook (tests stop a station
-// after each of them).
+// after each of them). The hook exists only where the tests are built
+// (KESTRANE_TEST_SEAMS): the program carries none.
 enum class ClassAdditionStep { NoteWritten, FoldersMade, Registered, InstructorWritten, ClassWritten };
 typedef void (*ClassAdditionStepHook)(ClassAdditionStep step);
 void SetClassAdditionStepHook(ClassAdditionStepHook hook);

@@ -20,17 +20,25 @@ const char* const NET_STR_MESSAGE_DISK_FULL =
 
 namespace {
 
+// The step hooks exist only where the tests are built; in the program the
+// reports are empty.
+#ifdef KESTRANE_TEST_SEAMS
 AppendStepHook g_pfnAppendStep = nullptr;
 DeleteStepHook g_pfnDeleteStep = nullptr;
+#endif
 
-void ReportDeleteStep(DeleteStep step) {
+void ReportDeleteStep([[maybe_unused]] DeleteStep step) {
+#ifdef KESTRANE_TEST_SEAMS
   if (g_pfnDeleteStep)
     g_pfnDeleteStep(step);
+#endif
 }
 
-void ReportAppendStep(AppendStep step) {
+void ReportAppendStep([[maybe_unused]] AppendStep step) {
+#ifdef KESTRANE_TEST_SEAMS
   if (g_pfnAppendStep)
     g_pfnAppendStep(step);
+#endif
 }
 
 [[noreturn]] void ThrowFileError(DWORD osError, const std::string& path) {
@@ -87,9 +95,11 @@ private:
 
 }  // namespace
 
+#ifdef KESTRANE_TEST_SEAMS
 void SetAppendStepHook(AppendStepHook hook) { g_pfnAppendStep = hook; }
 
 void SetDeleteStepHook(DeleteStepHook hook) { g_pfnDeleteStep = hook; }
+#endif
 
 // ---------------------------------------------------------------- store logic
 
@@ -511,6 +521,10 @@ BOOL CMsgIndexFile::AppendToFiles(const char* body, size_t length, const char* l
   };
   if (!m_fileIndex.Seek(at))
     return lineFailed();
+#ifdef KESTRANE_TEST_SEAMS
+  // With a hook set, the line goes in two flushed halves, so that a crash
+  // test can stop the station between them: what readers and the next
+  // append make of a torn line. The program writes it in one piece.
   if (g_pfnAppendStep) {
     constexpr size_t half = MESSAGE_LINE_SIZE / 2;
     if (!m_fileIndex.Write(line, half) || !m_fileIndex.Flush())
@@ -518,7 +532,9 @@ BOOL CMsgIndexFile::AppendToFiles(const char* body, size_t length, const char* l
     ReportAppendStep(AppendStep::IndexLineHalfWritten);
     if (!m_fileIndex.Write(line + half, MESSAGE_LINE_SIZE - half))
       return lineFailed();
-  } else if (!m_fileIndex.Write(line, MESSAGE_LINE_SIZE)) {
+  } else
+#endif
+  if (!m_fileIndex.Write(line, MESSAGE_LINE_SIZE)) {
     return lineFailed();
   }
   // Once the whole line is written the message is in the store, whatever

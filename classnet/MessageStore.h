@@ -129,6 +129,9 @@ private:
 };
 
 // Steps of an append, reported to a hook so tests can stop a station there.
+// The hooks exist only where the tests are built (KESTRANE_TEST_SEAMS), and
+// so does the index line written in two halves (IndexLineHalfWritten, with
+// the hook set): the program writes the line whole and carries no hook.
 enum class AppendStep { LockTaken, MessageFileWritten, IndexLineHalfWritten, IndexLineWritten };
 typedef void (*AppendStepHook)(AppendStep step);
 void SetAppendStepHook(AppendStepHook hook);

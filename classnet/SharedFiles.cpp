@@ -27,8 +27,19 @@ constexpr int PARTIAL_LINE_REREADS = 5;
 constexpr int PARTIAL_LINE_PAUSE_MS = 20;
 constexpr int READ_RETRY_PAUSE_MS = 20;
 
+// The step hooks exist only where the tests are built; in the program the
+// reports are empty.
+#ifdef KESTRANE_TEST_SEAMS
 RewriteStepHook g_pfnRewriteStep = nullptr;
 TableAppendStepHook g_pfnTableAppendStep = nullptr;
+#endif
+
+void ReportRewriteStep([[maybe_unused]] RewriteStep step) {
+#ifdef KESTRANE_TEST_SEAMS
+  if (g_pfnRewriteStep)
+    g_pfnRewriteStep(step);
+#endif
+}
 
 // Opens with the table's attempt count. Writers try again at once; a reader
 // waits a moment between attempts, so that a passing state (a share
@@ -422,12 +433,9 @@ SharedTablePaths BuildTablePaths(LPCSTR baseName) {
   return paths;
 }
 
+#ifdef KESTRANE_TEST_SEAMS
 void SetRewriteStepHook(RewriteStepHook hook) { g_pfnRewriteStep = hook; }
-
-void ReportRewriteStep(RewriteStep step) {
-  if (g_pfnRewriteStep)
-    g_pfnRewriteStep(step);
-}
+#endif
 
 BOOL ReplaceSharedTable(const SharedTablePaths& paths, const std::string& text, BOOL* newFileOpened,
                         BOOL* backedUp) {
@@ -484,24 +492,32 @@ BOOL RestoreSharedTable(const SharedTablePaths& paths, BOOL backedUp) {
   return done;
 }
 
+#ifdef KESTRANE_TEST_SEAMS
 void SetTableAppendStepHook(TableAppendStepHook hook) { g_pfnTableAppendStep = hook; }
 
 void ReportTableAppendStep(TableAppendStep step) {
   if (g_pfnTableAppendStep)
     g_pfnTableAppendStep(step);
 }
+#endif
 
 BOOL WriteAppendedLines(CNetFile& out, const std::string& text) {
-  size_t half = g_pfnTableAppendStep ? text.size() / 2 : text.size();
-  if (!out.Write(text.data(), half) || !out.Flush())
-    return FALSE;
-  if (half < text.size()) {
+#ifdef KESTRANE_TEST_SEAMS
+  // With a hook set, the lines go in two flushed halves, so that a crash
+  // test can stop the writer between them. The program writes them in one
+  // piece.
+  if (g_pfnTableAppendStep) {
+    const size_t half = text.size() / 2;
+    if (!out.Write(text.data(), half) || !out.Flush())
+      return FALSE;
     ReportTableAppendStep(TableAppendStep::HalfWritten);
     if (!out.Write(text.data() + half, text.size() - half) || !out.Flush())
       return FALSE;
+    ReportTableAppendStep(TableAppendStep::Written);
+    return TRUE;
   }
-  ReportTableAppendStep(TableAppendStep::Written);
-  return TRUE;
+#endif
+  return out.Write(text.data(), text.size()) && out.Flush();
 }
 
 BOOL AppendSharedTableLines(const std::string& path, const std::string& text, WholeLineTest isWhole,
@@ -512,7 +528,9 @@ BOOL AppendSharedTableLines(const std::string& path, const std::string& text, Wh
     return FALSE;
   if (lengthBefore)
     *lengthBefore = start;
+#ifdef KESTRANE_TEST_SEAMS
   ReportTableAppendStep(TableAppendStep::Opened);
+#endif
   if (WriteAppendedLines(file, text) && file.Close())
     return TRUE;
   // What a full disk let through is no record: it goes, and the failure

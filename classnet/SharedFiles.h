@@ -124,11 +124,11 @@ struct SharedTablePaths {
 SharedTablePaths BuildTablePaths(LPCSTR baseName);
 
 // The steps of a rewrite, reported to the step hook (tests stop a writer
-// at each of them).
+// at each of them). This hook and the append hook below exist only where
+// the tests are built (KESTRANE_TEST_SEAMS): the program carries none.
 enum class RewriteStep { NewFileOpened, HalfWritten, NewFileFlushed, BackupCopied, Replaced };
 typedef void (*RewriteStepHook)(RewriteStep step);
 void SetRewriteStepHook(RewriteStepHook hook);
-void ReportRewriteStep(RewriteStep step);
 
 // Rewriting rule with the given table text. FALSE when X.new could not be
 // opened (newFileOpened FALSE: the caller reports "could not be updated"),
@@ -147,9 +147,13 @@ BOOL RestoreSharedTable(const SharedTablePaths& paths, BOOL backedUp);
 enum class TableAppendStep { Opened, HalfWritten, Written };
 typedef void (*TableAppendStepHook)(TableAppendStep step);
 void SetTableAppendStepHook(TableAppendStepHook hook);
+#ifdef KESTRANE_TEST_SEAMS
+// Within this library, in builds with tests only.
 void ReportTableAppendStep(TableAppendStep step);
+#endif
 // Writes ended lines to a table opened for appending and flushes them; with
-// the append hook set, in two halves with a flush and a report between.
+// the append hook set (test builds), in two halves with a flush and a
+// report between.
 BOOL WriteAppendedLines(CNetFile& out, const std::string& text);
 
 // Appending rule: the lines, each ended and flushed, at the end of X.dat

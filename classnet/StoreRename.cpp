@@ -119,11 +119,16 @@ const char* const NET_STR_PENDING_RENAME =
 
 namespace {
 
+#ifdef KESTRANE_TEST_SEAMS
 RenameStepHook g_pfnRenameStep = nullptr;
+#endif
 
-void ReportRenameStep(RenameStep step) {
+// Empty where the tests are not built: the program has no hook.
+void ReportRenameStep([[maybe_unused]] RenameStep step) {
+#ifdef KESTRANE_TEST_SEAMS
   if (g_pfnRenameStep)
     g_pfnRenameStep(step);
+#endif
 }
 
 struct RenameNote {
@@ -158,7 +163,9 @@ BOOL ReadRenameNote(RenameNote& note, BOOL& readable) {
 
 }  // namespace
 
+#ifdef KESTRANE_TEST_SEAMS
 void SetRenameStepHook(RenameStepHook hook) { g_pfnRenameStep = hook; }
+#endif
 
 BOOL HasPendingRename() { return HasPendingNote(RENAME_NOTE); }
 

@@ -61,7 +61,8 @@ BOOL SettlePendingRename(CUserRoster* users, CClassRoster* classes, const CRegis
 BOOL HasPendingRename();
 
 // The steps of a rename, reported to a hook (tests stop a station after
-// each of them).
+// each of them). The hook exists only where the tests are built
+// (KESTRANE_TEST_SEAMS): the program carries none.
 enum class RenameStep { NoteWritten, StoreRenamed, ClassesRenamed, RosterSaved };
 typedef void (*RenameStepHook)(RenameStep step);
 void SetRenameStepHook(RenameStepHook hook);

@@ -316,7 +316,9 @@ BOOL CUserRoster::AppendNewUser(LPCSTR firstName, LPCSTR lastName, LPCSTR passwo
     ReportTableNotUpdated(paths.current);
     return FALSE;
   }
+#ifdef KESTRANE_TEST_SEAMS
   ReportTableAppendStep(TableAppendStep::Opened);
+#endif
   RosterIds ids = ScanRosterIds(ReadSharedTableText(paths.current));
   if (ids.runTogether) {
     NetMessageBox(("File : " + paths.current + NET_STR_ROSTER_DAMAGED).c_str(), NETBOX_OK);

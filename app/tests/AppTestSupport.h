@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/afx/testing/AfxFixture.h"
+#include "platform/testing/Scripting.h"
 #include "app/ClassroomApp.h"
 #include "app/MainFrame.h"
 #include "base/tests/DemoInstall.h"
@@ -40,8 +41,16 @@ class ShellAppTest : public ::testing::Test {
   // Writes the rosters of the three test users (RECORDS under the network
   // folder).
   void WriteClassroom();
-  // Logs a user in through the login screen, which must be the active one.
-  void LogIn(const TestUser& user);
+  // Logs a user in as a student does, on the login screen, which must be
+  // the active one: the login runs (its picture held a moment), the Login
+  // dialog gets the names and the password typed into its fields and its OK
+  // pressed, and when the user belongs to more than one class, the class
+  // list is answered with `classCode` (none: the list is not expected, and
+  // the login fails). Fails the test unless the user ends up logged in.
+  void LogInAs(const char* first, const char* last, const char* password, const char* classCode = nullptr);
+  void LogInAs(const TestUser& user, const char* classCode = nullptr) {
+    LogInAs(user.first, user.last, user.password, classCode);
+  }
 
   CMainFrame* Main() const { return GetMainFrame(); }
   CMDIChildWnd* ActiveChild() const;

@@ -135,7 +135,7 @@ TEST_F(BackgroundTest, PaletteChangesOfTheWindowItselfAreIgnored) {
 TEST_F(BackgroundTest, PictureOfTheMainWindowWithBackgroundAndHintBar) {
   WriteClassroom();
   Start();
-  LogIn(kStudent);
+  LogInAs(kStudent);
   // A lesson frame over the background (the opening screen put aside),
   // above the black hint bar.
   CWnd* pIntro = ActiveChild();
@@ -184,7 +184,7 @@ TEST_F(BackgroundTest, PictureOfTheMainWindowWithBackgroundAndHintBar) {
 TEST_F(BackgroundTest, EveryHintShowsWholeInTheBar) {
   WriteClassroom();
   Start();
-  LogIn(kStudent);
+  LogInAs(kStudent);
   std::set<UINT> ids = {IDS_HINT_NAVIGATOR, IDS_HINT_NAVIGATOR_EMPTY, IDS_HINT_INTRO, IDS_HINT_DESK, IDS_HINT_PICKER};
   for (int id : g_idsStatusHints) ids.insert(UINT(id));
   for (UINT id = IDS_TRY_HINTS_CAUSE_EFFECT; id < IDS_TRY_HINTS_CAUSE_EFFECT + 100; ++id) ids.insert(id);

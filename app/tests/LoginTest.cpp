@@ -6,6 +6,8 @@
 #include "platform/win32/help/recorder.h"
 #include "resources/resource.h"
 #include "base/windows/ShellWindowMessages.h"
+#include "classnet/ClassRoster.h"
+#include "classnet/RegistrationTable.h"
 #include "classnet/windows/LoginView.h"
 #include "app/DeskView.h"
 #include "base/windows/DibDoc.h"
@@ -81,7 +83,7 @@ TEST_F(LoginTest, ToolsAfterALoginFollowTheUsersRights) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.user->first);
     Start();
-    LogIn(*c.user);
+    LogInAs(*c.user);
     EXPECT_TRUE(Main()->IsUserLoggedIn());
     EXPECT_STREQ(Main()->m_strClassFolder, "ENG101");
     for (UINT nID : kUserTools) EXPECT_TRUE(MenuEnabled(nID)) << nID;
@@ -95,7 +97,7 @@ TEST_F(LoginTest, ToolsAfterALoginFollowTheUsersRights) {
 
 TEST_F(LoginTest, HelpAndHandbookOpenTheirFilesFromTheProgramFolder) {
   Start();
-  LogIn(kStudent);
+  LogInAs(kStudent);
   Main()->PostMessage(WM_HANDBOOK_REQUEST, ID_HANDBOOK, 0);
   Main()->PostMessage(WM_COMMAND, ID_HELP, 0);
   Main()->PostMessage(WM_COMMAND, ID_HELP_USING, 0);
@@ -156,7 +158,7 @@ TEST_F(LoginTest, IdlePassBringsBackTheLoginScreenUntilSomebodyLogsIn) {
 
   // After a login the opening screen replaces it, and comes back when the
   // last window closes.
-  LogIn(kStudent);
+  LogInAs(kStudent);
   ASSERT_TRUE(ActiveView()->IsKindOf(RUNTIME_CLASS(CIntroView)));
   EXPECT_EQ(Documents(app->m_pDeskTemplate).size(), 1u) << "the login screen closed itself";
   ActiveChild()->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -179,15 +181,76 @@ TEST_F(LoginTest, ClosingTheDeskScreensLeavesTheLoginScreen) {
   EXPECT_TRUE(ShowsLogin());
 }
 
-TEST_F(LoginTest, AWrongPasswordIsRefused) {
+TEST_F(LoginTest, AUserOfTwoClassesJoinsTheOneChosenInTheClassList) {
+  // The student belongs to two classes of the instructor's: the login asks
+  // which one, and the class chosen is the one joined, whichever line it is.
+  std::string classes;
+  for (const char* code : {"ENG101", "ENG102"}) {
+    ClassRecord record;
+    ASSERT_TRUE(record.SetCode(code));
+    ASSERT_TRUE(record.SetInstructorLastName(kInstructor.last));
+    ASSERT_TRUE(record.SetInstructorFirstName(kInstructor.first));
+    ASSERT_TRUE(record.SetTitle(code == std::string("ENG101") ? "English" : "More English"));
+    ASSERT_TRUE(record.SetMeetingTime("9:00"));
+    ASSERT_TRUE(record.SetFlag("0"));
+    ASSERT_TRUE(record.SetPassword(kInstructor.password));
+    classes += FormatClassLine(record) + "\r\n";
+  }
+  demo.WriteHostFile("net/RECORDS/allclass.dat", classes);
+  RegistrationEntry both(kStudent.id, "ENG101");
+  both.AddClass("ENG102");
+  demo.WriteHostFile("net/RECORDS/regtable.dat", FormatRegistrationLine(both) + "\r\n");
+  for (const char* code : {"ENG102", "ENG101"}) {
+    SCOPED_TRACE(code);
+    Start();
+    LogInAs(kStudent, code);
+    EXPECT_STREQ(Main()->m_strClassFolder, code);
+    EXPECT_STREQ(Main()->GetClassMailFolder(), (std::string("N:\\CLASSES\\") + code + "\\MAIL\\").c_str());
+    TearDown();
+  }
+}
+
+TEST_F(LoginTest, AWrongPasswordOrAnUnknownNameIsRefused) {
+  // Each refusal says why (its own dialog, or a message for a password that
+  // cannot be one) and the Login dialog asks again; only the right password
+  // logs in.
+  CLoginView::EnableLoginDialogs(TRUE);
+  kestrane_testing::Scripting scripting(fx);
+  struct Try {
+    const char* first;
+    const char* last;
+    const char* password;
+    int refusal;  // the dialog that says why; 0: a message, or logged in
+  };
+  const Try tries[] = {{kStudent.first, kStudent.last, "wrong", IDD_WRONG_PASSWORD},
+                       {kStudent.first, kStudent.last, "", 0},
+                       {"Nobody", "Known", kStudent.password, IDD_NAME_NOT_FOUND},
+                       {kInstructor.first, kInstructor.last, kStudent.password, IDD_WRONG_PASSWORD},
+                       {kStudent.first, kStudent.last, kStudent.password, 0}};
+  int nLoginDialogs = 0;
+  for (const Try& t : tries) {
+    kestrane_testing::Scripting::Dialog login;
+    login.templateId = IDD_LOGIN;
+    login.texts = {{IDC_LOGIN_FIRST_NAME, t.first}, {IDC_LOGIN_LAST_NAME, t.last}, {IDC_LOGIN_PASSWORD, t.password}};
+    login.steps = {[&nLoginDialogs, this](HWND) {
+      ++nLoginDialogs;
+      EXPECT_FALSE(Main()->IsUserLoggedIn());
+    }};
+    scripting.ExpectDialog(login);
+    if (t.refusal != 0) {
+      kestrane_testing::Scripting::Dialog refusal;
+      refusal.templateId = t.refusal;
+      scripting.ExpectDialog(refusal);
+    }
+  }
   Start();
-  auto* pLogin = static_cast<CLoginView*>(ActiveView());
-  EXPECT_FALSE(pLogin->LogIn(kStudent.first, kStudent.last, "wrong"));
-  EXPECT_FALSE(pLogin->LogIn("Nobody", "Known", kStudent.password));
-  EXPECT_EQ(BoxTexts(), (std::vector<std::string>(2, "The name or the password is not correct.")));
   fx.RunApp();
-  EXPECT_FALSE(Main()->IsUserLoggedIn());
-  EXPECT_TRUE(ShowsLogin());
+  CLoginView::EnableLoginDialogs(FALSE);
+  EXPECT_EQ(nLoginDialogs, static_cast<int>(std::size(tries)));
+  EXPECT_TRUE(scripting.unexpected().empty());
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Invalid password entry.  Please enter password again.\n"});
+  EXPECT_TRUE(Main()->IsUserLoggedIn());
+  EXPECT_STREQ(Main()->m_strUserFirstName, kStudent.first);
 }
 
 }  // namespace

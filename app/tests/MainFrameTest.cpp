@@ -111,7 +111,7 @@ TEST_F(MainFrameTest, MenuOfResource126) {
 TEST_F(MainFrameTest, HintBarShowsTheActiveScreensHintOrTheIdleText) {
   WriteClassroom();
   Start();
-  LogIn(kStudent);
+  LogInAs(kStudent);
   // The login showed the bar: 21 pixels high at the bottom of the window.
   ASSERT_TRUE(Main()->m_wndStatusBar.IsWindowVisible());
   CRect bar;
@@ -157,7 +157,7 @@ TEST_F(MainFrameTest, HintBarShowsTheActiveScreensHintOrTheIdleText) {
 TEST_F(MainFrameTest, OpenBibliographyAsksAgainUntilABibFileIsChosen) {
   WriteClassroom();
   Start();
-  LogIn(kStudent);
+  LogInAs(kStudent);
   const std::string folder = "net/USERS/STUDE002/";
   demo.MakeHostFolder(folder + "MY.DIR");
   for (const char* file : {"NOTES.TXT", "MY.DIR/REPORT", "LOST"}) demo.WriteHostFile(folder + file, "x");
@@ -211,7 +211,7 @@ TEST_F(MainFrameTest, OpenBibliographyAsksAgainUntilABibFileIsChosen) {
 TEST_F(MainFrameTest, FileOpenRequestOpensBibliographiesAndEverythingElseInTheWordProcessor) {
   WriteClassroom();
   Start();
-  LogIn(kStudent);
+  LogInAs(kStudent);
   demo.MakeHostFolder("net/USERS/STUDE002");
   ASSERT_TRUE(WriteSampleBibliography("N:\\USERS\\STUDE002\\REPORT.bib"));
   demo.WriteHostFile("net/USERS/STUDE002/NOTES.TXT", "x");
@@ -241,7 +241,7 @@ TEST_F(MainFrameTest, FileOpenRequestOpensBibliographiesAndEverythingElseInTheWo
 TEST_F(MainFrameTest, RunCommandOpensOneNavigatorAndClosesTheDeskScreens) {
   WriteClassroom();
   Start();
-  LogIn(kStudent);
+  LogInAs(kStudent);
   app->m_nCurrentAssignment = 3;
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
@@ -268,7 +268,7 @@ TEST_F(MainFrameTest, RunCommandOpensOneNavigatorAndClosesTheDeskScreens) {
 TEST_F(MainFrameTest, NavigatorsAboveAndBelowTheActiveWindowAreBothClosed) {
   WriteClassroom();
   Start();
-  LogIn(kStudent);
+  LogInAs(kStudent);
   app->m_pNextViewClass = nullptr;
   app->m_pAssignmentTemplate->OpenDocumentFile(nullptr);
   app->m_pNextViewClass = RUNTIME_CLASS(CGuidbmp);
@@ -299,7 +299,7 @@ TEST_F(MainFrameTest, NavigatorsAboveAndBelowTheActiveWindowAreBothClosed) {
 TEST_F(MainFrameTest, GuidedTourThatCannotStartSaysSo) {
   WriteClassroom();
   Start();
-  LogIn(kStudent);
+  LogInAs(kStudent);
   // The demo's course CD holds no tour program.
   Main()->SendMessage(WM_COMMAND, ID_GUIDED_TOUR, 0);
   ASSERT_EQ(fx.ShownBoxes().size(), 1u);
@@ -312,7 +312,7 @@ TEST_F(MainFrameTest, GuidedTourThatCannotStartSaysSo) {
 TEST_F(MainFrameTest, BibliographyMakerReportsWhetherTheUserChoseNewOrOpen) {
   WriteClassroom();
   Start();
-  LogIn(kStudent);
+  LogInAs(kStudent);
   struct Case {
     const char* name;
     int button;  // in "begin a new bibliography or open one"

@@ -135,7 +135,7 @@ TEST_F(MainWindowLayoutTest, TheHintBarAppearingAtLoginLeavesNoRowsOfTheOpeningS
 
 TEST_F(MainWindowLayoutTest, AMaximisedWordProcessorFillsTheClientAreaBesideTheNavigator) {
   Start();
-  LogIn(kStudent);
+  LogInAs(kStudent);
   Command(ID_WORD_PROCESSOR);
   auto* pFrame = DYNAMIC_DOWNCAST(CVeskTextFrm, ActiveChild());
   ASSERT_NE(pFrame, nullptr);
@@ -189,7 +189,7 @@ TEST_F(MainWindowLayoutTest, AMaximisedWordProcessorFillsTheClientAreaBesideTheN
 
 TEST_F(MainWindowLayoutTest, EveryScreenAMenuCommandOpensShowsItsOwnHint) {
   Start();
-  LogIn(kStudent);
+  LogInAs(kStudent);
   struct Case {
     const char* name;
     UINT nID;

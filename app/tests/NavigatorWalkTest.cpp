@@ -57,7 +57,7 @@ TEST_F(NavigatorTest, ANewStudentWalksThroughAnAssignmentAndStartsItOver) {
   app = std::make_unique<CRecordingApp>();
   ASSERT_TRUE(fx.Start(app.get()));
   SavePicture("walk-01-login");
-  LogIn(kStudent);
+  LogInAs(kStudent);
   ASSERT_TRUE(Shows(RUNTIME_CLASS(CIntroView)));
   SavePicture("walk-02-opening-screen");
   fx.AdvanceApp(1000);

@@ -33,6 +33,20 @@
 #include "app/WriteAss.h"
 #include "app/tests/ScreenTestSupport.h"
 
+// Leak checking of the application tests: the media center loads the movie
+// back end's libraries, whose dynamically made thread storage the leak
+// checker's thread-storage walk can crash on at exit (it takes a small
+// block that happens to start 16 bytes into a page for a header it is not).
+// Thread storage is not taken as a root of reachable memory here; every
+// other root is, so memory reachable only from thread storage would be
+// reported, never hidden. System libraries keep such memory for their own
+// threads: their blocks are left out as the project's suppression list
+// leaves them out (also when the program runs without it).
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_options() { return "use_tls=0"; }
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig\nleak:libQt6\nleak:libgst\nleak:libglib\n";
+}
+
 namespace {
 
 using kestrane_testing::Scripting;

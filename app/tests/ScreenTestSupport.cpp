@@ -53,7 +53,7 @@ void ScreenTest::StartAndLogIn(const TestUser& user) {
   g_idsStageBitmaps.idStageBanner = IDB_STAGE_BANNER;
   app = std::make_unique<CRecordingApp>();
   ASSERT_TRUE(fx.Start(app.get()));
-  LogIn(user);
+  LogInAs(user);
 }
 
 CView* ScreenTest::OpenScreen(CRuntimeClass* pViewClass) {

@@ -49,7 +49,7 @@ class SwitchViewTest : public ShellAppTest {
   void SetUp() override {
     WriteClassroom();
     Start();
-    LogIn(kStudent);
+    LogInAs(kStudent);
     g_nStageGroup = g_nStage = 0;
   }
   CDocument* Request(CDocTemplate* pTemplate, CRuntimeClass* pClass) {

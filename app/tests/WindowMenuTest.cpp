@@ -62,7 +62,7 @@ class WindowMenuTest : public ShellAppTest {
 // comes forward: no second document opens.)
 TEST_F(WindowMenuTest, ListsEveryOpenWindowByItsTitle) {
   Start();
-  LogIn(kStudent);
+  LogInAs(kStudent);
   struct Case {
     UINT nID;
     std::vector<std::string> entries;  // the Window menu afterwards
@@ -94,7 +94,7 @@ TEST_F(WindowMenuTest, ListsEveryOpenWindowByItsTitle) {
 // carries the screen's name for the list all the same.
 TEST_F(WindowMenuTest, TheDeskFrameIsNamedAfterItsScreen) {
   Start();
-  LogIn(kStudent);
+  LogInAs(kStudent);
   auto activeTitle = [&] {
     CMDIChildWnd* pChild = ActiveChild();
     CString text;
@@ -110,7 +110,7 @@ TEST_F(WindowMenuTest, TheDeskFrameIsNamedAfterItsScreen) {
 // closed again with Escape: closing it then asks nothing.
 TEST_F(WindowMenuTest, EscapeFromTheWindowMenuLeavesAnUntouchedDocumentUnchanged) {
   Start();
-  LogIn(kStudent);
+  LogInAs(kStudent);
   Command(ID_WORD_PROCESSOR);
   CMDIChildWnd* pChild = ActiveChild();
   ASSERT_NE(pChild, nullptr);
@@ -136,7 +136,7 @@ TEST_F(WindowMenuTest, EscapeFromTheWindowMenuLeavesAnUntouchedDocumentUnchanged
 // children are shown again, as picking the assignment again shows them.
 TEST_F(WindowMenuTest, CascadeAndTileKeepTheNavigatorWhole) {
   Start();
-  LogIn(kStudent);
+  LogInAs(kStudent);
   for (UINT id : {ID_WORD_PROCESSOR, ID_JOURNAL, ID_DICTIONARY, ID_MEDIA_CENTER}) Command(id);
   CFrameWnd* pNavigator = Main()->FindAssignmentPalette();
   ASSERT_NE(pNavigator, nullptr);

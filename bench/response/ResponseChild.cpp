@@ -41,6 +41,7 @@
 #include <vector>
 
 #include "bench/response/ResponseActions.h"
+#include "classnet/windows/ClassNetWindows.h"
 #include "classnet/windows/LoginView.h"
 #include "lessons/tests/LessonTestSupport.h"
 #include "platform/win32/help/recorder.h"
@@ -157,11 +158,14 @@ class ResponseRun : public NavigatorTest {
       return true;
     };
     if (name == "log-in") {
-      if (pView == nullptr || !pView->IsKindOf(RUNTIME_CLASS(CLoginView))) return false;
-      return command([this] {
-        auto* pLogin = DYNAMIC_DOWNCAST(CLoginView, ActiveView());
-        if (pLogin != nullptr) pLogin->LogIn(kStudent.first, kStudent.last, kStudent.password);
-      });
+      // The Login dialog the login screen opened, filled in; its OK is the
+      // click. Until it is up, there is nothing to click yet.
+      HWND login = ::GetActiveWindow();
+      if (login == nullptr || ::GetDlgItem(login, IDC_LOGIN_PASSWORD) == nullptr) return false;
+      ::SetDlgItemTextA(login, IDC_LOGIN_FIRST_NAME, kStudent.first);
+      ::SetDlgItemTextA(login, IDC_LOGIN_LAST_NAME, kStudent.last);
+      ::SetDlgItemTextA(login, IDC_LOGIN_PASSWORD, kStudent.password);
+      return click(CWnd::FromHandle(::GetDlgItem(login, IDOK)), CPoint(8, 8));
     }
     if (name == "open-the-desk")
       return pView != nullptr && pView->IsKindOf(RUNTIME_CLASS(CIntroView)) && click(pView, Center({420, 335, 640, 418}));
@@ -226,6 +230,31 @@ TEST_F(ResponseRun, Actions) {
   const size_t boxes = fx.ShownBoxes().size();
   for (const bench::ResponseAction& action : bench::kResponseActions) {
     fx.AdvanceApp(kBetweenActionsMs);
+    if (std::strcmp(action.name, "log-in") == 0) {
+      // The login runs as the program runs it (its picture held a moment,
+      // untimed), and is timed from the Login dialog's OK, pressed with the
+      // student's name and password typed in.
+      kestrane_testing::Scripting scripting(fx);
+      kestrane_testing::Scripting::Dialog login;
+      login.templateId = IDD_LOGIN;
+      login.texts = {{IDC_LOGIN_FIRST_NAME, kStudent.first},
+                     {IDC_LOGIN_LAST_NAME, kStudent.last},
+                     {IDC_LOGIN_PASSWORD, kStudent.password}};
+      login.delayMs = 0;
+      login.stepMs = 0;
+      Clock::time_point pressed{};
+      login.steps = {[&](HWND) { pressed = Clock::now(); }};
+      scripting.ExpectDialog(login);
+      if (ActiveView() != nullptr) ActiveView()->PostMessage(WM_RUN_LOGIN, 0, 0);
+      fx.RunApp();
+      if (pressed == Clock::time_point{} || !Main()->IsUserLoggedIn()) {
+        std::printf("MISSING %s (in front: %s)\n", action.name, Shows().c_str());
+        break;
+      }
+      Report(action.name, Ms(Clock::now() - pressed));
+      std::printf("SHOWS %s %s\n", action.name, Shows().c_str());
+      continue;
+    }
     Step step;
     if (!StepOf(action.name, &step)) {
       std::printf("MISSING %s (in front: %s)\n", action.name, Shows().c_str());
@@ -314,6 +343,10 @@ TEST_F(ResponseRun, Screen) {
   app->m_bPrepareMovies = TRUE;
   fx.RunApp();
   for (int i = 0; i < 5000 && !app->m_bMoviesPrepared; ++i) fx.AdvanceApp(2);
+
+  // The login runs as the program runs it: its picture held a moment, then
+  // the Login dialog, whose OK the parent clicks (the "log-in" step).
+  ActiveView()->PostMessage(WM_RUN_LOGIN, 0, 0);
 
   std::string pending;
   bool quit = false;

@@ -166,6 +166,8 @@ BOOL CLoginView::HoldSplash() {
 
 LRESULT CLoginView::OnRunLogin(WPARAM, LPARAM) {
   const HWND hSelf = m_hWnd;
+  // A view made with its dialogs off has not read the stores yet.
+  if (m_pUserRoster == nullptr) GetStores();
   if (CFrameWnd* pFrame = GetParentFrame()) pFrame->CenterWindow();
   UpdateWindow();
   // A quit message during the hold ends the login without logging in.
@@ -417,34 +419,6 @@ void CLoginView::GetStores() {
   m_pUserRoster = GetUserRoster();
   m_pClassRoster = GetClassRoster();
   m_pRegistrationTable = GetRegistrationTable();
-}
-
-BOOL CLoginView::LogIn(LPCSTR pszFirstName, LPCSTR pszLastName, LPCSTR pszPassword) {
-  if (m_pUserRoster == nullptr) GetStores();
-  m_strFirstName = NormalizeUserName(pszFirstName);
-  m_strLastName = NormalizeUserName(pszLastName);
-  const CString key = MakeNameKey(m_strLastName, m_strFirstName);
-  const UserRecord* pUser = m_pUserRoster->FindByKey(key);
-  if (pUser == nullptr) pUser = ReloadAndFind(key);
-  CString typed = pszPassword, stored = pUser != nullptr ? pUser->GetPassword() : "";
-  typed.MakeLower();
-  stored.MakeLower();
-  const bool bMatch = pUser != nullptr && !typed.IsEmpty() && typed == stored;
-  WipeString(typed);
-  WipeString(stored);
-  if (!bMatch) {
-    ClassNetMessage("The name or the password is not correct.");
-    return FALSE;
-  }
-  m_bNewUser = FALSE;
-  m_nUserId = static_cast<short>(pUser->GetId());
-  const int nEntry = m_pRegistrationTable->FindUser(m_nUserId);
-  m_strClassCode = nEntry >= 0 && m_pRegistrationTable->GetAt(nEntry).GetCount() > 0
-                       ? m_pRegistrationTable->GetAt(nEntry).m_codes[0].c_str()
-                       : "";
-  m_bLoggedIn = TRUE;
-  CompleteLogin();
-  return TRUE;
 }
 
 void CLoginView::WipePasswords() {

@@ -61,12 +61,6 @@ class CLoginView : public CBitForm {
   // under the wait cursor until 3000 ms; FALSE when a quit message came.
   BOOL HoldSplash();
 
-  // Logs a known user in without the dialogs, into the first class the
-  // registration table lists: the password check of the Login dialog's OK,
-  // then the end of a login. FALSE, after a message, for an unknown name or
-  // a wrong password. For tests and tools that start the program at the
-  // login screen with the dialogs turned off.
-  BOOL LogIn(LPCSTR pszFirstName, LPCSTR pszLastName, LPCSTR pszPassword);
   // Whether new login views run their dialogs (on unless a test turns it off).
   static void EnableLoginDialogs(BOOL bEnable);
 

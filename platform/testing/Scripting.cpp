@@ -31,13 +31,14 @@ const char* KindName(UserCommonDialogKind k) {
 }  // namespace
 
 Scripting::Scripting(AppFixture& app) : app_(app) {
+  outer_ = g_script;
   g_script = this;
   previous_ = UserSetModalHook(OnModal);
 }
 
 Scripting::~Scripting() {
   UserSetModalHook(previous_);
-  g_script = nullptr;
+  g_script = outer_;
 }
 
 void Scripting::ExpectDialog(Dialog dialog) { dialogs_.push_back(std::move(dialog)); }

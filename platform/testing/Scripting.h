@@ -7,7 +7,10 @@
 // meanwhile), scheduled through the fixture's clock.
 //
 // A modal window with no answer waiting is recorded in unexpected() and
-// cancelled, so a test never hangs on it.
+// cancelled, so a test never hangs on it. Scriptings nest: while a newer
+// one lives it answers every modal window, and the one before it takes
+// over again when it goes (a helper can script a login inside a test that
+// scripts its own dialogs).
 #pragma once
 
 #include <deque>
@@ -100,6 +103,7 @@ class Scripting {
 
   AppFixture& app_;
   UserModalHook previous_ = nullptr;
+  Scripting* outer_ = nullptr;  // the scripting this one stands in for
   std::deque<Dialog> dialogs_;
   std::deque<std::pair<int, DWORD>> boxAnswers_;
   std::deque<std::pair<UINT, DWORD>> menuAnswers_;

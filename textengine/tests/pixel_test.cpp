@@ -8,7 +8,7 @@
 
 #include "platform/win32/gdi/gdi.h"
 #include "textengine/document.h"
-#include "textengine/draw.h"
+#include "textengine/tests/draw_support.h"
 #include "textengine/fonts.h"
 #include "textengine/globals.h"
 #include "textengine/layout.h"

@@ -14,7 +14,7 @@
 #include "textengine/defaults.h"
 #include "textengine/display.h"
 #include "textengine/document.h"
-#include "textengine/draw.h"
+#include "textengine/tests/draw_support.h"
 #include "textengine/editing.h"
 #include "textengine/globals.h"
 #include "textengine/layout.h"

@@ -40,7 +40,9 @@
 // a class addition (class-note, class-folders, class-registered,
 // class-instructor, class-line) or of a rename (rename-note, rename-store,
 // rename-classes, rename-roster), for the crash tests; --die-count N stops
-// it at the step's N-th report instead of the first. register prints
+// it at the step's N-th report instead of the first. Both exist only in a
+// station built with the tests (the class network's step hooks are there
+// alone); any other station refuses them. register prints
 // "tidied" and the counts of the leftovers of stopped registrations it
 // tidied first (pending class, registration lines, cut-off lines, user
 // folders, DOCS folders), when there were any. Fields that list and read-index print show control bytes
@@ -232,6 +234,20 @@ int main(int argc, char** argv) {
     return Usage();
   if (!ConvertTextOptions(options))
     return STATION_REFUSED;
+#ifndef KESTRANE_TEST_SEAMS
+  // The steps a crash test stops a station at are reported only in builds
+  // with the tests: here the station would run the command to its end,
+  // which is not what was asked.
+  for (const char* name : {"die-at", "die-count"}) {
+    if (options.Has(name)) {
+      std::fprintf(stderr,
+                   "station: --%s is only in a station built with the tests (for the crash tests); "
+                   "this one has no steps to stop at\n",
+                   name);
+      return STATION_USAGE;
+    }
+  }
+#endif
   KernelStartup(argc, argv);
   if (!program.empty() && !KernelSetProgramFolder(program.c_str(), "STATION.EXE")) {
     std::fprintf(stderr, "station: cannot use program folder %s\n", program.c_str());

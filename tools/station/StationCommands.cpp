@@ -30,6 +30,9 @@
 
 namespace {
 
+// The steps to stop at (--die-at, --die-count) exist only where the tests
+// are built: the class network reports them there alone.
+#ifdef KESTRANE_TEST_SEAMS
 std::string g_strDieAt;
 // With --die-count, the step's how-many-th report kills (the first else).
 int g_nDieCount = 1;
@@ -91,6 +94,7 @@ void OnDeleteStep(DeleteStep step) {
     case DeleteStep::FileDeleted: DieIf("deleted"); break;
   }
 }
+#endif
 
 // The password in the tables' Windows-1252; "\x01" (which no password
 // may hold) when it has a character that code page cannot hold, so it is
@@ -649,6 +653,7 @@ void SayFirstRepeatDone(const StationOptions& o) {
 int RunStationCommand(const StationOptions& o) {
   if (!NamesAcceptable(o))
     return Refuse("name refused");
+#ifdef KESTRANE_TEST_SEAMS
   g_strDieAt = o.Get("die-at");
   if (!g_strDieAt.empty()) {
     SetRewriteStepHook(OnRewriteStep);
@@ -659,6 +664,7 @@ int RunStationCommand(const StationOptions& o) {
     SetRenameStepHook(OnRenameStep);
     g_nDieCount = o.GetInt("die-count", 1);
   }
+#endif
   const std::string& c = o.command;
   if (c == "send" || c == "read-index" || c == "delete") {
     CMsgIndexFile store;

@@ -14,7 +14,7 @@ WordProcessorTest::WordProcessorTest() : script(fx) {}
 void WordProcessorTest::SetUp() {
   WriteClassroom();
   Start();
-  LogIn(kStudent);
+  LogInAs(kStudent);
   std::filesystem::create_directories(Host(UserFolder()));
 }
 

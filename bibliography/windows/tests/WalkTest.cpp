@@ -124,7 +124,7 @@ class BibliographyWalk : public ShellAppTest {
     WriteClassroom();
     demo.MakeHostFolder(kHostUser);
     Start();
-    LogIn(kStudent);
+    LogInAs(kStudent);
   }
   // The Bibliography Maker started with New in the start dialog and the
   // preset kind (Book) in the source-type dialog.

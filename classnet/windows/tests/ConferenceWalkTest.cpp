@@ -52,7 +52,7 @@ class ConferenceWalkTest : public MessagesWindowTest {
 };
 
 TEST_F(ConferenceWalkTest, SentMessagesReachTheTranscriptWithTheNextPollAndAnEmptyOneOnlyBeeps) {
-  LogInAs("Ann", "Lee", "annpass");
+  StartAndLogInAs("Ann", "Lee", "annpass");
   ASSERT_NE(OpenConference(), nullptr);
   CString title;
   Conference()->GetParentFrame()->GetWindowText(title);
@@ -90,7 +90,7 @@ TEST_F(ConferenceWalkTest, SentMessagesReachTheTranscriptWithTheNextPollAndAnEmp
 }
 
 TEST_F(ConferenceWalkTest, SaveACopySavesThePaneThatHadTheFocusWhenTheCommandWasChosen) {
-  LogInAs("Ann", "Lee", "annpass");
+  StartAndLogInAs("Ann", "Lee", "annpass");
   ASSERT_NE(OpenConference(), nullptr);
   Say("Hello");
   Poll();
@@ -124,7 +124,7 @@ TEST_F(ConferenceWalkTest, RecordsArriveFivePerPollAndDeletedRecordsNeverHoldThe
   // Records 8 to 13 deleted: six deleted records after the last live one
   // a poll may have read.
   for (int record = 8; record <= 13; ++record) ASSERT_EQ(StationDelete(record), 0);
-  LogInAs("Ann", "Lee", "annpass");
+  StartAndLogInAs("Ann", "Lee", "annpass");
   ASSERT_NE(OpenConference(), nullptr);
   auto entries = [](std::initializer_list<int> numbers) {
     std::string text;
@@ -149,7 +149,7 @@ TEST_F(ConferenceWalkTest, RecordsArriveFivePerPollAndDeletedRecordsNeverHoldThe
 
 TEST_F(ConferenceWalkTest, TwelveWaitingRecordsShowAsFiveFiveAndTwo) {
   ASSERT_EQ(StationSend(true, "Ben", "Ode", "", "", "", "Hello", false, 12), 0);
-  LogInAs("Ann", "Lee", "annpass");
+  StartAndLogInAs("Ann", "Lee", "annpass");
   OpenConference();
   std::vector<int> counts;
   for (int i = 0; i < 3; ++i) {
@@ -163,7 +163,7 @@ TEST_F(ConferenceWalkTest, TwelveWaitingRecordsShowAsFiveFiveAndTwo) {
 TEST_F(ConferenceWalkTest, ReadingBackShowsTheLabelOnlyForLiveMessagesAndAddsNothingUntilTheEnd) {
   // Twenty messages of three lines fill the transcript well past its view.
   ASSERT_EQ(StationSend(true, "Ben", "Ode", "", "", "", "One\r\nTwo\r\nThree", false, 20), 0);
-  LogInAs("Ann", "Lee", "annpass");
+  StartAndLogInAs("Ann", "Lee", "annpass");
   OpenConference();
   for (int i = 0; i < 4; ++i) Poll();
   ASSERT_EQ(Conference()->m_nShown, 20);
@@ -194,7 +194,7 @@ TEST_F(ConferenceWalkTest, ReadingBackShowsTheLabelOnlyForLiveMessagesAndAddsNot
 
 TEST_F(ConferenceWalkTest, ATranscriptAboutToPassThirtyThousandCharactersKeepsItsLastFifteenThousand) {
   ASSERT_EQ(StationSend(true, "Ben", "Ode", "", "", "", std::string(7990, 'x'), false, 4), 0);
-  LogInAs("Ann", "Lee", "annpass");
+  StartAndLogInAs("Ann", "Lee", "annpass");
   OpenConference();
   // Four entries of 8010 characters ("Ben Ode:" line, text, blank line):
   // the fourth would pass 30000, so the pane keeps its last 15000 first.
@@ -215,7 +215,7 @@ TEST_F(ConferenceWalkTest, DamagedMessageFilesShowTheirNameLineWithoutReadingPas
   std::ofstream(dir + "CHAT0001.MSG", std::ios::binary) << binary;
   std::ofstream(dir + "CHAT0002.MSG", std::ios::binary) << line << std::string(100 * 1024, 'w');
   std::filesystem::remove(dir + "CHAT0003.MSG");
-  LogInAs("Ann", "Lee", "annpass");
+  StartAndLogInAs("Ann", "Lee", "annpass");
   OpenConference();
   const std::string transcript = Transcript();
   // The long text is cut to one entry's 8192 characters; the missing file
@@ -249,7 +249,7 @@ TEST_F(ConferenceWalkTest, ADamagedIndexIsNamedOnceAndWhatCanBeReadIsShown) {
   // longer lines the store could have written.
   index.erase(3 * 181 + 50, 90);
   std::ofstream(dir + "MAIN.IDX", std::ios::binary) << index;
-  LogInAs("Ann", "Lee", "annpass");
+  StartAndLogInAs("Ann", "Lee", "annpass");
   OpenConference();
   for (int i = 0; i < 6; ++i) Poll();  // every record read
   const std::string transcript = Transcript();
@@ -273,7 +273,7 @@ TEST_F(ConferenceWalkTest, AnIndexCutShortIsNamedOnceWhenWhatIsLeftIsShown) {
   ASSERT_EQ(StationSend(true, "Ben", "Ode", "", "", "", "said", false, 7), 0);
   const std::string dir = NetPath("CLASSES/" + code + "/CHAT/");
   std::filesystem::resize_file(dir + "MAIN.IDX", 7 * 181 / 2);  // 3 lines and half a fourth
-  LogInAs("Ann", "Lee", "annpass");
+  StartAndLogInAs("Ann", "Lee", "annpass");
   OpenConference();
   auto reports = [this] {
     int n = 0;
@@ -290,7 +290,7 @@ TEST_F(ConferenceWalkTest, AnIndexCutShortIsNamedOnceWhenWhatIsLeftIsShown) {
 }
 
 TEST_F(ConferenceWalkTest, ABusyConferenceKeepsTheTypedTextAndClosingAsksBeforeDroppingAQueuedMessage) {
-  LogInAs("Ann", "Lee", "annpass");
+  StartAndLogInAs("Ann", "Lee", "annpass");
   OpenConference();
   const pid_t holder = HoldIndex(true);
   ASSERT_GT(holder, 0);
@@ -337,7 +337,7 @@ TEST_F(ConferenceWalkTest, ABusyConferenceKeepsTheTypedTextAndClosingAsksBeforeD
 TEST_F(ConferenceWalkTest, ChildConferencesAsBen) {
   if (getenv(kConfChildNet) == nullptr) GTEST_SKIP() << "run by the two-program tests only";
   const std::string dir = getenv(kConfChildDir);
-  LogInAs("Ben", "Ode", "benpass");
+  StartAndLogInAs("Ben", "Ode", "benpass");
   ASSERT_NE(OpenConference(), nullptr);
   Say("Hi from Ben");
   std::ofstream(dir + "/child.ready") << "ready";
@@ -384,7 +384,7 @@ class TwoProgramsTest : public ConferenceWalkTest {
 };
 
 TEST_F(TwoProgramsTest, BothProgramsShowBothMessagesInRecordOrder) {
-  LogInAs("Ann", "Lee", "annpass");
+  StartAndLogInAs("Ann", "Lee", "annpass");
   ASSERT_NE(OpenConference(), nullptr);
   const pid_t child = StartChild();
   ASSERT_GT(child, 0);
@@ -413,7 +413,7 @@ std::vector<std::string> Texts(const std::string& transcript) {
 }
 
 TEST_F(TwoProgramsTest, WhileAStationAppendsAndDeletesEveryLiveRecordShowsOnceInOrderInBothPrograms) {
-  LogInAs("Ann", "Lee", "annpass");
+  StartAndLogInAs("Ann", "Lee", "annpass");
   ASSERT_NE(OpenConference(), nullptr);
   const pid_t child = StartChild();
   ASSERT_GT(child, 0);

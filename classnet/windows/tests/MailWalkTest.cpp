@@ -61,7 +61,7 @@ class MailWalkTest : public MessagesWindowTest {
 };
 
 TEST_F(MailWalkTest, AStudentSendsToEveryoneAndPrivatelyReadsRepliesAndSavesACopy) {
-  LogInAs("Ann", "Lee", "annpass");
+  StartAndLogInAs("Ann", "Lee", "annpass");
   CMailList* pList = OpenMessages();
   ASSERT_NE(pList, nullptr);
   EXPECT_TRUE(ListRows().empty());
@@ -148,7 +148,7 @@ TEST_F(MailWalkTest, AStudentSendsToEveryoneAndPrivatelyReadsRepliesAndSavesACop
 }
 
 TEST_F(MailWalkTest, TheComposeWindowRefusesAMissingRecipientSubjectOrTextAndCancelSendsNothing) {
-  LogInAs("Ann", "Lee", "annpass");
+  StartAndLogInAs("Ann", "Lee", "annpass");
   OpenMessages();
   ClickControl(List(), kListSend);
   struct Case {
@@ -186,7 +186,7 @@ class OthersMailTest : public MailWalkTest {
     ASSERT_EQ(StationSend(false, "Ann", "Lee", "", "Everyone", "Private to all", "Everybody may read.", true), 0);
   }
   void Walk(const char* first, const char* last, const char* password, bool instructor) {
-    LogInAs(first, last, password);
+    StartAndLogInAs(first, last, password);
     OpenMessages();
     const std::vector<std::string> rows = ListRows();
     ASSERT_EQ(rows.size(), 3u);
@@ -232,7 +232,7 @@ TEST_F(OthersMailTest, TheInstructorSeesPrivateTooButMayDeleteIt) { Walk("Ivan",
 TEST_F(MailWalkTest, DeleteTakesOwnMessagesSelectsTheNewLastRowAndBeepsOnAnEmptyList) {
   ASSERT_EQ(StationSend(false, "Ben", "Ode", "", "Everyone", "From Ben", "x"), 0);
   ASSERT_EQ(StationSend(false, "Ann", "Lee", "", "Everyone", "From Ann", "y"), 0);
-  LogInAs("Ann", "Lee", "annpass");
+  StartAndLogInAs("Ann", "Lee", "annpass");
   OpenMessages();
   const int beeps = UserBeepCount();
   SelectRow(0);
@@ -252,7 +252,7 @@ TEST_F(MailWalkTest, DeleteTakesOwnMessagesSelectsTheNewLastRowAndBeepsOnAnEmpty
 // the new mail shows with the next refresh, the deleted rows stay listed.
 TEST_F(MailWalkTest, MailSentAfterDeletionsOnAnotherStationShowsWithTheNextRefresh) {
   ASSERT_EQ(StationSend(false, "Ben", "Ode", "", "Everyone", "One", "1", false, 3), 0);
-  LogInAs("Ann", "Lee", "annpass");
+  StartAndLogInAs("Ann", "Lee", "annpass");
   OpenMessages();
   ASSERT_EQ(ListRows().size(), 3u);
   for (int record : {2, 3})
@@ -307,7 +307,7 @@ TEST_F(MailWalkTest, FieldsStartOnTheListsTabGridUnderAPlainHeading) {
   ASSERT_EQ(StationSend(false, "Maximilian", "Worthington", "", "Everyone", "Wide names", "y"), 0);
   ASSERT_EQ(StationSend(false, "Ben", "Ode", "Ann", "Lee", "Which gate?", "z", true), 0);
   ASSERT_EQ(StationSend(false, "Ann", "Lee", "Maximilian", "Worthington", "Thanks", "w"), 0);
-  LogInAs("Ann", "Lee", "annpass");
+  StartAndLogInAs("Ann", "Lee", "annpass");
   CMailList* pList = OpenMessages();
   ASSERT_NE(pList, nullptr);
   ASSERT_EQ(ListRows().size(), 4u);
@@ -364,7 +364,7 @@ TEST_F(MailWalkTest, PrintingAMessageWhoseLinesFillTheBoxKeepsEveryWordOnThePage
       "Halfway across, a breeze came up from the south and the little waves slapped against the hull until he "
       "reached the landing on the far shore, tired, wet and extraordinarily pleased with himself.";
   ASSERT_EQ(StationSend(false, "Ben", "Ode", "", "Everyone", "Lake", text), 0);
-  LogInAs("Ann", "Lee", "annpass");
+  StartAndLogInAs("Ann", "Lee", "annpass");
   OpenMessages();
   SelectRow(0);
   ClickControl(List(), kListRead);
@@ -416,7 +416,7 @@ TEST_F(MailWalkTest, PrintingALongMessageStartsNewPagesAndPrintsEveryLine) {
   for (int i = 1; i <= 120; ++i) text += "Line " + std::to_string(i) + " of a long message.\r\n";
   text += "The end.";
   ASSERT_EQ(StationSend(false, "Ben", "Ode", "", "Everyone", "Long", text), 0);
-  LogInAs("Ann", "Lee", "annpass");
+  StartAndLogInAs("Ann", "Lee", "annpass");
   OpenMessages();
   SelectRow(0);
   ClickControl(List(), kListRead);
@@ -463,7 +463,7 @@ TEST_F(MailWalkTest, PrintingALongMessageStartsNewPagesAndPrintsEveryLine) {
 // as they were; once the index is free the same click deletes it.
 TEST_F(MailWalkTest, ADeletionMarkThatCannotBeWrittenIsReportedAndTheRowStays) {
   ASSERT_EQ(StationSend(false, "Ann", "Lee", "", "Everyone", "Mine", "z"), 0);
-  LogInAs("Ann", "Lee", "annpass");
+  StartAndLogInAs("Ann", "Lee", "annpass");
   OpenMessages();
   ASSERT_EQ(ListRows().size(), 1u);
   const std::string before = MailFile("MAIN.IDX");
@@ -486,7 +486,7 @@ TEST_F(MailWalkTest, ADeletionMarkThatCannotBeWrittenIsReportedAndTheRowStays) {
 }
 
 TEST_F(MailWalkTest, ABusyIndexKeepsTheComposeWindowAndTheMessageIsSentOnceAfterwards) {
-  LogInAs("Ann", "Lee", "annpass");
+  StartAndLogInAs("Ann", "Lee", "annpass");
   OpenMessages();
   // Another station holds the index's append lock.
   const pid_t holder = HoldIndex();
@@ -523,7 +523,7 @@ TEST_F(MailWalkTest, DamagedMessageFilesOpenWithoutReadingPastThem) {
   std::ofstream(dir + "MAIL0002.MSG", std::ios::binary) << big;
   // A file shorter than its own line.
   std::ofstream(dir + "MAIL0003.MSG", std::ios::binary) << "short";
-  LogInAs("Ann", "Lee", "annpass");
+  StartAndLogInAs("Ann", "Lee", "annpass");
   OpenMessages();
   for (int row = 0; row < 2; ++row) {
     SelectRow(row);
@@ -547,7 +547,7 @@ TEST_F(MailWalkTest, DamagedMessageFilesOpenWithoutReadingPastThem) {
 // over the list, inside the main window, not at the list's screen place.
 TEST_F(MailWalkTest, TheReadWindowOpensOverTheListWhereverTheMainWindowStands) {
   ASSERT_EQ(StationSend(false, "Ben", "Ode", "", "Everyone", "Hello", "hi"), 0);
-  LogInAs("Ann", "Lee", "annpass");
+  StartAndLogInAs("Ann", "Lee", "annpass");
   Main()->SetWindowPos(nullptr, 300, 120, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   OpenMessages();
   SelectRow(0);
@@ -566,7 +566,7 @@ TEST_F(MailWalkTest, TheReadWindowOpensOverTheListWhereverTheMainWindowStands) {
 TEST_F(MailWalkTest, ReadingAMessageDeletedOnAnotherStationSaysSoAndOpensNoWindow) {
   ASSERT_EQ(StationSend(false, "Ben", "Ode", "", "Everyone", "First", "one"), 0);
   ASSERT_EQ(StationSend(false, "Ben", "Ode", "", "Everyone", "Second", "two"), 0);
-  LogInAs("Ann", "Lee", "annpass");
+  StartAndLogInAs("Ann", "Lee", "annpass");
   OpenMessages();
   ASSERT_EQ(ListRows().size(), 2u);
   ASSERT_EQ(Station({"delete", "--class", code, "--record", "1"}), 0);
@@ -592,7 +592,7 @@ TEST_F(MailWalkTest, ADamagedIndexIsNamedOnceAndTheReadableMessagesAreListed) {
   std::string index = MailFile("MAIN.IDX");
   index.erase(2 * 181 + 30, 40);
   std::ofstream(NetPath("CLASSES/" + code + "/MAIL/MAIN.IDX"), std::ios::binary) << index;
-  LogInAs("Ann", "Lee", "annpass");
+  StartAndLogInAs("Ann", "Lee", "annpass");
   OpenMessages();
   const std::vector<std::string> rows = ListRows();
   ASSERT_EQ(rows.size(), 2u);
@@ -620,7 +620,7 @@ TEST_F(MailWalkTest, ADamagedIndexIsNamedOnceAndTheReadableMessagesAreListed) {
 TEST_F(MailWalkTest, AnIndexCutShortIsNamedOnceAndWhatItHoldsIsListed) {
   ASSERT_EQ(StationSend(false, "Ben", "Ode", "", "Everyone", "S", "text", false, 5), 0);
   std::filesystem::resize_file(NetPath("CLASSES/" + code + "/MAIL/MAIN.IDX"), 2 * 181);
-  LogInAs("Ann", "Lee", "annpass");
+  StartAndLogInAs("Ann", "Lee", "annpass");
   OpenMessages();
   const std::vector<std::string> rows = ListRows();
   ASSERT_EQ(rows.size(), 2u);
@@ -638,7 +638,7 @@ TEST_F(MailWalkTest, AnIndexCutShortIsNamedOnceAndWhatItHoldsIsListed) {
 TEST_F(MailWalkTest, ARenamedStudentKeepsHerPrivateMessage) {
   ASSERT_EQ(StationSend(false, "Ann", "Lee", "Ben", "Ode", "Secret", "Meet at the gate.", true), 0);
   ASSERT_EQ(StationSend(false, "Ben", "Ode", "Ann", "Lee", "Re: Secret", "Which gate?", true), 0);
-  LogInAs("Ivan", "Ink", "ivanpass");
+  StartAndLogInAs("Ivan", "Ink", "ivanpass");
   Expect(IDD_SELECT_USER, {[](HWND dlg) { SelectLine(IDC_USER_LIST, FindLine(dlg, IDC_USER_LIST, "Lee, Ann"))(dlg); }}, IDOK);
   Expect(IDD_MODIFY_USER, {ClassNetWindowTest::TypeInto(IDC_FIRST_NAME, "anna"), ClassNetWindowTest::TypeInto(IDC_LAST_NAME, "leigh")}, IDOK);
   Expect(IDD_SELECT_USER, {}, IDCANCEL);
@@ -654,7 +654,7 @@ TEST_F(MailWalkTest, ARenamedStudentKeepsHerPrivateMessage) {
   fx.CloseAll();
   app.reset();
 
-  LogInAs("Anna", "Leigh", "annpass");
+  StartAndLogInAs("Anna", "Leigh", "annpass");
   OpenMessages();
   std::vector<std::string> rows = ListRows();
   ASSERT_EQ(rows.size(), 2u);
@@ -676,7 +676,7 @@ TEST_F(MailWalkTest, ARenamedStudentKeepsHerPrivateMessage) {
   fx.CloseAll();
   app.reset();
 
-  LogInAs("Cal", "Poe", "calpass");
+  StartAndLogInAs("Cal", "Poe", "calpass");
   OpenMessages();
   rows = ListRows();
   ASSERT_EQ(rows.size(), 1u);
@@ -742,7 +742,7 @@ class MailTwoProgramsTest : public MailWalkTest {
 TEST_F(MailTwoProgramsTest, ChildReadsAsBen) {
   if (getenv(kMailChildNet) == nullptr) GTEST_SKIP() << "run by the two-program test only";
   const std::string dir = getenv(kMailChildDir);
-  LogInAs("Ben", "Ode", "benpass");
+  StartAndLogInAs("Ben", "Ode", "benpass");
   OpenMessages();
   std::ofstream(dir + "/child.ready") << ListRows().size();
   if (!WaitForFile(dir + "/go", 0)) return;
@@ -759,7 +759,7 @@ TEST_F(MailTwoProgramsTest, AClassmatesProgramShowsTheMessagesAfterOneRefreshAnd
   const std::string dir = demo.top() + "/child";
   const pid_t child = StartChildProgram(dir, "ChildReadsAsBen");
   ASSERT_GT(child, 0);
-  LogInAs("Ann", "Lee", "annpass");
+  StartAndLogInAs("Ann", "Lee", "annpass");
   OpenMessages();
   ASSERT_TRUE(WaitForFile(dir + "/child.ready", child));
   ClickControl(List(), kListSend);
@@ -785,7 +785,7 @@ TEST_F(MailTwoProgramsTest, AClassmatesProgramShowsTheMessagesAfterOneRefreshAnd
 TEST_F(MailTwoProgramsTest, ChildDeletesThenReadsAndAnswersAsBen) {
   if (getenv(kMailChildNet) == nullptr) GTEST_SKIP() << "run by the two-program test only";
   const std::string dir = getenv(kMailChildDir);
-  LogInAs("Ben", "Ode", "benpass");
+  StartAndLogInAs("Ben", "Ode", "benpass");
   OpenMessages();
   std::string result;
   auto note = [&result, this](const char* when) {
@@ -819,7 +819,7 @@ TEST_F(MailTwoProgramsTest, MailSentAfterDeletionsOnBothStationsShowsOnTheOtherA
   const std::string dir = demo.top() + "/child";
   const pid_t child = StartChildProgram(dir, "ChildDeletesThenReadsAndAnswersAsBen");
   ASSERT_GT(child, 0);
-  LogInAs("Ann", "Lee", "annpass");
+  StartAndLogInAs("Ann", "Lee", "annpass");
   OpenMessages();
   const size_t opened = ListRows().size();
   std::ofstream(dir + "/listed") << "listed";
@@ -868,7 +868,7 @@ namespace {
 // message carries her new name, and once her record is gone she is told to
 // log in again and nothing is sent.
 TEST_F(MailWalkTest, ARenamedStudentSendsUnderHerNewName) {
-  LogInAs("Ann", "Lee", "annpass");
+  StartAndLogInAs("Ann", "Lee", "annpass");
   ASSERT_NE(OpenMessages(), nullptr);
   ASSERT_EQ(Station({"rename-user", "--first", "Ann", "--last", "Lee", "--new-last", "Leeds"}), 0);
   ClickControl(List(), kListSend);
@@ -916,7 +916,7 @@ TEST_F(MailWalkTest, AnInstructorWhoIsAMemberOfAnotherClassHasNoTeacherTools) {
   table.replace(at + 1, out.size(), code);
   WriteHostFile(NetPath("RECORDS/regtable.dat"), table);
   ASSERT_EQ(StationSend(false, "Ben", "Ode", "", "Everyone", "Hello", "text"), 0);
-  LogInAs("Una", "Upp", "unapass");
+  StartAndLogInAs("Una", "Upp", "unapass");
   EXPECT_EQ(Main()->m_strClassFolder, code.c_str());
   EXPECT_FALSE(Main()->CanUseInstructorTools());
   ASSERT_NE(OpenMessages(), nullptr);
@@ -936,7 +936,7 @@ namespace {
 TEST_F(MailWalkTest, TheRecipientIsAMemberOfTheClass) {
   ASSERT_EQ(Station({"register", "--first", "Alexandria", "--last", "Wolfeschlegelstein", "--class", code}, "alexpass"),
             0);
-  LogInAs("Ann", "Lee", "annpass");
+  StartAndLogInAs("Ann", "Lee", "annpass");
   ASSERT_NE(OpenMessages(), nullptr);
   ClickControl(List(), kListSend);
   Compose("ben oed", "Typo", "To nobody.", true);

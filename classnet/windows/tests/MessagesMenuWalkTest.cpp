@@ -43,7 +43,7 @@ class MessagesMenuWalkTest : public MessagesWindowTest {
 TEST_F(MessagesMenuWalkTest, AClassmatesMessageIsReadAndAnsweredAndTheConferenceCarriesBothWays) {
   // Ann's station writes to Ben before he starts.
   ASSERT_EQ(StationSend(false, "Ann", "Lee", "Ben", "Ode", "Notes", "Chapter two is due.", true), 0);
-  LogInAs("Ben", "Ode", "benpass");
+  StartAndLogInAs("Ben", "Ode", "benpass");
 
   RunTool(ID_MESSAGES);
   ASSERT_NE(g_pWriteAss, nullptr) << "the tool opens beside a navigator";
@@ -115,7 +115,7 @@ TEST_F(MessagesMenuWalkTest, AFullLengthSubjectShowsWholeInTheReadWindow) {
   const std::string subject = "Questions about the field trip to the WWII museum";
   ASSERT_EQ(subject.size(), 49u);
   ASSERT_EQ(StationSend(false, "Ann", "Lee", "Ben", "Ode", subject + "!", "When do we leave?", true), 0);
-  LogInAs("Ben", "Ode", "benpass");
+  StartAndLogInAs("Ben", "Ode", "benpass");
   RunTool(ID_MESSAGES);
   ASSERT_EQ(ListRows().size(), 1u);
   SelectRow(0);

@@ -23,14 +23,16 @@ void MessagesWindowTest::SetUp() {
     ASSERT_EQ(Station({"register", "--first", first, "--last", last, "--class", code}, password), 0);
 }
 
-void MessagesWindowTest::LogInAs(const char* first, const char* last, const char* password) {
+void MessagesWindowTest::StartAndLogInAs(const char* first, const char* last, const char* password) {
   std::string f = first, l = last;
   for (char& c : f) c = static_cast<char>(tolower(c));
   for (char& c : l) c = static_cast<char>(tolower(c));
-  ExpectLogin(f, l, password);
+  // The login screen waits for LogInAs rather than asking at once.
+  CLoginView::EnableLoginDialogs(FALSE);
   Start();
+  CLoginView::EnableLoginDialogs(TRUE);
   ASSERT_NE(Main(), nullptr);
-  ASSERT_TRUE(Main()->IsUserLoggedIn());
+  LogInAs(f.c_str(), l.c_str(), password);
 }
 
 CMailList* MessagesWindowTest::OpenMessages() {

@@ -51,9 +51,9 @@ bool WaitForFile(const std::string& path, pid_t other);
 class MessagesWindowTest : public ClassNetWindowTest {
  protected:
   void SetUp() override;
-  // Through the Login dialog, typed in lower case; ends on the opening
-  // screen.
-  void LogInAs(const char* first, const char* last, const char* password);
+  // Starts the program and logs in through the Login dialog (LogInAs), the
+  // names typed in lower case; ends on the opening screen.
+  void StartAndLogInAs(const char* first, const char* last, const char* password);
   // As the navigator: the assignment context's pictures, then the
   // messages template with CMailList as the next view, or the conference
   // template.

@@ -39,7 +39,7 @@ class DictionaryWindowTest : public ShellAppTest {
       std::fclose(f);
     }
     Start();
-    LogIn(kStudent);
+    LogInAs(kStudent);
     app->m_pDictionaryTemplate->OpenDocumentFile(nullptr);
     fx.RunApp();
     ASSERT_NE(ActiveChild(), nullptr);

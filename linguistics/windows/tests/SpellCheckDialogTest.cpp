@@ -118,7 +118,7 @@ class SpellCheckDialogTest : public ShellAppTest {
     }
     CSpellCheckDlg::EndSession();  // each test opens the session on its own data
     Start();
-    LogIn(kStudent);
+    LogInAs(kStudent);
     editor = std::make_unique<TestEditor>(Main());
   }
   void TearDown() override {

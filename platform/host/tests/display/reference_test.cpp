@@ -117,7 +117,7 @@ TEST_F(DisplayReference, DeskCommonDialogsAndMaximisedMenuBar) {
   const std::string folder = dir;
   WriteClassroom();
   Start();
-  LogIn(kStudent);
+  LogInAs(kStudent);
   HWND hMain = Main()->m_hWnd;
   fx.SavePicture(hMain, folder + "/desk.png", true);
   // The hint bar while the File menu is open (its first item chosen).
@@ -182,7 +182,7 @@ TEST_F(DisplayReference, StudentScreensMeasuredForTextThatDoesNotFit) {
   const std::string folder = dir;
   WriteClassroom();
   Start();
-  LogIn(kStudent);
+  LogInAs(kStudent);
   HWND hMain = Main()->m_hWnd;
   auto measure = [&](const std::string& name) {
     fx.RunApp();

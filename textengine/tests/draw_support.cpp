@@ -1,5 +1,5 @@
 // Drawing laid-out text through the styles' DrawTextProc.
-#include "textengine/draw.h"
+#include "textengine/tests/draw_support.h"
 
 #include <vector>
 

@@ -2,7 +2,8 @@
 // through its style's DrawTextProc, directly or through offscreen bands. A
 // plain painting of a whole area (erased first), with no draw modes, caret or
 // highlight; the display code (display.cpp) draws line by line in the draw
-// modes itself.
+// modes itself. Only the tests paint this way (they compare the display
+// code's pixels against it), so it is built with them alone.
 #pragma once
 
 #include "textengine/engine.h"
