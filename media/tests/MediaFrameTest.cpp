@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "media/tests/MediaTestSupport.h"
+#include "platform/win32/gdi/text_log.h"
 #include "platform/win32/help/recorder.h"
+#include "platform/win32/user/simulate.h"
 #include "resources/resource.h"
 #include "base/PackedDib.h"
 #include "base/windows/ShellWindowMessages.h"
@@ -41,7 +43,61 @@ std::vector<CView*> MediaViews(CMedSplit* pFrame) {
           static_cast<CView*>(pFrame->GetContentPane())};
 }
 
+// The pixels of text the banner shows, in its client coordinates: the
+// banner is drawn again with the text log open.
+std::vector<POINT> BannerInk(CMedTopView* pBanner) {
+  const HWND top = ::GetAncestor(pBanner->m_hWnd, GA_ROOT);
+  RECT onSurface{}, onScreen{};
+  if (UserGetWindowSurface(top, &onSurface, nullptr) == nullptr) return {};
+  ::GetWindowRect(top, &onScreen);
+  GdiOpenTextLog();
+  ::RedrawWindow(pBanner->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_NOCHILDREN);
+  const std::vector<GdiLoggedRun> runs = GdiCloseTextLog();
+  std::vector<POINT> ink;
+  for (const GdiLoggedRun& run : runs)
+    for (const GdiLoggedGlyph& glyph : run.glyphs)
+      for (const GdiInkSpan& span : glyph.shown)
+        for (int x = span.left; x < span.right; ++x) {
+          POINT pt{x + onScreen.left - onSurface.left, span.y + onScreen.top - onSurface.top};
+          ::ScreenToClient(pBanner->m_hWnd, &pt);
+          ink.push_back(pt);
+        }
+  return ink;
+}
+
 class MediaFrameTest : public MediaTest {};
+
+// In every assignment's Choosing A Topic the banner's text stays clear of
+// the "Notepad" and "Media Center" labels drawn under it (the cause and
+// effect text ran to a fifth line, drawn over the "Notepad" label).
+TEST_F(MediaFrameTest, EveryAssignmentsBannerTextStaysClearOfItsLabels) {
+  StartProgram();
+  for (int nAssignment = 1; nAssignment <= 8; ++nAssignment) {
+    SCOPED_TRACE("assignment " + std::to_string(nAssignment));
+    CMedSplit* pFrame = OpenInStage(nAssignment);
+    ASSERT_NE(pFrame, nullptr);
+    CMedTopView* pBanner = Banner(pFrame);
+    ASSERT_NE(pBanner, nullptr);
+    ASSERT_NE(pBanner->m_hDib, nullptr);
+    ASSERT_NE(pBanner->m_hDibSecond, nullptr);
+    const SIZE first = DibSize(pBanner->m_hDib), second = DibSize(pBanner->m_hDibSecond);
+    // Below each label's top edge: the tip of a descender of the fourth
+    // line resting on that edge row hides nothing.
+    const RECT labels[2] = {{pBanner->m_ptFirst.x, pBanner->m_ptFirst.y + 1, pBanner->m_ptFirst.x + first.cx,
+                             pBanner->m_ptFirst.y + first.cy},
+                            {pBanner->m_ptSecond.x, pBanner->m_ptSecond.y + 1, pBanner->m_ptSecond.x + second.cx,
+                             pBanner->m_ptSecond.y + second.cy}};
+    const std::vector<POINT> ink = BannerInk(pBanner);
+    EXPECT_GT(ink.size(), 1000u) << "the banner shows its text";
+    int nOnLabels = 0;
+    for (const POINT& pt : ink)
+      if (::PtInRect(&labels[0], pt) || ::PtInRect(&labels[1], pt)) ++nOnLabels;
+    EXPECT_EQ(nOnLabels, 0) << "text drawn over a label: " << std::string(pBanner->m_strText);
+    Picture("stage-assignment" + std::to_string(nAssignment) + "-banner");
+    pFrame->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+    fx.RunApp();
+  }
+}
 
 TEST_F(MediaFrameTest, OnItsOwnItWelcomesHasNoNotepadAndReportsNoStage) {
   StartProgram();
