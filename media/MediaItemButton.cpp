@@ -45,11 +45,32 @@ std::unordered_map<std::string, NotedFile>& NotedFiles() {
   static std::unordered_map<std::string, NotedFile> files;
   return files;
 }
+// A listing whose folder was not read, because no face of it was kept (a
+// session's first build): every file of the folder that the pattern names
+// is read from disk anyway, and stamped then by its open file, so reading
+// every entry's details first would be spent for nothing. Its folder (as a
+// key) and the pattern's ending (the pattern is "*" and that ending).
+struct UnreadListing {
+  unsigned nListing = 0;  // the listing it is; 0: none
+  std::string strFolderKey;
+  std::string strTailKey;
+};
+UnreadListing g_unreadListing;
 // The current listing's stamp of a file, or null.
 const FileStamp* FindNoted(const std::string& key) {
   if (g_nCurrentListing == 0) return nullptr;
   const auto noted = NotedFiles().find(key);
   return noted != NotedFiles().end() && noted->second.nListing == g_nCurrentListing ? &noted->second.stamp : nullptr;
+}
+// Whether the file is one the current listing names without having read
+// its folder: in that folder itself, and matching the pattern.
+bool InUnreadListing(const std::string& key) {
+  const UnreadListing& u = g_unreadListing;
+  if (g_nCurrentListing == 0 || u.nListing != g_nCurrentListing) return false;
+  if (key.size() <= u.strFolderKey.size() + u.strTailKey.size() || key.compare(0, u.strFolderKey.size(), u.strFolderKey) != 0)
+    return false;
+  if (key.find('\\', u.strFolderKey.size()) != std::string::npos) return false;
+  return key.compare(key.size() - u.strTailKey.size(), u.strTailKey.size(), u.strTailKey) == 0;
 }
 std::unordered_map<std::string, KeptFace>& KeptFaces() {
   static std::unordered_map<std::string, KeptFace> faces;
@@ -62,6 +83,26 @@ std::string PathKey(LPCTSTR pszPath) {
   for (char& c : key)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return key;
+}
+// Whether a face read from a file of the folder (a key ending in a
+// backslash) is kept.
+bool KeepsFaceIn(const std::string& folderKey) {
+  for (const auto& face : KeptFaces())
+    if (face.first.compare(0, folderKey.size(), folderKey) == 0 &&
+        face.first.find('\\', folderKey.size()) == std::string::npos)
+      return true;
+  return false;
+}
+// The size and last-write time of an open file; false when not known.
+bool StampOfOpenFile(HANDLE hFile, FileStamp* pStamp) {
+  DWORD high = 0;
+  const DWORD size = ::GetFileSize(hFile, &high);
+  if ((size == INVALID_FILE_SIZE && ::GetLastError() != NO_ERROR) || high != 0) return false;
+  FILETIME write{};
+  if (!::GetFileTime(hFile, nullptr, nullptr, &write)) return false;
+  pStamp->nSize = size;
+  pStamp->ftWrite = write;
+  return true;
 }
 
 constexpr int kItemWidth = 88;
@@ -159,10 +200,18 @@ void CMediaItemButton::NoteFolderFiles(const CString& strFolder, LPCTSTR lpszPat
     files.clear();
     g_nCurrentListing = 1;
   }
+  std::string key = PathKey(strFolder);
+  const std::string pattern = PathKey(lpszPattern);
+  if (!key.empty() && key.back() == '\\' && pattern.size() > 1 && pattern[0] == '*' &&
+      pattern.find_first_of("*?", 1) == std::string::npos && !KeepsFaceIn(key)) {
+    g_unreadListing.nListing = g_nCurrentListing;
+    g_unreadListing.strFolderKey = key;
+    g_unreadListing.strTailKey = pattern.substr(1);
+    return;
+  }
   WIN32_FIND_DATAA fd;
   HANDLE hFind = ::FindFirstFileA(strFolder + lpszPattern, &fd);
   if (hFind == INVALID_HANDLE_VALUE) return;
-  std::string key = PathKey(strFolder);
   const size_t nFolder = key.size();
   do {
     if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
@@ -189,16 +238,21 @@ constexpr DWORD kMaxThumbnailFileSize = 1024 * 1024;
 
 // A thumbnail read in one piece: every byte in one read, made into a face.
 // `nKnownSize` is the size the folder's listing gave just before (0: not
-// known, asked of the file). Null when any of it fails, or the file is not
-// that size any more: the caller then reads it the ordinary way, which also
-// says what went wrong.
-HGLOBAL ReadThumbnailFile(const CString& strPath, DWORD nKnownSize) {
+// known, asked of the file). `pStamp` (or null): set to the open file's
+// size and time, for a file no listing stamped (left as it is when they
+// cannot be had). Null when any of it fails, or the file is not that size
+// any more: the caller then reads it the ordinary way, which also says
+// what went wrong.
+HGLOBAL ReadThumbnailFile(const CString& strPath, DWORD nKnownSize, FileStamp* pStamp = nullptr) {
   HANDLE hFile = ::CreateFileA(strPath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                                nullptr);
   if (hFile == INVALID_HANDLE_VALUE) return nullptr;
   HGLOBAL hDib = nullptr;
   DWORD high = 0;
-  const DWORD length = nKnownSize != 0 ? nKnownSize : ::GetFileSize(hFile, &high);
+  FileStamp opened;
+  const bool bStamped = pStamp != nullptr && StampOfOpenFile(hFile, &opened);
+  if (bStamped) *pStamp = opened;
+  const DWORD length = nKnownSize != 0 ? nKnownSize : bStamped ? opened.nSize : ::GetFileSize(hFile, &high);
   if (high == 0 && length != INVALID_FILE_SIZE && length <= kMaxThumbnailFileSize) {
     // One buffer for every thumbnail the program reads (on the window
     // thread only), so reading a pane's files allocates and clears nothing
@@ -249,9 +303,12 @@ BOOL CMediaItemButton::LoadThumbnail(HGLOBAL* phSlot, const CString& strPath, CP
 BOOL CMediaItemButton::LoadFaceByFile(HGLOBAL* phSlot, const CString& strPath, CPalette* pPalette) {
   const std::string key = PathKey(strPath);
   const FileStamp* noted = FindNoted(key);
-  if (noted == nullptr) return LoadThumbnail(phSlot, strPath, pPalette, 0);
+  // Named by a listing that did not read its folder: no face of the folder
+  // is kept; the file's stamp is taken when it is read.
+  const bool bUnread = noted == nullptr && InUnreadListing(key);
+  if (noted == nullptr && !bUnread) return LoadThumbnail(phSlot, strPath, pPalette, 0);
   std::unordered_map<std::string, KeptFace>& faces = KeptFaces();
-  const auto kept = faces.find(key);
+  const auto kept = noted != nullptr ? faces.find(key) : faces.end();
   if (kept != faces.end() && kept->second.stamp == *noted && !kept->second.bytes.empty()) {
     const std::vector<unsigned char>& bytes = kept->second.bytes;
     HGLOBAL hCopy = ::GlobalAlloc(GMEM_MOVEABLE, bytes.size());
@@ -272,16 +329,29 @@ BOOL CMediaItemButton::LoadFaceByFile(HGLOBAL* phSlot, const CString& strPath, C
     if (*phSlot != nullptr) ::GlobalFree(*phSlot);
     *phSlot = nullptr;
     m_bFaceDeferred = TRUE;
-    m_nDeferredSize = noted->nSize;
-    m_ftDeferredWrite = noted->ftWrite;
+    m_bDeferredStampKnown = noted != nullptr;
+    m_nDeferredSize = noted != nullptr ? noted->nSize : 0;
+    m_ftDeferredWrite = noted != nullptr ? noted->ftWrite : FILETIME{};
     m_pPalette = pPalette;
     return TRUE;
   }
   // Reading may show a message box, whose messages may build a pane again
   // and change both tables: the stamp is copied and the kept face looked up
-  // again afterwards.
-  const FileStamp stamp = *noted;
-  const BOOL bRead = LoadThumbnail(phSlot, strPath, pPalette, stamp.nSize);
+  // again afterwards. A file no listing stamped is stamped as it is read;
+  // one that cannot be keeps the empty stamp, which no file's matches, and
+  // is read again at the next build.
+  FileStamp stamp = noted != nullptr ? *noted : FileStamp{};
+  BOOL bRead = FALSE;
+  if (noted != nullptr) {
+    bRead = LoadThumbnail(phSlot, strPath, pPalette, stamp.nSize);
+  } else if (HGLOBAL hDib = ReadThumbnailFile(strPath, 0, &stamp)) {
+    if (*phSlot != nullptr) ::GlobalFree(*phSlot);
+    *phSlot = hDib;
+    m_pPalette = pPalette;
+    bRead = TRUE;
+  } else {
+    bRead = LoadDibFile(phSlot, strPath, pPalette);  // says what went wrong
+  }
   KeepMediaFace(key, stamp, bRead ? *phSlot : nullptr);
   return bRead;
 }
@@ -292,7 +362,7 @@ void CMediaItemButton::LoadDeferredFace(bool bQuiet) {
   FileStamp stamp;
   stamp.nSize = m_nDeferredSize;
   stamp.ftWrite = m_ftDeferredWrite;
-  HGLOBAL hDib = ReadThumbnailFile(m_strThumbPath, 0);
+  HGLOBAL hDib = ReadThumbnailFile(m_strThumbPath, 0, m_bDeferredStampKnown ? nullptr : &stamp);
   if (hDib == nullptr && bQuiet) {
     // Reported outside the paint; the button shows no face meanwhile.
     m_bFaceLoadPosted = TRUE;
