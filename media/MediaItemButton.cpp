@@ -39,38 +39,20 @@ struct KeptFace {
 struct NotedFile {
   FileStamp stamp;
   unsigned nListing = 0;
+  // False when the listing took the file's name alone (see NoteFolderFiles):
+  // its stamp is taken as it is read.
+  bool bStamped = true;
 };
 unsigned g_nCurrentListing = 0;  // 0: none
 std::unordered_map<std::string, NotedFile>& NotedFiles() {
   static std::unordered_map<std::string, NotedFile> files;
   return files;
 }
-// A listing whose folder was not read, because no face of it was kept (a
-// session's first build): every file of the folder that the pattern names
-// is read from disk anyway, and stamped then by its open file, so reading
-// every entry's details first would be spent for nothing. Its folder (as a
-// key) and the pattern's ending (the pattern is "*" and that ending).
-struct UnreadListing {
-  unsigned nListing = 0;  // the listing it is; 0: none
-  std::string strFolderKey;
-  std::string strTailKey;
-};
-UnreadListing g_unreadListing;
-// The current listing's stamp of a file, or null.
-const FileStamp* FindNoted(const std::string& key) {
+// The current listing's entry of a file, or null.
+const NotedFile* FindNoted(const std::string& key) {
   if (g_nCurrentListing == 0) return nullptr;
   const auto noted = NotedFiles().find(key);
-  return noted != NotedFiles().end() && noted->second.nListing == g_nCurrentListing ? &noted->second.stamp : nullptr;
-}
-// Whether the file is one the current listing names without having read
-// its folder: in that folder itself, and matching the pattern.
-bool InUnreadListing(const std::string& key) {
-  const UnreadListing& u = g_unreadListing;
-  if (g_nCurrentListing == 0 || u.nListing != g_nCurrentListing) return false;
-  if (key.size() <= u.strFolderKey.size() + u.strTailKey.size() || key.compare(0, u.strFolderKey.size(), u.strFolderKey) != 0)
-    return false;
-  if (key.find('\\', u.strFolderKey.size()) != std::string::npos) return false;
-  return key.compare(key.size() - u.strTailKey.size(), u.strTailKey.size(), u.strTailKey) == 0;
+  return noted != NotedFiles().end() && noted->second.nListing == g_nCurrentListing ? &noted->second : nullptr;
 }
 std::unordered_map<std::string, KeptFace>& KeptFaces() {
   static std::unordered_map<std::string, KeptFace> faces;
@@ -201,18 +183,34 @@ void CMediaItemButton::NoteFolderFiles(const CString& strFolder, LPCTSTR lpszPat
     g_nCurrentListing = 1;
   }
   std::string key = PathKey(strFolder);
-  const std::string pattern = PathKey(lpszPattern);
-  if (!key.empty() && key.back() == '\\' && pattern.size() > 1 && pattern[0] == '*' &&
-      pattern.find_first_of("*?", 1) == std::string::npos && !KeepsFaceIn(key)) {
-    g_unreadListing.nListing = g_nCurrentListing;
-    g_unreadListing.strFolderKey = key;
-    g_unreadListing.strTailKey = pattern.substr(1);
+  const size_t nFolder = key.size();
+  if (!KeepsFaceIn(key)) {
+    // No face of the folder is kept (a session's first build): every file
+    // named is read from disk anyway, and stamped as it is read, so the
+    // listing takes the names alone. Reading every entry's size and time
+    // (a look-up of each) was about half of a first build's own work.
+    struct Noting {
+      std::string* pKey;
+      size_t nFolder;
+    } noting{&key, nFolder};
+    KernelListFolderNames(
+        strFolder + lpszPattern,
+        [](LPCSTR lpName, BOOL bFolder, void* pContext) {
+          if (bFolder) return;
+          auto* pNoting = static_cast<Noting*>(pContext);
+          pNoting->pKey->resize(pNoting->nFolder);
+          *pNoting->pKey += PathKey(lpName);
+          NotedFile& noted = NotedFiles()[*pNoting->pKey];
+          noted.stamp = FileStamp{};
+          noted.bStamped = false;
+          noted.nListing = g_nCurrentListing;
+        },
+        &noting);
     return;
   }
   WIN32_FIND_DATAA fd;
   HANDLE hFind = ::FindFirstFileA(strFolder + lpszPattern, &fd);
   if (hFind == INVALID_HANDLE_VALUE) return;
-  const size_t nFolder = key.size();
   do {
     if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
     key.resize(nFolder);
@@ -220,6 +218,7 @@ void CMediaItemButton::NoteFolderFiles(const CString& strFolder, LPCTSTR lpszPat
     NotedFile& noted = files[key];
     noted.stamp.nSize = fd.nFileSizeLow;
     noted.stamp.ftWrite = fd.ftLastWriteTime;
+    noted.bStamped = true;
     noted.nListing = g_nCurrentListing;
   } while (::FindNextFileA(hFind, &fd));
   ::FindClose(hFind);
@@ -302,14 +301,14 @@ BOOL CMediaItemButton::LoadThumbnail(HGLOBAL* phSlot, const CString& strPath, CP
 
 BOOL CMediaItemButton::LoadFaceByFile(HGLOBAL* phSlot, const CString& strPath, CPalette* pPalette) {
   const std::string key = PathKey(strPath);
-  const FileStamp* noted = FindNoted(key);
-  // Named by a listing that did not read its folder: no face of the folder
-  // is kept; the file's stamp is taken when it is read.
-  const bool bUnread = noted == nullptr && InUnreadListing(key);
-  if (noted == nullptr && !bUnread) return LoadThumbnail(phSlot, strPath, pPalette, 0);
+  const NotedFile* noted = FindNoted(key);
+  if (noted == nullptr) return LoadThumbnail(phSlot, strPath, pPalette, 0);
+  // Named by a listing that took names alone: no face of its folder is
+  // kept, and the file's stamp is taken as it is read.
+  const bool bStamped = noted->bStamped;
   std::unordered_map<std::string, KeptFace>& faces = KeptFaces();
-  const auto kept = noted != nullptr ? faces.find(key) : faces.end();
-  if (kept != faces.end() && kept->second.stamp == *noted && !kept->second.bytes.empty()) {
+  const auto kept = bStamped ? faces.find(key) : faces.end();
+  if (kept != faces.end() && kept->second.stamp == noted->stamp && !kept->second.bytes.empty()) {
     const std::vector<unsigned char>& bytes = kept->second.bytes;
     HGLOBAL hCopy = ::GlobalAlloc(GMEM_MOVEABLE, bytes.size());
     void* pCopy = hCopy != nullptr ? ::GlobalLock(hCopy) : nullptr;
@@ -329,20 +328,20 @@ BOOL CMediaItemButton::LoadFaceByFile(HGLOBAL* phSlot, const CString& strPath, C
     if (*phSlot != nullptr) ::GlobalFree(*phSlot);
     *phSlot = nullptr;
     m_bFaceDeferred = TRUE;
-    m_bDeferredStampKnown = noted != nullptr;
-    m_nDeferredSize = noted != nullptr ? noted->nSize : 0;
-    m_ftDeferredWrite = noted != nullptr ? noted->ftWrite : FILETIME{};
+    m_bDeferredStampKnown = bStamped;
+    m_nDeferredSize = noted->stamp.nSize;
+    m_ftDeferredWrite = noted->stamp.ftWrite;
     m_pPalette = pPalette;
     return TRUE;
   }
   // Reading may show a message box, whose messages may build a pane again
   // and change both tables: the stamp is copied and the kept face looked up
-  // again afterwards. A file no listing stamped is stamped as it is read;
-  // one that cannot be keeps the empty stamp, which no file's matches, and
-  // is read again at the next build.
-  FileStamp stamp = noted != nullptr ? *noted : FileStamp{};
+  // again afterwards. A file the listing did not stamp is stamped as it is
+  // read; one that cannot be keeps the empty stamp, which no file's
+  // matches, and is read again at the next build.
+  FileStamp stamp = noted->stamp;
   BOOL bRead = FALSE;
-  if (noted != nullptr) {
+  if (bStamped) {
     bRead = LoadThumbnail(phSlot, strPath, pPalette, stamp.nSize);
   } else if (HGLOBAL hDib = ReadThumbnailFile(strPath, 0, &stamp)) {
     if (*phSlot != nullptr) ::GlobalFree(*phSlot);
