@@ -434,8 +434,8 @@ TEST_F(PicturesTest, AThumbnailOutOfViewIsReadWhenScrolledIntoView) {
   EXPECT_TRUE(TakeBoxes().empty()) << "a refused thumbnail is reported once a build";
 }
 
-// The first build of a session reads its thumbnails without listing their
-// folder first, each stamped by its own file as it is read (the ones the
+// The first build of a session lists its folder's names alone, and stamps
+// each thumbnail by its own file as it is read (the ones the
 // build shows, and one out of view when it is scrolled into view): the
 // next build copies each from memory while its file keeps that size and
 // time (here even a file spoilt in place, its time put back), and reads it
