@@ -39,17 +39,20 @@ struct KeptFace {
 struct NotedFile {
   FileStamp stamp;
   unsigned nListing = 0;
+  // False when the listing took the file's name alone (see NoteFolderFiles):
+  // its stamp is taken as it is read.
+  bool bStamped = true;
 };
 unsigned g_nCurrentListing = 0;  // 0: none
 std::unordered_map<std::string, NotedFile>& NotedFiles() {
   static std::unordered_map<std::string, NotedFile> files;
   return files;
 }
-// The current listing's stamp of a file, or null.
-const FileStamp* FindNoted(const std::string& key) {
+// The current listing's entry of a file, or null.
+const NotedFile* FindNoted(const std::string& key) {
   if (g_nCurrentListing == 0) return nullptr;
   const auto noted = NotedFiles().find(key);
-  return noted != NotedFiles().end() && noted->second.nListing == g_nCurrentListing ? &noted->second.stamp : nullptr;
+  return noted != NotedFiles().end() && noted->second.nListing == g_nCurrentListing ? &noted->second : nullptr;
 }
 std::unordered_map<std::string, KeptFace>& KeptFaces() {
   static std::unordered_map<std::string, KeptFace> faces;
@@ -62,6 +65,26 @@ std::string PathKey(LPCTSTR pszPath) {
   for (char& c : key)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return key;
+}
+// Whether a face read from a file of the folder (a key ending in a
+// backslash) is kept.
+bool KeepsFaceIn(const std::string& folderKey) {
+  for (const auto& face : KeptFaces())
+    if (face.first.compare(0, folderKey.size(), folderKey) == 0 &&
+        face.first.find('\\', folderKey.size()) == std::string::npos)
+      return true;
+  return false;
+}
+// The size and last-write time of an open file; false when not known.
+bool StampOfOpenFile(HANDLE hFile, FileStamp* pStamp) {
+  DWORD high = 0;
+  const DWORD size = ::GetFileSize(hFile, &high);
+  if ((size == INVALID_FILE_SIZE && ::GetLastError() != NO_ERROR) || high != 0) return false;
+  FILETIME write{};
+  if (!::GetFileTime(hFile, nullptr, nullptr, &write)) return false;
+  pStamp->nSize = size;
+  pStamp->ftWrite = write;
+  return true;
 }
 
 constexpr int kItemWidth = 88;
@@ -159,11 +182,35 @@ void CMediaItemButton::NoteFolderFiles(const CString& strFolder, LPCTSTR lpszPat
     files.clear();
     g_nCurrentListing = 1;
   }
+  std::string key = PathKey(strFolder);
+  const size_t nFolder = key.size();
+  if (!KeepsFaceIn(key)) {
+    // No face of the folder is kept (a session's first build): every file
+    // named is read from disk anyway, and stamped as it is read, so the
+    // listing takes the names alone. Reading every entry's size and time
+    // (a look-up of each) was about half of a first build's own work.
+    struct Noting {
+      std::string* pKey;
+      size_t nFolder;
+    } noting{&key, nFolder};
+    KernelListFolderNames(
+        strFolder + lpszPattern,
+        [](LPCSTR lpName, BOOL bFolder, void* pContext) {
+          if (bFolder) return;
+          auto* pNoting = static_cast<Noting*>(pContext);
+          pNoting->pKey->resize(pNoting->nFolder);
+          *pNoting->pKey += PathKey(lpName);
+          NotedFile& noted = NotedFiles()[*pNoting->pKey];
+          noted.stamp = FileStamp{};
+          noted.bStamped = false;
+          noted.nListing = g_nCurrentListing;
+        },
+        &noting);
+    return;
+  }
   WIN32_FIND_DATAA fd;
   HANDLE hFind = ::FindFirstFileA(strFolder + lpszPattern, &fd);
   if (hFind == INVALID_HANDLE_VALUE) return;
-  std::string key = PathKey(strFolder);
-  const size_t nFolder = key.size();
   do {
     if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
     key.resize(nFolder);
@@ -171,6 +218,7 @@ void CMediaItemButton::NoteFolderFiles(const CString& strFolder, LPCTSTR lpszPat
     NotedFile& noted = files[key];
     noted.stamp.nSize = fd.nFileSizeLow;
     noted.stamp.ftWrite = fd.ftLastWriteTime;
+    noted.bStamped = true;
     noted.nListing = g_nCurrentListing;
   } while (::FindNextFileA(hFind, &fd));
   ::FindClose(hFind);
@@ -189,16 +237,21 @@ constexpr DWORD kMaxThumbnailFileSize = 1024 * 1024;
 
 // A thumbnail read in one piece: every byte in one read, made into a face.
 // `nKnownSize` is the size the folder's listing gave just before (0: not
-// known, asked of the file). Null when any of it fails, or the file is not
-// that size any more: the caller then reads it the ordinary way, which also
-// says what went wrong.
-HGLOBAL ReadThumbnailFile(const CString& strPath, DWORD nKnownSize) {
+// known, asked of the file). `pStamp` (or null): set to the open file's
+// size and time, for a file no listing stamped (left as it is when they
+// cannot be had). Null when any of it fails, or the file is not that size
+// any more: the caller then reads it the ordinary way, which also says
+// what went wrong.
+HGLOBAL ReadThumbnailFile(const CString& strPath, DWORD nKnownSize, FileStamp* pStamp = nullptr) {
   HANDLE hFile = ::CreateFileA(strPath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                                nullptr);
   if (hFile == INVALID_HANDLE_VALUE) return nullptr;
   HGLOBAL hDib = nullptr;
   DWORD high = 0;
-  const DWORD length = nKnownSize != 0 ? nKnownSize : ::GetFileSize(hFile, &high);
+  FileStamp opened;
+  const bool bStamped = pStamp != nullptr && StampOfOpenFile(hFile, &opened);
+  if (bStamped) *pStamp = opened;
+  const DWORD length = nKnownSize != 0 ? nKnownSize : bStamped ? opened.nSize : ::GetFileSize(hFile, &high);
   if (high == 0 && length != INVALID_FILE_SIZE && length <= kMaxThumbnailFileSize) {
     // One buffer for every thumbnail the program reads (on the window
     // thread only), so reading a pane's files allocates and clears nothing
@@ -248,11 +301,14 @@ BOOL CMediaItemButton::LoadThumbnail(HGLOBAL* phSlot, const CString& strPath, CP
 
 BOOL CMediaItemButton::LoadFaceByFile(HGLOBAL* phSlot, const CString& strPath, CPalette* pPalette) {
   const std::string key = PathKey(strPath);
-  const FileStamp* noted = FindNoted(key);
+  const NotedFile* noted = FindNoted(key);
   if (noted == nullptr) return LoadThumbnail(phSlot, strPath, pPalette, 0);
+  // Named by a listing that took names alone: no face of its folder is
+  // kept, and the file's stamp is taken as it is read.
+  const bool bStamped = noted->bStamped;
   std::unordered_map<std::string, KeptFace>& faces = KeptFaces();
-  const auto kept = faces.find(key);
-  if (kept != faces.end() && kept->second.stamp == *noted && !kept->second.bytes.empty()) {
+  const auto kept = bStamped ? faces.find(key) : faces.end();
+  if (kept != faces.end() && kept->second.stamp == noted->stamp && !kept->second.bytes.empty()) {
     const std::vector<unsigned char>& bytes = kept->second.bytes;
     HGLOBAL hCopy = ::GlobalAlloc(GMEM_MOVEABLE, bytes.size());
     void* pCopy = hCopy != nullptr ? ::GlobalLock(hCopy) : nullptr;
@@ -272,16 +328,29 @@ BOOL CMediaItemButton::LoadFaceByFile(HGLOBAL* phSlot, const CString& strPath, C
     if (*phSlot != nullptr) ::GlobalFree(*phSlot);
     *phSlot = nullptr;
     m_bFaceDeferred = TRUE;
-    m_nDeferredSize = noted->nSize;
-    m_ftDeferredWrite = noted->ftWrite;
+    m_bDeferredStampKnown = bStamped;
+    m_nDeferredSize = noted->stamp.nSize;
+    m_ftDeferredWrite = noted->stamp.ftWrite;
     m_pPalette = pPalette;
     return TRUE;
   }
   // Reading may show a message box, whose messages may build a pane again
   // and change both tables: the stamp is copied and the kept face looked up
-  // again afterwards.
-  const FileStamp stamp = *noted;
-  const BOOL bRead = LoadThumbnail(phSlot, strPath, pPalette, stamp.nSize);
+  // again afterwards. A file the listing did not stamp is stamped as it is
+  // read; one that cannot be keeps the empty stamp, which no file's
+  // matches, and is read again at the next build.
+  FileStamp stamp = noted->stamp;
+  BOOL bRead = FALSE;
+  if (bStamped) {
+    bRead = LoadThumbnail(phSlot, strPath, pPalette, stamp.nSize);
+  } else if (HGLOBAL hDib = ReadThumbnailFile(strPath, 0, &stamp)) {
+    if (*phSlot != nullptr) ::GlobalFree(*phSlot);
+    *phSlot = hDib;
+    m_pPalette = pPalette;
+    bRead = TRUE;
+  } else {
+    bRead = LoadDibFile(phSlot, strPath, pPalette);  // says what went wrong
+  }
   KeepMediaFace(key, stamp, bRead ? *phSlot : nullptr);
   return bRead;
 }
@@ -292,7 +361,7 @@ void CMediaItemButton::LoadDeferredFace(bool bQuiet) {
   FileStamp stamp;
   stamp.nSize = m_nDeferredSize;
   stamp.ftWrite = m_ftDeferredWrite;
-  HGLOBAL hDib = ReadThumbnailFile(m_strThumbPath, 0);
+  HGLOBAL hDib = ReadThumbnailFile(m_strThumbPath, 0, m_bDeferredStampKnown ? nullptr : &stamp);
   if (hDib == nullptr && bQuiet) {
     // Reported outside the paint; the button shows no face meanwhile.
     m_bFaceLoadPosted = TRUE;

@@ -68,9 +68,11 @@ class CMediaItemButton : public CDibButton {
   // Kind, caption and sound file from the control id and the pane's class.
   virtual void SetItemFromId(UINT nIDControl, CWnd* pParent);
   // Notes the size and last-write time of the files matching pattern in the
-  // folder (one directory read). A face loaded later from one of those files
-  // is read once and then copied from memory while the file keeps its size
-  // and time; any other face is read from its file as before.
+  // folder (one directory read; while no face of the folder is kept, their
+  // names alone, each face stamped by its file as it is read). A face
+  // loaded later from one of those files is read once and then copied from
+  // memory while the file keeps its size and time; any other face is read
+  // from its file as before.
   static void NoteFolderFiles(const CString& strFolder, LPCTSTR lpszPattern);
   // Ends that: later faces are read from their files until the next note.
   static void ForgetFolderFiles();
@@ -102,6 +104,9 @@ class CMediaItemButton : public CDibButton {
   BOOL m_bFaceLoadPosted = FALSE;
   DWORD m_nDeferredSize = 0;
   FILETIME m_ftDeferredWrite{};
+  // False when the listing took the file's name alone: the stamp is the
+  // file's as the face is read.
+  bool m_bDeferredStampKnown = true;
 
  protected:
   void OnPaint();

@@ -434,6 +434,62 @@ TEST_F(PicturesTest, AThumbnailOutOfViewIsReadWhenScrolledIntoView) {
   EXPECT_TRUE(TakeBoxes().empty()) << "a refused thumbnail is reported once a build";
 }
 
+// The first build of a session lists its folder's names alone, and stamps
+// each thumbnail by its own file as it is read (the ones the
+// build shows, and one out of view when it is scrolled into view): the
+// next build copies each from memory while its file keeps that size and
+// time (here even a file spoilt in place, its time put back), and reads it
+// again once they change.
+TEST_F(PicturesTest, AThumbnailReadByTheFirstBuildIsKeptUnderItsFilesSizeAndTime) {
+  WriteMediaFolder({{0, 0}});
+  const std::string host = "cd/KESTRANE/RESOURCE/MEDIAC/GRAPHICS/WIN/";
+  demo.WriteHostFile(host + "trees.THP", MakeBmpFile(BmpForm{40, 8}, 72, 60));
+  StartProgram(false);
+  CMedSplit* pFrame = OpenAlone();
+  ASSERT_NE(pFrame, nullptr);
+  CMedRPict* pPane = Pane(pFrame);
+  ASSERT_NE(pPane, nullptr);
+  fx.RunApp();
+  auto faceWidth = [&](int nID) {
+    auto* pItem = static_cast<CMediaItemButton*>(CWnd::FromHandlePermanent(pPane->GetDlgItem(nID)->m_hWnd));
+    if (pItem == nullptr || pItem->m_hDibUp == nullptr) return 0;
+    const int nWidth = GetDibWidth(::GlobalLock(pItem->m_hDibUp));
+    ::GlobalUnlock(pItem->m_hDibUp);
+    return nWidth;
+  };
+  // Built again, then scrolled to the bottom and back to the top, so that
+  // faces put off are read.
+  auto rebuild = [&] {
+    pPane->SendMessage(WM_BUILD_MEDIA_PANE, 0, 0);
+    fx.RunApp();
+    pPane->SendMessage(WM_VSCROLL, SB_BOTTOM, 0);
+    fx.RunApp();
+    pPane->SendMessage(WM_VSCROLL, SB_TOP, 0);
+    fx.RunApp();
+  };
+  const struct {
+    const char* stem;
+    int nID;
+    int nWidth;
+  } files[] = {{"FB-LIB01", IDC_PICTURES_FB, 80}, {"trees", IDC_PICTURES_GENERAL + 35, 72}};
+  pPane->SendMessage(WM_VSCROLL, SB_BOTTOM, 0);
+  fx.RunApp();
+  for (const auto& f : files) EXPECT_EQ(faceWidth(f.nID), f.nWidth) << f.stem;
+  for (const auto& f : files) {
+    const std::filesystem::path path = demo.top() + "/" + host + f.stem + ".THP";
+    const auto written = std::filesystem::last_write_time(path);
+    demo.WriteHostFile(host + f.stem + ".THP", std::string(std::filesystem::file_size(path), 'x'));
+    std::filesystem::last_write_time(path, written);
+  }
+  rebuild();
+  for (const auto& f : files) EXPECT_EQ(faceWidth(f.nID), f.nWidth) << f.stem << ", from memory";
+  EXPECT_TRUE(TakeBoxes().empty());
+  for (const auto& f : files) demo.WriteHostFile(host + f.stem + ".THP", MakeBmpFile(BmpForm{40, 8}, 64, 48));
+  rebuild();
+  for (const auto& f : files) EXPECT_EQ(faceWidth(f.nID), 64) << f.stem << ", rewritten";
+  EXPECT_TRUE(TakeBoxes().empty());
+}
+
 namespace {
 
 // A picture opened again comes from memory while its file is unchanged, and

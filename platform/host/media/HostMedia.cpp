@@ -70,6 +70,9 @@ struct HostMovie {
   bool closed = false;
   bool audioOn = false;
   std::string hostPath;  // the file it was opened on
+  // Told of each frame kept (HostMovieOnFrame).
+  void (*onFrame)(void* context) = nullptr;
+  void* onFrameContext = nullptr;
 };
 
 namespace {
@@ -157,7 +160,9 @@ std::unique_ptr<HostMovie> StartMovie(const char* hostPath) {
     if (raw->held) return;
     if (raw->moving && !ArrivedAfterMove(raw, f)) return;
     QImage image = f.toImage();
-    if (!image.isNull()) raw->frame = image.convertToFormat(QImage::Format_RGB32);
+    if (image.isNull()) return;
+    raw->frame = image.convertToFormat(QImage::Format_RGB32);
+    if (raw->onFrame) raw->onFrame(raw->onFrameContext);
   });
   movie->player->setSource(QUrl::fromLocalFile(QString::fromLocal8Bit(hostPath)));
   return movie;
@@ -295,6 +300,7 @@ void HostMovieClose(HostMovie* movie) {
   if (!movie) return;
   movie->held = true;
   movie->closed = true;
+  movie->onFrame = nullptr;  // whoever showed it is gone
   ApplyMute(movie);
   if (Closed().empty()) QTimer::singleShot(kDropClosedAfterMs, [] { DropClosed(); });
   Closed().push_back(movie);
@@ -313,6 +319,9 @@ void HostMoviePlay(HostMovie* movie, long long fromMs) {
   // from a pause or move just made (see SettleBeforeMove); it plays first
   // and then moves, and frames from before the move that still arrive are
   // not shown: the picture keeps the frame it had until the new place's.
+  // (Moved first and then played, a stopped movie's "play from" returned
+  // as soon most times, but now and then waited several milliseconds on
+  // the back end for the move, and its frame came as much later.)
   const bool move = movie->player->position() != fromMs;
   movie->moving = move;
   movie->moveToMs = fromMs;
@@ -366,6 +375,12 @@ void HostMovieSetAudio(HostMovie* movie, bool on) {
     movie->player->setAudioOutput(movie->audio.get());
   }
   ApplyMute(movie);
+}
+
+void HostMovieOnFrame(HostMovie* movie, void (*shown)(void* context), void* context) {
+  if (!movie) return;
+  movie->onFrame = shown;
+  movie->onFrameContext = context;
 }
 
 bool HostMovieDrawFrame(HostMovie* movie, HostSurface* surface, int x, int y, int width, int height) {

@@ -22,6 +22,10 @@ int HostMovieHeight(const HostMovie* movie);
 void HostMoviePlay(HostMovie* movie, long long fromMs);
 void HostMoviePause(HostMovie* movie, long long atMs);
 void HostMovieSetAudio(HostMovie* movie, bool on);
+// Called on the application's thread each time a new frame is kept for
+// drawing (not for frames a move or pause leaves out), so the layer can
+// show it at once instead of at its clock's next tick. Null: no call.
+void HostMovieOnFrame(HostMovie* movie, void (*shown)(void* context), void* context);
 // Draws the latest decoded frame scaled into the rectangle of `surface`;
 // false (nothing drawn) while no frame has arrived.
 bool HostMovieDrawFrame(HostMovie* movie, HostSurface* surface, int x, int y, int width, int height);

@@ -213,6 +213,29 @@ void DrawTextLayer(QPainter& painter, const std::vector<HostPrintedText>& runs, 
 
 namespace {
 
+// Where a tenth of writing a PDF page went: the writer sets up a
+// compressor for each page (about 270 KB, in blocks of 64 KB) and frees it
+// at the page's end. Freed on the printing thread, at the top of that
+// thread's own heap, the memory went back to the system every time and
+// came back as fresh pages, each cleared and mapped anew on first touch.
+// Room for it made once on this thread, and freed below a small block that
+// stays, is never at the heap's top: the compressor's blocks are taken
+// from it and given back to it. (The blocks are each below the size the
+// allocator maps apart.)
+void KeepRoomForPages() {
+  constexpr size_t kRoomBlock = size_t(64) << 10;
+  constexpr int kRoomBlocks = 16;
+  // Kept where the compiler cannot see that nothing reads them, so that it
+  // makes and frees every block as written.
+  static void* volatile room[kRoomBlocks + 1];
+  for (int i = 0; i < kRoomBlocks; ++i) room[i] = std::malloc(kRoomBlock);
+  room[kRoomBlocks] = std::malloc(64);  // the block above: lives for the process
+  for (int i = 0; i < kRoomBlocks; ++i) {
+    std::free(room[i]);
+    room[i] = nullptr;
+  }
+}
+
 // The thread PDF files are written on: it runs what it is handed, in order.
 // It is made with the first PDF job and kept for the program's life, so
 // the fonts made on it serve every later job. A thread waiting on it is
@@ -259,6 +282,7 @@ class PrintThread {
  private:
   PrintThread() : m_thread([this] { Loop(); }) { m_thread.detach(); }
   [[noreturn]] void Loop() {
+    KeepRoomForPages();
     for (;;) {
       std::function<void()> task;
       {

@@ -182,6 +182,12 @@ HFILE OpenFile(LPCSTR lpFileName, LPOFSTRUCT lpReOpenBuff, UINT uStyle);
 // save by temporary file + rename needs after the rename. Accepts a folder or
 // a file path (then its folder is flushed).
 BOOL KernelFlushFolder(LPCSTR lpPathName);
+// Not Win32: the names FindFirstFileA would list for a pattern (in no
+// particular order), each with whether it is a folder, without each entry's
+// size and times (no look-up of every entry). FALSE when the folder cannot
+// be read.
+BOOL KernelListFolderNames(LPCSTR lpPattern, void (*lpNameProc)(LPCSTR lpName, BOOL bFolder, void* lpContext),
+                           void* lpContext);
 
 // Plain names.
 inline HANDLE CreateFile(LPCSTR a, DWORD b, DWORD c, LPSECURITY_ATTRIBUTES d, DWORD e, DWORD f, HANDLE g) {

@@ -47,31 +47,82 @@ bool Fill(const std::string& hostFolder, int folderFd, const std::string& hostNa
   return true;
 }
 
+// Calls take(windowsName, hostName, entry) for each entry of the open
+// folder that a Windows name can reach and the pattern matches; a drive's
+// root has no "." or "..".
+template <class Take>
+void ForEachMatchingEntry(DIR* dir, const std::string& pattern, bool atRoot, Take take) {
+  while (dirent* e = readdir(dir)) {
+    bool dots = strcmp(e->d_name, ".") == 0 || strcmp(e->d_name, "..") == 0;
+    if (dots && atRoot) continue;
+    std::string name = Utf8ToWin1252(e->d_name);
+    if (!dots && name.find('?') != std::string::npos) continue;  // not reachable by a Windows name
+    if (WildcardMatch(pattern, name)) take(std::move(name), e);
+  }
+}
+
+// The folder a search pattern lists (host path), the pattern's last part,
+// and whether the folder is a drive's root; false (the error set) when the
+// search cannot start.
+bool ResolveSearch(LPCSTR lpFileName, std::string* folder, std::string* pattern, bool* atRoot) {
+  ResolvedPath p;
+  if (!ResolvePath(lpFileName, &p, PathUse::Wildcard)) return false;
+  if (p.isRoot) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return false;
+  }
+  if (!p.parentExists) {
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return false;
+  }
+  *pattern = p.windows.substr(p.windows.rfind('\\') + 1);
+  *folder = p.host.substr(0, p.host.rfind('/'));
+  // (assign of one character: GCC 12 warns falsely about a string literal here)
+  if (folder->empty()) folder->assign(1, '/');
+  *atRoot = p.windows.rfind('\\') == 2;
+  return true;
+}
+
 }  // namespace
 }  // namespace kernel
 
 using namespace kernel;
+
+BOOL KernelListFolderNames(LPCSTR lpPattern, void (*lpNameProc)(LPCSTR lpName, BOOL bFolder, void* lpContext),
+                           void* lpContext) {
+  std::string folder, pattern;
+  bool atRoot = false;
+  if (!lpNameProc || !ResolveSearch(lpPattern, &folder, &pattern, &atRoot)) return FALSE;
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) {
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return FALSE;
+  }
+  // The directory read tells files from folders; only an entry it leaves
+  // unknown (some file systems) or a link is looked up, and left out when
+  // it leads nowhere, as FindFirstFileA leaves it out.
+  ForEachMatchingEntry(dir, pattern, atRoot, [&](std::string name, const dirent* e) {
+    bool isFolder = e->d_type == DT_DIR;
+    if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) {
+      struct stat st;
+      if (fstatat(dirfd(dir), e->d_name, &st, 0) != 0) return;
+      isFolder = S_ISDIR(st.st_mode);
+    }
+    lpNameProc(name.c_str(), isFolder ? TRUE : FALSE, lpContext);
+  });
+  closedir(dir);
+  SetLastError(ERROR_SUCCESS);
+  return TRUE;
+}
 
 HANDLE FindFirstFileA(LPCSTR lpFileName, LPWIN32_FIND_DATAA lpFindFileData) {
   if (!lpFindFileData) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return INVALID_HANDLE_VALUE;
   }
-  ResolvedPath p;
-  if (!ResolvePath(lpFileName, &p, PathUse::Wildcard)) return INVALID_HANDLE_VALUE;
-  if (p.isRoot) {
-    SetLastError(ERROR_FILE_NOT_FOUND);
-    return INVALID_HANDLE_VALUE;
-  }
-  if (!p.parentExists) {
-    SetLastError(ERROR_PATH_NOT_FOUND);
-    return INVALID_HANDLE_VALUE;
-  }
-  std::string pattern = p.windows.substr(p.windows.rfind('\\') + 1);
-  std::string folder = p.host.substr(0, p.host.rfind('/'));
-  // (assign of one character: GCC 12 warns falsely about a string literal here)
-  if (folder.empty()) folder.assign(1, '/');
-  bool atRoot = p.windows.rfind('\\') == 2;
+  std::string folder, pattern;
+  bool atRoot = false;
+  if (!ResolveSearch(lpFileName, &folder, &pattern, &atRoot)) return INVALID_HANDLE_VALUE;
   auto state = std::make_shared<FindState>();
   if (pattern.find_first_of("*?") == std::string::npos) {
     // A plain name: the one entry path resolution would choose.
@@ -88,13 +139,8 @@ HANDLE FindFirstFileA(LPCSTR lpFileName, LPWIN32_FIND_DATAA lpFindFileData) {
       return INVALID_HANDLE_VALUE;
     }
     std::vector<std::pair<std::string, std::string>> names;  // (Windows, host)
-    while (dirent* e = readdir(dir)) {
-      bool dots = strcmp(e->d_name, ".") == 0 || strcmp(e->d_name, "..") == 0;
-      if (dots && atRoot) continue;  // a drive's root has no "." or ".."
-      std::string name = Utf8ToWin1252(e->d_name);
-      if (!dots && name.find('?') != std::string::npos) continue;  // not reachable by a Windows name
-      if (WildcardMatch(pattern, name)) names.emplace_back(name, e->d_name);
-    }
+    ForEachMatchingEntry(dir, pattern, atRoot,
+                         [&](std::string name, const dirent* e) { names.emplace_back(std::move(name), e->d_name); });
     std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) {
       int c = Win1252CompareNoCase(a.first.c_str(), b.first.c_str());
       return c != 0 ? c < 0 : a.second < b.second;

@@ -37,6 +37,7 @@ struct Device {
   // Movies
   HostMovie* host = nullptr;
   HostSurface* frame = nullptr;  // the frame buffer the window shows
+  bool frameCurrent = false;     // it holds the back end's latest frame
   HWND window = nullptr;
   HWND parent = nullptr;
   DWORD style = 0;

@@ -4,6 +4,7 @@
 // frame is copied into a frame buffer and blitted on WM_PAINT, so the window
 // clips, moves and restyles like any other. With "use movie controller on"
 // a bar under the picture holds a play/pause button and a position track.
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -72,13 +73,27 @@ void Paint(HWND hwnd) {
   HDC hdc = BeginPaint(hwnd, &ps);
   Device* d = DeviceOf(hwnd);
   if (d && d->frame) {
-    HostMovieDrawFrame(d->host, d->frame, 0, 0, d->movieWidth, d->movieHeight);
+    // The frame is scaled into the buffer only when a new one came: a
+    // window painted again (moved, uncovered, or as the clock ticks) shows
+    // the buffer as it is.
+    if (!d->frameCurrent) d->frameCurrent = HostMovieDrawFrame(d->host, d->frame, 0, 0, d->movieWidth, d->movieHeight);
     HDC src = GdiCreateSurfaceDC(d->frame, POINT{0, 0}, nullptr);
     BitBlt(hdc, 0, 0, d->movieWidth, d->movieHeight, src, 0, 0, SRCCOPY);
     GdiDeleteSurfaceDC(src);
     if (d->controller) DrawController(hdc, *d);
   }
   EndPaint(hwnd, &ps);
+}
+
+// A frame kept by the back end: the window shows it at its next paint, at
+// once rather than at the clock's next tick (up to a tick after a "play
+// from" or a seek, and never for a paused movie's frame, since a paused
+// movie has no tick).
+void MovieFrameArrived(void* context) {
+  Device* d = FindDevice(static_cast<MCIDEVICEID>(reinterpret_cast<uintptr_t>(context)));
+  if (!d) return;
+  d->frameCurrent = false;
+  if (IsWindow(d->window)) InvalidateRect(d->window, nullptr, FALSE);
 }
 
 // A click on the controller: the button plays or pauses, the track seeks.
@@ -158,6 +173,7 @@ MCIERROR OpenMovie(Device& d, HWND parent, DWORD style, bool) {
                              nullptr, nullptr, nullptr);
   if (!d.window) return MCIERR_CANNOT_LOAD_DRIVER;
   SetWindowLongPtrA(d.window, GWLP_USERDATA, static_cast<LONG_PTR>(d.id));
+  HostMovieOnFrame(d.host, MovieFrameArrived, reinterpret_cast<void*>(static_cast<uintptr_t>(d.id)));
   return 0;
 }
 

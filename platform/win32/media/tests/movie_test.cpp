@@ -450,4 +450,39 @@ TEST_F(MovieTest, APausedMoviePlayedAgainGoesOnFromWhereItStood) {
   }
 }
 
+// A frame the decoder hands over after a "play from" or a seek shows on the
+// movie window by itself, at once: not at the clock's next tick (the
+// fixture's clock stands still here), and for a seek never, as a stopped
+// movie has no tick. A frame is taken over only while the loop runs, so
+// once a painting forced after the loop shows the blue second, the loop
+// that took that frame over must already have painted it.
+TEST_F(MovieTest, AMovedMoviesFrameShowsWithoutWaitingForTheClock) {
+  const std::string movie2 = MakeThreeColourMovie(dir_);
+  ASSERT_FALSE(movie2.empty());
+  for (const char* command : {"play hook from 2500", "seek hook to 2500"}) {
+    SCOPED_TRACE(command);
+    HWND movie = OpenPausedAtOneAndAHalfSeconds(movie2);
+    ASSERT_TRUE(IsWindow(movie));
+    auto blue = [](COLORREF x) { return GetBValue(x) > 200 && GetRValue(x) < 60 && GetGValue(x) < 60; };
+    auto forced = [&] {
+      InvalidateRect(movie, nullptr, FALSE);
+      UpdateWindow(movie);
+      return app_.Pixel(view_, 20 + 80, 30 + 60);
+    };
+    // Green first (the pause's frame), so the blue below is the move's.
+    for (app_.RunUntilIdle(); GetGValue(forced()) < 200; app_.RunUntilIdle()) usleep(20000);
+    EXPECT_EQ(0u, Send(command));
+    for (;;) {
+      app_.RunUntilIdle();
+      const COLORREF shown = app_.Pixel(view_, 20 + 80, 30 + 60);
+      if (blue(forced())) {
+        EXPECT_TRUE(blue(shown)) << std::hex << shown;
+        break;
+      }
+      usleep(5000);
+    }
+    EXPECT_EQ(0u, Send("close hook"));
+  }
+}
+
 }  // namespace
