@@ -60,21 +60,9 @@ class OrganiserSaveFaultTest : public LessonTest {
     CWnd* pField = pForm->GetDlgItem(IDC_ORG_FIRST_FIELD + 2);
     fx.Click(pField->GetSafeHwnd(), CPoint(5, 5));
     fx.TypeText("new words");
-    fx.AnswerMessageBoxes({IDOK, laterToo ? IDNO : IDYES});
-    const kestrane_testing::SaveFaultProbe probe{
-        [this] { return std::vector<std::string>{ReadFile(OrgFaultPath())}; }, [this] { return OrgStrays(); },
-        [this] { return fx.ShownBoxes().size(); }};
-    const auto closeOrganiser = [this] {
-      ActiveChild()->SendMessage(WM_CLOSE, 0, 0);
-      fx.RunApp();
-    };
-    SaveFaultOutcome out = kestrane_testing::RunSaveWithFileFault(k, laterToo, probe, closeOrganiser);
-    if (laterToo && !Documents(app->m_pOrganizerTemplate).empty()) {
-      fx.AnswerMessageBoxes({});
-      kestrane_testing::RunNextSaveAfterFault(out, probe, closeOrganiser);
-    }
-    EXPECT_TRUE(Documents(app->m_pOrganizerTemplate).empty()) << "the organizer stayed open";
-    return out;
+    return CloseLessonWithFileFault(
+        k, laterToo, app->m_pOrganizerTemplate, WM_CLOSE, 0,
+        [this] { return std::vector<std::string>{ReadFile(OrgFaultPath())}; }, [this] { return OrgStrays(); });
   }
 };
 

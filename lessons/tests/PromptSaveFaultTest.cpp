@@ -67,21 +67,10 @@ class PromptSaveFaultTest : public LessonTest {
     auto* pView = static_cast<CPromptView*>(ActiveView());
     pView->m_editReply.SetFocus();
     fx.TypeText("a new reply");
-    fx.AnswerMessageBoxes({IDOK, laterToo ? IDNO : IDYES});
-    const kestrane_testing::SaveFaultProbe probe{
+    return CloseLessonWithFileFault(
+        k, laterToo, app->m_pPromptTemplate, WM_SYSCOMMAND, SC_CLOSE,
         [this] { return std::vector<std::string>{ReadFile(ReplyFaultPath()), ReadFile(ExportFaultPath())}; },
-        [this] { return ReplyStrays(); }, [this] { return fx.ShownBoxes().size(); }};
-    const auto closeReply = [this] {
-      ActiveChild()->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
-      fx.RunApp();
-    };
-    SaveFaultOutcome out = kestrane_testing::RunSaveWithFileFault(k, laterToo, probe, closeReply);
-    if (laterToo && !Documents(app->m_pPromptTemplate).empty()) {
-      fx.AnswerMessageBoxes({});
-      kestrane_testing::RunNextSaveAfterFault(out, probe, closeReply);
-    }
-    EXPECT_TRUE(Documents(app->m_pPromptTemplate).empty()) << "the reply window stayed open";
-    return out;
+        [this] { return ReplyStrays(); });
   }
 };
 
