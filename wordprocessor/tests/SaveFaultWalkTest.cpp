@@ -62,9 +62,9 @@ TEST_F(SaveFaultWalkTest, EveryFailingFileCallLeavesTheOldOrTheNewFileAndTellsTh
     const std::string name = k == 0 ? std::string("CLEAN") : (laterToo ? "GONE" : "FAULT") + std::to_string(k);
     return SaveDocumentWithFault(name + ".PGF", k, laterToo);
   };
+  walk.checkClean = [](const SaveFaultOutcome& clean) { ASSERT_NE(clean.files[0].find("New "), std::string::npos); };
   // A run may go untold only where the new file is there: a failure the
   // save got over (a busy file tried again, the folder's flush) loses nothing.
-  walk.checkClean = [](const SaveFaultOutcome& clean) { ASSERT_NE(clean.files[0].find("New "), std::string::npos); };
   kestrane_testing::WalkSaveFaults(walk);
 }
 
