@@ -22,6 +22,7 @@
 #include "classnet/tests/HostFiles.h"
 #include "classnet/tests/NetTestSupport.h"
 #include "platform/afx/core/Exception.h"
+#include "platform/testing/SaveFaultWalk.h"
 #include "platform/win32/kernel/faults.h"
 #include "platform/win32/kernel/kernel.h"
 
@@ -44,16 +45,7 @@ struct TableRewrite {
   std::function<BOOL(const std::function<void()>& arm)> change;
 };
 
-// What one run left behind.
-struct TableFaultOutcome {
-  long calls = 0;
-  BOOL saved = FALSE;
-  std::string table;
-  bool told = false;
-  bool freshLeft = false;
-  BOOL nextSaved = FALSE;
-  bool nextFreshLeft = false;
-};
+using kestrane_testing::SaveFaultOutcome;
 
 class TableFaults : public ::testing::Test {
  protected:
@@ -64,80 +56,47 @@ class TableFaults : public ::testing::Test {
   }
 
   // The rewrite on a fresh copy of the classroom with the k-th file call
-  // of the save failing (0: none).
+  // of the save failing (0: none). The table is the one file; a stray is
+  // its .new copy; the rewrite answers whether it saved.
   // With laterToo every call from the k-th on fails; the same rewrite is
   // then made again without a fault, which must work over whatever the
-  // failed one left (nextSaved, nextFreshLeft).
-  TableFaultOutcome RunWithFault(const TableRewrite& op, long k, BOOL laterToo = FALSE) {
-    TableFaultOutcome out;
+  // failed one left (nextFailed, nextStrays).
+  SaveFaultOutcome RewriteWithFault(const TableRewrite& op, long k, bool laterToo) {
+    SaveFaultOutcome out;
     ScratchClassroom room(true, MemoryScratchBase());
     fs::copy(model_.net, room.net, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     ReleaseFaultTables();
     MessageBoxRecorder boxes;
-    out.saved = op.change([k, laterToo] { KernelFailFileCallForTests(k, 0, laterToo); });
+    out.saved = op.change([k, laterToo] { KernelFailFileCallForTests(k, 0, laterToo ? TRUE : FALSE); }) != FALSE;
     out.calls = KernelFileCallsForTests();
     KernelFailFileCallForTests(0, 0);
     ReleaseFaultTables();
     out.told = !boxes.texts.empty();
-    out.table = ReadHostFile(room.Host(op.file));
+    out.files = {ReadHostFile(room.Host(op.file))};
     std::string fresh = op.file;
     fresh.replace(fresh.size() - 4, 4, ".new");
-    out.freshLeft = fs::exists(room.Host(fresh));
+    out.strays = fs::exists(room.Host(fresh));
     if (laterToo) {
-      out.nextSaved = op.change([] {});
+      out.nextFailed = !op.change([] {});
       ReleaseFaultTables();
-      out.nextFreshLeft = fs::exists(room.Host(fresh));
+      out.nextStrays = fs::exists(room.Host(fresh));
     }
     return out;
   }
 
-  // The walk over every k, checked and summed up.
+  // The walk over every k, checked and summed up. The next rewrite changes
+  // the table it finds, so what it writes is not compared.
   void Walk(const TableRewrite& op) {
-    SCOPED_TRACE(op.name);
-    const std::string oldTable = ReadHostFile(model_.Host(op.file));
-    const TableFaultOutcome clean = RunWithFault(op, 0);
-    ASSERT_TRUE(clean.saved);
-    ASSERT_NE(clean.table, oldTable) << "the change must change the table";
-    EXPECT_FALSE(clean.told);
-    const long n = clean.calls;
-    ASSERT_GT(n, 3);
-    int keptOld = 0, wroteNew = 0, told = 0;
-    for (long k = 1; k <= n; ++k) {
-      SCOPED_TRACE(testing::Message() << "file call " << k << " of " << n);
-      const TableFaultOutcome o = RunWithFault(op, k);
-      const bool isOld = o.table == oldTable, isNew = o.table == clean.table;
-      EXPECT_TRUE(isOld || isNew) << "the table is neither the old nor the new one";
-      EXPECT_FALSE(o.freshLeft) << "the .new copy was left";
-      // A save that answers success wrote the new table; one that failed
-      // kept the old and said so.
-      EXPECT_EQ(o.saved != FALSE, isNew);
-      if (!o.saved) EXPECT_TRUE(o.told) << "the rewrite failed and nobody was told";
-      keptOld += isOld;
-      wroteNew += isNew;
-      told += o.told;
-      std::printf("%s: call %ld/%ld: %s, %s\n", op.name, k, n, isOld ? "old" : isNew ? "new" : "MIXED",
-                  o.told ? "told" : "not told");
-    }
-    std::printf("%s: %ld calls, %d kept the old table, %d wrote the new, %d told\n", op.name, n, keptOld, wroteNew,
-                told);
-    // A disk gone from the k-th call on: the clean-up fails too. The table
-    // is still old or new, a failure is told, and whatever the failure
-    // left is no obstacle to the next rewrite, which leaves nothing.
-    int leftFresh = 0;
-    for (long k = 1; k <= n; ++k) {
-      SCOPED_TRACE(testing::Message() << "file call " << k << " of " << n << " and every later one");
-      const TableFaultOutcome o = RunWithFault(op, k, TRUE);
-      const bool isOld = o.table == oldTable, isNew = o.table == clean.table;
-      EXPECT_TRUE(isOld || isNew) << "the table is neither the old nor the new one";
-      EXPECT_EQ(o.saved != FALSE, isNew);
-      if (!o.saved) EXPECT_TRUE(o.told) << "the rewrite failed and nobody was told";
-      EXPECT_TRUE(o.nextSaved) << "the next rewrite tripped over what the failed one left";
-      EXPECT_FALSE(o.nextFreshLeft);
-      leftFresh += o.freshLeft;
-      std::printf("%s: calls %ld.. failing: %s, %s%s\n", op.name, k, isOld ? "old" : isNew ? "new" : "MIXED",
-                  o.told ? "told" : "not told", o.freshLeft ? ", .new left" : "");
-    }
-    std::printf("%s: a disk gone part-way left the .new copy %d times of %ld\n", op.name, leftFresh, n);
+    kestrane_testing::SaveFaultWalk walk;
+    walk.name = op.name;
+    walk.labels = {"table"};
+    walk.oldFiles = {ReadHostFile(model_.Host(op.file))};
+    walk.run = [&](long k, bool laterToo) { return RewriteWithFault(op, k, laterToo); };
+    walk.noun = "table";
+    walk.countTold = true;
+    walk.strayLine = ".new";
+    walk.straySummary = "the .new copy";
+    kestrane_testing::WalkSaveFaults(walk);
   }
 
   ScratchClassroom model_{true, MemoryScratchBase()};
@@ -249,8 +208,7 @@ TEST(MessageAppendFaults, AMessageIsStoredOnceWholeAtEveryFailingCall) {
   const long n = clean.calls;
   ASSERT_GT(n, 3);
   int retried = 0, queued = 0;
-  for (long k = 1; k <= n; ++k) {
-    SCOPED_TRACE(testing::Message() << "file call " << k << " of " << n);
+  kestrane_testing::ForEachFailingFileCall(n, false, [&](long k) {
     AppendOutcome o;
     append(k, &o);
     checkStore();
@@ -260,7 +218,7 @@ TEST(MessageAppendFaults, AMessageIsStoredOnceWholeAtEveryFailingCall) {
     queued += o.pendingAfter > 0;
     std::printf("message append: call %ld/%ld: %s%s, %s\n", k, n, o.pendingAfter > 0 ? "left queued" : "stored",
                 o.threw ? " (thrown)" : "", o.told ? "told" : "not told");
-  }
+  });
   std::printf("message append: %ld calls, %d stored at once or on a later try, %d left queued\n", n, retried,
               queued);
 }

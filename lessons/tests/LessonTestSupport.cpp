@@ -122,3 +122,21 @@ std::string EngineText(CWnd& control) {
   if (n > 0) control.SendMessage(RTM_GET_TEXT_RANGE, 0, reinterpret_cast<LPARAM>(&r));
   return out;
 }
+
+kestrane_testing::SaveFaultOutcome LessonTest::CloseLessonWithFileFault(
+    long k, bool laterToo, CDocTemplate* pTemplate, UINT message, WPARAM wParam,
+    const std::function<std::vector<std::string>()>& readFiles, const std::function<bool()>& strays) {
+  fx.AnswerMessageBoxes({IDOK, laterToo ? IDNO : IDYES});
+  const kestrane_testing::SaveFaultProbe probe{readFiles, strays, [this] { return fx.ShownBoxes().size(); }};
+  const auto closeLesson = [&] {
+    ActiveChild()->SendMessage(message, wParam, 0);
+    fx.RunApp();
+  };
+  kestrane_testing::SaveFaultOutcome out = kestrane_testing::RunSaveWithFileFault(k, laterToo, probe, closeLesson);
+  if (laterToo && !Documents(pTemplate).empty()) {
+    fx.AnswerMessageBoxes({});
+    kestrane_testing::RunNextSaveAfterFault(out, probe, closeLesson);
+  }
+  EXPECT_TRUE(Documents(pTemplate).empty()) << "the window stayed open";
+  return out;
+}

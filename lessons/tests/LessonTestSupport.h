@@ -5,10 +5,13 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "app/tests/ScreenTestSupport.h"
+#include "platform/testing/SaveFaultWalk.h"
 
 // Copies the built demo course's lesson folders into the CD of the
 // installation under `top`: all of them, or only the folders named (TEXT,
@@ -40,4 +43,13 @@ class LessonTest : public ScreenTest {
   // stage), and the stage a stage command opens.
   int ActiveStage() const;
   static int StageOf(UINT nStageCommand);
+  // Closes the active window of `pTemplate` (with `message`, `wParam`) for
+  // the save-fault walk, with the k-th file call failing (0: none): a
+  // failed save is answered "close without saving", or with laterToo
+  // (every call from the k-th on failing) "keep the window", which is then
+  // closed again without a fault. The window must be gone at the end.
+  // `readFiles` and `strays` read what the save left.
+  kestrane_testing::SaveFaultOutcome CloseLessonWithFileFault(
+      long k, bool laterToo, CDocTemplate* pTemplate, UINT message, WPARAM wParam,
+      const std::function<std::vector<std::string>()>& readFiles, const std::function<bool()>& strays);
 };

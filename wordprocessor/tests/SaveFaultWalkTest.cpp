@@ -3,32 +3,21 @@
 // every k with the k-th call failing. Each time the document's file is the
 // old one or the new one, whole; no temporary file is left beside it; and a
 // save that did not reach the disk is told to the user.
-#include <cstdio>
 #include <filesystem>
+#include <string>
+#include <vector>
 
-#include "platform/win32/kernel/faults.h"
+#include "platform/testing/SaveFaultWalk.h"
 #include "wordprocessor/tests/WordProcessorTestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+using kestrane_testing::SaveFaultOutcome;
+
 class SaveFaultWalkTest : public WordProcessorTest {
  protected:
-  // What one save left behind.
-  struct WpSaveOutcome {
-    long calls = 0;
-    bool oldFile = false;
-    bool newFile = false;
-    bool told = false;
-    bool strays = false;
-    std::string written;  // the file afterwards
-    // With laterToo: File Save once more without a fault.
-    bool nextTold = false;
-    std::string nextWritten;
-    bool nextStrays = false;
-  };
-
   bool StraysBeside(const std::string& path, const std::string& name) {
     for (const auto& entry : fs::directory_iterator(fs::path(Host(path)).parent_path()))
       if (entry.path().filename().string().rfind(name + ".~", 0) == 0) return true;
@@ -39,32 +28,19 @@ class SaveFaultWalkTest : public WordProcessorTest {
   // file call failing (0: none; laterToo: every call from the k-th on),
   // with laterToo saves again without a fault, and closes the window
   // without a further save.
-  WpSaveOutcome SaveWithFault(const std::string& name, long k, BOOL laterToo = FALSE) {
-    WpSaveOutcome out;
+  SaveFaultOutcome SaveDocumentWithFault(const std::string& name, long k, bool laterToo) {
     const std::string path = UserFolder() + name;
     WriteHost(path, oldBytes_);
     CVskPgView* pView = OpenWith(app->m_pWordProcessorTemplate, path);
     EXPECT_NE(pView, nullptr);
-    if (pView == nullptr) return out;
+    if (pView == nullptr) return {};
     Type(pView, "New ");
-    const size_t before = fx.ShownBoxes().size();
-    KernelFailFileCallForTests(k, 0, laterToo);
-    Command(pView, ID_FILE_SAVE);
-    out.calls = KernelFileCallsForTests();
-    KernelFailFileCallForTests(0, 0);
-    out.told = fx.ShownBoxes().size() > before;
-    const std::string now = ReadHost(path);
-    out.oldFile = now == oldBytes_;
-    out.newFile = now == newBytes_;
-    out.written = now;
-    out.strays = StraysBeside(path, name);
-    if (laterToo) {
-      const size_t beforeNext = fx.ShownBoxes().size();
-      Command(pView, ID_FILE_SAVE);
-      out.nextTold = fx.ShownBoxes().size() > beforeNext;
-      out.nextWritten = ReadHost(path);
-      out.nextStrays = StraysBeside(path, name);
-    }
+    const kestrane_testing::SaveFaultProbe probe{[&] { return std::vector<std::string>{ReadHost(path)}; },
+                                                 [&] { return StraysBeside(path, name); },
+                                                 [this] { return fx.ShownBoxes().size(); }};
+    const auto fileSave = [&] { Command(pView, ID_FILE_SAVE); };
+    SaveFaultOutcome out = kestrane_testing::RunSaveWithFileFault(k, laterToo, probe, fileSave);
+    if (laterToo) kestrane_testing::RunNextSaveAfterFault(out, probe, fileSave);
     // The window goes without saving again: the question, if any, answered No.
     fx.AnswerMessageBoxes({IDNO});
     EXPECT_TRUE(CloseFrame(pView->GetParentFrame()));
@@ -72,55 +48,24 @@ class SaveFaultWalkTest : public WordProcessorTest {
   }
 
   std::string oldBytes_;
-  std::string newBytes_;
 };
 
 TEST_F(SaveFaultWalkTest, EveryFailingFileCallLeavesTheOldOrTheNewFileAndTellsTheUser) {
   oldBytes_ = NativeDocumentBytes("Old words.");
-  // The new document is what the save without a fault writes.
-  const WpSaveOutcome clean = SaveWithFault("CLEAN.PGF", 0);
-  newBytes_ = clean.written;
-  ASSERT_NE(newBytes_, oldBytes_) << "the save without a fault must write the new document";
-  ASSERT_NE(newBytes_.find("New "), std::string::npos) << newBytes_;
-  EXPECT_FALSE(clean.told);
-  EXPECT_FALSE(clean.strays);
-  const long n = clean.calls;
-  ASSERT_GT(n, 3);
-  int keptOld = 0, wroteNew = 0;
-  for (long k = 1; k <= n; ++k) {
-    SCOPED_TRACE(testing::Message() << "file call " << k << " of " << n);
-    const WpSaveOutcome o = SaveWithFault("FAULT" + std::to_string(k) + ".PGF", k);
-    EXPECT_TRUE(o.oldFile || o.newFile) << "the file is neither the old nor the new document";
-    EXPECT_FALSE(o.strays) << "a temporary file was left beside the document";
-    // Not told only when the new file is there: a failure the save got over
-    // (a busy file tried again, the folder's flush) loses nothing.
-    if (o.oldFile) EXPECT_TRUE(o.told) << "the save failed and the user was not told";
-    keptOld += o.oldFile;
-    wroteNew += o.newFile;
-    std::printf("word processor save: call %ld/%ld: %s, %s\n", k, n, o.oldFile ? "old" : o.newFile ? "new" : "MIXED",
-                o.told ? "told" : "not told");
-  }
-  std::printf("word processor save: %ld calls, %d kept the old file, %d wrote the new\n", n, keptOld, wroteNew);
-
-  // The disk gone from the k-th call on, so the clean-up fails too: the
-  // file is still old or new and a failure is told; what the failure left
-  // does not stop the next save, which writes the new file and leaves
-  // nothing beside it.
-  int left = 0;
-  for (long k = 1; k <= n; ++k) {
-    SCOPED_TRACE(testing::Message() << "file call " << k << " of " << n << " and every later one");
-    const WpSaveOutcome o = SaveWithFault("GONE" + std::to_string(k) + ".PGF", k, TRUE);
-    EXPECT_TRUE(o.oldFile || o.newFile) << "the file is neither the old nor the new document";
-    if (o.oldFile) EXPECT_TRUE(o.told) << "the save failed and the user was not told";
-    EXPECT_EQ(o.nextWritten, newBytes_) << "the next save did not write the document";
-    EXPECT_FALSE(o.nextTold);
-    EXPECT_FALSE(o.nextStrays) << "the next save left a temporary file";
-    left += o.strays;
-    std::printf("word processor save: calls %d.. failing: %s, %s%s\n", static_cast<int>(k),
-                o.oldFile ? "old" : o.newFile ? "new" : "MIXED", o.told ? "told" : "not told",
-                o.strays ? ", temporary file left" : "");
-  }
-  std::printf("word processor save: a disk gone part-way left a temporary file %d times of %ld\n", left, n);
+  kestrane_testing::SaveFaultWalk walk;
+  walk.name = "word processor save";
+  walk.labels = {"document"};
+  walk.oldFiles = {oldBytes_};
+  // Each run on a file of its own: the clean one, one with a single call
+  // failing, one with the disk gone part-way.
+  walk.run = [this](long k, bool laterToo) {
+    const std::string name = k == 0 ? std::string("CLEAN") : (laterToo ? "GONE" : "FAULT") + std::to_string(k);
+    return SaveDocumentWithFault(name + ".PGF", k, laterToo);
+  };
+  walk.checkClean = [](const SaveFaultOutcome& clean) { ASSERT_NE(clean.files[0].find("New "), std::string::npos); };
+  // A run may go untold only where the new file is there: a failure the
+  // save got over (a busy file tried again, the folder's flush) loses nothing.
+  kestrane_testing::WalkSaveFaults(walk);
 }
 
 }  // namespace
