@@ -2,9 +2,12 @@
 // while a timer of the owner keeps firing.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "platform/testing/AppFixture.h"
 #include "platform/testing/Scripting.h"
@@ -21,11 +24,17 @@ using test::Owner;
 class FileDialogs : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = std::filesystem::absolute("file_dialog_test");
+    // A folder of this process's own: the shards of this program run at
+    // the same time in the same working folder.
+    folder_ = std::filesystem::absolute("file_dialog_test." + std::to_string(::getpid()));
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_);
     std::ofstream(folder_ / "essay.txt") << "draft";
     winFolder_ = Windows(folder_.string());
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
   }
   static std::string Windows(const std::string& host) {
     char buf[MAX_PATH];
