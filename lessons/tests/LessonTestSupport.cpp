@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "lessons/Organiser.h"
 #include "platform/afx/core/File.h"
 #include "resources/resource.h"
 #include "base/windows/AssignmentContext.h"
@@ -68,6 +69,17 @@ void LessonTest::OpenAssignment(int nAssignment) {
   app->m_pNextViewClass = nullptr;
   app->m_pAssignmentTemplate->OpenDocumentFile(nullptr);
   fx.RunApp();
+}
+
+COrgEd* LessonTest::OpenOrganiser() {
+  g_nStageGroup = 2;
+  g_nStage = 8;
+  app->m_pNextViewClass = nullptr;
+  app->m_pOrganizerTemplate->OpenDocumentFile(nullptr);
+  fx.RunApp();
+  auto* pFrame = dynamic_cast<COrgSplit*>(ActiveChild());
+  if (pFrame == nullptr) return nullptr;
+  return static_cast<COrgEd*>(pFrame->m_wndSplitter.GetPane(1, 0));
 }
 
 CView* LessonTest::OpenStage(CDocTemplate* pTemplate, CRuntimeClass* pViewClass, int nGroup, int nStage) {

@@ -21,6 +21,8 @@ std::filesystem::path InstallDemoLessons(const std::string& top, std::initialize
 // The whole text of a text control, as its engine holds it.
 std::string EngineText(CWnd& control);
 
+class COrgEd;
+
 class LessonTest : public ScreenTest {
  protected:
   // The demo course's lessons on the fixture's installation.
@@ -29,6 +31,9 @@ class LessonTest : public ScreenTest {
   }
   // Logs the student in and opens the navigator on the assignment.
   void OpenAssignment(int nAssignment);
+  // Opens the organizer of the open assignment (Prewriting: Organizing
+  // Ideas) and answers its form, or null when it did not open.
+  COrgEd* OpenOrganiser();
   // Opens a stage screen of a template with the next view class given.
   CView* OpenStage(CDocTemplate* pTemplate, CRuntimeClass* pViewClass, int nGroup, int nStage);
   // Files by their Windows paths (folders made as needed), written through

@@ -36,16 +36,6 @@ class OrganiserSaveFaultTest : public LessonTest {
 
   CString OrgFaultPath() const { return g_strStudentAssignmentDir + g_strOrganizerFile; }
 
-  COrgEd* OpenOrganiserForFaults() {
-    g_nStageGroup = 2;
-    g_nStage = 8;
-    app->m_pNextViewClass = nullptr;
-    app->m_pOrganizerTemplate->OpenDocumentFile(nullptr);
-    fx.RunApp();
-    auto* pFrame = dynamic_cast<COrgSplit*>(ActiveChild());
-    if (pFrame == nullptr) return nullptr;
-    return static_cast<COrgEd*>(pFrame->m_wndSplitter.GetPane(1, 0));
-  }
 
   // Opens the organizer over `oldBytes`, types into its third box and
   // closes it with the k-th file call failing (0: none); a failed save is
@@ -54,7 +44,7 @@ class OrganiserSaveFaultTest : public LessonTest {
   // window closed again without a fault.
   SaveFaultOutcome CloseOrganiserWithFault(const std::string& oldBytes, long k, bool laterToo) {
     WriteFile(OrgFaultPath(), oldBytes);
-    COrgEd* pForm = OpenOrganiserForFaults();
+    COrgEd* pForm = OpenOrganiser();
     EXPECT_NE(pForm, nullptr);
     if (pForm == nullptr) return {};
     CWnd* pField = pForm->GetDlgItem(IDC_ORG_FIRST_FIELD + 2);

@@ -28,16 +28,6 @@ class OrganiserWalkTest : public LessonTest {
               MakeBmpFile(BmpForm{40, 8}, 463, 700));
     WriteFile(g_strStudentAssignmentDir + "KEEP", "");
   }
-  COrgEd* Open() {
-    g_nStageGroup = 2;
-    g_nStage = 8;
-    app->m_pNextViewClass = nullptr;
-    app->m_pOrganizerTemplate->OpenDocumentFile(nullptr);
-    fx.RunApp();
-    auto* pFrame = dynamic_cast<COrgSplit*>(ActiveChild());
-    if (pFrame == nullptr) return nullptr;
-    return static_cast<COrgEd*>(pFrame->m_wndSplitter.GetPane(1, 0));
-  }
   void Type(COrgEd* pForm, UINT nID, const std::string& text) {
     CWnd* pField = pForm->GetDlgItem(nID);
     ASSERT_NE(pField, nullptr);
@@ -59,7 +49,7 @@ class OrganiserWalkTest : public LessonTest {
 
 TEST_F(OrganiserWalkTest, TypeCloseAndReopen) {
   Prepare();
-  COrgEd* pForm = Open();
+  COrgEd* pForm = OpenOrganiser();
   ASSERT_NE(pForm, nullptr);
   CString title;
   ActiveChild()->GetWindowText(title);
@@ -72,7 +62,7 @@ TEST_F(OrganiserWalkTest, TypeCloseAndReopen) {
   Close();
   EXPECT_FALSE(Exists(OrgPath()));
 
-  pForm = Open();
+  pForm = OpenOrganiser();
   ASSERT_NE(pForm, nullptr);
   Type(pForm, IDC_ORG_FIRST_FIELD + 1, "Tall, with a red scarf");
   Picture("organiser");
@@ -81,7 +71,7 @@ TEST_F(OrganiserWalkTest, TypeCloseAndReopen) {
 
   // Reopened, the text is back; closing again without typing rewrites
   // nothing (a blocked temporary name would make any write fail loudly).
-  pForm = Open();
+  pForm = OpenOrganiser();
   ASSERT_NE(pForm, nullptr);
   CString text;
   pForm->GetDlgItem(IDC_ORG_FIRST_FIELD + 1)->GetWindowText(text);
@@ -100,7 +90,7 @@ TEST_F(OrganiserWalkTest, TypeCloseAndReopen) {
 // or the wheel turned over a box) brings the last box into sight.
 TEST_F(OrganiserWalkTest, TypingGoesToTheFirstBoxAndTheScrollBarReachesTheLast) {
   Prepare();
-  COrgEd* pForm = Open();
+  COrgEd* pForm = OpenOrganiser();
   ASSERT_NE(pForm, nullptr);
   CWnd* pFirst = pForm->GetDlgItem(IDC_ORG_FIRST_FIELD);
   EXPECT_EQ(::GetFocus(), pFirst->GetSafeHwnd());
@@ -151,7 +141,7 @@ TEST_F(OrganiserWalkTest, TypingGoesToTheFirstBoxAndTheScrollBarReachesTheLast) 
 
 TEST_F(OrganiserWalkTest, ExitingWithTheOrganiserOpenSavesIt) {
   Prepare();
-  COrgEd* pForm = Open();
+  COrgEd* pForm = OpenOrganiser();
   ASSERT_NE(pForm, nullptr);
   Type(pForm, IDC_ORG_FIRST_FIELD, "Grandpa Joe");
   EXPECT_TRUE(SendCommandToAllDocuments(ID_COMMIT_EDITS));
@@ -163,7 +153,7 @@ TEST_F(OrganiserWalkTest, ExitingWithTheOrganiserOpenSavesIt) {
 TEST_F(OrganiserWalkTest, AFailedSaveKeepsTheOldFileAndTheWindow) {
   Prepare();
   WriteFile(OrgPath(), Golden("old"));
-  COrgEd* pForm = Open();
+  COrgEd* pForm = OpenOrganiser();
   ASSERT_NE(pForm, nullptr);
   Type(pForm, IDC_ORG_FIRST_FIELD + 2, "new words");
   ::CreateDirectoryA(SafeSaveTempPath(OrgPath()), nullptr);
@@ -186,7 +176,7 @@ TEST_F(OrganiserWalkTest, AFailedSaveKeepsTheOldFileAndTheWindow) {
 TEST_F(OrganiserWalkTest, AFailedSaveAtTheCloseBoxIsTriedAndAskedOnce) {
   Prepare();
   WriteFile(OrgPath(), Golden("old"));
-  COrgEd* pForm = Open();
+  COrgEd* pForm = OpenOrganiser();
   ASSERT_NE(pForm, nullptr);
   Type(pForm, IDC_ORG_FIRST_FIELD + 2, "new words");
   ::CreateDirectoryA(SafeSaveTempPath(OrgPath()), nullptr);
@@ -205,7 +195,7 @@ TEST_F(OrganiserWalkTest, AFileThatCannotBeReadIsNeverWrittenOver) {
   Prepare();
   const std::string damaged = std::string("\x05") + "ab";  // a string cut short
   WriteFile(OrgPath(), damaged);
-  COrgEd* pForm = Open();
+  COrgEd* pForm = OpenOrganiser();
   ASSERT_NE(pForm, nullptr);
   bool bTold = false;
   for (const auto& box : fx.ShownBoxes())
@@ -224,7 +214,7 @@ TEST_F(OrganiserWalkTest, ClosingAfterAnUnreadableFileOffersAnotherName) {
   Prepare();
   const std::string damaged = std::string("\x05") + "ab";
   WriteFile(OrgPath(), damaged);
-  COrgEd* pForm = Open();
+  COrgEd* pForm = OpenOrganiser();
   ASSERT_NE(pForm, nullptr);
   Type(pForm, IDC_ORG_FIRST_FIELD + 2, "typed anyway");
   fx.AnswerMessageBoxes({IDCANCEL});
@@ -252,7 +242,7 @@ TEST_F(OrganiserWalkTest, ExitingAfterAnUnreadableFileOffersAnotherName) {
   Prepare();
   const std::string damaged = std::string("\x05") + "ab";
   WriteFile(OrgPath(), damaged);
-  COrgEd* pForm = Open();
+  COrgEd* pForm = OpenOrganiser();
   ASSERT_NE(pForm, nullptr);
   Type(pForm, IDC_ORG_FIRST_FIELD + 3, "typed before exit");
   const std::string question(OrganizerUnreadableAtClose(pForm->m_strOrganizerFile));
@@ -303,7 +293,7 @@ TEST_F(OrganiserWalkTest, DamagedFilesAreToldAndNeverWrittenOver) {
     SCOPED_TRACE(c.name);
     WriteFile(OrgPath(), c.bytes);
     const size_t boxes = fx.ShownBoxes().size();
-    COrgEd* pForm = Open();
+    COrgEd* pForm = OpenOrganiser();
     ASSERT_NE(pForm, nullptr);
     bool bTold = false;
     for (size_t i = boxes; i < fx.ShownBoxes().size(); ++i)

@@ -38,6 +38,14 @@ namespace {
 class PicturesTest : public MediaTest {
  protected:
   CMedRPict* Pane(CMedSplit* pFrame) { return dynamic_cast<CMedRPict*>(Content(pFrame)); }
+  // The width of the face an item shows (0 for none).
+  static int FaceWidth(CMedRPict* pPane, int nID) {
+    auto* pItem = static_cast<CMediaItemButton*>(CWnd::FromHandlePermanent(pPane->GetDlgItem(nID)->m_hWnd));
+    if (pItem == nullptr || pItem->m_hDibUp == nullptr) return 0;
+    const int nWidth = GetDibWidth(::GlobalLock(pItem->m_hDibUp));
+    ::GlobalUnlock(pItem->m_hDibUp);
+    return nWidth;
+  }
   // An item's place in the pane's form (scroll position added back).
   CPoint Cell(CMedRPict* pPane, int nID) {
     CRect rc;
@@ -300,13 +308,7 @@ TEST_F(PicturesTest, ARebuiltPaneShowsEachThumbnailAsItIsOnDisk) {
   ASSERT_NE(pFrame, nullptr);
   CMedRPict* pPane = Pane(pFrame);
   ASSERT_NE(pPane, nullptr);
-  auto faceWidth = [&](int nID) {
-    auto* pItem = static_cast<CMediaItemButton*>(CWnd::FromHandlePermanent(pPane->GetDlgItem(nID)->m_hWnd));
-    if (pItem == nullptr || pItem->m_hDibUp == nullptr) return 0;
-    const int nWidth = GetDibWidth(::GlobalLock(pItem->m_hDibUp));
-    ::GlobalUnlock(pItem->m_hDibUp);
-    return nWidth;
-  };
+  auto faceWidth = [&](int nID) { return FaceWidth(pPane, nID); };
   EXPECT_EQ(faceWidth(IDC_PICTURES_FB), 80);
   EXPECT_EQ(faceWidth(IDC_PICTURES_FB + 1), 80);
   for (int nWidth : {64, 72}) {
@@ -411,13 +413,7 @@ TEST_F(PicturesTest, AThumbnailOutOfViewIsReadWhenScrolledIntoView) {
   CMedRPict* pPane = Pane(pFrame);
   ASSERT_NE(pPane, nullptr);
   fx.RunApp();
-  auto faceWidth = [&](int nID) {
-    auto* pItem = static_cast<CMediaItemButton*>(CWnd::FromHandlePermanent(pPane->GetDlgItem(nID)->m_hWnd));
-    if (pItem == nullptr || pItem->m_hDibUp == nullptr) return 0;
-    const int nWidth = GetDibWidth(::GlobalLock(pItem->m_hDibUp));
-    ::GlobalUnlock(pItem->m_hDibUp);
-    return nWidth;
-  };
+  auto faceWidth = [&](int nID) { return FaceWidth(pPane, nID); };
   EXPECT_EQ(faceWidth(IDC_PICTURES_FB), 80);
   EXPECT_TRUE(TakeBoxes().empty()) << "nothing out of view is read by the build";
   pPane->SendMessage(WM_VSCROLL, SB_BOTTOM, 0);
@@ -450,13 +446,7 @@ TEST_F(PicturesTest, AThumbnailReadByTheFirstBuildIsKeptUnderItsFilesSizeAndTime
   CMedRPict* pPane = Pane(pFrame);
   ASSERT_NE(pPane, nullptr);
   fx.RunApp();
-  auto faceWidth = [&](int nID) {
-    auto* pItem = static_cast<CMediaItemButton*>(CWnd::FromHandlePermanent(pPane->GetDlgItem(nID)->m_hWnd));
-    if (pItem == nullptr || pItem->m_hDibUp == nullptr) return 0;
-    const int nWidth = GetDibWidth(::GlobalLock(pItem->m_hDibUp));
-    ::GlobalUnlock(pItem->m_hDibUp);
-    return nWidth;
-  };
+  auto faceWidth = [&](int nID) { return FaceWidth(pPane, nID); };
   // Built again, then scrolled to the bottom and back to the top, so that
   // faces put off are read.
   auto rebuild = [&] {
