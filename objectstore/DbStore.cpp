@@ -316,6 +316,9 @@ int CDbStore::Open(DWORD access) {
     // A caller that asked for the whole check (SetWholeCheckOnOpen) gets it
     // here, refusals and all.
     VerifyStructure(m_bWholeCheckOnOpen);
+    // Bytes the check took from a file another program cut meanwhile were
+    // zeros, not the file's: the file is not read to its end.
+    if (s->MappedBytesLost()) DbThrowFile(DB_FILE_ERR_SHORT);
     m_bCheckPending = !m_bWholeCheckOnOpen;
     if (m_bUpgrade && rf->m_dwVersion != DB_VERSION_769 && !IsReadOnly()) {
       s->m_pWriteFormat = f769;
@@ -669,6 +672,15 @@ CDbPersist* CDbStore::FindObject(DWORD classId, CDbKey* key, BOOL includeSubclas
       if (m_bLookupLoop || !cursor.Step(1)) break;
     }
   });
+  // A record read from a file another program cut meanwhile may hold the
+  // zeros put in place of its bytes: no look-up answers from that file
+  // again, as none could once the file reads short.
+  if (ok && m_pFileStream && m_pFileStream->MappedBytesLost()) {
+    if (found) found->Release();
+    m_lLastError = DB_FILE_ERR_SHORT;
+    NoteFailure();
+    return nullptr;
+  }
   if (!ok) {
     NoteFailure();
     return nullptr;

@@ -274,6 +274,10 @@ class CDbDiskFileStream : public CDbBufferedStream {
   void EndShadow();
   void AbortShadow();
   BOOL InJournal() const { return m_bJournal; }
+  // TRUE when bytes read through the file's view may have been zeros put in
+  // place of a part of the file another program cut off (see
+  // CDbFile::MappedBytesLost): what was read from it cannot be trusted.
+  BOOL MappedBytesLost();
   // The physical length of the file's valid bytes.
   DWORD GetPhysicalLength() const { return m_dwBaseLength; }
 
@@ -299,9 +303,12 @@ class CDbDiskFileStream : public CDbBufferedStream {
   struct HeldWindow;
   const BYTE* HeldBytes(DWORD pos, DWORD n, HeldWindow& window);
   const BYTE* FindHeld(DWORD pos, DWORD n, HeldWindow& window);
+  const BYTE* FindMapped(DWORD pos, DWORD n, DWORD valid, HeldWindow& window);
+  BOOL m_bViewUsed = 0;  // bytes were taken from the file's view
   // PeekBlockAtMark's general steps.
   const BYTE* PeekBlock(DWORD mark, DWORD length);
-  // A held window: a chunk FindHeld found whole and loaded, as file bytes
+  // A held window: a chunk FindHeld found whole and loaded (or, outside a
+  // commit, the file's read-only view: FindMapped), as file bytes
   // [start, start + length) at `bytes`, so that the fields of a record or
   // node, read one after another, are found without deriving their chunk,
   // the valid length and the file read each time. Anything that changes a
