@@ -557,6 +557,14 @@ CDbPersist* CDbStore::FindObject(DWORD classId, CDbKey* key, BOOL includeSubclas
     m_lLastError = DB_FILE_ERR_DAMAGED;
     return nullptr;
   }
+  // A file another program cut under its view answers no look-up again, not
+  // even from records in memory (one may have been read from the zeros put
+  // in place of its bytes).
+  if (m_pFileStream && m_pFileStream->MappedBytesLost()) {
+    m_lLastError = DB_FILE_ERR_SHORT;
+    NoteFailure();
+    return nullptr;
+  }
   // A record in memory where its ID was last found (a walk of a sort index
   // after opening meets every record this way) is answered at once: nothing
   // is read, searched or changed on the way.
@@ -672,11 +680,9 @@ CDbPersist* CDbStore::FindObject(DWORD classId, CDbKey* key, BOOL includeSubclas
       if (m_bLookupLoop || !cursor.Step(1)) break;
     }
   });
-  // A record read from a file another program cut meanwhile may hold the
-  // zeros put in place of its bytes: no look-up answers from that file
-  // again, as none could once the file reads short.
-  if (ok && m_pFileStream && m_pFileStream->MappedBytesLost()) {
-    if (found) found->Release();
+  // Nor does a look-up that read from it while it was cut.
+  if (m_pFileStream && m_pFileStream->MappedBytesLost()) {
+    if (ok && found) found->Release();
     m_lLastError = DB_FILE_ERR_SHORT;
     NoteFailure();
     return nullptr;
