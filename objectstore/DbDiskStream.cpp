@@ -142,7 +142,10 @@ const BYTE* CDbDiskFileStream::FindMapped(DWORD pos, DWORD n, DWORD valid, HeldW
   return view + pos;
 }
 
-BOOL CDbDiskFileStream::MappedBytesLost() { return m_bViewUsed && m_pFile && m_pFile->MappedBytesLost(); }
+BOOL CDbDiskFileStream::MappedBytesLost() {
+  if (!m_bViewCut && m_bViewUsed && m_pFile && m_pFile->MappedBytesLost()) m_bViewCut = 1;
+  return m_bViewCut;
+}
 
 inline bool CDbDiskFileStream::ReadFromRecordBuffer(BYTE* out, DWORD n) {
   if (!m_pReadBuf || m_pReadBuf->pos >= DB_BUFFER_SIZE || n > DB_BUFFER_SIZE - m_pReadBuf->pos) return false;
@@ -360,6 +363,7 @@ void CDbDiskFileStream::Open(DWORD access) {
   m_bReplace = 0;
   ClearCache();
   m_bViewUsed = 0;
+  m_bViewCut = 0;
   m_dwBaseLength = size;
   m_dwLength = size;
 }

@@ -560,7 +560,7 @@ CDbPersist* CDbStore::FindObject(DWORD classId, CDbKey* key, BOOL includeSubclas
   // A file another program cut under its view answers no look-up again, not
   // even from records in memory (one may have been read from the zeros put
   // in place of its bytes).
-  if (m_pFileStream && m_pFileStream->MappedBytesLost()) {
+  if (m_pFileStream && m_pFileStream->ViewCutNoted()) {
     m_lLastError = DB_FILE_ERR_SHORT;
     NoteFailure();
     return nullptr;

@@ -277,7 +277,9 @@ class CDbDiskFileStream : public CDbBufferedStream {
   // TRUE when bytes read through the file's view may have been zeros put in
   // place of a part of the file another program cut off (see
   // CDbFile::MappedBytesLost): what was read from it cannot be trusted.
+  // Once that was found, for as long as the file is open.
   BOOL MappedBytesLost();
+  BOOL ViewCutNoted() const { return m_bViewCut; }
   // The physical length of the file's valid bytes.
   DWORD GetPhysicalLength() const { return m_dwBaseLength; }
 
@@ -305,6 +307,7 @@ class CDbDiskFileStream : public CDbBufferedStream {
   const BYTE* FindHeld(DWORD pos, DWORD n, HeldWindow& window);
   const BYTE* FindMapped(DWORD pos, DWORD n, DWORD valid, HeldWindow& window);
   BOOL m_bViewUsed = 0;  // bytes were taken from the file's view
+  BOOL m_bViewCut = 0;   // MappedBytesLost found the view cut
   // PeekBlockAtMark's general steps.
   const BYTE* PeekBlock(DWORD mark, DWORD length);
   // A held window: a chunk FindHeld found whole and loaded (or, outside a
