@@ -841,13 +841,28 @@ void CDbDiskFileStream::ReadSource(DWORD start, BYTE* out, DWORD n) {
     }
   }
   DWORD k = start < limit ? std::min<DWORD>(n, limit - start) : 0;
-  if (k) {
+  if (k && !(f == m_pFile.get() && CopyFromView(start, out, k))) {
     if (!f) DbThrowFile(6);
     DWORD got = 0;
     if (LONG e = f->Read(start, out, k, &got)) DbThrowFile(e);
     if (got != k) DbThrowFile(DB_FILE_ERR_SHORT);
   }
   if (k < n) memset(out + k, 0, n - k);
+}
+
+// The file's bytes [start, start + n) copied from its view, where the file
+// is read through one (FindMapped): a commit loads the chunks it writes
+// into from there (the file is not written before the commit ends, and the
+// view shows it as it is), for less than reading them. FALSE, with nothing
+// to trust in `out`, where the view does not hold them or was cut.
+bool CDbDiskFileStream::CopyFromView(DWORD start, BYTE* out, DWORD n) {
+  if (!m_pFile || m_dwBaseLength < kMapFrom) return false;
+  DWORD viewLength = 0;
+  const BYTE* view = m_pFile->MapForReading(&viewLength);
+  if (!view || uint64_t(start) + n > std::min(viewLength, m_dwBaseLength)) return false;
+  m_bViewUsed = 1;
+  memcpy(out, view + start, n);
+  return !MappedBytesLost();
 }
 
 CDbDiskFileStream::CacheChunk* CDbDiskFileStream::LoadChunk(DWORD index) {

@@ -391,6 +391,7 @@ class CDbDiskFileStream : public CDbBufferedStream {
   BOOL Cacheable() const;
   CacheChunk* LoadChunk(DWORD index);
   void ReadSource(DWORD start, BYTE* out, DWORD n);
+  bool CopyFromView(DWORD start, BYTE* out, DWORD n);
   void ResizeCache(DWORD oldLength, DWORD newLength);
   void WriteOutCache();
   DWORD m_dwBaseLength = 0;     // valid bytes of the file (0 while it is being replaced)
