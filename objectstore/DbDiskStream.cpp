@@ -856,7 +856,7 @@ void CDbDiskFileStream::ReadSource(DWORD start, BYTE* out, DWORD n) {
 // view shows it as it is), for less than reading them. FALSE, with nothing
 // to trust in `out`, where the view does not hold them or was cut.
 bool CDbDiskFileStream::CopyFromView(DWORD start, BYTE* out, DWORD n) {
-  if (!m_pFile || m_dwBaseLength < kMapFrom) return false;
+  if (!m_pFile || m_dwBaseLength < kMapFrom || m_dwBaseLength > g_maxCachedLength) return false;
   DWORD viewLength = 0;
   const BYTE* view = m_pFile->MapForReading(&viewLength);
   if (!view || uint64_t(start) + n > std::min(viewLength, m_dwBaseLength)) return false;

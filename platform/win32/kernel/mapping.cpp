@@ -31,9 +31,6 @@ namespace kernel {
 namespace {
 
 constexpr uint64_t kMapGranularity = 65536;  // as GetSystemInfo reports it
-#ifndef ERROR_MAPPED_ALIGNMENT
-#define ERROR_MAPPED_ALIGNMENT 1132L
-#endif
 
 // A mapping object: its own descriptor of the file (the view outlives the
 // file handle, as on Windows) and the length it maps.
@@ -106,7 +103,7 @@ void InstallViewGuard() {
     struct sigaction sa;
     memset(&sa, 0, sizeof(sa));
     sa.sa_sigaction = OnViewBusFault;
-    sa.sa_flags = SA_SIGINFO | SA_NODEFER;
+    sa.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_NODEFER;
     sigemptyset(&sa.sa_mask);
     sigaction(SIGBUS, &sa, &g_busBefore);
   });

@@ -15,6 +15,9 @@
 #ifndef ERROR_FILE_INVALID
 #define ERROR_FILE_INVALID 1006L
 #endif
+#ifndef ERROR_MAPPED_ALIGNMENT
+#define ERROR_MAPPED_ALIGNMENT 1132L
+#endif
 
 // A mapping of `hFile` (opened for reading) of the given size; a size of 0
 // maps the file's current length, and an empty file cannot be mapped

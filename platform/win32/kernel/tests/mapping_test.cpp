@@ -115,7 +115,7 @@ TEST_F(Mapping, RefusesWhatItDoesNotMake) {
     DWORD error;
   } views[] = {
       {"writable", m, 0x0002 /* FILE_MAP_WRITE */, 0, 0, ERROR_ACCESS_DENIED},
-      {"off the granularity", m, FILE_MAP_READ, 4096, 0, 1132 /* ERROR_MAPPED_ALIGNMENT */},
+      {"off the granularity", m, FILE_MAP_READ, 4096, 0, ERROR_MAPPED_ALIGNMENT},
       {"beyond the mapping", m, FILE_MAP_READ, 65536, 40000, ERROR_ACCESS_DENIED},
       {"from its end", m, FILE_MAP_READ, 131072, 0, ERROR_ACCESS_DENIED},
       {"closed mapping", gone, FILE_MAP_READ, 0, 0, ERROR_INVALID_HANDLE},
