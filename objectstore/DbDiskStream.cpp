@@ -12,9 +12,11 @@ constexpr DWORD kCacheChunk = 65536;
 // Files up to this length are held in memory (and saved through a journal).
 DWORD g_maxCachedLength = 64u << 20;
 // Files from this length on are read through a view of the file where the
-// file layer can map it (FindMapped): below it, the few chunks a file holds
-// cost less to read than a view costs to set up, fault in and take down.
-constexpr DWORD kMapFrom = 4 * kCacheChunk;
+// file layer can map it (FindMapped). Below it the view saves an opening
+// little, while a save still copies each chunk it writes into from the
+// view (the chunks the opening used to read): 16 chunks, where reading the
+// file at opening costs clearly more than those few copies.
+constexpr DWORD kMapFrom = 16 * kCacheChunk;
 // A journal records the pages a commit changed, 1 KB each (64 per chunk).
 constexpr DWORD kJournalPage = 1024;
 

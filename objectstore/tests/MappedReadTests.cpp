@@ -41,11 +41,11 @@ struct MappedReadTest : KitTest {
     KitTest::TearDown();
   }
 
-  // A title long enough that a few hundred records make a file of several
-  // chunks (the view is used from 256 KB on).
+  // A title long enough that a few hundred records make a file of many
+  // chunks (the view is used from 1 MB on).
   static std::string MappedTitle(DWORD id, int edition) {
     return "title " + std::to_string(id) + " edition " + std::to_string(edition) + " " +
-           std::string(300 + id % 97, char('a' + id % 26));
+           std::string(1200 + id % 97, char('a' + id % 26));
   }
   // Adds a book, notes its title under its ID.
   static void AddMappedBook(CDbStore* s, std::map<DWORD, std::string>* model, int edition) {
@@ -109,7 +109,7 @@ TEST_F(MappedReadTest, LookupsReadThroughTheViewAndMatchTheFileThroughEveryKindO
       nextId = DWORD(model.rbegin()->first + 1);
     }
     const off_t built = HostLength(HostOf(d.drive, "BIB.DB"));
-    ASSERT_GT(built, 4 * 65536);
+    ASSERT_GT(built, 16 * 65536);
     CDbStore s;
     s.SetPathName(path.c_str());
     KernelFailFileCallForTests(0, 0);  // counts the file calls from here
