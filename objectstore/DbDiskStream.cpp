@@ -11,6 +11,12 @@
 constexpr DWORD kCacheChunk = 65536;
 // Files up to this length are held in memory (and saved through a journal).
 DWORD g_maxCachedLength = 64u << 20;
+// Files from this length on are read through a view of the file where the
+// file layer can map it (FindMapped). Below it the view saves an opening
+// little, while a save still copies each chunk it writes into from the
+// view (the chunks the opening used to read): 16 chunks, where reading the
+// file at opening costs clearly more than those few copies.
+constexpr DWORD kMapFrom = 16 * kCacheChunk;
 // A journal records the pages a commit changed, 1 KB each (64 per chunk).
 constexpr DWORD kJournalPage = 1024;
 
@@ -100,7 +106,8 @@ const BYTE* CDbDiskFileStream::FindHeld(DWORD pos, DWORD n, HeldWindow& w) {
   if (!Target() || !Cacheable()) return nullptr;
   DWORD valid = ValidLength();
   DWORD c = pos / kCacheChunk, off = pos - c * kCacheChunk;
-  if (uint64_t(pos) + n > valid || c >= m_cache.size() || !m_cache[c]) return nullptr;
+  if (uint64_t(pos) + n > valid) return nullptr;
+  if (c >= m_cache.size() || !m_cache[c]) return FindMapped(pos, n, valid, w);
   const auto& bytes = m_cache[c]->bytes;
   if (bytes.size() != std::min(kCacheChunk, valid - c * kCacheChunk) || off + n > bytes.size()) return nullptr;
   w.bytes = bytes.data();
@@ -108,6 +115,38 @@ const BYTE* CDbDiskFileStream::FindHeld(DWORD pos, DWORD n, HeldWindow& w) {
   w.length = DWORD(bytes.size());
   w.limit = g_maxCachedLength;
   return bytes.data() + off;
+}
+
+// Outside a commit, the file's bytes where no chunk holds them: straight
+// from the file's read-only view (CDbFile::MapForReading), without reading
+// or copying them. The window is the whole view up to the valid length, so
+// a record across two chunks is held too. Outside a commit every chunk
+// held holds the file's bytes, and the view shows the file as it is, so
+// the two agree wherever both hold a byte. During a commit the chunks hold
+// the new copy and the file is read into them as before; the windows found
+// before are forgotten when the commit begins and when it ends (its writes,
+// in place or by a new file, change what the view must show).
+const BYTE* CDbDiskFileStream::FindMapped(DWORD pos, DWORD n, DWORD valid, HeldWindow& w) {
+  // A small file is read in a few chunks for less than setting up a view.
+  if (m_pShadow || !m_pFile || valid < kMapFrom) return nullptr;
+  DWORD viewLength = 0;
+  const BYTE* view = m_pFile->MapForReading(&viewLength);
+  DWORD length = std::min(viewLength, valid);
+  if (!view || uint64_t(pos) + n > length) return nullptr;
+  // A file cut under the view by another program: its bytes are read (and
+  // found missing) instead.
+  if (m_pFile->MappedBytesLost()) return nullptr;
+  m_bViewUsed = 1;
+  w.bytes = view;
+  w.start = 0;
+  w.length = length;
+  w.limit = g_maxCachedLength;
+  return view + pos;
+}
+
+BOOL CDbDiskFileStream::MappedBytesLost() {
+  if (!m_bViewCut && m_bViewUsed && m_pFile && m_pFile->MappedBytesLost()) m_bViewCut = 1;
+  return m_bViewCut;
 }
 
 inline bool CDbDiskFileStream::ReadFromRecordBuffer(BYTE* out, DWORD n) {
@@ -325,6 +364,8 @@ void CDbDiskFileStream::Open(DWORD access) {
   m_bReadOnly = !write;
   m_bReplace = 0;
   ClearCache();
+  m_bViewUsed = 0;
+  m_bViewCut = 0;
   m_dwBaseLength = size;
   m_dwLength = size;
 }
@@ -802,13 +843,28 @@ void CDbDiskFileStream::ReadSource(DWORD start, BYTE* out, DWORD n) {
     }
   }
   DWORD k = start < limit ? std::min<DWORD>(n, limit - start) : 0;
-  if (k) {
+  if (k && !(f == m_pFile.get() && CopyFromView(start, out, k))) {
     if (!f) DbThrowFile(6);
     DWORD got = 0;
     if (LONG e = f->Read(start, out, k, &got)) DbThrowFile(e);
     if (got != k) DbThrowFile(DB_FILE_ERR_SHORT);
   }
   if (k < n) memset(out + k, 0, n - k);
+}
+
+// The file's bytes [start, start + n) copied from its view, where the file
+// is read through one (FindMapped): a commit loads the chunks it writes
+// into from there (the file is not written before the commit ends, and the
+// view shows it as it is), for less than reading them. FALSE, with nothing
+// to trust in `out`, where the view does not hold them or was cut.
+bool CDbDiskFileStream::CopyFromView(DWORD start, BYTE* out, DWORD n) {
+  if (!m_pFile || m_dwBaseLength < kMapFrom || m_dwBaseLength > g_maxCachedLength) return false;
+  DWORD viewLength = 0;
+  const BYTE* view = m_pFile->MapForReading(&viewLength);
+  if (!view || uint64_t(start) + n > std::min(viewLength, m_dwBaseLength)) return false;
+  m_bViewUsed = 1;
+  memcpy(out, view + start, n);
+  return !MappedBytesLost();
 }
 
 CDbDiskFileStream::CacheChunk* CDbDiskFileStream::LoadChunk(DWORD index) {

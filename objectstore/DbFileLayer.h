@@ -21,6 +21,19 @@ class CDbFile {
   virtual LONG Flush() = 0;
   // Takes an exclusive lock on the whole file for the life of the handle.
   virtual LONG LockExclusive() = 0;
+  // The file's bytes mapped read-only, for reading without copying: the
+  // first *length bytes (the file's length when first asked), or null when
+  // the file cannot be mapped (the caller then reads). The view shows the
+  // file's bytes as they are at each moment, writes through this handle
+  // included, and stays valid as long as this object lives; bytes beyond
+  // the file's present end must not be touched.
+  virtual const BYTE* MapForReading(DWORD* length) {
+    *length = 0;
+    return nullptr;
+  }
+  // TRUE once bytes of that view were lost because the file was cut under
+  // it by a program outside the kit: they read as zeros since then.
+  virtual BOOL MappedBytesLost() { return 0; }
 };
 
 class CDbFileSystem {

@@ -316,6 +316,9 @@ int CDbStore::Open(DWORD access) {
     // A caller that asked for the whole check (SetWholeCheckOnOpen) gets it
     // here, refusals and all.
     VerifyStructure(m_bWholeCheckOnOpen);
+    // Bytes the check took from a file another program cut meanwhile were
+    // zeros, not the file's: the file is not read to its end.
+    if (s->MappedBytesLost()) DbThrowFile(DB_FILE_ERR_SHORT);
     m_bCheckPending = !m_bWholeCheckOnOpen;
     if (m_bUpgrade && rf->m_dwVersion != DB_VERSION_769 && !IsReadOnly()) {
       s->m_pWriteFormat = f769;
@@ -554,6 +557,14 @@ CDbPersist* CDbStore::FindObject(DWORD classId, CDbKey* key, BOOL includeSubclas
     m_lLastError = DB_FILE_ERR_DAMAGED;
     return nullptr;
   }
+  // A file another program cut under its view answers no look-up again, not
+  // even from records in memory (one may have been read from the zeros put
+  // in place of its bytes).
+  if (m_pFileStream && m_pFileStream->ViewCutNoted()) {
+    m_lLastError = DB_FILE_ERR_SHORT;
+    NoteFailure();
+    return nullptr;
+  }
   // A record in memory where its ID was last found (a walk of a sort index
   // after opening meets every record this way) is answered at once: nothing
   // is read, searched or changed on the way.
@@ -669,6 +680,13 @@ CDbPersist* CDbStore::FindObject(DWORD classId, CDbKey* key, BOOL includeSubclas
       if (m_bLookupLoop || !cursor.Step(1)) break;
     }
   });
+  // Nor does a look-up that read from it while it was cut.
+  if (m_pFileStream && m_pFileStream->MappedBytesLost()) {
+    if (ok && found) found->Release();
+    m_lLastError = DB_FILE_ERR_SHORT;
+    NoteFailure();
+    return nullptr;
+  }
   if (!ok) {
     NoteFailure();
     return nullptr;

@@ -274,6 +274,12 @@ class CDbDiskFileStream : public CDbBufferedStream {
   void EndShadow();
   void AbortShadow();
   BOOL InJournal() const { return m_bJournal; }
+  // TRUE when bytes read through the file's view may have been zeros put in
+  // place of a part of the file another program cut off (see
+  // CDbFile::MappedBytesLost): what was read from it cannot be trusted.
+  // Once that was found, for as long as the file is open.
+  BOOL MappedBytesLost();
+  BOOL ViewCutNoted() const { return m_bViewCut; }
   // The physical length of the file's valid bytes.
   DWORD GetPhysicalLength() const { return m_dwBaseLength; }
 
@@ -299,9 +305,13 @@ class CDbDiskFileStream : public CDbBufferedStream {
   struct HeldWindow;
   const BYTE* HeldBytes(DWORD pos, DWORD n, HeldWindow& window);
   const BYTE* FindHeld(DWORD pos, DWORD n, HeldWindow& window);
+  const BYTE* FindMapped(DWORD pos, DWORD n, DWORD valid, HeldWindow& window);
+  BOOL m_bViewUsed = 0;  // bytes were taken from the file's view
+  BOOL m_bViewCut = 0;   // MappedBytesLost found the view cut
   // PeekBlockAtMark's general steps.
   const BYTE* PeekBlock(DWORD mark, DWORD length);
-  // A held window: a chunk FindHeld found whole and loaded, as file bytes
+  // A held window: a chunk FindHeld found whole and loaded (or, outside a
+  // commit, the file's read-only view: FindMapped), as file bytes
   // [start, start + length) at `bytes`, so that the fields of a record or
   // node, read one after another, are found without deriving their chunk,
   // the valid length and the file read each time. Anything that changes a
@@ -381,6 +391,7 @@ class CDbDiskFileStream : public CDbBufferedStream {
   BOOL Cacheable() const;
   CacheChunk* LoadChunk(DWORD index);
   void ReadSource(DWORD start, BYTE* out, DWORD n);
+  bool CopyFromView(DWORD start, BYTE* out, DWORD n);
   void ResizeCache(DWORD oldLength, DWORD newLength);
   void WriteOutCache();
   DWORD m_dwBaseLength = 0;     // valid bytes of the file (0 while it is being replaced)

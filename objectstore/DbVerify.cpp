@@ -135,12 +135,19 @@ struct Checker {
       if (!len) clean = false;
       else shortest = std::min(shortest, DbRoundUp(len));
       entriesWalked += DWORD(leaf->m_nCount);
+      // The places are noted straight into the store's list, which
+      // VerifyStructure has made long enough for every ID below the next
+      // one (what NoteIdPlace would do for each, without a call and a
+      // length check per entry).
+      CDbStore::IdPlace* places = store->m_idPlaces.data();
+      const size_t noted = store->m_idPlaces.size();
       for (int i = 0; i < leaf->m_nCount; ++i) {
         const auto* e = leaf->E(i);
         if (e->id == 0 || (*lastId && e->id <= *lastId) || e->id >= store->m_dwNextObjectID) DbThrowDamaged();
         *lastId = e->id;
         if (e->id < classOfId.size() && ownerClass <= DB_MAX_CLASS_ID) classOfId[e->id] = BYTE(ownerClass);
-        store->NoteIdPlace(e->id, leaf, i, ownerClass);
+        if (e->id < noted) places[e->id] = CDbStore::IdPlace{leaf, CDbStore::IdPlaceStamp(), ownerClass, i};
+        else store->NoteIdPlace(e->id, leaf, i, ownerClass);
         highest = std::max(highest, e->mark);
         if (len) records.push_back({e->mark, len});
         if (len && whole) ReadBlobReferences(leaf, i, ownerClass);
@@ -317,6 +324,9 @@ void CDbStore::VerifyStructure(BOOL whole) {
   size_t expected = std::min<size_t>(m_dwNextObjectID, length / 16);
   c.records.reserve(expected);
   if (m_dwNextObjectID <= Checker::kDenseIds) c.classOfId.assign(m_dwNextObjectID, 0);
+  // Room for a place note of every ID the ID indexes may hold (Walk).
+  size_t places = std::min<size_t>(m_dwNextObjectID, DB_MAX_NOTED_ID);
+  if (m_idPlaces.size() < places) m_idPlaces.resize(places, IdPlace{nullptr, 0, 0, 0});
   c.used.reserve(2 * expected + 64);
   if (m_dwClassListMark) {
     CDbTreeNode* root = GetClassListRoot(0);

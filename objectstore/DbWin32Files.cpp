@@ -6,10 +6,27 @@
 #include "platform/win32/kernel/kernel.h"
 
 namespace {
+// Whether a database file at `path` is read through a mapping. Not on a
+// network drive (the class folder): there each page of a view is fetched
+// by its own fault, where reading takes 64 KB per request, and a failed
+// fetch would read as zeros rather than as an error; the file is read
+// there.
+bool DbWin32Mappable(const std::string& path) {
+  char full[1024];
+  DWORD n = GetFullPathNameA(path.c_str(), sizeof(full), full, nullptr);
+  if (!n || n >= sizeof(full)) return false;
+  if (full[0] == '\\' && full[1] == '\\') return false;  // a share named by its server
+  if (full[1] != ':') return false;
+  const char root[4] = {full[0], ':', '\\', 0};
+  return GetDriveTypeA(root) != DRIVE_REMOTE;
+}
+
 class CWin32File : public CDbFile {
  public:
-  explicit CWin32File(HANDLE h) : m_h(h) {}
+  // `mapPath`: the file's path where it may be mapped (empty: never).
+  CWin32File(HANDLE h, std::string mapPath) : m_h(h), m_strMapPath(std::move(mapPath)) {}
   ~CWin32File() override {
+    if (m_pView) UnmapViewOfFile(m_pView);
     if (m_bLocked) UnlockFile(m_h, 0, 0, 0xFFFFFFFFu, 0);
     CloseHandle(m_h);
   }
@@ -56,10 +73,36 @@ class CWin32File : public CDbFile {
     m_bLocked = true;
     return 0;
   }
+  // Mapped once, at the first question, for the life of the handle: the
+  // kit's readers may hold pointers into the view until the file closes.
+  // While this handle is open no other handle can write the file (it shares
+  // no writing), so the view changes only by this handle's own writes; a
+  // program outside the kernel that cuts the file leaves zeros
+  // (MappedBytesLost), never a fault.
+  const BYTE* MapForReading(DWORD* length) override {
+    if (!m_bMapAsked) {
+      m_bMapAsked = true;
+      DWORD size = 0;
+      if (!m_strMapPath.empty() && DbWin32Mappable(m_strMapPath) && !GetSize(&size) && size) {
+        if (HANDLE m = CreateFileMappingA(m_h, nullptr, PAGE_READONLY, 0, size, nullptr)) {
+          m_pView = static_cast<const BYTE*>(MapViewOfFile(m, FILE_MAP_READ, 0, 0, size));
+          if (m_pView) m_dwViewLength = size;
+          CloseHandle(m);
+        }
+      }
+    }
+    *length = m_dwViewLength;
+    return m_pView;
+  }
+  BOOL MappedBytesLost() override { return m_pView && KernelViewWasCut(m_pView); }
 
  private:
   HANDLE m_h;
   bool m_bLocked = false;
+  std::string m_strMapPath;
+  bool m_bMapAsked = false;
+  const BYTE* m_pView = nullptr;
+  DWORD m_dwViewLength = 0;
 };
 
 class CWin32FileSystem : public CDbFileSystem {
@@ -80,7 +123,8 @@ class CWin32FileSystem : public CDbFileSystem {
       return nullptr;
     }
     *err = 0;
-    return std::make_unique<CWin32File>(h);
+    // A file created here is written, never mapped.
+    return std::make_unique<CWin32File>(h, create ? std::string() : path);
   }
   BOOL Exists(const std::string& path) override {
     DWORD a = GetFileAttributesA(path.c_str());

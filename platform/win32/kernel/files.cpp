@@ -917,6 +917,9 @@ BOOL CloseHandle(HANDLE hObject) {
     }
     case HandleKind::Find:
       return FindClose(hObject);
+    case HandleKind::Mapping:
+      if (CloseMappingHandle(hObject)) return TRUE;
+      break;
     default:
       break;
   }

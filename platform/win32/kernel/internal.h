@@ -59,7 +59,7 @@ timespec FileTimeToTimespec(const FILETIME& ft);
 // Handle values: bits 0-19 slot index (from 1), bits 20-27 generation,
 // bits 28-29 kind. Values stay below 2^30, so they print as short decimal
 // numbers, fit an int (HFILE) and are never INVALID_HANDLE_VALUE.
-enum class HandleKind : uint32_t { File = 1, Find = 2, Memory = 3 };
+enum class HandleKind : uint32_t { Mapping = 0, File = 1, Find = 2, Memory = 3 };
 
 constexpr uint32_t kIndexBits = 20;
 constexpr uint32_t kIndexMask = (1u << kIndexBits) - 1;

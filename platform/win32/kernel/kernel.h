@@ -11,6 +11,7 @@
 #include "platform/win32/kernel/drives.h"
 #include "platform/win32/kernel/files.h"
 #include "platform/win32/kernel/leftovers.h"
+#include "platform/win32/kernel/mapping.h"
 #include "platform/win32/kernel/memory.h"
 #include "platform/win32/kernel/profile.h"
 #include "platform/win32/kernel/system.h"

@@ -53,5 +53,7 @@ bool AcquireShareLocks(int fd, bool writable, bool wantRead, bool wantWrite, DWO
 bool AcquireMediaShareLocks(int fd, bool writable, bool wantRead, DWORD share);
 // True when a handle holds the host file open without FILE_SHARE_DELETE.
 bool DeleteDenied(const std::string& host);
+// Closes a file mapping's handle (mapping.cpp); false when `h` is none.
+bool CloseMappingHandle(HANDLE h);
 
 }  // namespace kernel
