@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <unistd.h>
 
 #include "platform/win32/kernel/kernel.h"
 #include "test_support.h"
@@ -21,6 +22,7 @@ class PathMapping : public ::testing::Test {
     tree_.Write("DATA/Sub/File.dat", "data");
     tree_.Write("data/other.dat", "other");
     tree_.Write("Only/Once.txt", "once");
+    ASSERT_EQ(symlink(tree_.Path("Docs/gone").c_str(), tree_.Path("Docs/Dangling").c_str()), 0);
     ASSERT_TRUE(KernelSetDrive('Q', tree_.host().c_str(), DRIVE_FIXED, "TESTVOL"));
   }
 
@@ -50,12 +52,38 @@ TEST_F(PathMapping, ResolvesEachComponentWithoutRegardToCase) {
       {"Q:\\data\\OTHER.DAT", "/data/other.dat"},       // exact folder, then any case
       {"Q:\\only\\once.TXT", "/Only/Once.txt"},
       {"Q:\\Docs\\NewFile.Txt", "/Docs/NewFile.Txt"},   // new names keep their case
+      {"Q:\\docs\\NewFile.Txt", "/Docs/NewFile.Txt"},   // a new name in a folder spelt otherwise
+      {"Q:\\DOCS\\report.TXT", "/Docs/Report.TXT"},     // folder and name both spelt otherwise
+      {"Q:\\Docs\\Dangling\\X.txt", "/Docs/Dangling/X.txt"},  // a link to nothing as a folder
+      {"Q:\\Only\\Once.txt\\X.txt", "/Only/Once.txt/X.txt"},  // a file as a folder
       {"Q:\\NoSuch\\Deeper\\X.txt", "/NoSuch/Deeper/X.txt"},
       {"Q:\\Docs\\.\\Report.TXT", "/Docs/Report.TXT"},
       {"Q:\\Docs\\Report.TXT. ", "/Docs/Report.TXT"},   // trailing dots and blanks dropped
       {"Q:\\", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(Map(c.windows), c.host) << c.windows;
+}
+
+// A name missing as spelt is looked for in a listing of its folder; a
+// folder of many entries takes several reads of the listing, and a match in
+// any of them counts (the first in byte order wins, an exact one above all).
+TEST_F(PathMapping, FindsANameAnywhereInALongFolderListing) {
+  const std::string pad(120, 'p');
+  for (int i = 0; i < 300; ++i) tree_.Write("Many/" + std::to_string(1000 + i) + pad + ".txt", "");
+  tree_.Write("Many/ZETA.txt", "upper");
+  tree_.Write("Many/Zeta.TXT", "mixed");
+  tree_.Write("Many/zz" + pad + ".dat", "");
+  tree_.Write("Many/Exact.dat", "");
+  const std::string last = "zz" + pad;  // among 300 long names: several reads
+  const std::pair<std::string, std::string> cases[] = {
+      {"Q:\\Many\\zeta.txt", "/Many/ZETA.txt"},
+      {"Q:\\many\\ZETA.TXT", "/Many/ZETA.txt"},
+      {"Q:\\Many\\Zeta.TXT", "/Many/Zeta.TXT"},
+      {"Q:\\Many\\ZZ" + pad + ".DAT", "/Many/" + last + ".dat"},
+      {"Q:\\Many\\exact.DAT", "/Many/Exact.dat"},
+      {"Q:\\Many\\zeta.txt.new", "/Many/zeta.txt.new"},
+  };
+  for (const auto& [windows, host] : cases) EXPECT_EQ(Map(windows.c_str()), host) << windows;
 }
 
 TEST_F(PathMapping, DotDotNeverLeavesTheDrivesFolder) {
