@@ -378,6 +378,13 @@ void CDbDiskFileStream::BeginShadow() {
       m_pKeptJournal = fs->Open(JournalPath(), 1, 1, &err);
       if (!m_pKeptJournal) DbThrowFile(NewFileRefusal(fs, err, JournalPath()));
       m_bJournalNameDurable = 0;
+      // Locked whole, as the database is: no other handle may read a
+      // journal being written, and a handle holding its whole file locked
+      // writes with no question to the system about other handles' locks
+      // first (two writes each save). Opened with no sharing, nothing can
+      // hold a lock in the way; were the lock refused all the same, the
+      // writes still ask, as before.
+      m_pKeptJournal->LockExclusive();
     }
     m_pShadow = std::move(m_pKeptJournal);
     m_bJournal = 1;
