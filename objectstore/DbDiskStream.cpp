@@ -25,6 +25,31 @@ static LONG NewFileRefusal(CDbFileSystem* fs, LONG err, const std::string& path)
   return err;
 }
 
+// The old bytes of the pages a journal commit changes, copied from the
+// chunks as each page first changes, for J4 to put back should writing the
+// database fail (F2): the database needs no read before each write. Only a
+// page wholly below the shortest length the file has had in the commit is
+// kept, since the chunks are known to hold the file's own bytes there; any
+// other page, and every page beyond the first kMaxKeptOldPages, is read
+// from the file as before. One commit runs at a time (as the journal's
+// buffer below assumes), so one store of pages serves every stream; `owner`
+// says whose commit it holds.
+constexpr size_t kMaxKeptOldPages = 1024;  // 1 MB
+struct DbKeptOldPages {
+  const CDbDiskFileStream* owner = nullptr;
+  std::vector<DWORD> pages;  // page numbers, in the order they first changed
+  std::vector<BYTE> bytes;   // kJournalPage bytes for each
+  void Reset(const CDbDiskFileStream* stream) {
+    owner = stream;
+    pages.clear();
+    bytes.clear();
+  }
+};
+static DbKeptOldPages& KeptOldPages() {
+  static DbKeptOldPages kept;
+  return kept;
+}
+
 CDbDiskFileStream::CDbDiskFileStream() { m_dwLength = DB_FIRST_RECORD; }
 
 CDbDiskFileStream::~CDbDiskFileStream() {
@@ -393,6 +418,7 @@ void CDbDiskFileStream::BeginShadow() {
     m_dwShadowFileLength = 0;
     for (auto& chunk : m_cache)
       if (chunk) chunk->pages = 0;
+    KeptOldPages().Reset(this);
     return;
   }
   // S1: a whole copy in <name>.tmp (or <target>.tmp). The kept journal of
@@ -480,6 +506,7 @@ void CDbDiskFileStream::AbortShadow() {
   m_bWriteBack = 0;
   // The chunks may hold the abandoned copy's bytes; the old file stays.
   ClearCache();
+  if (KeptOldPages().owner == this) KeptOldPages().Reset(nullptr);
   if (m_bJournal) {
     m_bJournal = 0;
     // A durable journal stays: it is the only whole record of a save that
@@ -637,16 +664,39 @@ void CDbDiskFileStream::ApplyOwnJournal() {
     std::vector<BYTE> bytes;
   };
   std::vector<Saved> saved;
+  // The pages kept as they first changed (DbKeptOldPages), by page number.
+  const DbKeptOldPages& kept = KeptOldPages();
+  std::vector<std::pair<DWORD, size_t>> keptAt;
+  if (kept.owner == this) {
+    keptAt.reserve(kept.pages.size());
+    for (size_t i = 0; i < kept.pages.size(); ++i) keptAt.emplace_back(kept.pages[i], i * kJournalPage);
+    std::sort(keptAt.begin(), keptAt.end());
+  }
+  // Fills `out` with the old bytes from `pos` when every page they lie in
+  // was kept; false otherwise.
+  auto fromKept = [&](DWORD pos, std::vector<BYTE>& out) {
+    for (size_t done = 0; done < out.size();) {
+      const DWORD at = pos + DWORD(done), page = at / kJournalPage, off = at % kJournalPage;
+      auto it = std::lower_bound(keptAt.begin(), keptAt.end(), std::make_pair(page, size_t(0)));
+      if (it == keptAt.end() || it->first != page) return false;
+      const size_t k = std::min<size_t>(out.size() - done, kJournalPage - off);
+      memcpy(out.data() + done, kept.bytes.data() + it->second + off, k);
+      done += k;
+    }
+    return true;
+  };
   LONG err = 0;
   DWORD newLength = 0;
   if (!WalkJournal(m_journal, &newLength, false, [&](DWORD pos, const BYTE* data, DWORD n) {
         if (err) return;
         if (pos < oldSize) {
           Saved old{pos, std::vector<BYTE>(std::min(n, oldSize - pos))};
-          DWORD got = 0;
-          err = file->Read(pos, old.bytes.data(), DWORD(old.bytes.size()), &got);
-          if (!err && got != old.bytes.size()) err = DB_FILE_ERR_SHORT;
-          if (err) return;
+          if (!fromKept(pos, old.bytes)) {
+            DWORD got = 0;
+            err = file->Read(pos, old.bytes.data(), DWORD(old.bytes.size()), &got);
+            if (!err && got != old.bytes.size()) err = DB_FILE_ERR_SHORT;
+            if (err) return;
+          }
           saved.push_back(std::move(old));
         }
         err = file->Write(pos, data, n);
@@ -723,6 +773,7 @@ void CDbDiskFileStream::EndJournal() {
   m_pKeptJournal = std::move(m_pShadow);
   m_bJournal = 0;
   m_bWriteBack = 0;
+  KeptOldPages().Reset(nullptr);
   m_dwBaseLength = m_dwShadowLength;
   for (auto& chunk : m_cache)
     if (chunk) {
@@ -940,6 +991,19 @@ void CDbDiskFileStream::ReadObject(CDbPersist* object, DbTag) {
   FillReadBuffer(k);
 }
 
+// Keeps page `page` of `chunk` as it is before its first change in this
+// journal commit (see DbKeptOldPages).
+void CDbDiskFileStream::KeepOldPage(const CacheChunk* chunk, DWORD page) {
+  DbKeptOldPages& kept = KeptOldPages();
+  if (kept.owner != this || kept.pages.size() >= kMaxKeptOldPages ||
+      uint64_t(page + 1) * kJournalPage > std::min(m_dwLowestLength, m_dwBaseLength))
+    return;
+  const size_t off = size_t(page % (kCacheChunk / kJournalPage)) * kJournalPage;
+  if (off + kJournalPage > chunk->bytes.size()) return;
+  kept.pages.push_back(page);
+  kept.bytes.insert(kept.bytes.end(), chunk->bytes.data() + off, chunk->bytes.data() + off + kJournalPage);
+}
+
 void CDbDiskFileStream::RawWriteAt(DWORD pos, const void* data, DWORD n) {
   WindowChange change(this);
   // J1: writes reach only the new copy (the chunks): the database file is
@@ -972,8 +1036,10 @@ void CDbDiskFileStream::RawWriteAt(DWORD pos, const void* data, DWORD n) {
         for (DWORD q = off; q < off + k;) {
           DWORD g = q / kJournalPage;
           DWORD e = std::min<DWORD>(off + k, (g + 1) * kJournalPage);
-          if (!(chunk->pages >> g & 1) && memcmp(at + (q - off), from + (q - off), e - q) != 0)
+          if (!(chunk->pages >> g & 1) && memcmp(at + (q - off), from + (q - off), e - q) != 0) {
             chunk->pages |= uint64_t(1) << g;
+            KeepOldPage(chunk, c * (kCacheChunk / kJournalPage) + g);
+          }
           q = e;
         }
       } else {

@@ -376,6 +376,7 @@ class CDbDiskFileStream : public CDbBufferedStream {
   // 32 MB for the whole program: a file saved and opened again does not
   // make the system hand out (and fault in) fresh memory each time.
   void ClearCache();
+  void KeepOldPage(const CacheChunk* chunk, DWORD page);  // (journal commits)
   static std::vector<std::unique_ptr<CacheChunk>>& ChunkPool();
   DWORD ValidLength() const { return m_pShadow ? m_dwShadowLength : m_dwBaseLength; }
   BOOL Cacheable() const;
