@@ -487,10 +487,11 @@ int OpenHostForReading(const std::string& host, OpenedFile* out) {
 // one the case-blind look-up would have found (an exact name wins), and the
 // usual read costs the host one open. Otherwise the path is looked up
 // properly and the open made again, every failure answered as the look-up
-// and the file's status say.
-bool OpenForReading(LPCSTR lpFileName, ResolvedPath* p, OpenedFile* out) {
+// and the file's status say (`use`: Any, or ExactName for a name taken as
+// spelt).
+bool OpenForReading(LPCSTR lpFileName, PathUse use, ResolvedPath* p, OpenedFile* out) {
   if (OpenHostForReading(p->host, out) == 0) return true;
-  if (!ResolvePath(lpFileName, p)) return false;
+  if (!ResolvePath(lpFileName, p, use)) return false;
   if (p->isRoot) {
     SetLastError(ERROR_ACCESS_DENIED);
     return false;
@@ -632,8 +633,11 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
                        ? KernelFileCall::Open
                        : KernelFileCall::Create,
                    INVALID_HANDLE_VALUE);
+  // FILE_FLAG_POSIX_SEMANTICS: the name as spelt, with no case-blind look-up
+  // (nor listing of the folder) for it.
+  const PathUse use = dwFlagsAndAttributes & FILE_FLAG_POSIX_SEMANTICS ? PathUse::ExactName : PathUse::Any;
   ResolvedPath p;
-  if (!ResolvePath(lpFileName, &p, forReading ? PathUse::AsSpelt : PathUse::Any)) return INVALID_HANDLE_VALUE;
+  if (!ResolvePath(lpFileName, &p, forReading ? PathUse::AsSpelt : use)) return INVALID_HANDLE_VALUE;
   if (p.isRoot) {
     SetLastError(ERROR_ACCESS_DENIED);
     return INVALID_HANDLE_VALUE;
@@ -649,7 +653,7 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
                        (!p.exists && (dwCreationDisposition == CREATE_NEW || dwCreationDisposition == OPEN_ALWAYS));
   if (changes && RefusedOnReadOnlyMedia(p)) return INVALID_HANDLE_VALUE;
   OpenedFile o;
-  const bool opened = forReading ? OpenForReading(lpFileName, &p, &o)
+  const bool opened = forReading ? OpenForReading(lpFileName, use, &p, &o)
                                  : OpenForChange(p, wantWrite, dwCreationDisposition, dwFlagsAndAttributes, &o);
   if (!opened) return INVALID_HANDLE_VALUE;
   const int fd = o.fd;

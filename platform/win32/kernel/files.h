@@ -89,6 +89,9 @@ typedef OFSTRUCT* LPOFSTRUCT;
 #define FILE_FLAG_SEQUENTIAL_SCAN 0x08000000u
 #define FILE_FLAG_DELETE_ON_CLOSE 0x04000000u
 #define FILE_FLAG_BACKUP_SEMANTICS 0x02000000u
+// CreateFile: the file's own name is taken exactly as spelt (a name that
+// differs only in case is another file); its folders are found as always.
+#define FILE_FLAG_POSIX_SEMANTICS 0x01000000u
 
 // SetFilePointer.
 #define FILE_BEGIN 0

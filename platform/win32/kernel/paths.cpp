@@ -289,6 +289,14 @@ bool ResolvePath(const char* path, ResolvedPath* out, PathUse use) {
     if (use == PathUse::AsSpelt || lstat(exact.c_str(), &st) == 0) {
       host = exact;
       from = lookedUp;
+    } else if (lookedUp >= 2 && errno == ENOENT && use == PathUse::ExactName) {
+      // The name is taken as spelt, so it is new: only its folder matters.
+      const std::string folder = exact.substr(0, exact.rfind('/'));
+      if (lstat(folder.c_str(), &st) == 0) {
+        host = exact;
+        existing = false;
+        from = lookedUp;
+      }
     } else if (lookedUp >= 2 && errno == ENOENT) {
       // Perhaps only the last name is new or spelt otherwise: its folder is
       // listed for it at once (the listing itself shows that the folder is
@@ -307,7 +315,15 @@ bool ResolvePath(const char* path, ResolvedPath* out, PathUse use) {
     bool last = i + 1 == parts.size();
     if (last) parentExisting = existing;
     bool literal = !existing || (last && use == PathUse::Wildcard);
-    std::string found = literal ? std::string() : LookupComponent(host, parts[i]);
+    std::string found;
+    if (literal) {
+    } else if (last && use == PathUse::ExactName) {
+      // Only the name as spelt counts.
+      struct stat st;
+      if (lstat(JoinHost(host, Win1252ToUtf8(parts[i])).c_str(), &st) == 0) found = Win1252ToUtf8(parts[i]);
+    } else {
+      found = LookupComponent(host, parts[i]);
+    }
     if (found.empty()) {
       existing = false;
       host = JoinHost(host, Win1252ToUtf8(parts[i]));

@@ -158,6 +158,43 @@ TEST_F(PathMapping, NewFilesAndFoldersKeepTheCaseGiven) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
 }
 
+// FILE_FLAG_POSIX_SEMANTICS: the file's own name is taken exactly as spelt
+// (a name differing only in case is another file); its folders are found
+// without regard to case as always.
+TEST_F(PathMapping, PosixSemanticsTakeTheNameExactlyAsSpelt) {
+  struct Case {
+    const char* path;
+    DWORD disposition;
+    bool opens;
+    DWORD error;           // when it does not open
+    const char* made;      // the host file it opened or made (relative)
+  } cases[] = {
+      {"Q:\\docs\\REPORT.txt", CREATE_NEW, true, 0, "Docs/REPORT.txt"},
+      {"Q:\\DOCS\\Report.TXT", CREATE_NEW, false, ERROR_FILE_EXISTS, nullptr},
+      {"Q:\\docs\\ONCE.TXT", OPEN_EXISTING, false, ERROR_FILE_NOT_FOUND, nullptr},
+      {"Q:\\only\\Once.txt", OPEN_EXISTING, true, 0, "Only/Once.txt"},
+      {"Q:\\only\\once.txt", OPEN_ALWAYS, true, 0, "Only/once.txt"},
+      {"Q:\\NoSuch\\New.txt", CREATE_ALWAYS, false, ERROR_PATH_NOT_FOUND, nullptr},
+      {"Q:\\New.txt", CREATE_ALWAYS, true, 0, "New.txt"},
+  };
+  for (const Case& c : cases) {
+    HANDLE h = CreateFileA(c.path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, c.disposition, FILE_FLAG_POSIX_SEMANTICS,
+                           nullptr);
+    EXPECT_EQ(h != INVALID_HANDLE_VALUE, c.opens) << c.path;
+    if (h == INVALID_HANDLE_VALUE) {
+      EXPECT_EQ(GetLastError(), c.error) << c.path;
+      continue;
+    }
+    CloseHandle(h);
+    EXPECT_TRUE(tree_.Exists(c.made)) << c.path;
+  }
+  // Without the flag, every spelling is the one file.
+  EXPECT_EQ(tree_.Read("Only/Once.txt"), "once");
+  HANDLE h = CreateFileA("Q:\\only\\ONCE.TXT", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  EXPECT_NE(h, INVALID_HANDLE_VALUE);
+  CloseHandle(h);
+}
+
 TEST_F(PathMapping, RelativePathsFollowTheCurrentFolder) {
   ASSERT_TRUE(SetCurrentDirectoryA("Q:\\docs"));
   char buf[MAX_PATH];
