@@ -74,6 +74,7 @@ void CDbDiskFileStream::Close() {
   AbortShadow();
   DropKeptJournal();
   m_pFile.reset();
+  m_bJournalNameFree = 0;
   ClearSaveAsTarget();
   ClearCache();
 }
@@ -318,6 +319,7 @@ void CDbDiskFileStream::GetFileName(std::string& out) {
 BOOL CDbDiskFileStream::SetPathName(const char* path) {
   if (!path || strlen(path) > DB_MAX_PATH) return 0;
   m_strPath = path;
+  m_bJournalNameFree = 0;
   return 1;
 }
 
@@ -400,7 +402,10 @@ void CDbDiskFileStream::BeginShadow() {
     if (!m_pKeptJournal) {
       // Made afresh (a journal file left by a failed save, wholly in the
       // database by now, is emptied).
-      m_pKeptJournal = fs->Open(JournalPath(), 1, 1, &err);
+      // A name found free in every spelling when the file opened is taken
+      // as spelt: a journal of another spelling made since by someone else
+      // is not the kit's and is never written over.
+      m_pKeptJournal = fs->Open(JournalPath(), 1, m_bJournalNameFree ? DB_CREATE_NAME_FREE : 1, &err);
       if (!m_pKeptJournal) DbThrowFile(NewFileRefusal(fs, err, JournalPath()));
       m_bJournalNameDurable = 0;
       // Locked whole, as the database is: no other handle may read a
@@ -481,6 +486,8 @@ void CDbDiskFileStream::EndShadow() {
     if (LONG e = fs->Delete(finalPath + ".jnl")) DbThrowFile(e);
     if (LONG e = fs->FlushFolderOf(finalPath)) DbThrowFile(e);
   }
+  // No journal of the file is left in any spelling.
+  m_bJournalNameFree = 1;
   // S3: the rename, then the folder flushed. From here the new file is in
   // place; a failure to flush the folder only risks the rename itself, never
   // the contents of either file.
@@ -795,9 +802,14 @@ void CDbDiskFileStream::DropKeptJournal() {
 // flushed; a torn or spoiled one is left unplayed; either way it goes.
 void CDbDiskFileStream::RecoverJournal() {
   CDbFileSystem* fs = DbGetFileSystem();
+  m_bJournalNameFree = 0;
   // A journal beside no database is left alone: opening the missing file
   // fails as it would without it.
-  if (!fs->Exists(JournalPath()) || !fs->Exists(m_strPath)) return;
+  if (!fs->Exists(JournalPath())) {
+    m_bJournalNameFree = 1;  // in no spelling (Exists looks at them all)
+    return;
+  }
+  if (!fs->Exists(m_strPath)) return;
   LONG err = 0;
   std::vector<BYTE> journal;
   {
@@ -820,6 +832,8 @@ void CDbDiskFileStream::RecoverJournal() {
   }
   // Written in, or torn before the database was touched: either way done.
   if (LONG e = fs->Delete(JournalPath())) DbThrowFile(e);
+  // (Were there journals in two spellings, the next look-up finds the other.)
+  m_bJournalNameFree = !fs->Exists(JournalPath());
 }
 
 std::vector<std::unique_ptr<CDbDiskFileStream::CacheChunk>>& CDbDiskFileStream::ChunkPool() {

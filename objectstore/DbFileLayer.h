@@ -23,10 +23,15 @@ class CDbFile {
   virtual LONG LockExclusive() = 0;
 };
 
+constexpr BOOL DB_CREATE_NAME_FREE = 2;
+
 class CDbFileSystem {
  public:
   virtual ~CDbFileSystem() = default;
   // Opens an existing file (create: makes or empties it). No sharing.
+  // create == DB_CREATE_NAME_FREE: the caller found no file of that name in
+  // any spelling (and made none since), so the name may be taken exactly
+  // as spelt, with no look-up of other spellings.
   virtual std::unique_ptr<CDbFile> Open(const std::string& path, BOOL write, BOOL create, LONG* err) = 0;
   virtual BOOL Exists(const std::string& path) = 0;
   // Whether anything (a file, or a folder where the system has them) holds

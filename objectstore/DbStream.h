@@ -406,6 +406,7 @@ class CDbDiskFileStream : public CDbBufferedStream {
   // The journal file of the last save, kept open for the next one.
   std::unique_ptr<CDbFile> m_pKeptJournal;
   BOOL m_bJournalNameDurable = 0;  // the folder was flushed since it was made
+  BOOL m_bJournalNameFree = 0;     // no journal in any spelling (RecoverJournal)
   // Closes and deletes the kept journal (its save is wholly in the file).
   void DropKeptJournal();
   // Opening: replays a whole journal left beside the file, deletes a torn one.
