@@ -694,8 +694,10 @@ void CDbDiskFileStream::ApplyOwnJournal() {
   };
   LONG err = 0;
   DWORD newLength = 0;
+  DWORD writtenEnd = 0;  // where the last extent ends
   if (!WalkJournal(m_journal, &newLength, false, [&](DWORD pos, const BYTE* data, DWORD n) {
         if (err) return;
+        writtenEnd = std::max(writtenEnd, pos + n);
         if (pos < oldSize) {
           Saved old{pos, std::vector<BYTE>(std::min(n, oldSize - pos))};
           if (!fromKept(pos, old.bytes)) {
@@ -709,7 +711,10 @@ void CDbDiskFileStream::ApplyOwnJournal() {
         err = file->Write(pos, data, n);
       }))
     DbThrowDamaged();
-  if (!err && newLength != oldSize) err = file->SetSize(newLength);
+  // A file that grows has its new length from the writes (a journal holds
+  // every page up to the new end); only a shorter one is cut.
+  if (!err && newLength != oldSize && !(newLength > oldSize && writtenEnd == newLength))
+    err = file->SetSize(newLength);
   if (!err) err = file->Flush();
   if (!err) return;
   // F2: back to the old file (writing over bytes the file has needs no
