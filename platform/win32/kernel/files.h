@@ -185,6 +185,9 @@ HFILE OpenFile(LPCSTR lpFileName, LPOFSTRUCT lpReOpenBuff, UINT uStyle);
 // save by temporary file + rename needs after the rename. Accepts a folder or
 // a file path (then its folder is flushed).
 BOOL KernelFlushFolder(LPCSTR lpPathName);
+// Not Win32: the same for the folder an open file was opened in, with no
+// look-up of its path.
+BOOL KernelFlushFolderOfFile(HANDLE hFile);
 // Not Win32: the names FindFirstFileA would list for a pattern (in no
 // particular order), each with whether it is a folder, without each entry's
 // size and times (no look-up of every entry). FALSE when the folder cannot

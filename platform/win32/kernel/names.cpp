@@ -574,3 +574,16 @@ BOOL KernelFlushFolder(LPCSTR lpPathName) {
   if (!p.exists || stat(p.host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) folder = ParentHost(p.host);
   return SyncHostFolder(folder) ? TRUE : FALSE;
 }
+
+BOOL KernelFlushFolderOfFile(HANDLE hFile) {
+  KERNEL_FILE_CALL(KernelFileCall::FlushFolder, FALSE);
+  std::shared_ptr<KFile> f = GetFile(hFile);
+  if (!f) return FALSE;
+  // The host folder the handle's file was opened in (or made in).
+  const int fd = open(ParentHost(f->host).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    SetErrorFromErrno(errno);
+    return FALSE;
+  }
+  return SyncOpenedFolder(fd) ? TRUE : FALSE;
+}

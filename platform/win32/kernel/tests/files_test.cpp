@@ -526,6 +526,25 @@ TEST_F(Files, FlushFolderTakesAFolderOrAFileInAnyCase) {
   }
 }
 
+// KernelFlushFolderOfFile flushes the folder of an open file handle; any
+// other handle is refused.
+TEST_F(Files, FlushFolderOfFileTakesOnlyAnOpenFile) {
+  tree_.Write("Docs/Report.txt", "r");
+  HANDLE h = Open("T:\\docs\\REPORT.TXT", GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  EXPECT_TRUE(KernelFlushFolderOfFile(h));
+  CloseHandle(h);
+  SetLastError(0);
+  EXPECT_FALSE(KernelFlushFolderOfFile(h));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+  WIN32_FIND_DATAA data;
+  HANDLE find = FindFirstFileA("T:\\Docs\\*", &data);
+  ASSERT_NE(find, INVALID_HANDLE_VALUE);
+  EXPECT_FALSE(KernelFlushFolderOfFile(find));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+  FindClose(find);
+}
+
 TEST_F(Files, FindMatchesWildcardsWithoutRegardToCase) {
   for (const char* name : {"Alpha.TXT", "beta.txt", "Gamma.dat", "README", "note.txt.bak"}) tree_.Write(name, "x");
   tree_.MakeDir("Sub");
