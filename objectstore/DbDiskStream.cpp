@@ -763,7 +763,7 @@ void CDbDiskFileStream::EndJournal() {
   // J3: the journal's name must be durable before the database changes
   // (once for each journal file made).
   if (!m_bJournalNameDurable) {
-    if (LONG e = fs->FlushFolderOf(JournalPath())) DbThrowFile(e);
+    if (LONG e = m_pShadow->FlushFolder(fs, JournalPath())) DbThrowFile(e);
     m_bJournalNameDurable = 1;
   }
   m_journal = std::move(journal);

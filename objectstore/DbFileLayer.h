@@ -10,6 +10,8 @@
 #include <vector>
 #include "platform/win32/types.h"
 
+class CDbFileSystem;
+
 // One open file. Every call answers 0 or a Win32-style error number.
 class CDbFile {
  public:
@@ -21,6 +23,10 @@ class CDbFile {
   virtual LONG Flush() = 0;
   // Takes an exclusive lock on the whole file for the life of the handle.
   virtual LONG LockExclusive() = 0;
+  // Makes the file's name durable: flushes the folder it was opened in
+  // (`fs` and its `path`, by default; a layer that can reach the folder
+  // through the open file needs no look-up of the path).
+  virtual LONG FlushFolder(CDbFileSystem* fs, const std::string& path);
 };
 
 constexpr BOOL DB_CREATE_NAME_FREE = 2;
@@ -43,6 +49,8 @@ class CDbFileSystem {
   // Makes the names in the folder of `path` durable.
   virtual LONG FlushFolderOf(const std::string& path) = 0;
 };
+
+inline LONG CDbFile::FlushFolder(CDbFileSystem* fs, const std::string& path) { return fs->FlushFolderOf(path); }
 
 // The file system the kit uses; the Win32 layer unless a test installs another.
 CDbFileSystem* DbGetFileSystem();

@@ -51,6 +51,10 @@ class CWin32File : public CDbFile {
     return 0;
   }
   LONG Flush() override { return FlushFileBuffers(m_h) ? 0 : LONG(GetLastError()); }
+  // The folder the handle's file was opened in: no look-up of the path.
+  LONG FlushFolder(CDbFileSystem*, const std::string&) override {
+    return KernelFlushFolderOfFile(m_h) ? 0 : LONG(GetLastError() ? GetLastError() : 5);
+  }
   LONG LockExclusive() override {
     if (!LockFile(m_h, 0, 0, 0xFFFFFFFFu, 0)) return LONG(GetLastError());
     m_bLocked = true;
