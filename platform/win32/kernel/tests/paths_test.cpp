@@ -176,6 +176,9 @@ TEST_F(PathMapping, PosixSemanticsTakeTheNameExactlyAsSpelt) {
       {"Q:\\only\\once.txt", OPEN_ALWAYS, true, 0, "Only/once.txt"},
       {"Q:\\NoSuch\\New.txt", CREATE_ALWAYS, false, ERROR_PATH_NOT_FOUND, nullptr},
       {"Q:\\New.txt", CREATE_ALWAYS, true, 0, "New.txt"},
+      {"Q:\\data\\Fresh.txt", CREATE_ALWAYS, true, 0, "data/Fresh.txt"},
+      {"Q:\\DATA\\SUB\\Fresh.txt", CREATE_ALWAYS, true, 0, "DATA/Sub/Fresh.txt"},
+      {"Q:\\docs\\report.txt", CREATE_ALWAYS, true, 0, "Docs/report.txt"},
   };
   for (const Case& c : cases) {
     HANDLE h = CreateFileA(c.path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, c.disposition, FILE_FLAG_POSIX_SEMANTICS,
@@ -188,6 +191,8 @@ TEST_F(PathMapping, PosixSemanticsTakeTheNameExactlyAsSpelt) {
     CloseHandle(h);
     EXPECT_TRUE(tree_.Exists(c.made)) << c.path;
   }
+  EXPECT_EQ(tree_.Read("Docs/report.txt"), "");      // emptied: it was there as spelt
+  EXPECT_EQ(tree_.Read("Docs/Report.TXT"), "upper");  // another file
   // Without the flag, every spelling is the one file.
   EXPECT_EQ(tree_.Read("Only/Once.txt"), "once");
   HANDLE h = CreateFileA("Q:\\only\\ONCE.TXT", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
