@@ -482,12 +482,13 @@ void CDbDiskFileStream::EndShadow() {
   if (LONG e = m_pShadow->Flush()) DbThrowFile(e);
   m_pShadow->LockExclusive();
   const std::string& finalPath = m_strTarget.empty() ? m_strPath : m_strTarget;
+  // (Whether a journal of the file is left in any spelling: see BeginShadow.)
+  bool journalNameFree = true;
   if (fs->Exists(finalPath + ".jnl")) {
     if (LONG e = fs->Delete(finalPath + ".jnl")) DbThrowFile(e);
     if (LONG e = fs->FlushFolderOf(finalPath)) DbThrowFile(e);
+    journalNameFree = !fs->Exists(finalPath + ".jnl");
   }
-  // No journal of the file is left in any spelling.
-  m_bJournalNameFree = 1;
   // S3: the rename, then the folder flushed. From here the new file is in
   // place; a failure to flush the folder only risks the rename itself, never
   // the contents of either file.
@@ -500,6 +501,7 @@ void CDbDiskFileStream::EndShadow() {
   }
   m_dwBaseLength = m_dwShadowLength;
   m_bReplace = 0;
+  m_bJournalNameFree = journalNameFree;
   // The chunks held the new copy's bytes: they are the file's now.
 }
 
