@@ -31,6 +31,31 @@ static LONG NewFileRefusal(CDbFileSystem* fs, LONG err, const std::string& path)
   return err;
 }
 
+// The old bytes of the pages a journal commit changes, copied from the
+// chunks as each page first changes, for J4 to put back should writing the
+// database fail (F2): the database needs no read before each write. Only a
+// page wholly below the shortest length the file has had in the commit is
+// kept, since the chunks are known to hold the file's own bytes there; any
+// other page, and every page beyond the first kMaxKeptOldPages, is read
+// from the file as before. One commit runs at a time (as the journal's
+// buffer below assumes), so one store of pages serves every stream; `owner`
+// says whose commit it holds.
+constexpr size_t kMaxKeptOldPages = 1024;  // 1 MB
+struct DbKeptOldPages {
+  const CDbDiskFileStream* owner = nullptr;
+  std::vector<DWORD> pages;  // page numbers, in the order they first changed
+  std::vector<BYTE> bytes;   // kJournalPage bytes for each
+  void Reset(const CDbDiskFileStream* stream) {
+    owner = stream;
+    pages.clear();
+    bytes.clear();
+  }
+};
+static DbKeptOldPages& KeptOldPages() {
+  static DbKeptOldPages kept;
+  return kept;
+}
+
 CDbDiskFileStream::CDbDiskFileStream() { m_dwLength = DB_FIRST_RECORD; }
 
 CDbDiskFileStream::~CDbDiskFileStream() {
@@ -55,6 +80,7 @@ void CDbDiskFileStream::Close() {
   AbortShadow();
   DropKeptJournal();
   m_pFile.reset();
+  m_bJournalNameFree = 0;
   ClearSaveAsTarget();
   ClearCache();
 }
@@ -332,6 +358,7 @@ void CDbDiskFileStream::GetFileName(std::string& out) {
 BOOL CDbDiskFileStream::SetPathName(const char* path) {
   if (!path || strlen(path) > DB_MAX_PATH) return 0;
   m_strPath = path;
+  m_bJournalNameFree = 0;
   return 1;
 }
 
@@ -416,9 +443,19 @@ void CDbDiskFileStream::BeginShadow() {
     if (!m_pKeptJournal) {
       // Made afresh (a journal file left by a failed save, wholly in the
       // database by now, is emptied).
-      m_pKeptJournal = fs->Open(JournalPath(), 1, 1, &err);
+      // A name found free in every spelling when the file opened is taken
+      // as spelt: a journal of another spelling made since by someone else
+      // is not the kit's and is never written over.
+      m_pKeptJournal = fs->Open(JournalPath(), 1, m_bJournalNameFree ? DB_CREATE_NAME_FREE : 1, &err);
       if (!m_pKeptJournal) DbThrowFile(NewFileRefusal(fs, err, JournalPath()));
       m_bJournalNameDurable = 0;
+      // Locked whole, as the database is: no other handle may read a
+      // journal being written, and a handle holding its whole file locked
+      // writes with no question to the system about other handles' locks
+      // first (two writes each save). Opened with no sharing, nothing can
+      // hold a lock in the way; were the lock refused all the same, the
+      // writes still ask, as before.
+      m_pKeptJournal->LockExclusive();
     }
     m_pShadow = std::move(m_pKeptJournal);
     m_bJournal = 1;
@@ -427,6 +464,7 @@ void CDbDiskFileStream::BeginShadow() {
     m_dwShadowFileLength = 0;
     for (auto& chunk : m_cache)
       if (chunk) chunk->pages = 0;
+    KeptOldPages().Reset(this);
     return;
   }
   // S1: a whole copy in <name>.tmp (or <target>.tmp). The kept journal of
@@ -485,9 +523,12 @@ void CDbDiskFileStream::EndShadow() {
   if (LONG e = m_pShadow->Flush()) DbThrowFile(e);
   m_pShadow->LockExclusive();
   const std::string& finalPath = m_strTarget.empty() ? m_strPath : m_strTarget;
+  // (Whether a journal of the file is left in any spelling: see BeginShadow.)
+  bool journalNameFree = true;
   if (fs->Exists(finalPath + ".jnl")) {
     if (LONG e = fs->Delete(finalPath + ".jnl")) DbThrowFile(e);
     if (LONG e = fs->FlushFolderOf(finalPath)) DbThrowFile(e);
+    journalNameFree = !fs->Exists(finalPath + ".jnl");
   }
   // S3: the rename, then the folder flushed. From here the new file is in
   // place; a failure to flush the folder only risks the rename itself, never
@@ -501,6 +542,7 @@ void CDbDiskFileStream::EndShadow() {
   }
   m_dwBaseLength = m_dwShadowLength;
   m_bReplace = 0;
+  m_bJournalNameFree = journalNameFree;
   // The chunks held the new copy's bytes: they are the file's now.
 }
 
@@ -514,6 +556,7 @@ void CDbDiskFileStream::AbortShadow() {
   m_bWriteBack = 0;
   // The chunks may hold the abandoned copy's bytes; the old file stays.
   ClearCache();
+  if (KeptOldPages().owner == this) KeptOldPages().Reset(nullptr);
   if (m_bJournal) {
     m_bJournal = 0;
     // A durable journal stays: it is the only whole record of a save that
@@ -671,22 +714,50 @@ void CDbDiskFileStream::ApplyOwnJournal() {
     std::vector<BYTE> bytes;
   };
   std::vector<Saved> saved;
+  // The pages kept as they first changed (DbKeptOldPages), by page number.
+  const DbKeptOldPages& kept = KeptOldPages();
+  std::vector<std::pair<DWORD, size_t>> keptAt;
+  if (kept.owner == this) {
+    keptAt.reserve(kept.pages.size());
+    for (size_t i = 0; i < kept.pages.size(); ++i) keptAt.emplace_back(kept.pages[i], i * kJournalPage);
+    std::sort(keptAt.begin(), keptAt.end());
+  }
+  // Fills `out` with the old bytes from `pos` when every page they lie in
+  // was kept; false otherwise.
+  auto fromKept = [&](DWORD pos, std::vector<BYTE>& out) {
+    for (size_t done = 0; done < out.size();) {
+      const DWORD at = pos + DWORD(done), page = at / kJournalPage, off = at % kJournalPage;
+      auto it = std::lower_bound(keptAt.begin(), keptAt.end(), std::make_pair(page, size_t(0)));
+      if (it == keptAt.end() || it->first != page) return false;
+      const size_t k = std::min<size_t>(out.size() - done, kJournalPage - off);
+      memcpy(out.data() + done, kept.bytes.data() + it->second + off, k);
+      done += k;
+    }
+    return true;
+  };
   LONG err = 0;
   DWORD newLength = 0;
+  DWORD writtenEnd = 0;  // where the last extent ends
   if (!WalkJournal(m_journal, &newLength, false, [&](DWORD pos, const BYTE* data, DWORD n) {
         if (err) return;
+        writtenEnd = std::max(writtenEnd, pos + n);
         if (pos < oldSize) {
           Saved old{pos, std::vector<BYTE>(std::min(n, oldSize - pos))};
-          DWORD got = 0;
-          err = file->Read(pos, old.bytes.data(), DWORD(old.bytes.size()), &got);
-          if (!err && got != old.bytes.size()) err = DB_FILE_ERR_SHORT;
-          if (err) return;
+          if (!fromKept(pos, old.bytes)) {
+            DWORD got = 0;
+            err = file->Read(pos, old.bytes.data(), DWORD(old.bytes.size()), &got);
+            if (!err && got != old.bytes.size()) err = DB_FILE_ERR_SHORT;
+            if (err) return;
+          }
           saved.push_back(std::move(old));
         }
         err = file->Write(pos, data, n);
       }))
     DbThrowDamaged();
-  if (!err && newLength != oldSize) err = file->SetSize(newLength);
+  // A file that grows has its new length from the writes (a journal holds
+  // every page up to the new end); only a shorter one is cut.
+  if (!err && newLength != oldSize && !(newLength > oldSize && writtenEnd == newLength))
+    err = file->SetSize(newLength);
   if (!err) err = file->Flush();
   if (!err) return;
   // F2: back to the old file (writing over bytes the file has needs no
@@ -735,7 +806,7 @@ void CDbDiskFileStream::EndJournal() {
   // J3: the journal's name must be durable before the database changes
   // (once for each journal file made).
   if (!m_bJournalNameDurable) {
-    if (LONG e = fs->FlushFolderOf(JournalPath())) DbThrowFile(e);
+    if (LONG e = m_pShadow->FlushFolder(fs, JournalPath())) DbThrowFile(e);
     m_bJournalNameDurable = 1;
   }
   m_journal = std::move(journal);
@@ -757,6 +828,7 @@ void CDbDiskFileStream::EndJournal() {
   m_pKeptJournal = std::move(m_pShadow);
   m_bJournal = 0;
   m_bWriteBack = 0;
+  KeptOldPages().Reset(nullptr);
   m_dwBaseLength = m_dwShadowLength;
   for (auto& chunk : m_cache)
     if (chunk) {
@@ -778,9 +850,14 @@ void CDbDiskFileStream::DropKeptJournal() {
 // flushed; a torn or spoiled one is left unplayed; either way it goes.
 void CDbDiskFileStream::RecoverJournal() {
   CDbFileSystem* fs = DbGetFileSystem();
+  m_bJournalNameFree = 0;
   // A journal beside no database is left alone: opening the missing file
   // fails as it would without it.
-  if (!fs->Exists(JournalPath()) || !fs->Exists(m_strPath)) return;
+  if (!fs->Exists(JournalPath())) {
+    m_bJournalNameFree = 1;  // in no spelling (Exists looks at them all)
+    return;
+  }
+  if (!fs->Exists(m_strPath)) return;
   LONG err = 0;
   std::vector<BYTE> journal;
   {
@@ -803,6 +880,8 @@ void CDbDiskFileStream::RecoverJournal() {
   }
   // Written in, or torn before the database was touched: either way done.
   if (LONG e = fs->Delete(JournalPath())) DbThrowFile(e);
+  // (Were there journals in two spellings, the next look-up finds the other.)
+  m_bJournalNameFree = !fs->Exists(JournalPath());
 }
 
 std::vector<std::unique_ptr<CDbDiskFileStream::CacheChunk>>& CDbDiskFileStream::ChunkPool() {
@@ -989,6 +1068,19 @@ void CDbDiskFileStream::ReadObject(CDbPersist* object, DbTag) {
   FillReadBuffer(k);
 }
 
+// Keeps page `page` of `chunk` as it is before its first change in this
+// journal commit (see DbKeptOldPages).
+void CDbDiskFileStream::KeepOldPage(const CacheChunk* chunk, DWORD page) {
+  DbKeptOldPages& kept = KeptOldPages();
+  if (kept.owner != this || kept.pages.size() >= kMaxKeptOldPages ||
+      uint64_t(page + 1) * kJournalPage > std::min(m_dwLowestLength, m_dwBaseLength))
+    return;
+  const size_t off = size_t(page % (kCacheChunk / kJournalPage)) * kJournalPage;
+  if (off + kJournalPage > chunk->bytes.size()) return;
+  kept.pages.push_back(page);
+  kept.bytes.insert(kept.bytes.end(), chunk->bytes.data() + off, chunk->bytes.data() + off + kJournalPage);
+}
+
 void CDbDiskFileStream::RawWriteAt(DWORD pos, const void* data, DWORD n) {
   WindowChange change(this);
   // J1: writes reach only the new copy (the chunks): the database file is
@@ -1021,8 +1113,10 @@ void CDbDiskFileStream::RawWriteAt(DWORD pos, const void* data, DWORD n) {
         for (DWORD q = off; q < off + k;) {
           DWORD g = q / kJournalPage;
           DWORD e = std::min<DWORD>(off + k, (g + 1) * kJournalPage);
-          if (!(chunk->pages >> g & 1) && memcmp(at + (q - off), from + (q - off), e - q) != 0)
+          if (!(chunk->pages >> g & 1) && memcmp(at + (q - off), from + (q - off), e - q) != 0) {
             chunk->pages |= uint64_t(1) << g;
+            KeepOldPage(chunk, c * (kCacheChunk / kJournalPage) + g);
+          }
           q = e;
         }
       } else {

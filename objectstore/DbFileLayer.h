@@ -10,6 +10,8 @@
 #include <vector>
 #include "platform/win32/types.h"
 
+class CDbFileSystem;
+
 // One open file. Every call answers 0 or a Win32-style error number.
 class CDbFile {
  public:
@@ -34,12 +36,21 @@ class CDbFile {
   // TRUE once bytes of that view were lost because the file was cut under
   // it by a program outside the kit: they read as zeros since then.
   virtual BOOL MappedBytesLost() { return 0; }
+  // Makes the file's name durable: flushes the folder it was opened in
+  // (`fs` and its `path`, by default; a layer that can reach the folder
+  // through the open file needs no look-up of the path).
+  virtual LONG FlushFolder(CDbFileSystem* fs, const std::string& path);
 };
+
+constexpr BOOL DB_CREATE_NAME_FREE = 2;
 
 class CDbFileSystem {
  public:
   virtual ~CDbFileSystem() = default;
   // Opens an existing file (create: makes or empties it). No sharing.
+  // create == DB_CREATE_NAME_FREE: the caller found no file of that name in
+  // any spelling (and made none since), so the name may be taken exactly
+  // as spelt, with no look-up of other spellings.
   virtual std::unique_ptr<CDbFile> Open(const std::string& path, BOOL write, BOOL create, LONG* err) = 0;
   virtual BOOL Exists(const std::string& path) = 0;
   // Whether anything (a file, or a folder where the system has them) holds
@@ -51,6 +62,8 @@ class CDbFileSystem {
   // Makes the names in the folder of `path` durable.
   virtual LONG FlushFolderOf(const std::string& path) = 0;
 };
+
+inline LONG CDbFile::FlushFolder(CDbFileSystem* fs, const std::string& path) { return fs->FlushFolderOf(path); }
 
 // The file system the kit uses; the Win32 layer unless a test installs another.
 CDbFileSystem* DbGetFileSystem();

@@ -386,6 +386,7 @@ class CDbDiskFileStream : public CDbBufferedStream {
   // 32 MB for the whole program: a file saved and opened again does not
   // make the system hand out (and fault in) fresh memory each time.
   void ClearCache();
+  void KeepOldPage(const CacheChunk* chunk, DWORD page);  // (journal commits)
   static std::vector<std::unique_ptr<CacheChunk>>& ChunkPool();
   DWORD ValidLength() const { return m_pShadow ? m_dwShadowLength : m_dwBaseLength; }
   BOOL Cacheable() const;
@@ -416,6 +417,7 @@ class CDbDiskFileStream : public CDbBufferedStream {
   // The journal file of the last save, kept open for the next one.
   std::unique_ptr<CDbFile> m_pKeptJournal;
   BOOL m_bJournalNameDurable = 0;  // the folder was flushed since it was made
+  BOOL m_bJournalNameFree = 0;     // no journal in any spelling (RecoverJournal)
   // Closes and deletes the kept journal (its save is wholly in the file).
   void DropKeptJournal();
   // Opening: replays a whole journal left beside the file, deletes a torn one.

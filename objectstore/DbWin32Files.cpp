@@ -68,6 +68,10 @@ class CWin32File : public CDbFile {
     return 0;
   }
   LONG Flush() override { return FlushFileBuffers(m_h) ? 0 : LONG(GetLastError()); }
+  // The folder the handle's file was opened in: no look-up of the path.
+  LONG FlushFolder(CDbFileSystem*, const std::string&) override {
+    return KernelFlushFolderOfFile(m_h) ? 0 : LONG(GetLastError() ? GetLastError() : 5);
+  }
   LONG LockExclusive() override {
     if (!LockFile(m_h, 0, 0, 0xFFFFFFFFu, 0)) return LONG(GetLastError());
     m_bLocked = true;
@@ -115,8 +119,11 @@ class CWin32FileSystem : public CDbFileSystem {
     // The access hint only where the file is read in random order: a file
     // created here (a journal, a commit's new copy) is written from its
     // start and read again only through a later open.
+    // A name known to be free is taken exactly as spelt (the kernel neither
+    // looks for nor lists other spellings of it).
+    const DWORD exact = create == DB_CREATE_NAME_FREE ? FILE_FLAG_POSIX_SEMANTICS : 0;
     HANDLE h = CreateFileA(path.c_str(), access, FILE_SHARE_DELETE, nullptr, create ? CREATE_ALWAYS : OPEN_EXISTING,
-                           create ? FILE_ATTRIBUTE_NORMAL : FILE_FLAG_RANDOM_ACCESS, nullptr);
+                           (create ? FILE_ATTRIBUTE_NORMAL : FILE_FLAG_RANDOM_ACCESS) | exact, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
       *err = LONG(GetLastError());
       if (!*err) *err = 5;

@@ -148,9 +148,9 @@ struct FlushTally {
 };
 FlushTally g_flushes;
 
-template <class Fn>
-int TimedFlush(const char* name, int fd) {
-  static Fn real = reinterpret_cast<Fn>(dlsym(RTLD_NEXT, name));
+// `real` is the C library's function of that name, looked up once by the
+// caller (one static per function: fsync must stay fsync).
+int TimedFlush(int (*real)(int), int fd) {
   if (real == nullptr) {
     errno = ENOSYS;
     return -1;
@@ -244,12 +244,12 @@ size_t WalkKit(CDbStore& s, const std::string& path, int n, double* opened = nul
 }
 
 // Edits one record's title (moving its sort entry) and saves.
-void EditKit(CDbStore& s, int n) {
+void EditKit(CDbStore& s, int n, const char* title = "an edited title") {
   CDbObjectIdKey id(DWORD(n / 2 + 1));
   CDbPersist* o = s.FindObject(TEST_CLASS_BASE, &id, 1, nullptr, nullptr, nullptr);
   if (o) {
     s.RemoveObject(o);
-    static_cast<TestRecord*>(o)->SetTitle("an edited title");
+    static_cast<TestRecord*>(o)->SetTitle(title);
     s.AddObject(o);
     o->Release();
   }
@@ -450,8 +450,14 @@ double Field(const Times& t, int row) {
 }
 }  // namespace
 
-extern "C" int fsync(int fd) { return TimedFlush<int (*)(int)>("fsync", fd); }
-extern "C" int fdatasync(int fd) { return TimedFlush<int (*)(int)>("fdatasync", fd); }
+extern "C" int fsync(int fd) {
+  static const auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
+  return TimedFlush(real, fd);
+}
+extern "C" int fdatasync(int fd) {
+  static const auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fdatasync"));
+  return TimedFlush(real, fd);
+}
 
 // bench_objectstore [kit|sqlite N [R]]: the full comparison, or one side
 // alone at one size, R times (for profiling). kit-walk and sqlite-walk
@@ -477,8 +483,11 @@ int main(int argc, char** argv) {
     for (int r = 0, runs = argc == 4 ? atoi(argv[3]) : 1; r < runs; ++r) {
       CDbStore s;
       WalkKit(s, path, n);
+      // Each run gives the record another title than the run before: an
+      // edit to the title it already has would change no byte and save
+      // an empty journal.
       double t0 = Now();
-      EditKit(s, n);
+      EditKit(s, n, r % 2 ? "another edited title" : "an edited title");
       printf("%s: edit %.2f ms\n", argv[1], Now() - t0);
       s.Close(0);
     }

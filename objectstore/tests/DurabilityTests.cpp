@@ -189,6 +189,61 @@ TEST_F(DurabilityTest, Win32FileLayerCommitsIntoARealFolderAndFlushesIt) {
   DbSetFileSystem(&fs);
 }
 
+// A journal is the kit's own file: one of another spelling that turns up
+// beside the database after it opened (found in no spelling then) is never
+// taken for it, written over or deleted by a save or a close; the kit makes
+// its own, exactly as its name is spelt.
+TEST_F(DurabilityTest, Win32FileLayerNeverWritesOverAJournalSpeltOtherwise) {
+  char tmpl[] = "/tmp/kestrane-durable-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string host = tmpl;
+  ASSERT_TRUE(KernelSetDrive('Q', host.c_str(), DRIVE_FIXED, nullptr));
+  DbSetFileSystem(nullptr);  // the Win32 layer
+  {
+    CDbStore s;
+    s.SetPathName("Q:\\BIB.DB");
+    s.Create();
+    s.Open(RW);
+    AddBook(&s, "gamma");
+    s.Commit(1);
+    ASSERT_EQ(s.GetStatus(), DB_STATUS_OK);
+  }
+  const std::string foreign = host + "/bib.db.JNL";
+  const std::string foreignBytes = "not a journal of the kit";
+  {
+    CDbStore s;
+    s.SetPathName("Q:\\BIB.DB");
+    s.Open(RW);
+    EXPECT_EQ(Titles(&s), (std::vector<std::string>{"gamma"}));
+    FILE* f = fopen(foreign.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fputs(foreignBytes.c_str(), f);
+    fclose(f);
+    AddBook(&s, "delta");
+    s.Commit(1);
+    ASSERT_EQ(s.GetStatus(), DB_STATUS_OK);
+    EXPECT_EQ(access((host + "/BIB.DB.jnl").c_str(), F_OK), 0);  // its own, as spelt
+  }
+  EXPECT_NE(access((host + "/BIB.DB.jnl").c_str(), F_OK), 0);  // deleted on closing
+  std::string left;
+  if (FILE* f = fopen(foreign.c_str(), "rb")) {
+    char buf[64] = {};
+    left.assign(buf, fread(buf, 1, sizeof buf, f));
+    fclose(f);
+  }
+  EXPECT_EQ(left, foreignBytes);
+  unlink(foreign.c_str());
+  {
+    CDbStore t;
+    t.SetPathName("Q:\\BIB.DB");
+    t.Open(RW);
+    EXPECT_EQ(Titles(&t), (std::vector<std::string>{"delta", "gamma"}));
+  }
+  unlink((host + "/BIB.DB").c_str());
+  rmdir(host.c_str());
+  DbSetFileSystem(&fs);
+}
+
 // A save in place through the journal writes exactly the bytes a complete
 // new copy would hold; a journal torn before it was whole is dropped on
 // opening and the database keeps its old content; a whole one left beside

@@ -487,10 +487,11 @@ int OpenHostForReading(const std::string& host, OpenedFile* out) {
 // one the case-blind look-up would have found (an exact name wins), and the
 // usual read costs the host one open. Otherwise the path is looked up
 // properly and the open made again, every failure answered as the look-up
-// and the file's status say.
-bool OpenForReading(LPCSTR lpFileName, ResolvedPath* p, OpenedFile* out) {
+// and the file's status say (`use`: Any, or ExactName for a name taken as
+// spelt).
+bool OpenForReading(LPCSTR lpFileName, PathUse use, ResolvedPath* p, OpenedFile* out) {
   if (OpenHostForReading(p->host, out) == 0) return true;
-  if (!ResolvePath(lpFileName, p)) return false;
+  if (!ResolvePath(lpFileName, p, use)) return false;
   if (p->isRoot) {
     SetLastError(ERROR_ACCESS_DENIED);
     return false;
@@ -619,39 +620,11 @@ bool OpenForChange(const ResolvedPath& p, bool wantWrite, DWORD dwCreationDispos
   return true;
 }
 
-}  // namespace
-}  // namespace kernel
-
-HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
-                   LPSECURITY_ATTRIBUTES lpSecurityAttributes, DWORD dwCreationDisposition,
-                   DWORD dwFlagsAndAttributes, HANDLE hTemplateFile) {
-  bool wantRead = (dwDesiredAccess & (GENERIC_READ | GENERIC_ALL)) != 0;
-  bool wantWrite = (dwDesiredAccess & (GENERIC_WRITE | GENERIC_ALL)) != 0;
-  const bool forReading = !wantWrite && dwCreationDisposition == OPEN_EXISTING;
-  KERNEL_FILE_CALL(dwCreationDisposition == OPEN_EXISTING || dwCreationDisposition == TRUNCATE_EXISTING
-                       ? KernelFileCall::Open
-                       : KernelFileCall::Create,
-                   INVALID_HANDLE_VALUE);
-  ResolvedPath p;
-  if (!ResolvePath(lpFileName, &p, forReading ? PathUse::AsSpelt : PathUse::Any)) return INVALID_HANDLE_VALUE;
-  if (p.isRoot) {
-    SetLastError(ERROR_ACCESS_DENIED);
-    return INVALID_HANDLE_VALUE;
-  }
-  if (!p.exists && !p.parentExists) {
-    SetLastError(ERROR_PATH_NOT_FOUND);
-    return INVALID_HANDLE_VALUE;
-  }
-  // Read-only media take no writer, no new file and no truncation; an
-  // existing file opened "always" only to read is opened as it is.
-  const bool changes = wantWrite || (dwFlagsAndAttributes & FILE_FLAG_DELETE_ON_CLOSE) ||
-                       dwCreationDisposition == CREATE_ALWAYS || dwCreationDisposition == TRUNCATE_EXISTING ||
-                       (!p.exists && (dwCreationDisposition == CREATE_NEW || dwCreationDisposition == OPEN_ALWAYS));
-  if (changes && RefusedOnReadOnlyMedia(p)) return INVALID_HANDLE_VALUE;
-  OpenedFile o;
-  const bool opened = forReading ? OpenForReading(lpFileName, &p, &o)
-                                 : OpenForChange(p, wantWrite, dwCreationDisposition, dwFlagsAndAttributes, &o);
-  if (!opened) return INVALID_HANDLE_VALUE;
+// Makes a handle of a host file CreateFileA opened (or made): takes its
+// share-mode locks (a file made here goes again when they are refused),
+// empties it as the disposition asks and enters it in the handle table.
+HANDLE AddOpenedFile(const ResolvedPath& p, const OpenedFile& o, bool wantRead, bool wantWrite, DWORD dwShareMode,
+                     DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes) {
   const int fd = o.fd;
   const bool exists = o.existed;
   if (!(p.readOnlyMedia ? AcquireMediaShareLocks(fd, o.writable, wantRead, dwShareMode)
@@ -693,6 +666,72 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
                    ? ERROR_ALREADY_EXISTS
                    : ERROR_SUCCESS);
   return h;
+}
+
+// A name taken exactly as spelt (FILE_FLAG_POSIX_SEMANTICS) for a
+// disposition that may make the file: made at once, with no status calls
+// first, when it is not there as spelt (the exclusive create answers that).
+// False, with nothing made, in every other case (the name there already, a
+// folder spelt otherwise, read-only media, any refusal): the caller then
+// looks the path up and opens it as always.
+bool CreateAsSpelt(LPCSTR lpFileName, DWORD dwFlagsAndAttributes, ResolvedPath* p, OpenedFile* out) {
+  if (!ResolvePath(lpFileName, p, PathUse::AsSpelt) || p->isRoot || p->readOnlyMedia) return false;
+#ifdef KESTRANE_TEST_SEAMS
+  if (CreationFailsForTests(p->host)) return false;  // (then refused as always below)
+#endif
+  const bool readOnly = (dwFlagsAndAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+  const int fd = open(p->host.c_str(), O_CLOEXEC | O_CREAT | O_EXCL | O_RDWR, readOnly ? 0444 : 0666);
+  if (fd < 0) return false;
+  ApplyNewFileRights(fd, p->host, readOnly);
+  p->exists = false;
+  p->parentExists = true;
+  out->fd = fd;
+  out->writable = true;
+  out->created = true;
+  out->existed = false;
+  return true;
+}
+
+}  // namespace
+}  // namespace kernel
+
+HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
+                   LPSECURITY_ATTRIBUTES lpSecurityAttributes, DWORD dwCreationDisposition,
+                   DWORD dwFlagsAndAttributes, HANDLE hTemplateFile) {
+  bool wantRead = (dwDesiredAccess & (GENERIC_READ | GENERIC_ALL)) != 0;
+  bool wantWrite = (dwDesiredAccess & (GENERIC_WRITE | GENERIC_ALL)) != 0;
+  const bool forReading = !wantWrite && dwCreationDisposition == OPEN_EXISTING;
+  KERNEL_FILE_CALL(dwCreationDisposition == OPEN_EXISTING || dwCreationDisposition == TRUNCATE_EXISTING
+                       ? KernelFileCall::Open
+                       : KernelFileCall::Create,
+                   INVALID_HANDLE_VALUE);
+  // FILE_FLAG_POSIX_SEMANTICS: the name as spelt, with no case-blind look-up
+  // (nor listing of the folder) for it.
+  const PathUse use = dwFlagsAndAttributes & FILE_FLAG_POSIX_SEMANTICS ? PathUse::ExactName : PathUse::Any;
+  ResolvedPath p;
+  OpenedFile o;
+  if (use == PathUse::ExactName && !forReading && dwCreationDisposition != OPEN_EXISTING &&
+      dwCreationDisposition != TRUNCATE_EXISTING && CreateAsSpelt(lpFileName, dwFlagsAndAttributes, &p, &o))
+    return AddOpenedFile(p, o, wantRead, wantWrite, dwShareMode, dwCreationDisposition, dwFlagsAndAttributes);
+  if (!ResolvePath(lpFileName, &p, forReading ? PathUse::AsSpelt : use)) return INVALID_HANDLE_VALUE;
+  if (p.isRoot) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return INVALID_HANDLE_VALUE;
+  }
+  if (!p.exists && !p.parentExists) {
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return INVALID_HANDLE_VALUE;
+  }
+  // Read-only media take no writer, no new file and no truncation; an
+  // existing file opened "always" only to read is opened as it is.
+  const bool changes = wantWrite || (dwFlagsAndAttributes & FILE_FLAG_DELETE_ON_CLOSE) ||
+                       dwCreationDisposition == CREATE_ALWAYS || dwCreationDisposition == TRUNCATE_EXISTING ||
+                       (!p.exists && (dwCreationDisposition == CREATE_NEW || dwCreationDisposition == OPEN_ALWAYS));
+  if (changes && RefusedOnReadOnlyMedia(p)) return INVALID_HANDLE_VALUE;
+  const bool opened = forReading ? OpenForReading(lpFileName, use, &p, &o)
+                                 : OpenForChange(p, wantWrite, dwCreationDisposition, dwFlagsAndAttributes, &o);
+  if (!opened) return INVALID_HANDLE_VALUE;
+  return AddOpenedFile(p, o, wantRead, wantWrite, dwShareMode, dwCreationDisposition, dwFlagsAndAttributes);
 }
 
 BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD lpNumberOfBytesRead,

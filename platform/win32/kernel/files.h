@@ -89,6 +89,9 @@ typedef OFSTRUCT* LPOFSTRUCT;
 #define FILE_FLAG_SEQUENTIAL_SCAN 0x08000000u
 #define FILE_FLAG_DELETE_ON_CLOSE 0x04000000u
 #define FILE_FLAG_BACKUP_SEMANTICS 0x02000000u
+// CreateFile: the file's own name is taken exactly as spelt (a name that
+// differs only in case is another file); its folders are found as always.
+#define FILE_FLAG_POSIX_SEMANTICS 0x01000000u
 
 // SetFilePointer.
 #define FILE_BEGIN 0
@@ -182,6 +185,9 @@ HFILE OpenFile(LPCSTR lpFileName, LPOFSTRUCT lpReOpenBuff, UINT uStyle);
 // save by temporary file + rename needs after the rename. Accepts a folder or
 // a file path (then its folder is flushed).
 BOOL KernelFlushFolder(LPCSTR lpPathName);
+// Not Win32: the same for the folder an open file was opened in, with no
+// look-up of its path.
+BOOL KernelFlushFolderOfFile(HANDLE hFile);
 // Not Win32: the names FindFirstFileA would list for a pattern (in no
 // particular order), each with whether it is a folder, without each entry's
 // size and times (no look-up of every entry). FALSE when the folder cannot

@@ -215,6 +215,8 @@ enum class PathUse {
   Wildcard,  // the last component may hold * and ? (FindFirstFile)
   AsSpelt,   // taken as spelt, unchecked: the caller's own use of the host
              // path proves it (and resolves again with Any when it fails)
+  ExactName, // as Any, but the last name is taken exactly as spelt
+             // (CreateFile's FILE_FLAG_POSIX_SEMANTICS)
 };
 
 // Normalises a Windows path (drive, separators, ".", "..", trailing dots and

@@ -24,6 +24,20 @@ std::string ParentHost(const std::string& host) {
   return host.substr(0, cut);
 }
 
+// fsync of a folder opened by the caller, which it closes; true on success
+// (as SyncHostFolder: a file system that refuses fsync on folders makes the
+// names as durable as it can).
+bool SyncOpenedFolder(int fd) {
+  const int r = fsync(fd);
+  const int err = errno;
+  close(fd);
+  if (r != 0 && err != EINVAL && err != EROFS) {
+    SetErrorFromErrno(err);
+    return false;
+  }
+  return true;
+}
+
 // Copies a Windows string result the Win32 way: the length without the
 // terminating zero when it fits, else the size needed including it.
 DWORD CopyOut(const std::string& s, LPSTR buffer, DWORD size) {
@@ -543,9 +557,33 @@ BOOL GetDiskFreeSpaceA(LPCSTR lpRootPathName, LPDWORD lpSectorsPerCluster, LPDWO
 BOOL KernelFlushFolder(LPCSTR lpPathName) {
   KERNEL_FILE_CALL(KernelFileCall::FlushFolder, FALSE);
   ResolvedPath p;
+  // The path as spelt first (the usual call names a file a save has just
+  // written or made, so it is there as spelt, which is the name the
+  // case-blind look-up prefers): a folder opens as one, a file refuses with
+  // ENOTDIR and its folder is opened instead. No status call and no second
+  // walk of the path; anything else is looked up properly below.
+  if (!ResolvePath(lpPathName, &p, PathUse::AsSpelt)) return FALSE;
+  if (!p.isRoot) {
+    int fd = open(p.host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 && errno == ENOTDIR) fd = open(ParentHost(p.host).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) return SyncOpenedFolder(fd) ? TRUE : FALSE;
+  }
   if (!ResolvePath(lpPathName, &p)) return FALSE;
   struct stat st;
   std::string folder = p.host;
   if (!p.exists || stat(p.host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) folder = ParentHost(p.host);
   return SyncHostFolder(folder) ? TRUE : FALSE;
+}
+
+BOOL KernelFlushFolderOfFile(HANDLE hFile) {
+  KERNEL_FILE_CALL(KernelFileCall::FlushFolder, FALSE);
+  std::shared_ptr<KFile> f = GetFile(hFile);
+  if (!f) return FALSE;
+  // The host folder the handle's file was opened in (or made in).
+  const int fd = open(ParentHost(f->host).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    SetErrorFromErrno(errno);
+    return FALSE;
+  }
+  return SyncOpenedFolder(fd) ? TRUE : FALSE;
 }

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include "platform/win32/kernel/chars.h"
@@ -109,6 +111,43 @@ std::vector<std::string> HostComponents(const std::string& host) {
   return parts;
 }
 
+// Lists host folder `dir` for `name` (Windows-1252, `exact` its host
+// spelling): `exact` itself when the listing holds it (it may have been
+// made since the caller looked), else the first entry in byte order equal
+// to it without regard to case; empty when there is none. False when the
+// folder cannot be opened for listing.
+//
+// The folder is read with getdents64 into a buffer on the stack: the
+// directory stream of the C library would add a status call and a heap
+// buffer to every look-up of a new name.
+bool ListFolderFor(const std::string& dir, const std::string& name, const std::string& exact, std::string* found) {
+  const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  alignas(dirent64) char buf[8192];
+  std::string best;
+  while (true) {
+    // (A failure on the way ends the listing, as it ends a directory stream.)
+    const ssize_t n = getdents64(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    for (ssize_t at = 0; at < n;) {
+      const dirent64* e = reinterpret_cast<const dirent64*>(buf + at);
+      at += e->d_reclen;
+      if (strcmp(e->d_name, ".") == 0 || strcmp(e->d_name, "..") == 0) continue;
+      if (exact == e->d_name) {
+        close(fd);
+        *found = exact;
+        return true;
+      }
+      if ((best.empty() || strcmp(e->d_name, best.c_str()) < 0) && EqualNoCase(Utf8ToWin1252(e->d_name), name))
+        best = e->d_name;
+    }
+  }
+  close(fd);
+  *found = best;
+  return true;
+}
+
 // Looks up `name` (Windows-1252) in host folder `dir`: the exact name when it
 // exists, else the first entry in byte order equal to it without regard to
 // case. Empty when there is none.
@@ -116,17 +155,9 @@ std::string LookupComponent(const std::string& dir, const std::string& name) {
   std::string exact = Win1252ToUtf8(name);
   struct stat st;
   if (lstat(JoinHost(dir, exact).c_str(), &st) == 0) return exact;
-  DIR* d = opendir(dir.c_str());
-  if (!d) return std::string();
-  std::string best;
-  while (dirent* e = readdir(d)) {
-    if (strcmp(e->d_name, ".") == 0 || strcmp(e->d_name, "..") == 0) continue;
-    if (EqualNoCase(Utf8ToWin1252(e->d_name), name)) {
-      if (best.empty() || strcmp(e->d_name, best.c_str()) < 0) best = e->d_name;
-    }
-  }
-  closedir(d);
-  return best;
+  std::string found;
+  ListFolderFor(dir, name, exact, &found);
+  return found;
 }
 
 }  // namespace
@@ -258,12 +289,25 @@ bool ResolvePath(const char* path, ResolvedPath* out, PathUse use) {
     if (use == PathUse::AsSpelt || lstat(exact.c_str(), &st) == 0) {
       host = exact;
       from = lookedUp;
-    } else if (lookedUp >= 2 && errno == ENOENT) {
-      // Perhaps only the last name is new or spelt otherwise: its folder.
-      std::string folder = exact.substr(0, exact.rfind('/'));
+    } else if (lookedUp >= 2 && errno == ENOENT && use == PathUse::ExactName) {
+      // The name is taken as spelt, so it is new: only its folder matters.
+      const std::string folder = exact.substr(0, exact.rfind('/'));
       if (lstat(folder.c_str(), &st) == 0) {
-        host = folder;
-        from = lookedUp - 1;
+        host = exact;
+        existing = false;
+        from = lookedUp;
+      }
+    } else if (lookedUp >= 2 && errno == ENOENT) {
+      // Perhaps only the last name is new or spelt otherwise: its folder is
+      // listed for it at once (the listing itself shows that the folder is
+      // there as spelt; the exact name was just found missing). A folder
+      // that cannot be listed as spelt is looked up from the drive's folder.
+      const size_t slash = exact.rfind('/');
+      std::string found;
+      if (ListFolderFor(exact.substr(0, slash), parts[lookedUp - 1], exact.substr(slash + 1), &found)) {
+        host = found.empty() ? exact : JoinHost(exact.substr(0, slash), found);
+        existing = !found.empty();
+        from = lookedUp;
       }
     }
   }
@@ -271,7 +315,15 @@ bool ResolvePath(const char* path, ResolvedPath* out, PathUse use) {
     bool last = i + 1 == parts.size();
     if (last) parentExisting = existing;
     bool literal = !existing || (last && use == PathUse::Wildcard);
-    std::string found = literal ? std::string() : LookupComponent(host, parts[i]);
+    std::string found;
+    if (literal) {
+    } else if (last && use == PathUse::ExactName) {
+      // Only the name as spelt counts.
+      struct stat st;
+      if (lstat(JoinHost(host, Win1252ToUtf8(parts[i])).c_str(), &st) == 0) found = Win1252ToUtf8(parts[i]);
+    } else {
+      found = LookupComponent(host, parts[i]);
+    }
     if (found.empty()) {
       existing = false;
       host = JoinHost(host, Win1252ToUtf8(parts[i]));

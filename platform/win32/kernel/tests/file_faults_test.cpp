@@ -114,6 +114,8 @@ TEST_F(FileFaults, EachKindOfCallFailsWithTheErrorItsRealFailureGives) {
        [] { return SetFileAttributesA("T:\\data.txt", FILE_ATTRIBUTE_READONLY) != FALSE; }, ERROR_ACCESS_DENIED,
        [] { EXPECT_EQ(GetFileAttributesA("T:\\data.txt") & FILE_ATTRIBUTE_READONLY, 0u); }},
       {"flush folder", [] {}, [] { return KernelFlushFolder("T:\\") != FALSE; }, ERROR_WRITE_FAULT, [] {}},
+      {"flush folder of a file", [&] { openData(GENERIC_WRITE); },
+       [&] { return KernelFlushFolderOfFile(h) != FALSE; }, ERROR_WRITE_FAULT, dataIs("abcd")},
       {"profile", [&] { tree_.Write("data.txt", "[A]\r\nk=1\r\n"); },
        [] { return WritePrivateProfileStringA("A", "k", "2", "T:\\data.txt") != FALSE; }, ERROR_DISK_FULL,
        dataIs("[A]\r\nk=1\r\n")},

@@ -494,6 +494,57 @@ TEST_F(Files, MoveCopyAndDeleteRules) {
   EXPECT_TRUE(KernelFlushFolder("T:\\"));
 }
 
+// KernelFlushFolder takes a folder, or a file whose folder it flushes,
+// spelt in any case; a path whose folder is not there fails as it says.
+TEST_F(Files, FlushFolderTakesAFolderOrAFileInAnyCase) {
+  tree_.Write("Docs/Report.txt", "r");
+  tree_.Write("Only.txt", "o");
+  ASSERT_EQ(symlink(tree_.Path("Docs").c_str(), tree_.Path("DocsLink").c_str()), 0);
+  ASSERT_EQ(symlink(tree_.Path("gone").c_str(), tree_.Path("Dangling").c_str()), 0);
+  struct Case {
+    const char* path;
+    bool flushed;
+    DWORD error;  // when not flushed
+  } cases[] = {
+      {"T:\\", true, 0},
+      {"T:\\Docs", true, 0},
+      {"T:\\docs\\", true, 0},
+      {"T:\\Docs\\Report.txt", true, 0},
+      {"T:\\DOCS\\report.TXT", true, 0},
+      {"T:\\Docs\\New.txt", true, 0},
+      {"T:\\docs\\New.txt", true, 0},
+      {"T:\\DocsLink\\Report.txt", true, 0},
+      {"T:\\Dangling", true, 0},
+      {"T:\\NoSuch\\New.txt", false, ERROR_FILE_NOT_FOUND},
+      {"T:\\Only.txt\\New.txt", false, ERROR_PATH_NOT_FOUND},
+      {"T:\\Dangling\\New.txt", false, ERROR_FILE_NOT_FOUND},
+  };
+  for (const Case& c : cases) {
+    SetLastError(0);
+    EXPECT_EQ(KernelFlushFolder(c.path) != FALSE, c.flushed) << c.path;
+    if (!c.flushed) EXPECT_EQ(GetLastError(), c.error) << c.path;
+  }
+}
+
+// KernelFlushFolderOfFile flushes the folder of an open file handle; any
+// other handle is refused.
+TEST_F(Files, FlushFolderOfFileTakesOnlyAnOpenFile) {
+  tree_.Write("Docs/Report.txt", "r");
+  HANDLE h = Open("T:\\docs\\REPORT.TXT", GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  EXPECT_TRUE(KernelFlushFolderOfFile(h));
+  CloseHandle(h);
+  SetLastError(0);
+  EXPECT_FALSE(KernelFlushFolderOfFile(h));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+  WIN32_FIND_DATAA data;
+  HANDLE find = FindFirstFileA("T:\\Docs\\*", &data);
+  ASSERT_NE(find, INVALID_HANDLE_VALUE);
+  EXPECT_FALSE(KernelFlushFolderOfFile(find));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+  FindClose(find);
+}
+
 TEST_F(Files, FindMatchesWildcardsWithoutRegardToCase) {
   for (const char* name : {"Alpha.TXT", "beta.txt", "Gamma.dat", "README", "note.txt.bak"}) tree_.Write(name, "x");
   tree_.MakeDir("Sub");

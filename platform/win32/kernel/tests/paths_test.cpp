@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <unistd.h>
 
 #include "platform/win32/kernel/kernel.h"
 #include "test_support.h"
@@ -21,6 +22,7 @@ class PathMapping : public ::testing::Test {
     tree_.Write("DATA/Sub/File.dat", "data");
     tree_.Write("data/other.dat", "other");
     tree_.Write("Only/Once.txt", "once");
+    ASSERT_EQ(symlink(tree_.Path("Docs/gone").c_str(), tree_.Path("Docs/Dangling").c_str()), 0);
     ASSERT_TRUE(KernelSetDrive('Q', tree_.host().c_str(), DRIVE_FIXED, "TESTVOL"));
   }
 
@@ -50,12 +52,38 @@ TEST_F(PathMapping, ResolvesEachComponentWithoutRegardToCase) {
       {"Q:\\data\\OTHER.DAT", "/data/other.dat"},       // exact folder, then any case
       {"Q:\\only\\once.TXT", "/Only/Once.txt"},
       {"Q:\\Docs\\NewFile.Txt", "/Docs/NewFile.Txt"},   // new names keep their case
+      {"Q:\\docs\\NewFile.Txt", "/Docs/NewFile.Txt"},   // a new name in a folder spelt otherwise
+      {"Q:\\DOCS\\report.TXT", "/Docs/Report.TXT"},     // folder and name both spelt otherwise
+      {"Q:\\Docs\\Dangling\\X.txt", "/Docs/Dangling/X.txt"},  // a link to nothing as a folder
+      {"Q:\\Only\\Once.txt\\X.txt", "/Only/Once.txt/X.txt"},  // a file as a folder
       {"Q:\\NoSuch\\Deeper\\X.txt", "/NoSuch/Deeper/X.txt"},
       {"Q:\\Docs\\.\\Report.TXT", "/Docs/Report.TXT"},
       {"Q:\\Docs\\Report.TXT. ", "/Docs/Report.TXT"},   // trailing dots and blanks dropped
       {"Q:\\", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(Map(c.windows), c.host) << c.windows;
+}
+
+// A name missing as spelt is looked for in a listing of its folder; a
+// folder of many entries takes several reads of the listing, and a match in
+// any of them counts (the first in byte order wins, an exact one above all).
+TEST_F(PathMapping, FindsANameAnywhereInALongFolderListing) {
+  const std::string pad(120, 'p');
+  for (int i = 0; i < 300; ++i) tree_.Write("Many/" + std::to_string(1000 + i) + pad + ".txt", "");
+  tree_.Write("Many/ZETA.txt", "upper");
+  tree_.Write("Many/Zeta.TXT", "mixed");
+  tree_.Write("Many/zz" + pad + ".dat", "");
+  tree_.Write("Many/Exact.dat", "");
+  const std::string last = "zz" + pad;  // among 300 long names: several reads
+  const std::pair<std::string, std::string> cases[] = {
+      {"Q:\\Many\\zeta.txt", "/Many/ZETA.txt"},
+      {"Q:\\many\\ZETA.TXT", "/Many/ZETA.txt"},
+      {"Q:\\Many\\Zeta.TXT", "/Many/Zeta.TXT"},
+      {"Q:\\Many\\ZZ" + pad + ".DAT", "/Many/" + last + ".dat"},
+      {"Q:\\Many\\exact.DAT", "/Many/Exact.dat"},
+      {"Q:\\Many\\zeta.txt.new", "/Many/zeta.txt.new"},
+  };
+  for (const auto& [windows, host] : cases) EXPECT_EQ(Map(windows.c_str()), host) << windows;
 }
 
 TEST_F(PathMapping, DotDotNeverLeavesTheDrivesFolder) {
@@ -128,6 +156,48 @@ TEST_F(PathMapping, NewFilesAndFoldersKeepTheCaseGiven) {
   CloseHandle(h);
   EXPECT_FALSE(CreateDirectoryA("Q:\\DOCS", nullptr));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+}
+
+// FILE_FLAG_POSIX_SEMANTICS: the file's own name is taken exactly as spelt
+// (a name differing only in case is another file); its folders are found
+// without regard to case as always.
+TEST_F(PathMapping, PosixSemanticsTakeTheNameExactlyAsSpelt) {
+  struct Case {
+    const char* path;
+    DWORD disposition;
+    bool opens;
+    DWORD error;           // when it does not open
+    const char* made;      // the host file it opened or made (relative)
+  } cases[] = {
+      {"Q:\\docs\\REPORT.txt", CREATE_NEW, true, 0, "Docs/REPORT.txt"},
+      {"Q:\\DOCS\\Report.TXT", CREATE_NEW, false, ERROR_FILE_EXISTS, nullptr},
+      {"Q:\\docs\\ONCE.TXT", OPEN_EXISTING, false, ERROR_FILE_NOT_FOUND, nullptr},
+      {"Q:\\only\\Once.txt", OPEN_EXISTING, true, 0, "Only/Once.txt"},
+      {"Q:\\only\\once.txt", OPEN_ALWAYS, true, 0, "Only/once.txt"},
+      {"Q:\\NoSuch\\New.txt", CREATE_ALWAYS, false, ERROR_PATH_NOT_FOUND, nullptr},
+      {"Q:\\New.txt", CREATE_ALWAYS, true, 0, "New.txt"},
+      {"Q:\\data\\Fresh.txt", CREATE_ALWAYS, true, 0, "data/Fresh.txt"},
+      {"Q:\\DATA\\SUB\\Fresh.txt", CREATE_ALWAYS, true, 0, "DATA/Sub/Fresh.txt"},
+      {"Q:\\docs\\report.txt", CREATE_ALWAYS, true, 0, "Docs/report.txt"},
+  };
+  for (const Case& c : cases) {
+    HANDLE h = CreateFileA(c.path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, c.disposition, FILE_FLAG_POSIX_SEMANTICS,
+                           nullptr);
+    EXPECT_EQ(h != INVALID_HANDLE_VALUE, c.opens) << c.path;
+    if (h == INVALID_HANDLE_VALUE) {
+      EXPECT_EQ(GetLastError(), c.error) << c.path;
+      continue;
+    }
+    CloseHandle(h);
+    EXPECT_TRUE(tree_.Exists(c.made)) << c.path;
+  }
+  EXPECT_EQ(tree_.Read("Docs/report.txt"), "");      // emptied: it was there as spelt
+  EXPECT_EQ(tree_.Read("Docs/Report.TXT"), "upper");  // another file
+  // Without the flag, every spelling is the one file.
+  EXPECT_EQ(tree_.Read("Only/Once.txt"), "once");
+  HANDLE h = CreateFileA("Q:\\only\\ONCE.TXT", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  EXPECT_NE(h, INVALID_HANDLE_VALUE);
+  CloseHandle(h);
 }
 
 TEST_F(PathMapping, RelativePathsFollowTheCurrentFolder) {
