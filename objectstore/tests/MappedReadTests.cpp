@@ -159,6 +159,19 @@ TEST_F(MappedReadTest, LookupsReadThroughTheViewAndMatchTheFileThroughEveryKindO
     DropLoaded(&s);
     ExpectLookups(&s, model, nextId, "shortened in place");
 
+    // Grown again past where it was cut: the view made before the cut is
+    // longer than the file was during this save, and the bytes between the
+    // two ends are the save's own, never pages the view lost.
+    const off_t shortened = HostLength(HostOf(d.drive, "BIB.DB"));
+    for (int i = 0; i < 1200; ++i) AddMappedBook(&s, &model, 5);
+    nextId = DWORD(model.rbegin()->first + 1);
+    s.Commit(1);
+    ASSERT_EQ(s.GetStatus(), DB_STATUS_OK);
+    EXPECT_GT(HostLength(HostOf(d.drive, "BIB.DB")), grown);
+    EXPECT_GT(grown, shortened);
+    DropLoaded(&s);
+    ExpectLookups(&s, model, nextId, "grown again after a cut");
+
     // A Save As: the store goes on in a new file.
     ASSERT_TRUE(s.SetPathName(copyPath.c_str()));
     AddMappedBook(&s, &model, 4);
