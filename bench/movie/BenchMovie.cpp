@@ -177,7 +177,12 @@ Times QtRound(const std::string& file, bool partWay, int gapMs) {
   if (partWay) player.stop();
   else player.pause();
   if (gapMs > 1) spin(gapMs);
-  else QCoreApplication::processEvents();
+  else {
+    // As Pump(1) on the program's side: one turn of the loop, then the
+    // same 2 ms before the command is timed.
+    QCoreApplication::processEvents();
+    usleep(2000);
+  }
   // The paused frame: the last one handed over.
   after = partWay ? -1 : sink.videoFrame().startTime();
   frame = false;
@@ -201,8 +206,10 @@ int main(int argc, char** argv) {
   const bench::ScratchFolder scratch("bench-movie");
   if (!scratch.ok()) return 1;
   const std::filesystem::path dir = scratch.path();
-  const std::string host = argc > 1 ? std::string(argv[1]) : MakeMovie(dir);
-  g_colours = argc <= 1;
+  // "--profile CASE ROUNDS [peer]": one case alone, each round's figures.
+  const bool profile = argc > 1 && std::string(argv[1]) == "--profile";
+  const std::string host = argc > 1 && !profile ? std::string(argv[1]) : MakeMovie(dir);
+  g_colours = argc <= 1 || profile;
   if (host.empty()) {
     std::fprintf(stderr, "gst-launch-1.0 (gstreamer1.0-tools) is needed to make the movie\n");
     return 1;
@@ -215,6 +222,17 @@ int main(int argc, char** argv) {
   RegisterClassA(&wc);
   HWND view = CreateWindowExA(0, "BenchMovieView", "view", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 400, 300, nullptr,
                               nullptr, nullptr, nullptr);
+  if (profile && argc > 3) {
+    const std::string which = argv[2];
+    const bool partWay = which.rfind("stopped", 0) == 0;
+    const int gapMs = which.find("later") != std::string::npos ? 400 : 1;
+    const bool peer = argc > 4;
+    for (int i = 0; i < std::atoi(argv[3]); ++i) {
+      const Times t = peer ? QtRound(host, partWay, gapMs) : PlatformRound(windowsPath, view, partWay, gapMs);
+      std::printf("%8.3f %8.3f\n", t.call, t.picture);
+    }
+    return 0;
+  }
   std::printf("load average: %s\n", bench::LoadAverage().c_str());
   bench::PrintPairedHeader("milliseconds", "Kestrane", "QMediaPlayer");
   // The command comes once the loop has run a moment after the pause or

@@ -17,6 +17,8 @@
 #include <QUrl>
 #include <QVideoFrame>
 #include <QVideoSink>
+#include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -67,6 +69,28 @@ struct HostMovie {
   // The player was moved or paused and its decoder may be waiting on this
   // thread to hand over the frame there (see SettleBeforeMove).
   bool settling = false;
+  // Where the player stands while it does not play: the place the last
+  // pause or move put it (0 after the open); -1 while it plays. Kept here
+  // because asking the player its position is a query through the back
+  // end's whole pipeline, costlier than the play it would decide.
+  long long standsAtMs = 0;
+  // The start of the latest frame the decoder handed over (milliseconds;
+  // -1 before any): where a player that plays on stands, near enough.
+  long long lastFrameMs = -1;
+  // When the pending pause was asked for, in real time (the player plays
+  // in real time, whatever the layer's clock says).
+  std::chrono::steady_clock::time_point pauseAskedAt;
+  // A paused player moved by a play waits for the frame there before it
+  // plays (see HostMoviePlay); the timer ends that wait when no frame comes
+  // (made once: a timer made anew for each move cost more than the rest of
+  // the command).
+  bool playWhenSettled = false;
+  std::unique_ptr<QTimer> settleLimit;
+  // A pause asked for while playing: the player was moved to the pause's
+  // place and plays on from there until the pause is made (see
+  // HoldWherePaused); the frame there is shown although the picture is held.
+  bool playsOnFromPause = false;
+  bool pauseFrameDue = false;
   bool closed = false;
   bool audioOn = false;
   std::string hostPath;  // the file it was opened on
@@ -123,6 +147,95 @@ void SettleBeforeMove(HostMovie* movie) {
   movie->settling = false;
 }
 
+// Starts a paused player that a play moved, once the frame at its new place
+// has come (or the settling time is over: a back end that sends no frame
+// there still plays). A pause since then keeps it paused.
+void PlayWhereSettled(HostMovie* movie) {
+  if (!movie->playWhenSettled || movie->held || movie->closed) return;
+  movie->playWhenSettled = false;
+  movie->standsAtMs = -1;
+  movie->player->play();
+}
+
+// How long a pause waits before it is made on the player, and how far from
+// the pause's place the player may then stand for a play to let it play on.
+// Our choice: one frame of a 25-frame movie. A play that comes sooner (a
+// pause and a play at once, a click and a double click) finds the player
+// still playing and lets it go on, a frame ahead at most; nothing was
+// shown or heard meanwhile, the picture and the sound being held at once.
+constexpr long long kPauseDelayMs = 40;
+// How near the latest frame must lie to the pause's place for the player to
+// play on (the player runs behind the layer's clock by its start-up and its
+// output's latency): a frame interval and some, as for a move's first frame.
+constexpr long long kPlayOnWithinMs = kMoveWindowBeforeMs;
+
+// Makes a pause asked for: the player stands at the pause's place
+// afterwards, and the frame there is shown.
+void MakePause(HostMovie* movie) {
+  movie->pausePending = false;
+  movie->playsOnFromPause = false;
+  if (!movie->held || movie->closed) return;  // played again or closed meanwhile
+  switch (movie->player->playbackState()) {
+    case QMediaPlayer::PlayingState:
+      // Moving a paused player waits on the back end as above (a third of
+      // a second each time a lesson window paused its movie on the way to
+      // the next screen); a playing one moves at once. So a playing movie
+      // is moved first and then paused where it was asked to stand.
+      SettleBeforeMove(movie);
+      movie->player->setPosition(movie->pauseAtMs);
+      movie->player->pause();
+      movie->settling = true;
+      break;
+    case QMediaPlayer::StoppedState:
+      // A stopped one is paused, and moved once it has settled.
+      movie->player->pause();
+      movie->settling = true;
+      SettleBeforeMove(movie);
+      movie->player->setPosition(movie->pauseAtMs);
+      movie->settling = true;
+      break;
+    case QMediaPlayer::PausedState:
+      // A paused one is only moved, and only when it stands elsewhere: once
+      // the frame of its last move has come, if one is still on its way.
+      if (movie->standsAtMs != movie->pauseAtMs) {
+        SettleBeforeMove(movie);
+        movie->player->setPosition(movie->pauseAtMs);
+        movie->settling = true;
+      }
+      break;
+  }
+  movie->standsAtMs = movie->pauseAtMs;
+  // (The frame at the paused position is shown again.)
+  movie->held = false;
+  ApplyMute(movie);
+}
+
+// The first step of a pause, once the program is back in its loop: a
+// playing player is moved to the pause's place and plays on from there for
+// a frame (kPauseDelayMs) before the pause is made, so that the frame there
+// is shown at once and a play that comes meanwhile lets it go on. Near the
+// end, or not playing, the pause is made at once.
+void HoldWherePaused(HostMovie* movie) {
+  if (!movie->held || movie->closed) {
+    movie->pausePending = false;
+    return;
+  }
+  if (movie->player->playbackState() != QMediaPlayer::PlayingState ||
+      movie->pauseAtMs + kPauseDelayMs + kPlayOnWithinMs >= movie->lengthMs) {
+    MakePause(movie);
+    return;
+  }
+  SettleBeforeMove(movie);
+  movie->player->setPosition(movie->pauseAtMs);
+  movie->settling = true;
+  movie->moving = true;  // frames from before the move are not shown
+  movie->moveToMs = movie->pauseAtMs;
+  movie->framesPassed = 0;
+  movie->pauseFrameDue = true;
+  movie->playsOnFromPause = true;
+  QTimer::singleShot(int(kPauseDelayMs), movie->sink.get(), [movie] { MakePause(movie); });
+}
+
 }  // namespace
 
 void HostMediaPrepare() {
@@ -157,13 +270,25 @@ std::unique_ptr<HostMovie> StartMovie(const char* hostPath) {
   // Queued to this thread when the decoder delivers from its own.
   QObject::connect(movie->sink.get(), &QVideoSink::videoFrameChanged, movie->sink.get(), [raw](const QVideoFrame& f) {
     raw->settling = false;
-    if (raw->held) return;
+    // A move's flush hands over an empty frame: it is no frame of the new
+    // place and must not end the wait for one.
+    if (!f.isValid()) return;
+    if (f.startTime() >= 0) raw->lastFrameMs = f.startTime() / 1000;
+    if (raw->held && !raw->pauseFrameDue) return;
     if (raw->moving && !ArrivedAfterMove(raw, f)) return;
+    raw->pauseFrameDue = false;
     QImage image = f.toImage();
     if (image.isNull()) return;
     raw->frame = image.convertToFormat(QImage::Format_RGB32);
+    // The frame at a moved paused player's new place: it may play now. Not
+    // from here: the decoder's thread waits for this handler to return,
+    // holding what starting the player needs.
+    if (raw->playWhenSettled) QTimer::singleShot(0, raw->sink.get(), [raw] { PlayWhereSettled(raw); });
     if (raw->onFrame) raw->onFrame(raw->onFrameContext);
   });
+  movie->settleLimit = std::make_unique<QTimer>();
+  movie->settleLimit->setSingleShot(true);
+  QObject::connect(movie->settleLimit.get(), &QTimer::timeout, movie->sink.get(), [raw] { PlayWhereSettled(raw); });
   movie->player->setSource(QUrl::fromLocalFile(QString::fromLocal8Bit(hostPath)));
   return movie;
 }
@@ -314,57 +439,66 @@ void HostMoviePlay(HostMovie* movie, long long fromMs) {
   if (!movie) return;
   movie->held = false;  // a pause still pending is not made
   ApplyMute(movie);
+  // A resume before the pause was made: the player still plays, about
+  // where the pause held the picture, and simply goes on.
+  movie->pauseFrameDue = false;
+  if (movie->pausePending && movie->standsAtMs < 0 && !movie->playWhenSettled && fromMs == movie->pauseAtMs &&
+      (movie->playsOnFromPause ||
+       (movie->lastFrameMs >= 0 && std::llabs(movie->lastFrameMs - fromMs) <= kPlayOnWithinMs)) &&
+      std::chrono::steady_clock::now() - movie->pauseAskedAt <= std::chrono::milliseconds(kPauseDelayMs)) {
+    return;
+  }
+  movie->playsOnFromPause = false;
   // Where the player stands already (a paused movie resumed where the
   // pause put it) it only plays. Elsewhere it is moved once it has settled
-  // from a pause or move just made (see SettleBeforeMove); it plays first
-  // and then moves, and frames from before the move that still arrive are
-  // not shown: the picture keeps the frame it had until the new place's.
-  // (Moved first and then played, a stopped movie's "play from" returned
-  // as soon most times, but now and then waited several milliseconds on
-  // the back end for the move, and its frame came as much later.)
-  const bool move = movie->player->position() != fromMs;
+  // from a pause or move just made (see SettleBeforeMove), and frames from
+  // before the move that still arrive are not shown: the picture keeps the
+  // frame it had until the new place's.
+  const bool move = movie->standsAtMs != fromMs;
   movie->moving = move;
   movie->moveToMs = fromMs;
   movie->framesPassed = 0;
-  if (move) SettleBeforeMove(movie);
-  movie->player->play();
-  if (move) {
+  if (!move) {
+    movie->standsAtMs = -1;
+    movie->player->play();
+    return;
+  }
+  SettleBeforeMove(movie);
+  if (movie->player->playbackState() == QMediaPlayer::PausedState) {
+    // A paused player is moved first and played once the frame at its new
+    // place has come (the frame handler, or the settling time's end): a
+    // playing player's move waits for its decoder to stop (about a
+    // millisecond, now and then over ten), and a paused one started
+    // while the decoder hands over that frame waits for this thread to
+    // take it, which it cannot (moved first and played at once, the play
+    // waited several milliseconds now and then).
     movie->player->setPosition(fromMs);
     movie->settling = true;
+    movie->standsAtMs = fromMs;
+    movie->playWhenSettled = true;
+    movie->settleLimit->start(kSettleAtMostMs);
+    return;
   }
+  // A playing one (a pause still pending) or a stopped one (its frames not
+  // shown) plays and then moves.
+  movie->standsAtMs = -1;
+  movie->playWhenSettled = false;
+  movie->player->play();
+  movie->player->setPosition(fromMs);
+  movie->settling = true;
 }
 
 void HostMoviePause(HostMovie* movie, long long atMs) {
   if (!movie) return;
   movie->held = true;
   movie->moving = false;  // the pause's own frame is shown as it comes
+  movie->playWhenSettled = false;  // a moved player waiting to play stays paused
   movie->pauseAtMs = atMs;
   ApplyMute(movie);
+  movie->pauseAskedAt = std::chrono::steady_clock::now();
   if (movie->pausePending) return;
   movie->pausePending = true;
-  QTimer::singleShot(0, movie->sink.get(), [movie] {
-    movie->pausePending = false;
-    if (!movie->held || movie->closed) return;  // played again or closed meanwhile
-    if (movie->player->playbackState() == QMediaPlayer::PlayingState) {
-      // Moving a paused player waits on the back end as above (a third of
-      // a second each time a lesson window paused its movie on the way to
-      // the next screen); a playing one moves at once. So a playing movie
-      // is moved first and then paused where it was asked to stand.
-      SettleBeforeMove(movie);
-      movie->player->setPosition(movie->pauseAtMs);
-      movie->player->pause();
-    } else {
-      // A stopped one is paused, and moved once it has settled.
-      movie->player->pause();
-      movie->settling = true;
-      SettleBeforeMove(movie);
-      movie->player->setPosition(movie->pauseAtMs);
-    }
-    movie->settling = true;
-    // (The frame at the paused position is shown again.)
-    movie->held = false;
-    ApplyMute(movie);
-  });
+  QTimer::singleShot(0, movie->sink.get(), [movie] { HoldWherePaused(movie); });
 }
 
 void HostMovieSetAudio(HostMovie* movie, bool on) {
