@@ -86,6 +86,11 @@ struct HostMovie {
   // the command).
   bool playWhenSettled = false;
   std::unique_ptr<QTimer> settleLimit;
+  // A play asked for and not yet made (see HostMoviePlay), from where; the
+  // timer makes it at the loop's next turn (made once, as above).
+  bool playWanted = false;
+  long long playFromMs = 0;
+  std::unique_ptr<QTimer> startSoon;
   // A pause asked for while playing: the player was moved to the pause's
   // place and plays on from there until the pause is made (see
   // HoldWherePaused); the frame there is shown although the picture is held.
@@ -129,6 +134,28 @@ bool ArrivedAfterMove(HostMovie* movie, const QVideoFrame& f) {
   return true;
 }
 
+// What the movies ask of their players, counted for the tests (test and
+// benchmark builds only); every play, pause and move goes through these.
+#ifdef KESTRANE_TEST_SEAMS
+HostMoviePlayerCalls g_playerCalls;
+void CountPlayerCall(int HostMoviePlayerCalls::*call) { ++(g_playerCalls.*call); }
+#else
+void CountPlayerCall(int HostMoviePlayerCalls::*) {}
+#endif
+
+void PlayerPlay(HostMovie* movie) {
+  CountPlayerCall(&HostMoviePlayerCalls::plays);
+  movie->player->play();
+}
+void PlayerPause(HostMovie* movie) {
+  CountPlayerCall(&HostMoviePlayerCalls::pauses);
+  movie->player->pause();
+}
+void PlayerMove(HostMovie* movie, long long toMs) {
+  CountPlayerCall(&HostMoviePlayerCalls::moves);
+  movie->player->setPosition(toMs);
+}
+
 // Where the time of moving a movie that was just paused or moved went: the
 // move waits until the player has settled, and the player settles only
 // when the decoder's thread has handed the frame at its new place to this
@@ -154,7 +181,7 @@ void PlayWhereSettled(HostMovie* movie) {
   if (!movie->playWhenSettled || movie->held || movie->closed) return;
   movie->playWhenSettled = false;
   movie->standsAtMs = -1;
-  movie->player->play();
+  PlayerPlay(movie);
 }
 
 // How long a pause waits before it is made on the player, and how far from
@@ -182,16 +209,16 @@ void MakePause(HostMovie* movie) {
       // the next screen); a playing one moves at once. So a playing movie
       // is moved first and then paused where it was asked to stand.
       SettleBeforeMove(movie);
-      movie->player->setPosition(movie->pauseAtMs);
-      movie->player->pause();
+      PlayerMove(movie, movie->pauseAtMs);
+      PlayerPause(movie);
       movie->settling = true;
       break;
     case QMediaPlayer::StoppedState:
       // A stopped one is paused, and moved once it has settled.
-      movie->player->pause();
+      PlayerPause(movie);
       movie->settling = true;
       SettleBeforeMove(movie);
-      movie->player->setPosition(movie->pauseAtMs);
+      PlayerMove(movie, movie->pauseAtMs);
       movie->settling = true;
       break;
     case QMediaPlayer::PausedState:
@@ -199,7 +226,7 @@ void MakePause(HostMovie* movie) {
       // the frame of its last move has come, if one is still on its way.
       if (movie->standsAtMs != movie->pauseAtMs) {
         SettleBeforeMove(movie);
-        movie->player->setPosition(movie->pauseAtMs);
+        PlayerMove(movie, movie->pauseAtMs);
         movie->settling = true;
       }
       break;
@@ -226,7 +253,7 @@ void HoldWherePaused(HostMovie* movie) {
     return;
   }
   SettleBeforeMove(movie);
-  movie->player->setPosition(movie->pauseAtMs);
+  PlayerMove(movie, movie->pauseAtMs);
   movie->settling = true;
   movie->moving = true;  // frames from before the move are not shown
   movie->moveToMs = movie->pauseAtMs;
@@ -234,6 +261,43 @@ void HoldWherePaused(HostMovie* movie) {
   movie->pauseFrameDue = true;
   movie->playsOnFromPause = true;
   QTimer::singleShot(int(kPauseDelayMs), movie->sink.get(), [movie] { MakePause(movie); });
+}
+
+// Makes a play asked for (HostMoviePlay), once the program is back in its
+// loop, unless a pause or the close came first.
+void StartWantedPlay(HostMovie* movie) {
+  if (!movie->playWanted || movie->held || movie->closed) return;
+  movie->playWanted = false;
+  const long long fromMs = movie->playFromMs;
+  if (movie->standsAtMs == fromMs) {
+    movie->standsAtMs = -1;
+    PlayerPlay(movie);
+    return;
+  }
+  // Elsewhere the player is moved once it has settled from a pause or move
+  // just made (see SettleBeforeMove).
+  SettleBeforeMove(movie);
+  if (movie->player->playbackState() == QMediaPlayer::PausedState) {
+    // A paused player is moved first and played once the frame at its new
+    // place has come (the frame handler, or the settling time's end): a
+    // playing player's move waits for its decoder to stop (about a
+    // millisecond, now and then over ten), and a paused one started
+    // while the decoder hands over that frame waits for this thread to
+    // take it, which it cannot (moved first and played at once, the play
+    // waited several milliseconds now and then).
+    PlayerMove(movie, fromMs);
+    movie->settling = true;
+    movie->standsAtMs = fromMs;
+    movie->playWhenSettled = true;
+    movie->settleLimit->start(kSettleAtMostMs);
+    return;
+  }
+  // A playing one (a pause still pending) or a stopped one (its frames not
+  // shown) plays and then moves.
+  movie->standsAtMs = -1;
+  PlayerPlay(movie);
+  PlayerMove(movie, fromMs);
+  movie->settling = true;
 }
 
 }  // namespace
@@ -286,6 +350,9 @@ std::unique_ptr<HostMovie> StartMovie(const char* hostPath) {
     if (raw->playWhenSettled) QTimer::singleShot(0, raw->sink.get(), [raw] { PlayWhereSettled(raw); });
     if (raw->onFrame) raw->onFrame(raw->onFrameContext);
   });
+  movie->startSoon = std::make_unique<QTimer>();
+  movie->startSoon->setSingleShot(true);
+  QObject::connect(movie->startSoon.get(), &QTimer::timeout, movie->sink.get(), [raw] { StartWantedPlay(raw); });
   movie->settleLimit = std::make_unique<QTimer>();
   movie->settleLimit->setSingleShot(true);
   QObject::connect(movie->settleLimit.get(), &QTimer::timeout, movie->sink.get(), [raw] { PlayWhereSettled(raw); });
@@ -450,42 +517,19 @@ void HostMoviePlay(HostMovie* movie, long long fromMs) {
   }
   movie->playsOnFromPause = false;
   // Where the player stands already (a paused movie resumed where the
-  // pause put it) it only plays. Elsewhere it is moved once it has settled
-  // from a pause or move just made (see SettleBeforeMove), and frames from
+  // pause put it) it only plays; elsewhere it is moved, and frames from
   // before the move that still arrive are not shown: the picture keeps the
-  // frame it had until the new place's.
-  const bool move = movie->standsAtMs != fromMs;
-  movie->moving = move;
+  // frame it had until the new place's. Either is asked of the player when
+  // the program is back in its loop (StartWantedPlay), as a pause is: the
+  // play, a query of the whole pipeline, took longer than all the rest of
+  // the command, a move longer still, and the player's frames come to the
+  // window through the loop anyway.
+  movie->moving = movie->standsAtMs != fromMs;
   movie->moveToMs = fromMs;
   movie->framesPassed = 0;
-  if (!move) {
-    movie->standsAtMs = -1;
-    movie->player->play();
-    return;
-  }
-  SettleBeforeMove(movie);
-  if (movie->player->playbackState() == QMediaPlayer::PausedState) {
-    // A paused player is moved first and played once the frame at its new
-    // place has come (the frame handler, or the settling time's end): a
-    // playing player's move waits for its decoder to stop (about a
-    // millisecond, now and then over ten), and a paused one started
-    // while the decoder hands over that frame waits for this thread to
-    // take it, which it cannot (moved first and played at once, the play
-    // waited several milliseconds now and then).
-    movie->player->setPosition(fromMs);
-    movie->settling = true;
-    movie->standsAtMs = fromMs;
-    movie->playWhenSettled = true;
-    movie->settleLimit->start(kSettleAtMostMs);
-    return;
-  }
-  // A playing one (a pause still pending) or a stopped one (its frames not
-  // shown) plays and then moves.
-  movie->standsAtMs = -1;
-  movie->playWhenSettled = false;
-  movie->player->play();
-  movie->player->setPosition(fromMs);
-  movie->settling = true;
+  movie->playFromMs = fromMs;
+  movie->playWanted = true;
+  if (!movie->startSoon->isActive()) movie->startSoon->start(0);
 }
 
 void HostMoviePause(HostMovie* movie, long long atMs) {
@@ -493,6 +537,7 @@ void HostMoviePause(HostMovie* movie, long long atMs) {
   movie->held = true;
   movie->moving = false;  // the pause's own frame is shown as it comes
   movie->playWhenSettled = false;  // a moved player waiting to play stays paused
+  movie->playWanted = false;       // and a play not yet made is not made
   movie->pauseAtMs = atMs;
   ApplyMute(movie);
   movie->pauseAskedAt = std::chrono::steady_clock::now();
@@ -500,6 +545,14 @@ void HostMoviePause(HostMovie* movie, long long atMs) {
   movie->pausePending = true;
   QTimer::singleShot(0, movie->sink.get(), [movie] { HoldWherePaused(movie); });
 }
+
+#ifdef KESTRANE_TEST_SEAMS
+HostMoviePlayerCalls HostMovieTakePlayerCalls() {
+  HostMoviePlayerCalls calls = g_playerCalls;
+  g_playerCalls = HostMoviePlayerCalls{};
+  return calls;
+}
+#endif
 
 void HostMovieSetAudio(HostMovie* movie, bool on) {
   if (!movie) return;

@@ -30,6 +30,13 @@ void HostMovieOnFrame(HostMovie* movie, void (*shown)(void* context), void* cont
 // false (nothing drawn) while no frame has arrived.
 bool HostMovieDrawFrame(HostMovie* movie, HostSurface* surface, int x, int y, int width, int height);
 
+// Test support (test and benchmark builds only): the plays, pauses and moves
+// the movies asked of their players since the last call.
+struct HostMoviePlayerCalls {
+  int plays = 0, pauses = 0, moves = 0;
+};
+HostMoviePlayerCalls HostMovieTakePlayerCalls();
+
 // Starts the media back end ahead of the first movie: its one-time start
 // (the decoders' registry, the output devices) that the first open would
 // otherwise wait for. On the application's thread; only the first call
