@@ -80,19 +80,21 @@ MCIERROR Send(const std::string& cmd, HWND callback = nullptr) {
 bool IsBlue(COLORREF c) { return GetBValue(c) > 200 && GetRValue(c) < 60 && GetGValue(c) < 60; }
 
 // The movie window's picture, painted now: a grid of its pixels (every
-// fourth in each direction, finer than the ball), and whether the second
-// is the blue one (three of its four corners blue; the ball covers one at
-// most).
+// fourth in each direction, finer than the ball) when `grid`, and whether
+// the second is the blue one (three of its four corners blue; the ball
+// covers one at most). The part-way rows read only the corners, as Qt's
+// side reads only those of its frame: the grid's 1,200 pixels, read on
+// every turn of the wait, made the wait's turns coarser on this side only.
 struct Picture {
   std::vector<COLORREF> grid;
   bool blue = false;
 };
-Picture Shown(HWND movie) {
+Picture Shown(HWND movie, bool grid) {
   InvalidateRect(movie, nullptr, FALSE);
   UpdateWindow(movie);
   HDC dc = GetDC(movie);
   Picture p;
-  for (int y = 2; y < 120; y += 4)
+  for (int y = 2; grid && y < 120; y += 4)
     for (int x = 2; x < 160; x += 4) p.grid.push_back(GetPixel(dc, x, y));
   const int blue = IsBlue(GetPixel(dc, 3, 3)) + IsBlue(GetPixel(dc, 156, 3)) + IsBlue(GetPixel(dc, 3, 116)) +
                    IsBlue(GetPixel(dc, 156, 116));
@@ -121,14 +123,14 @@ Times PlatformRound(const std::string& file, HWND parent, bool partWay, int gapM
   Pump(1200);
   Send(partWay ? "stop m" : "pause m");
   Pump(gapMs);
-  const Picture paused = g_colours ? Shown(movie) : Picture{};
+  const Picture paused = g_colours ? Shown(movie, !partWay) : Picture{};
   const auto start = Clock::now();
   Send(partWay ? "play m from 2500" : "play m");
   t.call = MsSince(start);
   MSG m;
   for (; g_colours;) {
     while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
-    const Picture now = Shown(movie);
+    const Picture now = Shown(movie, !partWay);
     if ((partWay ? now.blue : now.grid != paused.grid) || MsSince(start) > 5000) break;
     usleep(500);
   }

@@ -86,11 +86,9 @@ struct HostMovie {
   // the command).
   bool playWhenSettled = false;
   std::unique_ptr<QTimer> settleLimit;
-  // A play asked for and not yet made (see HostMoviePlay), from where; the
-  // timer makes it at the loop's next turn (made once, as above).
+  // A play asked for and not yet made (see HostMoviePlay), from where.
   bool playWanted = false;
   long long playFromMs = 0;
-  std::unique_ptr<QTimer> startSoon;
   // A pause asked for while playing: the player was moved to the pause's
   // place and plays on from there until the pause is made (see
   // HoldWherePaused); the frame there is shown although the picture is held.
@@ -350,9 +348,6 @@ std::unique_ptr<HostMovie> StartMovie(const char* hostPath) {
     if (raw->playWhenSettled) QTimer::singleShot(0, raw->sink.get(), [raw] { PlayWhereSettled(raw); });
     if (raw->onFrame) raw->onFrame(raw->onFrameContext);
   });
-  movie->startSoon = std::make_unique<QTimer>();
-  movie->startSoon->setSingleShot(true);
-  QObject::connect(movie->startSoon.get(), &QTimer::timeout, movie->sink.get(), [raw] { StartWantedPlay(raw); });
   movie->settleLimit = std::make_unique<QTimer>();
   movie->settleLimit->setSingleShot(true);
   QObject::connect(movie->settleLimit.get(), &QTimer::timeout, movie->sink.get(), [raw] { PlayWhereSettled(raw); });
@@ -528,8 +523,8 @@ void HostMoviePlay(HostMovie* movie, long long fromMs) {
   movie->moveToMs = fromMs;
   movie->framesPassed = 0;
   movie->playFromMs = fromMs;
+  if (!movie->playWanted) QTimer::singleShot(0, movie->sink.get(), [movie] { StartWantedPlay(movie); });
   movie->playWanted = true;
-  if (!movie->startSoon->isActive()) movie->startSoon->start(0);
 }
 
 void HostMoviePause(HostMovie* movie, long long atMs) {
