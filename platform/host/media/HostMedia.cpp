@@ -344,8 +344,9 @@ std::unique_ptr<HostMovie> StartMovie(const char* hostPath) {
     raw->frame = image.convertToFormat(QImage::Format_RGB32);
     // The frame at a moved paused player's new place: it may play now. Not
     // from here: the decoder's thread waits for this handler to return,
-    // holding what starting the player needs.
-    if (raw->playWhenSettled) QTimer::singleShot(0, raw->sink.get(), [raw] { PlayWhereSettled(raw); });
+    // holding what starting the player needs. At the loop's next turn, by
+    // the timer that bounds the wait: the frame is painted first.
+    if (raw->playWhenSettled) raw->settleLimit->start(0);
     if (raw->onFrame) raw->onFrame(raw->onFrameContext);
   });
   movie->settleLimit = std::make_unique<QTimer>();
@@ -516,9 +517,9 @@ void HostMoviePlay(HostMovie* movie, long long fromMs) {
   // before the move that still arrive are not shown: the picture keeps the
   // frame it had until the new place's. Either is asked of the player when
   // the program is back in its loop (StartWantedPlay), as a pause is: the
-  // play, a query of the whole pipeline, took longer than all the rest of
-  // the command, a move longer still, and the player's frames come to the
-  // window through the loop anyway.
+  // play, a state change of the back end's whole pipeline, took longer than
+  // all the rest of the command, a move longer still, and the player's
+  // frames come to the window through the loop anyway.
   movie->moving = movie->standsAtMs != fromMs;
   movie->moveToMs = fromMs;
   movie->framesPassed = 0;

@@ -18,7 +18,10 @@ void HostMovieClose(HostMovie* movie);
 long long HostMovieLengthMs(const HostMovie* movie);
 int HostMovieWidth(const HostMovie* movie);
 int HostMovieHeight(const HostMovie* movie);
-// Plays from a position (milliseconds); pauses at one.
+// Plays from a position (milliseconds); pauses at one. Both return at once
+// and are made on the player when the program is back in its message loop
+// (a pause holds the picture and the sound at once, and is made a frame's
+// time later: a play meanwhile lets the player go on).
 void HostMoviePlay(HostMovie* movie, long long fromMs);
 void HostMoviePause(HostMovie* movie, long long atMs);
 void HostMovieSetAudio(HostMovie* movie, bool on);

@@ -560,4 +560,33 @@ TEST_F(MovieTest, ACommandOnAPausedMovieAsksThePlayerOnlyWhatItNeeds) {
   }
 }
 
+// A play taken back by a pause before the program is back in its loop (a
+// click and a double click handled in one go) never starts the player: the
+// paused movie asks nothing of it and keeps its picture and its place.
+TEST_F(MovieTest, APlayTakenBackBeforeTheLoopRunsLeavesThePlayerAlone) {
+  const std::string movie2 = MakeThreeColourMovie(dir_);
+  ASSERT_FALSE(movie2.empty());
+  HWND movie = OpenPausedAtOneAndAHalfSeconds(movie2);
+  ASSERT_TRUE(IsWindow(movie));
+  auto greenShown = [&] {
+    app_.RunUntilIdle();
+    InvalidateRect(movie, nullptr, FALSE);
+    UpdateWindow(movie);
+    const COLORREF c = app_.Pixel(view_, 20 + 80, 30 + 60);
+    return GetGValue(c) > 200 && GetRValue(c) < 60 && GetBValue(c) < 60;
+  };
+  // The pause made: the green frame shown and the player paused.
+  for (int pauses = 0; !(greenShown() && pauses > 0); usleep(5000)) pauses += MediaTakeMoviePlayerCalls().pauses;
+  EXPECT_EQ(0u, Send("play hook"));
+  EXPECT_EQ(0u, Send("pause hook"));
+  app_.RunUntilIdle();
+  EXPECT_TRUE(greenShown());
+  const MediaMoviePlayerCalls calls = MediaTakeMoviePlayerCalls();
+  EXPECT_EQ(0, calls.plays);
+  EXPECT_EQ(0, calls.pauses);
+  EXPECT_EQ(0, calls.moves);
+  EXPECT_EQ("paused", Status("mode"));
+  EXPECT_EQ("1500", Status("position"));
+}
+
 }  // namespace
