@@ -80,12 +80,6 @@ struct HostMovie {
   // When the pending pause was asked for, in real time (the player plays
   // in real time, whatever the layer's clock says).
   std::chrono::steady_clock::time_point pauseAskedAt;
-  // A paused player moved by a play waits for the frame there before it
-  // plays (see HostMoviePlay); the timer ends that wait when no frame comes
-  // (made once: a timer made anew for each move cost more than the rest of
-  // the command).
-  bool playWhenSettled = false;
-  std::unique_ptr<QTimer> settleLimit;
   // A play asked for and not yet made (see HostMoviePlay), from where.
   bool playWanted = false;
   long long playFromMs = 0;
@@ -170,16 +164,6 @@ void SettleBeforeMove(HostMovie* movie) {
   QTimer::singleShot(kSettleAtMostMs, &loop, &QEventLoop::quit);
   loop.exec(QEventLoop::ExcludeUserInputEvents);
   movie->settling = false;
-}
-
-// Starts a paused player that a play moved, once the frame at its new place
-// has come (or the settling time is over: a back end that sends no frame
-// there still plays). A pause since then keeps it paused.
-void PlayWhereSettled(HostMovie* movie) {
-  if (!movie->playWhenSettled || movie->held || movie->closed) return;
-  movie->playWhenSettled = false;
-  movie->standsAtMs = -1;
-  PlayerPlay(movie);
 }
 
 // How long a pause waits before it is made on the player, and how far from
@@ -276,18 +260,19 @@ void StartWantedPlay(HostMovie* movie) {
   // just made (see SettleBeforeMove).
   SettleBeforeMove(movie);
   if (movie->player->playbackState() == QMediaPlayer::PausedState) {
-    // A paused player is moved first and played once the frame at its new
-    // place has come (the frame handler, or the settling time's end): a
-    // playing player's move waits for its decoder to stop (about a
-    // millisecond, now and then over ten), and a paused one started
-    // while the decoder hands over that frame waits for this thread to
-    // take it, which it cannot (moved first and played at once, the play
-    // waited several milliseconds now and then).
+    // A paused player is moved first and then played, as Qt's own order
+    // goes: the play then returns at once (the move has put the back end's
+    // pipeline in a pending change that the play only retargets; measured
+    // 7 to 20 microseconds, also when the decoder already waits to hand
+    // over the new place's frame), where a playing player's move waits
+    // for its decoder to stop (about a millisecond, now and then over ten).
+    // The move itself waits on the decoder's thread: 0.6 to 4.6 ms for
+    // Qt's own player here. (That wait, made in the command, was what once
+    // raised the command's median to about 5.5 ms with this order.)
     PlayerMove(movie, fromMs);
+    PlayerPlay(movie);
     movie->settling = true;
-    movie->standsAtMs = fromMs;
-    movie->playWhenSettled = true;
-    movie->settleLimit->start(kSettleAtMostMs);
+    movie->standsAtMs = -1;
     return;
   }
   // A playing one (a pause still pending) or a stopped one (its frames not
@@ -342,16 +327,8 @@ std::unique_ptr<HostMovie> StartMovie(const char* hostPath) {
     QImage image = f.toImage();
     if (image.isNull()) return;
     raw->frame = image.convertToFormat(QImage::Format_RGB32);
-    // The frame at a moved paused player's new place: it may play now. Not
-    // from here: the decoder's thread waits for this handler to return,
-    // holding what starting the player needs. At the loop's next turn, by
-    // the timer that bounds the wait: the frame is painted first.
-    if (raw->playWhenSettled) raw->settleLimit->start(0);
     if (raw->onFrame) raw->onFrame(raw->onFrameContext);
   });
-  movie->settleLimit = std::make_unique<QTimer>();
-  movie->settleLimit->setSingleShot(true);
-  QObject::connect(movie->settleLimit.get(), &QTimer::timeout, movie->sink.get(), [raw] { PlayWhereSettled(raw); });
   movie->player->setSource(QUrl::fromLocalFile(QString::fromLocal8Bit(hostPath)));
   return movie;
 }
@@ -505,7 +482,7 @@ void HostMoviePlay(HostMovie* movie, long long fromMs) {
   // A resume before the pause was made: the player still plays, about
   // where the pause held the picture, and simply goes on.
   movie->pauseFrameDue = false;
-  if (movie->pausePending && movie->standsAtMs < 0 && !movie->playWhenSettled && fromMs == movie->pauseAtMs &&
+  if (movie->pausePending && movie->standsAtMs < 0 && fromMs == movie->pauseAtMs &&
       (movie->playsOnFromPause ||
        (movie->lastFrameMs >= 0 && std::llabs(movie->lastFrameMs - fromMs) <= kPlayOnWithinMs)) &&
       std::chrono::steady_clock::now() - movie->pauseAskedAt <= std::chrono::milliseconds(kPauseDelayMs)) {
@@ -532,8 +509,7 @@ void HostMoviePause(HostMovie* movie, long long atMs) {
   if (!movie) return;
   movie->held = true;
   movie->moving = false;  // the pause's own frame is shown as it comes
-  movie->playWhenSettled = false;  // a moved player waiting to play stays paused
-  movie->playWanted = false;       // and a play not yet made is not made
+  movie->playWanted = false;  // a play not yet made is not made
   movie->pauseAtMs = atMs;
   ApplyMute(movie);
   movie->pauseAskedAt = std::chrono::steady_clock::now();

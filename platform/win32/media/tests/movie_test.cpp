@@ -489,12 +489,11 @@ TEST_F(MovieTest, AMovedMoviesFrameShowsWithoutWaitingForTheClock) {
 // cost more than the rest of the command: nothing during the command, as
 // for a pause; once the loop runs, resumed where the pause put it, the
 // movie is only played (the layer knows where the player stands); played
-// from elsewhere, it is moved and played only once the frame there has
-// come (a play made while the decoder waits to hand that frame over waited
-// on it); moved by a seek, it is only moved, not paused again. The movie is
-// paused 1.5 s in and its pause made (the green frame shown, the player
-// paused) before each command; the decoder runs in its own time, so each
-// wait has no deadline.
+// from elsewhere, it is moved and played; moved by a seek, it is only
+// moved, not paused again (which waited for a frame that was not coming,
+// a third of a second, before the move). The movie is paused 1.5 s in and
+// its pause made (the green frame shown, the player paused) before each
+// command; the decoder runs in its own time, so each wait has no deadline.
 TEST_F(MovieTest, ACommandOnAPausedMovieAsksThePlayerOnlyWhatItNeeds) {
   const std::string movie2 = MakeThreeColourMovie(dir_);
   ASSERT_FALSE(movie2.empty());
