@@ -80,19 +80,21 @@ MCIERROR Send(const std::string& cmd, HWND callback = nullptr) {
 bool IsBlue(COLORREF c) { return GetBValue(c) > 200 && GetRValue(c) < 60 && GetGValue(c) < 60; }
 
 // The movie window's picture, painted now: a grid of its pixels (every
-// fourth in each direction, finer than the ball), and whether the second
-// is the blue one (three of its four corners blue; the ball covers one at
-// most).
+// fourth in each direction, finer than the ball) when `grid`, and whether
+// the second is the blue one (three of its four corners blue; the ball
+// covers one at most). The part-way rows read only the corners, as Qt's
+// side reads only those of its frame: the grid's 1,200 pixels, read on
+// every turn of the wait, made the wait's turns coarser on this side only.
 struct Picture {
   std::vector<COLORREF> grid;
   bool blue = false;
 };
-Picture Shown(HWND movie) {
+Picture Shown(HWND movie, bool grid) {
   InvalidateRect(movie, nullptr, FALSE);
   UpdateWindow(movie);
   HDC dc = GetDC(movie);
   Picture p;
-  for (int y = 2; y < 120; y += 4)
+  for (int y = 2; grid && y < 120; y += 4)
     for (int x = 2; x < 160; x += 4) p.grid.push_back(GetPixel(dc, x, y));
   const int blue = IsBlue(GetPixel(dc, 3, 3)) + IsBlue(GetPixel(dc, 156, 3)) + IsBlue(GetPixel(dc, 3, 116)) +
                    IsBlue(GetPixel(dc, 156, 116));
@@ -121,14 +123,14 @@ Times PlatformRound(const std::string& file, HWND parent, bool partWay, int gapM
   Pump(1200);
   Send(partWay ? "stop m" : "pause m");
   Pump(gapMs);
-  const Picture paused = g_colours ? Shown(movie) : Picture{};
+  const Picture paused = g_colours ? Shown(movie, !partWay) : Picture{};
   const auto start = Clock::now();
   Send(partWay ? "play m from 2500" : "play m");
   t.call = MsSince(start);
   MSG m;
   for (; g_colours;) {
     while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
-    const Picture now = Shown(movie);
+    const Picture now = Shown(movie, !partWay);
     if ((partWay ? now.blue : now.grid != paused.grid) || MsSince(start) > 5000) break;
     usleep(500);
   }
@@ -177,7 +179,12 @@ Times QtRound(const std::string& file, bool partWay, int gapMs) {
   if (partWay) player.stop();
   else player.pause();
   if (gapMs > 1) spin(gapMs);
-  else QCoreApplication::processEvents();
+  else {
+    // As Pump(1) on the program's side: one turn of the loop, then the
+    // same 2 ms before the command is timed.
+    QCoreApplication::processEvents();
+    usleep(2000);
+  }
   // The paused frame: the last one handed over.
   after = partWay ? -1 : sink.videoFrame().startTime();
   frame = false;
@@ -201,8 +208,10 @@ int main(int argc, char** argv) {
   const bench::ScratchFolder scratch("bench-movie");
   if (!scratch.ok()) return 1;
   const std::filesystem::path dir = scratch.path();
-  const std::string host = argc > 1 ? std::string(argv[1]) : MakeMovie(dir);
-  g_colours = argc <= 1;
+  // "--profile CASE ROUNDS [peer]": one case alone, each round's figures.
+  const bool profile = argc > 1 && std::string(argv[1]) == "--profile";
+  const std::string host = argc > 1 && !profile ? std::string(argv[1]) : MakeMovie(dir);
+  g_colours = argc <= 1 || profile;
   if (host.empty()) {
     std::fprintf(stderr, "gst-launch-1.0 (gstreamer1.0-tools) is needed to make the movie\n");
     return 1;
@@ -215,6 +224,17 @@ int main(int argc, char** argv) {
   RegisterClassA(&wc);
   HWND view = CreateWindowExA(0, "BenchMovieView", "view", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 400, 300, nullptr,
                               nullptr, nullptr, nullptr);
+  if (profile && argc > 3) {
+    const std::string which = argv[2];
+    const bool partWay = which.rfind("stopped", 0) == 0;
+    const int gapMs = which.find("later") != std::string::npos ? 400 : 1;
+    const bool peer = argc > 4;
+    for (int i = 0; i < std::atoi(argv[3]); ++i) {
+      const Times t = peer ? QtRound(host, partWay, gapMs) : PlatformRound(windowsPath, view, partWay, gapMs);
+      std::printf("%8.3f %8.3f\n", t.call, t.picture);
+    }
+    return 0;
+  }
   std::printf("load average: %s\n", bench::LoadAverage().c_str());
   bench::PrintPairedHeader("milliseconds", "Kestrane", "QMediaPlayer");
   // The command comes once the loop has run a moment after the pause or

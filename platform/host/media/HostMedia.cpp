@@ -17,6 +17,8 @@
 #include <QUrl>
 #include <QVideoFrame>
 #include <QVideoSink>
+#include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -67,6 +69,25 @@ struct HostMovie {
   // The player was moved or paused and its decoder may be waiting on this
   // thread to hand over the frame there (see SettleBeforeMove).
   bool settling = false;
+  // Where the player stands while it does not play: the place the last
+  // pause or move put it (0 after the open); -1 while it plays. Kept here
+  // because asking the player its position is a query through the back
+  // end's whole pipeline, costlier than the play it would decide.
+  long long standsAtMs = 0;
+  // The start of the latest frame the decoder handed over (milliseconds;
+  // -1 before any): where a player that plays on stands, near enough.
+  long long lastFrameMs = -1;
+  // When the pending pause was asked for, in real time (the player plays
+  // in real time, whatever the layer's clock says).
+  std::chrono::steady_clock::time_point pauseAskedAt;
+  // A play asked for and not yet made (see HostMoviePlay), from where.
+  bool playWanted = false;
+  long long playFromMs = 0;
+  // A pause asked for while playing: the player was moved to the pause's
+  // place and plays on from there until the pause is made (see
+  // HoldWherePaused); the frame there is shown although the picture is held.
+  bool playsOnFromPause = false;
+  bool pauseFrameDue = false;
   bool closed = false;
   bool audioOn = false;
   std::string hostPath;  // the file it was opened on
@@ -105,6 +126,28 @@ bool ArrivedAfterMove(HostMovie* movie, const QVideoFrame& f) {
   return true;
 }
 
+// What the movies ask of their players, counted for the tests (test and
+// benchmark builds only); every play, pause and move goes through these.
+#ifdef KESTRANE_TEST_SEAMS
+HostMoviePlayerCalls g_playerCalls;
+void CountPlayerCall(int HostMoviePlayerCalls::*call) { ++(g_playerCalls.*call); }
+#else
+void CountPlayerCall(int HostMoviePlayerCalls::*) {}
+#endif
+
+void PlayerPlay(HostMovie* movie) {
+  CountPlayerCall(&HostMoviePlayerCalls::plays);
+  movie->player->play();
+}
+void PlayerPause(HostMovie* movie) {
+  CountPlayerCall(&HostMoviePlayerCalls::pauses);
+  movie->player->pause();
+}
+void PlayerMove(HostMovie* movie, long long toMs) {
+  CountPlayerCall(&HostMoviePlayerCalls::moves);
+  movie->player->setPosition(toMs);
+}
+
 // Where the time of moving a movie that was just paused or moved went: the
 // move waits until the player has settled, and the player settles only
 // when the decoder's thread has handed the frame at its new place to this
@@ -121,6 +164,123 @@ void SettleBeforeMove(HostMovie* movie) {
   QTimer::singleShot(kSettleAtMostMs, &loop, &QEventLoop::quit);
   loop.exec(QEventLoop::ExcludeUserInputEvents);
   movie->settling = false;
+}
+
+// How long a pause waits before it is made on the player, and how far from
+// the pause's place the player may then stand for a play to let it play on.
+// Our choice: one frame of a 25-frame movie. A play that comes sooner (a
+// pause and a play at once, a click and a double click) finds the player
+// still playing and lets it go on, a frame ahead at most; nothing was
+// shown or heard meanwhile, the picture and the sound being held at once.
+constexpr long long kPauseDelayMs = 40;
+// How near the latest frame must lie to the pause's place for the player to
+// play on (the player runs behind the layer's clock by its start-up and its
+// output's latency): a frame interval and some, as for a move's first frame.
+constexpr long long kPlayOnWithinMs = kMoveWindowBeforeMs;
+
+// Makes a pause asked for: the player stands at the pause's place
+// afterwards, and the frame there is shown.
+void MakePause(HostMovie* movie) {
+  movie->pausePending = false;
+  movie->playsOnFromPause = false;
+  if (!movie->held || movie->closed) return;  // played again or closed meanwhile
+  switch (movie->player->playbackState()) {
+    case QMediaPlayer::PlayingState:
+      // Moving a paused player waits on the back end as above (a third of
+      // a second each time a lesson window paused its movie on the way to
+      // the next screen); a playing one moves at once. So a playing movie
+      // is moved first and then paused where it was asked to stand.
+      SettleBeforeMove(movie);
+      PlayerMove(movie, movie->pauseAtMs);
+      PlayerPause(movie);
+      movie->settling = true;
+      break;
+    case QMediaPlayer::StoppedState:
+      // A stopped one is paused, and moved once it has settled.
+      PlayerPause(movie);
+      movie->settling = true;
+      SettleBeforeMove(movie);
+      PlayerMove(movie, movie->pauseAtMs);
+      movie->settling = true;
+      break;
+    case QMediaPlayer::PausedState:
+      // A paused one is only moved, and only when it stands elsewhere: once
+      // the frame of its last move has come, if one is still on its way.
+      if (movie->standsAtMs != movie->pauseAtMs) {
+        SettleBeforeMove(movie);
+        PlayerMove(movie, movie->pauseAtMs);
+        movie->settling = true;
+      }
+      break;
+  }
+  movie->standsAtMs = movie->pauseAtMs;
+  // (The frame at the paused position is shown again.)
+  movie->held = false;
+  ApplyMute(movie);
+}
+
+// The first step of a pause, once the program is back in its loop: a
+// playing player is moved to the pause's place and plays on from there for
+// a frame (kPauseDelayMs) before the pause is made, so that the frame there
+// is shown at once and a play that comes meanwhile lets it go on. Near the
+// end, or not playing, the pause is made at once.
+void HoldWherePaused(HostMovie* movie) {
+  if (!movie->held || movie->closed) {
+    movie->pausePending = false;
+    return;
+  }
+  if (movie->player->playbackState() != QMediaPlayer::PlayingState ||
+      movie->pauseAtMs + kPauseDelayMs + kPlayOnWithinMs >= movie->lengthMs) {
+    MakePause(movie);
+    return;
+  }
+  SettleBeforeMove(movie);
+  PlayerMove(movie, movie->pauseAtMs);
+  movie->settling = true;
+  movie->moving = true;  // frames from before the move are not shown
+  movie->moveToMs = movie->pauseAtMs;
+  movie->framesPassed = 0;
+  movie->pauseFrameDue = true;
+  movie->playsOnFromPause = true;
+  QTimer::singleShot(int(kPauseDelayMs), movie->sink.get(), [movie] { MakePause(movie); });
+}
+
+// Makes a play asked for (HostMoviePlay), once the program is back in its
+// loop, unless a pause or the close came first.
+void StartWantedPlay(HostMovie* movie) {
+  if (!movie->playWanted || movie->held || movie->closed) return;
+  movie->playWanted = false;
+  const long long fromMs = movie->playFromMs;
+  if (movie->standsAtMs == fromMs) {
+    movie->standsAtMs = -1;
+    PlayerPlay(movie);
+    return;
+  }
+  // Elsewhere the player is moved once it has settled from a pause or move
+  // just made (see SettleBeforeMove).
+  SettleBeforeMove(movie);
+  if (movie->player->playbackState() == QMediaPlayer::PausedState) {
+    // A paused player is moved first and then played, as Qt's own order
+    // goes: the play then returns at once (the move has put the back end's
+    // pipeline in a pending change that the play only retargets; measured
+    // 7 to 20 microseconds, also when the decoder already waits to hand
+    // over the new place's frame), where a playing player's move waits
+    // for its decoder to stop (about a millisecond, now and then over ten).
+    // The move itself waits on the decoder's thread: 0.6 to 4.6 ms for
+    // Qt's own player here. (That wait, made in the command, was what once
+    // raised the command's median to about 5.5 ms with this order.)
+    PlayerMove(movie, fromMs);
+    PlayerPlay(movie);
+    movie->settling = true;
+    movie->standsAtMs = -1;
+    return;
+  }
+  // A playing one (a pause still pending) or a stopped one (its frames not
+  // shown) plays and then moves.
+  movie->standsAtMs = -1;
+  PlayerPlay(movie);
+  PlayerMove(movie, fromMs);
+  movie->settling = true;
 }
 
 }  // namespace
@@ -157,8 +317,13 @@ std::unique_ptr<HostMovie> StartMovie(const char* hostPath) {
   // Queued to this thread when the decoder delivers from its own.
   QObject::connect(movie->sink.get(), &QVideoSink::videoFrameChanged, movie->sink.get(), [raw](const QVideoFrame& f) {
     raw->settling = false;
-    if (raw->held) return;
+    // A move's flush hands over an empty frame: it is no frame of the new
+    // place and must not end the wait for one.
+    if (!f.isValid()) return;
+    if (f.startTime() >= 0) raw->lastFrameMs = f.startTime() / 1000;
+    if (raw->held && !raw->pauseFrameDue) return;
     if (raw->moving && !ArrivedAfterMove(raw, f)) return;
+    raw->pauseFrameDue = false;
     QImage image = f.toImage();
     if (image.isNull()) return;
     raw->frame = image.convertToFormat(QImage::Format_RGB32);
@@ -314,58 +479,52 @@ void HostMoviePlay(HostMovie* movie, long long fromMs) {
   if (!movie) return;
   movie->held = false;  // a pause still pending is not made
   ApplyMute(movie);
+  // A resume before the pause was made: the player still plays, about
+  // where the pause held the picture, and simply goes on.
+  movie->pauseFrameDue = false;
+  if (movie->pausePending && movie->standsAtMs < 0 && fromMs == movie->pauseAtMs &&
+      (movie->playsOnFromPause ||
+       (movie->lastFrameMs >= 0 && std::llabs(movie->lastFrameMs - fromMs) <= kPlayOnWithinMs)) &&
+      std::chrono::steady_clock::now() - movie->pauseAskedAt <= std::chrono::milliseconds(kPauseDelayMs)) {
+    return;
+  }
+  movie->playsOnFromPause = false;
   // Where the player stands already (a paused movie resumed where the
-  // pause put it) it only plays. Elsewhere it is moved once it has settled
-  // from a pause or move just made (see SettleBeforeMove); it plays first
-  // and then moves, and frames from before the move that still arrive are
-  // not shown: the picture keeps the frame it had until the new place's.
-  // (Moved first and then played, a stopped movie's "play from" returned
-  // as soon most times, but now and then waited several milliseconds on
-  // the back end for the move, and its frame came as much later.)
-  const bool move = movie->player->position() != fromMs;
-  movie->moving = move;
+  // pause put it) it only plays; elsewhere it is moved, and frames from
+  // before the move that still arrive are not shown: the picture keeps the
+  // frame it had until the new place's. Either is asked of the player when
+  // the program is back in its loop (StartWantedPlay), as a pause is: the
+  // play, a state change of the back end's whole pipeline, took longer than
+  // all the rest of the command, a move longer still, and the player's
+  // frames come to the window through the loop anyway.
+  movie->moving = movie->standsAtMs != fromMs;
   movie->moveToMs = fromMs;
   movie->framesPassed = 0;
-  if (move) SettleBeforeMove(movie);
-  movie->player->play();
-  if (move) {
-    movie->player->setPosition(fromMs);
-    movie->settling = true;
-  }
+  movie->playFromMs = fromMs;
+  if (!movie->playWanted) QTimer::singleShot(0, movie->sink.get(), [movie] { StartWantedPlay(movie); });
+  movie->playWanted = true;
 }
 
 void HostMoviePause(HostMovie* movie, long long atMs) {
   if (!movie) return;
   movie->held = true;
   movie->moving = false;  // the pause's own frame is shown as it comes
+  movie->playWanted = false;  // a play not yet made is not made
   movie->pauseAtMs = atMs;
   ApplyMute(movie);
+  movie->pauseAskedAt = std::chrono::steady_clock::now();
   if (movie->pausePending) return;
   movie->pausePending = true;
-  QTimer::singleShot(0, movie->sink.get(), [movie] {
-    movie->pausePending = false;
-    if (!movie->held || movie->closed) return;  // played again or closed meanwhile
-    if (movie->player->playbackState() == QMediaPlayer::PlayingState) {
-      // Moving a paused player waits on the back end as above (a third of
-      // a second each time a lesson window paused its movie on the way to
-      // the next screen); a playing one moves at once. So a playing movie
-      // is moved first and then paused where it was asked to stand.
-      SettleBeforeMove(movie);
-      movie->player->setPosition(movie->pauseAtMs);
-      movie->player->pause();
-    } else {
-      // A stopped one is paused, and moved once it has settled.
-      movie->player->pause();
-      movie->settling = true;
-      SettleBeforeMove(movie);
-      movie->player->setPosition(movie->pauseAtMs);
-    }
-    movie->settling = true;
-    // (The frame at the paused position is shown again.)
-    movie->held = false;
-    ApplyMute(movie);
-  });
+  QTimer::singleShot(0, movie->sink.get(), [movie] { HoldWherePaused(movie); });
 }
+
+#ifdef KESTRANE_TEST_SEAMS
+HostMoviePlayerCalls HostMovieTakePlayerCalls() {
+  HostMoviePlayerCalls calls = g_playerCalls;
+  g_playerCalls = HostMoviePlayerCalls{};
+  return calls;
+}
+#endif
 
 void HostMovieSetAudio(HostMovie* movie, bool on) {
   if (!movie) return;

@@ -18,7 +18,10 @@ void HostMovieClose(HostMovie* movie);
 long long HostMovieLengthMs(const HostMovie* movie);
 int HostMovieWidth(const HostMovie* movie);
 int HostMovieHeight(const HostMovie* movie);
-// Plays from a position (milliseconds); pauses at one.
+// Plays from a position (milliseconds); pauses at one. Both return at once
+// and are made on the player when the program is back in its message loop
+// (a pause holds the picture and the sound at once, and is made a frame's
+// time later: a play meanwhile lets the player go on).
 void HostMoviePlay(HostMovie* movie, long long fromMs);
 void HostMoviePause(HostMovie* movie, long long atMs);
 void HostMovieSetAudio(HostMovie* movie, bool on);
@@ -29,6 +32,13 @@ void HostMovieOnFrame(HostMovie* movie, void (*shown)(void* context), void* cont
 // Draws the latest decoded frame scaled into the rectangle of `surface`;
 // false (nothing drawn) while no frame has arrived.
 bool HostMovieDrawFrame(HostMovie* movie, HostSurface* surface, int x, int y, int width, int height);
+
+// Test support (test and benchmark builds only): the plays, pauses and moves
+// the movies asked of their players since the last call.
+struct HostMoviePlayerCalls {
+  int plays = 0, pauses = 0, moves = 0;
+};
+HostMoviePlayerCalls HostMovieTakePlayerCalls();
 
 // Starts the media back end ahead of the first movie: its one-time start
 // (the decoders' registry, the output devices) that the first open would

@@ -233,13 +233,15 @@ MCIERROR Execute(const mci::Request& r, HWND callback, std::string* answer) {
       UpdateClock();
       break;
     }
+    // After a pause or stop the clock runs on to its next tick, which stops
+    // it when nothing plays: a play that comes before then (a pause and a
+    // play at once) finds it running instead of starting a timer, the
+    // costliest step of such a play.
     case mci::Verb::Stop:
       HoldPlay(*d, Mode::Stopped);
-      UpdateClock();
       break;
     case mci::Verb::Pause:
       HoldPlay(*d, d->mode == Mode::Playing || d->mode == Mode::Paused ? Mode::Paused : Mode::Stopped);
-      UpdateClock();
       break;
     case mci::Verb::Resume:
       if (d->mode == Mode::Paused) {

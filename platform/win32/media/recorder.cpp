@@ -3,6 +3,7 @@
 // always go to the host (internal.h).
 #include "platform/win32/media/recorder.h"
 
+#include "platform/host/media/HostMedia.h"
 #include "platform/win32/media/internal.h"
 
 #ifdef KESTRANE_TEST_SEAMS
@@ -46,6 +47,11 @@ const MediaRecording& MediaRecorderGet() { return media::S().recording; }
 void MediaRecorderClear() { media::S().recording = MediaRecording{}; }
 void MediaSetHostSoundOutput(bool on) { media::S().hostSound = on; }
 std::string MediaCurrentSound() { return media::CurrentSoundName(); }
+
+MediaMoviePlayerCalls MediaTakeMoviePlayerCalls() {
+  const HostMoviePlayerCalls c = HostMovieTakePlayerCalls();
+  return MediaMoviePlayerCalls{c.plays, c.pauses, c.moves};
+}
 
 void MediaResetForTests() {
   media::ResetDevices();

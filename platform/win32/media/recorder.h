@@ -49,6 +49,12 @@ void MediaRecorderClear();
 void MediaSetHostSoundOutput(bool on);
 // The sound that is playing now by the kernel clock ("" when none).
 std::string MediaCurrentSound();
+// The plays, pauses and moves the movie devices asked of the host's players
+// since the last call: what a command costs is mostly these.
+struct MediaMoviePlayerCalls {
+  int plays = 0, pauses = 0, moves = 0;
+};
+MediaMoviePlayerCalls MediaTakeMoviePlayerCalls();
 // Closes every MCI device and stops the sound (between tests). Test builds
 // only (KESTRANE_TEST_SEAMS): the program itself carries no such seam.
 void MediaResetForTests();

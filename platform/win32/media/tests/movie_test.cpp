@@ -485,4 +485,107 @@ TEST_F(MovieTest, AMovedMoviesFrameShowsWithoutWaitingForTheClock) {
   }
 }
 
+// What a command on a paused movie asks of the host's player, whose calls
+// cost more than the rest of the command: nothing during the command, as
+// for a pause; once the loop runs, resumed where the pause put it, the
+// movie is only played (the layer knows where the player stands); played
+// from elsewhere, it is moved and played; moved by a seek, it is only
+// moved, not paused again (which waited for a frame that was not coming,
+// a third of a second, before the move). The movie is paused 1.5 s in and
+// its pause made (the green frame shown, the player paused) before each
+// command; the decoder runs in its own time, so each wait has no deadline.
+TEST_F(MovieTest, ACommandOnAPausedMovieAsksThePlayerOnlyWhatItNeeds) {
+  const std::string movie2 = MakeThreeColourMovie(dir_);
+  ASSERT_FALSE(movie2.empty());
+  auto same = [](const MediaMoviePlayerCalls& a, const MediaMoviePlayerCalls& b) {
+    return a.plays == b.plays && a.pauses == b.pauses && a.moves == b.moves;
+  };
+  auto text = [](const MediaMoviePlayerCalls& c) {
+    return std::to_string(c.plays) + " plays, " + std::to_string(c.pauses) + " pauses, " + std::to_string(c.moves) +
+           " moves";
+  };
+  const struct {
+    const char* command;
+    MediaMoviePlayerCalls atOnce;  // during the command
+    COLORREF picture;              // then shown (red 0.2 s in, green 1.5 s in, blue 2.5 s in)
+    MediaMoviePlayerCalls then;    // from the command's end until that picture shows and the loop has run
+  } cases[] = {
+      {"play hook", {0, 0, 0}, RGB(0, 0, 255), {1, 0, 0}},
+      {"play hook from 200", {0, 0, 0}, RGB(255, 0, 0), {1, 0, 1}},
+      {"seek hook to 2500", {0, 0, 0}, RGB(0, 0, 255), {0, 0, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    HWND movie = OpenPausedAtOneAndAHalfSeconds(movie2);
+    ASSERT_TRUE(IsWindow(movie));
+    auto picture = [&] {
+      app_.RunUntilIdle();
+      InvalidateRect(movie, nullptr, FALSE);
+      UpdateWindow(movie);
+      return app_.Pixel(view_, 20 + 80, 30 + 60);
+    };
+    auto is = [](COLORREF x, COLORREF want) {
+      auto near = [](int a, int b) { return a > 200 ? b > 200 : b < 60; };
+      return near(GetRValue(want), GetRValue(x)) && near(GetGValue(want), GetGValue(x)) &&
+             near(GetBValue(want), GetBValue(x));
+    };
+    int pauses = 0;
+    for (;;) {
+      const bool green = is(picture(), RGB(0, 255, 0));
+      pauses += MediaTakeMoviePlayerCalls().pauses;
+      if (green && pauses > 0) break;
+      usleep(5000);
+    }
+    EXPECT_EQ(0u, Send(c.command));
+    const MediaMoviePlayerCalls atOnce = MediaTakeMoviePlayerCalls();
+    EXPECT_TRUE(same(c.atOnce, atOnce)) << text(atOnce);
+    MediaMoviePlayerCalls then;
+    for (bool shown = false; !shown;) {
+      usleep(5000);
+      shown = is(picture(), c.picture);
+      const MediaMoviePlayerCalls more = MediaTakeMoviePlayerCalls();
+      then.plays += more.plays;
+      then.pauses += more.pauses;
+      then.moves += more.moves;
+    }
+    app_.RunUntilIdle();
+    const MediaMoviePlayerCalls last = MediaTakeMoviePlayerCalls();
+    then.plays += last.plays;
+    then.pauses += last.pauses;
+    then.moves += last.moves;
+    EXPECT_TRUE(same(c.then, then)) << text(then);
+    EXPECT_EQ(0u, Send("close hook"));
+    MediaTakeMoviePlayerCalls();
+  }
+}
+
+// A play taken back by a pause before the program is back in its loop (a
+// click and a double click handled in one go) never starts the player: the
+// paused movie asks nothing of it and keeps its picture and its place.
+TEST_F(MovieTest, APlayTakenBackBeforeTheLoopRunsLeavesThePlayerAlone) {
+  const std::string movie2 = MakeThreeColourMovie(dir_);
+  ASSERT_FALSE(movie2.empty());
+  HWND movie = OpenPausedAtOneAndAHalfSeconds(movie2);
+  ASSERT_TRUE(IsWindow(movie));
+  auto greenShown = [&] {
+    app_.RunUntilIdle();
+    InvalidateRect(movie, nullptr, FALSE);
+    UpdateWindow(movie);
+    const COLORREF c = app_.Pixel(view_, 20 + 80, 30 + 60);
+    return GetGValue(c) > 200 && GetRValue(c) < 60 && GetBValue(c) < 60;
+  };
+  // The pause made: the green frame shown and the player paused.
+  for (int pauses = 0; !(greenShown() && pauses > 0); usleep(5000)) pauses += MediaTakeMoviePlayerCalls().pauses;
+  EXPECT_EQ(0u, Send("play hook"));
+  EXPECT_EQ(0u, Send("pause hook"));
+  app_.RunUntilIdle();
+  EXPECT_TRUE(greenShown());
+  const MediaMoviePlayerCalls calls = MediaTakeMoviePlayerCalls();
+  EXPECT_EQ(0, calls.plays);
+  EXPECT_EQ(0, calls.pauses);
+  EXPECT_EQ(0, calls.moves);
+  EXPECT_EQ("paused", Status("mode"));
+  EXPECT_EQ("1500", Status("position"));
+}
+
 }  // namespace
