@@ -758,7 +758,9 @@ void CDbDiskFileStream::ApplyOwnJournal() {
         writtenEnd = std::max(writtenEnd, pos + n);
         if (pos < oldSize) {
           Saved old{pos, std::vector<BYTE>(std::min(n, oldSize - pos))};
-          if (!fromKept(pos, old.bytes)) {
+          // Else from the file's view where it shows them (no extent
+          // overlaps another, so this one is not written yet), else read.
+          if (!fromKept(pos, old.bytes) && !CopyFromView(pos, old.bytes.data(), DWORD(old.bytes.size()))) {
             DWORD got = 0;
             err = file->Read(pos, old.bytes.data(), DWORD(old.bytes.size()), &got);
             if (!err && got != old.bytes.size()) err = DB_FILE_ERR_SHORT;
