@@ -134,11 +134,26 @@ const BYTE* CDbDiskFileStream::FindHeld(DWORD pos, DWORD n, HeldWindow& w) {
   DWORD c = pos / kCacheChunk, off = pos - c * kCacheChunk;
   if (uint64_t(pos) + n > valid) return nullptr;
   if (c >= m_cache.size() || !m_cache[c]) return FindMapped(pos, n, valid, w);
-  const auto& bytes = m_cache[c]->bytes;
+  CacheChunk* chunk = m_cache[c].get();
+  const auto& bytes = chunk->bytes;
   if (bytes.size() != std::min(kCacheChunk, valid - c * kCacheChunk) || off + n > bytes.size()) return nullptr;
-  w.bytes = bytes.data();
-  w.start = c * kCacheChunk;
-  w.length = DWORD(bytes.size());
+  DWORD from = 0, to = DWORD(bytes.size());
+  if (chunk->held != ~uint64_t(0)) {
+    // A chunk held in part: the pages asked for are taken now, and the
+    // window is the run of held pages around them (taking pages never
+    // changes those already held, so the window stays sound).
+    FillPages(c, chunk, off, n);
+    if (chunk->held != ~uint64_t(0)) {
+      DWORD lo = off / kJournalPage, hi = (off + std::max<DWORD>(n, 1) - 1) / kJournalPage + 1;
+      while (lo > 0 && (chunk->held >> (lo - 1) & 1)) --lo;
+      while (hi < kCacheChunk / kJournalPage && (chunk->held >> hi & 1)) ++hi;
+      from = lo * kJournalPage;
+      to = std::min(to, hi * kJournalPage);
+    }
+  }
+  w.bytes = bytes.data() + from;
+  w.start = c * kCacheChunk + from;
+  w.length = to - from;
   w.limit = g_maxCachedLength;
   return bytes.data() + off;
 }
@@ -743,7 +758,9 @@ void CDbDiskFileStream::ApplyOwnJournal() {
         writtenEnd = std::max(writtenEnd, pos + n);
         if (pos < oldSize) {
           Saved old{pos, std::vector<BYTE>(std::min(n, oldSize - pos))};
-          if (!fromKept(pos, old.bytes)) {
+          // Else from the file's view where it shows them (no extent
+          // overlaps another, so this one is not written yet), else read.
+          if (!fromKept(pos, old.bytes) && !CopyFromView(pos, old.bytes.data(), DWORD(old.bytes.size()))) {
             DWORD got = 0;
             err = file->Read(pos, old.bytes.data(), DWORD(old.bytes.size()), &got);
             if (!err && got != old.bytes.size()) err = DB_FILE_ERR_SHORT;
@@ -946,14 +963,21 @@ bool CDbDiskFileStream::CopyFromView(DWORD start, BYTE* out, DWORD n) {
   return !MappedBytesLost();
 }
 
-CDbDiskFileStream::CacheChunk* CDbDiskFileStream::LoadChunk(DWORD index) {
+CDbDiskFileStream::CacheChunk* CDbDiskFileStream::LoadChunk(DWORD index) { return LoadChunkHeld(index, 0); }
+
+// `partial`: a chunk made here holds none of its pages yet (ChunkForWrite),
+// and one held in part stays so; otherwise the chunk holds all its bytes.
+CDbDiskFileStream::CacheChunk* CDbDiskFileStream::LoadChunkHeld(DWORD index, BOOL partial) {
   WindowChange change(this);
   if (m_cache.size() <= index) m_cache.resize(size_t(index) + 1);
   std::unique_ptr<CacheChunk>& slot = m_cache[index];
   DWORD start = index * kCacheChunk;
   DWORD valid = ValidLength();
   DWORD want = start < valid ? std::min(kCacheChunk, valid - start) : 0;
-  if (slot && slot->bytes.size() == want) return slot.get();
+  if (slot && slot->bytes.size() == want) {
+    if (!partial) FillPages(index, slot.get(), 0, want);
+    return slot.get();
+  }
   std::unique_ptr<CacheChunk> chunk;
   auto& pool = ChunkPool();
   if (!pool.empty()) {
@@ -968,9 +992,56 @@ CDbDiskFileStream::CacheChunk* CDbDiskFileStream::LoadChunk(DWORD index) {
   // Room for the whole chunk: a file growing at its end never reallocates it.
   chunk->bytes.reserve(kCacheChunk);
   chunk->bytes.resize(want);
-  ReadSource(start, chunk->bytes.data(), want);
+  if (partial) {
+    chunk->held = 0;
+    FillPages(index, chunk.get(), 0, 0);  // (a chunk of no bytes holds them all)
+  } else {
+    ReadSource(start, chunk->bytes.data(), want);
+    chunk->held = ~uint64_t(0);
+  }
   slot = std::move(chunk);
   return slot.get();
+}
+
+CDbDiskFileStream::CacheChunk* CDbDiskFileStream::ChunkForWrite(DWORD index, DWORD off, DWORD n) {
+  // Only where the file is read through its view (FindMapped): the walk
+  // before the commit then loaded no chunk, and each page is copied from
+  // the view as cheaply as the whole chunk would be. A smaller file is held
+  // whole in its chunks from its first reads.
+  if (!m_bJournal || m_dwBaseLength < kMapFrom) return LoadChunk(index);
+  CacheChunk* chunk = LoadChunkHeld(index, 1);
+  FillPages(index, chunk, off, n);
+  return chunk;
+}
+
+// The bytes a page not yet held takes are those LoadChunk would have read
+// for it: ReadSource gives the source's bytes as they stand (the old file
+// during a commit, which writes none of it; the file itself outside one)
+// and zeros beyond the source's end, which is what a chunk cut and grown
+// again holds there. A page is held (or not) whole.
+void CDbDiskFileStream::FillPages(DWORD index, CacheChunk* chunk, DWORD off, DWORD n) {
+  if (chunk->held == ~uint64_t(0)) return;
+  const DWORD size = DWORD(chunk->bytes.size());
+  const DWORD end = std::min<DWORD>(size, off + n);
+  if (off < end) {
+    const DWORD last = (end - 1) / kJournalPage;
+    for (DWORD g = off / kJournalPage; g <= last;) {
+      if (chunk->held >> g & 1) {
+        ++g;
+        continue;
+      }
+      DWORD h = g + 1;
+      while (h <= last && !(chunk->held >> h & 1)) ++h;
+      const DWORD from = g * kJournalPage, to = std::min(size, h * kJournalPage);
+      ReadSource(index * kCacheChunk + from, chunk->bytes.data() + from, to - from);
+      chunk->held |= (h - g >= 64 ? ~uint64_t(0) : ((uint64_t(1) << (h - g)) - 1) << g);
+      g = h;
+    }
+  }
+  // Every page of its present bytes held: the chunk is whole again.
+  const DWORD pages = (size + kJournalPage - 1) / kJournalPage;
+  const uint64_t all = pages >= 64 ? ~uint64_t(0) : (uint64_t(1) << pages) - 1;
+  if ((chunk->held & all) == all) chunk->held = ~uint64_t(0);
 }
 
 void CDbDiskFileStream::ResizeCache(DWORD oldLength, DWORD newLength) {
@@ -1006,6 +1077,7 @@ void CDbDiskFileStream::WriteOutCache() {
     DWORD n = std::min(kCacheChunk, length - start);
     const BYTE* bytes;
     if (c < m_cache.size() && m_cache[c] && m_cache[c]->bytes.size() == n) {
+      FillPages(c, m_cache[c].get(), 0, n);
       bytes = m_cache[c]->bytes.data();
     } else {
       buffer.resize(n);
@@ -1101,8 +1173,8 @@ void CDbDiskFileStream::RawWriteAt(DWORD pos, const void* data, DWORD n) {
   if (m_bWriteBack) {
     for (DWORD p = pos; p < end;) {
       DWORD c = p / kCacheChunk;
-      CacheChunk* chunk = LoadChunk(c);
       DWORD off = p - c * kCacheChunk;
+      CacheChunk* chunk = ChunkForWrite(c, off, std::min<DWORD>(end - p, kCacheChunk - off));
       DWORD k = std::min<DWORD>(end - p, DWORD(chunk->bytes.size()) - off);
       BYTE* at = chunk->bytes.data() + off;
       const BYTE* from = in + (p - pos);

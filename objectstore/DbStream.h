@@ -380,6 +380,12 @@ class CDbDiskFileStream : public CDbBufferedStream {
     std::vector<BYTE, UninitAllocator<BYTE>> bytes;  // min(chunk size, valid length - chunk start) bytes
     bool dirty = false;       // written by the running commit, not yet in the copy
     uint64_t pages = 0;       // journal: the 1 KB pages the running commit wrote
+    // The 1 KB pages whose bytes the chunk holds: all of them (~0), but for
+    // a chunk a journal commit made for its writes into a file read through
+    // its view (ChunkForWrite): that one holds only the pages read or
+    // written since, the others are taken from the source as they are
+    // first needed (FillPages). Bytes of a page not held are never read.
+    uint64_t held = ~uint64_t(0);
   };
   std::vector<std::unique_ptr<CacheChunk>> m_cache;
   // Chunks of a closed or dropped cache are kept for the next one, up to
@@ -391,6 +397,15 @@ class CDbDiskFileStream : public CDbBufferedStream {
   DWORD ValidLength() const { return m_pShadow ? m_dwShadowLength : m_dwBaseLength; }
   BOOL Cacheable() const;
   CacheChunk* LoadChunk(DWORD index);
+  CacheChunk* LoadChunkHeld(DWORD index, BOOL partial);
+  // The chunk a commit writes [off, off + n) of: LoadChunk's, but in a
+  // journal commit of a file read through its view a chunk not yet held is
+  // made with none of its pages, and only the pages the write touches are
+  // taken from the source (a few bytes changed do not copy 64 KB).
+  CacheChunk* ChunkForWrite(DWORD index, DWORD off, DWORD n);
+  // Takes from the source the pages of chunk `index` not yet held among
+  // those [off, off + n) lies in.
+  void FillPages(DWORD index, CacheChunk* chunk, DWORD off, DWORD n);
   void ReadSource(DWORD start, BYTE* out, DWORD n);
   bool CopyFromView(DWORD start, BYTE* out, DWORD n);
   void ResizeCache(DWORD oldLength, DWORD newLength);

@@ -368,3 +368,152 @@ TEST_F(CrashTest, ASaveThatFailsOnAFullDiskLeavesTheFileAsItWas) {
   }
   EXPECT_GT(failed, 0);
 }
+
+namespace {
+// The test's memory file system under a layer that counts the bytes read
+// from its files and, while `viewShown`, shows a file read-only as the
+// Win32 layer's view does (a copy of its bytes when first asked; the kit
+// writes no file outside a commit, and the view is taken away before one).
+// Everything else passes straight through.
+struct ReadCountingFileSystem : CDbFileSystem {
+  CDbFileSystem* under = nullptr;
+  size_t bytesRead = 0;
+  bool viewShown = false;
+  struct CountedFile : CDbFile {
+    std::unique_ptr<CDbFile> f;
+    ReadCountingFileSystem* fs = nullptr;
+    std::vector<BYTE> view;
+    bool viewTaken = false;
+    LONG Read(DWORD pos, void* buffer, DWORD n, DWORD* got) override {
+      LONG e = f->Read(pos, buffer, n, got);
+      fs->bytesRead += *got;
+      return e;
+    }
+    const BYTE* MapForReading(DWORD* length) override {
+      *length = 0;
+      if (!fs->viewShown) return nullptr;
+      if (!viewTaken) {
+        viewTaken = true;
+        DWORD size = 0, got = 0;
+        if (f->GetSize(&size) || !size) return nullptr;
+        view.resize(size);
+        if (f->Read(0, view.data(), size, &got) || got != size) view.clear();
+      }
+      *length = DWORD(view.size());
+      return view.empty() ? nullptr : view.data();
+    }
+    LONG Write(DWORD pos, const void* data, DWORD n) override { return f->Write(pos, data, n); }
+    LONG SetSize(DWORD size) override { return f->SetSize(size); }
+    LONG GetSize(DWORD* size) override { return f->GetSize(size); }
+    LONG Flush() override { return f->Flush(); }
+    LONG LockExclusive() override { return f->LockExclusive(); }
+  };
+  std::unique_ptr<CDbFile> Open(const std::string& path, BOOL write, BOOL create, LONG* err) override {
+    std::unique_ptr<CDbFile> f = under->Open(path, write, create, err);
+    if (!f) return f;
+    auto counted = std::make_unique<CountedFile>();
+    counted->f = std::move(f);
+    counted->fs = this;
+    return counted;
+  }
+  BOOL Exists(const std::string& path) override { return under->Exists(path); }
+  BOOL NameInUse(const std::string& path) override { return under->NameInUse(path); }
+  LONG Delete(const std::string& path) override { return under->Delete(path); }
+  LONG Replace(const std::string& from, const std::string& to) override { return under->Replace(from, to); }
+  LONG FlushFolderOf(const std::string& path) override { return under->FlushFolderOf(path); }
+};
+}  // namespace
+
+// A save of a few changed bytes into a file of many chunks, read through
+// its view before the save, takes from the file only the pages it changes,
+// not the whole 64 KB chunks they lie in, and still leaves the old or the
+// new file at every step it can fail or lose its power at. (The view is
+// taken away for the save, so what the save takes is read and counted.)
+// Rules: J2 (the changed pages journaled), J4 and F2 (the old bytes of each
+// page put back after a failure), on chunks held only in part.
+TEST_F(CrashTest, ASaveIntoChunksHeldInPartReadsOnlyItsPagesAndLeavesTheOldOrTheNewFile) {
+  ASSERT_NO_FATAL_FAILURE(CreateBooks(700, 1000));
+  const std::vector<BYTE> oldFile = fs.GetFile("C:\\BIB.DB");
+  ASSERT_GT(oldFile.size(), size_t(16 * 65536));  // (the view's threshold)
+  ReadCountingFileSystem counting;
+  counting.under = &fs;
+  DbSetFileSystem(&counting);
+  // Two authors far apart written over in place, and one book's sort text
+  // changed (its entry moves in the sort index).
+  // The store opened with its file's view shown, edited, and the view
+  // taken away for the save.
+  auto edit = [&](CDbStore* s) {
+    OverwriteAuthor(s, 40, 'e');
+    OverwriteAuthor(s, 650, 'f');
+    TestRecord* r = Find(s, 300);
+    ASSERT_NE(r, nullptr);
+    s->RemoveObject(r);
+    r->SetTitle("title 100 moved");
+    s->AddObject(r);
+    r->Release();
+    counting.viewShown = false;
+  };
+  auto openShown = [&](const std::vector<BYTE>* file) {
+    counting.viewShown = true;
+    return file ? OpenFresh(*file) : Open();
+  };
+  Content oldContent, newContent;
+  long steps = 0;
+  size_t commitRead = 0;
+  {
+    auto s = Open();
+    oldContent = Read(s.get());
+    s->Close(0);
+    s = openShown(nullptr);
+    ASSERT_NO_FATAL_FAILURE(edit(s.get()));
+    const size_t before = counting.bytesRead;
+    steps = CommitCountingSteps(s.get());
+    commitRead = counting.bytesRead - before;
+    ASSERT_EQ(s->GetStatus(), DB_STATUS_OK);
+    newContent = Read(s.get());
+  }
+  ASSERT_NE(oldContent, newContent);
+  const std::vector<BYTE> newFile = fs.GetFile("C:\\BIB.DB");
+  size_t changedPages = 0;
+  for (size_t p = 0; p * 1024 < std::max(newFile.size(), oldFile.size()); ++p) {
+    const size_t end = (p + 1) * 1024;
+    if (end > newFile.size() || end > oldFile.size() ||
+        memcmp(newFile.data() + p * 1024, oldFile.data() + p * 1024, 1024) != 0)
+      ++changedPages;
+  }
+  ASSERT_GT(changedPages, 0u);
+  // The pages the save wrote, and a few more it read to write them; before,
+  // every chunk written into was read whole (64 pages each).
+  EXPECT_LE(commitRead, 2 * changedPages * 1024) << changedPages << " pages changed";
+  for (int powerCut = 0; powerCut < 2; ++powerCut) {
+    for (long k = 1; k <= steps; ++k) {
+      SCOPED_TRACE(testing::Message() << (powerCut ? "power cut" : "failure") << " at step " << k);
+      auto s = openShown(&oldFile);
+      ASSERT_NO_FATAL_FAILURE(edit(s.get()));
+      CommitFailingAt(s.get(), k, powerCut != 0);
+      if (!powerCut) {
+        fs.m_nFailAt = 0;
+        if (s->GetStatus() == DB_STATUS_COMMIT_FAILED) {
+          EXPECT_TRUE(fs.GetFile("C:\\BIB.DB") == oldFile);
+          s->Commit(1);
+        }
+        EXPECT_EQ(s->GetStatus(), DB_STATUS_OK);
+        EXPECT_EQ(Read(s.get()), newContent);
+        s.reset();
+        EXPECT_TRUE(fs.GetFile("C:\\BIB.DB") == newFile);
+        continue;
+      }
+      s.reset();
+      fs.RestoreAfterPowerCut();
+      fs.m_bCutPower = false;
+      auto t = Open();
+      ASSERT_EQ(t->GetStatus(), DB_STATUS_OK);
+      Content got = Read(t.get());
+      EXPECT_TRUE(got == oldContent || got == newContent);
+      t.reset();
+      const std::vector<BYTE> now = fs.GetFile("C:\\BIB.DB");
+      EXPECT_TRUE(now == oldFile || now == newFile);
+    }
+  }
+  DbSetFileSystem(&fs);
+}

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <algorithm>
+#include <fstream>
 #include <map>
 #include <string>
 #include "objectstore/tests/TestRecords.h"
@@ -236,6 +238,83 @@ TEST_F(MappedReadTest, FileCutUnderAnOpenStoreFailsItsLookupsAsAShortRead) {
   EXPECT_NE(s.GetStatus(), DB_STATUS_OK);
   EXPECT_EQ(HostLength(HostOf('V', "CUT.DB")), 65536);
   s.Close(0);
+}
+
+
+// A save into a file read through its view that fails at any call of the
+// file layer (a full disk while the journal's pages go in, say) and is
+// reported as failed leaves the file exactly as it was: the old bytes put
+// back include those the save took from the view rather than the file.
+// Rule F2.
+TEST_F(MappedReadTest, ASaveFailingAtAnyCallLeavesTheFileItReadThroughItsViewAsItWas) {
+  std::map<DWORD, std::string> model;
+  DWORD last = 0;
+  {
+    CDbStore s;
+    s.SetPathName("V:\\F2.DB");
+    s.Create();
+    s.Open(RW);
+    for (int i = 0; i < 900; ++i) AddMappedBook(&s, &model, 1);
+    s.Commit(1);
+    ASSERT_EQ(s.GetStatus(), DB_STATUS_OK);
+    last = model.rbegin()->first;
+  }
+  const std::string host = HostOf('V', "F2.DB");
+  auto hostBytes = [&] {
+    std::string bytes(size_t(std::max<off_t>(HostLength(host), 0)), '\0');
+    std::ifstream in(host, std::ios::binary);
+    in.read(bytes.data(), std::streamsize(bytes.size()));
+    return bytes;
+  };
+  const std::string oldBytes = hostBytes();
+  ASSERT_GT(oldBytes.size(), size_t(16 * 65536));
+  // One record moved in the sort order, the last one and one near the start
+  // rewritten with longer titles: pages across the file and at its end.
+  auto edit = [&](CDbStore* s) {
+    for (DWORD id : {DWORD(450), last, DWORD(3)}) {
+      CDbObjectIdKey key(id);
+      CDbPersist* o = s->FindObject(TEST_CLASS_BASE, &key, 1, nullptr, nullptr, nullptr);
+      ASSERT_NE(o, nullptr);
+      s->RemoveObject(o);
+      static_cast<TestRecord*>(o)->SetTitle(MappedTitle(id, 2) + std::string(id == 450 ? 0 : 300, 'z'));
+      s->AddObject(o);
+      o->Release();
+    }
+  };
+  long calls = 0;
+  {
+    CDbStore s;
+    s.SetPathName("V:\\F2.DB");
+    s.Open(RW);
+    ASSERT_NO_FATAL_FAILURE(edit(&s));
+    KernelFailFileCallForTests(0, 0);
+    s.Commit(1);
+    calls = KernelFileCallsForTests();
+    ASSERT_EQ(s.GetStatus(), DB_STATUS_OK);
+  }
+  const std::string newBytes = hostBytes();
+  ASSERT_NE(newBytes, oldBytes);
+  int failed = 0;
+  for (long k = 1; k <= calls; ++k) {
+    SCOPED_TRACE(testing::Message() << "failing call " << k);
+    {
+      std::ofstream out(host, std::ios::binary | std::ios::trunc);
+      out.write(oldBytes.data(), std::streamsize(oldBytes.size()));
+    }
+    CDbStore s;
+    s.SetPathName("V:\\F2.DB");
+    s.Open(RW);
+    ASSERT_NO_FATAL_FAILURE(edit(&s));
+    KernelFailFileCallForTests(k, 112 /* ERROR_DISK_FULL */);
+    s.Commit(1);
+    KernelFailFileCallForTests(0, 0);
+    if (s.GetStatus() == DB_STATUS_OK) continue;
+    ++failed;
+    EXPECT_TRUE(hostBytes() == oldBytes);
+    s.Close(0);
+    EXPECT_TRUE(hostBytes() == oldBytes);
+  }
+  EXPECT_GT(failed, 2);
 }
 
 }  // namespace
