@@ -467,6 +467,11 @@ void HostMovieClose(HostMovie* movie) {
   movie->closed = true;
   movie->onFrame = nullptr;  // whoever showed it is gone
   ApplyMute(movie);
+  // A pause not yet made on the player (it plays on, muted, for a resume
+  // that a closed movie will not get) is made now: pausing a playing player
+  // returns at once, where the next open's stop of a still playing one
+  // waits about a third of a second on the back end (DropClosed).
+  if (movie->pausePending && movie->player->playbackState() == QMediaPlayer::PlayingState) PlayerPause(movie);
   if (Closed().empty()) QTimer::singleShot(kDropClosedAfterMs, [] { DropClosed(); });
   Closed().push_back(movie);
 }

@@ -588,4 +588,28 @@ TEST_F(MovieTest, APlayTakenBackBeforeTheLoopRunsLeavesThePlayerAlone) {
   EXPECT_EQ("1500", Status("position"));
 }
 
+// A movie paused and closed at once (a lesson window leaving its stage):
+// the player, left playing muted for a resume just after the pause, is
+// paused by the close, so the next movie's open does not have to stop a
+// playing player (which waits on the media back end).
+TEST_F(MovieTest, AMovieClosedRightAfterItsPauseLeavesItsPlayerPaused) {
+  const std::string movie3 = MakeThreeColourMovie(dir_);
+  ASSERT_FALSE(movie3.empty());
+  HWND movie = OpenPausedAtOneAndAHalfSeconds(movie3);
+  ASSERT_TRUE(IsWindow(movie));
+  MediaMoviePlayerCalls sincePause;
+  // The pause's first step taken on the loop's turn (the player moved to
+  // the pause's place), or the whole pause on a slow machine.
+  while (sincePause.moves == 0 && sincePause.pauses == 0) {
+    app_.RunUntilIdle();
+    const MediaMoviePlayerCalls c = MediaTakeMoviePlayerCalls();
+    sincePause.moves += c.moves;
+    sincePause.pauses += c.pauses;
+    if (sincePause.moves == 0 && sincePause.pauses == 0) usleep(2000);
+  }
+  EXPECT_EQ(0u, Send("close hook"));
+  sincePause.pauses += MediaTakeMoviePlayerCalls().pauses;
+  EXPECT_EQ(1, sincePause.pauses) << "the player is paused once, by the close at the latest";
+}
+
 }  // namespace
