@@ -94,6 +94,14 @@ class MovieTest : public ::testing::Test {
     EXPECT_EQ(0u, Send("pause hook"));
     return movie;
   }
+  // The middle of a movie window placed at (20, 30), painted now, once the
+  // loop has run.
+  COLORREF MiddleNow(HWND movie) {
+    app_.RunUntilIdle();
+    InvalidateRect(movie, nullptr, FALSE);
+    UpdateWindow(movie);
+    return app_.Pixel(view_, 20 + 80, 30 + 60);
+  }
   // The colour at the middle of a movie window placed at (20, 30) once it
   // shows red. Frames come from the decoder in real time: waits for one,
   // however long a busy machine takes (no deadline).
@@ -427,12 +435,7 @@ TEST_F(MovieTest, APausedMoviePlayedAgainGoesOnFromWhereItStood) {
     SCOPED_TRACE(c.play);
     HWND movie = OpenPausedAtOneAndAHalfSeconds(movie2);
     ASSERT_TRUE(IsWindow(movie));
-    auto picture = [&] {
-      app_.RunUntilIdle();
-      InvalidateRect(movie, nullptr, FALSE);
-      UpdateWindow(movie);
-      return app_.Pixel(view_, 20 + 80, 30 + 60);
-    };
+    auto picture = [&] { return MiddleNow(movie); };
     auto green = [](COLORREF x) { return GetGValue(x) > 200 && GetRValue(x) < 60 && GetBValue(x) < 60; };
     while (!green(picture())) usleep(20000);
     EXPECT_EQ(0u, Send(c.play));
@@ -518,12 +521,7 @@ TEST_F(MovieTest, ACommandOnAPausedMovieAsksThePlayerOnlyWhatItNeeds) {
     SCOPED_TRACE(c.command);
     HWND movie = OpenPausedAtOneAndAHalfSeconds(movie2);
     ASSERT_TRUE(IsWindow(movie));
-    auto picture = [&] {
-      app_.RunUntilIdle();
-      InvalidateRect(movie, nullptr, FALSE);
-      UpdateWindow(movie);
-      return app_.Pixel(view_, 20 + 80, 30 + 60);
-    };
+    auto picture = [&] { return MiddleNow(movie); };
     auto is = [](COLORREF x, COLORREF want) {
       auto near = [](int a, int b) { return a > 200 ? b > 200 : b < 60; };
       return near(GetRValue(want), GetRValue(x)) && near(GetGValue(want), GetGValue(x)) &&
@@ -568,10 +566,7 @@ TEST_F(MovieTest, APlayTakenBackBeforeTheLoopRunsLeavesThePlayerAlone) {
   HWND movie = OpenPausedAtOneAndAHalfSeconds(movie2);
   ASSERT_TRUE(IsWindow(movie));
   auto greenShown = [&] {
-    app_.RunUntilIdle();
-    InvalidateRect(movie, nullptr, FALSE);
-    UpdateWindow(movie);
-    const COLORREF c = app_.Pixel(view_, 20 + 80, 30 + 60);
+    const COLORREF c = MiddleNow(movie);
     return GetGValue(c) > 200 && GetRValue(c) < 60 && GetBValue(c) < 60;
   };
   // The pause made: the green frame shown and the player paused.
