@@ -91,6 +91,9 @@ class MovieTest : public ::testing::Test {
     EXPECT_EQ(0u, Send("play hook from 0"));
     app_.RunUntilIdle();
     app_.Advance(1500);
+    // The player's calls counted from the pause on (an earlier test's
+    // close, say, counted a pause of its own).
+    MediaTakeMoviePlayerCalls();
     EXPECT_EQ(0u, Send("pause hook"));
     return movie;
   }
