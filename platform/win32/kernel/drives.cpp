@@ -320,6 +320,10 @@ bool SyncHostFolder(const std::string& folder) {
     SetErrorFromErrno(errno);
     return false;
   }
+  return SyncOpenedFolder(fd);
+}
+
+bool SyncOpenedFolder(int fd) {
   int r = fsync(fd);
   int err = errno;
   close(fd);

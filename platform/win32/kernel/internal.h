@@ -291,6 +291,8 @@ std::string JoinHost(const std::string& folder, const std::string& name);
 
 // fsync of a host folder; true on success.
 bool SyncHostFolder(const std::string& folder);
+// The same for a folder the caller opened (O_DIRECTORY); closes `fd`.
+bool SyncOpenedFolder(int fd);
 
 // Profile reading on a host path, for the drive table.
 struct ProfileEntry {

@@ -24,20 +24,6 @@ std::string ParentHost(const std::string& host) {
   return host.substr(0, cut);
 }
 
-// fsync of a folder opened by the caller, which it closes; true on success
-// (as SyncHostFolder: a file system that refuses fsync on folders makes the
-// names as durable as it can).
-bool SyncOpenedFolder(int fd) {
-  const int r = fsync(fd);
-  const int err = errno;
-  close(fd);
-  if (r != 0 && err != EINVAL && err != EROFS) {
-    SetErrorFromErrno(err);
-    return false;
-  }
-  return true;
-}
-
 // Copies a Windows string result the Win32 way: the length without the
 // terminating zero when it fits, else the size needed including it.
 DWORD CopyOut(const std::string& s, LPSTR buffer, DWORD size) {
@@ -580,10 +566,5 @@ BOOL KernelFlushFolderOfFile(HANDLE hFile) {
   std::shared_ptr<KFile> f = GetFile(hFile);
   if (!f) return FALSE;
   // The host folder the handle's file was opened in (or made in).
-  const int fd = open(ParentHost(f->host).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) {
-    SetErrorFromErrno(errno);
-    return FALSE;
-  }
-  return SyncOpenedFolder(fd) ? TRUE : FALSE;
+  return SyncHostFolder(ParentHost(f->host)) ? TRUE : FALSE;
 }
