@@ -28,7 +28,9 @@
 #include <QUrl>
 #include <QVideoFrame>
 #include <QVideoSink>
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -37,6 +39,8 @@
 
 #include "bench/common/Paired.h"
 #include "bench/common/Scratch.h"
+#include "platform/host/Surface.h"
+#include "platform/win32/gdi/surface_dc.h"
 #include "platform/win32/kernel/drives.h"
 #include "platform/win32/media/media.h"
 #include "platform/win32/windows.h"
@@ -77,31 +81,61 @@ MCIERROR Send(const std::string& cmd, HWND callback = nullptr) {
   return mciSendStringA(cmd.c_str(), answer, sizeof answer, callback);
 }
 
-bool IsBlue(COLORREF c) { return GetBValue(c) > 200 && GetRValue(c) < 60 && GetGValue(c) < 60; }
+// The movie window's picture as painted: copied with one BitBlt into a
+// memory bitmap of the movie's size, every pixel of it (finer than the
+// ball), and whether the second is the blue one (three of its four corners
+// blue; the ball covers one at most). Reading 1,200 pixels one GetPixel at
+// a time (with a repaint forced first) cost about 0.12 ms on every turn of
+// the wait, on this side only (Qt's side compares one number); the one
+// blit reads the same window, what its own paint put there, in a few
+// microseconds. (A DIB section as the blit's target cost more than the
+// GetPixel grid: its bits are converted in and out at every blit.) The
+// wait does not make the window paint: it shows what the program's loop
+// painted on its own.
+constexpr int kMovieWidth = 160, kMovieHeight = 120;
 
-// The movie window's picture, painted now: a grid of its pixels (every
-// fourth in each direction, finer than the ball) when `grid`, and whether
-// the second is the blue one (three of its four corners blue; the ball
-// covers one at most). The part-way rows read only the corners, as Qt's
-// side reads only those of its frame: the grid's 1,200 pixels, read on
-// every turn of the wait, made the wait's turns coarser on this side only.
-struct Picture {
-  std::vector<COLORREF> grid;
-  bool blue = false;
+class ScreenReader {
+ public:
+  ScreenReader() {
+    HDC screen = GetDC(nullptr);
+    memory_ = CreateCompatibleDC(screen);
+    bitmap_ = CreateCompatibleBitmap(screen, kMovieWidth, kMovieHeight);
+    ReleaseDC(nullptr, screen);
+    old_ = SelectObject(memory_, bitmap_);
+  }
+  ~ScreenReader() {
+    SelectObject(memory_, old_);
+    DeleteObject(bitmap_);
+    DeleteDC(memory_);
+  }
+  ScreenReader(const ScreenReader&) = delete;
+  ScreenReader& operator=(const ScreenReader&) = delete;
+
+  // The window's pixels now, into `pixels`; whether the blue second shows.
+  bool Read(HWND movie, std::vector<uint32_t>& pixels) {
+    HDC dc = GetDC(movie);
+    BitBlt(memory_, 0, 0, kMovieWidth, kMovieHeight, dc, 0, 0, SRCCOPY);
+    ReleaseDC(movie, dc);
+    POINT origin{};
+    const HostSurface* copy = GdiGetDCSurface(memory_, &origin);
+    if (!copy) return false;
+    const uint32_t* bits = HostSurfaceConstBits(copy);
+    const int stride = HostSurfaceStride(copy);
+    pixels.resize(size_t(kMovieWidth) * kMovieHeight);
+    for (int y = 0; y < kMovieHeight; ++y)
+      std::copy(bits + y * stride, bits + y * stride + kMovieWidth, pixels.begin() + y * kMovieWidth);
+    auto blue = [&](int x, int y) {
+      const uint32_t p = pixels[size_t(y) * kMovieWidth + size_t(x)];  // 0xAARRGGBB
+      return (p & 0xFF) > 200 && ((p >> 16) & 0xFF) < 60 && ((p >> 8) & 0xFF) < 60;
+    };
+    return blue(3, 3) + blue(156, 3) + blue(3, 116) + blue(156, 116) >= 3;
+  }
+
+ private:
+  HDC memory_ = nullptr;
+  HBITMAP bitmap_ = nullptr;
+  HGDIOBJ old_ = nullptr;
 };
-Picture Shown(HWND movie, bool grid) {
-  InvalidateRect(movie, nullptr, FALSE);
-  UpdateWindow(movie);
-  HDC dc = GetDC(movie);
-  Picture p;
-  for (int y = 2; grid && y < 120; y += 4)
-    for (int x = 2; x < 160; x += 4) p.grid.push_back(GetPixel(dc, x, y));
-  const int blue = IsBlue(GetPixel(dc, 3, 3)) + IsBlue(GetPixel(dc, 156, 3)) + IsBlue(GetPixel(dc, 3, 116)) +
-                   IsBlue(GetPixel(dc, 156, 116));
-  p.blue = blue >= 3;
-  ReleaseDC(movie, dc);
-  return p;
-}
 
 struct Times {
   double call = 0, picture = 0;
@@ -123,15 +157,20 @@ Times PlatformRound(const std::string& file, HWND parent, bool partWay, int gapM
   Pump(1200);
   Send(partWay ? "stop m" : "pause m");
   Pump(gapMs);
-  const Picture paused = g_colours ? Shown(movie, !partWay) : Picture{};
+  ScreenReader screen;
+  std::vector<uint32_t> paused, now;
+  if (g_colours) {
+    UpdateWindow(movie);
+    screen.Read(movie, paused);
+  }
   const auto start = Clock::now();
   Send(partWay ? "play m from 2500" : "play m");
   t.call = MsSince(start);
   MSG m;
   for (; g_colours;) {
     while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
-    const Picture now = Shown(movie, !partWay);
-    if ((partWay ? now.blue : now.grid != paused.grid) || MsSince(start) > 5000) break;
+    const bool blue = screen.Read(movie, now);
+    if ((partWay ? blue : now != paused) || MsSince(start) > 5000) break;
     usleep(500);
   }
   t.picture = MsSince(start);
