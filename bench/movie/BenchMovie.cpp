@@ -16,6 +16,11 @@
 // the medians and the median per-pair ratio with its spread, and the load.
 // A decoder's first frame after a seek is the machine's work as much as the
 // program's: the rows "until its picture" show it beside the command's own.
+// For the resumed movie the wait is split where the decoder hands its next
+// frame to the application's thread (the sink's signal, on both sides):
+// "until handed over", the movie's frame interval and the back end's
+// restart, and "after the frame", what each side does until the picture
+// is seen.
 #include <unistd.h>
 
 #include <QEventLoop>
@@ -43,6 +48,7 @@
 #include "platform/win32/gdi/surface_dc.h"
 #include "platform/win32/kernel/drives.h"
 #include "platform/win32/media/media.h"
+#include "platform/win32/media/recorder.h"
 #include "platform/win32/windows.h"
 
 namespace {
@@ -137,9 +143,18 @@ class ScreenReader {
   HGDIOBJ old_ = nullptr;
 };
 
+// From the command (milliseconds): until it returns, until the picture
+// shows it, and for the resumed movie until the decoder handed the first
+// frame after the paused one to the program's thread (the sink's signal on
+// both sides; -1 when none was seen) and, on the program's side, until that
+// frame was kept for drawing (converted; -1 on Qt's side).
 struct Times {
-  double call = 0, picture = 0;
+  double call = 0, picture = 0, handover = -1, kept = -1;
 };
+
+double MsFromNs(Clock::time_point start, long long ns) {
+  return std::chrono::duration<double, std::milli>(Clock::time_point(std::chrono::nanoseconds(ns)) - start).count();
+}
 
 // The platform: play from 0, pause 1.2 s in (green), then the command;
 // until it returns, then until the picture shows it (moved on from the
@@ -163,6 +178,9 @@ Times PlatformRound(const std::string& file, HWND parent, bool partWay, int gapM
     UpdateWindow(movie);
     screen.Read(movie, paused);
   }
+  // The paused frame: the last one handed over.
+  const std::vector<MediaMovieFrameHandover> before = MediaTakeMovieFrameHandovers();
+  const long long pausedUs = before.empty() ? -1 : before.back().startUs;
   const auto start = Clock::now();
   Send(partWay ? "play m from 2500" : "play m");
   t.call = MsSince(start);
@@ -174,6 +192,13 @@ Times PlatformRound(const std::string& file, HWND parent, bool partWay, int gapM
     usleep(500);
   }
   t.picture = MsSince(start);
+  if (!partWay)
+    for (const MediaMovieFrameHandover& h : MediaTakeMovieFrameHandovers())
+      if (h.startUs > pausedUs) {
+        t.handover = MsFromNs(start, h.handedOverNs);
+        t.kept = h.keptNs ? MsFromNs(start, h.keptNs) : -1;
+        break;
+      }
   Send("close m");
   Pump(100);
   return t;
@@ -181,9 +206,10 @@ Times PlatformRound(const std::string& file, HWND parent, bool partWay, int gapM
 
 // Qt's player: the same start and pause or stop, then the same command:
 // play() on the paused player, until it returns and until a frame later
-// than the paused one arrives; setPosition(2500) and play() on the stopped
-// one, until they return and until the frame at 2.5 s (the blue second's)
-// arrives.
+// than the paused one arrives (converted to an image, as one shown must
+// be, as the program converts it); setPosition(2500) and play() on the
+// stopped one, until they return and until the frame at 2.5 s (the blue
+// second's) arrives.
 Times QtRound(const std::string& file, bool partWay, int gapMs) {
   Times t;
   QMediaPlayer player;
@@ -191,6 +217,7 @@ Times QtRound(const std::string& file, bool partWay, int gapMs) {
   player.setVideoSink(&sink);
   bool frame = false;
   qint64 after = -1;  // a frame starting later than this (microseconds) counts
+  Clock::time_point start, handedOver;
   QObject::connect(&sink, &QVideoSink::videoFrameChanged, &sink, [&](const QVideoFrame& f) {
     if (!f.isValid()) return;
     if (partWay && g_colours) {
@@ -202,8 +229,9 @@ Times QtRound(const std::string& file, bool partWay, int gapMs) {
         blue += c.blue() > 200 && c.red() < 60 && c.green() < 60;
       }
       frame = frame || blue >= 3;
-    } else if (f.startTime() > after) {
-      frame = true;
+    } else if (f.startTime() > after && !frame) {
+      handedOver = Clock::now();
+      frame = !f.toImage().isNull();
     }
   });
   player.setSource(QUrl::fromLocalFile(QString::fromStdString(file)));
@@ -227,7 +255,7 @@ Times QtRound(const std::string& file, bool partWay, int gapMs) {
   // The paused frame: the last one handed over.
   after = partWay ? -1 : sink.videoFrame().startTime();
   frame = false;
-  const auto start = Clock::now();
+  start = Clock::now();
   if (partWay) player.setPosition(2500);
   player.play();
   t.call = MsSince(start);
@@ -236,6 +264,7 @@ Times QtRound(const std::string& file, bool partWay, int gapMs) {
     usleep(500);
   }
   t.picture = MsSince(start);
+  if (!partWay && frame) t.handover = std::chrono::duration<double, std::milli>(handedOver - start).count();
   player.stop();
   return t;
 }
@@ -270,7 +299,7 @@ int main(int argc, char** argv) {
     const bool peer = argc > 4;
     for (int i = 0; i < std::atoi(argv[3]); ++i) {
       const Times t = peer ? QtRound(host, partWay, gapMs) : PlatformRound(windowsPath, view, partWay, gapMs);
-      std::printf("%8.3f %8.3f\n", t.call, t.picture);
+      std::printf("%8.3f %8.3f %8.3f %8.3f\n", t.call, t.picture, t.handover, t.kept);
     }
     return 0;
   }
@@ -281,7 +310,7 @@ int main(int argc, char** argv) {
   // command was already waiting in the queue), or 0.4 s later.
   for (int gapMs : {1, 400}) {
     for (bool partWay : {false, true}) {
-      bench::PairedTimes call, picture;
+      bench::PairedTimes call, picture, handover, rest;
       std::vector<Times> a(kRounds), b(kRounds);
       bench::AlternatePaired(
           kRounds, [&](int i) { a[size_t(i)] = PlatformRound(windowsPath, view, partWay, gapMs); },
@@ -289,12 +318,21 @@ int main(int argc, char** argv) {
       for (int i = 0; i < kRounds; ++i) {
         call.Add(a[size_t(i)].call, b[size_t(i)].call);
         picture.Add(a[size_t(i)].picture, b[size_t(i)].picture);
+        // A round where either side's frame went unseen gives no pair.
+        if (a[size_t(i)].handover >= 0 && b[size_t(i)].handover >= 0) {
+          handover.Add(a[size_t(i)].handover, b[size_t(i)].handover);
+          rest.Add(a[size_t(i)].picture - a[size_t(i)].handover, b[size_t(i)].picture - b[size_t(i)].handover);
+        }
       }
       const std::string when = gapMs > 1 ? ", 0.4 s later" : ", at once";
       bench::PrintPairedRow(((partWay ? "stopped, play from 2500" : "paused, play") + when).c_str(), call);
       if (g_colours)
         bench::PrintPairedRow(((partWay ? "  ... until the frame at 2.5 s" : "  ... until the picture moves") + when).c_str(),
                               picture);
+      if (g_colours && !partWay && !handover.a.empty()) {
+        bench::PrintPairedRow(("    (until handed over" + when + ")").c_str(), handover);
+        bench::PrintPairedRow(("    (after the frame" + when + ")").c_str(), rest, 3);
+      }
     }
   }
   return 0;
