@@ -16,6 +16,11 @@
 // the medians and the median per-pair ratio with its spread, and the load.
 // A decoder's first frame after a seek is the machine's work as much as the
 // program's: the rows "until its picture" show it beside the command's own.
+// For the resumed movie the wait is split where the decoder hands its next
+// frame to the application's thread (the sink's signal, on both sides):
+// "until handed over", the movie's frame interval and the back end's
+// restart, and "after the frame", what each side does until the picture
+// is seen.
 #include <unistd.h>
 
 #include <QEventLoop>
@@ -28,7 +33,9 @@
 #include <QUrl>
 #include <QVideoFrame>
 #include <QVideoSink>
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -37,8 +44,11 @@
 
 #include "bench/common/Paired.h"
 #include "bench/common/Scratch.h"
+#include "platform/host/Surface.h"
+#include "platform/win32/gdi/surface_dc.h"
 #include "platform/win32/kernel/drives.h"
 #include "platform/win32/media/media.h"
+#include "platform/win32/media/recorder.h"
 #include "platform/win32/windows.h"
 
 namespace {
@@ -77,35 +87,74 @@ MCIERROR Send(const std::string& cmd, HWND callback = nullptr) {
   return mciSendStringA(cmd.c_str(), answer, sizeof answer, callback);
 }
 
-bool IsBlue(COLORREF c) { return GetBValue(c) > 200 && GetRValue(c) < 60 && GetGValue(c) < 60; }
+// The movie window's picture as painted: copied with one BitBlt into a
+// memory bitmap of the movie's size, every pixel of it (finer than the
+// ball), and whether the second is the blue one (three of its four corners
+// blue; the ball covers one at most). Reading 1,200 pixels one GetPixel at
+// a time (with a repaint forced first) cost about 0.12 ms on every turn of
+// the wait, on this side only (Qt's side compares one number); the one
+// blit reads the same window, what its own paint put there, in a few
+// microseconds. (A DIB section as the blit's target cost more than the
+// GetPixel grid: its bits are converted in and out at every blit.) The
+// wait does not make the window paint: it shows what the program's loop
+// painted on its own.
+constexpr int kMovieWidth = 160, kMovieHeight = 120;
 
-// The movie window's picture, painted now: a grid of its pixels (every
-// fourth in each direction, finer than the ball) when `grid`, and whether
-// the second is the blue one (three of its four corners blue; the ball
-// covers one at most). The part-way rows read only the corners, as Qt's
-// side reads only those of its frame: the grid's 1,200 pixels, read on
-// every turn of the wait, made the wait's turns coarser on this side only.
-struct Picture {
-  std::vector<COLORREF> grid;
-  bool blue = false;
+class ScreenReader {
+ public:
+  ScreenReader() {
+    HDC screen = GetDC(nullptr);
+    memory_ = CreateCompatibleDC(screen);
+    bitmap_ = CreateCompatibleBitmap(screen, kMovieWidth, kMovieHeight);
+    ReleaseDC(nullptr, screen);
+    old_ = SelectObject(memory_, bitmap_);
+  }
+  ~ScreenReader() {
+    SelectObject(memory_, old_);
+    DeleteObject(bitmap_);
+    DeleteDC(memory_);
+  }
+  ScreenReader(const ScreenReader&) = delete;
+  ScreenReader& operator=(const ScreenReader&) = delete;
+
+  // The window's pixels now, into `pixels`; whether the blue second shows.
+  bool Read(HWND movie, std::vector<uint32_t>& pixels) {
+    HDC dc = GetDC(movie);
+    BitBlt(memory_, 0, 0, kMovieWidth, kMovieHeight, dc, 0, 0, SRCCOPY);
+    ReleaseDC(movie, dc);
+    POINT origin{};
+    const HostSurface* copy = GdiGetDCSurface(memory_, &origin);
+    if (!copy) return false;
+    const uint32_t* bits = HostSurfaceConstBits(copy);
+    const int stride = HostSurfaceStride(copy);
+    pixels.resize(size_t(kMovieWidth) * kMovieHeight);
+    for (int y = 0; y < kMovieHeight; ++y)
+      std::copy(bits + y * stride, bits + y * stride + kMovieWidth, pixels.begin() + y * kMovieWidth);
+    auto blue = [&](int x, int y) {
+      const uint32_t p = pixels[size_t(y) * kMovieWidth + size_t(x)];  // 0xAARRGGBB
+      return (p & 0xFF) > 200 && ((p >> 16) & 0xFF) < 60 && ((p >> 8) & 0xFF) < 60;
+    };
+    return blue(3, 3) + blue(156, 3) + blue(3, 116) + blue(156, 116) >= 3;
+  }
+
+ private:
+  HDC memory_ = nullptr;
+  HBITMAP bitmap_ = nullptr;
+  HGDIOBJ old_ = nullptr;
 };
-Picture Shown(HWND movie, bool grid) {
-  InvalidateRect(movie, nullptr, FALSE);
-  UpdateWindow(movie);
-  HDC dc = GetDC(movie);
-  Picture p;
-  for (int y = 2; grid && y < 120; y += 4)
-    for (int x = 2; x < 160; x += 4) p.grid.push_back(GetPixel(dc, x, y));
-  const int blue = IsBlue(GetPixel(dc, 3, 3)) + IsBlue(GetPixel(dc, 156, 3)) + IsBlue(GetPixel(dc, 3, 116)) +
-                   IsBlue(GetPixel(dc, 156, 116));
-  p.blue = blue >= 3;
-  ReleaseDC(movie, dc);
-  return p;
-}
 
+// From the command (milliseconds): until it returns, until the picture
+// shows it, and for the resumed movie until the decoder handed the first
+// frame after the paused one to the program's thread (the sink's signal on
+// both sides; -1 when none was seen) and, on the program's side, until that
+// frame was kept for drawing (converted; -1 on Qt's side).
 struct Times {
-  double call = 0, picture = 0;
+  double call = 0, picture = 0, handover = -1, kept = -1;
 };
+
+double MsFromNs(Clock::time_point start, long long ns) {
+  return std::chrono::duration<double, std::milli>(Clock::time_point(std::chrono::nanoseconds(ns)) - start).count();
+}
 
 // The platform: play from 0, pause 1.2 s in (green), then the command;
 // until it returns, then until the picture shows it (moved on from the
@@ -123,18 +172,33 @@ Times PlatformRound(const std::string& file, HWND parent, bool partWay, int gapM
   Pump(1200);
   Send(partWay ? "stop m" : "pause m");
   Pump(gapMs);
-  const Picture paused = g_colours ? Shown(movie, !partWay) : Picture{};
+  ScreenReader screen;
+  std::vector<uint32_t> paused, now;
+  if (g_colours) {
+    UpdateWindow(movie);
+    screen.Read(movie, paused);
+  }
+  // The paused frame: the last one handed over.
+  const std::vector<MediaMovieFrameHandover> before = MediaTakeMovieFrameHandovers();
+  const long long pausedUs = before.empty() ? -1 : before.back().startUs;
   const auto start = Clock::now();
   Send(partWay ? "play m from 2500" : "play m");
   t.call = MsSince(start);
   MSG m;
   for (; g_colours;) {
     while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
-    const Picture now = Shown(movie, !partWay);
-    if ((partWay ? now.blue : now.grid != paused.grid) || MsSince(start) > 5000) break;
+    const bool blue = screen.Read(movie, now);
+    if ((partWay ? blue : now != paused) || MsSince(start) > 5000) break;
     usleep(500);
   }
   t.picture = MsSince(start);
+  if (!partWay)
+    for (const MediaMovieFrameHandover& h : MediaTakeMovieFrameHandovers())
+      if (h.startUs > pausedUs) {
+        t.handover = MsFromNs(start, h.handedOverNs);
+        t.kept = h.keptNs ? MsFromNs(start, h.keptNs) : -1;
+        break;
+      }
   Send("close m");
   Pump(100);
   return t;
@@ -142,9 +206,10 @@ Times PlatformRound(const std::string& file, HWND parent, bool partWay, int gapM
 
 // Qt's player: the same start and pause or stop, then the same command:
 // play() on the paused player, until it returns and until a frame later
-// than the paused one arrives; setPosition(2500) and play() on the stopped
-// one, until they return and until the frame at 2.5 s (the blue second's)
-// arrives.
+// than the paused one arrives (converted to an image, as one shown must
+// be, as the program converts it); setPosition(2500) and play() on the
+// stopped one, until they return and until the frame at 2.5 s (the blue
+// second's) arrives.
 Times QtRound(const std::string& file, bool partWay, int gapMs) {
   Times t;
   QMediaPlayer player;
@@ -152,6 +217,7 @@ Times QtRound(const std::string& file, bool partWay, int gapMs) {
   player.setVideoSink(&sink);
   bool frame = false;
   qint64 after = -1;  // a frame starting later than this (microseconds) counts
+  Clock::time_point start, handedOver;
   QObject::connect(&sink, &QVideoSink::videoFrameChanged, &sink, [&](const QVideoFrame& f) {
     if (!f.isValid()) return;
     if (partWay && g_colours) {
@@ -163,8 +229,9 @@ Times QtRound(const std::string& file, bool partWay, int gapMs) {
         blue += c.blue() > 200 && c.red() < 60 && c.green() < 60;
       }
       frame = frame || blue >= 3;
-    } else if (f.startTime() > after) {
-      frame = true;
+    } else if (f.startTime() > after && !frame) {
+      handedOver = Clock::now();
+      frame = !f.toImage().isNull();
     }
   });
   player.setSource(QUrl::fromLocalFile(QString::fromStdString(file)));
@@ -188,7 +255,7 @@ Times QtRound(const std::string& file, bool partWay, int gapMs) {
   // The paused frame: the last one handed over.
   after = partWay ? -1 : sink.videoFrame().startTime();
   frame = false;
-  const auto start = Clock::now();
+  start = Clock::now();
   if (partWay) player.setPosition(2500);
   player.play();
   t.call = MsSince(start);
@@ -197,6 +264,7 @@ Times QtRound(const std::string& file, bool partWay, int gapMs) {
     usleep(500);
   }
   t.picture = MsSince(start);
+  if (!partWay && frame) t.handover = std::chrono::duration<double, std::milli>(handedOver - start).count();
   player.stop();
   return t;
 }
@@ -231,7 +299,7 @@ int main(int argc, char** argv) {
     const bool peer = argc > 4;
     for (int i = 0; i < std::atoi(argv[3]); ++i) {
       const Times t = peer ? QtRound(host, partWay, gapMs) : PlatformRound(windowsPath, view, partWay, gapMs);
-      std::printf("%8.3f %8.3f\n", t.call, t.picture);
+      std::printf("%8.3f %8.3f %8.3f %8.3f\n", t.call, t.picture, t.handover, t.kept);
     }
     return 0;
   }
@@ -242,7 +310,7 @@ int main(int argc, char** argv) {
   // command was already waiting in the queue), or 0.4 s later.
   for (int gapMs : {1, 400}) {
     for (bool partWay : {false, true}) {
-      bench::PairedTimes call, picture;
+      bench::PairedTimes call, picture, handover, rest;
       std::vector<Times> a(kRounds), b(kRounds);
       bench::AlternatePaired(
           kRounds, [&](int i) { a[size_t(i)] = PlatformRound(windowsPath, view, partWay, gapMs); },
@@ -250,12 +318,21 @@ int main(int argc, char** argv) {
       for (int i = 0; i < kRounds; ++i) {
         call.Add(a[size_t(i)].call, b[size_t(i)].call);
         picture.Add(a[size_t(i)].picture, b[size_t(i)].picture);
+        // A round where either side's frame went unseen gives no pair.
+        if (a[size_t(i)].handover >= 0 && b[size_t(i)].handover >= 0) {
+          handover.Add(a[size_t(i)].handover, b[size_t(i)].handover);
+          rest.Add(a[size_t(i)].picture - a[size_t(i)].handover, b[size_t(i)].picture - b[size_t(i)].handover);
+        }
       }
       const std::string when = gapMs > 1 ? ", 0.4 s later" : ", at once";
       bench::PrintPairedRow(((partWay ? "stopped, play from 2500" : "paused, play") + when).c_str(), call);
       if (g_colours)
         bench::PrintPairedRow(((partWay ? "  ... until the frame at 2.5 s" : "  ... until the picture moves") + when).c_str(),
                               picture);
+      if (g_colours && !partWay && !handover.a.empty()) {
+        bench::PrintPairedRow(("    (until handed over" + when + ")").c_str(), handover);
+        bench::PrintPairedRow(("    (after the frame" + when + ")").c_str(), rest, 3);
+      }
     }
   }
   return 0;

@@ -135,6 +135,28 @@ void CountPlayerCall(int HostMoviePlayerCalls::*call) { ++(g_playerCalls.*call);
 void CountPlayerCall(int HostMoviePlayerCalls::*) {}
 #endif
 
+// The frames handed over, kept for the tests and benchmarks the same way:
+// NoteFrameHandedOver as a frame reaches this thread, NoteFrameKept once it
+// is kept for drawing.
+#ifdef KESTRANE_TEST_SEAMS
+constexpr size_t kHandoversKept = 256;
+std::vector<HostMovieFrameHandover> g_handovers;
+long long SteadyNowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+void NoteFrameHandedOver(const QVideoFrame& f) {
+  if (g_handovers.size() >= kHandoversKept) g_handovers.erase(g_handovers.begin());
+  g_handovers.push_back(HostMovieFrameHandover{f.startTime(), SteadyNowNs(), 0});
+}
+void NoteFrameKept() {
+  if (!g_handovers.empty()) g_handovers.back().keptNs = SteadyNowNs();
+}
+#else
+void NoteFrameHandedOver(const QVideoFrame&) {}
+void NoteFrameKept() {}
+#endif
+
 void PlayerPlay(HostMovie* movie) {
   CountPlayerCall(&HostMoviePlayerCalls::plays);
   movie->player->play();
@@ -320,6 +342,7 @@ std::unique_ptr<HostMovie> StartMovie(const char* hostPath) {
     // A move's flush hands over an empty frame: it is no frame of the new
     // place and must not end the wait for one.
     if (!f.isValid()) return;
+    NoteFrameHandedOver(f);
     if (f.startTime() >= 0) raw->lastFrameMs = f.startTime() / 1000;
     if (raw->held && !raw->pauseFrameDue) return;
     if (raw->moving && !ArrivedAfterMove(raw, f)) return;
@@ -327,6 +350,7 @@ std::unique_ptr<HostMovie> StartMovie(const char* hostPath) {
     QImage image = f.toImage();
     if (image.isNull()) return;
     raw->frame = image.convertToFormat(QImage::Format_RGB32);
+    NoteFrameKept();
     if (raw->onFrame) raw->onFrame(raw->onFrameContext);
   });
   movie->player->setSource(QUrl::fromLocalFile(QString::fromLocal8Bit(hostPath)));
@@ -528,6 +552,12 @@ HostMoviePlayerCalls HostMovieTakePlayerCalls() {
   HostMoviePlayerCalls calls = g_playerCalls;
   g_playerCalls = HostMoviePlayerCalls{};
   return calls;
+}
+
+std::vector<HostMovieFrameHandover> HostMovieTakeFrameHandovers() {
+  std::vector<HostMovieFrameHandover> handovers;
+  handovers.swap(g_handovers);
+  return handovers;
 }
 #endif
 

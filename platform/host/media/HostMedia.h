@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 struct HostMovie;
 struct HostSurface;
@@ -39,6 +40,17 @@ struct HostMoviePlayerCalls {
   int plays = 0, pauses = 0, moves = 0;
 };
 HostMoviePlayerCalls HostMovieTakePlayerCalls();
+// The frames the decoder handed over to the movies since the last call, the
+// latest 256 at most, oldest first: the movie time each starts at, when it
+// reached the application's thread and, for one kept for drawing, when it
+// was kept (converted, the layer told); steady-clock nanoseconds, 0 for a
+// frame not kept. What the decoder takes and what the program does after
+// it can so be timed apart.
+struct HostMovieFrameHandover {
+  long long startUs = -1;
+  long long handedOverNs = 0, keptNs = 0;
+};
+std::vector<HostMovieFrameHandover> HostMovieTakeFrameHandovers();
 
 // Starts the media back end ahead of the first movie: its one-time start
 // (the decoders' registry, the output devices) that the first open would

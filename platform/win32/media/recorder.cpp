@@ -53,6 +53,13 @@ MediaMoviePlayerCalls MediaTakeMoviePlayerCalls() {
   return MediaMoviePlayerCalls{c.plays, c.pauses, c.moves};
 }
 
+std::vector<MediaMovieFrameHandover> MediaTakeMovieFrameHandovers() {
+  std::vector<MediaMovieFrameHandover> out;
+  for (const HostMovieFrameHandover& h : HostMovieTakeFrameHandovers())
+    out.push_back(MediaMovieFrameHandover{h.startUs, h.handedOverNs, h.keptNs});
+  return out;
+}
+
 void MediaResetForTests() {
   media::ResetDevices();
   media::StopSoundForTests();

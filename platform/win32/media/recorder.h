@@ -55,6 +55,15 @@ struct MediaMoviePlayerCalls {
   int plays = 0, pauses = 0, moves = 0;
 };
 MediaMoviePlayerCalls MediaTakeMoviePlayerCalls();
+// The frames the host's decoder handed over to the movies since the last
+// call (the latest 256, oldest first): each frame's movie time, when it came
+// to the program's thread and when it was kept for drawing (steady-clock
+// nanoseconds; 0: not kept, e.g. a frame from before a seek).
+struct MediaMovieFrameHandover {
+  long long startUs = -1;
+  long long handedOverNs = 0, keptNs = 0;
+};
+std::vector<MediaMovieFrameHandover> MediaTakeMovieFrameHandovers();
 // Closes every MCI device and stops the sound (between tests). Test builds
 // only (KESTRANE_TEST_SEAMS): the program itself carries no such seam.
 void MediaResetForTests();

@@ -611,3 +611,42 @@ TEST_F(MovieTest, AMovieClosedRightAfterItsPauseLeavesItsPlayerPaused) {
 }
 
 }  // namespace
+
+namespace {
+
+// The record of frames handed over, which the movie benchmark splits its
+// wait by: a movie paused 1.5 s in (green) and played from 0.2 s (red)
+// lists the frames the decoder handed over, each kept for drawing after it
+// came, and only frames of the new place kept (one from where the pause
+// stood, should the decoder still hand one over, is not shown).
+TEST_F(MovieTest, TheFramesHandedOverSayWhichWereKeptForDrawing) {
+  const std::string movie4 = MakeThreeColourMovie(dir_);
+  ASSERT_FALSE(movie4.empty());
+  HWND movie = OpenPausedAtOneAndAHalfSeconds(movie4);
+  ASSERT_TRUE(IsWindow(movie));
+  auto shows = [&](int r, int g) {
+    const COLORREF c = MiddleNow(movie);
+    return (GetRValue(c) > 200) == (r > 200) && (GetGValue(c) > 200) == (g > 200) && GetBValue(c) < 60;
+  };
+  for (int pauses = 0; !(shows(0, 255) && pauses > 0); usleep(5000)) pauses += MediaTakeMoviePlayerCalls().pauses;
+  MediaTakeMovieFrameHandovers();
+  EXPECT_EQ(0u, Send("play hook from 200"));
+  std::vector<MediaMovieFrameHandover> frames;
+  for (bool red = false; !red; usleep(5000)) {
+    red = shows(255, 0);
+    for (const MediaMovieFrameHandover& f : MediaTakeMovieFrameHandovers()) frames.push_back(f);
+  }
+  int kept = 0;
+  for (const MediaMovieFrameHandover& f : frames) {
+    SCOPED_TRACE(f.startUs);
+    EXPECT_GT(f.handedOverNs, 0);
+    if (f.keptNs == 0) continue;
+    ++kept;
+    EXPECT_GE(f.keptNs, f.handedOverNs);
+    EXPECT_LT(f.startUs, 1000000) << "a frame of the red second";
+  }
+  EXPECT_GT(kept, 0) << frames.size() << " frames handed over";
+  EXPECT_EQ(0u, Send("close hook"));
+}
+
+}  // namespace
