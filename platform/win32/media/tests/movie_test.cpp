@@ -610,10 +610,6 @@ TEST_F(MovieTest, AMovieClosedRightAfterItsPauseLeavesItsPlayerPaused) {
   EXPECT_EQ(1, sincePause.pauses) << "the player is paused once, by the close at the latest";
 }
 
-}  // namespace
-
-namespace {
-
 // The record of frames handed over, which the movie benchmark splits its
 // wait by: a movie paused 1.5 s in (green) and played from 0.2 s (red)
 // lists the frames the decoder handed over, each kept for drawing after it
