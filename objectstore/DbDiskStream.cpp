@@ -410,6 +410,16 @@ void CDbDiskFileStream::Open(DWORD access) {
   m_bViewCut = 0;
   m_dwBaseLength = size;
   m_dwLength = size;
+  // J2: the file the first save journals into is made now, on the worker
+  // thread, while the opening and the session's reading go on; the save
+  // takes it (BeginShadow). Only where a save would journal and the name is
+  // free in every spelling (RecoverJournal): the job never takes a file it
+  // did not make. A read-only opening never saves: nothing is made for it.
+  // A crash while the file stands empty leaves a journal that is not whole,
+  // which the next opening deletes unplayed (O1), as it deletes one a save
+  // made and had not yet written.
+  if (write && m_bJournalNameFree && m_strTarget.empty() && size >= DB_HEADER_SIZE && size <= g_maxCachedLength)
+    m_pAheadJournal = DbPostAheadJournal(DbGetFileSystem(), JournalPath());
 }
 
 std::string CDbDiskFileStream::ShadowPath() const { return (m_strTarget.empty() ? m_strPath : m_strTarget) + ".tmp"; }
@@ -455,6 +465,13 @@ void CDbDiskFileStream::BeginShadow() {
     // written over (a journal torn on the way is dropped on opening).
   }
   if (m_strTarget.empty() && !m_bReplace && m_dwBaseLength >= DB_HEADER_SIZE && m_dwBaseLength <= g_maxCachedLength) {
+    if (!m_pKeptJournal && m_pAheadJournal) {
+      // The file the opening had made ahead (new, empty, locked), when it
+      // is made; a making that failed or never began leaves it to this save.
+      m_pKeptJournal = DbTakeAheadJournal(m_pAheadJournal);
+      m_pAheadJournal.reset();
+      m_bJournalNameDurable = 0;
+    }
     if (!m_pKeptJournal) {
       // Made afresh (a journal file left by a failed save, wholly in the
       // database by now, is emptied).
@@ -855,11 +872,24 @@ void CDbDiskFileStream::EndJournal() {
 }
 
 void CDbDiskFileStream::DropKeptJournal() {
+  DropAheadJournal();
   if (!m_pKeptJournal) return;
   m_pKeptJournal.reset();
   // Its save is wholly in the database and flushed: a journal that stays
   // after a failed deletion is dropped or played once more on the next
   // opening, which changes nothing.
+  DbGetFileSystem()->Delete(JournalPath());
+}
+
+// A journal made ahead and never saved into: empty, and this stream's own
+// (the making never takes a file that was there), so it goes. A making
+// under way is waited for; one not begun never begins.
+void CDbDiskFileStream::DropAheadJournal() {
+  if (!m_pAheadJournal) return;
+  std::unique_ptr<CDbFile> made = DbTakeAheadJournal(m_pAheadJournal);
+  m_pAheadJournal.reset();
+  if (!made) return;
+  made.reset();
   DbGetFileSystem()->Delete(JournalPath());
 }
 

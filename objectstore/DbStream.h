@@ -183,6 +183,8 @@ class CDbBufferedStream : public CDbDataStream {
   BOOL m_bReadOnly = 0;
 };
 
+struct DbAheadJournalJob;
+
 class CDbDiskFileStream : public CDbBufferedStream {
  public:
   CDbDiskFileStream();
@@ -433,8 +435,13 @@ class CDbDiskFileStream : public CDbBufferedStream {
   std::unique_ptr<CDbFile> m_pKeptJournal;
   BOOL m_bJournalNameDurable = 0;  // the folder was flushed since it was made
   BOOL m_bJournalNameFree = 0;     // no journal in any spelling (RecoverJournal)
-  // Closes and deletes the kept journal (its save is wholly in the file).
+  // The journal file the opening has the worker make for the first save
+  // (DbAheadJournal.cpp), until that save or the closing takes it.
+  std::shared_ptr<DbAheadJournalJob> m_pAheadJournal;
+  // Closes and deletes the kept journal (its save is wholly in the file),
+  // and a journal made ahead for a save that never came.
   void DropKeptJournal();
+  void DropAheadJournal();
   // Opening: replays a whole journal left beside the file, deletes a torn one.
   void RecoverJournal();
   BOOL m_bJournal = 0;          // the running commit writes through a journal
@@ -447,6 +454,26 @@ class CDbDiskFileStream : public CDbBufferedStream {
 // journal (64 MB); tests set a smaller one to reach larger files cheaply.
 // Answers the length before.
 DWORD DbSetMaxCachedLength(DWORD length);
+
+// The making of a store's journal file ahead of its first save, on the
+// kit's worker thread (DbAheadJournal.cpp). Where it runs: kAuto on the
+// worker wherever the file layer allows it (CDbFileSystem::MakesFilesAhead),
+// else not at all; kOff never (the save makes its journal); kInline and
+// kHeld, for tests, on the calling thread whatever the layer: kInline at
+// once, inside the opening; kHeld when DbRunHeldAheadJobs is called.
+enum class DbAheadMode { kAuto, kOff, kInline, kHeld };
+DbAheadMode DbSetAheadMode(DbAheadMode mode);  // answers the mode before
+// Runs the jobs kHeld keeps (those no save or closing took back first);
+// answers how many made their file.
+int DbRunHeldAheadJobs();
+// Posts the making of the file at `path` (exactly as spelt, only where no
+// file holds the name: DB_CREATE_NEW), locked whole; null when the mode or
+// the layer makes nothing ahead.
+std::shared_ptr<DbAheadJournalJob> DbPostAheadJournal(CDbFileSystem* fs, const std::string& path);
+// The file the job made, waiting for a making under way; null when the
+// making failed, or had not begun (it never will then: the caller makes
+// its file itself).
+std::unique_ptr<CDbFile> DbTakeAheadJournal(const std::shared_ptr<DbAheadJournalJob>& job);
 
 // Checks a journal's frame and checksum; answers the new file length.
 BOOL DbJournalIsWhole(const std::vector<BYTE>& journal, DWORD* newLength);

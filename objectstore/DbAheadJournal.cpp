@@ -1,0 +1,146 @@
+// The journal file of a store's first save, made ahead on the kit's worker
+// thread: making a file costs the system an inode and a folder entry (tens
+// of microseconds, up to a millisecond), which a save would otherwise pay
+// while the user waits. A read-write opening posts the making; the first
+// save takes the file, waiting only for a making already under way.
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include "objectstore/DbStream.h"
+
+// One making of a journal file. The opening stream and the worker share it;
+// `state` says who may touch `file`.
+struct DbAheadJournalJob {
+  enum State { kQueued, kRunning, kDone, kCancelled };
+  std::mutex mu;
+  std::condition_variable done;
+  State state = kQueued;
+  CDbFileSystem* fs = nullptr;
+  std::string path;
+  std::unique_ptr<CDbFile> file;  // the file made, locked (kDone; null when it failed)
+};
+
+namespace {
+DbAheadMode g_aheadMode = DbAheadMode::kAuto;
+std::mutex g_heldAheadMutex;
+std::vector<std::shared_ptr<DbAheadJournalJob>> g_heldAheadJobs;
+
+// Makes the file, unless the stream took the job back first.
+void RunAheadJournalJob(DbAheadJournalJob& job) {
+  {
+    std::lock_guard<std::mutex> hold(job.mu);
+    if (job.state != DbAheadJournalJob::kQueued) return;
+    job.state = DbAheadJournalJob::kRunning;
+  }
+  // Exactly as spelt and only where no file holds the name (the opening
+  // found none in any spelling): a file someone else put there since is
+  // never opened, emptied or, at closing, deleted.
+  LONG err = 0;
+  std::unique_ptr<CDbFile> file = job.fs->Open(job.path, 1, DB_CREATE_NEW, &err);
+  // Locked whole, as the save locks the journal it makes (see BeginShadow).
+  if (file) file->LockExclusive();
+  {
+    std::lock_guard<std::mutex> hold(job.mu);
+    job.file = std::move(file);
+    job.state = DbAheadJournalJob::kDone;
+  }
+  job.done.notify_all();
+}
+
+// One thread for the whole process, made at the first job and waiting on a
+// condition variable between jobs. Never destroyed: a detached thread may
+// still wait on it while the process ends.
+class DbAheadWorker {
+ public:
+  static DbAheadWorker& Get() {
+    static DbAheadWorker* worker = new DbAheadWorker;
+    return *worker;
+  }
+  void Post(std::shared_ptr<DbAheadJournalJob> job) {
+    {
+      std::lock_guard<std::mutex> hold(m_mu);
+      m_queue.push_back(std::move(job));
+      if (!m_bStarted) {
+        m_bStarted = true;
+        std::thread([this] { Loop(); }).detach();
+      }
+    }
+    m_wake.notify_one();
+  }
+
+ private:
+  void Loop() {
+    for (;;) {
+      std::shared_ptr<DbAheadJournalJob> job;
+      {
+        std::unique_lock<std::mutex> hold(m_mu);
+        m_wake.wait(hold, [this] { return !m_queue.empty(); });
+        job = std::move(m_queue.front());
+        m_queue.pop_front();
+      }
+      RunAheadJournalJob(*job);
+    }
+  }
+  std::mutex m_mu;
+  std::condition_variable m_wake;
+  std::deque<std::shared_ptr<DbAheadJournalJob>> m_queue;
+  bool m_bStarted = false;
+};
+}  // namespace
+
+DbAheadMode DbSetAheadMode(DbAheadMode mode) {
+  DbAheadMode old = g_aheadMode;
+  g_aheadMode = mode;
+  return old;
+}
+
+int DbRunHeldAheadJobs() {
+  std::vector<std::shared_ptr<DbAheadJournalJob>> jobs;
+  {
+    std::lock_guard<std::mutex> hold(g_heldAheadMutex);
+    jobs.swap(g_heldAheadJobs);
+  }
+  int made = 0;
+  for (auto& job : jobs) {
+    RunAheadJournalJob(*job);
+    std::lock_guard<std::mutex> hold(job->mu);
+    if (job->file) ++made;
+  }
+  return made;
+}
+
+std::shared_ptr<DbAheadJournalJob> DbPostAheadJournal(CDbFileSystem* fs, const std::string& path) {
+  DbAheadMode mode = g_aheadMode;
+  if (mode == DbAheadMode::kOff || (mode == DbAheadMode::kAuto && !fs->MakesFilesAhead(path))) return nullptr;
+  auto job = std::make_shared<DbAheadJournalJob>();
+  job->fs = fs;
+  job->path = path;
+  switch (mode) {
+    case DbAheadMode::kInline:
+      RunAheadJournalJob(*job);
+      break;
+    case DbAheadMode::kHeld: {
+      std::lock_guard<std::mutex> hold(g_heldAheadMutex);
+      g_heldAheadJobs.push_back(job);
+      break;
+    }
+    default:
+      DbAheadWorker::Get().Post(job);
+      break;
+  }
+  return job;
+}
+
+std::unique_ptr<CDbFile> DbTakeAheadJournal(const std::shared_ptr<DbAheadJournalJob>& job) {
+  if (!job) return nullptr;
+  std::unique_lock<std::mutex> hold(job->mu);
+  // Not begun: the caller makes the file itself rather than wait for the
+  // worker's turn (and the worker, when it comes to the job, skips it).
+  if (job->state == DbAheadJournalJob::kQueued) {
+    job->state = DbAheadJournalJob::kCancelled;
+    return nullptr;
+  }
+  job->done.wait(hold, [&] { return job->state != DbAheadJournalJob::kRunning; });
+  return std::move(job->file);
+}
