@@ -3,6 +3,8 @@
 // of microseconds, up to a millisecond), which a save would otherwise pay
 // while the user waits. A read-write opening posts the making; the first
 // save takes the file, waiting only for a making already under way.
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -15,14 +17,29 @@ struct DbAheadJournalJob {
   enum State { kQueued, kRunning, kDone, kCancelled };
   std::mutex mu;
   std::condition_variable done;
-  State state = kQueued;
+  // Changed only under `mu`; read without it by a taker waiting briefly.
+  std::atomic<State> state{kQueued};
   CDbFileSystem* fs = nullptr;
   std::string path;
   std::unique_ptr<CDbFile> file;  // the file made, locked (kDone; null when it failed)
 };
 
 namespace {
-DbAheadMode g_aheadMode = DbAheadMode::kAuto;
+// One turn of a short wait for another processor.
+inline void DbAheadPause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#else
+  std::this_thread::yield();
+#endif
+}
+
+// Off until asked for (DbSetAheadMode(DbAheadMode::kAuto)): on a machine
+// whose idle processors halt (a virtual machine), waking the worker cost
+// the opening about 9 microseconds of its own processor time, more than
+// the opening and walk of a small store can spare, while the save gained
+// clearly only at 1,000 records and more.
+DbAheadMode g_aheadMode = DbAheadMode::kOff;
 std::mutex g_heldAheadMutex;
 std::vector<std::shared_ptr<DbAheadJournalJob>> g_heldAheadJobs;
 
@@ -140,6 +157,17 @@ std::unique_ptr<CDbFile> DbTakeAheadJournal(const std::shared_ptr<DbAheadJournal
   if (job->state == DbAheadJournalJob::kQueued) {
     job->state = DbAheadJournalJob::kCancelled;
     return nullptr;
+  }
+  // A making under way takes tens of microseconds: the taker watches for
+  // its end a little while before it sleeps, since being woken costs about
+  // as much again.
+  if (job->state == DbAheadJournalJob::kRunning) {
+    hold.unlock();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(300);
+    while (job->state.load(std::memory_order_acquire) == DbAheadJournalJob::kRunning &&
+           std::chrono::steady_clock::now() < until)
+      DbAheadPause();
+    hold.lock();
   }
   job->done.wait(hold, [&] { return job->state != DbAheadJournalJob::kRunning; });
   return std::move(job->file);

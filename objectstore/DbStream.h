@@ -458,7 +458,8 @@ DWORD DbSetMaxCachedLength(DWORD length);
 // The making of a store's journal file ahead of its first save, on the
 // kit's worker thread (DbAheadJournal.cpp). Where it runs: kAuto on the
 // worker wherever the file layer allows it (CDbFileSystem::MakesFilesAhead),
-// else not at all; kOff never (the save makes its journal); kInline and
+// else not at all; kOff (the default) never: the save makes its journal;
+// kInline and
 // kHeld, for tests, on the calling thread whatever the layer: kInline at
 // once, inside the opening; kHeld when DbRunHeldAheadJobs is called.
 enum class DbAheadMode { kAuto, kOff, kInline, kHeld };

@@ -131,13 +131,18 @@ struct CrashTest : KitTest {
 
 // Rules: J1-J4 and S1-S3 (what a crash or failure at each step leaves), F1
 // (a failed commit keeps the edits and the next one writes them).
+// Walked twice: with the save making its journal, and with the opening
+// having made it ahead (DbAheadMode kInline), which the save then takes.
 TEST_F(CrashTest, EveryInterruptedSaveLeavesTheOldOrTheNewFile) {
   ASSERT_NO_FATAL_FAILURE(CreateBooks(20, 10));
   const std::vector<BYTE> oldFile = fs.GetFile("C:\\BIB.DB");
+  for (DbAheadMode ahead : {DbAheadMode::kOff, DbAheadMode::kInline}) {
+  SCOPED_TRACE(ahead == DbAheadMode::kOff ? "journal made by the save" : "journal made ahead");
+  const DbAheadMode aheadBefore = DbSetAheadMode(ahead);
   Content oldContent, newContent;
   long steps = 0;
   {
-    auto s = Open();
+    auto s = OpenFresh(oldFile);
     oldContent = Read(s.get());
     Edit(s.get());
     steps = CommitCountingSteps(s.get());
@@ -181,6 +186,8 @@ TEST_F(CrashTest, EveryInterruptedSaveLeavesTheOldOrTheNewFile) {
       EXPECT_TRUE(got == oldContent || got == newContent);
       EXPECT_EQ(CheckFreeList(t.get()), "");
     }
+  }
+  DbSetAheadMode(aheadBefore);
   }
 }
 
