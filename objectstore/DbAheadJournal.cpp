@@ -34,12 +34,19 @@ inline void DbAheadPause() {
 #endif
 }
 
-// Off until asked for (DbSetAheadMode(DbAheadMode::kAuto)): on a machine
-// whose idle processors halt (a virtual machine), waking the worker cost
-// the opening about 9 microseconds of its own processor time, more than
-// the opening and walk of a small store can spare, while the save gained
-// clearly only at 1,000 records and more.
-DbAheadMode g_aheadMode = DbAheadMode::kOff;
+DbAheadMode g_aheadMode = DbAheadMode::kAuto;
+
+// On its own (kAuto) the worker makes the journal of a file of at least
+// this length only. Waking the worker costs the opening thread about 9
+// microseconds of its own processor time on a machine whose idle
+// processors halt (a virtual machine), and the worker itself takes tens of
+// microseconds to come to the job: a smaller store opens and is walked in
+// little more than that, so its opening would pay the wake-up and its save
+// would mostly wait for the making. (Measured: a store of 100 records,
+// some 50 KB, opened and walked 5-15 % slower and saved no faster; one of
+// 1,000 records, some 500 KB, and larger ones saved faster, opened as
+// fast.)
+constexpr DWORD kDbAheadFrom = 256u << 10;
 std::mutex g_heldAheadMutex;
 std::vector<std::shared_ptr<DbAheadJournalJob>> g_heldAheadJobs;
 
@@ -127,9 +134,10 @@ int DbRunHeldAheadJobs() {
   return made;
 }
 
-std::shared_ptr<DbAheadJournalJob> DbPostAheadJournal(CDbFileSystem* fs, const std::string& path) {
+std::shared_ptr<DbAheadJournalJob> DbPostAheadJournal(CDbFileSystem* fs, const std::string& path, DWORD fileLength) {
   DbAheadMode mode = g_aheadMode;
-  if (mode == DbAheadMode::kOff || (mode == DbAheadMode::kAuto && !fs->MakesFilesAhead(path))) return nullptr;
+  if (mode == DbAheadMode::kOff) return nullptr;
+  if (mode == DbAheadMode::kAuto && (fileLength < kDbAheadFrom || !fs->MakesFilesAhead(path))) return nullptr;
   auto job = std::make_shared<DbAheadJournalJob>();
   job->fs = fs;
   job->path = path;

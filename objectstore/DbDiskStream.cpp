@@ -419,7 +419,7 @@ void CDbDiskFileStream::Open(DWORD access) {
   // which the next opening deletes unplayed (O1), as it deletes one a save
   // made and had not yet written.
   if (write && m_bJournalNameFree && m_strTarget.empty() && size >= DB_HEADER_SIZE && size <= g_maxCachedLength)
-    m_pAheadJournal = DbPostAheadJournal(DbGetFileSystem(), JournalPath());
+    m_pAheadJournal = DbPostAheadJournal(DbGetFileSystem(), JournalPath(), size);
 }
 
 std::string CDbDiskFileStream::ShadowPath() const { return (m_strTarget.empty() ? m_strPath : m_strTarget) + ".tmp"; }

@@ -456,21 +456,22 @@ class CDbDiskFileStream : public CDbBufferedStream {
 DWORD DbSetMaxCachedLength(DWORD length);
 
 // The making of a store's journal file ahead of its first save, on the
-// kit's worker thread (DbAheadJournal.cpp). Where it runs: kAuto on the
-// worker wherever the file layer allows it (CDbFileSystem::MakesFilesAhead),
-// else not at all; kOff (the default) never: the save makes its journal;
-// kInline and
-// kHeld, for tests, on the calling thread whatever the layer: kInline at
-// once, inside the opening; kHeld when DbRunHeldAheadJobs is called.
+// kit's worker thread (DbAheadJournal.cpp). Where it runs: kAuto (the
+// default) on the worker, for a database file of 256 KB or more wherever
+// the file layer allows it (CDbFileSystem::MakesFilesAhead), else not at
+// all; kOff never (the save makes its journal); kInline and kHeld, for
+// tests, on the calling thread whatever the layer and the length: kInline
+// at once, inside the opening; kHeld when DbRunHeldAheadJobs is called.
 enum class DbAheadMode { kAuto, kOff, kInline, kHeld };
 DbAheadMode DbSetAheadMode(DbAheadMode mode);  // answers the mode before
 // Runs the jobs kHeld keeps (those no save or closing took back first);
 // answers how many made their file.
 int DbRunHeldAheadJobs();
 // Posts the making of the file at `path` (exactly as spelt, only where no
-// file holds the name: DB_CREATE_NEW), locked whole; null when the mode or
-// the layer makes nothing ahead.
-std::shared_ptr<DbAheadJournalJob> DbPostAheadJournal(CDbFileSystem* fs, const std::string& path);
+// file holds the name: DB_CREATE_NEW), locked whole, for a database file of
+// `fileLength` bytes; null when the mode, the length or the layer makes
+// nothing ahead.
+std::shared_ptr<DbAheadJournalJob> DbPostAheadJournal(CDbFileSystem* fs, const std::string& path, DWORD fileLength);
 // The file the job made, waiting for a making under way; null when the
 // making failed, or had not begun (it never will then: the caller makes
 // its file itself).

@@ -5,6 +5,7 @@
 // the calling thread (DbAheadMode kHeld and kInline), so nothing depends on
 // when a thread runs; once on the worker thread over the Win32 layer.
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -228,14 +229,19 @@ TEST_F(AheadJournalTest, Win32LayerMakesTheJournalOnTheWorkerThread) {
   DbSetFileSystem(nullptr);
   CDbFileSystem* win32 = DbGetFileSystem();
   {
+    // Large enough for the worker to make its journal (256 KB and more).
     CDbStore s;
     s.SetPathName("Q:\\BIB.DB");
     s.Create();
     s.Open(RW);
     AddAheadBook(&s, "alpha");
+    for (int i = 0; i < 300; ++i) AddAheadBook(&s, "z " + std::to_string(1000 + i) + std::string(1000, 'z'));
     s.Commit(1);
     ASSERT_EQ(s.GetStatus(), DB_STATUS_OK);
   }
+  struct stat st;
+  ASSERT_EQ(stat((host + "/BIB.DB").c_str(), &st), 0);
+  ASSERT_GE(st.st_size, 256 << 10);
   DbSetAheadMode(DbAheadMode::kAuto);
   for (const char* title : {"beta", "gamma"}) {
     CDbStore s;
@@ -251,7 +257,9 @@ TEST_F(AheadJournalTest, Win32LayerMakesTheJournalOnTheWorkerThread) {
     CDbStore t;
     t.SetPathName("Q:\\BIB.DB");
     t.Open(RW);
-    EXPECT_EQ(AheadTitles(&t), (std::vector<std::string>{"alpha", "beta", "gamma"}));
+    std::vector<std::string> titles = AheadTitles(&t);
+    titles.resize(3);
+    EXPECT_EQ(titles, (std::vector<std::string>{"alpha", "beta", "gamma"}));
   }
   LONG err = 0;
   EXPECT_EQ(win32->Open("Q:\\BIB.DB", 1, DB_CREATE_NEW, &err), nullptr);
@@ -260,7 +268,7 @@ TEST_F(AheadJournalTest, Win32LayerMakesTheJournalOnTheWorkerThread) {
     CDbStore t;
     t.SetPathName("Q:\\BIB.DB");
     t.Open(RW);
-    EXPECT_EQ(AheadTitles(&t).size(), 3u);
+    EXPECT_EQ(AheadTitles(&t).size(), 303u);
   }
   unlink((host + "/BIB.DB").c_str());
   rmdir(host.c_str());
