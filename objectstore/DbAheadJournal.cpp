@@ -37,16 +37,17 @@ inline void DbAheadPause() {
 DbAheadMode g_aheadMode = DbAheadMode::kAuto;
 
 // On its own (kAuto) the worker makes the journal of a file of at least
-// this length only. Waking the worker costs the opening thread about 9
-// microseconds of its own processor time on a machine whose idle
-// processors halt (a virtual machine), and the worker itself takes tens of
-// microseconds to come to the job: a smaller store opens and is walked in
-// little more than that, so its opening would pay the wake-up and its save
-// would mostly wait for the making. (Measured: a store of 100 records,
-// some 50 KB, opened and walked 5-15 % slower and saved no faster; one of
-// 1,000 records, some 500 KB, and larger ones saved faster, opened as
-// fast.)
-constexpr DWORD kDbAheadFrom = 256u << 10;
+// this length only: the files the opening reads through a view of them
+// (DbDiskStream.cpp), whose opening takes half a millisecond and more.
+// Waking the worker costs the opening thread about 9 microseconds of its
+// own processor time on a machine whose idle processors halt (a virtual
+// machine), and the worker takes tens of microseconds more to come to the
+// job. Measured beside SQLite: a store of 100 records (some 50 KB) opened
+// and was walked 5-15 % slower and saved no faster; one of 1,000 (some
+// 500 KB) saved its own work a fifth faster but opened and was walked
+// some 4 % slower; one of 10,000 (some 5 MB) saved its own work a fifth
+// faster and opened and was walked as fast.
+constexpr DWORD kDbAheadFrom = 1u << 20;
 std::mutex g_heldAheadMutex;
 std::vector<std::shared_ptr<DbAheadJournalJob>> g_heldAheadJobs;
 

@@ -229,19 +229,19 @@ TEST_F(AheadJournalTest, Win32LayerMakesTheJournalOnTheWorkerThread) {
   DbSetFileSystem(nullptr);
   CDbFileSystem* win32 = DbGetFileSystem();
   {
-    // Large enough for the worker to make its journal (256 KB and more).
+    // Large enough for the worker to make its journal (1 MB and more).
     CDbStore s;
     s.SetPathName("Q:\\BIB.DB");
     s.Create();
     s.Open(RW);
     AddAheadBook(&s, "alpha");
-    for (int i = 0; i < 300; ++i) AddAheadBook(&s, "z " + std::to_string(1000 + i) + std::string(1000, 'z'));
+    for (int i = 0; i < 1300; ++i) AddAheadBook(&s, "z " + std::to_string(10000 + i) + std::string(1000, 'z'));
     s.Commit(1);
     ASSERT_EQ(s.GetStatus(), DB_STATUS_OK);
   }
   struct stat st;
   ASSERT_EQ(stat((host + "/BIB.DB").c_str(), &st), 0);
-  ASSERT_GE(st.st_size, 256 << 10);
+  ASSERT_GE(st.st_size, 1 << 20);
   DbSetAheadMode(DbAheadMode::kAuto);
   for (const char* title : {"beta", "gamma"}) {
     CDbStore s;
@@ -268,7 +268,7 @@ TEST_F(AheadJournalTest, Win32LayerMakesTheJournalOnTheWorkerThread) {
     CDbStore t;
     t.SetPathName("Q:\\BIB.DB");
     t.Open(RW);
-    EXPECT_EQ(AheadTitles(&t).size(), 303u);
+    EXPECT_EQ(AheadTitles(&t).size(), 1303u);
   }
   unlink((host + "/BIB.DB").c_str());
   rmdir(host.c_str());
