@@ -143,6 +143,29 @@ TEST_F(AheadJournalTest, ClosingWithoutASaveLeavesNoJournal) {
   EXPECT_FALSE(JournalThere("C:\\BAD.DB.jnl"));
 }
 
+// A save that copies instead of journalling (a Save As) has no use for the
+// journal made ahead beside the old name: it goes, made or not.
+TEST_F(AheadJournalTest, ASaveAsDropsTheJournalMadeAhead) {
+  for (bool runFirst : {true, false}) {
+    SCOPED_TRACE(runFirst ? "made" : "not begun");
+    DbSetAheadMode(DbAheadMode::kHeld);
+    counting.Delete("C:\\COPY.DB");
+    auto s = OpenBib();
+    if (runFirst) ASSERT_EQ(DbRunHeldAheadJobs(), 1);
+    AddAheadBook(s.get(), "delta");
+    ASSERT_TRUE(s->SetPathName("C:\\COPY.DB"));
+    s->Commit(1);
+    ASSERT_EQ(s->GetStatus(), DB_STATUS_OK);
+    EXPECT_EQ(DbRunHeldAheadJobs(), 0);
+    EXPECT_FALSE(JournalThere());
+    s.reset();
+    EXPECT_FALSE(JournalThere());
+    EXPECT_FALSE(JournalThere("C:\\COPY.DB.jnl"));
+    EXPECT_EQ(ReopenedTitles("C:\\COPY.DB"), (std::vector<std::string>{"alpha", "beta", "delta", "gamma"}));
+    EXPECT_EQ(ReopenedTitles(), (std::vector<std::string>{"alpha", "beta", "gamma"}));
+  }
+}
+
 // A making that fails leaves the save to make its journal as before; a file
 // that took the name after the opening is never the store's: neither the
 // making nor the closing touches it.
