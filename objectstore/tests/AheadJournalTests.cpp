@@ -127,7 +127,9 @@ TEST_F(AheadJournalTest, ClosingWithoutASaveLeavesNoJournal) {
     SCOPED_TRACE(runFirst ? "made" : "not begun");
     DbSetAheadMode(DbAheadMode::kHeld);
     auto s = OpenBib();
-    if (runFirst) ASSERT_EQ(DbRunHeldAheadJobs(), 1);
+    if (runFirst) {
+      ASSERT_EQ(DbRunHeldAheadJobs(), 1);
+    }
     s.reset();
     EXPECT_EQ(DbRunHeldAheadJobs(), 0);
     EXPECT_FALSE(JournalThere());
@@ -151,7 +153,9 @@ TEST_F(AheadJournalTest, ASaveAsDropsTheJournalMadeAhead) {
     DbSetAheadMode(DbAheadMode::kHeld);
     counting.Delete("C:\\COPY.DB");
     auto s = OpenBib();
-    if (runFirst) ASSERT_EQ(DbRunHeldAheadJobs(), 1);
+    if (runFirst) {
+      ASSERT_EQ(DbRunHeldAheadJobs(), 1);
+    }
     AddAheadBook(s.get(), "delta");
     ASSERT_TRUE(s->SetPathName("C:\\COPY.DB"));
     s->Commit(1);
@@ -274,7 +278,11 @@ TEST_F(AheadJournalTest, Win32LayerMakesTheJournalOnTheWorkerThread) {
     s.Commit(1);
     ASSERT_EQ(s.GetStatus(), DB_STATUS_OK);
   }
-  { CDbStore never; never.SetPathName("Q:\\BIB.DB"); never.Open(RW); }
+  {
+    CDbStore neverSaved;  // its journal, made on the worker, goes at closing
+    neverSaved.SetPathName("Q:\\BIB.DB");
+    neverSaved.Open(RW);
+  }
   EXPECT_NE(access((host + "/BIB.DB.jnl").c_str(), F_OK), 0);
   {
     CDbStore t;
