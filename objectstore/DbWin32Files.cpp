@@ -165,6 +165,8 @@ class CWin32FileSystem : public CDbFileSystem {
 }  // namespace
 
 CDbFileSystem* DbWin32FileSystem() {
-  static CWin32FileSystem fs;
-  return &fs;
+  // Never destroyed: the kit's worker thread may still be making a file
+  // through it while the process ends (DbAheadJournal.cpp).
+  static CWin32FileSystem* fs = new CWin32FileSystem;
+  return fs;
 }
