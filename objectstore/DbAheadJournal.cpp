@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include "objectstore/DbStream.h"
@@ -49,7 +50,8 @@ DbAheadMode g_aheadMode = DbAheadMode::kAuto;
 // faster and opened and was walked as fast.
 constexpr DWORD kDbAheadFrom = 1u << 20;
 std::mutex g_heldAheadMutex;
-std::vector<std::shared_ptr<DbAheadJournalJob>> g_heldAheadJobs;
+std::vector<std::function<void()>> g_heldAheadJobs;
+int g_heldAheadMade = 0;  // files the held jobs run last made (DbRunHeldAheadJobs)
 
 // Makes the file, unless the stream took the job back first.
 void RunAheadJournalJob(DbAheadJournalJob& job) {
@@ -82,7 +84,7 @@ class DbAheadWorker {
     static DbAheadWorker* worker = new DbAheadWorker;
     return *worker;
   }
-  void Post(std::shared_ptr<DbAheadJournalJob> job) {
+  void Post(std::function<void()> job) {
     {
       std::lock_guard<std::mutex> hold(m_mu);
       m_queue.push_back(std::move(job));
@@ -97,19 +99,19 @@ class DbAheadWorker {
  private:
   void Loop() {
     for (;;) {
-      std::shared_ptr<DbAheadJournalJob> job;
+      std::function<void()> job;
       {
         std::unique_lock<std::mutex> hold(m_mu);
         m_wake.wait(hold, [this] { return !m_queue.empty(); });
         job = std::move(m_queue.front());
         m_queue.pop_front();
       }
-      RunAheadJournalJob(*job);
+      job();
     }
   }
   std::mutex m_mu;
   std::condition_variable m_wake;
-  std::deque<std::shared_ptr<DbAheadJournalJob>> m_queue;
+  std::deque<std::function<void()>> m_queue;
   bool m_bStarted = false;
 };
 }  // namespace
@@ -121,18 +123,14 @@ DbAheadMode DbSetAheadMode(DbAheadMode mode) {
 }
 
 int DbRunHeldAheadJobs() {
-  std::vector<std::shared_ptr<DbAheadJournalJob>> jobs;
+  std::vector<std::function<void()>> jobs;
   {
     std::lock_guard<std::mutex> hold(g_heldAheadMutex);
     jobs.swap(g_heldAheadJobs);
   }
-  int made = 0;
-  for (auto& job : jobs) {
-    RunAheadJournalJob(*job);
-    std::lock_guard<std::mutex> hold(job->mu);
-    if (job->file) ++made;
-  }
-  return made;
+  g_heldAheadMade = 0;
+  for (auto& job : jobs) job();
+  return g_heldAheadMade;
 }
 
 std::shared_ptr<DbAheadJournalJob> DbPostAheadJournal(CDbFileSystem* fs, const std::string& path, DWORD fileLength) {
@@ -148,11 +146,15 @@ std::shared_ptr<DbAheadJournalJob> DbPostAheadJournal(CDbFileSystem* fs, const s
       break;
     case DbAheadMode::kHeld: {
       std::lock_guard<std::mutex> hold(g_heldAheadMutex);
-      g_heldAheadJobs.push_back(job);
+      g_heldAheadJobs.push_back([job] {
+        RunAheadJournalJob(*job);
+        std::lock_guard<std::mutex> done(job->mu);
+        if (job->file) ++g_heldAheadMade;
+      });
       break;
     }
     default:
-      DbAheadWorker::Get().Post(job);
+      DbAheadWorker::Get().Post([job] { RunAheadJournalJob(*job); });
       break;
   }
   return job;
@@ -180,4 +182,60 @@ std::unique_ptr<CDbFile> DbTakeAheadJournal(const std::shared_ptr<DbAheadJournal
   }
   job->done.wait(hold, [&] { return job->state != DbAheadJournalJob::kRunning; });
   return std::move(job->file);
+}
+
+// ------------------------------------------------------------ deferred work
+
+// Work of a save that may finish after the save returns (a database's
+// flush, DbDiskStream.cpp): run by the worker, or by whoever needs it done
+// first, whichever comes first.
+struct DbDeferredJob {
+  enum State { kQueued, kRunning, kDone };
+  std::mutex mu;
+  std::condition_variable done;
+  State state = kQueued;
+  std::function<LONG()> work;
+  LONG result = 0;
+};
+
+namespace {
+void RunDeferredJob(DbDeferredJob& job) {
+  {
+    std::lock_guard<std::mutex> hold(job.mu);
+    if (job.state != DbDeferredJob::kQueued) return;
+    job.state = DbDeferredJob::kRunning;
+  }
+  const LONG result = job.work();
+  {
+    std::lock_guard<std::mutex> hold(job.mu);
+    job.result = result;
+    job.state = DbDeferredJob::kDone;
+  }
+  job.done.notify_all();
+}
+}  // namespace
+
+BOOL DbDefers(CDbFileSystem* fs, const std::string& path) {
+  const DbAheadMode mode = g_aheadMode;
+  return mode == DbAheadMode::kHeld || (mode == DbAheadMode::kAuto && fs->MakesFilesAhead(path));
+}
+
+std::shared_ptr<DbDeferredJob> DbPostDeferred(std::function<LONG()> work) {
+  auto job = std::make_shared<DbDeferredJob>();
+  job->work = std::move(work);
+  if (g_aheadMode == DbAheadMode::kHeld) {
+    std::lock_guard<std::mutex> hold(g_heldAheadMutex);
+    g_heldAheadJobs.push_back([job] { RunDeferredJob(*job); });
+  } else {
+    DbAheadWorker::Get().Post([job] { RunDeferredJob(*job); });
+  }
+  return job;
+}
+
+LONG DbFinishDeferred(const std::shared_ptr<DbDeferredJob>& job) {
+  if (!job) return 0;
+  RunDeferredJob(*job);  // not begun: done here, now
+  std::unique_lock<std::mutex> hold(job->mu);
+  job->done.wait(hold, [&] { return job->state == DbDeferredJob::kDone; });
+  return job->result;
 }

@@ -28,6 +28,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -184,6 +185,7 @@ class CDbBufferedStream : public CDbDataStream {
 };
 
 struct DbAheadJournalJob;
+struct DbDeferredJob;
 
 class CDbDiskFileStream : public CDbBufferedStream {
  public:
@@ -430,7 +432,8 @@ class CDbDiskFileStream : public CDbBufferedStream {
   // When that fails part way (a full disk), the file's old bytes and length
   // are put back, so that a save reported as failed leaves the file as it
   // was; only when that too fails does the journal stay pending.
-  void ApplyOwnJournal();
+  // `flush` 0: the database is not flushed (the caller has that done).
+  void ApplyOwnJournal(BOOL flush = 1);
   // The journal file of the last save, kept open for the next one.
   std::unique_ptr<CDbFile> m_pKeptJournal;
   BOOL m_bJournalNameDurable = 0;  // the folder was flushed since it was made
@@ -438,6 +441,12 @@ class CDbDiskFileStream : public CDbBufferedStream {
   // The journal file the opening has the worker make for the first save
   // (DbAheadJournal.cpp), until that save or the closing takes it.
   std::shared_ptr<DbAheadJournalJob> m_pAheadJournal;
+  // J4's flush of the database and J5's spoiling of the journal, left to the
+  // worker once the journal is durable (EndJournal); finished before anything
+  // else touches the files (FinishDeferredFlush).
+  std::shared_ptr<DbDeferredJob> m_pDeferredFlush;
+  void FinishDeferredFlush();
+  void ForgetOwnJournal();
   // Closes and deletes the kept journal (its save is wholly in the file),
   // and a journal made ahead for a save that never came.
   void DropKeptJournal();
@@ -476,6 +485,19 @@ std::shared_ptr<DbAheadJournalJob> DbPostAheadJournal(CDbFileSystem* fs, const s
 // making failed, or had not begun (it never will then: the caller makes
 // its file itself).
 std::unique_ptr<CDbFile> DbTakeAheadJournal(const std::shared_ptr<DbAheadJournalJob>& job);
+
+// Work of a save that may finish after it returns, on the worker thread:
+// DbDefers says whether the mode and the layer let the worker work on files
+// at `path` (as for a journal made ahead; kHeld keeps the work until
+// DbRunHeldAheadJobs or DbFinishDeferred; kOff and kInline never defer);
+// where it does not, the caller does the work at once. The work answers 0
+// or an error.
+struct DbDeferredJob;
+BOOL DbDefers(CDbFileSystem* fs, const std::string& path);
+std::shared_ptr<DbDeferredJob> DbPostDeferred(std::function<LONG()> work);
+// Runs the job here if it has not begun, else waits for it; answers its
+// result.
+LONG DbFinishDeferred(const std::shared_ptr<DbDeferredJob>& job);
 
 // Checks a journal's frame and checksum; answers the new file length.
 BOOL DbJournalIsWhole(const std::vector<BYTE>& journal, DWORD* newLength);
