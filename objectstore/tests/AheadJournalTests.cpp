@@ -305,3 +305,83 @@ TEST_F(AheadJournalTest, Win32LayerMakesTheJournalOnTheWorkerThread) {
   rmdir(host.c_str());
   DbSetFileSystem(&counting);
 }
+
+// The database's flush after a journal save, left to the worker (held here):
+// the save is reported done once its journal is durable, so a power cut at
+// any step of the flush after it leaves the new content (and one during
+// the save the old or the new, as ever); a flush that fails
+// leaves the journal pending, written in by the next commit or played by
+// the next opening.
+TEST_F(AheadJournalTest, ADeferredFlushLeavesTheNewContentWhateverHappens) {
+  const std::vector<BYTE> oldFile = counting.GetFile("C:\\BIB.DB");
+  const std::vector<std::string> oldTitles{"alpha", "beta", "gamma"};
+  const std::vector<std::string> newTitles{"alpha", "beta", "delta", "gamma"};
+  auto fresh = [&] {
+    counting.m_names.clear();
+    counting.m_durableNames.clear();
+    counting.PutFile("C:\\BIB.DB", oldFile);
+    DbSetAheadMode(DbAheadMode::kHeld);
+    auto s = OpenBib();
+    AddAheadBook(s.get(), "delta");
+    return s;
+  };
+  // The steps of the save, then of its held flush.
+  long saveSteps = 0, flushSteps = 0;
+  {
+    auto s = fresh();
+    long before = counting.m_nSteps;
+    s->Commit(1);
+    ASSERT_EQ(s->GetStatus(), DB_STATUS_OK);
+    saveSteps = counting.m_nSteps - before;
+    before = counting.m_nSteps;
+    DbRunHeldAheadJobs();
+    flushSteps = counting.m_nSteps - before;
+  }
+  ASSERT_GE(flushSteps, 1);
+  for (long k = 1; k <= saveSteps + flushSteps; ++k) {
+    SCOPED_TRACE(testing::Message() << "power cut at step " << k << " of " << saveSteps << " + " << flushSteps);
+    auto s = fresh();
+    counting.m_nFailAt = counting.m_nSteps + k;
+    counting.m_bCutPower = true;
+    s->Commit(1);
+    const bool saved = s->GetStatus() == DB_STATUS_OK;
+    EXPECT_EQ(saved, k > saveSteps);
+    DbRunHeldAheadJobs();
+    s.reset();
+    counting.m_nFailAt = 0;
+    counting.m_bCutPower = false;
+    counting.RestoreAfterPowerCut();
+    // (A save cut off while its durable journal went into the database
+    // may come back whole: the opening plays the journal.)
+    const std::vector<std::string> got = ReopenedTitles();
+    if (saved) EXPECT_EQ(got, newTitles);
+    else EXPECT_TRUE(got == oldTitles || got == newTitles);
+  }
+  // The flush fails (a failing disk), the store goes on: the next commit
+  // writes the pending journal in first; or the store closes and the next
+  // opening plays it.
+  for (bool commitAgain : {true, false}) {
+    SCOPED_TRACE(commitAgain ? "next commit" : "closing");
+    auto s = fresh();
+    s->Commit(1);
+    ASSERT_EQ(s->GetStatus(), DB_STATUS_OK);
+    counting.m_nFailAt = counting.m_nSteps + 1;  // the flush
+    DbRunHeldAheadJobs();
+    counting.m_nFailAt = 0;
+    if (commitAgain) {
+      AddAheadBook(s.get(), "epsilon");
+      s->Commit(1);
+      ASSERT_EQ(s->GetStatus(), DB_STATUS_OK);
+      DbRunHeldAheadJobs();
+      s.reset();
+      EXPECT_FALSE(JournalThere());
+      EXPECT_EQ(ReopenedTitles(), (std::vector<std::string>{"alpha", "beta", "delta", "epsilon", "gamma"}));
+    } else {
+      s.reset();
+      EXPECT_TRUE(JournalThere());  // the only durable record of the save
+      counting.RestoreAfterPowerCut();
+      EXPECT_EQ(ReopenedTitles(), newTitles);
+      EXPECT_FALSE(JournalThere());
+    }
+  }
+}
