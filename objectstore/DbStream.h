@@ -10,7 +10,9 @@
 //   changed. EndShadow writes those pages, the new length and a checksum to
 //   a journal beside the database ("<name>.jnl"), flushes it and (when the
 //   journal file is new) the folder, then writes the same pages into the
-//   database in place and flushes it. The journal file then stays open for
+//   database in place and flushes it (on the worker thread, after the save
+//   has returned, where the file layer allows: the journal holds the save
+//   by then). The journal file then stays open for
 //   the next save, which writes over it, and is deleted on closing; its
 //   frame is spoiled after each save (not durably: see EndJournal).
 //   Opening a database whose journal is whole (its checksum holds) first
