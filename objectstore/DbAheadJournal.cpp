@@ -1,8 +1,11 @@
-// The journal file of a store's first save, made ahead on the kit's worker
-// thread: making a file costs the system an inode and a folder entry (tens
-// of microseconds, up to a millisecond), which a save would otherwise pay
-// while the user waits. A read-write opening posts the making; the first
-// save takes the file, waiting only for a making already under way.
+// The kit's worker thread: one for the process, for the file work a save
+// need not wait for. It makes the journal file of a store's first save
+// ahead (making a file costs the system an inode and a folder entry, tens
+// of microseconds and up to a millisecond, which the save would otherwise
+// pay while the user waits): a read-write opening posts the making; the
+// first save takes the file, waiting only for a making already under way.
+// And it flushes the database after a journal save (DbDiskStream.cpp,
+// EndJournal), whose journal holds the save durably by then.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>

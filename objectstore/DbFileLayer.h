@@ -65,10 +65,10 @@ class CDbFileSystem {
   virtual LONG Replace(const std::string& from, const std::string& to) = 0;
   // Makes the names in the folder of `path` durable.
   virtual LONG FlushFolderOf(const std::string& path) = 0;
-  // Whether a file at `path` may be made on the kit's worker thread while
-  // the caller goes on (DbAheadJournal.cpp): the layer's calls are safe
-  // from two threads at once, and making a file there is cheap enough to
-  // make one a session may never use.
+  // Whether the kit's worker thread may make and flush files at `path`
+  // while the caller goes on (DbAheadJournal.cpp): the layer's calls are
+  // safe from two threads at once, and making a file there is cheap enough
+  // to make one a session may never use.
   virtual BOOL MakesFilesAhead(const std::string& path) {
     (void)path;
     return 0;

@@ -144,7 +144,8 @@ class CWin32FileSystem : public CDbFileSystem {
   // thread's own). Not on a network drive: there a file made ahead costs a
   // round trip to the server for every session, one that never saves
   // included, and another to delete it at closing, in a folder the whole
-  // class shares; the save makes its journal there as before.
+  // class shares; the save makes its journal and flushes there itself, as
+  // before.
   BOOL MakesFilesAhead(const std::string& path) override { return DbWin32Mappable(path); }
   BOOL NameInUse(const std::string& path) override { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
   LONG Delete(const std::string& path) override { return DeleteFileA(path.c_str()) ? 0 : LONG(GetLastError()); }
