@@ -67,6 +67,7 @@ CDbDiskFileStream::~CDbDiskFileStream() {
 
 void CDbDiskFileStream::Close() {
   WindowChange change(this);
+  FinishDeferredFlush();
   try {
     WriteOutBuffer();
   } catch (...) {
@@ -80,6 +81,10 @@ void CDbDiskFileStream::Close() {
   AbortShadow();
   DropKeptJournal();
   m_pFile.reset();
+  // A journal still pending stays on the disk for the next opening (O1),
+  // not in this stream for whatever file it opens next.
+  m_bJournalPending = 0;
+  std::vector<BYTE>().swap(m_journal);
   m_bJournalNameFree = 0;
   ClearSaveAsTarget();
   ClearCache();
@@ -410,6 +415,16 @@ void CDbDiskFileStream::Open(DWORD access) {
   m_bViewCut = 0;
   m_dwBaseLength = size;
   m_dwLength = size;
+  // J2: the file the first save journals into is made now, on the worker
+  // thread, while the opening and the session's reading go on; the save
+  // takes it (BeginShadow). Only where a save would journal and the name is
+  // free in every spelling (RecoverJournal): the job never takes a file it
+  // did not make. A read-only opening never saves: nothing is made for it.
+  // A crash while the file stands empty leaves a journal that is not whole,
+  // which the next opening deletes unplayed (O1), as it deletes one a save
+  // made and had not yet written.
+  if (write && m_bJournalNameFree && m_strTarget.empty() && size >= DB_HEADER_SIZE && size <= g_maxCachedLength)
+    m_pAheadJournal = DbPostAheadJournal(DbGetFileSystem(), JournalPath(), size);
 }
 
 std::string CDbDiskFileStream::ShadowPath() const { return (m_strTarget.empty() ? m_strPath : m_strTarget) + ".tmp"; }
@@ -436,6 +451,9 @@ void CDbDiskFileStream::ClearSaveAsTarget() {
 void CDbDiskFileStream::BeginShadow() {
   if (m_pShadow || !m_pFile) return;
   WindowChange change(this);
+  // The last save's flush first: its journal file is written over below,
+  // and a failed flush leaves its journal pending, written in first (F2).
+  FinishDeferredFlush();
   WriteOutBuffer();
   DropReadBuffer();
   LONG err = 0;
@@ -455,6 +473,13 @@ void CDbDiskFileStream::BeginShadow() {
     // written over (a journal torn on the way is dropped on opening).
   }
   if (m_strTarget.empty() && !m_bReplace && m_dwBaseLength >= DB_HEADER_SIZE && m_dwBaseLength <= g_maxCachedLength) {
+    if (!m_pKeptJournal && m_pAheadJournal) {
+      // The file the opening had made ahead (new, empty, locked), when it
+      // is made; a making that failed or never began leaves it to this save.
+      m_pKeptJournal = DbTakeAheadJournal(m_pAheadJournal);
+      m_pAheadJournal.reset();
+      m_bJournalNameDurable = 0;
+    }
     if (!m_pKeptJournal) {
       // Made afresh (a journal file left by a failed save, wholly in the
       // database by now, is emptied).
@@ -718,7 +743,7 @@ void CDbDiskFileStream::ApplyJournal(CDbFile* file, const std::vector<BYTE>& jou
   if (LONG e = file->Flush()) DbThrowFile(e);
 }
 
-void CDbDiskFileStream::ApplyOwnJournal() {
+void CDbDiskFileStream::ApplyOwnJournal(BOOL flush) {
   CDbFile* file = m_pFile.get();
   DWORD oldSize = 0;
   if (LONG e = file->GetSize(&oldSize)) DbThrowFile(e);
@@ -775,7 +800,7 @@ void CDbDiskFileStream::ApplyOwnJournal() {
   // every page up to the new end); only a shorter one is cut.
   if (!err && newLength != oldSize && !(newLength > oldSize && writtenEnd == newLength))
     err = file->SetSize(newLength);
-  if (!err) err = file->Flush();
+  if (!err && flush) err = file->Flush();
   if (!err) return;
   // F2: back to the old file (writing over bytes the file has needs no
   // room), flushed, and the journal spoiled durably; where that fails, the
@@ -810,6 +835,26 @@ static std::vector<BYTE>& JournalBuffer() {
   return buffer;
 }
 
+// The save's journal is wholly in the database, flushed: it is pending no
+// more, and its buffer is kept for the next save.
+void CDbDiskFileStream::ForgetOwnJournal() {
+  m_bJournalPending = 0;
+  m_journal.clear();
+  if (m_journal.capacity() <= kKeptJournalBuffer) JournalBuffer() = std::move(m_journal);
+  std::vector<BYTE>().swap(m_journal);
+}
+
+// The last save's deferred flush finished (see EndJournal). Where it failed
+// the database may not hold that save durably, but its journal does: it
+// stays pending, written in by the next commit (BeginShadow) or, should the
+// store close first, left beside the file for the next opening (O1).
+void CDbDiskFileStream::FinishDeferredFlush() {
+  if (!m_pDeferredFlush) return;
+  const LONG e = DbFinishDeferred(m_pDeferredFlush);
+  m_pDeferredFlush.reset();
+  if (!e) ForgetOwnJournal();
+}
+
 void CDbDiskFileStream::EndJournal() {
   WindowChange change(this);
   CDbFileSystem* fs = DbGetFileSystem();
@@ -828,20 +873,37 @@ void CDbDiskFileStream::EndJournal() {
   }
   m_journal = std::move(journal);
   m_bJournalPending = 1;
-  // J4: only now do the pages go into the database, which is flushed.
-  ApplyOwnJournal();
-  m_bJournalPending = 0;
-  m_journal.clear();
-  if (m_journal.capacity() <= kKeptJournalBuffer) JournalBuffer() = std::move(m_journal);
-  std::vector<BYTE>().swap(m_journal);
   // J5: the journal file is kept for the next save (written over in place:
   // no new file, name or folder flush each time) and deleted on closing.
-  // Its frame is spoiled now, so that it is not played again on opening;
-  // that write need not be durable: a journal found whole after a power cut
-  // holds exactly what the database was flushed with, so playing it again
-  // changes nothing. A failed write leaves the same.
-  static const BYTE spoiled[4] = {0, 0, 0, 0};
-  m_pShadow->Write(0, spoiled, 4);
+  // Its frame is spoiled once the database is flushed, so that it is not
+  // played again on opening; that write need not be durable: a journal found
+  // whole after a power cut holds exactly what the database was flushed
+  // with, so playing it again changes nothing. A failed write leaves the
+  // same.
+  CDbFile* db = m_pFile.get();
+  CDbFile* kept = m_pShadow.get();
+  auto flushAndSpoil = [db, kept]() -> LONG {
+    static const BYTE spoiled[4] = {0, 0, 0, 0};
+    if (LONG e = db->Flush()) return e;
+    kept->Write(0, spoiled, 4);
+    return 0;
+  };
+  // J4: only now do the pages go into the database. The save is durable
+  // from here on (a crash leaves the whole journal, which the opening
+  // plays), so where the worker may work on the files the database's flush
+  // and the spoiling are left to it and the save returns; the next commit
+  // and the closing wait for them first (FinishDeferredFlush). A failed
+  // write still puts the old bytes back (F2, in ApplyOwnJournal).
+  if (DbDefers(fs, m_strPath)) {
+    ApplyOwnJournal(0);
+    m_pDeferredFlush = DbPostDeferred(flushAndSpoil);
+  } else {
+    // Flushed here; a failed flush puts the old bytes back (F2).
+    ApplyOwnJournal(1);
+    ForgetOwnJournal();
+    static const BYTE spoiled[4] = {0, 0, 0, 0};
+    kept->Write(0, spoiled, 4);
+  }
   m_pKeptJournal = std::move(m_pShadow);
   m_bJournal = 0;
   m_bWriteBack = 0;
@@ -855,11 +917,28 @@ void CDbDiskFileStream::EndJournal() {
 }
 
 void CDbDiskFileStream::DropKeptJournal() {
+  DropAheadJournal();
+  FinishDeferredFlush();
   if (!m_pKeptJournal) return;
   m_pKeptJournal.reset();
+  // A journal whose save the database may not hold durably (its deferred
+  // flush failed) stays for the next opening (O1).
+  if (m_bJournalPending) return;
   // Its save is wholly in the database and flushed: a journal that stays
   // after a failed deletion is dropped or played once more on the next
   // opening, which changes nothing.
+  DbGetFileSystem()->Delete(JournalPath());
+}
+
+// A journal made ahead and never saved into: empty, and this stream's own
+// (the making never takes a file that was there), so it goes. A making
+// under way is waited for; one not begun never begins.
+void CDbDiskFileStream::DropAheadJournal() {
+  if (!m_pAheadJournal) return;
+  std::unique_ptr<CDbFile> made = DbTakeAheadJournal(m_pAheadJournal);
+  m_pAheadJournal.reset();
+  if (!made) return;
+  made.reset();
   DbGetFileSystem()->Delete(JournalPath());
 }
 

@@ -16,6 +16,7 @@ namespace {
 constexpr LONG kDiskFull = 112;
 constexpr LONG kNotFound = 2;
 constexpr LONG kSharing = 32;
+constexpr LONG kFileExists = 80;
 
 std::string Upper(const std::string& s) {
   std::string r = s;
@@ -109,6 +110,10 @@ std::unique_ptr<CDbFile> CDbMemoryFileSystem::Open(const std::string& path, BOOL
     auto node = std::make_shared<Inode>();
     m_names[key] = node;
     return std::make_unique<CMemFile>(this, node, write);
+  }
+  if (create == DB_CREATE_NEW) {
+    *err = kFileExists;
+    return nullptr;
   }
   if (it->second->openHandles > 0) {
     *err = kSharing;

@@ -43,6 +43,10 @@ class CDbFile {
 };
 
 constexpr BOOL DB_CREATE_NAME_FREE = 2;
+// Makes a new file exactly as spelt, and only that: when a file holds the
+// name already the open fails (ERROR_FILE_EXISTS, 80) and that file is left
+// as it was.
+constexpr BOOL DB_CREATE_NEW = 3;
 
 class CDbFileSystem {
  public:
@@ -50,7 +54,7 @@ class CDbFileSystem {
   // Opens an existing file (create: makes or empties it). No sharing.
   // create == DB_CREATE_NAME_FREE: the caller found no file of that name in
   // any spelling (and made none since), so the name may be taken exactly
-  // as spelt, with no look-up of other spellings.
+  // as spelt, with no look-up of other spellings. DB_CREATE_NEW: see above.
   virtual std::unique_ptr<CDbFile> Open(const std::string& path, BOOL write, BOOL create, LONG* err) = 0;
   virtual BOOL Exists(const std::string& path) = 0;
   // Whether anything (a file, or a folder where the system has them) holds
@@ -61,6 +65,14 @@ class CDbFileSystem {
   virtual LONG Replace(const std::string& from, const std::string& to) = 0;
   // Makes the names in the folder of `path` durable.
   virtual LONG FlushFolderOf(const std::string& path) = 0;
+  // Whether the kit's worker thread may make and flush files at `path`
+  // while the caller goes on (DbAheadJournal.cpp): the layer's calls are
+  // safe from two threads at once, and making a file there is cheap enough
+  // to make one a session may never use.
+  virtual BOOL MakesFilesAhead(const std::string& path) {
+    (void)path;
+    return 0;
+  }
 };
 
 inline LONG CDbFile::FlushFolder(CDbFileSystem* fs, const std::string& path) { return fs->FlushFolderOf(path); }

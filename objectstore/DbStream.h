@@ -10,7 +10,9 @@
 //   changed. EndShadow writes those pages, the new length and a checksum to
 //   a journal beside the database ("<name>.jnl"), flushes it and (when the
 //   journal file is new) the folder, then writes the same pages into the
-//   database in place and flushes it. The journal file then stays open for
+//   database in place and flushes it (on the worker thread, after the save
+//   has returned, where the file layer allows: the journal holds the save
+//   by then). The journal file then stays open for
 //   the next save, which writes over it, and is deleted on closing; its
 //   frame is spoiled after each save (not durably: see EndJournal).
 //   Opening a database whose journal is whole (its checksum holds) first
@@ -28,6 +30,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -182,6 +185,9 @@ class CDbBufferedStream : public CDbDataStream {
   virtual void RawWriteAt(DWORD pos, const void* data, DWORD n) = 0;
   BOOL m_bReadOnly = 0;
 };
+
+struct DbAheadJournalJob;
+struct DbDeferredJob;
 
 class CDbDiskFileStream : public CDbBufferedStream {
  public:
@@ -428,13 +434,25 @@ class CDbDiskFileStream : public CDbBufferedStream {
   // When that fails part way (a full disk), the file's old bytes and length
   // are put back, so that a save reported as failed leaves the file as it
   // was; only when that too fails does the journal stay pending.
-  void ApplyOwnJournal();
+  // `flush` 0: the database is not flushed (the caller has that done).
+  void ApplyOwnJournal(BOOL flush = 1);
   // The journal file of the last save, kept open for the next one.
   std::unique_ptr<CDbFile> m_pKeptJournal;
   BOOL m_bJournalNameDurable = 0;  // the folder was flushed since it was made
   BOOL m_bJournalNameFree = 0;     // no journal in any spelling (RecoverJournal)
-  // Closes and deletes the kept journal (its save is wholly in the file).
+  // The journal file the opening has the worker make for the first save
+  // (DbAheadJournal.cpp), until that save or the closing takes it.
+  std::shared_ptr<DbAheadJournalJob> m_pAheadJournal;
+  // J4's flush of the database and J5's spoiling of the journal, left to the
+  // worker once the journal is durable (EndJournal); finished before anything
+  // else touches the files (FinishDeferredFlush).
+  std::shared_ptr<DbDeferredJob> m_pDeferredFlush;
+  void FinishDeferredFlush();
+  void ForgetOwnJournal();
+  // Closes and deletes the kept journal (its save is wholly in the file),
+  // and a journal made ahead for a save that never came.
   void DropKeptJournal();
+  void DropAheadJournal();
   // Opening: replays a whole journal left beside the file, deletes a torn one.
   void RecoverJournal();
   BOOL m_bJournal = 0;          // the running commit writes through a journal
@@ -447,6 +465,41 @@ class CDbDiskFileStream : public CDbBufferedStream {
 // journal (64 MB); tests set a smaller one to reach larger files cheaply.
 // Answers the length before.
 DWORD DbSetMaxCachedLength(DWORD length);
+
+// The making of a store's journal file ahead of its first save, on the
+// kit's worker thread (DbAheadJournal.cpp). Where it runs: kAuto (the
+// default) on the worker, for a database file of 1 MB or more wherever
+// the file layer allows it (CDbFileSystem::MakesFilesAhead), else not at
+// all; kOff never (the save makes its journal); kInline and kHeld, for
+// tests, on the calling thread whatever the layer and the length: kInline
+// at once, inside the opening; kHeld when DbRunHeldAheadJobs is called.
+enum class DbAheadMode { kAuto, kOff, kInline, kHeld };
+DbAheadMode DbSetAheadMode(DbAheadMode mode);  // answers the mode before
+// Runs the jobs kHeld keeps (those no save or closing took back first);
+// answers how many made their file.
+int DbRunHeldAheadJobs();
+// Posts the making of the file at `path` (exactly as spelt, only where no
+// file holds the name: DB_CREATE_NEW), locked whole, for a database file of
+// `fileLength` bytes; null when the mode, the length or the layer makes
+// nothing ahead.
+std::shared_ptr<DbAheadJournalJob> DbPostAheadJournal(CDbFileSystem* fs, const std::string& path, DWORD fileLength);
+// The file the job made, waiting for a making under way; null when the
+// making failed, or had not begun (it never will then: the caller makes
+// its file itself).
+std::unique_ptr<CDbFile> DbTakeAheadJournal(const std::shared_ptr<DbAheadJournalJob>& job);
+
+// Work of a save that may finish after it returns, on the worker thread:
+// DbDefers says whether the mode and the layer let the worker work on files
+// at `path` (as for a journal made ahead; kHeld keeps the work until
+// DbRunHeldAheadJobs or DbFinishDeferred; kOff and kInline never defer);
+// where it does not, the caller does the work at once. The work answers 0
+// or an error.
+struct DbDeferredJob;
+BOOL DbDefers(CDbFileSystem* fs, const std::string& path);
+std::shared_ptr<DbDeferredJob> DbPostDeferred(std::function<LONG()> work);
+// Runs the job here if it has not begun, else waits for it; answers its
+// result.
+LONG DbFinishDeferred(const std::shared_ptr<DbDeferredJob>& job);
 
 // Checks a journal's frame and checksum; answers the new file length.
 BOOL DbJournalIsWhole(const std::vector<BYTE>& journal, DWORD* newLength);

@@ -121,8 +121,10 @@ class CWin32FileSystem : public CDbFileSystem {
     // start and read again only through a later open.
     // A name known to be free is taken exactly as spelt (the kernel neither
     // looks for nor lists other spellings of it).
-    const DWORD exact = create == DB_CREATE_NAME_FREE ? FILE_FLAG_POSIX_SEMANTICS : 0;
-    HANDLE h = CreateFileA(path.c_str(), access, FILE_SHARE_DELETE, nullptr, create ? CREATE_ALWAYS : OPEN_EXISTING,
+    // DB_CREATE_NEW takes it so too, and never opens a file already there.
+    const DWORD exact = create == DB_CREATE_NAME_FREE || create == DB_CREATE_NEW ? FILE_FLAG_POSIX_SEMANTICS : 0;
+    const DWORD disposition = create == DB_CREATE_NEW ? CREATE_NEW : create ? CREATE_ALWAYS : OPEN_EXISTING;
+    HANDLE h = CreateFileA(path.c_str(), access, FILE_SHARE_DELETE, nullptr, disposition,
                            (create ? FILE_ATTRIBUTE_NORMAL : FILE_FLAG_RANDOM_ACCESS) | exact, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
       *err = LONG(GetLastError());
@@ -137,6 +139,14 @@ class CWin32FileSystem : public CDbFileSystem {
     DWORD a = GetFileAttributesA(path.c_str());
     return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
   }
+  // The kernel's file calls are safe from two threads (its handle table and
+  // each handle's locks have their own mutexes; the last error is the
+  // thread's own). Not on a network drive: there a file made ahead costs a
+  // round trip to the server for every session, one that never saves
+  // included, and another to delete it at closing, in a folder the whole
+  // class shares; the save makes its journal and flushes there itself, as
+  // before.
+  BOOL MakesFilesAhead(const std::string& path) override { return DbWin32Mappable(path); }
   BOOL NameInUse(const std::string& path) override { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
   LONG Delete(const std::string& path) override { return DeleteFileA(path.c_str()) ? 0 : LONG(GetLastError()); }
   // The caller flushes the folder once the rename is done (FlushFolderOf);
@@ -156,6 +166,8 @@ class CWin32FileSystem : public CDbFileSystem {
 }  // namespace
 
 CDbFileSystem* DbWin32FileSystem() {
-  static CWin32FileSystem fs;
-  return &fs;
+  // Never destroyed: the kit's worker thread may still be making a file
+  // through it while the process ends (DbAheadJournal.cpp).
+  static CWin32FileSystem* fs = new CWin32FileSystem;
+  return fs;
 }

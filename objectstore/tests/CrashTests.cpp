@@ -131,56 +131,63 @@ struct CrashTest : KitTest {
 
 // Rules: J1-J4 and S1-S3 (what a crash or failure at each step leaves), F1
 // (a failed commit keeps the edits and the next one writes them).
+// Walked twice: with the save making its journal, and with the opening
+// having made it ahead (DbAheadMode kInline), which the save then takes.
 TEST_F(CrashTest, EveryInterruptedSaveLeavesTheOldOrTheNewFile) {
   ASSERT_NO_FATAL_FAILURE(CreateBooks(20, 10));
   const std::vector<BYTE> oldFile = fs.GetFile("C:\\BIB.DB");
-  Content oldContent, newContent;
-  long steps = 0;
-  {
-    auto s = Open();
-    oldContent = Read(s.get());
-    Edit(s.get());
-    steps = CommitCountingSteps(s.get());
-    ASSERT_EQ(s->GetStatus(), DB_STATUS_OK);
-    newContent = Read(s.get());
-  }
-  ASSERT_NE(oldContent, newContent);
-  ASSERT_GT(steps, 3);
-  {
-    auto s = Open();
-    ASSERT_EQ(Read(s.get()), newContent);
-  }
-  for (int powerCut = 0; powerCut < 2; ++powerCut) {
-    for (long k = 1; k <= steps; ++k) {
-      SCOPED_TRACE(testing::Message() << (powerCut ? "power cut" : "failure") << " at step " << k);
+  for (DbAheadMode ahead : {DbAheadMode::kOff, DbAheadMode::kInline}) {
+    SCOPED_TRACE(ahead == DbAheadMode::kOff ? "journal made by the save" : "journal made ahead");
+    const DbAheadMode aheadBefore = DbSetAheadMode(ahead);
+    Content oldContent, newContent;
+    long steps = 0;
+    {
       auto s = OpenFresh(oldFile);
+      oldContent = Read(s.get());
       Edit(s.get());
-      CommitFailingAt(s.get(), k, powerCut != 0);
-      if (!powerCut) {
-        // The store kept everything and tries again.
-        fs.m_nFailAt = 0;
-        // Only the last step, the flush of the folder, may fail after the
-        // new file is in place: that commit counts as done.
-        if (k < steps) { EXPECT_EQ(s->GetStatus(), DB_STATUS_COMMIT_FAILED); }
-        if (s->GetStatus() == DB_STATUS_COMMIT_FAILED) {
-          auto check = std::make_unique<CDbStore>();
-          check->SetPathName("C:\\BIB.DB");
-          EXPECT_THROW(check->Open(RW), CDbException);  // still locked by s
-        }
-        s->Commit(1);
-        EXPECT_EQ(s->GetStatus(), DB_STATUS_OK);
-        s.reset();
-        ExpectReopenedWith(newContent);
-        continue;
-      }
-      s.reset();
-      fs.RestoreAfterPowerCut();
-      auto t = Open();
-      ASSERT_EQ(t->GetStatus(), DB_STATUS_OK);
-      Content got = Read(t.get());
-      EXPECT_TRUE(got == oldContent || got == newContent);
-      EXPECT_EQ(CheckFreeList(t.get()), "");
+      steps = CommitCountingSteps(s.get());
+      ASSERT_EQ(s->GetStatus(), DB_STATUS_OK);
+      newContent = Read(s.get());
     }
+    ASSERT_NE(oldContent, newContent);
+    ASSERT_GT(steps, 3);
+    {
+      auto s = Open();
+      ASSERT_EQ(Read(s.get()), newContent);
+    }
+    for (int powerCut = 0; powerCut < 2; ++powerCut) {
+      for (long k = 1; k <= steps; ++k) {
+        SCOPED_TRACE(testing::Message() << (powerCut ? "power cut" : "failure") << " at step " << k);
+        auto s = OpenFresh(oldFile);
+        Edit(s.get());
+        CommitFailingAt(s.get(), k, powerCut != 0);
+        if (!powerCut) {
+          // The store kept everything and tries again.
+          fs.m_nFailAt = 0;
+          // Only the last step, the flush of the folder, may fail after the
+          // new file is in place: that commit counts as done.
+          if (k < steps) { EXPECT_EQ(s->GetStatus(), DB_STATUS_COMMIT_FAILED); }
+          if (s->GetStatus() == DB_STATUS_COMMIT_FAILED) {
+            auto check = std::make_unique<CDbStore>();
+            check->SetPathName("C:\\BIB.DB");
+            EXPECT_THROW(check->Open(RW), CDbException);  // still locked by s
+          }
+          s->Commit(1);
+          EXPECT_EQ(s->GetStatus(), DB_STATUS_OK);
+          s.reset();
+          ExpectReopenedWith(newContent);
+          continue;
+        }
+        s.reset();
+        fs.RestoreAfterPowerCut();
+        auto t = Open();
+        ASSERT_EQ(t->GetStatus(), DB_STATUS_OK);
+        Content got = Read(t.get());
+        EXPECT_TRUE(got == oldContent || got == newContent);
+        EXPECT_EQ(CheckFreeList(t.get()), "");
+      }
+    }
+    DbSetAheadMode(aheadBefore);
   }
 }
 

@@ -22,6 +22,7 @@ namespace {
 
 struct MappedReadTest : KitTest {
   std::string host;
+  DbAheadMode m_aheadBefore = DbAheadMode::kAuto;
   void SetUp() override {
     KitTest::SetUp();
     RegisterTestClasses();
@@ -33,8 +34,12 @@ struct MappedReadTest : KitTest {
     ASSERT_TRUE(KernelSetDrive('V', (host + "/fixed").c_str(), DRIVE_FIXED, nullptr));
     ASSERT_TRUE(KernelSetDrive('W', (host + "/net").c_str(), DRIVE_REMOTE, nullptr));
     DbSetFileSystem(nullptr);  // the Win32 layer
+    // No journal made ahead on the worker thread: the file calls counted
+    // below are the store's own, in the same order every run.
+    m_aheadBefore = DbSetAheadMode(DbAheadMode::kOff);
   }
   void TearDown() override {
+    DbSetAheadMode(m_aheadBefore);
     KernelFailFileCallForTests(0, 0);
     KernelClearDrive('V');
     KernelClearDrive('W');

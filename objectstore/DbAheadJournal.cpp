@@ -1,0 +1,244 @@
+// The kit's worker thread: one for the process, for the file work a save
+// need not wait for. It makes the journal file of a store's first save
+// ahead (making a file costs the system an inode and a folder entry, tens
+// of microseconds and up to a millisecond, which the save would otherwise
+// pay while the user waits): a read-write opening posts the making; the
+// first save takes the file, waiting only for a making already under way.
+// And it flushes the database after a journal save (DbDiskStream.cpp,
+// EndJournal), whose journal holds the save durably by then.
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include "objectstore/DbStream.h"
+
+// One making of a journal file. The opening stream and the worker share it;
+// `state` says who may touch `file`.
+struct DbAheadJournalJob {
+  enum State { kQueued, kRunning, kDone, kCancelled };
+  std::mutex mu;
+  std::condition_variable done;
+  // Changed only under `mu`; read without it by a taker waiting briefly.
+  std::atomic<State> state{kQueued};
+  CDbFileSystem* fs = nullptr;
+  std::string path;
+  std::unique_ptr<CDbFile> file;  // the file made, locked (kDone; null when it failed)
+};
+
+namespace {
+// One turn of a short wait for another processor.
+inline void DbAheadPause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#else
+  std::this_thread::yield();
+#endif
+}
+
+DbAheadMode g_aheadMode = DbAheadMode::kAuto;
+
+// On its own (kAuto) the worker makes the journal of a file of at least
+// this length only: the files the opening reads through a view of them
+// (DbDiskStream.cpp), whose opening takes half a millisecond and more.
+// Waking the worker costs the opening thread about 9 microseconds of its
+// own processor time on a machine whose idle processors halt (a virtual
+// machine), and the worker takes tens of microseconds more to come to the
+// job. Measured beside SQLite: a store of 100 records (some 50 KB) opened
+// and was walked 5-15 % slower and saved no faster; one of 1,000 (some
+// 500 KB) saved its own work a fifth faster but opened and was walked
+// some 4 % slower; one of 10,000 (some 5 MB) saved its own work a fifth
+// faster and opened and was walked as fast.
+constexpr DWORD kDbAheadFrom = 1u << 20;
+std::mutex g_heldAheadMutex;
+std::vector<std::function<void()>> g_heldAheadJobs;
+int g_heldAheadMade = 0;  // files the held jobs run last made (DbRunHeldAheadJobs)
+
+// Makes the file, unless the stream took the job back first.
+void RunAheadJournalJob(DbAheadJournalJob& job) {
+  {
+    std::lock_guard<std::mutex> hold(job.mu);
+    if (job.state != DbAheadJournalJob::kQueued) return;
+    job.state = DbAheadJournalJob::kRunning;
+  }
+  // Exactly as spelt and only where no file holds the name (the opening
+  // found none in any spelling): a file someone else put there since is
+  // never opened, emptied or, at closing, deleted.
+  LONG err = 0;
+  std::unique_ptr<CDbFile> file = job.fs->Open(job.path, 1, DB_CREATE_NEW, &err);
+  // Locked whole, as the save locks the journal it makes (see BeginShadow).
+  if (file) file->LockExclusive();
+  {
+    std::lock_guard<std::mutex> hold(job.mu);
+    job.file = std::move(file);
+    job.state = DbAheadJournalJob::kDone;
+  }
+  job.done.notify_all();
+}
+
+// One thread for the whole process, made at the first job and waiting on a
+// condition variable between jobs. Never destroyed: a detached thread may
+// still wait on it while the process ends.
+class DbAheadWorker {
+ public:
+  static DbAheadWorker& Get() {
+    static DbAheadWorker* worker = new DbAheadWorker;
+    return *worker;
+  }
+  void Post(std::function<void()> job) {
+    {
+      std::lock_guard<std::mutex> hold(m_mu);
+      m_queue.push_back(std::move(job));
+      if (!m_bStarted) {
+        m_bStarted = true;
+        std::thread([this] { Loop(); }).detach();
+      }
+    }
+    m_wake.notify_one();
+  }
+
+ private:
+  void Loop() {
+    for (;;) {
+      std::function<void()> job;
+      {
+        std::unique_lock<std::mutex> hold(m_mu);
+        m_wake.wait(hold, [this] { return !m_queue.empty(); });
+        job = std::move(m_queue.front());
+        m_queue.pop_front();
+      }
+      job();
+    }
+  }
+  std::mutex m_mu;
+  std::condition_variable m_wake;
+  std::deque<std::function<void()>> m_queue;
+  bool m_bStarted = false;
+};
+}  // namespace
+
+DbAheadMode DbSetAheadMode(DbAheadMode mode) {
+  DbAheadMode old = g_aheadMode;
+  g_aheadMode = mode;
+  return old;
+}
+
+int DbRunHeldAheadJobs() {
+  std::vector<std::function<void()>> jobs;
+  {
+    std::lock_guard<std::mutex> hold(g_heldAheadMutex);
+    jobs.swap(g_heldAheadJobs);
+  }
+  g_heldAheadMade = 0;
+  for (auto& job : jobs) job();
+  return g_heldAheadMade;
+}
+
+std::shared_ptr<DbAheadJournalJob> DbPostAheadJournal(CDbFileSystem* fs, const std::string& path, DWORD fileLength) {
+  DbAheadMode mode = g_aheadMode;
+  if (mode == DbAheadMode::kOff) return nullptr;
+  if (mode == DbAheadMode::kAuto && (fileLength < kDbAheadFrom || !fs->MakesFilesAhead(path))) return nullptr;
+  auto job = std::make_shared<DbAheadJournalJob>();
+  job->fs = fs;
+  job->path = path;
+  switch (mode) {
+    case DbAheadMode::kInline:
+      RunAheadJournalJob(*job);
+      break;
+    case DbAheadMode::kHeld: {
+      std::lock_guard<std::mutex> hold(g_heldAheadMutex);
+      g_heldAheadJobs.push_back([job] {
+        RunAheadJournalJob(*job);
+        std::lock_guard<std::mutex> done(job->mu);
+        if (job->file) ++g_heldAheadMade;
+      });
+      break;
+    }
+    default:
+      DbAheadWorker::Get().Post([job] { RunAheadJournalJob(*job); });
+      break;
+  }
+  return job;
+}
+
+std::unique_ptr<CDbFile> DbTakeAheadJournal(const std::shared_ptr<DbAheadJournalJob>& job) {
+  if (!job) return nullptr;
+  std::unique_lock<std::mutex> hold(job->mu);
+  // Not begun: the caller makes the file itself rather than wait for the
+  // worker's turn (and the worker, when it comes to the job, skips it).
+  if (job->state == DbAheadJournalJob::kQueued) {
+    job->state = DbAheadJournalJob::kCancelled;
+    return nullptr;
+  }
+  // A making under way takes tens of microseconds: the taker watches for
+  // its end a little while before it sleeps, since being woken costs about
+  // as much again.
+  if (job->state == DbAheadJournalJob::kRunning) {
+    hold.unlock();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(300);
+    while (job->state.load(std::memory_order_acquire) == DbAheadJournalJob::kRunning &&
+           std::chrono::steady_clock::now() < until)
+      DbAheadPause();
+    hold.lock();
+  }
+  job->done.wait(hold, [&] { return job->state != DbAheadJournalJob::kRunning; });
+  return std::move(job->file);
+}
+
+// ------------------------------------------------------------ deferred work
+
+// Work of a save that may finish after the save returns (a database's
+// flush, DbDiskStream.cpp): run by the worker, or by whoever needs it done
+// first, whichever comes first.
+struct DbDeferredJob {
+  enum State { kQueued, kRunning, kDone };
+  std::mutex mu;
+  std::condition_variable done;
+  State state = kQueued;
+  std::function<LONG()> work;
+  LONG result = 0;
+};
+
+namespace {
+void RunDeferredJob(DbDeferredJob& job) {
+  {
+    std::lock_guard<std::mutex> hold(job.mu);
+    if (job.state != DbDeferredJob::kQueued) return;
+    job.state = DbDeferredJob::kRunning;
+  }
+  const LONG result = job.work();
+  {
+    std::lock_guard<std::mutex> hold(job.mu);
+    job.result = result;
+    job.state = DbDeferredJob::kDone;
+  }
+  job.done.notify_all();
+}
+}  // namespace
+
+BOOL DbDefers(CDbFileSystem* fs, const std::string& path) {
+  const DbAheadMode mode = g_aheadMode;
+  return mode == DbAheadMode::kHeld || (mode == DbAheadMode::kAuto && fs->MakesFilesAhead(path));
+}
+
+std::shared_ptr<DbDeferredJob> DbPostDeferred(std::function<LONG()> work) {
+  auto job = std::make_shared<DbDeferredJob>();
+  job->work = std::move(work);
+  if (g_aheadMode == DbAheadMode::kHeld) {
+    std::lock_guard<std::mutex> hold(g_heldAheadMutex);
+    g_heldAheadJobs.push_back([job] { RunDeferredJob(*job); });
+  } else {
+    DbAheadWorker::Get().Post([job] { RunDeferredJob(*job); });
+  }
+  return job;
+}
+
+LONG DbFinishDeferred(const std::shared_ptr<DbDeferredJob>& job) {
+  if (!job) return 0;
+  RunDeferredJob(*job);  // not begun: done here, now
+  std::unique_lock<std::mutex> hold(job->mu);
+  job->done.wait(hold, [&] { return job->state == DbDeferredJob::kDone; });
+  return job->result;
+}
