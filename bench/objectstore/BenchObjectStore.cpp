@@ -70,6 +70,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 #include <dlfcn.h>
 #include <cerrno>
@@ -147,14 +148,19 @@ struct FlushTally {
   double ms = 0;
 };
 FlushTally g_flushes;
+// The thread that times (the program's first), set before main runs.
+const std::thread::id g_timingThread = std::this_thread::get_id();
 
 // `real` is the C library's function of that name, looked up once by the
 // caller (one static per function: fsync must stay fsync).
+// Only the timing thread's flushes are counted: a flush the kit leaves to
+// its worker thread after a save returns is not part of the wait.
 int TimedFlush(int (*real)(int), int fd) {
   if (real == nullptr) {
     errno = ENOSYS;
     return -1;
   }
+  if (std::this_thread::get_id() != g_timingThread) return real(fd);
   // As every time here, less what the thread stood waiting for a processor.
   const double w0 = WaitedNow(), t0 = Now();
   const int rc = real(fd);
