@@ -139,20 +139,34 @@ struct Checker {
       // VerifyStructure has made long enough for every ID below the next
       // one (what NoteIdPlace would do for each, without a call and a
       // length check per entry).
+      // The leaf's entries lie in the node one after another; what the
+      // loop compares and notes is read once before it (a record read for
+      // the whole check may load records, so the stamp is read again
+      // after that).
       CDbStore::IdPlace* places = store->m_idPlaces.data();
       const size_t noted = store->m_idPlaces.size();
-      for (int i = 0; i < leaf->m_nCount; ++i) {
-        const auto* e = leaf->E(i);
-        if (e->id == 0 || (*lastId && e->id <= *lastId) || e->id >= store->m_dwNextObjectID) DbThrowDamaged();
-        *lastId = e->id;
-        if (e->id < classOfId.size() && ownerClass <= DB_MAX_CLASS_ID) classOfId[e->id] = BYTE(ownerClass);
-        if (e->id < noted) places[e->id] = CDbStore::IdPlace{leaf, CDbStore::IdPlaceStamp(), ownerClass, i};
-        else store->NoteIdPlace(e->id, leaf, i, ownerClass);
-        highest = std::max(highest, e->mark);
-        if (len) records.push_back({e->mark, len});
-        if (len && whole) ReadBlobReferences(leaf, i, ownerClass);
-        CDbPersist* o = leaf->LoadedObject(i);
-        if (o && (o->GetState() != DB_STATE_CLEAN || o->m_dwMark != e->mark)) clean = false;
+      const CDbIDIndex::EntryData* entries = leaf->E(0);
+      const int count = leaf->m_nCount;
+      const DWORD nextId = store->m_dwNextObjectID;
+      const size_t classesNoted = ownerClass <= DB_MAX_CLASS_ID ? classOfId.size() : 0;
+      uint64_t stamp = CDbStore::IdPlaceStamp();
+      DWORD last = *lastId;
+      for (int i = 0; i < count; ++i) {
+        const DWORD id = entries[i].id, mark = entries[i].mark;
+        if (id == 0 || (last && id <= last) || id >= nextId) DbThrowDamaged();
+        last = id;
+        *lastId = id;
+        if (id < classesNoted) classOfId[id] = BYTE(ownerClass);
+        if (id < noted) places[id] = CDbStore::IdPlace{leaf, stamp, ownerClass, i};
+        else store->NoteIdPlace(id, leaf, i, ownerClass);
+        highest = std::max(highest, mark);
+        if (len) records.push_back({mark, len});
+        if (len && whole) {
+          ReadBlobReferences(leaf, i, ownerClass);
+          stamp = CDbStore::IdPlaceStamp();
+        }
+        CDbPersist* o = entries[i].object;
+        if (o && (o->GetState() != DB_STATE_CLEAN || o->m_dwMark != mark)) clean = false;
       }
     }
     NoteClean(node, clean, highest, shortest);
