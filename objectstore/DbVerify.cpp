@@ -155,7 +155,6 @@ struct Checker {
         const DWORD id = entries[i].id, mark = entries[i].mark;
         if (id == 0 || (last && id <= last) || id >= nextId) DbThrowDamaged();
         last = id;
-        *lastId = id;
         if (id < classesNoted) classOfId[id] = BYTE(ownerClass);
         if (id < noted) places[id] = CDbStore::IdPlace{leaf, stamp, ownerClass, i};
         else store->NoteIdPlace(id, leaf, i, ownerClass);
@@ -168,6 +167,7 @@ struct Checker {
         CDbPersist* o = entries[i].object;
         if (o && (o->GetState() != DB_STATE_CLEAN || o->m_dwMark != mark)) clean = false;
       }
+      *lastId = last;
     }
     NoteClean(node, clean, highest, shortest);
   }
