@@ -377,6 +377,18 @@ void CDbIDIndex::ReadObject(CDbDataStream* stream, DbTag tag) {
   CDbTreeNode::ReadObject(stream, tag);
   bool old = stream->m_pReadFormat && stream->m_pReadFormat->m_dwVersion <= DB_VERSION_512;
   CDbDiskFileStream* disk = HeldReader(stream, old);
+  // All entries held at once (the usual case): taken in one step.
+  if (const BYTE* held = disk && m_nCount ? disk->TakeHeldField(8 * DWORD(m_nCount)) : nullptr) {
+    EntryData* e = E(0);
+    for (int i = 0; i < m_nCount; ++i, held += 8) {
+      e[i].mark = DbLoadBig32(held);
+      e[i].id = DbLoadBig32(held + 4);
+      e[i].object = nullptr;
+      CheckMark(e[i].mark);
+      if (i > 0 && e[i].id <= e[i - 1].id) DbThrowDamaged();
+    }
+    return;
+  }
   for (int i = 0; i < m_nCount; ++i) {
     EntryData* e = E(i);
     if (const BYTE* held = disk ? disk->TakeHeldField(8) : nullptr) {

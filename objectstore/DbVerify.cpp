@@ -139,21 +139,35 @@ struct Checker {
       // VerifyStructure has made long enough for every ID below the next
       // one (what NoteIdPlace would do for each, without a call and a
       // length check per entry).
+      // The leaf's entries lie in the node one after another; what the
+      // loop compares and notes is read once before it (a record read for
+      // the whole check may load records, so the stamp is read again
+      // after that).
       CDbStore::IdPlace* places = store->m_idPlaces.data();
       const size_t noted = store->m_idPlaces.size();
-      for (int i = 0; i < leaf->m_nCount; ++i) {
-        const auto* e = leaf->E(i);
-        if (e->id == 0 || (*lastId && e->id <= *lastId) || e->id >= store->m_dwNextObjectID) DbThrowDamaged();
-        *lastId = e->id;
-        if (e->id < classOfId.size() && ownerClass <= DB_MAX_CLASS_ID) classOfId[e->id] = BYTE(ownerClass);
-        if (e->id < noted) places[e->id] = CDbStore::IdPlace{leaf, CDbStore::IdPlaceStamp(), ownerClass, i};
-        else store->NoteIdPlace(e->id, leaf, i, ownerClass);
-        highest = std::max(highest, e->mark);
-        if (len) records.push_back({e->mark, len});
-        if (len && whole) ReadBlobReferences(leaf, i, ownerClass);
-        CDbPersist* o = leaf->LoadedObject(i);
-        if (o && (o->GetState() != DB_STATE_CLEAN || o->m_dwMark != e->mark)) clean = false;
+      const CDbIDIndex::EntryData* entries = leaf->E(0);
+      const int count = leaf->m_nCount;
+      const DWORD nextId = store->m_dwNextObjectID;
+      const size_t classesNoted = ownerClass <= DB_MAX_CLASS_ID ? classOfId.size() : 0;
+      uint64_t stamp = CDbStore::IdPlaceStamp();
+      DWORD last = *lastId;
+      for (int i = 0; i < count; ++i) {
+        const DWORD id = entries[i].id, mark = entries[i].mark;
+        if (id == 0 || (last && id <= last) || id >= nextId) DbThrowDamaged();
+        last = id;
+        if (id < classesNoted) classOfId[id] = BYTE(ownerClass);
+        if (id < noted) places[id] = CDbStore::IdPlace{leaf, stamp, ownerClass, i};
+        else store->NoteIdPlace(id, leaf, i, ownerClass);
+        highest = std::max(highest, mark);
+        if (len) records.push_back({mark, len});
+        if (len && whole) {
+          ReadBlobReferences(leaf, i, ownerClass);
+          stamp = CDbStore::IdPlaceStamp();
+        }
+        CDbPersist* o = entries[i].object;
+        if (o && (o->GetState() != DB_STATE_CLEAN || o->m_dwMark != mark)) clean = false;
       }
+      *lastId = last;
     }
     NoteClean(node, clean, highest, shortest);
   }
@@ -302,6 +316,31 @@ struct ScratchLease {
   ScratchLease& operator=(const ScratchLease&) = delete;
 };
 
+// Refuses the file unless the extents of two lists, each in mark order,
+// lie inside the file, on the 8-byte grid and apart from each other, taken
+// as one list in mark order (what MergeByMark would make of them, where an
+// extent of `a` comes before one of `b` at the same mark).
+void CheckLiveExtentsApart(const std::vector<Extent>& a, const std::vector<Extent>& b, DWORD length) {
+  size_t i = 0, j = 0;
+  uint64_t end = 0;  // where the extent before the next one ends (its length rounded up)
+  while (i < a.size() || j < b.size()) {
+    const Extent& e = j == b.size() || (i < a.size() && a[i].mark <= b[j].mark) ? a[i++] : b[j++];
+    if (e.mark < DB_FIRST_RECORD || (e.mark & 7) || uint64_t(e.mark) + e.length > length) DbThrowDamaged();
+    if (end > e.mark) DbThrowDamaged();
+    end = uint64_t(e.mark) + DbRoundUp(e.length);
+  }
+}
+
+// Whether an extent of a list in mark order, whose extents lie apart,
+// overlaps the free extent `f`: the first one ending after f's start
+// must begin at or after its end.
+bool OverlapsAny(const std::vector<Extent>& live, const Extent& f) {
+  auto it = std::partition_point(live.begin(), live.end(), [&](const Extent& e) {
+    return uint64_t(e.mark) + DbRoundUp(e.length) <= f.mark;
+  });
+  return it != live.end() && it->mark < uint64_t(f.mark) + f.length;
+}
+
 // Merges two lists each in mark order into `into` (emptied first), then
 // makes it `a`.
 void MergeByMark(std::vector<Extent>& a, const std::vector<Extent>& b, std::vector<Extent>& into) {
@@ -323,7 +362,9 @@ void CDbStore::VerifyStructure(BOOL whole) {
   // start, instead of growing step by step.
   size_t expected = std::min<size_t>(m_dwNextObjectID, length / 16);
   c.records.reserve(expected);
-  if (m_dwNextObjectID <= Checker::kDenseIds) c.classOfId.assign(m_dwNextObjectID, 0);
+  // Only the sort indexes' entries are checked against the classes of the
+  // IDs, and only by the whole check.
+  if (c.whole && m_dwNextObjectID <= Checker::kDenseIds) c.classOfId.assign(m_dwNextObjectID, 0);
   // Room for a place note of every ID the ID indexes may hold (Walk).
   size_t places = std::min<size_t>(m_dwNextObjectID, DB_MAX_NOTED_ID);
   if (m_idPlaces.size() < places) m_idPlaces.resize(places, IdPlace{nullptr, 0, 0, 0});
@@ -502,9 +543,25 @@ void CDbStore::VerifyStructure(BOOL whole) {
     std::sort(c.used.begin(), c.used.end(), byMark);
     if (!std::is_sorted(c.records.begin(), c.records.end(), byMark))
       std::sort(c.records.begin(), c.records.end(), byMark);
-    MergeByMark(c.used, c.records, merged);
-    c.records.clear();
   }
+  if (!c.whole) {
+    // The opening part reads no blob and does not compare the file's
+    // length with its last extent: the nodes and the records are checked
+    // as the two lists they are, in the order of one list of both, without
+    // building that list (10,000 records make it most of the opening's
+    // sorting work).
+    CheckLiveExtentsApart(c.used, c.records, length);
+    for (const Extent& f : freeExtents)
+      if (OverlapsAny(c.used, f) || OverlapsAny(c.records, f)) freeDamaged = true;
+    if (freeDamaged || c.recordDamaged || c.unknown || c.countDamaged || c.classCountDamaged || (length & 7) != 0 ||
+        c.indexCountDamaged || c.subclassDamaged) {
+      m_nStatus = DB_STATUS_DAMAGED;
+      m_bReadOnlyDamaged = 1;
+    }
+    return;
+  }
+  MergeByMark(c.used, c.records, merged);
+  c.records.clear();
   for (size_t i = 0; i < c.used.size(); ++i) {
     const Extent& e = c.used[i];
     if (e.mark < DB_FIRST_RECORD || (e.mark & 7) || uint64_t(e.mark) + e.length > length) DbThrowDamaged();

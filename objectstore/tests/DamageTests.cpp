@@ -140,6 +140,21 @@ TEST_F(DamageTest, DamagedFilesAreRefusedOrOpenedReadOnly) {
          Put(b, leaf + 16, Get(b, leaf + 8));
        },
        Refused},
+      // A record's extent over a node of a tree (the opening keeps the
+      // nodes and the records in two lists): refused like two records.
+      {"a record over its own ID index leaf",
+       [&](File& b) {
+         DWORD leaf = Get(b, idRoot + 8);
+         Put(b, leaf + 8, leaf);
+       },
+       Refused},
+      {"a record over the class list", [&](File& b) { Put(b, Get(b, idRoot + 8) + 16, DWORD(l.classList)); }, Refused},
+      {"a record over the last node of the ID index",
+       [&](File& b) {
+         DWORD leaf = Get(b, idRoot + 8 + 4 * (b[idRoot + 7] - 1));
+         Put(b, Get(b, idRoot + 8) + 8, leaf);
+       },
+       Refused},
       {"IDs out of order",
        [&](File& b) {
          DWORD leaf = Get(b, idRoot + 8);
