@@ -34,7 +34,8 @@ static LONG NewFileRefusal(CDbFileSystem* fs, LONG err, const std::string& path)
 // The old bytes of the pages a journal commit changes, copied from the
 // chunks as each page first changes, for J4 to put back should writing the
 // database fail (F2): the database needs no read before each write. Only a
-// page wholly below the shortest length the file has had in the commit is
+// page whose old bytes (the file's last page may hold fewer than a page)
+// lie wholly below the shortest length the file has had in the commit is
 // kept, since the chunks are known to hold the file's own bytes there; any
 // other page, and every page beyond the first kMaxKeptOldPages, is read
 // from the file as before. One commit runs at a time (as the journal's
@@ -86,6 +87,7 @@ void CDbDiskFileStream::Close() {
   m_bJournalPending = 0;
   std::vector<BYTE>().swap(m_journal);
   m_bJournalNameFree = 0;
+  m_nLayerDefers = -1;
   ClearSaveAsTarget();
   ClearCache();
 }
@@ -379,6 +381,7 @@ BOOL CDbDiskFileStream::SetPathName(const char* path) {
   if (!path || strlen(path) > DB_MAX_PATH) return 0;
   m_strPath = path;
   m_bJournalNameFree = 0;
+  m_nLayerDefers = -1;
   return 1;
 }
 
@@ -578,6 +581,7 @@ void CDbDiskFileStream::EndShadow() {
   m_pFile = std::move(m_pShadow);
   if (!m_strTarget.empty()) {
     m_strPath = m_strTarget;
+    m_nLayerDefers = -1;
     ClearSaveAsTarget();
   }
   m_dwBaseLength = m_dwShadowLength;
@@ -748,12 +752,16 @@ void CDbDiskFileStream::ApplyOwnJournal(BOOL flush) {
   DWORD oldSize = 0;
   if (LONG e = file->GetSize(&oldSize)) DbThrowFile(e);
   // The old bytes of each extent (as far as the old file reaches), read
-  // just before the extent is written.
+  // just before the extent is written, one after another in `oldBytes`
+  // (no more than the journal holds: one buffer, not one per extent).
   struct Saved {
     DWORD pos;
-    std::vector<BYTE> bytes;
+    size_t at;
+    DWORD n;
   };
   std::vector<Saved> saved;
+  std::vector<BYTE> oldBytes;
+  oldBytes.reserve(m_journal.size());
   // The pages kept as they first changed (DbKeptOldPages), by page number.
   const DbKeptOldPages& kept = KeptOldPages();
   std::vector<std::pair<DWORD, size_t>> keptAt;
@@ -764,13 +772,14 @@ void CDbDiskFileStream::ApplyOwnJournal(BOOL flush) {
   }
   // Fills `out` with the old bytes from `pos` when every page they lie in
   // was kept; false otherwise.
-  auto fromKept = [&](DWORD pos, std::vector<BYTE>& out) {
-    for (size_t done = 0; done < out.size();) {
+  auto fromKept = [&](DWORD pos, BYTE* out, DWORD n) {
+    if (uint64_t(pos) + n > m_dwBaseLength) return false;  // a partial page holds no more
+    for (size_t done = 0; done < n;) {
       const DWORD at = pos + DWORD(done), page = at / kJournalPage, off = at % kJournalPage;
       auto it = std::lower_bound(keptAt.begin(), keptAt.end(), std::make_pair(page, size_t(0)));
       if (it == keptAt.end() || it->first != page) return false;
-      const size_t k = std::min<size_t>(out.size() - done, kJournalPage - off);
-      memcpy(out.data() + done, kept.bytes.data() + it->second + off, k);
+      const size_t k = std::min<size_t>(n - done, kJournalPage - off);
+      memcpy(out + done, kept.bytes.data() + it->second + off, k);
       done += k;
     }
     return true;
@@ -782,16 +791,18 @@ void CDbDiskFileStream::ApplyOwnJournal(BOOL flush) {
         if (err) return;
         writtenEnd = std::max(writtenEnd, pos + n);
         if (pos < oldSize) {
-          Saved old{pos, std::vector<BYTE>(std::min(n, oldSize - pos))};
+          Saved old{pos, oldBytes.size(), std::min(n, oldSize - pos)};
+          oldBytes.resize(old.at + old.n);
+          BYTE* into = oldBytes.data() + old.at;
           // Else from the file's view where it shows them (no extent
           // overlaps another, so this one is not written yet), else read.
-          if (!fromKept(pos, old.bytes) && !CopyFromView(pos, old.bytes.data(), DWORD(old.bytes.size()))) {
+          if (!fromKept(pos, into, old.n) && !CopyFromView(pos, into, old.n)) {
             DWORD got = 0;
-            err = file->Read(pos, old.bytes.data(), DWORD(old.bytes.size()), &got);
-            if (!err && got != old.bytes.size()) err = DB_FILE_ERR_SHORT;
+            err = file->Read(pos, into, old.n, &got);
+            if (!err && got != old.n) err = DB_FILE_ERR_SHORT;
             if (err) return;
           }
-          saved.push_back(std::move(old));
+          saved.push_back(old);
         }
         err = file->Write(pos, data, n);
       }))
@@ -807,7 +818,7 @@ void CDbDiskFileStream::ApplyOwnJournal(BOOL flush) {
   // durable journal stays pending for the next commit or opening.
   LONG back = 0;
   for (auto it = saved.rbegin(); it != saved.rend() && !back; ++it)
-    back = file->Write(it->pos, it->bytes.data(), DWORD(it->bytes.size()));
+    back = file->Write(it->pos, oldBytes.data() + it->at, it->n);
   DWORD size = 0;
   if (!back) back = file->GetSize(&size);
   if (!back && size != oldSize) back = file->SetSize(oldSize);
@@ -894,7 +905,7 @@ void CDbDiskFileStream::EndJournal() {
   // and the spoiling are left to it and the save returns; the next commit
   // and the closing wait for them first (FinishDeferredFlush). A failed
   // write still puts the old bytes back (F2, in ApplyOwnJournal).
-  if (DbDefers(fs, m_strPath)) {
+  if (DbDefers(fs, m_strPath, &m_nLayerDefers)) {
     ApplyOwnJournal(0);
     m_pDeferredFlush = DbPostDeferred(flushAndSpoil);
   } else {
@@ -1223,13 +1234,20 @@ void CDbDiskFileStream::ReadObject(CDbPersist* object, DbTag) {
 // journal commit (see DbKeptOldPages).
 void CDbDiskFileStream::KeepOldPage(const CacheChunk* chunk, DWORD page) {
   DbKeptOldPages& kept = KeptOldPages();
-  if (kept.owner != this || kept.pages.size() >= kMaxKeptOldPages ||
-      uint64_t(page + 1) * kJournalPage > std::min(m_dwLowestLength, m_dwBaseLength))
-    return;
+  if (kept.owner != this || kept.pages.size() >= kMaxKeptOldPages) return;
+  // The page's bytes the old file has (the file's last page may be
+  // partial): J4 puts back no more than those. They must lie wholly below
+  // the shortest length the commit has given the file, where the chunks
+  // hold the file's own bytes.
+  const uint64_t start = uint64_t(page) * kJournalPage;
+  if (start >= m_dwBaseLength) return;
+  const size_t old = size_t(std::min<uint64_t>(kJournalPage, m_dwBaseLength - start));
+  if (start + old > m_dwLowestLength) return;
   const size_t off = size_t(page % (kCacheChunk / kJournalPage)) * kJournalPage;
-  if (off + kJournalPage > chunk->bytes.size()) return;
+  if (off + old > chunk->bytes.size()) return;
   kept.pages.push_back(page);
-  kept.bytes.insert(kept.bytes.end(), chunk->bytes.data() + off, chunk->bytes.data() + off + kJournalPage);
+  kept.bytes.insert(kept.bytes.end(), chunk->bytes.data() + off, chunk->bytes.data() + off + old);
+  kept.bytes.resize(kept.pages.size() * kJournalPage, 0);  // a partial page's rest: never read
 }
 
 void CDbDiskFileStream::RawWriteAt(DWORD pos, const void* data, DWORD n) {
