@@ -524,3 +524,43 @@ TEST_F(CrashTest, ASaveIntoChunksHeldInPartReadsOnlyItsPagesAndLeavesTheOldOrThe
   }
   DbSetFileSystem(&fs);
 }
+
+// A save that changes the file's last page, when that page is partial,
+// reads nothing back from the file: the old bytes J4 keeps for a failure
+// come from the chunks, as for every other page; and a failure at any
+// step of it puts exactly those bytes back (F2).
+TEST_F(CrashTest, ASaveOfAPartialLastPageReadsNothingBackAndRestoresItOnFailure) {
+  ASSERT_NO_FATAL_FAILURE(CreateBooks(12, 30));
+  const std::vector<BYTE> oldFile = fs.GetFile("C:\\BIB.DB");
+  const size_t lastPage = oldFile.size() / 1024 * 1024;
+  ASSERT_NE(lastPage, oldFile.size());  // the last page is partial
+  ReadCountingFileSystem counting;
+  counting.under = &fs;
+  DbSetFileSystem(&counting);
+  auto edit = [&](CDbStore* s) { OverwriteAuthor(s, 12, 'z'); };  // the last record added
+  Content oldContent, newContent;
+  long steps = 0;
+  {
+    auto s = Open();
+    oldContent = Read(s.get());
+    ASSERT_NO_FATAL_FAILURE(edit(s.get()));
+    const size_t before = counting.bytesRead;
+    steps = CommitCountingSteps(s.get());
+    EXPECT_EQ(counting.bytesRead - before, 0u);
+    ASSERT_EQ(s->GetStatus(), DB_STATUS_OK);
+    newContent = Read(s.get());
+  }
+  const std::vector<BYTE> newFile = fs.GetFile("C:\\BIB.DB");
+  ASSERT_EQ(newFile.size(), oldFile.size());
+  ASSERT_NE(memcmp(newFile.data() + lastPage, oldFile.data() + lastPage, oldFile.size() - lastPage), 0);
+  for (long k = 1; k <= steps; ++k) {
+    SCOPED_TRACE(testing::Message() << "failure at step " << k);
+    auto s = OpenFresh(oldFile);
+    ASSERT_NO_FATAL_FAILURE(edit(s.get()));
+    CommitFailingAt(s.get(), k, false);
+    fs.m_nFailAt = 0;
+    if (s->GetStatus() == DB_STATUS_COMMIT_FAILED) EXPECT_TRUE(fs.GetFile("C:\\BIB.DB") == oldFile);
+    s.reset();
+  }
+  DbSetFileSystem(&fs);
+}
