@@ -164,17 +164,30 @@ const std::thread::id g_timingThread = std::this_thread::get_id();
 // caller (one static per function: fsync must stay fsync).
 // Only the timing thread's flushes are counted: a flush the kit leaves to
 // its worker thread after a save returns is not part of the wait.
+// One call timed for a tally: as every time here, less what the thread
+// stood waiting for a processor. The two looks at that wait (a read of the
+// kernel's statistics each, some microseconds) lie inside the span, so the
+// tally takes them and the rest of the edit is its own work only.
+struct TallySpan {
+  double t0 = Now(), w0 = WaitedNow();
+  double End() const {
+    const double w1 = WaitedNow();
+    return (Now() - t0) - (w1 - w0);
+  }
+};
+
 int TimedFlush(int (*real)(int), int fd) {
   if (real == nullptr) {
     errno = ENOSYS;
     return -1;
   }
   if (std::this_thread::get_id() != g_timingThread) return real(fd);
-  // As every time here, less what the thread stood waiting for a processor.
-  const double w0 = WaitedNow(), t0 = Now();
+  const TallySpan span;
   const int rc = real(fd);
-  g_flushes.ms += (Now() - t0) - (WaitedNow() - w0);
+  const int err = errno;
+  g_flushes.ms += span.End();
   ++g_flushes.count;
+  errno = err;
   return rc;
 }
 
@@ -190,13 +203,15 @@ FlushTally g_filesMade;
 template <class Open, class Excl>
 int TimedMaking(int flags, Open open, Excl excl) {
   if (!(flags & O_CREAT) || std::this_thread::get_id() != g_timingThread) return open();
-  const double w0 = WaitedNow(), t0 = Now();
+  const TallySpan span;
   const int fd = excl();
-  if (fd < 0 && errno == EEXIST && !(flags & O_EXCL)) return open();  // there already: made nothing
+  const int err = errno;
+  if (fd < 0 && err == EEXIST && !(flags & O_EXCL)) return open();  // there already: made nothing
   if (fd >= 0) {
-    g_filesMade.ms += (Now() - t0) - (WaitedNow() - w0);
+    g_filesMade.ms += span.End();
     ++g_filesMade.count;
   }
+  errno = err;
   return fd;
 }
 
