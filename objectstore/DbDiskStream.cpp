@@ -696,6 +696,27 @@ void CDbDiskFileStream::BuildJournal(std::vector<BYTE>& out) {
     DWORD c = p / perChunk;
     return c < m_cache.size() && m_cache[c] && (m_cache[c]->pages >> (p % perChunk) & 1) != 0;
   };
+  // The old bytes of the pages kept as they first changed (KeepOldPage),
+  // by page number: an extent's first and last page give up the bytes at
+  // their ends that are back as they were (a record rewritten whole for one
+  // changed field), so the journal and J4's writes hold the bytes that
+  // differ, not whole pages. Bytes the file already holds need no writing
+  // whatever else the commit did: until J4 the file is untouched.
+  const DbKeptOldPages& kept = KeptOldPages();
+  std::vector<std::pair<DWORD, size_t>> keptAt;
+  if (kept.owner == this) {
+    keptAt.reserve(kept.pages.size());
+    for (size_t i = 0; i < kept.pages.size(); ++i) keptAt.emplace_back(kept.pages[i], i * kJournalPage);
+    std::sort(keptAt.begin(), keptAt.end());
+  }
+  // The kept old bytes of page `p` and how many the old file had; null
+  // when the page was not kept.
+  auto keptPage = [&](DWORD p, DWORD* oldLength) -> const BYTE* {
+    auto it = std::lower_bound(keptAt.begin(), keptAt.end(), std::make_pair(p, size_t(0)));
+    if (it == keptAt.end() || it->first != p) return nullptr;
+    *oldLength = std::min<DWORD>(kJournalPage, m_dwBaseLength - p * kJournalPage);
+    return kept.bytes.data() + it->second;
+  };
   out.clear();
   out.reserve(kCacheChunk);
   for (BYTE b : kJournalMagic) out.push_back(b);  // (GCC 12 misreads insert() after reserve() at -O3)
@@ -719,13 +740,34 @@ void CDbDiskFileStream::BuildJournal(std::vector<BYTE>& out) {
     DWORD q = p + 1;
     while (q < pages && dirty(q)) ++q;
     DWORD pos = p * kJournalPage, end = std::min<DWORD>(q * kJournalPage, length);
-    Append(out, pos, 4);
-    Append(out, end - pos, 4);
-    size_t at = out.size();
+    const size_t head = out.size(), at = head + 8;
     out.resize(at + (end - pos));
     RawReadAt(pos, out.data() + at, end - pos);
-    ++count;
+    const BYTE* now = out.data() + at;  // the new bytes from `pos`
+    DWORD lo = pos, hi = end, oldLength = 0;
+    if (const BYTE* old = keptPage(p, &oldLength)) {
+      const DWORD limit = std::min(end, pos + oldLength);
+      while (lo < limit && now[lo - pos] == old[lo - pos]) ++lo;
+    }
+    if (lo < hi) {
+      const DWORD last = (hi - 1) / kJournalPage, base = last * kJournalPage;
+      if (const BYTE* old = keptPage(last, &oldLength)) {
+        const DWORD limit = std::max(lo, base);
+        while (hi > limit && hi - 1 - base < oldLength && now[hi - 1 - pos] == old[hi - 1 - base]) --hi;
+      }
+    }
     p = q;
+    if (lo == hi) {
+      out.resize(head);  // every byte back as it was: nothing to write
+      continue;
+    }
+    if (lo != pos) memmove(out.data() + at, now + (lo - pos), hi - lo);
+    out.resize(at + (hi - lo));
+    for (int i = 0; i < 4; ++i) {
+      out[head + size_t(i)] = BYTE(lo >> (24 - 8 * i));
+      out[head + 4 + size_t(i)] = BYTE((hi - lo) >> (24 - 8 * i));
+    }
+    ++count;
   }
   for (int i = 0; i < 4; ++i) out[12 + size_t(i)] = BYTE(count >> (24 - 8 * i));
   Append(out, Fnv1a(out.data(), out.size()), 8);

@@ -5,6 +5,7 @@
 // keeps its edits and the next commit succeeds.
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <set>
 #include <tuple>
 #include "objectstore/DbCursor.h"
@@ -563,4 +564,70 @@ TEST_F(CrashTest, ASaveOfAPartialLastPageReadsNothingBackAndRestoresItOnFailure)
     s.reset();
   }
   DbSetFileSystem(&fs);
+}
+
+// Rule J2, to the byte: an extent of the journal begins and ends with a
+// byte the save changes (a record rewritten whole for one field, a node
+// for one entry, journal what differs, not whole pages), so the journal,
+// its checksum and the database's writes are no longer than that; and the
+// journal written in by the next opening gives the new file.
+TEST_F(CrashTest, AJournalsExtentsBeginAndEndWithChangedBytes) {
+  struct Case {
+    const char* what;
+    std::function<void(CDbStore*)> edit;
+  };
+  const Case cases[] = {
+      {"a field written over in place", [](CDbStore* s) { OverwriteAuthor(s, 30, 'e'); }},
+      {"a sort text changed (its entry moves)",
+       [](CDbStore* s) {
+         TestRecord* r = Find(s, 12);
+         ASSERT_NE(r, nullptr);
+         s->RemoveObject(r);
+         r->SetTitle("title 999 moved");
+         s->AddObject(r);
+         r->Release();
+       }},
+      {"records removed and one grown", [this](CDbStore* s) { Edit(s); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs.m_names.clear();
+    fs.m_durableNames.clear();
+    ASSERT_NO_FATAL_FAILURE(CreateBooks(40, 30));
+    const std::vector<BYTE> oldFile = fs.GetFile("C:\\BIB.DB");
+    long steps = 0;
+    {
+      auto s = Open();
+      ASSERT_NO_FATAL_FAILURE(c.edit(s.get()));
+      steps = CommitCountingSteps(s.get());
+      ASSERT_EQ(s->GetStatus(), DB_STATUS_OK);
+    }
+    const std::vector<BYTE> newFile = fs.GetFile("C:\\BIB.DB");
+    std::vector<BYTE> journal;
+    for (long k = 1; k <= steps && journal.empty(); ++k) {
+      auto s = OpenFresh(oldFile);
+      ASSERT_NO_FATAL_FAILURE(c.edit(s.get()));
+      CommitFailingAt(s.get(), k, true);
+      s.reset();
+      fs.RestoreAfterPowerCut();
+      std::vector<BYTE> j = fs.GetFile("C:\\BIB.DB.jnl");
+      if (DbJournalIsWhole(j, nullptr)) journal = j;
+    }
+    ASSERT_FALSE(journal.empty());
+    auto changedAt = [&](size_t i) { return i >= oldFile.size() || i >= newFile.size() || oldFile[i] != newFile[i]; };
+    size_t at = 16;
+    for (size_t e = 0, count = JournalNumber(journal, 12); e < count; ++e) {
+      const size_t pos = JournalNumber(journal, at), n = JournalNumber(journal, at + 4);
+      ASSERT_GT(n, 0u);
+      EXPECT_TRUE(changedAt(pos)) << "extent at " << pos;
+      EXPECT_TRUE(changedAt(pos + n - 1)) << "extent at " << pos << " ending at " << pos + n;
+      at += 8 + n;
+    }
+    // The opening writes the journal in (the power went after it was
+    // durable): the file it leaves is the new one.
+    fs.PutFile("C:\\BIB.DB.jnl", journal);
+    fs.PutFile("C:\\BIB.DB", oldFile);
+    Open().reset();
+    EXPECT_TRUE(fs.GetFile("C:\\BIB.DB") == newFile);
+  }
 }
