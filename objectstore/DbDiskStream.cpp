@@ -850,7 +850,20 @@ void CDbDiskFileStream::ApplyOwnJournal(BOOL flush) {
       }))
     DbThrowDamaged();
   // A file that grows has its new length from the writes (a journal holds
-  // every page up to the new end); only a shorter one is cut.
+  // every page up to the new end); only a shorter one is cut. The bytes cut
+  // off are old bytes as well (F2 puts them back): kept first, as those of
+  // the extents are.
+  if (!err && newLength < oldSize) {
+    Saved tail{newLength, oldBytes.size(), oldSize - newLength};
+    oldBytes.resize(tail.at + tail.n);
+    BYTE* into = oldBytes.data() + tail.at;
+    if (!fromKept(tail.pos, into, tail.n) && !CopyFromView(tail.pos, into, tail.n)) {
+      DWORD got = 0;
+      err = file->Read(tail.pos, into, tail.n, &got);
+      if (!err && got != tail.n) err = DB_FILE_ERR_SHORT;
+    }
+    if (!err) saved.push_back(tail);
+  }
   if (!err && newLength != oldSize && !(newLength > oldSize && writtenEnd == newLength))
     err = file->SetSize(newLength);
   if (!err && flush) err = file->Flush();

@@ -631,3 +631,45 @@ TEST_F(CrashTest, AJournalsExtentsBeginAndEndWithChangedBytes) {
     EXPECT_TRUE(fs.GetFile("C:\\BIB.DB") == newFile);
   }
 }
+
+// Rule F2 on a save that shortens the file: the bytes cut off are old
+// bytes too. A failure after the cut (the database's flush) puts them back
+// with the rest, so the file is the old one, whole, and a reopening shows
+// the old content.
+TEST_F(CrashTest, AFailedSaveThatShortensTheFilePutsItsTailBack) {
+  ASSERT_NO_FATAL_FAILURE(CreateBooks(60, 40));
+  const std::vector<BYTE> oldFile = fs.GetFile("C:\\BIB.DB");
+  // The last records removed: the compacting save cuts the file's end.
+  auto edit = [&](CDbStore* s) {
+    for (DWORD id = 41; id <= 60; ++id) {
+      TestRecord* r = Find(s, id);
+      ASSERT_NE(r, nullptr);
+      s->RemoveObject(r);
+      r->Release();
+    }
+  };
+  Content oldContent;
+  long steps = 0;
+  {
+    auto s = Open();
+    oldContent = Read(s.get());
+    ASSERT_NO_FATAL_FAILURE(edit(s.get()));
+    steps = CommitCountingSteps(s.get());
+    ASSERT_EQ(s->GetStatus(), DB_STATUS_OK);
+  }
+  ASSERT_LT(fs.GetFile("C:\\BIB.DB").size(), oldFile.size());
+  int failedSaves = 0;
+  for (long k = 1; k <= steps; ++k) {
+    SCOPED_TRACE(testing::Message() << "failure at step " << k);
+    auto s = OpenFresh(oldFile);
+    ASSERT_NO_FATAL_FAILURE(edit(s.get()));
+    CommitFailingAt(s.get(), k, false);
+    fs.m_nFailAt = 0;
+    if (s->GetStatus() != DB_STATUS_COMMIT_FAILED) continue;
+    ++failedSaves;
+    s.reset();  // closed without a save: the old file stays
+    EXPECT_TRUE(fs.GetFile("C:\\BIB.DB") == oldFile);
+    ExpectReopenedWith(oldContent);
+  }
+  EXPECT_GT(failedSaves, 0);
+}
