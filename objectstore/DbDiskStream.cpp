@@ -106,6 +106,18 @@ void CDbDiskFileStream::SetLength(DWORD length, BOOL truncate) {
   m_dwLength = length;
   if (truncate && m_pShadow) {
     WriteOutBuffer();
+    // A journal commit keeps the old bytes of the pages it cuts, as of
+    // those it changes (KeepOldPage): should writing the database fail
+    // after its end is cut, they go back (F2) without a read of the file.
+    if (m_bJournal && m_bWriteBack && length < std::min(m_dwShadowLength, m_dwLowestLength)) {
+      const DWORD cutEnd = std::min({m_dwShadowLength, m_dwLowestLength, m_dwBaseLength});
+      const DWORD perChunk = kCacheChunk / kJournalPage;
+      for (DWORD p = length / kJournalPage; uint64_t(p) * kJournalPage < cutEnd; ++p) {
+        const DWORD c = p / perChunk, bit = p % perChunk;
+        const CacheChunk* chunk = c < m_cache.size() ? m_cache[c].get() : nullptr;
+        if (chunk && (chunk->held >> bit & 1) && !(chunk->pages >> bit & 1)) KeepOldPage(chunk, p);
+      }
+    }
     ResizeCache(m_dwShadowLength, length);
     m_dwShadowLength = length;
     if (m_bWriteBack) {

@@ -635,10 +635,14 @@ TEST_F(CrashTest, AJournalsExtentsBeginAndEndWithChangedBytes) {
 // Rule F2 on a save that shortens the file: the bytes cut off are old
 // bytes too. A failure after the cut (the database's flush) puts them back
 // with the rest, so the file is the old one, whole, and a reopening shows
-// the old content.
+// the old content. They are kept from the chunks as the commit cuts them:
+// the save reads nothing back from the file.
 TEST_F(CrashTest, AFailedSaveThatShortensTheFilePutsItsTailBack) {
   ASSERT_NO_FATAL_FAILURE(CreateBooks(60, 40));
   const std::vector<BYTE> oldFile = fs.GetFile("C:\\BIB.DB");
+  ReadCountingFileSystem counting;
+  counting.under = &fs;
+  DbSetFileSystem(&counting);
   // The last records removed: the compacting save cuts the file's end.
   auto edit = [&](CDbStore* s) {
     for (DWORD id = 41; id <= 60; ++id) {
@@ -654,7 +658,9 @@ TEST_F(CrashTest, AFailedSaveThatShortensTheFilePutsItsTailBack) {
     auto s = Open();
     oldContent = Read(s.get());
     ASSERT_NO_FATAL_FAILURE(edit(s.get()));
+    const size_t before = counting.bytesRead;
     steps = CommitCountingSteps(s.get());
+    EXPECT_EQ(counting.bytesRead - before, 0u);
     ASSERT_EQ(s->GetStatus(), DB_STATUS_OK);
   }
   ASSERT_LT(fs.GetFile("C:\\BIB.DB").size(), oldFile.size());
@@ -672,4 +678,5 @@ TEST_F(CrashTest, AFailedSaveThatShortensTheFilePutsItsTailBack) {
     ExpectReopenedWith(oldContent);
   }
   EXPECT_GT(failedSaves, 0);
+  DbSetFileSystem(&fs);
 }
