@@ -218,9 +218,15 @@ void RunDeferredJob(DbDeferredJob& job) {
 }
 }  // namespace
 
-BOOL DbDefers(CDbFileSystem* fs, const std::string& path) {
+BOOL DbDefers(CDbFileSystem* fs, const std::string& path, int* layerAnswer) {
   const DbAheadMode mode = g_aheadMode;
-  return mode == DbAheadMode::kHeld || (mode == DbAheadMode::kAuto && fs->MakesFilesAhead(path));
+  if (mode == DbAheadMode::kHeld) return 1;
+  if (mode != DbAheadMode::kAuto) return 0;
+  // The layer's answer takes a look at the path (its full form, its
+  // drive's kind): a few microseconds, once per file opened.
+  if (!layerAnswer) return fs->MakesFilesAhead(path);
+  if (*layerAnswer < 0) *layerAnswer = fs->MakesFilesAhead(path) ? 1 : 0;
+  return *layerAnswer;
 }
 
 std::shared_ptr<DbDeferredJob> DbPostDeferred(std::function<LONG()> work) {

@@ -34,7 +34,8 @@ static LONG NewFileRefusal(CDbFileSystem* fs, LONG err, const std::string& path)
 // The old bytes of the pages a journal commit changes, copied from the
 // chunks as each page first changes, for J4 to put back should writing the
 // database fail (F2): the database needs no read before each write. Only a
-// page wholly below the shortest length the file has had in the commit is
+// page whose old bytes (the file's last page may hold fewer than a page)
+// lie wholly below the shortest length the file has had in the commit is
 // kept, since the chunks are known to hold the file's own bytes there; any
 // other page, and every page beyond the first kMaxKeptOldPages, is read
 // from the file as before. One commit runs at a time (as the journal's
@@ -86,6 +87,7 @@ void CDbDiskFileStream::Close() {
   m_bJournalPending = 0;
   std::vector<BYTE>().swap(m_journal);
   m_bJournalNameFree = 0;
+  m_nLayerDefers = -1;
   ClearSaveAsTarget();
   ClearCache();
 }
@@ -104,6 +106,18 @@ void CDbDiskFileStream::SetLength(DWORD length, BOOL truncate) {
   m_dwLength = length;
   if (truncate && m_pShadow) {
     WriteOutBuffer();
+    // A journal commit keeps the old bytes of the pages it cuts, as of
+    // those it changes (KeepOldPage): should writing the database fail
+    // after its end is cut, they go back (F2) without a read of the file.
+    if (m_bJournal && m_bWriteBack && length < std::min(m_dwShadowLength, m_dwLowestLength)) {
+      const DWORD cutEnd = std::min({m_dwShadowLength, m_dwLowestLength, m_dwBaseLength});
+      const DWORD perChunk = kCacheChunk / kJournalPage;
+      for (DWORD p = length / kJournalPage; uint64_t(p) * kJournalPage < cutEnd; ++p) {
+        const DWORD c = p / perChunk, bit = p % perChunk;
+        const CacheChunk* chunk = c < m_cache.size() ? m_cache[c].get() : nullptr;
+        if (chunk && (chunk->held >> bit & 1) && !(chunk->pages >> bit & 1)) KeepOldPage(chunk, p);
+      }
+    }
     ResizeCache(m_dwShadowLength, length);
     m_dwShadowLength = length;
     if (m_bWriteBack) {
@@ -379,6 +393,7 @@ BOOL CDbDiskFileStream::SetPathName(const char* path) {
   if (!path || strlen(path) > DB_MAX_PATH) return 0;
   m_strPath = path;
   m_bJournalNameFree = 0;
+  m_nLayerDefers = -1;
   return 1;
 }
 
@@ -578,6 +593,7 @@ void CDbDiskFileStream::EndShadow() {
   m_pFile = std::move(m_pShadow);
   if (!m_strTarget.empty()) {
     m_strPath = m_strTarget;
+    m_nLayerDefers = -1;
     ClearSaveAsTarget();
   }
   m_dwBaseLength = m_dwShadowLength;
@@ -692,6 +708,27 @@ void CDbDiskFileStream::BuildJournal(std::vector<BYTE>& out) {
     DWORD c = p / perChunk;
     return c < m_cache.size() && m_cache[c] && (m_cache[c]->pages >> (p % perChunk) & 1) != 0;
   };
+  // The old bytes of the pages kept as they first changed (KeepOldPage),
+  // by page number: an extent's first and last page give up the bytes at
+  // their ends that are back as they were (a record rewritten whole for one
+  // changed field), so the journal and J4's writes hold the bytes that
+  // differ, not whole pages. Bytes the file already holds need no writing
+  // whatever else the commit did: until J4 the file is untouched.
+  const DbKeptOldPages& kept = KeptOldPages();
+  std::vector<std::pair<DWORD, size_t>> keptAt;
+  if (kept.owner == this) {
+    keptAt.reserve(kept.pages.size());
+    for (size_t i = 0; i < kept.pages.size(); ++i) keptAt.emplace_back(kept.pages[i], i * kJournalPage);
+    std::sort(keptAt.begin(), keptAt.end());
+  }
+  // The kept old bytes of page `p` and how many the old file had; null
+  // when the page was not kept.
+  auto keptPage = [&](DWORD p, DWORD* oldLength) -> const BYTE* {
+    auto it = std::lower_bound(keptAt.begin(), keptAt.end(), std::make_pair(p, size_t(0)));
+    if (it == keptAt.end() || it->first != p) return nullptr;
+    *oldLength = std::min<DWORD>(kJournalPage, m_dwBaseLength - p * kJournalPage);
+    return kept.bytes.data() + it->second;
+  };
   out.clear();
   out.reserve(kCacheChunk);
   for (BYTE b : kJournalMagic) out.push_back(b);  // (GCC 12 misreads insert() after reserve() at -O3)
@@ -715,13 +752,34 @@ void CDbDiskFileStream::BuildJournal(std::vector<BYTE>& out) {
     DWORD q = p + 1;
     while (q < pages && dirty(q)) ++q;
     DWORD pos = p * kJournalPage, end = std::min<DWORD>(q * kJournalPage, length);
-    Append(out, pos, 4);
-    Append(out, end - pos, 4);
-    size_t at = out.size();
+    const size_t head = out.size(), at = head + 8;
     out.resize(at + (end - pos));
     RawReadAt(pos, out.data() + at, end - pos);
-    ++count;
+    const BYTE* now = out.data() + at;  // the new bytes from `pos`
+    DWORD lo = pos, hi = end, oldLength = 0;
+    if (const BYTE* old = keptPage(p, &oldLength)) {
+      const DWORD limit = std::min(end, pos + oldLength);
+      while (lo < limit && now[lo - pos] == old[lo - pos]) ++lo;
+    }
+    if (lo < hi) {
+      const DWORD last = (hi - 1) / kJournalPage, base = last * kJournalPage;
+      if (const BYTE* old = keptPage(last, &oldLength)) {
+        const DWORD limit = std::max(lo, base);
+        while (hi > limit && hi - 1 - base < oldLength && now[hi - 1 - pos] == old[hi - 1 - base]) --hi;
+      }
+    }
     p = q;
+    if (lo == hi) {
+      out.resize(head);  // every byte back as it was: nothing to write
+      continue;
+    }
+    if (lo != pos) memmove(out.data() + at, now + (lo - pos), hi - lo);
+    out.resize(at + (hi - lo));
+    for (int i = 0; i < 4; ++i) {
+      out[head + size_t(i)] = BYTE(lo >> (24 - 8 * i));
+      out[head + 4 + size_t(i)] = BYTE((hi - lo) >> (24 - 8 * i));
+    }
+    ++count;
   }
   for (int i = 0; i < 4; ++i) out[12 + size_t(i)] = BYTE(count >> (24 - 8 * i));
   Append(out, Fnv1a(out.data(), out.size()), 8);
@@ -748,12 +806,16 @@ void CDbDiskFileStream::ApplyOwnJournal(BOOL flush) {
   DWORD oldSize = 0;
   if (LONG e = file->GetSize(&oldSize)) DbThrowFile(e);
   // The old bytes of each extent (as far as the old file reaches), read
-  // just before the extent is written.
+  // just before the extent is written, one after another in `oldBytes`
+  // (no more than the journal holds: one buffer, not one per extent).
   struct Saved {
     DWORD pos;
-    std::vector<BYTE> bytes;
+    size_t at;
+    DWORD n;
   };
   std::vector<Saved> saved;
+  std::vector<BYTE> oldBytes;
+  oldBytes.reserve(m_journal.size());
   // The pages kept as they first changed (DbKeptOldPages), by page number.
   const DbKeptOldPages& kept = KeptOldPages();
   std::vector<std::pair<DWORD, size_t>> keptAt;
@@ -764,13 +826,14 @@ void CDbDiskFileStream::ApplyOwnJournal(BOOL flush) {
   }
   // Fills `out` with the old bytes from `pos` when every page they lie in
   // was kept; false otherwise.
-  auto fromKept = [&](DWORD pos, std::vector<BYTE>& out) {
-    for (size_t done = 0; done < out.size();) {
+  auto fromKept = [&](DWORD pos, BYTE* out, DWORD n) {
+    if (uint64_t(pos) + n > m_dwBaseLength) return false;  // a partial page holds no more
+    for (size_t done = 0; done < n;) {
       const DWORD at = pos + DWORD(done), page = at / kJournalPage, off = at % kJournalPage;
       auto it = std::lower_bound(keptAt.begin(), keptAt.end(), std::make_pair(page, size_t(0)));
       if (it == keptAt.end() || it->first != page) return false;
-      const size_t k = std::min<size_t>(out.size() - done, kJournalPage - off);
-      memcpy(out.data() + done, kept.bytes.data() + it->second + off, k);
+      const size_t k = std::min<size_t>(n - done, kJournalPage - off);
+      memcpy(out + done, kept.bytes.data() + it->second + off, k);
       done += k;
     }
     return true;
@@ -782,22 +845,37 @@ void CDbDiskFileStream::ApplyOwnJournal(BOOL flush) {
         if (err) return;
         writtenEnd = std::max(writtenEnd, pos + n);
         if (pos < oldSize) {
-          Saved old{pos, std::vector<BYTE>(std::min(n, oldSize - pos))};
+          Saved old{pos, oldBytes.size(), std::min(n, oldSize - pos)};
+          oldBytes.resize(old.at + old.n);
+          BYTE* into = oldBytes.data() + old.at;
           // Else from the file's view where it shows them (no extent
           // overlaps another, so this one is not written yet), else read.
-          if (!fromKept(pos, old.bytes) && !CopyFromView(pos, old.bytes.data(), DWORD(old.bytes.size()))) {
+          if (!fromKept(pos, into, old.n) && !CopyFromView(pos, into, old.n)) {
             DWORD got = 0;
-            err = file->Read(pos, old.bytes.data(), DWORD(old.bytes.size()), &got);
-            if (!err && got != old.bytes.size()) err = DB_FILE_ERR_SHORT;
+            err = file->Read(pos, into, old.n, &got);
+            if (!err && got != old.n) err = DB_FILE_ERR_SHORT;
             if (err) return;
           }
-          saved.push_back(std::move(old));
+          saved.push_back(old);
         }
         err = file->Write(pos, data, n);
       }))
     DbThrowDamaged();
   // A file that grows has its new length from the writes (a journal holds
-  // every page up to the new end); only a shorter one is cut.
+  // every page up to the new end); only a shorter one is cut. The bytes cut
+  // off are old bytes as well (F2 puts them back): kept first, as those of
+  // the extents are.
+  if (!err && newLength < oldSize) {
+    Saved tail{newLength, oldBytes.size(), oldSize - newLength};
+    oldBytes.resize(tail.at + tail.n);
+    BYTE* into = oldBytes.data() + tail.at;
+    if (!fromKept(tail.pos, into, tail.n) && !CopyFromView(tail.pos, into, tail.n)) {
+      DWORD got = 0;
+      err = file->Read(tail.pos, into, tail.n, &got);
+      if (!err && got != tail.n) err = DB_FILE_ERR_SHORT;
+    }
+    if (!err) saved.push_back(tail);
+  }
   if (!err && newLength != oldSize && !(newLength > oldSize && writtenEnd == newLength))
     err = file->SetSize(newLength);
   if (!err && flush) err = file->Flush();
@@ -807,7 +885,7 @@ void CDbDiskFileStream::ApplyOwnJournal(BOOL flush) {
   // durable journal stays pending for the next commit or opening.
   LONG back = 0;
   for (auto it = saved.rbegin(); it != saved.rend() && !back; ++it)
-    back = file->Write(it->pos, it->bytes.data(), DWORD(it->bytes.size()));
+    back = file->Write(it->pos, oldBytes.data() + it->at, it->n);
   DWORD size = 0;
   if (!back) back = file->GetSize(&size);
   if (!back && size != oldSize) back = file->SetSize(oldSize);
@@ -894,7 +972,7 @@ void CDbDiskFileStream::EndJournal() {
   // and the spoiling are left to it and the save returns; the next commit
   // and the closing wait for them first (FinishDeferredFlush). A failed
   // write still puts the old bytes back (F2, in ApplyOwnJournal).
-  if (DbDefers(fs, m_strPath)) {
+  if (DbDefers(fs, m_strPath, &m_nLayerDefers)) {
     ApplyOwnJournal(0);
     m_pDeferredFlush = DbPostDeferred(flushAndSpoil);
   } else {
@@ -1223,13 +1301,20 @@ void CDbDiskFileStream::ReadObject(CDbPersist* object, DbTag) {
 // journal commit (see DbKeptOldPages).
 void CDbDiskFileStream::KeepOldPage(const CacheChunk* chunk, DWORD page) {
   DbKeptOldPages& kept = KeptOldPages();
-  if (kept.owner != this || kept.pages.size() >= kMaxKeptOldPages ||
-      uint64_t(page + 1) * kJournalPage > std::min(m_dwLowestLength, m_dwBaseLength))
-    return;
+  if (kept.owner != this || kept.pages.size() >= kMaxKeptOldPages) return;
+  // The page's bytes the old file has (the file's last page may be
+  // partial): J4 puts back no more than those. They must lie wholly below
+  // the shortest length the commit has given the file, where the chunks
+  // hold the file's own bytes.
+  const uint64_t start = uint64_t(page) * kJournalPage;
+  if (start >= m_dwBaseLength) return;
+  const size_t old = size_t(std::min<uint64_t>(kJournalPage, m_dwBaseLength - start));
+  if (start + old > m_dwLowestLength) return;
   const size_t off = size_t(page % (kCacheChunk / kJournalPage)) * kJournalPage;
-  if (off + kJournalPage > chunk->bytes.size()) return;
+  if (off + old > chunk->bytes.size()) return;
   kept.pages.push_back(page);
-  kept.bytes.insert(kept.bytes.end(), chunk->bytes.data() + off, chunk->bytes.data() + off + kJournalPage);
+  kept.bytes.insert(kept.bytes.end(), chunk->bytes.data() + off, chunk->bytes.data() + off + old);
+  kept.bytes.resize(kept.pages.size() * kJournalPage, 0);  // a partial page's rest: never read
 }
 
 void CDbDiskFileStream::RawWriteAt(DWORD pos, const void* data, DWORD n) {

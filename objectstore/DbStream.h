@@ -440,6 +440,10 @@ class CDbDiskFileStream : public CDbBufferedStream {
   std::unique_ptr<CDbFile> m_pKeptJournal;
   BOOL m_bJournalNameDurable = 0;  // the folder was flushed since it was made
   BOOL m_bJournalNameFree = 0;     // no journal in any spelling (RecoverJournal)
+  // Whether the file layer lets the worker work on this file
+  // (CDbFileSystem::MakesFilesAhead), asked at the first save of each path
+  // opened: -1 not asked yet.
+  int m_nLayerDefers = -1;
   // The journal file the opening has the worker make for the first save
   // (DbAheadJournal.cpp), until that save or the closing takes it.
   std::shared_ptr<DbAheadJournalJob> m_pAheadJournal;
@@ -495,7 +499,9 @@ std::unique_ptr<CDbFile> DbTakeAheadJournal(const std::shared_ptr<DbAheadJournal
 // where it does not, the caller does the work at once. The work answers 0
 // or an error.
 struct DbDeferredJob;
-BOOL DbDefers(CDbFileSystem* fs, const std::string& path);
+// `layerAnswer`, when given, keeps the layer's answer for `path` (-1: not
+// asked yet), so a store asks it once, not at every save.
+BOOL DbDefers(CDbFileSystem* fs, const std::string& path, int* layerAnswer = nullptr);
 std::shared_ptr<DbDeferredJob> DbPostDeferred(std::function<LONG()> work);
 // Runs the job here if it has not begun, else waits for it; answers its
 // result.

@@ -44,6 +44,14 @@
 //   times for both sides, see FlushTally) are printed apart: their count,
 //   their time and the edit without them, so a row decided by the disk
 //   rather than by the program shows as such.
+// - The files the edit makes (an open that creates its file: the kit's
+//   journal when the store is small enough to have none made ahead, a
+//   journal or log SQLite makes at its first write after opening) are
+//   counted and timed alike (see FileTally), and the edit is printed again
+//   without its flushes and without those calls: the file system's making
+//   of a file (an inode and a folder entry, tens of microseconds that swing
+//   with what the file system did before) is then out of the row, on both
+//   sides.
 // - The edit rewrites the same data on both sides: the record's sort text
 //   and its fields (the kit rewrites the whole record and moves its sort
 //   index entry; SQLite updates both columns and its index).
@@ -74,6 +82,7 @@
 #include <vector>
 #include <dlfcn.h>
 #include <cerrno>
+#include <cstdarg>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -155,18 +164,55 @@ const std::thread::id g_timingThread = std::this_thread::get_id();
 // caller (one static per function: fsync must stay fsync).
 // Only the timing thread's flushes are counted: a flush the kit leaves to
 // its worker thread after a save returns is not part of the wait.
+// One call timed for a tally: as every time here, less what the thread
+// stood waiting for a processor. The two looks at that wait (a read of the
+// kernel's statistics each, some microseconds) lie inside the span, so the
+// tally takes them and the rest of the edit is its own work only.
+struct TallySpan {
+  double t0 = Now(), w0 = WaitedNow();
+  double End() const {
+    const double w1 = WaitedNow();
+    return (Now() - t0) - (w1 - w0);
+  }
+};
+
 int TimedFlush(int (*real)(int), int fd) {
   if (real == nullptr) {
     errno = ENOSYS;
     return -1;
   }
   if (std::this_thread::get_id() != g_timingThread) return real(fd);
-  // As every time here, less what the thread stood waiting for a processor.
-  const double w0 = WaitedNow(), t0 = Now();
+  const TallySpan span;
   const int rc = real(fd);
-  g_flushes.ms += (Now() - t0) - (WaitedNow() - w0);
+  const int err = errno;
+  g_flushes.ms += span.End();
   ++g_flushes.count;
+  errno = err;
   return rc;
+}
+
+// The files made, counted and timed apart as the flushes are: an open of
+// the timing thread that creates its file (FileTally's interposers of
+// open and openat below).
+FlushTally g_filesMade;
+
+// An open with O_CREAT that makes its file, timed; one that finds the file
+// there is passed on untimed. `open` is the C library's call of that kind,
+// `excl` the same call told to make the file or fail (O_EXCL), which tells
+// the two apart with no extra call when the file is new.
+template <class Open, class Excl>
+int TimedMaking(int flags, Open open, Excl excl) {
+  if (!(flags & O_CREAT) || std::this_thread::get_id() != g_timingThread) return open();
+  const TallySpan span;
+  const int fd = excl();
+  const int err = errno;
+  if (fd < 0 && err == EEXIST && !(flags & O_EXCL)) return open();  // there already: made nothing
+  if (fd >= 0) {
+    g_filesMade.ms += span.End();
+    ++g_filesMade.count;
+  }
+  errno = err;
+  return fd;
 }
 
 struct Times {
@@ -175,16 +221,20 @@ struct Times {
   long walkFaults;
   long editFlushes;
   double editFlushMs;
+  long editFilesMade;
+  double editFilesMs;
 };
 
 // The edit's span with the flushes it made.
 struct EditClock {
-  FlushTally f0 = g_flushes;
+  FlushTally f0 = g_flushes, m0 = g_filesMade;
   Span span;
   void Stop(Times& t) const {
     t.edit = span.Ms();
     t.editFlushes = g_flushes.count - f0.count;
     t.editFlushMs = g_flushes.ms - f0.ms;
+    t.editFilesMade = g_filesMade.count - m0.count;
+    t.editFilesMs = g_filesMade.ms - m0.ms;
   }
 };
 
@@ -434,15 +484,18 @@ double MedianOf(std::vector<double> v) {
 // The edit's flushes and the edit without them follow the edit's row: where
 // the edit's ratio is decided by the disk rather than the program, these
 // rows show it.
+// Then the files it made and the edit less its flushes and those.
 // The last rows compare the kit with SQLite in write-ahead-log mode.
-constexpr int kRowCount = 13, kFirstWalRow = 8;
+constexpr int kRowCount = 17, kFirstWalRow = 10;
 const char* const kRows[kRowCount] = {"bulk insert + commit", "reopen + sorted walk", "  (walk, wall clock)",
                                       "one edit + save",      "  (edit: flushes, ms)", "  (edit: flush count)",
-                                      "  (edit less flushes)", "open + 1000 look-ups",
+                                      "  (edit less flushes)", "  (edit: files made)",
+                                      "  (less flushes and files made)", "open + 1000 look-ups",
                                       "WAL: one edit + save", "WAL:  (flushes, ms)", "WAL:  (flush count)",
-                                      "WAL:  (less flushes)", "WAL: open + 1000 look-ups"};
+                                      "WAL:  (less flushes)", "WAL:  (files made)", "WAL:  (less flushes and files made)",
+                                      "WAL: open + 1000 look-ups"};
 double Field(const Times& t, int row) {
-  if (row >= kFirstWalRow) row = row == kRowCount - 1 ? 7 : row - kFirstWalRow + 3;
+  if (row >= kFirstWalRow) row = row == kRowCount - 1 ? 9 : row - kFirstWalRow + 3;
   switch (row) {
     case 0: return t.insert;
     case 1: return t.walk;
@@ -451,6 +504,8 @@ double Field(const Times& t, int row) {
     case 4: return t.editFlushMs;
     case 5: return double(t.editFlushes);
     case 6: return t.edit - t.editFlushMs;
+    case 7: return double(t.editFilesMade);
+    case 8: return t.edit - t.editFlushMs - t.editFilesMs;
     default: return t.lookup;
   }
 }
@@ -463,6 +518,52 @@ extern "C" int fsync(int fd) {
 extern "C" int fdatasync(int fd) {
   static const auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fdatasync"));
   return TimedFlush(real, fd);
+}
+
+// The calls that make files, for FileTally: `open` and `openat` (and their
+// 64-bit names) of both sides, as fsync above.
+namespace {
+template <class T>
+T BenchRealCall(const char* name) {
+  return reinterpret_cast<T>(dlsym(RTLD_NEXT, name));
+}
+int BenchModeOf(int flags, va_list args) {
+  return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(args, int) : 0;
+}
+}  // namespace
+extern "C" int open(const char* path, int flags, ...) {
+  static const auto real = BenchRealCall<int (*)(const char*, int, ...)>("open");
+  va_list args;
+  va_start(args, flags);
+  const int mode = BenchModeOf(flags, args);
+  va_end(args);
+  return TimedMaking(flags, [&] { return real(path, flags, mode); }, [&] { return real(path, flags | O_EXCL, mode); });
+}
+extern "C" int open64(const char* path, int flags, ...) {
+  static const auto real = BenchRealCall<int (*)(const char*, int, ...)>("open64");
+  va_list args;
+  va_start(args, flags);
+  const int mode = BenchModeOf(flags, args);
+  va_end(args);
+  return TimedMaking(flags, [&] { return real(path, flags, mode); }, [&] { return real(path, flags | O_EXCL, mode); });
+}
+extern "C" int openat(int dir, const char* path, int flags, ...) {
+  static const auto real = BenchRealCall<int (*)(int, const char*, int, ...)>("openat");
+  va_list args;
+  va_start(args, flags);
+  const int mode = BenchModeOf(flags, args);
+  va_end(args);
+  return TimedMaking(flags, [&] { return real(dir, path, flags, mode); },
+                     [&] { return real(dir, path, flags | O_EXCL, mode); });
+}
+extern "C" int openat64(int dir, const char* path, int flags, ...) {
+  static const auto real = BenchRealCall<int (*)(int, const char*, int, ...)>("openat64");
+  va_list args;
+  va_start(args, flags);
+  const int mode = BenchModeOf(flags, args);
+  va_end(args);
+  return TimedMaking(flags, [&] { return real(dir, path, flags, mode); },
+                     [&] { return real(dir, path, flags | O_EXCL, mode); });
 }
 
 // bench_objectstore [kit|sqlite N [R]]: the full comparison, or one side
@@ -493,8 +594,11 @@ int main(int argc, char** argv) {
       // edit to the title it already has would change no byte and save
       // an empty journal.
       double t0 = Now();
+      const FlushTally f0 = g_flushes, m0 = g_filesMade;
       EditKit(s, n, r % 2 ? "another edited title" : "an edited title");
-      printf("%s: edit %.2f ms\n", argv[1], Now() - t0);
+      const double ms = Now() - t0;
+      printf("%s: edit %.3f ms (flushes %ld, %.3f ms; files made %ld, %.3f ms)\n", argv[1], ms,
+             g_flushes.count - f0.count, g_flushes.ms - f0.ms, g_filesMade.count - m0.count, g_filesMade.ms - m0.ms);
       s.Close(0);
     }
     return 0;
@@ -539,8 +643,8 @@ int main(int argc, char** argv) {
   if ((argc == 3 || argc == 4) && std::string(argv[1]) == "sqlite-wal") {
     for (int r = 0, runs = argc == 4 ? atoi(argv[3]) : 1; r < runs; ++r) {
       Times t = RunSqlite(dir + "/wal.sqlite", atoi(argv[2]), Journal::kWal);
-      printf("%s: insert %.2f walk %.2f edit %.2f (flushes %ld, %.2f ms) lookup %.2f ms\n", argv[1], t.insert, t.walk,
-             t.edit, t.editFlushes, t.editFlushMs, t.lookup);
+      printf("%s: insert %.2f walk %.2f edit %.2f (flushes %ld, %.2f ms; files made %ld, %.2f ms) lookup %.2f ms\n",
+             argv[1], t.insert, t.walk, t.edit, t.editFlushes, t.editFlushMs, t.editFilesMade, t.editFilesMs, t.lookup);
     }
     return 0;
   }
@@ -573,7 +677,7 @@ int main(int argc, char** argv) {
   for (int run = 0; run < kRuns; ++run) {
     double load[1] = {0};
     if (getloadavg(load, 1) != 1) load[0] = -1;
-    printf("run %d (load %.2f)\n%-8s %-22s %10s %10s %7s  %s\n", run + 1, load[0], "records", "work", "kit ms",
+    printf("run %d (load %.2f)\n%-8s %-35s %10s %10s %7s  %s\n", run + 1, load[0], "records", "work", "kit ms",
            "sqlite ms", "ratio", "pairs' lowest to highest");
     for (int si = 0; si < 3; ++si) {
       int n = sizes[si];
@@ -600,7 +704,7 @@ int main(int argc, char** argv) {
           pairs.push_back(b > 0 ? a / b : 0.0);
         }
         ratios[run][si][row] = MedianOf(pairs);
-        printf("%-8d %-22s %10.2f %10.2f %7.2f  %.2f to %.2f\n", n, kRows[row], MedianOf(ks), MedianOf(qs),
+        printf("%-8d %-35s %10.2f %10.2f %7.2f  %.2f to %.2f\n", n, kRows[row], MedianOf(ks), MedianOf(qs),
                ratios[run][si][row], *std::min_element(pairs.begin(), pairs.end()),
                *std::max_element(pairs.begin(), pairs.end()));
       }
@@ -614,7 +718,7 @@ int main(int argc, char** argv) {
       double sorted[kRuns];
       std::copy(r, r + kRuns, sorted);
       std::sort(sorted, sorted + kRuns);
-      printf("%-8d %-22s %8.2f   [%.2f %.2f %.2f]%s\n", sizes[si], kRows[row], sorted[kRuns / 2], r[0], r[1], r[2],
+      printf("%-8d %-35s %8.2f   [%.2f %.2f %.2f]%s\n", sizes[si], kRows[row], sorted[kRuns / 2], r[0], r[1], r[2],
              sorted[0] <= 1.0 && sorted[kRuns - 1] >= 1.0 ? "  (runs on both sides of 1.0)" : "");
     }
   }

@@ -5,6 +5,7 @@
 // keeps its edits and the next commit succeeds.
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <set>
 #include <tuple>
 #include "objectstore/DbCursor.h"
@@ -522,5 +523,160 @@ TEST_F(CrashTest, ASaveIntoChunksHeldInPartReadsOnlyItsPagesAndLeavesTheOldOrThe
       EXPECT_TRUE(now == oldFile || now == newFile);
     }
   }
+  DbSetFileSystem(&fs);
+}
+
+// A save that changes the file's last page, when that page is partial,
+// reads nothing back from the file: the old bytes J4 keeps for a failure
+// come from the chunks, as for every other page; and a failure at any
+// step of it puts exactly those bytes back (F2).
+TEST_F(CrashTest, ASaveOfAPartialLastPageReadsNothingBackAndRestoresItOnFailure) {
+  ASSERT_NO_FATAL_FAILURE(CreateBooks(12, 30));
+  const std::vector<BYTE> oldFile = fs.GetFile("C:\\BIB.DB");
+  const size_t lastPage = oldFile.size() / 1024 * 1024;
+  ASSERT_NE(lastPage, oldFile.size());  // the last page is partial
+  ReadCountingFileSystem counting;
+  counting.under = &fs;
+  DbSetFileSystem(&counting);
+  auto edit = [&](CDbStore* s) { OverwriteAuthor(s, 12, 'z'); };  // the last record added
+  Content oldContent, newContent;
+  long steps = 0;
+  {
+    auto s = Open();
+    oldContent = Read(s.get());
+    ASSERT_NO_FATAL_FAILURE(edit(s.get()));
+    const size_t before = counting.bytesRead;
+    steps = CommitCountingSteps(s.get());
+    EXPECT_EQ(counting.bytesRead - before, 0u);
+    ASSERT_EQ(s->GetStatus(), DB_STATUS_OK);
+    newContent = Read(s.get());
+  }
+  const std::vector<BYTE> newFile = fs.GetFile("C:\\BIB.DB");
+  ASSERT_EQ(newFile.size(), oldFile.size());
+  ASSERT_NE(memcmp(newFile.data() + lastPage, oldFile.data() + lastPage, oldFile.size() - lastPage), 0);
+  for (long k = 1; k <= steps; ++k) {
+    SCOPED_TRACE(testing::Message() << "failure at step " << k);
+    auto s = OpenFresh(oldFile);
+    ASSERT_NO_FATAL_FAILURE(edit(s.get()));
+    CommitFailingAt(s.get(), k, false);
+    fs.m_nFailAt = 0;
+    if (s->GetStatus() == DB_STATUS_COMMIT_FAILED) EXPECT_TRUE(fs.GetFile("C:\\BIB.DB") == oldFile);
+    s.reset();
+  }
+  DbSetFileSystem(&fs);
+}
+
+// Rule J2, to the byte: an extent of the journal begins and ends with a
+// byte the save changes (a record rewritten whole for one field, a node
+// for one entry, journal what differs, not whole pages), so the journal,
+// its checksum and the database's writes are no longer than that; and the
+// journal written in by the next opening gives the new file.
+TEST_F(CrashTest, AJournalsExtentsBeginAndEndWithChangedBytes) {
+  struct Case {
+    const char* what;
+    std::function<void(CDbStore*)> edit;
+  };
+  const Case cases[] = {
+      {"a field written over in place", [](CDbStore* s) { OverwriteAuthor(s, 30, 'e'); }},
+      {"a sort text changed (its entry moves)",
+       [](CDbStore* s) {
+         TestRecord* r = Find(s, 12);
+         ASSERT_NE(r, nullptr);
+         s->RemoveObject(r);
+         r->SetTitle("title 999 moved");
+         s->AddObject(r);
+         r->Release();
+       }},
+      {"records removed and one grown", [this](CDbStore* s) { Edit(s); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs.m_names.clear();
+    fs.m_durableNames.clear();
+    ASSERT_NO_FATAL_FAILURE(CreateBooks(40, 30));
+    const std::vector<BYTE> oldFile = fs.GetFile("C:\\BIB.DB");
+    long steps = 0;
+    {
+      auto s = Open();
+      ASSERT_NO_FATAL_FAILURE(c.edit(s.get()));
+      steps = CommitCountingSteps(s.get());
+      ASSERT_EQ(s->GetStatus(), DB_STATUS_OK);
+    }
+    const std::vector<BYTE> newFile = fs.GetFile("C:\\BIB.DB");
+    std::vector<BYTE> journal;
+    for (long k = 1; k <= steps && journal.empty(); ++k) {
+      auto s = OpenFresh(oldFile);
+      ASSERT_NO_FATAL_FAILURE(c.edit(s.get()));
+      CommitFailingAt(s.get(), k, true);
+      s.reset();
+      fs.RestoreAfterPowerCut();
+      std::vector<BYTE> j = fs.GetFile("C:\\BIB.DB.jnl");
+      if (DbJournalIsWhole(j, nullptr)) journal = j;
+    }
+    ASSERT_FALSE(journal.empty());
+    auto changedAt = [&](size_t i) { return i >= oldFile.size() || i >= newFile.size() || oldFile[i] != newFile[i]; };
+    size_t at = 16;
+    for (size_t e = 0, count = JournalNumber(journal, 12); e < count; ++e) {
+      const size_t pos = JournalNumber(journal, at), n = JournalNumber(journal, at + 4);
+      ASSERT_GT(n, 0u);
+      EXPECT_TRUE(changedAt(pos)) << "extent at " << pos;
+      EXPECT_TRUE(changedAt(pos + n - 1)) << "extent at " << pos << " ending at " << pos + n;
+      at += 8 + n;
+    }
+    // The opening writes the journal in (the power went after it was
+    // durable): the file it leaves is the new one.
+    fs.PutFile("C:\\BIB.DB.jnl", journal);
+    fs.PutFile("C:\\BIB.DB", oldFile);
+    Open().reset();
+    EXPECT_TRUE(fs.GetFile("C:\\BIB.DB") == newFile);
+  }
+}
+
+// Rule F2 on a save that shortens the file: the bytes cut off are old
+// bytes too. A failure after the cut (the database's flush) puts them back
+// with the rest, so the file is the old one, whole, and a reopening shows
+// the old content. They are kept from the chunks as the commit cuts them:
+// the save reads nothing back from the file.
+TEST_F(CrashTest, AFailedSaveThatShortensTheFilePutsItsTailBack) {
+  ASSERT_NO_FATAL_FAILURE(CreateBooks(60, 40));
+  const std::vector<BYTE> oldFile = fs.GetFile("C:\\BIB.DB");
+  ReadCountingFileSystem counting;
+  counting.under = &fs;
+  DbSetFileSystem(&counting);
+  // The last records removed: the compacting save cuts the file's end.
+  auto edit = [&](CDbStore* s) {
+    for (DWORD id = 41; id <= 60; ++id) {
+      TestRecord* r = Find(s, id);
+      ASSERT_NE(r, nullptr);
+      s->RemoveObject(r);
+      r->Release();
+    }
+  };
+  Content oldContent;
+  long steps = 0;
+  {
+    auto s = Open();
+    oldContent = Read(s.get());
+    ASSERT_NO_FATAL_FAILURE(edit(s.get()));
+    const size_t before = counting.bytesRead;
+    steps = CommitCountingSteps(s.get());
+    EXPECT_EQ(counting.bytesRead - before, 0u);
+    ASSERT_EQ(s->GetStatus(), DB_STATUS_OK);
+  }
+  ASSERT_LT(fs.GetFile("C:\\BIB.DB").size(), oldFile.size());
+  int failedSaves = 0;
+  for (long k = 1; k <= steps; ++k) {
+    SCOPED_TRACE(testing::Message() << "failure at step " << k);
+    auto s = OpenFresh(oldFile);
+    ASSERT_NO_FATAL_FAILURE(edit(s.get()));
+    CommitFailingAt(s.get(), k, false);
+    fs.m_nFailAt = 0;
+    if (s->GetStatus() != DB_STATUS_COMMIT_FAILED) continue;
+    ++failedSaves;
+    s.reset();  // closed without a save: the old file stays
+    EXPECT_TRUE(fs.GetFile("C:\\BIB.DB") == oldFile);
+    ExpectReopenedWith(oldContent);
+  }
+  EXPECT_GT(failedSaves, 0);
   DbSetFileSystem(&fs);
 }
