@@ -197,16 +197,16 @@ int TimedFlush(int (*real)(int), int fd) {
 FlushTally g_filesMade;
 
 // An open with O_CREAT that makes its file, timed; one that finds the file
-// there is passed on untimed. `open` is the C library's call of that kind,
-// `excl` the same call told to make the file or fail (O_EXCL), which tells
-// the two apart with no extra call when the file is new.
-template <class Open, class Excl>
-int TimedMaking(int flags, Open open, Excl excl) {
-  if (!(flags & O_CREAT) || std::this_thread::get_id() != g_timingThread) return open();
+// there is passed on untimed. `open(f)` is the C library's call of that
+// kind with the flags `f`: asked first with O_EXCL (make the file or fail),
+// which tells the two apart with no extra call when the file is new.
+template <class Open>
+int TimedMaking(int flags, Open open) {
+  if (!(flags & O_CREAT) || std::this_thread::get_id() != g_timingThread) return open(flags);
   const TallySpan span;
-  const int fd = excl();
+  const int fd = open(flags | O_EXCL);
   const int err = errno;
-  if (fd < 0 && err == EEXIST && !(flags & O_EXCL)) return open();  // there already: made nothing
+  if (fd < 0 && err == EEXIST && !(flags & O_EXCL)) return open(flags);  // there already: made nothing
   if (fd >= 0) {
     g_filesMade.ms += span.End();
     ++g_filesMade.count;
@@ -537,7 +537,7 @@ extern "C" int open(const char* path, int flags, ...) {
   va_start(args, flags);
   const int mode = BenchModeOf(flags, args);
   va_end(args);
-  return TimedMaking(flags, [&] { return real(path, flags, mode); }, [&] { return real(path, flags | O_EXCL, mode); });
+  return TimedMaking(flags, [&](int f) { return real(path, f, mode); });
 }
 extern "C" int open64(const char* path, int flags, ...) {
   static const auto real = BenchRealCall<int (*)(const char*, int, ...)>("open64");
@@ -545,7 +545,7 @@ extern "C" int open64(const char* path, int flags, ...) {
   va_start(args, flags);
   const int mode = BenchModeOf(flags, args);
   va_end(args);
-  return TimedMaking(flags, [&] { return real(path, flags, mode); }, [&] { return real(path, flags | O_EXCL, mode); });
+  return TimedMaking(flags, [&](int f) { return real(path, f, mode); });
 }
 extern "C" int openat(int dir, const char* path, int flags, ...) {
   static const auto real = BenchRealCall<int (*)(int, const char*, int, ...)>("openat");
@@ -553,8 +553,7 @@ extern "C" int openat(int dir, const char* path, int flags, ...) {
   va_start(args, flags);
   const int mode = BenchModeOf(flags, args);
   va_end(args);
-  return TimedMaking(flags, [&] { return real(dir, path, flags, mode); },
-                     [&] { return real(dir, path, flags | O_EXCL, mode); });
+  return TimedMaking(flags, [&](int f) { return real(dir, path, f, mode); });
 }
 extern "C" int openat64(int dir, const char* path, int flags, ...) {
   static const auto real = BenchRealCall<int (*)(int, const char*, int, ...)>("openat64");
@@ -562,8 +561,7 @@ extern "C" int openat64(int dir, const char* path, int flags, ...) {
   va_start(args, flags);
   const int mode = BenchModeOf(flags, args);
   va_end(args);
-  return TimedMaking(flags, [&] { return real(dir, path, flags, mode); },
-                     [&] { return real(dir, path, flags | O_EXCL, mode); });
+  return TimedMaking(flags, [&](int f) { return real(dir, path, f, mode); });
 }
 
 // bench_objectstore [kit|sqlite N [R]]: the full comparison, or one side
