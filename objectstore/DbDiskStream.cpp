@@ -50,7 +50,25 @@ struct DbKeptOldPages {
     owner = stream;
     pages.clear();
     bytes.clear();
+    byPage.clear();
   }
+  // The kept bytes of page `p` for `stream` (kJournalPage of them), or null
+  // when the page was not kept; the look-up by page number is sorted once
+  // for the pages kept so far (pages are only added between resets).
+  const BYTE* Find(const CDbDiskFileStream* stream, DWORD p) {
+    if (stream != owner) return nullptr;
+    if (byPage.size() != pages.size()) {
+      byPage.clear();
+      byPage.reserve(pages.size());
+      for (size_t i = 0; i < pages.size(); ++i) byPage.emplace_back(pages[i], i * kJournalPage);
+      std::sort(byPage.begin(), byPage.end());
+    }
+    auto it = std::lower_bound(byPage.begin(), byPage.end(), std::make_pair(p, size_t(0)));
+    return it == byPage.end() || it->first != p ? nullptr : bytes.data() + it->second;
+  }
+
+ private:
+  std::vector<std::pair<DWORD, size_t>> byPage;  // (page, offset in `bytes`), sorted
 };
 static DbKeptOldPages& KeptOldPages() {
   static DbKeptOldPages kept;
@@ -714,20 +732,13 @@ void CDbDiskFileStream::BuildJournal(std::vector<BYTE>& out) {
   // changed field), so the journal and J4's writes hold the bytes that
   // differ, not whole pages. Bytes the file already holds need no writing
   // whatever else the commit did: until J4 the file is untouched.
-  const DbKeptOldPages& kept = KeptOldPages();
-  std::vector<std::pair<DWORD, size_t>> keptAt;
-  if (kept.owner == this) {
-    keptAt.reserve(kept.pages.size());
-    for (size_t i = 0; i < kept.pages.size(); ++i) keptAt.emplace_back(kept.pages[i], i * kJournalPage);
-    std::sort(keptAt.begin(), keptAt.end());
-  }
+  DbKeptOldPages& kept = KeptOldPages();
   // The kept old bytes of page `p` and how many the old file had; null
   // when the page was not kept.
   auto keptPage = [&](DWORD p, DWORD* oldLength) -> const BYTE* {
-    auto it = std::lower_bound(keptAt.begin(), keptAt.end(), std::make_pair(p, size_t(0)));
-    if (it == keptAt.end() || it->first != p) return nullptr;
-    *oldLength = std::min<DWORD>(kJournalPage, m_dwBaseLength - p * kJournalPage);
-    return kept.bytes.data() + it->second;
+    const BYTE* old = kept.Find(this, p);
+    if (old) *oldLength = std::min<DWORD>(kJournalPage, m_dwBaseLength - p * kJournalPage);
+    return old;
   };
   out.clear();
   out.reserve(kCacheChunk);
@@ -817,23 +828,17 @@ void CDbDiskFileStream::ApplyOwnJournal(BOOL flush) {
   std::vector<BYTE> oldBytes;
   oldBytes.reserve(m_journal.size());
   // The pages kept as they first changed (DbKeptOldPages), by page number.
-  const DbKeptOldPages& kept = KeptOldPages();
-  std::vector<std::pair<DWORD, size_t>> keptAt;
-  if (kept.owner == this) {
-    keptAt.reserve(kept.pages.size());
-    for (size_t i = 0; i < kept.pages.size(); ++i) keptAt.emplace_back(kept.pages[i], i * kJournalPage);
-    std::sort(keptAt.begin(), keptAt.end());
-  }
+  DbKeptOldPages& kept = KeptOldPages();
   // Fills `out` with the old bytes from `pos` when every page they lie in
   // was kept; false otherwise.
   auto fromKept = [&](DWORD pos, BYTE* out, DWORD n) {
     if (uint64_t(pos) + n > m_dwBaseLength) return false;  // a partial page holds no more
     for (size_t done = 0; done < n;) {
       const DWORD at = pos + DWORD(done), page = at / kJournalPage, off = at % kJournalPage;
-      auto it = std::lower_bound(keptAt.begin(), keptAt.end(), std::make_pair(page, size_t(0)));
-      if (it == keptAt.end() || it->first != page) return false;
+      const BYTE* old = kept.Find(this, page);
+      if (!old) return false;
       const size_t k = std::min<size_t>(n - done, kJournalPage - off);
-      memcpy(out + done, kept.bytes.data() + it->second + off, k);
+      memcpy(out + done, old + off, k);
       done += k;
     }
     return true;
