@@ -213,7 +213,9 @@ TEST(MessageAppendFaults, AMessageIsStoredOnceWholeAtEveryFailingCall) {
     append(k, &o);
     checkStore();
     // A message left queued is told; one stored on a later try need not be.
-    if (o.pendingAfter > 0) EXPECT_TRUE(o.told) << "the message was not sent and nobody was told";
+    if (o.pendingAfter > 0) {
+      EXPECT_TRUE(o.told) << "the message was not sent and nobody was told";
+    }
     retried += o.pendingAfter == 0;
     queued += o.pendingAfter > 0;
     std::printf("message append: call %ld/%ld: %s%s, %s\n", k, n, o.pendingAfter > 0 ? "left queued" : "stored",

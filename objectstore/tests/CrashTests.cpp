@@ -560,7 +560,9 @@ TEST_F(CrashTest, ASaveOfAPartialLastPageReadsNothingBackAndRestoresItOnFailure)
     ASSERT_NO_FATAL_FAILURE(edit(s.get()));
     CommitFailingAt(s.get(), k, false);
     fs.m_nFailAt = 0;
-    if (s->GetStatus() == DB_STATUS_COMMIT_FAILED) EXPECT_TRUE(fs.GetFile("C:\\BIB.DB") == oldFile);
+    if (s->GetStatus() == DB_STATUS_COMMIT_FAILED) {
+      EXPECT_TRUE(fs.GetFile("C:\\BIB.DB") == oldFile);
+    }
     s.reset();
   }
   DbSetFileSystem(&fs);

@@ -142,12 +142,16 @@ inline void CheckSaveFaultRun(const SaveFaultWalk& walk, const SaveFaultOutcome&
     anyOld = anyOld || states[i] == SaveFaultFile::Old;
     allNew = allNew && states[i] == SaveFaultFile::New;
   }
-  if (anyOld) EXPECT_TRUE(o.told) << "a save failed and the user was not told";
+  if (anyOld) {
+    EXPECT_TRUE(o.told) << "a save failed and the user was not told";
+  }
   if (o.saved) {
     // A save that answers success wrote the new files; one that failed
     // kept the old and said so.
     EXPECT_EQ(*o.saved, allNew) << "the save's answer does not match what it left";
-    if (!*o.saved) EXPECT_TRUE(o.told) << "the save failed and nobody was told";
+    if (!*o.saved) {
+      EXPECT_TRUE(o.told) << "the save failed and nobody was told";
+    }
   }
 }
 
@@ -163,7 +167,9 @@ inline void WalkSaveFaults(const SaveFaultWalk& walk) {
   ASSERT_EQ(walk.labels.size(), walk.oldFiles.size());
   for (std::size_t i = 0; i < clean.files.size(); ++i)
     ASSERT_NE(clean.files[i], walk.oldFiles[i]) << "the save without a fault must write the new " << walk.labels[i];
-  if (clean.saved) ASSERT_TRUE(*clean.saved);
+  if (clean.saved) {
+    ASSERT_TRUE(*clean.saved);
+  }
   EXPECT_FALSE(clean.told);
   EXPECT_FALSE(clean.strays);
   if (walk.checkClean) walk.checkClean(clean);
@@ -204,7 +210,9 @@ inline void WalkSaveFaults(const SaveFaultWalk& walk) {
     const std::vector<SaveFaultFile> states = SaveFaultStates(walk, clean, o);
     CheckSaveFaultRun(walk, o, states);
     if (!walk.nextMustWriteNew || walk.nextMustWriteNew(states)) {
-      if (o.nextFiles) EXPECT_EQ(*o.nextFiles, clean.files) << "the next save did not write the new files";
+      if (o.nextFiles) {
+        EXPECT_EQ(*o.nextFiles, clean.files) << "the next save did not write the new files";
+      }
       EXPECT_FALSE(o.nextTold) << "the next save was told as failing";
     }
     EXPECT_FALSE(o.nextFailed) << "the next save tripped over what the failed one left";

@@ -159,6 +159,7 @@ TEST(EnglishData, RegularFormsAreSpelledAsWords) {
     EXPECT_NE(definitions.find(" " + c.second + "\n"), std::string::npos) << c.first << ": " << c.second;
   // No form of these words is shown cut at a mark.
   for (const std::string& line : Lines(definitions))
-    if (line.find("noun ") != std::string::npos || line.find("verb ") != std::string::npos)
+    if (line.find("noun ") != std::string::npos || line.find("verb ") != std::string::npos) {
       EXPECT_EQ(line.find('+'), std::string::npos) << line;
+    }
 }

@@ -179,7 +179,9 @@ TEST_F(FileFaults, AWalkOverEveryKFailsExactlyTheKthCall) {
       ASSERT_EQ(static_cast<long>(worked.size()), made);
       for (long i = 0; i < made; ++i)
         EXPECT_EQ(worked[static_cast<size_t>(i)], laterToo ? i < k - 1 : i != k - 1) << "step " << i + 1;
-      if (k == n) EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_GEN_FAILURE));
+      if (k == n) {
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_GEN_FAILURE));
+      }
       KernelFailFileCallForTests(0, 0);
       DeleteFileA("T:\\doc.tmp");
     }

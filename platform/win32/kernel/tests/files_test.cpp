@@ -522,7 +522,9 @@ TEST_F(Files, FlushFolderTakesAFolderOrAFileInAnyCase) {
   for (const Case& c : cases) {
     SetLastError(0);
     EXPECT_EQ(KernelFlushFolder(c.path) != FALSE, c.flushed) << c.path;
-    if (!c.flushed) EXPECT_EQ(GetLastError(), c.error) << c.path;
+    if (!c.flushed) {
+      EXPECT_EQ(GetLastError(), c.error) << c.path;
+    }
   }
 }
 
