@@ -81,7 +81,7 @@ std::set<std::string> UserFolders(const ScratchClassroom& room) {
 // every id a folder under USERS\ carries.
 std::set<LONG> IdsInUse(const ScratchClassroom& room) {
   std::set<LONG> ids;
-  for (const std::string& file : {"RECORDS/allusers.dat", "RECORDS/regtable.dat"}) {
+  for (const char* file : {"RECORDS/allusers.dat", "RECORDS/regtable.dat"}) {
     const std::string content = ReadHostFile(room.Host(file));
     for (std::string_view line : SplitTableLines(content).lines)
       for (std::string_view field : SplitAtTabs(line)) {

@@ -415,9 +415,11 @@ TEST_F(DialogTexts, EveryCaptionIsTheDialogsOwn) {
 // No dialog of the program escapes the tables above.
 TEST_F(DialogTexts, EveryDialogOfTheProgramHasItsTexts) {
   const auto& table = ExpectedTexts();
-  for (DWORD id = 1; id <= 0xFFFF; ++id)
-    if (FindResourceA(nullptr, MAKEINTRESOURCE(id), RT_DIALOG) != nullptr)
+  for (DWORD id = 1; id <= 0xFFFF; ++id) {
+    if (FindResourceA(nullptr, MAKEINTRESOURCE(id), RT_DIALOG) != nullptr) {
       EXPECT_TRUE(table.count(static_cast<WORD>(id))) << "dialog " << id << " has no row of texts";
+    }
+  }
 }
 
 }  // namespace dialog_texts
