@@ -526,48 +526,6 @@ TEST_F(CrashTest, ASaveIntoChunksHeldInPartReadsOnlyItsPagesAndLeavesTheOldOrThe
   DbSetFileSystem(&fs);
 }
 
-// A save that changes the file's last page, when that page is partial,
-// reads nothing back from the file: the old bytes J4 keeps for a failure
-// come from the chunks, as for every other page; and a failure at any
-// step of it puts exactly those bytes back (F2).
-TEST_F(CrashTest, ASaveOfAPartialLastPageReadsNothingBackAndRestoresItOnFailure) {
-  ASSERT_NO_FATAL_FAILURE(CreateBooks(12, 30));
-  const std::vector<BYTE> oldFile = fs.GetFile("C:\\BIB.DB");
-  const size_t lastPage = oldFile.size() / 1024 * 1024;
-  ASSERT_NE(lastPage, oldFile.size());  // the last page is partial
-  ReadCountingFileSystem counting;
-  counting.under = &fs;
-  DbSetFileSystem(&counting);
-  auto edit = [&](CDbStore* s) { OverwriteAuthor(s, 12, 'z'); };  // the last record added
-  Content oldContent, newContent;
-  long steps = 0;
-  {
-    auto s = Open();
-    oldContent = Read(s.get());
-    ASSERT_NO_FATAL_FAILURE(edit(s.get()));
-    const size_t before = counting.bytesRead;
-    steps = CommitCountingSteps(s.get());
-    EXPECT_EQ(counting.bytesRead - before, 0u);
-    ASSERT_EQ(s->GetStatus(), DB_STATUS_OK);
-    newContent = Read(s.get());
-  }
-  const std::vector<BYTE> newFile = fs.GetFile("C:\\BIB.DB");
-  ASSERT_EQ(newFile.size(), oldFile.size());
-  ASSERT_NE(memcmp(newFile.data() + lastPage, oldFile.data() + lastPage, oldFile.size() - lastPage), 0);
-  for (long k = 1; k <= steps; ++k) {
-    SCOPED_TRACE(testing::Message() << "failure at step " << k);
-    auto s = OpenFresh(oldFile);
-    ASSERT_NO_FATAL_FAILURE(edit(s.get()));
-    CommitFailingAt(s.get(), k, false);
-    fs.m_nFailAt = 0;
-    if (s->GetStatus() == DB_STATUS_COMMIT_FAILED) {
-      EXPECT_TRUE(fs.GetFile("C:\\BIB.DB") == oldFile);
-    }
-    s.reset();
-  }
-  DbSetFileSystem(&fs);
-}
-
 // Rule J2, to the byte: an extent of the journal begins and ends with a
 // byte the save changes (a record rewritten whole for one field, a node
 // for one entry, journal what differs, not whole pages), so the journal,
@@ -634,51 +592,78 @@ TEST_F(CrashTest, AJournalsExtentsBeginAndEndWithChangedBytes) {
   }
 }
 
-// Rule F2 on a save that shortens the file: the bytes cut off are old
-// bytes too. A failure after the cut (the database's flush) puts them back
-// with the rest, so the file is the old one, whole, and a reopening shows
-// the old content. They are kept from the chunks as the commit cuts them:
-// the save reads nothing back from the file.
-TEST_F(CrashTest, AFailedSaveThatShortensTheFilePutsItsTailBack) {
-  ASSERT_NO_FATAL_FAILURE(CreateBooks(60, 40));
-  const std::vector<BYTE> oldFile = fs.GetFile("C:\\BIB.DB");
+// Rule F2 where the old bytes are not whole pages of the file: a save
+// that changes the file's partial last page, and one that shortens the file
+// (the bytes cut off are old bytes too). The old bytes J4 keeps for a
+// failure come from the chunks, as for every other page, so the save reads
+// nothing back from the file; a failure at any step of it (the database's
+// flush after the cut included) puts exactly those bytes back: the file is
+// the old one, whole, and a reopening shows the old content.
+TEST_F(CrashTest, ASaveOfBytesBeyondWholePagesReadsNothingBackAndAFailurePutsThemBack) {
+  struct Case {
+    const char* what;
+    int books;
+    int authorLength;
+    std::function<void(CDbStore*)> edit;
+    std::function<void(const std::vector<BYTE>& oldFile, const std::vector<BYTE>& newFile)> saved;
+  };
+  const Case cases[] = {
+      {"the partial last page changed", 12, 30, [](CDbStore* s) { OverwriteAuthor(s, 12, 'z'); },  // the last record
+       [](const std::vector<BYTE>& oldFile, const std::vector<BYTE>& newFile) {
+         const size_t lastPage = oldFile.size() / 1024 * 1024;
+         ASSERT_NE(lastPage, oldFile.size());  // the last page is partial
+         ASSERT_EQ(newFile.size(), oldFile.size());
+         ASSERT_NE(memcmp(newFile.data() + lastPage, oldFile.data() + lastPage, oldFile.size() - lastPage), 0);
+       }},
+      {"the last records removed: the compacting save cuts the file's end", 60, 40,
+       [](CDbStore* s) {
+         for (DWORD id = 41; id <= 60; ++id) {
+           TestRecord* r = Find(s, id);
+           ASSERT_NE(r, nullptr);
+           s->RemoveObject(r);
+           r->Release();
+         }
+       },
+       [](const std::vector<BYTE>& oldFile, const std::vector<BYTE>& newFile) {
+         ASSERT_LT(newFile.size(), oldFile.size());
+       }},
+  };
   ReadCountingFileSystem counting;
   counting.under = &fs;
-  DbSetFileSystem(&counting);
-  // The last records removed: the compacting save cuts the file's end.
-  auto edit = [&](CDbStore* s) {
-    for (DWORD id = 41; id <= 60; ++id) {
-      TestRecord* r = Find(s, id);
-      ASSERT_NE(r, nullptr);
-      s->RemoveObject(r);
-      r->Release();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs.m_names.clear();
+    fs.m_durableNames.clear();
+    DbSetFileSystem(&fs);
+    ASSERT_NO_FATAL_FAILURE(CreateBooks(c.books, c.authorLength));
+    const std::vector<BYTE> oldFile = fs.GetFile("C:\\BIB.DB");
+    DbSetFileSystem(&counting);
+    Content oldContent;
+    long steps = 0;
+    {
+      auto s = Open();
+      oldContent = Read(s.get());
+      ASSERT_NO_FATAL_FAILURE(c.edit(s.get()));
+      const size_t before = counting.bytesRead;
+      steps = CommitCountingSteps(s.get());
+      EXPECT_EQ(counting.bytesRead - before, 0u);
+      ASSERT_EQ(s->GetStatus(), DB_STATUS_OK);
     }
-  };
-  Content oldContent;
-  long steps = 0;
-  {
-    auto s = Open();
-    oldContent = Read(s.get());
-    ASSERT_NO_FATAL_FAILURE(edit(s.get()));
-    const size_t before = counting.bytesRead;
-    steps = CommitCountingSteps(s.get());
-    EXPECT_EQ(counting.bytesRead - before, 0u);
-    ASSERT_EQ(s->GetStatus(), DB_STATUS_OK);
+    ASSERT_NO_FATAL_FAILURE(c.saved(oldFile, fs.GetFile("C:\\BIB.DB")));
+    int failedSaves = 0;
+    for (long k = 1; k <= steps; ++k) {
+      SCOPED_TRACE(testing::Message() << "failure at step " << k);
+      auto s = OpenFresh(oldFile);
+      ASSERT_NO_FATAL_FAILURE(c.edit(s.get()));
+      CommitFailingAt(s.get(), k, false);
+      fs.m_nFailAt = 0;
+      if (s->GetStatus() != DB_STATUS_COMMIT_FAILED) continue;
+      ++failedSaves;
+      s.reset();  // closed without a save: the old file stays
+      EXPECT_TRUE(fs.GetFile("C:\\BIB.DB") == oldFile);
+      ExpectReopenedWith(oldContent);
+    }
+    EXPECT_GT(failedSaves, 0);
   }
-  ASSERT_LT(fs.GetFile("C:\\BIB.DB").size(), oldFile.size());
-  int failedSaves = 0;
-  for (long k = 1; k <= steps; ++k) {
-    SCOPED_TRACE(testing::Message() << "failure at step " << k);
-    auto s = OpenFresh(oldFile);
-    ASSERT_NO_FATAL_FAILURE(edit(s.get()));
-    CommitFailingAt(s.get(), k, false);
-    fs.m_nFailAt = 0;
-    if (s->GetStatus() != DB_STATUS_COMMIT_FAILED) continue;
-    ++failedSaves;
-    s.reset();  // closed without a save: the old file stays
-    EXPECT_TRUE(fs.GetFile("C:\\BIB.DB") == oldFile);
-    ExpectReopenedWith(oldContent);
-  }
-  EXPECT_GT(failedSaves, 0);
   DbSetFileSystem(&fs);
 }
