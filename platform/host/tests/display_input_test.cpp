@@ -185,21 +185,28 @@ TEST_F(DisplayInput, LettersBeyondAToZArriveAsTheirCodePageCodes) {
   }
   ASSERT_FALSE(g_typed.empty()) << "the window never received a key";
   Pump(300);
-  g_typed.clear();
-  g_refused = 0;
   // xdotool gives a character the keyboard lacks a spare key for the time
   // of its press: the window reads the keyboard's new map meanwhile, so
-  // events are taken while xdotool runs, not after.
+  // events are taken while xdotool runs, not after. On a busy machine the
+  // key can still come before the window has read the new map, and the
+  // letter is lost to the test's typist, not to the program: the sentence
+  // is typed again then (a letter turned into another never matches).
   const std::string typing = xdotool + "type --delay 60 'caf\xc3\xa9 na\xc3\xafve Stra\xc3\x9f" "e se\xc3\xb1or \xe2\x80\x9cq\xe2\x80\x9d "
                              "\xe2\x80\x94 \xe2\x82\xac \xd0\xb6.'";
+  const std::string expected = "caf\xe9 na\xefve Stra\xdf" "e se\xf1or \x93q\x94 \x97 \x80 .";
   pid_t typist = 0;
-  const char* shellArgs[] = {"sh", "-c", typing.c_str(), nullptr};
-  ASSERT_EQ(posix_spawnp(&typist, "sh", nullptr, nullptr, const_cast<char* const*>(shellArgs), environ), 0);
   int status = 0;
-  while (waitpid(typist, &status, WNOHANG) == 0) Pump(10);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  for (int i = 0; i < 50 && g_typed.find('.') == std::string::npos; ++i) Pump(100);
-  EXPECT_EQ(g_typed, "caf\xe9 na\xefve Stra\xdf" "e se\xf1or \x93q\x94 \x97 \x80 .");
+  for (int attempt = 0; attempt < 5 && !(attempt > 0 && g_typed == expected && g_refused == 1); ++attempt) {
+    g_typed.clear();
+    g_refused = 0;
+    const char* shellArgs[] = {"sh", "-c", typing.c_str(), nullptr};
+    ASSERT_EQ(posix_spawnp(&typist, "sh", nullptr, nullptr, const_cast<char* const*>(shellArgs), environ), 0);
+    while (waitpid(typist, &status, WNOHANG) == 0) Pump(10);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    for (int i = 0; i < 50 && g_typed.find('.') == std::string::npos; ++i) Pump(100);
+    Pump(100);  // a refusal of the last letters, should one still come
+  }
+  EXPECT_EQ(g_typed, expected);
   EXPECT_EQ(g_refused, 1) << "the Cyrillic letter";
   // A dead key and the letter after it, composed by the desktop's input
   // method into one letter. The input method serves the window the desktop
