@@ -26,6 +26,7 @@ struct DbAheadJournalJob {
   CDbFileSystem* fs = nullptr;
   std::string path;
   std::unique_ptr<CDbFile> file;  // the file made, locked (kDone; null when it failed)
+  BOOL nameDurable = 0;           // and its folder flushed, so its name is durable
 };
 
 namespace {
@@ -51,7 +52,7 @@ DbAheadMode g_aheadMode = DbAheadMode::kAuto;
 // 500 KB) saved its own work a fifth faster but opened and was walked
 // some 4 % slower; one of 10,000 (some 5 MB) saved its own work a fifth
 // faster and opened and was walked as fast.
-constexpr DWORD kDbAheadFrom = 1u << 20;
+constexpr DWORD kDbAheadFrom = 256u << 10;
 std::mutex g_heldAheadMutex;
 std::vector<std::function<void()>> g_heldAheadJobs;
 int g_heldAheadMade = 0;  // files the held jobs run last made (DbRunHeldAheadJobs)
@@ -70,9 +71,14 @@ void RunAheadJournalJob(DbAheadJournalJob& job) {
   std::unique_ptr<CDbFile> file = job.fs->Open(job.path, 1, DB_CREATE_NEW, &err);
   // Locked whole, as the save locks the journal it makes (see BeginShadow).
   if (file) file->LockExclusive();
+  // Its name made durable too, which the first save would otherwise do
+  // before its journal may count (a folder's flush, and the folder's
+  // opening and closing around it).
+  const BOOL durable = file && !file->FlushFolder(job.fs, job.path);
   {
     std::lock_guard<std::mutex> hold(job.mu);
     job.file = std::move(file);
+    job.nameDurable = durable;
     job.state = DbAheadJournalJob::kDone;
   }
   job.done.notify_all();
@@ -163,7 +169,8 @@ std::shared_ptr<DbAheadJournalJob> DbPostAheadJournal(CDbFileSystem* fs, const s
   return job;
 }
 
-std::unique_ptr<CDbFile> DbTakeAheadJournal(const std::shared_ptr<DbAheadJournalJob>& job) {
+std::unique_ptr<CDbFile> DbTakeAheadJournal(const std::shared_ptr<DbAheadJournalJob>& job, BOOL* nameDurable) {
+  if (nameDurable) *nameDurable = 0;
   if (!job) return nullptr;
   std::unique_lock<std::mutex> hold(job->mu);
   // Not begun: the caller makes the file itself rather than wait for the
@@ -172,9 +179,9 @@ std::unique_ptr<CDbFile> DbTakeAheadJournal(const std::shared_ptr<DbAheadJournal
     job->state = DbAheadJournalJob::kCancelled;
     return nullptr;
   }
-  // A making under way takes tens of microseconds: the taker watches for
-  // its end a little while before it sleeps, since being woken costs about
-  // as much again.
+  // A making under way takes tens of microseconds, its folder's flush some
+  // hundreds more: the taker watches for its end a little while before it
+  // sleeps, since being woken costs tens of microseconds again.
   if (job->state == DbAheadJournalJob::kRunning) {
     hold.unlock();
     const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(300);
@@ -184,6 +191,7 @@ std::unique_ptr<CDbFile> DbTakeAheadJournal(const std::shared_ptr<DbAheadJournal
     hold.lock();
   }
   job->done.wait(hold, [&] { return job->state != DbAheadJournalJob::kRunning; });
+  if (nameDurable) *nameDurable = job->file ? job->nameDurable : 0;
   return std::move(job->file);
 }
 

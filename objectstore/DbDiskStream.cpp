@@ -103,6 +103,7 @@ void CDbDiskFileStream::Close() {
   // A journal still pending stays on the disk for the next opening (O1),
   // not in this stream for whatever file it opens next.
   m_bJournalPending = 0;
+  m_bJournalUnwritten = 0;
   std::vector<BYTE>().swap(m_journal);
   m_bJournalNameFree = 0;
   m_nLayerDefers = -1;
@@ -207,6 +208,7 @@ const BYTE* CDbDiskFileStream::FindHeld(DWORD pos, DWORD n, HeldWindow& w) {
 const BYTE* CDbDiskFileStream::FindMapped(DWORD pos, DWORD n, DWORD valid, HeldWindow& w) {
   // A small file is read in a few chunks for less than setting up a view.
   if (m_pShadow || !m_pFile || valid < kMapFrom) return nullptr;
+  SettleFileBytes();
   DWORD viewLength = 0;
   const BYTE* view = m_pFile->MapForReading(&viewLength);
   DWORD length = std::min(viewLength, valid);
@@ -499,6 +501,7 @@ void CDbDiskFileStream::BeginShadow() {
     DbJournalIsWhole(m_journal, &length);
     ApplyJournal(m_pFile.get(), m_journal, 0);
     m_bJournalPending = 0;
+    m_bJournalUnwritten = 0;
     m_journal.clear();
     m_dwBaseLength = length;
     ClearCache();
@@ -509,9 +512,8 @@ void CDbDiskFileStream::BeginShadow() {
     if (!m_pKeptJournal && m_pAheadJournal) {
       // The file the opening had made ahead (new, empty, locked), when it
       // is made; a making that failed or never began leaves it to this save.
-      m_pKeptJournal = DbTakeAheadJournal(m_pAheadJournal);
+      m_pKeptJournal = DbTakeAheadJournal(m_pAheadJournal, &m_bJournalNameDurable);
       m_pAheadJournal.reset();
-      m_bJournalNameDurable = 0;
     }
     if (!m_pKeptJournal) {
       // Made afresh (a journal file left by a failed save, wholly in the
@@ -712,6 +714,32 @@ BOOL DbJournalIsWhole(const std::vector<BYTE>& journal, DWORD* newLength) {
 }
 
 // J2: the journal's frame (see the layout above).
+namespace {
+// How many of the n bytes from a and from b are the same before the first
+// that differs, compared eight at a time.
+DWORD SameBytesAhead(const BYTE* a, const BYTE* b, DWORD n) {
+  DWORD i = 0;
+  for (uint64_t x, y; i + 8 <= n; i += 8) {
+    memcpy(&x, a + i, 8);
+    memcpy(&y, b + i, 8);
+    if (x != y) break;
+  }
+  while (i < n && a[i] == b[i]) ++i;
+  return i;
+}
+// The same for the n bytes before a and before b, from their ends back.
+DWORD SameBytesBehind(const BYTE* a, const BYTE* b, DWORD n) {
+  DWORD i = 0;
+  for (uint64_t x, y; i + 8 <= n; i += 8) {
+    memcpy(&x, a - i - 8, 8);
+    memcpy(&y, b - i - 8, 8);
+    if (x != y) break;
+  }
+  while (i < n && *(a - i - 1) == *(b - i - 1)) ++i;
+  return i;
+}
+}  // namespace
+
 void CDbDiskFileStream::BuildJournal(std::vector<BYTE>& out) {
   // The pages this commit wrote, and every page from the shortest length
   // the file had during the commit to its new end (bytes cut off and grown
@@ -768,15 +796,13 @@ void CDbDiskFileStream::BuildJournal(std::vector<BYTE>& out) {
     RawReadAt(pos, out.data() + at, end - pos);
     const BYTE* now = out.data() + at;  // the new bytes from `pos`
     DWORD lo = pos, hi = end, oldLength = 0;
-    if (const BYTE* old = keptPage(p, &oldLength)) {
-      const DWORD limit = std::min(end, pos + oldLength);
-      while (lo < limit && now[lo - pos] == old[lo - pos]) ++lo;
-    }
+    if (const BYTE* old = keptPage(p, &oldLength)) lo += SameBytesAhead(now, old, std::min(end, pos + oldLength) - pos);
     if (lo < hi) {
       const DWORD last = (hi - 1) / kJournalPage, base = last * kJournalPage;
       if (const BYTE* old = keptPage(last, &oldLength)) {
         const DWORD limit = std::max(lo, base);
-        while (hi > limit && hi - 1 - base < oldLength && now[hi - 1 - pos] == old[hi - 1 - base]) --hi;
+        // (A last byte beyond the old page's end is new.)
+        if (hi - base <= oldLength) hi -= SameBytesBehind(now + (hi - pos), old + (hi - base), hi - limit);
       }
     }
     p = q;
@@ -797,22 +823,38 @@ void CDbDiskFileStream::BuildJournal(std::vector<BYTE>& out) {
   out.insert(out.end(), kJournalEnd, kJournalEnd + 4);
 }
 
-void CDbDiskFileStream::ApplyJournal(CDbFile* file, const std::vector<BYTE>& journal, BOOL verify) {
+namespace {
+// WriteJournalInto's answer for a journal whose frame or checksum is wrong.
+constexpr LONG kJournalDamaged = DB_FILE_ERR_DAMAGED;
+
+// A journal's extents written into `file` (those bytes before `below`) and
+// the file given the journal's length, then flushed if `flush`: 0, a file
+// error, or kJournalDamaged (nothing written). Throws nothing: the worker
+// runs it too (EndJournal).
+LONG WriteJournalInto(CDbFile* file, const std::vector<BYTE>& journal, bool verify, bool flush,
+                      DWORD below = 0xFFFFFFFFu) {
   LONG err = 0;
   DWORD length = 0;
-  if (!WalkJournal(journal, &length, verify != 0, [&](DWORD pos, const BYTE* data, DWORD n) {
-        if (!err) err = file->Write(pos, data, n);
+  if (!WalkJournal(journal, &length, verify, [&](DWORD pos, const BYTE* data, DWORD n) {
+        if (!err && pos < below) err = file->Write(pos, data, std::min(n, below - pos));
       }))
-    DbThrowDamaged();
-  if (err) DbThrowFile(err);
+    return kJournalDamaged;
+  if (err) return err;
   DWORD size = 0;
-  if (LONG e = file->GetSize(&size)) DbThrowFile(e);
+  if (LONG e = file->GetSize(&size)) return e;
   if (size != length)
-    if (LONG e = file->SetSize(length)) DbThrowFile(e);
-  if (LONG e = file->Flush()) DbThrowFile(e);
+    if (LONG e = file->SetSize(length)) return e;
+  return flush ? file->Flush() : 0;
+}
+}  // namespace
+
+void CDbDiskFileStream::ApplyJournal(CDbFile* file, const std::vector<BYTE>& journal, BOOL verify) {
+  const LONG e = WriteJournalInto(file, journal, verify != 0, true);
+  if (e == kJournalDamaged) DbThrowDamaged();
+  if (e) DbThrowFile(e);
 }
 
-void CDbDiskFileStream::ApplyOwnJournal(BOOL flush) {
+void CDbDiskFileStream::ApplyOwnJournal(BOOL flush, DWORD from) {
   CDbFile* file = m_pFile.get();
   DWORD oldSize = 0;
   if (LONG e = file->GetSize(&oldSize)) DbThrowFile(e);
@@ -847,7 +889,12 @@ void CDbDiskFileStream::ApplyOwnJournal(BOOL flush) {
   DWORD newLength = 0;
   DWORD writtenEnd = 0;  // where the last extent ends
   if (!WalkJournal(m_journal, &newLength, false, [&](DWORD pos, const BYTE* data, DWORD n) {
-        if (err) return;
+        if (err || uint64_t(pos) + n <= from) return;
+        if (pos < from) {
+          data += from - pos;
+          n -= from - pos;
+          pos = from;
+        }
         writtenEnd = std::max(writtenEnd, pos + n);
         if (pos < oldSize) {
           Saved old{pos, oldBytes.size(), std::min(n, oldSize - pos)};
@@ -903,6 +950,7 @@ void CDbDiskFileStream::ApplyOwnJournal(BOOL flush) {
   if (!back) back = m_pShadow->Flush();
   if (!back) {
     m_bJournalPending = 0;
+    m_bJournalUnwritten = 0;
     m_journal.clear();
   }
   DbThrowFile(err);
@@ -922,6 +970,7 @@ static std::vector<BYTE>& JournalBuffer() {
 // more, and its buffer is kept for the next save.
 void CDbDiskFileStream::ForgetOwnJournal() {
   m_bJournalPending = 0;
+  m_bJournalUnwritten = 0;
   m_journal.clear();
   if (m_journal.capacity() <= kKeptJournalBuffer) JournalBuffer() = std::move(m_journal);
   std::vector<BYTE>().swap(m_journal);
@@ -935,7 +984,25 @@ void CDbDiskFileStream::FinishDeferredFlush() {
   if (!m_pDeferredFlush) return;
   const LONG e = DbFinishDeferred(m_pDeferredFlush);
   m_pDeferredFlush.reset();
+  const BOOL wrote = m_bWritesDeferred;
+  m_bWritesDeferred = 0;
   if (!e) ForgetOwnJournal();
+  // Pages the failed job was to write may be missing from the file: until
+  // they are written in, the file is not read (SettleFileBytes).
+  else if (wrote) m_bJournalUnwritten = 1;
+}
+
+// Before the file's own bytes are read (not those the chunks hold): the
+// pages of a save left to the worker are written in first, by the worker
+// or here; where that failed, they are written in here, and a failure
+// again is the read's.
+void CDbDiskFileStream::SettleFileBytesSlowly() {
+  WindowChange change(this);
+  if (m_bWritesDeferred) FinishDeferredFlush();
+  if (!m_bJournalUnwritten || !m_bJournalPending || !m_pFile) return;
+  ApplyJournal(m_pFile.get(), m_journal, 0);
+  m_bJournalUnwritten = 0;
+  ForgetOwnJournal();
 }
 
 void CDbDiskFileStream::EndJournal() {
@@ -975,11 +1042,23 @@ void CDbDiskFileStream::EndJournal() {
   // from here on (a crash leaves the whole journal, which the opening
   // plays), so where the worker may work on the files the database's flush
   // and the spoiling are left to it and the save returns; the next commit
-  // and the closing wait for them first (FinishDeferredFlush). A failed
-  // write still puts the old bytes back (F2, in ApplyOwnJournal).
+  // and the closing wait for them first (FinishDeferredFlush).
+  // The writes over the file's bytes go to the worker too, as a log's
+  // pages wait for their checkpoint: nothing reads the file before they are
+  // in (SettleFileBytes), and no other handle may open it meanwhile. The
+  // bytes beyond its old end are written here: they need new room, which a
+  // full disk refuses while the save can still fail and cut the file back
+  // (F2, in ApplyOwnJournal); writing over bytes the file has, or cutting
+  // it, needs none.
   if (DbDefers(fs, m_strPath, &m_nLayerDefers)) {
-    ApplyOwnJournal(0);
-    m_pDeferredFlush = DbPostDeferred(flushAndSpoil);
+    const DWORD oldEnd = m_dwBaseLength;
+    if (m_dwShadowLength > oldEnd) ApplyOwnJournal(0, oldEnd);
+    const std::vector<BYTE>* pages = &m_journal;  // kept as it is until the job is finished
+    m_pDeferredFlush = DbPostDeferred([db, pages, oldEnd, flushAndSpoil]() -> LONG {
+      if (const LONG e = WriteJournalInto(db, *pages, false, false, oldEnd)) return e;
+      return flushAndSpoil();
+    });
+    m_bWritesDeferred = 1;
   } else {
     // Flushed here; a failed flush puts the old bytes back (F2).
     ApplyOwnJournal(1);
@@ -1101,6 +1180,7 @@ void CDbDiskFileStream::ReadSource(DWORD start, BYTE* out, DWORD n) {
     }
   }
   DWORD k = start < limit ? std::min<DWORD>(n, limit - start) : 0;
+  if (k && f == m_pFile.get()) SettleFileBytes();
   if (k && !(f == m_pFile.get() && CopyFromView(start, out, k))) {
     if (!f) DbThrowFile(6);
     DWORD got = 0;
@@ -1117,6 +1197,7 @@ void CDbDiskFileStream::ReadSource(DWORD start, BYTE* out, DWORD n) {
 // to trust in `out`, where the view does not hold them or was cut.
 bool CDbDiskFileStream::CopyFromView(DWORD start, BYTE* out, DWORD n) {
   if (!m_pFile || m_dwBaseLength < kMapFrom || m_dwBaseLength > g_maxCachedLength) return false;
+  SettleFileBytes();
   DWORD viewLength = 0;
   const BYTE* view = m_pFile->MapForReading(&viewLength);
   if (!view || uint64_t(start) + n > std::min(viewLength, m_dwBaseLength)) return false;
@@ -1278,6 +1359,7 @@ void CDbDiskFileStream::RawReadAt(DWORD pos, void* data, DWORD n) {
     }
     return;
   }
+  if (f == m_pFile.get()) SettleFileBytes();
   DWORD got = 0;
   if (LONG e = f->Read(pos, data, n, &got)) DbThrowFile(e);
   if (got != n) DbThrowFile(DB_FILE_ERR_SHORT);

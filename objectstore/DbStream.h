@@ -435,7 +435,9 @@ class CDbDiskFileStream : public CDbBufferedStream {
   // are put back, so that a save reported as failed leaves the file as it
   // was; only when that too fails does the journal stay pending.
   // `flush` 0: the database is not flushed (the caller has that done).
-  void ApplyOwnJournal(BOOL flush = 1);
+  // `from`: only the bytes from there on are written (the rest are left to
+  // the worker, EndJournal).
+  void ApplyOwnJournal(BOOL flush = 1, DWORD from = 0);
   // The journal file of the last save, kept open for the next one.
   std::unique_ptr<CDbFile> m_pKeptJournal;
   BOOL m_bJournalNameDurable = 0;  // the folder was flushed since it was made
@@ -451,7 +453,14 @@ class CDbDiskFileStream : public CDbBufferedStream {
   // worker once the journal is durable (EndJournal); finished before anything
   // else touches the files (FinishDeferredFlush).
   std::shared_ptr<DbDeferredJob> m_pDeferredFlush;
+  BOOL m_bWritesDeferred = 0;    // that job writes the save's pages in too
+  BOOL m_bJournalUnwritten = 0;  // it failed: the file may lack some of them
   void FinishDeferredFlush();
+  // Before the file's own bytes are read: the save's pages written in.
+  void SettleFileBytes() {
+    if (m_bWritesDeferred || m_bJournalUnwritten) SettleFileBytesSlowly();
+  }
+  void SettleFileBytesSlowly();
   void ForgetOwnJournal();
   // Closes and deletes the kept journal (its save is wholly in the file),
   // and a journal made ahead for a save that never came.
@@ -490,7 +499,9 @@ std::shared_ptr<DbAheadJournalJob> DbPostAheadJournal(CDbFileSystem* fs, const s
 // The file the job made, waiting for a making under way; null when the
 // making failed, or had not begun (it never will then: the caller makes
 // its file itself).
-std::unique_ptr<CDbFile> DbTakeAheadJournal(const std::shared_ptr<DbAheadJournalJob>& job);
+// `nameDurable`, when given, says whether the job flushed the file's folder
+// after making it (the first save then need not).
+std::unique_ptr<CDbFile> DbTakeAheadJournal(const std::shared_ptr<DbAheadJournalJob>& job, BOOL* nameDurable = nullptr);
 
 // Work of a save that may finish after it returns, on the worker thread:
 // DbDefers says whether the mode and the layer let the worker work on files

@@ -1,6 +1,7 @@
 // The kit's file layer over the Win32 kernel calls: the database file is
 // opened without sharing and locked as a whole, so two windows or two
 // stations never write the same bibliography.
+#include <cctype>
 #include <memory>
 #include "objectstore/DbFileLayer.h"
 #include "platform/win32/kernel/kernel.h"
@@ -12,12 +13,21 @@ namespace {
 // fetch would read as zeros rather than as an error; the file is read
 // there.
 bool DbWin32Mappable(const std::string& path) {
-  char full[1024];
-  DWORD n = GetFullPathNameA(path.c_str(), sizeof(full), full, nullptr);
-  if (!n || n >= sizeof(full)) return false;
-  if (full[0] == '\\' && full[1] == '\\') return false;  // a share named by its server
-  if (full[1] != ':') return false;
-  const char root[4] = {full[0], ':', '\\', 0};
+  // A path from a drive's root names its drive; any other is made full
+  // first (a tenth of a save's own work on a small file).
+  char letter = 0;
+  if (path.size() >= 3 && isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' &&
+      (path[2] == '\\' || path[2] == '/')) {
+    letter = path[0];
+  } else {
+    char full[1024];
+    DWORD n = GetFullPathNameA(path.c_str(), sizeof(full), full, nullptr);
+    if (!n || n >= sizeof(full)) return false;
+    if (full[0] == '\\' && full[1] == '\\') return false;  // a share named by its server
+    if (full[1] != ':') return false;
+    letter = full[0];
+  }
+  const char root[4] = {letter, ':', '\\', 0};
   return GetDriveTypeA(root) != DRIVE_REMOTE;
 }
 

@@ -14,6 +14,7 @@
 #include "objectstore/DbCursor.h"
 #include "objectstore/tests/TestRecords.h"
 #include "objectstore/tests/TestSupport.h"
+#include "platform/win32/kernel/faults.h"
 #include "platform/win32/kernel/kernel.h"
 
 namespace {
@@ -202,16 +203,25 @@ TEST_F(AheadJournalTest, AFailedMakingTakesNothingAndTheSaveMakesItsOwn) {
 // A crash while the file made ahead stands empty (its name durable or not)
 // leaves the old store, and the next opening deletes the empty journal.
 TEST_F(AheadJournalTest, ACrashAfterTheMakingLeavesTheOldStore) {
+  // The making flushes the folder too (the first save then need not): a
+  // power cut after it finds the empty journal, one during that flush may
+  // not.
   for (bool nameDurable : {true, false}) {
-    SCOPED_TRACE(nameDurable ? "name durable" : "name not durable");
+    SCOPED_TRACE(nameDurable ? "power cut after the making" : "power cut at its folder's flush");
     counting.FlushFolderOf("C:\\BIB.DB");  // no name left from the round before
-    DbSetAheadMode(DbAheadMode::kInline);
+    DbSetAheadMode(DbAheadMode::kHeld);
     auto s = OpenBib();
-    ASSERT_TRUE(JournalThere());
-    if (nameDurable) counting.FlushFolderOf("C:\\BIB.DB");
     AddAheadBook(s.get(), "delta");
+    if (!nameDurable) {
+      counting.m_nFailAt = counting.m_nSteps + 2;  // the making: its file, then its folder
+      counting.m_bCutPower = true;
+    }
+    EXPECT_EQ(DbRunHeldAheadJobs(), 1);
+    ASSERT_TRUE(JournalThere());
     counting.m_bPowerOff = true;
     s.reset();  // nothing it does reaches the disk any more
+    counting.m_nFailAt = 0;
+    counting.m_bCutPower = false;
     counting.RestoreAfterPowerCut();
     EXPECT_EQ(JournalThere(), nameDurable);
     EXPECT_EQ(ReopenedTitles(), (std::vector<std::string>{"alpha", "beta", "gamma"}));
@@ -316,46 +326,52 @@ TEST_F(AheadJournalTest, ADeferredFlushLeavesTheNewContentWhateverHappens) {
   const std::vector<BYTE> oldFile = counting.GetFile("C:\\BIB.DB");
   const std::vector<std::string> oldTitles{"alpha", "beta", "gamma"};
   const std::vector<std::string> newTitles{"alpha", "beta", "delta", "gamma"};
-  auto fresh = [&] {
+  // `madeAhead`: the journal file made (and its name made durable) before
+  // the save, which then takes it; else the save makes its own.
+  auto fresh = [&](bool madeAhead = false) {
     counting.m_names.clear();
     counting.m_durableNames.clear();
     counting.PutFile("C:\\BIB.DB", oldFile);
     DbSetAheadMode(DbAheadMode::kHeld);
     auto s = OpenBib();
+    if (madeAhead) EXPECT_EQ(DbRunHeldAheadJobs(), 1);
     AddAheadBook(s.get(), "delta");
     return s;
   };
-  // The steps of the save, then of its held flush.
-  long saveSteps = 0, flushSteps = 0;
-  {
-    auto s = fresh();
-    long before = counting.m_nSteps;
-    s->Commit(1);
-    ASSERT_EQ(s->GetStatus(), DB_STATUS_OK);
-    saveSteps = counting.m_nSteps - before;
-    before = counting.m_nSteps;
-    DbRunHeldAheadJobs();
-    flushSteps = counting.m_nSteps - before;
-  }
-  ASSERT_GE(flushSteps, 1);
-  for (long k = 1; k <= saveSteps + flushSteps; ++k) {
-    SCOPED_TRACE(testing::Message() << "power cut at step " << k << " of " << saveSteps << " + " << flushSteps);
-    auto s = fresh();
-    counting.m_nFailAt = counting.m_nSteps + k;
-    counting.m_bCutPower = true;
-    s->Commit(1);
-    const bool saved = s->GetStatus() == DB_STATUS_OK;
-    EXPECT_EQ(saved, k > saveSteps);
-    DbRunHeldAheadJobs();
-    s.reset();
-    counting.m_nFailAt = 0;
-    counting.m_bCutPower = false;
-    counting.RestoreAfterPowerCut();
-    // (A save cut off while its durable journal went into the database
-    // may come back whole: the opening plays the journal.)
-    const std::vector<std::string> got = ReopenedTitles();
-    if (saved) EXPECT_EQ(got, newTitles);
-    else EXPECT_TRUE(got == oldTitles || got == newTitles);
+  for (bool madeAhead : {false, true}) {
+    SCOPED_TRACE(madeAhead ? "journal made ahead" : "journal made by the save");
+    // The steps of the save, then of its held flush.
+    long saveSteps = 0, flushSteps = 0;
+    {
+      auto s = fresh(madeAhead);
+      long before = counting.m_nSteps;
+      s->Commit(1);
+      ASSERT_EQ(s->GetStatus(), DB_STATUS_OK);
+      saveSteps = counting.m_nSteps - before;
+      before = counting.m_nSteps;
+      DbRunHeldAheadJobs();
+      flushSteps = counting.m_nSteps - before;
+    }
+    ASSERT_GE(flushSteps, 1);
+    for (long k = 1; k <= saveSteps + flushSteps; ++k) {
+      SCOPED_TRACE(testing::Message() << "power cut at step " << k << " of " << saveSteps << " + " << flushSteps);
+      auto s = fresh(madeAhead);
+      counting.m_nFailAt = counting.m_nSteps + k;
+      counting.m_bCutPower = true;
+      s->Commit(1);
+      const bool saved = s->GetStatus() == DB_STATUS_OK;
+      EXPECT_EQ(saved, k > saveSteps);
+      DbRunHeldAheadJobs();
+      s.reset();
+      counting.m_nFailAt = 0;
+      counting.m_bCutPower = false;
+      counting.RestoreAfterPowerCut();
+      // (A save cut off while its durable journal went into the database
+      // may come back whole: the opening plays the journal.)
+      const std::vector<std::string> got = ReopenedTitles();
+      if (saved) EXPECT_EQ(got, newTitles);
+      else EXPECT_TRUE(got == oldTitles || got == newTitles);
+    }
   }
   // The flush fails (a failing disk), the store goes on: the next commit
   // writes the pending journal in first; or the store closes and the next
@@ -384,4 +400,104 @@ TEST_F(AheadJournalTest, ADeferredFlushLeavesTheNewContentWhateverHappens) {
       EXPECT_FALSE(JournalThere());
     }
   }
+}
+
+// A save leaves its writes over the file's bytes, not only the flush, to the
+// worker (held here; the bytes beyond the old end are written at once): the
+// file keeps its old bytes until the first read of bytes no chunk holds
+// (through the file's view: a store of 1 MB and more), which writes them in
+// first. Where the worker's write failed, that read writes them in itself;
+// where every call fails (a disk that went away), the read fails, and the
+// next opening plays the journal. Every read, and the store opened again,
+// shows the edit.
+TEST_F(AheadJournalTest, ASaveLeavesItsWritesOverTheFileUntilTheyAreRead) {
+  char tmpl[] = "/tmp/kestrane-ahead-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string host = tmpl, file = host + "/BIB.DB";
+  ASSERT_TRUE(KernelSetDrive('Q', host.c_str(), DRIVE_FIXED, nullptr));
+  DbSetFileSystem(nullptr);
+  auto hostBytes = [&] {
+    std::vector<BYTE> bytes;
+    if (FILE* f = fopen(file.c_str(), "rb")) {
+      BYTE buf[65536];
+      for (size_t n; (n = fread(buf, 1, sizeof buf, f)) > 0;) bytes.insert(bytes.end(), buf, buf + n);
+      fclose(f);
+    }
+    return bytes;
+  };
+  auto filler = [](int i) { return "z " + std::to_string(10000 + i) + std::string(1000, 'z'); };
+  {
+    DbSetAheadMode(DbAheadMode::kOff);
+    CDbStore s;
+    s.SetPathName("Q:\\BIB.DB");
+    s.Create();
+    s.Open(RW);
+    AddAheadBook(&s, "alpha");
+    for (int i = 0; i < 1100; ++i) AddAheadBook(&s, filler(i));
+    s.Commit(1);
+    ASSERT_EQ(s.GetStatus(), DB_STATUS_OK);
+  }
+  const std::vector<BYTE> oldFile = hostBytes();
+  ASSERT_GE(oldFile.size(), 1u << 20);
+  auto oldBytesThere = [&] {
+    const std::vector<BYTE> now = hostBytes();
+    return now.size() >= oldFile.size() && std::equal(oldFile.begin(), oldFile.end(), now.begin());
+  };
+  enum class Fault { kNone, kWorkerWriteFails, kDiskGone };
+  for (Fault fault : {Fault::kNone, Fault::kWorkerWriteFails, Fault::kDiskGone}) {
+    SCOPED_TRACE(int(fault));
+    {
+      FILE* f = fopen(file.c_str(), "wb");
+      ASSERT_NE(f, nullptr);
+      ASSERT_EQ(fwrite(oldFile.data(), 1, oldFile.size(), f), oldFile.size());
+      fclose(f);
+    }
+    DbSetAheadMode(DbAheadMode::kHeld);
+    auto s = OpenBib("Q:\\BIB.DB");
+    {
+      CDbObjectIdKey id(1);
+      CDbPersist* o = s->FindObject(TEST_CLASS_BASE, &id, 1, nullptr, nullptr, nullptr);
+      ASSERT_NE(o, nullptr);
+      s->RemoveObject(o);
+      static_cast<TestRecord*>(o)->SetTitle("aleph");
+      s->AddObject(o);
+      o->Release();
+    }
+    s->Commit(1);
+    ASSERT_EQ(s->GetStatus(), DB_STATUS_OK);
+    EXPECT_TRUE(oldBytesThere());  // the worker's writes wait
+    int64_t everything = int64_t(1) << 40;
+    s->Purge(everything);  // the records in memory dropped: the walk reads them
+    if (fault != Fault::kNone) KernelFailFileCallForTests(1, 0, fault == Fault::kDiskGone);
+    {
+      // First a record far from the edit, read through the view (which
+      // the edited record is then read through too, if it may).
+      CDbObjectIdKey last(1101);
+      CDbPersist* o = s->FindObject(TEST_CLASS_BASE, &last, 1, nullptr, nullptr, nullptr);
+      EXPECT_EQ(o != nullptr, fault != Fault::kDiskGone);
+      if (o) o->Release();
+    }
+    const std::vector<std::string> titles = AheadTitles(s.get());
+    if (fault == Fault::kDiskGone) {
+      EXPECT_LT(titles.size(), 1101u);
+      s.reset();
+      KernelFailFileCallForTests(0, 0);
+      EXPECT_EQ(access((file + ".jnl").c_str(), F_OK), 0);  // the only whole record of the save
+    } else {
+      KernelFailFileCallForTests(0, 0);
+      EXPECT_FALSE(oldBytesThere());  // the read wrote them in first
+      ASSERT_EQ(titles.size(), 1101u);
+      EXPECT_EQ(titles.front(), "aleph");
+      s.reset();
+      EXPECT_NE(access((file + ".jnl").c_str(), F_OK), 0);
+    }
+    const std::vector<std::string> reopened = ReopenedTitles("Q:\\BIB.DB");
+    ASSERT_EQ(reopened.size(), 1101u);
+    EXPECT_EQ(reopened.front(), "aleph");
+    EXPECT_EQ(reopened.back(), filler(1099));
+  }
+  DbSetFileSystem(&counting);
+  unlink(file.c_str());
+  unlink((file + ".jnl").c_str());
+  rmdir(host.c_str());
 }
