@@ -4,8 +4,10 @@
 // of microseconds and up to a millisecond, which the save would otherwise
 // pay while the user waits): a read-write opening posts the making; the
 // first save takes the file, waiting only for a making already under way.
-// And it flushes the database after a journal save (DbDiskStream.cpp,
-// EndJournal), whose journal holds the save durably by then.
+// It flushes the file's folder too, so that the journal's name is durable
+// before the save. And it writes a journal save's pages into the database
+// and flushes it (DbDiskStream.cpp, EndJournal), whose journal holds the
+// save durably by then.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -42,16 +44,17 @@ inline void DbAheadPause() {
 DbAheadMode g_aheadMode = DbAheadMode::kAuto;
 
 // On its own (kAuto) the worker makes the journal of a file of at least
-// this length only: the files the opening reads through a view of them
-// (DbDiskStream.cpp), whose opening takes half a millisecond and more.
-// Waking the worker costs the opening thread about 9 microseconds of its
-// own processor time on a machine whose idle processors halt (a virtual
-// machine), and the worker takes tens of microseconds more to come to the
-// job. Measured beside SQLite: a store of 100 records (some 50 KB) opened
-// and was walked 5-15 % slower and saved no faster; one of 1,000 (some
-// 500 KB) saved its own work a fifth faster but opened and was walked
-// some 4 % slower; one of 10,000 (some 5 MB) saved its own work a fifth
-// faster and opened and was walked as fast.
+// this length only. Waking the worker costs the opening thread about 9
+// microseconds of its own processor time on a machine whose idle
+// processors halt (a virtual machine), and the worker, woken on the
+// opening thread's processor, may keep that thread waiting for tens more;
+// the making and its folder's flush then take a few hundred microseconds.
+// Measured beside SQLite: a store of 100 records (some 50 KB), opened and
+// walked in 0.1 ms, was walked a third slower and mostly saved before the
+// worker was done; one of 1,000 (some 500 KB) saved its own work at 0.6-0.7
+// of the log's where its save made the journal at 1.0-1.3, and was walked
+// about as fast (up to a fifth slower by the wall clock at times); one of
+// 10,000 (some 5 MB) saved at 0.7 and was walked as fast.
 constexpr DWORD kDbAheadFrom = 256u << 10;
 std::mutex g_heldAheadMutex;
 std::vector<std::function<void()>> g_heldAheadJobs;

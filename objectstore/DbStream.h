@@ -481,7 +481,7 @@ DWORD DbSetMaxCachedLength(DWORD length);
 
 // The making of a store's journal file ahead of its first save, on the
 // kit's worker thread (DbAheadJournal.cpp). Where it runs: kAuto (the
-// default) on the worker, for a database file of 1 MB or more wherever
+// default) on the worker, for a database file of 256 KB or more wherever
 // the file layer allows it (CDbFileSystem::MakesFilesAhead), else not at
 // all; kOff never (the save makes its journal); kInline and kHeld, for
 // tests, on the calling thread whatever the layer and the length: kInline

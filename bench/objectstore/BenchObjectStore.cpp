@@ -91,6 +91,8 @@
 #include "objectstore/DbKit.h"
 #include "objectstore/DbStore.h"
 #include "objectstore/tests/TestRecords.h"
+#include "platform/win32/kernel/drives.h"
+#include "platform/win32/kernel/kernel.h"
 
 namespace {
 constexpr DWORD RW = 0xC0000000u;
@@ -261,7 +263,7 @@ struct WalkClock {
 };
 
 double InsertKit(const std::string& path, int n) {
-  unlink(path.c_str());
+  DeleteFileA(path.c_str());
   Span span;
   {
     CDbStore s;
@@ -581,9 +583,14 @@ int main(int argc, char** argv) {
   bench::ScratchFolder scratch("bench-objectstore");
   if (!scratch.ok()) return 1;
   const std::string dir = scratch.path();
+  // The kit's file is named as the program names a bibliography: by a
+  // drive letter (a local drive, here mapped to that folder), through the
+  // same file layer. SQLite takes the folder's own path.
+  KernelSetDrive('K', dir.c_str(), DRIVE_FIXED, nullptr);
+  const std::string kitFile = "K:\\kit.bib";
   if ((argc == 3 || argc == 4) && std::string(argv[1]) == "kit-edit") {
     int n = atoi(argv[2]);
-    std::string path = dir + "/kit.bib";
+    std::string path = kitFile;
     InsertKit(path, n);
     for (int r = 0, runs = argc == 4 ? atoi(argv[3]) : 1; r < runs; ++r) {
       CDbStore s;
@@ -603,7 +610,7 @@ int main(int argc, char** argv) {
   }
   if ((argc == 3 || argc == 4) && std::string(argv[1]) == "kit-lookup") {
     int n = atoi(argv[2]);
-    std::string path = dir + "/kit.bib";
+    std::string path = kitFile;
     InsertKit(path, n);
     for (int r = 0, runs = argc == 4 ? atoi(argv[3]) : 1; r < runs; ++r) {
       double opened = 0;
@@ -615,7 +622,7 @@ int main(int argc, char** argv) {
   if ((argc == 3 || argc == 4) && std::string(argv[1]).ends_with("-walk")) {
     bool kit = std::string(argv[1]) == "kit-walk";
     int n = atoi(argv[2]);
-    std::string path = dir + (kit ? "/kit.bib" : "/peer.sqlite");
+    std::string path = kit ? kitFile : dir + "/peer.sqlite";
     if (kit) InsertKit(path, n);
     else InsertSqlite(path, n);
     for (int r = 0, runs = argc == 4 ? atoi(argv[3]) : 1; r < runs; ++r) {
@@ -649,7 +656,7 @@ int main(int argc, char** argv) {
   if (argc == 3 || argc == 4) {
     bool kit = std::string(argv[1]) == "kit";
     for (int r = 0, runs = argc == 4 ? atoi(argv[3]) : 1; r < runs; ++r) {
-      Times t = kit ? RunKit(dir + "/kit.bib", atoi(argv[2])) : RunSqlite(dir + "/peer.sqlite", atoi(argv[2]));
+      Times t = kit ? RunKit(kitFile, atoi(argv[2])) : RunSqlite(dir + "/peer.sqlite", atoi(argv[2]));
       printf("%s: insert %.2f walk %.2f (processor %.2f) edit %.2f lookup %.2f ms", argv[1], t.insert, t.walk,
              t.walkCpu, t.edit, t.lookup);
       if (kit) printf(" (walk: open %.2f, cursor %.2f, %ld page faults)", t.opened, t.walk - t.opened, t.walkFaults);
@@ -662,12 +669,12 @@ int main(int argc, char** argv) {
   const int sizes[] = {100, 1000, 10000};
   for (int n : sizes) {
     for (int round = 0; round < 2; ++round) {
-      RunKit(dir + "/kit.bib", n);
+      RunKit(kitFile, n);
       RunSqlite(dir + "/peer.sqlite", n);
       RunSqlite(dir + "/wal.sqlite", n, Journal::kWal);
       RunSqlite(dir + "/wal.sqlite", n, Journal::kWal);
       RunSqlite(dir + "/peer.sqlite", n);
-      RunKit(dir + "/kit.bib", n);
+      RunKit(kitFile, n);
     }
   }
   constexpr int kRuns = 3, kReps = 8;
@@ -685,12 +692,12 @@ int main(int argc, char** argv) {
       // SQLite, WAL, WAL, SQLite, kit), paired with the kit alike.
       std::vector<Times> kit, peer, wal;
       for (int rep = 0; rep < kReps; ++rep) {
-        kit.push_back(RunKit(dir + "/kit.bib", n));
+        kit.push_back(RunKit(kitFile, n));
         peer.push_back(RunSqlite(dir + "/peer.sqlite", n));
         wal.push_back(RunSqlite(dir + "/wal.sqlite", n, Journal::kWal));
         wal.push_back(RunSqlite(dir + "/wal.sqlite", n, Journal::kWal));
         peer.push_back(RunSqlite(dir + "/peer.sqlite", n));
-        kit.push_back(RunKit(dir + "/kit.bib", n));
+        kit.push_back(RunKit(kitFile, n));
       }
       for (int row = 0; row < kRowCount; ++row) {
         std::vector<double> ks, qs, pairs;

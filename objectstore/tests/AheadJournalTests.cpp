@@ -266,7 +266,7 @@ TEST_F(AheadJournalTest, Win32LayerMakesTheJournalOnTheWorkerThread) {
   DbSetFileSystem(nullptr);
   CDbFileSystem* win32 = DbGetFileSystem();
   {
-    // Large enough for the worker to make its journal (1 MB and more).
+    // Large enough for the worker to make its journal (256 KB and more).
     CDbStore s;
     s.SetPathName("Q:\\BIB.DB");
     s.Create();
