@@ -334,7 +334,9 @@ TEST_F(AheadJournalTest, ADeferredFlushLeavesTheNewContentWhateverHappens) {
     counting.PutFile("C:\\BIB.DB", oldFile);
     DbSetAheadMode(DbAheadMode::kHeld);
     auto s = OpenBib();
-    if (madeAhead) EXPECT_EQ(DbRunHeldAheadJobs(), 1);
+    if (madeAhead) {
+      EXPECT_EQ(DbRunHeldAheadJobs(), 1);
+    }
     AddAheadBook(s.get(), "delta");
     return s;
   };
