@@ -56,6 +56,10 @@
 //   and its fields (the kit rewrites the whole record and moves its sort
 //   index entry; SQLite updates both columns and its index).
 // - The bibliography saves with a compacting commit; so does the kit's edit.
+// - On a local drive the kit's save returns once its journal is durable:
+//   its worker thread then writes the pages over the database's bytes and
+//   flushes it, as SQLite in WAL mode leaves its database pages to the
+//   checkpoint at its close. Neither is inside the edit's time.
 // - The kit keeps the journal file of a save open for the next save and
 //   deletes it when the store closes; SQLite, holding its exclusive lock,
 //   likewise keeps its journal file and zeroes its header after each
