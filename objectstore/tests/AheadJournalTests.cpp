@@ -326,26 +326,63 @@ TEST_F(AheadJournalTest, ADeferredFlushLeavesTheNewContentWhateverHappens) {
   const std::vector<BYTE> oldFile = counting.GetFile("C:\\BIB.DB");
   const std::vector<std::string> oldTitles{"alpha", "beta", "gamma"};
   const std::vector<std::string> newTitles{"alpha", "beta", "delta", "gamma"};
+  // A longer store for the edit that cuts the file: the three records and
+  // sixty more after them, which the edit removes.
+  std::vector<BYTE> longFile;
+  std::vector<std::string> longTitles;
+  {
+    auto s = OpenBib();
+    for (int i = 0; i < 60; ++i) AddAheadBook(s.get(), "zz " + std::to_string(100 + i) + std::string(200, 'z'));
+    s->Commit(1);
+    ASSERT_EQ(s->GetStatus(), DB_STATUS_OK);
+    longTitles = AheadTitles(s.get());
+    s.reset();
+    longFile = counting.GetFile("C:\\BIB.DB");
+    counting.PutFile("C:\\BIB.DB", oldFile);
+  }
   // `madeAhead`: the journal file made (and its name made durable) before
-  // the save, which then takes it; else the save makes its own.
-  auto fresh = [&](bool madeAhead = false) {
+  // the save, which then takes it; else the save makes its own. `cuts`:
+  // the edit removes the longer store's last sixty records, and the
+  // compacting save cuts the file (in the worker's job), instead of adding
+  // a record to the short one.
+  auto fresh = [&](bool madeAhead = false, bool cuts = false) {
     counting.m_names.clear();
     counting.m_durableNames.clear();
-    counting.PutFile("C:\\BIB.DB", oldFile);
+    counting.PutFile("C:\\BIB.DB", cuts ? longFile : oldFile);
     DbSetAheadMode(DbAheadMode::kHeld);
     auto s = OpenBib();
     if (madeAhead) {
       EXPECT_EQ(DbRunHeldAheadJobs(), 1);
     }
-    AddAheadBook(s.get(), "delta");
+    if (cuts) {
+      for (DWORD id = 4; id < 64; ++id) {
+        CDbObjectIdKey key(id);
+        if (CDbPersist* o = s->FindObject(TEST_CLASS_BASE, &key, 1, nullptr, nullptr, nullptr)) {
+          s->RemoveObject(o);
+          o->Release();
+        }
+      }
+    } else {
+      AddAheadBook(s.get(), "delta");
+    }
     return s;
   };
-  for (bool madeAhead : {false, true}) {
-    SCOPED_TRACE(madeAhead ? "journal made ahead" : "journal made by the save");
+  const struct {
+    bool madeAhead, cuts;
+    const std::vector<std::string>& before;
+    const std::vector<std::string>& after;
+  } edits[] = {
+      {false, false, oldTitles, newTitles},
+      {true, false, oldTitles, newTitles},
+      {true, true, longTitles, oldTitles},
+  };
+  for (const auto& edit : edits) {
+    SCOPED_TRACE(testing::Message() << (edit.madeAhead ? "journal made ahead" : "journal made by the save")
+                                    << (edit.cuts ? ", file cut" : ", file grown"));
     // The steps of the save, then of its held flush.
     long saveSteps = 0, flushSteps = 0;
     {
-      auto s = fresh(madeAhead);
+      auto s = fresh(edit.madeAhead, edit.cuts);
       long before = counting.m_nSteps;
       s->Commit(1);
       ASSERT_EQ(s->GetStatus(), DB_STATUS_OK);
@@ -353,11 +390,12 @@ TEST_F(AheadJournalTest, ADeferredFlushLeavesTheNewContentWhateverHappens) {
       before = counting.m_nSteps;
       DbRunHeldAheadJobs();
       flushSteps = counting.m_nSteps - before;
+      EXPECT_EQ(counting.GetFile("C:\\BIB.DB").size() < (edit.cuts ? longFile : oldFile).size(), edit.cuts);
     }
     ASSERT_GE(flushSteps, 1);
     for (long k = 1; k <= saveSteps + flushSteps; ++k) {
       SCOPED_TRACE(testing::Message() << "power cut at step " << k << " of " << saveSteps << " + " << flushSteps);
-      auto s = fresh(madeAhead);
+      auto s = fresh(edit.madeAhead, edit.cuts);
       counting.m_nFailAt = counting.m_nSteps + k;
       counting.m_bCutPower = true;
       s->Commit(1);
@@ -371,8 +409,11 @@ TEST_F(AheadJournalTest, ADeferredFlushLeavesTheNewContentWhateverHappens) {
       // (A save cut off while its durable journal went into the database
       // may come back whole: the opening plays the journal.)
       const std::vector<std::string> got = ReopenedTitles();
-      if (saved) EXPECT_EQ(got, newTitles);
-      else EXPECT_TRUE(got == oldTitles || got == newTitles);
+      if (saved) {
+        EXPECT_EQ(got, edit.after);
+      } else {
+        EXPECT_TRUE(got == edit.before || got == edit.after);
+      }
     }
   }
   // The flush fails (a failing disk), the store goes on: the next commit
