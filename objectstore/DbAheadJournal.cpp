@@ -20,15 +20,17 @@
 // One making of a journal file. The opening stream and the worker share it;
 // `state` says who may touch `file`.
 struct DbAheadJournalJob {
-  enum State { kQueued, kRunning, kDone, kCancelled };
+  // kMade: the file is made and may be taken; its folder's flush is under
+  // way (a taker flushes the folder itself rather than wait for it).
+  enum State { kQueued, kRunning, kMade, kDone, kCancelled };
   std::mutex mu;
   std::condition_variable done;
   // Changed only under `mu`; read without it by a taker waiting briefly.
   std::atomic<State> state{kQueued};
   CDbFileSystem* fs = nullptr;
   std::string path;
-  std::unique_ptr<CDbFile> file;  // the file made, locked (kDone; null when it failed)
-  BOOL nameDurable = 0;           // and its folder flushed, so its name is durable
+  std::unique_ptr<CDbFile> file;  // the file made, locked (kMade, kDone; null when it failed or was taken)
+  BOOL nameDurable = 0;           // and its folder flushed, so its name is durable (kDone)
 };
 
 namespace {
@@ -74,14 +76,22 @@ void RunAheadJournalJob(DbAheadJournalJob& job) {
   std::unique_ptr<CDbFile> file = job.fs->Open(job.path, 1, DB_CREATE_NEW, &err);
   // Locked whole, as the save locks the journal it makes (see BeginShadow).
   if (file) file->LockExclusive();
-  // Its name made durable too, which the first save would otherwise do
-  // before its journal may count (a folder's flush, and the folder's
-  // opening and closing around it).
-  const BOOL durable = file && !file->FlushFolder(job.fs, job.path);
+  const bool made = file != nullptr;
   {
     std::lock_guard<std::mutex> hold(job.mu);
     job.file = std::move(file);
-    job.nameDurable = durable;
+    job.state = made ? DbAheadJournalJob::kMade : DbAheadJournalJob::kDone;
+  }
+  job.done.notify_all();
+  if (!made) return;
+  // Its name made durable too, which the first save would otherwise do
+  // before its journal may count (a folder's flush, and the folder's
+  // opening and closing around it). A save that took the file meanwhile
+  // flushes the folder itself.
+  const BOOL durable = !job.fs->FlushFolderOf(job.path);
+  {
+    std::lock_guard<std::mutex> hold(job.mu);
+    job.nameDurable = durable && job.file != nullptr;
     job.state = DbAheadJournalJob::kDone;
   }
   job.done.notify_all();
@@ -182,9 +192,10 @@ std::unique_ptr<CDbFile> DbTakeAheadJournal(const std::shared_ptr<DbAheadJournal
     job->state = DbAheadJournalJob::kCancelled;
     return nullptr;
   }
-  // A making under way takes tens of microseconds, its folder's flush some
-  // hundreds more: the taker watches for its end a little while before it
-  // sleeps, since being woken costs tens of microseconds again.
+  // A making under way takes tens of microseconds: the taker watches for
+  // its end a little while before it sleeps, since being woken costs about
+  // as much again. The folder's flush after it takes hundreds, as long as
+  // the taker's own: a file made is taken at once.
   if (job->state == DbAheadJournalJob::kRunning) {
     hold.unlock();
     const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(300);
@@ -194,7 +205,7 @@ std::unique_ptr<CDbFile> DbTakeAheadJournal(const std::shared_ptr<DbAheadJournal
     hold.lock();
   }
   job->done.wait(hold, [&] { return job->state != DbAheadJournalJob::kRunning; });
-  if (nameDurable) *nameDurable = job->file ? job->nameDurable : 0;
+  if (nameDurable) *nameDurable = job->state == DbAheadJournalJob::kDone && job->file ? job->nameDurable : 0;
   return std::move(job->file);
 }
 

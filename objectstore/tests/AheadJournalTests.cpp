@@ -9,6 +9,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <string>
 #include <vector>
 #include "objectstore/DbCursor.h"
@@ -27,6 +30,25 @@ class AheadCountingFileSystem : public CDbMemoryFileSystem {
   std::unique_ptr<CDbFile> Open(const std::string& path, BOOL write, BOOL create, LONG* err) override {
     if (create) makes.push_back(create);
     return CDbMemoryFileSystem::Open(path, write, create, err);
+  }
+  // Folder flushes done. With `holdNextFlush`, the next one stops before it
+  // begins (`flushHeld` then says so) until `releaseFlush` is set.
+  int folderFlushes = 0;
+  std::mutex flushGate;
+  std::condition_variable flushTurn;
+  bool holdNextFlush = false, flushHeld = false, releaseFlush = false;
+  LONG FlushFolderOf(const std::string& path) override {
+    {
+      std::unique_lock<std::mutex> hold(flushGate);
+      if (holdNextFlush) {
+        holdNextFlush = false;
+        flushHeld = true;
+        flushTurn.notify_all();
+        flushTurn.wait(hold, [&] { return releaseFlush; });
+      }
+    }
+    ++folderFlushes;
+    return CDbMemoryFileSystem::FlushFolderOf(path);
   }
 };
 
@@ -227,6 +249,41 @@ TEST_F(AheadJournalTest, ACrashAfterTheMakingLeavesTheOldStore) {
     EXPECT_EQ(ReopenedTitles(), (std::vector<std::string>{"alpha", "beta", "gamma"}));
     EXPECT_FALSE(JournalThere());
   }
+}
+
+// A save that comes while the worker flushes the folder of the journal it
+// made takes the file at once and flushes the folder itself: its journal's
+// name is durable when it returns, whatever the worker's flush does after.
+TEST_F(AheadJournalTest, ASaveDuringTheMakingsFolderFlushFlushesTheFolderItself) {
+  DbSetAheadMode(DbAheadMode::kHeld);
+  auto s = OpenBib();
+  AddAheadBook(s.get(), "delta");
+  counting.holdNextFlush = true;
+  std::thread worker([] { DbRunHeldAheadJobs(); });
+  {
+    std::unique_lock<std::mutex> hold(counting.flushGate);
+    counting.flushTurn.wait(hold, [&] { return counting.flushHeld; });
+  }
+  counting.makes.clear();
+  counting.folderFlushes = 0;
+  s->Commit(1);
+  EXPECT_EQ(s->GetStatus(), DB_STATUS_OK);
+  EXPECT_TRUE(counting.makes.empty());     // the file made ahead
+  EXPECT_EQ(counting.folderFlushes, 1);    // the save's own flush of its folder
+  // The power goes before the worker's flush of the folder and before the
+  // database has the save's pages (left to the worker, held here): the
+  // journal is there all the same and plays.
+  counting.m_bPowerOff = true;
+  {
+    std::lock_guard<std::mutex> hold(counting.flushGate);
+    counting.releaseFlush = true;
+  }
+  counting.flushTurn.notify_all();
+  worker.join();
+  s.reset();
+  counting.m_bPowerOff = false;
+  counting.RestoreAfterPowerCut();
+  EXPECT_EQ(ReopenedTitles(), (std::vector<std::string>{"alpha", "beta", "delta", "gamma"}));
 }
 
 // Two stores open at once each make, use and delete their own journal.
