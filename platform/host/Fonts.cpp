@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 #include <QRawFont>
 #include <QString>
 
@@ -18,6 +19,7 @@
 #include <cmath>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "platform/host/HostApp.h"
 
@@ -142,6 +144,51 @@ int HostFontAdvance(const HostFontFile* font, unsigned char code) { return font 
 
 bool HostFontHasGlyph(const HostFontFile* font, unsigned char code) { return font && font->glyph[code] != 0; }
 
+// A part of a glyph drawn apart from the rest (the dots of a diaeresis, an
+// accent, a cedilla, a full stop) may cover no pixel enough to be ink at the
+// small sizes of dialog and list text, and would vanish: "ü" would read
+// "u". Each outline of the glyph that lies inside no other (not the inner
+// edge of a bowl) and has no ink where it alone covers a pixel keeps the
+// pixel it covers most. `path` is the glyph's outline in the mask's pixels.
+static void KeepMarksApart(const QPainterPath& path, HostGlyphMask* mask) {
+  const QList<QPolygonF> outlines = path.toSubpathPolygons();
+  if (outlines.size() < 2) return;
+  const int w = mask->width, h = mask->height;
+  for (qsizetype i = 0; i < outlines.size(); ++i) {
+    const QPolygonF& outline = outlines[i];
+    if (outline.isEmpty()) continue;
+    bool inner = false;
+    for (qsizetype j = 0; j < outlines.size() && !inner; ++j)
+      inner = j != i && outlines[j].containsPoint(outline.first(), Qt::OddEvenFill);
+    if (inner) continue;
+    QImage alone(w, h, QImage::Format_ARGB32_Premultiplied);
+    alone.fill(Qt::transparent);
+    {
+      QPainter painter(&alone);
+      painter.setRenderHint(QPainter::Antialiasing, true);
+      QPainterPath part;
+      part.addPolygon(outline);
+      part.closeSubpath();
+      painter.fillPath(part, Qt::black);
+    }
+    int best = -1, bestCoverage = 0;
+    bool inked = false;
+    for (int y = 0; y < h && !inked; ++y) {
+      const QRgb* row = reinterpret_cast<const QRgb*>(alone.constScanLine(y));
+      for (int x = 0; x < w; ++x) {
+        const int c = qAlpha(row[x]);
+        if (c == 0) continue;
+        if (mask->bits[static_cast<size_t>(y) * w + x]) {
+          inked = true;
+          break;
+        }
+        if (c > bestCoverage) bestCoverage = c, best = y * w + x;
+      }
+    }
+    if (!inked && best >= 0) mask->bits[static_cast<size_t>(best)] = 1;
+  }
+}
+
 bool HostFontRenderGlyph(const HostFontFile* font, unsigned char code, double pixelSize, double xScale,
                          HostGlyphMask* mask) {
   if (font == nullptr || mask == nullptr || !(pixelSize > 0) || pixelSize > 4096 || !(xScale > 0)) return false;
@@ -159,10 +206,10 @@ bool HostFontRenderGlyph(const HostFontFile* font, unsigned char code, double pi
   if (right <= left || bottom <= top) return true;
   QImage image(right - left, bottom - top, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
+  path.translate(-left, -top);
   {
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.translate(-left, -top);
     painter.fillPath(path, Qt::black);
   }
   mask->width = image.width();
@@ -174,6 +221,7 @@ bool HostFontRenderGlyph(const HostFontFile* font, unsigned char code, double pi
     const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
     for (int x = 0; x < mask->width; ++x) mask->bits[static_cast<size_t>(y) * mask->width + x] = qAlpha(row[x]) >= kInkCoverage;
   }
+  KeepMarksApart(path, mask);
   return true;
 }
 

@@ -58,4 +58,40 @@ TEST(HostFonts, GlyphMasksAreAliasedAndSitOnTheBaseline) {
   EXPECT_FALSE(HostFontRenderGlyph(serif, 'H', 0, 1.0, &m));
 }
 
+// The rows, counted from the baseline, in which a glyph has ink.
+std::set<int> InkRowsOf(const HostGlyphMask& m) {
+  std::set<int> rows;
+  for (int y = 0; y < m.height; ++y)
+    for (int x = 0; x < m.width; ++x)
+      if (m.bits[static_cast<size_t>(y) * m.width + x]) rows.insert(m.top + y);
+  return rows;
+}
+
+// A mark that stands apart from its letter (the dots of a diaeresis, an
+// accent, a cedilla) keeps at least one pixel at the small sizes of dialog
+// and list text, where it covers less of any pixel than a stroke must: "ü"
+// never reads "u".
+TEST(HostFonts, MarksApartFromTheLetterKeepTheirInkAtSmallSizes) {
+  const struct {
+    unsigned char marked, plain;
+  } letters[] = {{0xE4, 'a'}, {0xEB, 'e'}, {0xF6, 'o'}, {0xFC, 'u'}, {0xFF, 'y'}, {0xE9, 'e'},
+                 {0xE0, 'a'}, {0xF1, 'n'}, {0xE7, 'c'}, {0xC4, 'A'}, {0xD6, 'O'}, {0xDC, 'U'}};
+  for (HostFontFamily family : {HostFontFamily::Sans, HostFontFamily::Serif})
+    for (bool bold : {false, true}) {
+      HostFontFile* font = HostFontOpen(family, bold, false);
+      ASSERT_NE(font, nullptr);
+      for (double size : {8.0, 9.0, 10.0, 11.0, 12.0, 13.0, 16.0})
+        for (const auto& l : letters) {
+          HostGlyphMask marked, plain;
+          ASSERT_TRUE(HostFontRenderGlyph(font, l.marked, size, 1.0, &marked));
+          ASSERT_TRUE(HostFontRenderGlyph(font, l.plain, size, 1.0, &plain));
+          const std::set<int> plainRows = InkRowsOf(plain);
+          bool apart = false;
+          for (int row : InkRowsOf(marked)) apart |= plainRows.count(row) == 0;
+          EXPECT_TRUE(apart) << "code " << int(l.marked) << " at " << size << " px"
+                             << (family == HostFontFamily::Sans ? " sans" : " serif") << (bold ? " bold" : "");
+        }
+    }
+}
+
 }  // namespace
