@@ -76,9 +76,10 @@ TEST(HostFonts, MarksApartFromTheLetterKeepTheirInkAtSmallSizes) {
     unsigned char marked, plain;
   } letters[] = {{0xE4, 'a'}, {0xEB, 'e'}, {0xF6, 'o'}, {0xFC, 'u'}, {0xFF, 'y'}, {0xE9, 'e'},
                  {0xE0, 'a'}, {0xF1, 'n'}, {0xE7, 'c'}, {0xC4, 'A'}, {0xD6, 'O'}, {0xDC, 'U'}};
-  for (HostFontFamily family : {HostFontFamily::Sans, HostFontFamily::Serif})
-    for (bool bold : {false, true}) {
-      HostFontFile* font = HostFontOpen(family, bold, false);
+  for (HostFontFamily family : {HostFontFamily::Sans, HostFontFamily::Serif, HostFontFamily::Mono})
+    for (int style = 0; style < 4; ++style) {
+      const bool bold = style & 1, italic = style & 2;
+      HostFontFile* font = HostFontOpen(family, bold, italic);
       ASSERT_NE(font, nullptr);
       for (double size : {8.0, 9.0, 10.0, 11.0, 12.0, 13.0, 16.0})
         for (const auto& l : letters) {
@@ -88,8 +89,8 @@ TEST(HostFonts, MarksApartFromTheLetterKeepTheirInkAtSmallSizes) {
           const std::set<int> plainRows = InkRowsOf(plain);
           bool apart = false;
           for (int row : InkRowsOf(marked)) apart |= plainRows.count(row) == 0;
-          EXPECT_TRUE(apart) << "code " << int(l.marked) << " at " << size << " px"
-                             << (family == HostFontFamily::Sans ? " sans" : " serif") << (bold ? " bold" : "");
+          EXPECT_TRUE(apart) << "code " << int(l.marked) << " at " << size << " px, family " << int(family)
+                             << (bold ? " bold" : "") << (italic ? " italic" : "");
         }
     }
 }
