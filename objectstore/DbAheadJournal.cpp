@@ -16,6 +16,7 @@
 #include <mutex>
 #include <thread>
 #include "objectstore/DbStream.h"
+#include "platform/win32/kernel/kernel.h"
 
 // One making of a journal file. The opening stream and the worker share it;
 // `state` says who may touch `file`.
@@ -48,15 +49,15 @@ DbAheadMode g_aheadMode = DbAheadMode::kAuto;
 // On its own (kAuto) the worker makes the journal of a file of at least
 // this length only. Waking the worker costs the opening thread about 9
 // microseconds of its own processor time on a machine whose idle
-// processors halt (a virtual machine), and the worker, woken on the
-// opening thread's processor, may keep that thread waiting for tens more;
-// the making and its folder's flush then take a few hundred microseconds.
-// Measured beside SQLite: a store of 100 records (some 50 KB), opened and
-// walked in 0.1 ms, was walked a third slower and mostly saved before the
-// worker was done; one of 1,000 (some 500 KB) saved its own work at 0.6-0.7
-// of the log's where its save made the journal at 1.0-1.3, and was walked
-// about as fast (up to a fifth slower by the wall clock at times); one of
-// 10,000 (some 5 MB) saved at 0.7 and was walked as fast.
+// processors halt (a virtual machine); the making and its folder's flush
+// then take a few hundred microseconds on another processor. Measured
+// beside SQLite: a store of 100 records (some 50 KB), opened and walked in
+// 0.1 ms, was mostly saved while the worker was still making the file, and
+// the save, waiting for it, did its own work at 1.8-2.0 of the log's
+// against 1.5 making the file itself; one of 1,000 (some 500 KB) saved its
+// own work at 0.6-0.7 of the log's where its save made the journal at
+// 1.0-1.3, and was walked about as fast; one of 10,000 (some 5 MB) saved
+// at 0.7 and was walked as fast.
 constexpr DWORD kDbAheadFrom = 256u << 10;
 std::mutex g_heldAheadMutex;
 std::vector<std::function<void()>> g_heldAheadJobs;
@@ -107,6 +108,7 @@ class DbAheadWorker {
     return *worker;
   }
   void Post(std::function<void()> job) {
+    DWORD worker = 0;
     {
       std::lock_guard<std::mutex> hold(m_mu);
       m_queue.push_back(std::move(job));
@@ -114,12 +116,26 @@ class DbAheadWorker {
         m_bStarted = true;
         std::thread([this] { Loop(); }).detach();
       }
+      worker = m_dwWorkerId;
+    }
+    // Woken, the worker must not run on the poster's processor: there it
+    // would hold up the poster (an opening, a save returning) by its whole
+    // job on a machine whose processors share no cache, which wakes a
+    // thread where its waker runs (virtual machines do). Asked again only
+    // when the poster has moved to another processor.
+    if (worker) {
+      const DWORD here = GetCurrentProcessorNumber();
+      if (m_dwKeptOff.exchange(here, std::memory_order_relaxed) != here) KernelKeepThreadOffProcessor(worker, here);
     }
     m_wake.notify_one();
   }
 
  private:
   void Loop() {
+    {
+      std::lock_guard<std::mutex> hold(m_mu);
+      m_dwWorkerId = GetCurrentThreadId();
+    }
     for (;;) {
       std::function<void()> job;
       {
@@ -135,6 +151,8 @@ class DbAheadWorker {
   std::condition_variable m_wake;
   std::deque<std::function<void()>> m_queue;
   bool m_bStarted = false;
+  DWORD m_dwWorkerId = 0;                           // once it runs
+  std::atomic<DWORD> m_dwKeptOff{0xFFFFFFFFu};       // the processor it was last kept off
 };
 }  // namespace
 

@@ -222,7 +222,7 @@ int TimedMaking(int flags, Open open) {
 }
 
 struct Times {
-  double insert, walk, walkWall, edit, lookup;
+  double insert, walk, walkWall, edit, editWall, lookup;
   double walkCpu, opened;
   long walkFaults;
   long editFlushes;
@@ -237,6 +237,7 @@ struct EditClock {
   Span span;
   void Stop(Times& t) const {
     t.edit = span.Ms();
+    t.editWall = span.Wall();
     t.editFlushes = g_flushes.count - f0.count;
     t.editFlushMs = g_flushes.ms - f0.ms;
     t.editFilesMade = g_filesMade.count - m0.count;
@@ -490,18 +491,22 @@ double MedianOf(std::vector<double> v) {
 // The edit's flushes and the edit without them follow the edit's row: where
 // the edit's ratio is decided by the disk rather than the program, these
 // rows show it.
-// Then the files it made and the edit less its flushes and those.
+// Then the files it made and the edit less its flushes and those; and the
+// edit less its flushes by the wall clock, which holds what the timing
+// thread waited for a processor: on an idle machine that is the time the
+// program's own other threads (the kit's worker) held its processor.
 // The last rows compare the kit with SQLite in write-ahead-log mode.
-constexpr int kRowCount = 17, kFirstWalRow = 10;
+constexpr int kRowCount = 19, kFirstWalRow = 11;
 const char* const kRows[kRowCount] = {"bulk insert + commit", "reopen + sorted walk", "  (walk, wall clock)",
                                       "one edit + save",      "  (edit: flushes, ms)", "  (edit: flush count)",
                                       "  (edit less flushes)", "  (edit: files made)",
-                                      "  (less flushes and files made)", "open + 1000 look-ups",
+                                      "  (less flushes and files made)", "  (less flushes, wall clock)",
+                                      "open + 1000 look-ups",
                                       "WAL: one edit + save", "WAL:  (flushes, ms)", "WAL:  (flush count)",
                                       "WAL:  (less flushes)", "WAL:  (files made)", "WAL:  (less flushes and files made)",
-                                      "WAL: open + 1000 look-ups"};
+                                      "WAL:  (less flushes, wall clock)", "WAL: open + 1000 look-ups"};
 double Field(const Times& t, int row) {
-  if (row >= kFirstWalRow) row = row == kRowCount - 1 ? 9 : row - kFirstWalRow + 3;
+  if (row >= kFirstWalRow) row = row == kRowCount - 1 ? 10 : row - kFirstWalRow + 3;
   switch (row) {
     case 0: return t.insert;
     case 1: return t.walk;
@@ -512,6 +517,7 @@ double Field(const Times& t, int row) {
     case 6: return t.edit - t.editFlushMs;
     case 7: return double(t.editFilesMade);
     case 8: return t.edit - t.editFlushMs - t.editFilesMs;
+    case 9: return t.editWall - t.editFlushMs;
     default: return t.lookup;
   }
 }

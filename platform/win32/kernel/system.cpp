@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -303,6 +304,30 @@ LPSTR GetCommandLineA(void) {
 DWORD GetCurrentProcessId(void) { return static_cast<DWORD>(getpid()); }
 
 DWORD GetCurrentThreadId(void) { return static_cast<DWORD>(syscall(SYS_gettid)); }
+
+DWORD GetCurrentProcessorNumber(void) {
+  const int cpu = sched_getcpu();
+  return cpu < 0 ? 0 : static_cast<DWORD>(cpu);
+}
+
+BOOL KernelKeepThreadOffProcessor(DWORD dwThreadId, DWORD dwProcessor) {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) {
+    SetErrorFromErrno(errno);
+    return FALSE;
+  }
+  if (dwProcessor < CPU_SETSIZE) CPU_CLR(dwProcessor, &allowed);
+  if (CPU_COUNT(&allowed) == 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (sched_setaffinity(static_cast<pid_t>(dwThreadId), sizeof allowed, &allowed) != 0) {
+    SetErrorFromErrno(errno);
+    return FALSE;
+  }
+  return TRUE;
+}
 
 DWORD GetLogicalDrives(void) {
   DWORD mask = 0;

@@ -101,6 +101,15 @@ HMODULE GetModuleHandleA(LPCSTR lpModuleName);
 LPSTR GetCommandLineA(void);
 DWORD GetCurrentProcessId(void);
 DWORD GetCurrentThreadId(void);
+// The number of the processor the calling thread runs on at this moment.
+DWORD GetCurrentProcessorNumber(void);
+// Not Win32: lets the thread dwThreadId (a GetCurrentThreadId answer of this
+// process) run on the processors the calling thread may run on, all but
+// processor dwProcessor. A helper thread the caller wakes is then never
+// woken behind the caller on the caller's processor while others are idle
+// (a machine whose processors share no cache wakes a thread where its waker
+// runs). FALSE, with nothing changed, where dwProcessor is the only one.
+BOOL KernelKeepThreadOffProcessor(DWORD dwThreadId, DWORD dwProcessor);
 
 DWORD GetLogicalDrives(void);
 UINT GetDriveTypeA(LPCSTR lpRootPathName);

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <sched.h>
+#include <thread>
 #include <clocale>
 #include <cstring>
 #include <sys/stat.h>
@@ -191,6 +195,46 @@ TEST(System, WinExecRunsAHostProgramWithMappedArguments) {
   EXPECT_EQ(WinExec("W:\\nofolder\\missing.exe", 1), static_cast<UINT>(ERROR_PATH_NOT_FOUND));
   EXPECT_EQ(WinExec("W:\\tour\\notexec.exe", 1), static_cast<UINT>(ERROR_BAD_FORMAT));
   EXPECT_LT(WinExec("winhelp W:\\HELP.HLP", 1), 32u);  // no such program; the host's PATH is not searched
+}
+
+// A helper thread kept off a processor runs anywhere the caller may but
+// there; the only processor the caller has is never taken from a thread.
+TEST(System, AThreadKeptOffAProcessorRunsOnTheCallersOthers) {
+  cpu_set_t mine;
+  ASSERT_EQ(sched_getaffinity(0, sizeof mine, &mine), 0);
+  const DWORD here = GetCurrentProcessorNumber();
+  EXPECT_TRUE(CPU_ISSET(here, &mine));
+  std::mutex mu;
+  std::condition_variable turn;
+  DWORD helperId = 0;
+  bool done = false;
+  std::thread helper([&] {
+    std::unique_lock<std::mutex> hold(mu);
+    helperId = GetCurrentThreadId();
+    turn.notify_all();
+    turn.wait(hold, [&] { return done; });
+  });
+  {
+    std::unique_lock<std::mutex> hold(mu);
+    turn.wait(hold, [&] { return helperId != 0; });
+  }
+  const bool others = CPU_COUNT(&mine) > 1;
+  EXPECT_EQ(KernelKeepThreadOffProcessor(helperId, here), others ? TRUE : FALSE);
+  cpu_set_t its;
+  ASSERT_EQ(sched_getaffinity(static_cast<pid_t>(helperId), sizeof its, &its), 0);
+  if (others) {
+    cpu_set_t expected = mine;
+    CPU_CLR(here, &expected);
+    EXPECT_TRUE(CPU_EQUAL(&its, &expected));
+  } else {
+    EXPECT_TRUE(CPU_EQUAL(&its, &mine));  // left as it was
+  }
+  {
+    std::lock_guard<std::mutex> hold(mu);
+    done = true;
+  }
+  turn.notify_all();
+  helper.join();
 }
 
 }  // namespace
