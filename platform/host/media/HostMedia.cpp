@@ -24,6 +24,7 @@
 
 #include "platform/host/HostApp.h"
 #include "platform/host/SurfacePrivate.h"
+#include "platform/host/media/HostSourceGate.h"
 
 namespace {
 
@@ -328,6 +329,21 @@ void HostMediaPrepareFile(const char* hostPath) {
 
 namespace {
 
+// Sets a player's source with the back end's other threads held from the
+// moment the player has dropped its old pipeline until the call returns
+// (HostSourceGate.h): otherwise they may connect the outputs while the
+// call's own seek runs, and both wait for each other for good.
+void SetSourceBehindGate(QMediaPlayer* player, const char* hostPath) {
+  HostSourceGateInstall();
+  HostSourceGate gate;
+  const QMetaObject::Connection closing =
+      QObject::connect(player, &QMediaPlayer::mediaStatusChanged, [&gate](QMediaPlayer::MediaStatus status) {
+        if (status == QMediaPlayer::LoadingMedia) gate.Close();
+      });
+  player->setSource(QUrl::fromLocalFile(QString::fromLocal8Bit(hostPath)));
+  QObject::disconnect(closing);
+}
+
 // A player on a file, its frames kept as they come; the source is set last.
 std::unique_ptr<HostMovie> StartMovie(const char* hostPath) {
   auto movie = std::make_unique<HostMovie>();
@@ -353,7 +369,7 @@ std::unique_ptr<HostMovie> StartMovie(const char* hostPath) {
     NoteFrameKept();
     if (raw->onFrame) raw->onFrame(raw->onFrameContext);
   });
-  movie->player->setSource(QUrl::fromLocalFile(QString::fromLocal8Bit(hostPath)));
+  SetSourceBehindGate(movie->player.get(), hostPath);
   return movie;
 }
 
@@ -609,7 +625,7 @@ void HostSoundPlay(const char* hostPath, bool loop) {
   }
   c.player->stop();
   c.player->setLoops(loop ? QMediaPlayer::Infinite : 1);
-  c.player->setSource(QUrl::fromLocalFile(QString::fromLocal8Bit(hostPath)));
+  SetSourceBehindGate(c.player.get(), hostPath);
   c.player->play();
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/media/HostSourceGate.h"
 #include "platform/testing/AppFixture.h"
 #include "platform/win32/media/recorder.h"
 #include "platform/win32/windows.h"
@@ -207,6 +208,15 @@ TEST_F(MovieTest, ViewSequencePlaysToTheEndAndNotifiesOnceStopAndCloseNotifyNoth
   EXPECT_EQ(1u, g_notes.size());
   EXPECT_FALSE(IsWindow(movie));
   EXPECT_EQ(MCIERR_INVALID_DEVICE_NAME, Send("close hook"));  // the destructor's close after a failed open
+}
+
+// The player's source is set behind the gate that holds the back end's
+// other threads meanwhile (HostSourceGate.h): closed once per opening.
+TEST_F(MovieTest, OpeningAMovieSetsItsSourceBehindTheGate) {
+  const int before = HostSourceGateClosesForTests();
+  ASSERT_TRUE(IsWindow(OpenInView(movie_)));
+  EXPECT_EQ(HostSourceGateClosesForTests(), before + 1);
+  EXPECT_EQ(0u, Send("close hook"));
 }
 
 TEST_F(MovieTest, OpenErrorsLeaveNoDeviceAndAnAliasIsOpenOnlyOnce) {
