@@ -17,7 +17,9 @@ std::condition_variable g_sourceGateChanged;
 int g_sourceGateClosers = 0;       // gates closed now
 std::thread::id g_sourceGateOwner;  // the thread that closed them
 int g_sourceGateWaiting = 0;       // signals held
-int g_sourceGateCloses = 0;        // gates closed so far (test support)
+#ifdef KESTRANE_TEST_SEAMS
+int g_sourceGateCloses = 0;  // gates closed so far
+#endif
 
 gboolean HoldWhileASourceIsSet(GSignalInvocationHint*, guint, const GValue*, gpointer) {
   std::unique_lock<std::mutex> hold(g_sourceGateMutex);
@@ -52,7 +54,9 @@ void HostSourceGate::Close() {
   if (m_closed) return;
   std::lock_guard<std::mutex> hold(g_sourceGateMutex);
   ++g_sourceGateClosers;
+#ifdef KESTRANE_TEST_SEAMS
   ++g_sourceGateCloses;
+#endif
   g_sourceGateOwner = std::this_thread::get_id();
   m_closed = true;
 }
