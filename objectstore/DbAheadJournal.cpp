@@ -2,10 +2,11 @@
 // need not wait for. It makes the journal file of a store's first save
 // ahead (making a file costs the system an inode and a folder entry, tens
 // of microseconds and up to a millisecond, which the save would otherwise
-// pay while the user waits): a read-write opening posts the making; the
-// first save takes the file, waiting only for a making already under way.
-// It flushes the file's folder too, so that the journal's name is durable
-// before the save. And it writes a journal save's pages into the database
+// pay while the user waits): a read-write opening posts the making (or, for
+// a small store, makes the file itself); the first save takes the file,
+// waiting only for a making already under way. The worker flushes the
+// file's folder too, so that the journal's name is durable before the
+// save. And it writes a journal save's pages into the database
 // and flushes it (DbDiskStream.cpp, EndJournal), whose journal holds the
 // save durably by then.
 #include <atomic>
@@ -22,7 +23,8 @@
 // `state` says who may touch `file`.
 struct DbAheadJournalJob {
   // kMade: the file is made and may be taken; its folder's flush is under
-  // way (a taker flushes the folder itself rather than wait for it).
+  // way, or left to the taker (a taker flushes the folder itself rather
+  // than wait for it).
   enum State { kQueued, kRunning, kMade, kDone, kCancelled };
   std::mutex mu;
   std::condition_variable done;
@@ -47,24 +49,28 @@ inline void DbAheadPause() {
 DbAheadMode g_aheadMode = DbAheadMode::kAuto;
 
 // On its own (kAuto) the worker makes the journal of a file of at least
-// this length only. Waking the worker costs the opening thread about 9
-// microseconds of its own processor time on a machine whose idle
-// processors halt (a virtual machine); the making and its folder's flush
-// then take a few hundred microseconds on another processor. Measured
-// beside SQLite: a store of 100 records (some 50 KB), opened and walked in
-// 0.1 ms, was mostly saved while the worker was still making the file, and
-// the save, waiting for it, did its own work at 1.8-2.0 of the log's
-// against 1.5 making the file itself; one of 1,000 (some 500 KB) saved its
-// own work at 0.6-0.7 of the log's where its save made the journal at
-// 1.0-1.3, and was walked about as fast; one of 10,000 (some 5 MB) saved
-// at 0.7 and was walked as fast.
+// this length; a shorter one's the opening makes itself, at once, and
+// leaves its folder's flush to the first save. Waking the worker costs the
+// opening thread about 9 microseconds of its own processor time on a
+// machine whose idle processors halt (a virtual machine); the making and
+// its folder's flush then take a few hundred microseconds on another
+// processor. Measured beside SQLite: a store of 100 records (some 50 KB),
+// opened and walked in 0.1 ms, was mostly saved while the worker was still
+// making the file, and the save, waiting for it, did its own work at
+// 1.8-2.0 of the log's against 1.5 making the file itself; made by the
+// opening (as SQLite makes its log when it opens), it saved at 1.1 of the
+// log's own work, the opening and walk at 0.8 of SQLite's. One of 1,000
+// (some 500 KB) saved its own work at 0.6-0.7 of the log's where its save
+// made the journal at 1.0-1.3, and was walked about as fast; one of 10,000
+// (some 5 MB) saved at 0.7 and was walked as fast.
 constexpr DWORD kDbAheadFrom = 256u << 10;
 std::mutex g_heldAheadMutex;
 std::vector<std::function<void()>> g_heldAheadJobs;
 int g_heldAheadMade = 0;  // files the held jobs run last made (DbRunHeldAheadJobs)
 
-// Makes the file, unless the stream took the job back first.
-void RunAheadJournalJob(DbAheadJournalJob& job) {
+// Makes the file, unless the stream took the job back first; and, with
+// `flushFolder`, makes its name durable (else the first save does).
+void RunAheadJournalJob(DbAheadJournalJob& job, bool flushFolder = true) {
   {
     std::lock_guard<std::mutex> hold(job.mu);
     if (job.state != DbAheadJournalJob::kQueued) return;
@@ -75,8 +81,22 @@ void RunAheadJournalJob(DbAheadJournalJob& job) {
   // never opened, emptied or, at closing, deleted.
   LONG err = 0;
   std::unique_ptr<CDbFile> file = job.fs->Open(job.path, 1, DB_CREATE_NEW, &err);
-  // Locked whole, as the save locks the journal it makes (see BeginShadow).
-  if (file) file->LockExclusive();
+  if (file) {
+    // Locked whole, as the save locks the journal it makes (see BeginShadow).
+    file->LockExclusive();
+    if (!flushFolder) {
+      // Made by the opening, whose first save flushes the folder: that
+      // folder kept open from now, and room for the save's journal, a page
+      // of zeros (a journal that is not whole, which an opening after a
+      // crash deletes unplayed). The save then opens no folder and writes
+      // over bytes the file has, rather than waiting for the file system
+      // to find room: some 6 microseconds of a save of 80. Where the write
+      // fails, the save finds the room itself, as before.
+      file->KeepFolder();
+      static const BYTE kRoom[4096] = {};
+      file->Write(0, kRoom, sizeof kRoom);
+    }
+  }
   const bool made = file != nullptr;
   {
     std::lock_guard<std::mutex> hold(job.mu);
@@ -84,7 +104,7 @@ void RunAheadJournalJob(DbAheadJournalJob& job) {
     job.state = made ? DbAheadJournalJob::kMade : DbAheadJournalJob::kDone;
   }
   job.done.notify_all();
-  if (!made) return;
+  if (!made || !flushFolder) return;
   // Its name made durable too, which the first save would otherwise do
   // before its journal may count (a folder's flush, and the folder's
   // opening and closing around it). A save that took the file meanwhile
@@ -176,13 +196,16 @@ int DbRunHeldAheadJobs() {
 std::shared_ptr<DbAheadJournalJob> DbPostAheadJournal(CDbFileSystem* fs, const std::string& path, DWORD fileLength) {
   DbAheadMode mode = g_aheadMode;
   if (mode == DbAheadMode::kOff) return nullptr;
-  if (mode == DbAheadMode::kAuto && (fileLength < kDbAheadFrom || !fs->MakesFilesAhead(path))) return nullptr;
+  if (mode == DbAheadMode::kAuto && !fs->MakesFilesAhead(path)) return nullptr;
   auto job = std::make_shared<DbAheadJournalJob>();
   job->fs = fs;
   job->path = path;
+  if (mode == DbAheadMode::kAuto && fileLength < kDbAheadFrom) mode = DbAheadMode::kInline;
   switch (mode) {
     case DbAheadMode::kInline:
-      RunAheadJournalJob(*job);
+      // A small store's (kAuto) leaves its folder's flush to the first save
+      // rather than hold the opening for it.
+      RunAheadJournalJob(*job, g_aheadMode == DbAheadMode::kInline);
       break;
     case DbAheadMode::kHeld: {
       std::lock_guard<std::mutex> hold(g_heldAheadMutex);

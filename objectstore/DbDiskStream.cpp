@@ -451,8 +451,8 @@ void CDbDiskFileStream::Open(DWORD access) {
   m_dwBaseLength = size;
   m_dwLength = size;
   // J2: the file the first save journals into is made now, on the worker
-  // thread, while the opening and the session's reading go on; the save
-  // takes it (BeginShadow). Only where a save would journal and the name is
+  // thread while the opening and the session's reading go on (a small
+  // store's here, at once); the save takes it (BeginShadow). Only where a save would journal and the name is
   // free in every spelling (RecoverJournal): the job never takes a file it
   // did not make. A read-only opening never saves: nothing is made for it.
   // A crash while the file stands empty leaves a journal that is not whole,

@@ -40,6 +40,9 @@ class CDbFile {
   // (`fs` and its `path`, by default; a layer that can reach the folder
   // through the open file needs no look-up of the path).
   virtual LONG FlushFolder(CDbFileSystem* fs, const std::string& path);
+  // Prepares a later FlushFolder: a layer that can keep the folder open
+  // with the file opens it now, so that the flush then opens nothing.
+  virtual void KeepFolder() {}
 };
 
 constexpr BOOL DB_CREATE_NAME_FREE = 2;

@@ -481,11 +481,13 @@ DWORD DbSetMaxCachedLength(DWORD length);
 
 // The making of a store's journal file ahead of its first save, on the
 // kit's worker thread (DbAheadJournal.cpp). Where it runs: kAuto (the
-// default) on the worker, for a database file of 256 KB or more wherever
-// the file layer allows it (CDbFileSystem::MakesFilesAhead), else not at
-// all; kOff never (the save makes its journal); kInline and kHeld, for
-// tests, on the calling thread whatever the layer and the length: kInline
-// at once, inside the opening; kHeld when DbRunHeldAheadJobs is called.
+// default) wherever the file layer allows it (CDbFileSystem::
+// MakesFilesAhead), else not at all: on the worker for a database file of
+// 256 KB or more, inside the opening for a shorter one (its folder's flush
+// left to the first save); kOff never (the save makes its journal); kInline
+// and kHeld, for tests, on the calling thread whatever the layer and the
+// length: kInline at once, inside the opening; kHeld when
+// DbRunHeldAheadJobs is called.
 enum class DbAheadMode { kAuto, kOff, kInline, kHeld };
 DbAheadMode DbSetAheadMode(DbAheadMode mode);  // answers the mode before
 // Runs the jobs kHeld keeps (those no save or closing took back first);

@@ -82,6 +82,9 @@ class CWin32File : public CDbFile {
   LONG FlushFolder(CDbFileSystem*, const std::string&) override {
     return KernelFlushFolderOfFile(m_h) ? 0 : LONG(GetLastError() ? GetLastError() : 5);
   }
+  // Kept while the handle is open; where the keeping fails the flush opens
+  // the folder itself, as before.
+  void KeepFolder() override { KernelKeepFolderOfFile(m_h); }
   LONG LockExclusive() override {
     if (!LockFile(m_h, 0, 0, 0xFFFFFFFFu, 0)) return LONG(GetLastError());
     m_bLocked = true;

@@ -45,13 +45,14 @@
 //   their time and the edit without them, so a row decided by the disk
 //   rather than by the program shows as such.
 // - The files the edit makes (an open that creates its file: the kit's
-//   journal when the store is small enough to have none made ahead, a
-//   journal or log SQLite makes at its first write after opening) are
-//   counted and timed alike (see FileTally), and the edit is printed again
-//   without its flushes and without those calls: the file system's making
-//   of a file (an inode and a folder entry, tens of microseconds that swing
-//   with what the file system did before) is then out of the row, on both
-//   sides.
+//   journal where its opening made none, a journal SQLite makes at its
+//   first write after opening) are counted and timed alike (see
+//   FileTally), and the edit is printed again without its flushes and
+//   without those calls: the file system's making of a file (an inode and
+//   a folder entry, tens of microseconds that swing with what the file
+//   system did before) is then out of the row, on both sides. On a local
+//   drive the kit's opening makes its journal (inside the walk's time), as
+//   SQLite's opening in WAL mode makes its log.
 // - The edit rewrites the same data on both sides: the record's sort text
 //   and its fields (the kit rewrites the whole record and moves its sort
 //   index entry; SQLite updates both columns and its index).

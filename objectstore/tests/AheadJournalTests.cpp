@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 #include <string>
@@ -370,6 +371,71 @@ TEST_F(AheadJournalTest, Win32LayerMakesTheJournalOnTheWorkerThread) {
   }
   unlink((host + "/BIB.DB").c_str());
   rmdir(host.c_str());
+  DbSetFileSystem(&counting);
+}
+
+// A small store's journal the opening makes itself, over the Win32 layer on
+// a local drive: it stands beside the file once the opening returns, and
+// the first save journals into that same file. A read-only opening, or one
+// on a network drive, makes none; the closing deletes it.
+TEST_F(AheadJournalTest, Win32LayerMakesASmallStoresJournalInTheOpening) {
+  char tmpl[] = "/tmp/kestrane-ahead-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string host = tmpl;
+  ASSERT_EQ(mkdir((host + "/fixed").c_str(), 0700), 0);
+  ASSERT_EQ(mkdir((host + "/net").c_str(), 0700), 0);
+  ASSERT_TRUE(KernelSetDrive('Q', (host + "/fixed").c_str(), DRIVE_FIXED, nullptr));
+  ASSERT_TRUE(KernelSetDrive('R', (host + "/net").c_str(), DRIVE_REMOTE, nullptr));
+  DbSetFileSystem(nullptr);
+  for (const char* path : {"Q:\\BIB.DB", "R:\\BIB.DB"}) {
+    CDbStore s;
+    s.SetPathName(path);
+    s.Create();
+    s.Open(RW);
+    AddAheadBook(&s, "alpha");
+    s.Commit(1);
+    ASSERT_EQ(s.GetStatus(), DB_STATUS_OK);
+  }
+  DbSetAheadMode(DbAheadMode::kAuto);
+  const std::string local = host + "/fixed/BIB.DB.jnl", remote = host + "/net/BIB.DB.jnl";
+  struct stat made, used;
+  {
+    CDbStore s;
+    s.SetPathName("Q:\\BIB.DB");
+    s.Open(RW);
+    ASSERT_EQ(stat(local.c_str(), &made), 0);
+    AddAheadBook(&s, "beta");
+    s.Commit(1);
+    ASSERT_EQ(s.GetStatus(), DB_STATUS_OK);
+    ASSERT_EQ(stat(local.c_str(), &used), 0);
+    EXPECT_EQ(used.st_ino, made.st_ino);
+    EXPECT_GT(used.st_size, 0);
+  }
+  EXPECT_NE(access(local.c_str(), F_OK), 0);
+  // What a crash leaves of an opening that never saved (the file made, with
+  // its room): the next opening deletes it unplayed.
+  {
+    CDbStore s;
+    s.SetPathName("Q:\\BIB.DB");
+    s.Open(RW);
+    ASSERT_TRUE(std::filesystem::copy_file(local, host + "/left.jnl"));
+  }
+  ASSERT_EQ(rename((host + "/left.jnl").c_str(), local.c_str()), 0);
+  {
+    CDbStore readOnly, network;
+    readOnly.SetPathName("Q:\\BIB.DB");
+    readOnly.Open(0x80000000u);
+    EXPECT_NE(access(local.c_str(), F_OK), 0);
+    network.SetPathName("R:\\BIB.DB");
+    network.Open(RW);
+    EXPECT_NE(access(remote.c_str(), F_OK), 0);
+    EXPECT_EQ(AheadTitles(&readOnly), (std::vector<std::string>{"alpha", "beta"}));
+  }
+  EXPECT_NE(access(remote.c_str(), F_OK), 0);
+  KernelClearDrive('Q');
+  KernelClearDrive('R');
+  std::error_code ignored;
+  std::filesystem::remove_all(host, ignored);
   DbSetFileSystem(&counting);
 }
 

@@ -320,6 +320,10 @@ TEST_F(DocumentBindingTest, ASaveTheFolderRefusesSaysTheFolderIsReadOnly) {
     MakeFile("S:\\CLASS\\OLD.BIB", {"kept"});
     MakeFile("S:\\CLASS\\OTHER.BIB", {"other"});
     const auto old = HostBytes("CLASS/OLD.BIB"), other = HostBytes("CLASS/OTHER.BIB");
+    // The folder refuses from before the opening (which, on a local drive,
+    // makes the file a save in place journals into).
+    if (c.blocker) { ASSERT_EQ(::mkdir(Host(c.blocker).c_str(), 0755), 0); }
+    if (c.error) KernelFailFileCreationForTests("S:\\CLASS", c.error);
     CTestDbDoc* doc;
     if (c.opened) {
       doc = static_cast<CTestDbDoc*>(app.OpenDocumentFile("S:\\CLASS\\OLD.BIB"));
@@ -329,8 +333,6 @@ TEST_F(DocumentBindingTest, ASaveTheFolderRefusesSaysTheFolderIsReadOnly) {
     }
     ASSERT_NE(doc, nullptr);
     doc->AddBook("pending");
-    if (c.blocker) { ASSERT_EQ(::mkdir(Host(c.blocker).c_str(), 0755), 0); }
-    if (c.error) KernelFailFileCreationForTests("S:\\CLASS", c.error);
     const size_t shown = fx.ShownBoxes().size();
     const BOOL saved = doc->OnSaveDocument(c.path);
     KernelFailFileCreationForTests(nullptr, 0);

@@ -323,10 +323,10 @@ bool SyncHostFolder(const std::string& folder) {
   return SyncOpenedFolder(fd);
 }
 
-bool SyncOpenedFolder(int fd) {
+bool SyncOpenedFolder(int fd, bool keep) {
   int r = fsync(fd);
   int err = errno;
-  close(fd);
+  if (!keep) close(fd);
   // Some file systems refuse fsync on folders; the rename is then as durable
   // as they can make it.
   if (r != 0 && err != EINVAL && err != EROFS) {

@@ -291,6 +291,7 @@ std::shared_ptr<KFile> RemoveFile(HANDLE h) { return Files().Remove(h); }
 
 KFile::~KFile() {
   if (fd >= 0) close(fd);
+  if (folderFd >= 0) close(folderFd);
   if (deleteOnClose && !host.empty()) unlink(host.c_str());
 }
 

@@ -188,6 +188,10 @@ BOOL KernelFlushFolder(LPCSTR lpPathName);
 // Not Win32: the same for the folder an open file was opened in, with no
 // look-up of its path.
 BOOL KernelFlushFolderOfFile(HANDLE hFile);
+// Not Win32: opens the folder an open file was opened in and keeps it with
+// the handle until the handle closes, so that KernelFlushFolderOfFile then
+// flushes it without opening it (a few microseconds, paid here instead).
+BOOL KernelKeepFolderOfFile(HANDLE hFile);
 // Not Win32: the names FindFirstFileA would list for a pattern (in no
 // particular order), each with whether it is a folder, without each entry's
 // size and times (no look-up of every entry). FALSE when the folder cannot

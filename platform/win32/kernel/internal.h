@@ -291,8 +291,9 @@ std::string JoinHost(const std::string& folder, const std::string& name);
 
 // fsync of a host folder; true on success.
 bool SyncHostFolder(const std::string& folder);
-// The same for a folder the caller opened (O_DIRECTORY); closes `fd`.
-bool SyncOpenedFolder(int fd);
+// The same for a folder the caller opened (O_DIRECTORY); closes `fd`
+// unless `keep`.
+bool SyncOpenedFolder(int fd, bool keep = false);
 
 // Profile reading on a host path, for the drive table.
 struct ProfileEntry {

@@ -36,6 +36,9 @@ struct KFile {
   std::atomic<int64_t> pos{0};
   std::mutex mu;             // guards locks
   std::vector<Range> locks;  // ranges locked through this handle
+  // The folder the file was opened in, kept open for its flushes
+  // (KernelKeepFolderOfFile); -1 until then.
+  std::atomic<int> folderFd{-1};
 
   KFile() = default;
   KFile(const KFile&) = delete;

@@ -565,6 +565,27 @@ BOOL KernelFlushFolderOfFile(HANDLE hFile) {
   KERNEL_FILE_CALL(KernelFileCall::FlushFolder, FALSE);
   std::shared_ptr<KFile> f = GetFile(hFile);
   if (!f) return FALSE;
-  // The host folder the handle's file was opened in (or made in).
+  // The host folder the handle's file was opened in (or made in): the one
+  // kept open for it, else opened now.
+  const int kept = f->folderFd.load(std::memory_order_acquire);
+  if (kept >= 0) return SyncOpenedFolder(kept, true) ? TRUE : FALSE;
   return SyncHostFolder(ParentHost(f->host)) ? TRUE : FALSE;
+}
+
+BOOL KernelKeepFolderOfFile(HANDLE hFile) {
+  std::shared_ptr<KFile> f = GetFile(hFile);
+  if (!f) return FALSE;
+  if (f->folderFd.load(std::memory_order_acquire) >= 0) return TRUE;
+  if (f->host.empty()) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  int fd = open(ParentHost(f->host).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    SetErrorFromErrno(errno);
+    return FALSE;
+  }
+  int none = -1;
+  if (!f->folderFd.compare_exchange_strong(none, fd, std::memory_order_acq_rel)) close(fd);
+  return TRUE;
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <thread>
@@ -544,6 +545,47 @@ TEST_F(Files, FlushFolderOfFileTakesOnlyAnOpenFile) {
   ASSERT_NE(find, INVALID_HANDLE_VALUE);
   EXPECT_FALSE(KernelFlushFolderOfFile(find));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+  FindClose(find);
+}
+
+// KernelKeepFolderOfFile keeps the file's folder open with the handle: its
+// flushes then reach the folder the file was made in, even after that
+// folder was renamed (where looking it up again by path fails), and the
+// folder closes with the handle. A handle that is no open file is refused.
+TEST_F(Files, KeptFolderOfFileIsFlushedWithoutItsPathAndClosesWithIt) {
+  auto openDescriptors = [] {
+    std::error_code ignored;
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd", ignored),
+                         std::filesystem::directory_iterator());
+  };
+  ASSERT_TRUE(CreateDirectoryA("T:\\Docs", nullptr));
+  for (bool keep : {false, true}) {
+    SCOPED_TRACE(keep ? "folder kept" : "folder not kept");
+    const auto before = openDescriptors();
+    HANDLE h = Open("T:\\Docs\\New.jnl", GENERIC_READ | GENERIC_WRITE, 0, CREATE_NEW);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    if (keep) {
+      EXPECT_TRUE(KernelKeepFolderOfFile(h));
+      EXPECT_TRUE(KernelKeepFolderOfFile(h));  // once is enough; a second keeps the first
+    }
+    ASSERT_EQ(rename(tree_.Path("Docs").c_str(), tree_.Path("Moved").c_str()), 0);
+    EXPECT_EQ(KernelFlushFolderOfFile(h) != FALSE, keep);
+    EXPECT_EQ(KernelFlushFolderOfFile(h) != FALSE, keep);
+    CloseHandle(h);
+    EXPECT_EQ(openDescriptors(), before);
+    ASSERT_EQ(rename(tree_.Path("Moved").c_str(), tree_.Path("Docs").c_str()), 0);
+    ASSERT_TRUE(DeleteFileA("T:\\Docs\\New.jnl"));
+  }
+  HANDLE closed = Open("T:\\Docs\\Other.txt", GENERIC_WRITE, 0, CREATE_NEW);
+  ASSERT_NE(closed, INVALID_HANDLE_VALUE);
+  CloseHandle(closed);
+  SetLastError(0);
+  EXPECT_FALSE(KernelKeepFolderOfFile(closed));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+  WIN32_FIND_DATAA data;
+  HANDLE find = FindFirstFileA("T:\\Docs\\*", &data);
+  ASSERT_NE(find, INVALID_HANDLE_VALUE);
+  EXPECT_FALSE(KernelKeepFolderOfFile(find));
   FindClose(find);
 }
 
