@@ -529,29 +529,32 @@ TEST_F(Files, FlushFolderTakesAFolderOrAFileInAnyCase) {
   }
 }
 
-// KernelFlushFolderOfFile flushes the folder of an open file handle; any
-// other handle is refused.
+// KernelFlushFolderOfFile flushes the folder of an open file handle, and
+// KernelKeepFolderOfFile keeps it open with one; any other handle is
+// refused.
 TEST_F(Files, FlushFolderOfFileTakesOnlyAnOpenFile) {
   tree_.Write("Docs/Report.txt", "r");
-  HANDLE h = Open("T:\\docs\\REPORT.TXT", GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
-  ASSERT_NE(h, INVALID_HANDLE_VALUE);
-  EXPECT_TRUE(KernelFlushFolderOfFile(h));
-  CloseHandle(h);
-  SetLastError(0);
-  EXPECT_FALSE(KernelFlushFolderOfFile(h));
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
-  WIN32_FIND_DATAA data;
-  HANDLE find = FindFirstFileA("T:\\Docs\\*", &data);
-  ASSERT_NE(find, INVALID_HANDLE_VALUE);
-  EXPECT_FALSE(KernelFlushFolderOfFile(find));
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
-  FindClose(find);
+  for (BOOL (*call)(HANDLE) : {KernelFlushFolderOfFile, KernelKeepFolderOfFile}) {
+    HANDLE h = Open("T:\\docs\\REPORT.TXT", GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(call(h));
+    CloseHandle(h);
+    SetLastError(0);
+    EXPECT_FALSE(call(h));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA("T:\\Docs\\*", &data);
+    ASSERT_NE(find, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(call(find));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+    FindClose(find);
+  }
 }
 
 // KernelKeepFolderOfFile keeps the file's folder open with the handle: its
 // flushes then reach the folder the file was made in, even after that
 // folder was renamed (where looking it up again by path fails), and the
-// folder closes with the handle. A handle that is no open file is refused.
+// folder closes with the handle.
 TEST_F(Files, KeptFolderOfFileIsFlushedWithoutItsPathAndClosesWithIt) {
   auto openDescriptors = [] {
     std::error_code ignored;
@@ -576,17 +579,6 @@ TEST_F(Files, KeptFolderOfFileIsFlushedWithoutItsPathAndClosesWithIt) {
     ASSERT_EQ(rename(tree_.Path("Moved").c_str(), tree_.Path("Docs").c_str()), 0);
     ASSERT_TRUE(DeleteFileA("T:\\Docs\\New.jnl"));
   }
-  HANDLE closed = Open("T:\\Docs\\Other.txt", GENERIC_WRITE, 0, CREATE_NEW);
-  ASSERT_NE(closed, INVALID_HANDLE_VALUE);
-  CloseHandle(closed);
-  SetLastError(0);
-  EXPECT_FALSE(KernelKeepFolderOfFile(closed));
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
-  WIN32_FIND_DATAA data;
-  HANDLE find = FindFirstFileA("T:\\Docs\\*", &data);
-  ASSERT_NE(find, INVALID_HANDLE_VALUE);
-  EXPECT_FALSE(KernelKeepFolderOfFile(find));
-  FindClose(find);
 }
 
 TEST_F(Files, FindMatchesWildcardsWithoutRegardToCase) {
