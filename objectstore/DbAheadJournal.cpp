@@ -58,8 +58,9 @@ DbAheadMode g_aheadMode = DbAheadMode::kAuto;
 // opened and walked in 0.1 ms, was mostly saved while the worker was still
 // making the file, and the save, waiting for it, did its own work at
 // 1.8-2.0 of the log's against 1.5 making the file itself; made by the
-// opening (as SQLite makes its log when it opens), it saved at 1.1 of the
-// log's own work, the opening and walk at 0.8 of SQLite's. One of 1,000
+// opening (as SQLite makes its log when it opens), with its folder kept
+// open and a page of room written, it saved its own work at 0.85-0.95 of
+// the log's, and was opened and walked at 0.85-0.9 of SQLite's. One of 1,000
 // (some 500 KB) saved its own work at 0.6-0.7 of the log's where its save
 // made the journal at 1.0-1.3, and was walked about as fast; one of 10,000
 // (some 5 MB) saved at 0.7 and was walked as fast.
@@ -200,12 +201,13 @@ std::shared_ptr<DbAheadJournalJob> DbPostAheadJournal(CDbFileSystem* fs, const s
   auto job = std::make_shared<DbAheadJournalJob>();
   job->fs = fs;
   job->path = path;
-  if (mode == DbAheadMode::kAuto && fileLength < kDbAheadFrom) mode = DbAheadMode::kInline;
+  // A small store's (kAuto) is made here, and leaves its folder's flush to
+  // the first save rather than hold the opening for it.
+  const bool small = mode == DbAheadMode::kAuto && fileLength < kDbAheadFrom;
+  if (small) mode = DbAheadMode::kInline;
   switch (mode) {
     case DbAheadMode::kInline:
-      // A small store's (kAuto) leaves its folder's flush to the first save
-      // rather than hold the opening for it.
-      RunAheadJournalJob(*job, g_aheadMode == DbAheadMode::kInline);
+      RunAheadJournalJob(*job, !small);
       break;
     case DbAheadMode::kHeld: {
       std::lock_guard<std::mutex> hold(g_heldAheadMutex);
