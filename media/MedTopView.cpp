@@ -1,7 +1,10 @@
 // The banner and the hint line of the media center (see MedTopView.h).
 #include "media/MedTopView.h"
 
+#include <algorithm>
+
 #include "media/MedDoc.h"
+#include "base/windows/LockSplit.h"
 #include "resources/resource.h"
 #include "base/windows/AssignmentContext.h"
 #include "base/windows/ShellServices.h"
@@ -92,8 +95,39 @@ void CMedTopView::OnInitialUpdate() {
   const CMedDoc* pDoc = GetMediaDoc();
   if (pDoc == nullptr || pDoc->m_nStageGroup == 0)
     m_rcText = {client.left + kMargin, client.top + 36, client.right - kMargin, client.bottom - kMargin};
-  else
+  else {
     m_rcText = {client.left + kMargin, client.top + 6, client.right - 36, client.bottom - kMargin};
+    MakeRoomForStageText();
+  }
+}
+
+void CMedTopView::MakeRoomForStageText() {
+  if (m_strText.IsEmpty()) return;
+  auto* pSplitter = dynamic_cast<CSplitterWnd*>(GetParent());
+  if (pSplitter == nullptr) return;
+  CRect needed(m_rcText);
+  {
+    CClientDC dc(this);
+    CFont font;
+    MakeMediaTextFont(font, &dc);
+    CFont* pOldFont = dc.SelectObject(&font);
+    dc.DrawText(m_strText, &needed, DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT);
+    dc.SelectObject(pOldFont);
+  }
+  // The lowest row of the last line may touch the labels' top row (a
+  // descender's tip), as the other assignments' four lines do.
+  const int nLabelsTop = std::min(m_ptFirst.y, m_ptSecond.y) + 1;
+  const int nLacking = needed.bottom - nLabelsTop;
+  if (nLacking <= 0) return;
+  int cyNow = 0, cyMin = 0;
+  pSplitter->GetRowInfo(0, cyNow, cyMin);
+  pSplitter->SetRowInfo(0, cyNow + nLacking, cyMin);
+  pSplitter->RecalcLayout();
+  m_ptFirst.y += nLacking;
+  m_ptSecond.y += nLacking;
+  CRect client;
+  GetClientRect(&client);
+  m_rcText.bottom = client.bottom - kMargin;
 }
 
 BOOL CMedTopView::OnEraseBkgnd(CDC* pDC) {

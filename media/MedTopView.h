@@ -25,6 +25,10 @@ class CMedTopView : public CBitForm {
   HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
 
   CMedDoc* GetMediaDoc() const;
+  // In the stage: a text that needs more lines than the room above the two
+  // labels makes the banner taller by what it lacks, the labels moving down
+  // with its bottom, so every word shows as written and none over a label.
+  void MakeRoomForStageText();
 
   COLORREF m_crWindow = 0;
   COLORREF m_crWindowText = 0;

@@ -65,6 +65,19 @@ std::vector<POINT> BannerInk(CMedTopView* pBanner) {
   return ink;
 }
 
+// The pixels of the banner's text its window does not show (cut off at
+// its edges).
+int HiddenBannerInk(CMedTopView* pBanner) {
+  GdiOpenTextLog();
+  ::RedrawWindow(pBanner->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_NOCHILDREN);
+  const std::vector<GdiLoggedRun> runs = GdiCloseTextLog();
+  int hidden = 0;
+  for (const GdiLoggedRun& run : runs)
+    for (const GdiLoggedGlyph& glyph : run.glyphs)
+      for (const GdiInkSpan& span : glyph.hidden) hidden += span.right - span.left;
+  return hidden;
+}
+
 class MediaFrameTest : public MediaTest {};
 
 // In every assignment's Choosing A Topic the banner's text stays clear of
@@ -93,6 +106,7 @@ TEST_F(MediaFrameTest, EveryAssignmentsBannerTextStaysClearOfItsLabels) {
     for (const POINT& pt : ink)
       if (::PtInRect(&labels[0], pt) || ::PtInRect(&labels[1], pt)) ++nOnLabels;
     EXPECT_EQ(nOnLabels, 0) << "text drawn over a label: " << std::string(pBanner->m_strText);
+    EXPECT_EQ(HiddenBannerInk(pBanner), 0) << "text cut off: " << std::string(pBanner->m_strText);
     Picture("stage-assignment" + std::to_string(nAssignment) + "-banner");
     pFrame->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
     fx.RunApp();
