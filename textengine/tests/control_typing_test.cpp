@@ -1,8 +1,11 @@
 // Letters beyond A to Z typed at the desktop, as its keyboard layouts and
 // input methods deliver them, reach a text area, an edit box and a dialog's
 // field as the Windows-1252 codes the program stores, and come back from a
-// saved file as typed; a character the code page lacks is refused with a
-// beep and never becomes another letter.
+// saved file as typed; text is composed first (an accent typed after its
+// letter makes the one letter), and a character the code page still lacks
+// arrives as '?', the code page's default character, never as another
+// letter and never dropped without a sign. Text another program put on the
+// desktop's clipboard pastes into an edit box the same way.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -46,7 +49,19 @@ std::string AllTyped(bool utf8) {
 // A Polish a-ogonek, a Cyrillic letter and a character beyond the basic
 // plane, between letters the code page has.
 const char kOutside[] = "a\xc4\x85" "b\xd0\xb6" "c\xf0\x9f\x98\x80" "d";
-const int kOutsideCount = 3;
+const char kOutsideTaken[] = "a?b?c?d";
+
+// Text beyond the code page, as the desktop gives it (typed or copied in
+// another program), and what the program takes of it.
+const Typed kBeyond[] = {
+    {"A1 \xd0\xbf\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82 B2", "A1 ?????? B2"},             // Cyrillic
+    {"\xce\xb1\xce\xb2\xce\xb3 C3", "??? C3"},                                                  // Greek
+    {"\xe6\xbc\xa2\xe5\xad\x97 D4", "?? D4"},                                                    // CJK
+    {"\xf0\x9f\x98\x80 E5", "? E5"},                                                              // one emoji, one '?'
+    {"\xc3\xa9 F6", "\xe9 F6"},                                                                      // a composed e-acute
+    {"e\xcc\x81 G7", "\xe9 G7"},                                                                     // e and a combining acute
+    {"E\xcc\x88 \xc3\xb1\xcc\x81 x\xcc\x81", "\xcb \xf1? x?"},                                        // accents that have no letter
+};
 
 class DesktopTypingTest : public ControlTest {
  protected:
@@ -90,10 +105,8 @@ TEST_F(DesktopTypingTest, ATextAreaKeepsEveryCodePageLetterThroughItsFile) {
     SetFocus(a);
     TypeFromDesktop(AllTyped(true), inputMethod);
     EXPECT_EQ(Text(a), AllTyped(false));
-    const int beeps = UserBeepCount();
     TypeFromDesktop(kOutside, inputMethod);
-    EXPECT_EQ(UserBeepCount() - beeps, kOutsideCount);
-    EXPECT_EQ(Text(a), AllTyped(false) + "abcd");
+    EXPECT_EQ(Text(a), AllTyped(false) + kOutsideTaken);
 
     const std::string path = PathOf("typed.pgf");
     HFILE h = _lcreat(path.c_str(), 0);
@@ -105,7 +118,7 @@ TEST_F(DesktopTypingTest, ATextAreaKeepsEveryCodePageLetterThroughItsFile) {
     ASSERT_NE(h, HFILE_ERROR);
     EXPECT_GT(SendMessageA(b, RTM_READ_DOCUMENT, static_cast<WPARAM>(h), 0), 0);
     _lclose(h);
-    EXPECT_EQ(Text(b), AllTyped(false) + "abcd");
+    EXPECT_EQ(Text(b), AllTyped(false) + kOutsideTaken);
     RunUntilIdle();
     SavePicture(parent, inputMethod ? "textengine/typed_input_method.png" : "textengine/typed_keys.png", true);
     DestroyWindow(a);
@@ -120,10 +133,8 @@ TEST_F(DesktopTypingTest, AnEditBoxAndADialogFieldKeepEveryCodePageLetter) {
   ASSERT_NE(edit, nullptr);
   SetFocus(edit);
   TypeFromDesktop(AllTyped(true));
-  int beeps = UserBeepCount();
   TypeFromDesktop(kOutside, true);
-  EXPECT_EQ(UserBeepCount() - beeps, kOutsideCount);
-  EXPECT_EQ(SavedAndRead(WindowText(edit), "edit.txt"), AllTyped(false) + "abcd");
+  EXPECT_EQ(SavedAndRead(WindowText(edit), "edit.txt"), AllTyped(false) + kOutsideTaken);
 
   // A modal dialog's field, typed inside the dialog's own loop (the dialog
   // manager sees the keys first).
@@ -138,7 +149,6 @@ TEST_F(DesktopTypingTest, AnEditBoxAndADialogFieldKeepEveryCodePageLetter) {
   d.steps.push_back([](HWND) { HostWindowingSimulateTyping(AllTyped(true).c_str(), false); });
   d.steps.push_back([](HWND) { HostWindowingSimulateTyping(kOutside, false); });
   script.ExpectDialog(d);
-  beeps = UserBeepCount();
   INT_PTR r = DialogBoxIndirectParamA(
       nullptr, t.get(), parent,
       [](HWND dlg, UINT msg, WPARAM wParam, LPARAM) -> INT_PTR {
@@ -155,8 +165,60 @@ TEST_F(DesktopTypingTest, AnEditBoxAndADialogFieldKeepEveryCodePageLetter) {
       0);
   EXPECT_EQ(r, IDOK);
   EXPECT_TRUE(script.unexpected().empty());
-  EXPECT_EQ(UserBeepCount() - beeps, kOutsideCount);
-  EXPECT_EQ(SavedAndRead(field, "dialog.txt"), AllTyped(false) + "abcd");
+  EXPECT_EQ(SavedAndRead(field, "dialog.txt"), AllTyped(false) + kOutsideTaken);
+}
+
+// Text beyond the code page, typed each way the desktop types (each case
+// alone and after a letter, so an accent has a letter before it only
+// where the case gives one), reaches the text area and its saved file as
+// the program takes it; pasted from another program into an edit box, the
+// same. Nothing the student typed goes missing without a '?' in its place.
+TEST_F(DesktopTypingTest, TextBeyondTheCodePageArrivesComposedOrAsQuestionMarks) {
+  for (const Typed& t : kBeyond) {
+    SCOPED_TRACE(t.utf8);
+    for (bool inputMethod : {false, true}) {
+      SCOPED_TRACE(inputMethod ? "input method" : "layout keys");
+      HWND a = NewControl(1, 10, 10, 480, 160);
+      SetFocus(a);
+      TypeFromDesktop(std::string("<") + t.utf8 + ">", inputMethod);
+      EXPECT_EQ(Text(a), std::string("<") + t.cp1252 + ">");
+      const std::string path = PathOf("beyond.pgf");
+      HFILE h = _lcreat(path.c_str(), 0);
+      ASSERT_NE(h, HFILE_ERROR);
+      EXPECT_GT(SendMessageA(a, RTM_SAVE_DOCUMENT, static_cast<WPARAM>(h), 0), 0);
+      _lclose(h);
+      HWND b = NewControl(2, 10, 180, 480, 160);
+      h = _lopen(path.c_str(), OF_READ);
+      ASSERT_NE(h, HFILE_ERROR);
+      EXPECT_GT(SendMessageA(b, RTM_READ_DOCUMENT, static_cast<WPARAM>(h), 0), 0);
+      _lclose(h);
+      EXPECT_EQ(Text(b), std::string("<") + t.cp1252 + ">");
+      DestroyWindow(a);
+      DestroyWindow(b);
+    }
+
+    HWND edit = CreateWindowA("Edit", "", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 10, 10, 480, 24,
+                              parent, nullptr, nullptr, nullptr);
+    ASSERT_NE(edit, nullptr);
+    SetFocus(edit);
+    HostWindowingSimulateDesktopCopy(t.utf8);
+    SendMessageA(edit, WM_PASTE, 0, 0);
+    EXPECT_EQ(SavedAndRead(WindowText(edit), "pasted.txt"), t.cp1252) << "pasted into an edit box";
+    DestroyWindow(edit);
+  }
+}
+
+// The whole line typed into a text area at once, as a student typed it.
+TEST_F(DesktopTypingTest, ALineOfManyScriptsKeepsAPlaceForEveryLetter) {
+  HWND a = NewControl(1, 10, 10, 480, 160);
+  SetFocus(a);
+  std::string typed, taken;
+  for (const Typed& t : kBeyond) {
+    typed += std::string(t.utf8) + " ";
+    taken += std::string(t.cp1252) + " ";
+  }
+  TypeFromDesktop(typed, false);
+  EXPECT_EQ(Text(a), taken);
 }
 
 }  // namespace typing_test

@@ -39,11 +39,9 @@ void OnMouse(int, int, int button, bool down) {
 }
 void OnWheel(int, int, int) {}
 std::string g_typed;  // the characters of the keys pressed, Windows-1252
-int g_refused = 0;
 void OnKey(int, int, bool down, bool, bool, const char* text, unsigned) {
   if (down && text) g_typed += text;
 }
-void OnRefused() { ++g_refused; }
 void OnGeometry(void*, int, int, int, int) {}
 void OnClose(void*) {}
 void OnActivated(void*, bool) {}
@@ -129,7 +127,7 @@ class DisplayInput : public testing::Test {
 // to find the double click itself: no third press after the second, which
 // would undo what the double click did (an edit's selected word).
 TEST_F(DisplayInput, ADoubleClickGivesTwoPressesAndTwoReleases) {
-  static const HostInputSink sink = {OnMouse, OnWheel, OnKey, OnGeometry, OnClose, OnActivated, nullptr};
+  static const HostInputSink sink = {OnMouse, OnWheel, OnKey, OnGeometry, OnClose, OnActivated};
   HostWindowingSetSink(&sink);
   HostSurface* surface = HostSurfaceCreate(200, 100);
   ASSERT_NE(surface, nullptr);
@@ -162,10 +160,11 @@ TEST_F(DisplayInput, ADoubleClickGivesTwoPressesAndTwoReleases) {
 
 // Letters beyond A to Z typed at the X keyboard (xdotool gives each its
 // key, as a layout that has it would) reach the layer as their
-// Windows-1252 codes; a character the code page lacks is refused, never
-// turned into another letter.
+// Windows-1252 codes; a character the code page lacks arrives as '?' (one
+// for a character beyond the basic plane), and a combining accent typed
+// after its letter makes the composed letter (Backspace, then the letter).
 TEST_F(DisplayInput, LettersBeyondAToZArriveAsTheirCodePageCodes) {
-  static const HostInputSink sink = {OnMouse, OnWheel, OnKey, OnGeometry, OnClose, OnActivated, OnRefused};
+  static const HostInputSink sink = {OnMouse, OnWheel, OnKey, OnGeometry, OnClose, OnActivated};
   HostWindowingSetSink(&sink);
   HostSurface* surface = HostSurfaceCreate(200, 100);
   ASSERT_NE(surface, nullptr);
@@ -192,13 +191,12 @@ TEST_F(DisplayInput, LettersBeyondAToZArriveAsTheirCodePageCodes) {
   // letter is lost to the test's typist, not to the program: the sentence
   // is typed again then (a letter turned into another never matches).
   const std::string typing = xdotool + "type --delay 60 'caf\xc3\xa9 na\xc3\xafve Stra\xc3\x9f" "e se\xc3\xb1or \xe2\x80\x9cq\xe2\x80\x9d "
-                             "\xe2\x80\x94 \xe2\x82\xac \xd0\xb6.'";
-  const std::string expected = "caf\xe9 na\xefve Stra\xdf" "e se\xf1or \x93q\x94 \x97 \x80 .";
+                             "\xe2\x80\x94 \xe2\x82\xac \xd0\xb6 e\xcc\x81 \xf0\x9f\x98\x80.'";
+  const std::string expected = "caf\xe9 na\xefve Stra\xdf" "e se\xf1or \x93q\x94 \x97 \x80 ? e\b\xe9 ?.";
   pid_t typist = 0;
   int status = 0;
-  for (int attempt = 0; attempt < 5 && !(attempt > 0 && g_typed == expected && g_refused == 1); ++attempt) {
+  for (int attempt = 0; attempt < 5 && !(attempt > 0 && g_typed == expected); ++attempt) {
     g_typed.clear();
-    g_refused = 0;
     const char* shellArgs[] = {"sh", "-c", typing.c_str(), nullptr};
     ASSERT_EQ(posix_spawnp(&typist, "sh", nullptr, nullptr, const_cast<char* const*>(shellArgs), environ), 0);
     while (waitpid(typist, &status, WNOHANG) == 0) Pump(10);
@@ -207,7 +205,6 @@ TEST_F(DisplayInput, LettersBeyondAToZArriveAsTheirCodePageCodes) {
     Pump(100);  // a refusal of the last letters, should one still come
   }
   EXPECT_EQ(g_typed, expected);
-  EXPECT_EQ(g_refused, 1) << "the Cyrillic letter";
   // A dead key and the letter after it, composed by the desktop's input
   // method into one letter. The input method serves the window the desktop
   // names as focused (a manager does that on activation; here xdotool).

@@ -41,7 +41,8 @@ namespace {
 
 HostInputSink g_sink{};
 bool g_hasSink = false;
-std::string g_headlessClipboard;
+// Headless, the desktop's clipboard is this text (as the desktop holds it).
+QString g_headlessClipboard;
 bool g_headlessClipboardFull = false;
 Qt::CursorShape g_shape = Qt::ArrowCursor;
 bool g_pointerHidden = false;
@@ -59,13 +60,36 @@ class TopWindow;
 // WM_CHAR with the character.
 constexpr int kVkPacket = 0xE7;
 
-void RefuseCharacter() {
-  if (g_hasSink && g_sink.refused) g_sink.refused();
-}
-
 unsigned HeldOf(Qt::KeyboardModifiers m) {
   return ((m & Qt::ShiftModifier) ? kHostHeldShift : 0u) | ((m & Qt::ControlModifier) ? kHostHeldControl : 0u) |
          ((m & Qt::AltModifier) ? kHostHeldAlt : 0u);
+}
+
+// The character typed last (as the desktop gave it) while an accent typed
+// next may still belong to it: 0 after a click, a key that types nothing or
+// a control character.
+char32_t g_lastTyped = 0;
+
+// A typed character as the program's code page takes it, composed first:
+// a combining mark typed right after its letter makes the one letter they
+// compose to (e then a combining acute: é), which replaces the letter
+// already delivered (*replacesPrevious). A character the code page has no
+// letter for arrives as its default character, '?', as an ANSI program
+// receives it, so the student sees what was not taken.
+std::string TypedTo1252(char32_t u, bool* replacesPrevious) {
+  *replacesPrevious = false;
+  std::string ch;
+  if (g_lastTyped != 0 && HostIsCombiningMark(u)) {
+    const char32_t composed = HostComposeWithMark(g_lastTyped, u);
+    if (composed != 0 && HostCharTo1252(composed, &ch)) {
+      *replacesPrevious = true;
+      g_lastTyped = composed;
+      return ch;
+    }
+  }
+  if (!HostCharTo1252(u, &ch)) ch = kHost1252DefaultChar;
+  g_lastTyped = static_cast<unsigned char>(ch[0]) < 0x20 ? 0 : u;
+  return ch;
 }
 
 // One character without a key of its own, as a press and a release at once
@@ -75,21 +99,28 @@ void DeliverPacket(const std::string& ch, int scanCode, unsigned held) {
   g_sink.key(kVkPacket, scanCode, false, false, false, "", held);
 }
 
+// Takes back the letter an accent typed after it composes with, as the
+// Backspace key would.
+void DeliverBackspace() {
+  constexpr int kVkBack = 0x08, kBackScanCode = 0x0E;
+  g_sink.key(kVkBack, kBackScanCode, true, false, false, "\b", 0);
+  g_sink.key(kVkBack, kBackScanCode, false, false, false, "", 0);
+}
+
 // Characters an input method (compose, dead keys, a language's input
-// method) committed: each one the program's code page holds reaches it as
-// typed; any other is refused with a beep, never turned into another letter.
+// method) committed, composed: each as the code page takes it.
 void DeliverCommit(const QString& text) {
   if (!g_hasSink) return;
-  for (char32_t u : text.toUcs4()) {
-    std::string ch;
-    if (!HostCharTo1252(u, &ch)) {
-      RefuseCharacter();
-      continue;
-    }
+  for (char32_t u : text.normalized(QString::NormalizationForm_C).toUcs4()) {
+    bool replaces = false;
+    const std::string ch = TypedTo1252(u, &replaces);
     if (static_cast<unsigned char>(ch[0]) < 0x20) continue;  // control characters are keys' business
+    if (replaces) DeliverBackspace();
     DeliverPacket(ch, 0, 0);
   }
 }
+
+bool IsModifierKey(int vk) { return (vk >= 0x10 && vk <= 0x12) || vk == 0x14; }
 
 void DeliverKey(int key, Qt::KeyboardModifiers m, int scanCode, bool autoRepeat, const QString& qtext, bool down) {
   if (!g_hasSink) return;
@@ -98,19 +129,28 @@ void DeliverKey(int key, Qt::KeyboardModifiers m, int scanCode, bool autoRepeat,
   unsigned held = HeldOf(m);
   if (!vk) {
     // A key the virtual-key table does not name: a character of the layout
-    // (é on a French keyboard, ß, €, curly quotes) comes as the packet key.
+    // (é on a French keyboard, ß, €, curly quotes, an accent to put on the
+    // letter before) comes as the packet key.
     if (down) DeliverCommit(qtext);
     return;
   }
   std::string text;
-  if (down && !HostTextTo1252(qtext, &text)) {
-    text.clear();
-    RefuseCharacter();
+  bool replaces = false;
+  if (down) {
+    for (char32_t u : qtext.normalized(QString::NormalizationForm_C).toUcs4()) {
+      bool replacesThis = false;
+      text += TypedTo1252(u, &replacesThis);
+      replaces = replaces || (replacesThis && text.size() == 1);
+    }
+    // A key that types nothing (an arrow, a function key) ends the letter
+    // an accent could still go to; Shift and the like do not.
+    if (qtext.isEmpty() && !IsModifierKey(vk)) g_lastTyped = 0;
   }
   // Control characters come from TranslateMessage's own table.
   if (text.size() == 1 && static_cast<unsigned char>(text[0]) < 0x20 && vk != 0x08 && vk != 0x09 && vk != 0x0D &&
       vk != 0x1B)
     text.clear();
+  if (replaces) DeliverBackspace();
   bool extended = vk >= 0x21 && vk <= 0x2E;
   g_sink.key(vk, scanCode, down, autoRepeat, extended, text.c_str(), held);
 }
@@ -407,6 +447,7 @@ class TopWindow : public QRasterWindow {
     if (!g_hasSink) return;
     int button = e->button() == Qt::LeftButton ? 1 : e->button() == Qt::RightButton ? 2 : e->button() == Qt::MiddleButton ? 3 : 0;
     if (!button) return;
+    if (down) g_lastTyped = 0;  // an accent typed after a click stays on its own
     QPoint g = e->globalPosition().toPoint();
     g_sink.mouse(g.x(), g.y(), button, down);
   }
@@ -593,7 +634,7 @@ void HostWake() {
 
 bool HostClipboardGetText(std::string* text) {
   if (HostWindowingHeadless()) {
-    if (text) *text = g_headlessClipboard;
+    if (text) *text = HostTo1252(g_headlessClipboard);
     return g_headlessClipboardFull;
   }
   QString t = QGuiApplication::clipboard()->text();
@@ -604,7 +645,7 @@ bool HostClipboardGetText(std::string* text) {
 
 void HostClipboardSetText(const std::string& text) {
   if (HostWindowingHeadless()) {
-    g_headlessClipboard = text;
+    g_headlessClipboard = HostFrom1252(text);
     g_headlessClipboardFull = true;
     return;
   }
@@ -621,6 +662,12 @@ void HostClipboardClear() {
 }
 
 #ifdef KESTRANE_TEST_SEAMS
+void HostWindowingSimulateDesktopCopy(const char* utf8) {
+  HostEnsureApplication();
+  g_headlessClipboard = QString::fromUtf8(utf8);
+  g_headlessClipboardFull = true;
+}
+
 void HostWindowingSimulateTyping(const char* utf8, bool inputMethod) {
   HostEnsureApplication();
   const QString text = QString::fromUtf8(utf8);

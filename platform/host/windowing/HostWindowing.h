@@ -28,7 +28,10 @@ struct HostInputSink {
   // button: 0 none (a move), 1 left, 2 right, 3 middle; down: press or release.
   void (*mouse)(int x, int y, int button, bool down);
   void (*wheel)(int x, int y, int delta);
-  // vk: virtual-key code; text: the characters it typed, Windows-1252;
+  // vk: virtual-key code; text: the characters it typed, Windows-1252
+  // (composed, each character the code page lacks as '?'; an accent that
+  // composes with the letter typed before it comes as Backspace and the
+  // composed letter);
   // held: the modifier keys the desktop says were down as the key was struck
   // (kHostHeld* bits).
   void (*key)(int vk, int scanCode, bool down, bool autoRepeat, bool extended, const char* text, unsigned held);
@@ -37,9 +40,6 @@ struct HostInputSink {
   void (*geometry)(void* cookie, int x, int y, int width, int height);
   void (*closeRequested)(void* cookie);
   void (*activated)(void* cookie, bool active);
-  // A character typed that the program's code page (Windows-1252) lacks was
-  // refused (the layer beeps); may be null.
-  void (*refused)();
 };
 void HostWindowingSetSink(const HostInputSink* sink);
 
@@ -145,6 +145,9 @@ void HostBeep();
 // with `inputMethod`, after a dead key, as text an input method committed.
 // Test builds only.
 void HostWindowingSimulateTyping(const char* utf8, bool inputMethod);
+// Headless: another program puts the text (UTF-8) on the desktop's
+// clipboard. Test builds only.
+void HostWindowingSimulateDesktopCopy(const char* utf8);
 // Standard pointer shapes by their IDC_ number (32512 arrow, ...); 0 hides it.
 void HostSetPointerShape(int idc);
 bool HostGetPointerPos(int* x, int* y);

@@ -1,8 +1,10 @@
 // Qt keys to virtual-key codes, and text between Qt and Windows-1252 (the
-// 0x80..0x9F block has its own letters; the rest is Latin-1; characters the
-// code page lacks become '?').
+// 0x80..0x9F block has its own letters; the rest is Latin-1; text is
+// composed (NFC) first, and a character the code page still lacks becomes
+// '?', the code page's default character, as an ANSI program receives it).
 #include "platform/host/windowing/KeyMap.h"
 
+#include <QChar>
 #include <QList>
 #include <Qt>
 
@@ -14,18 +16,12 @@ const char16_t k1252High[32] = {0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 
 }
 
 std::string HostTo1252(const QString& text) {
+  // Composed first (an e followed by a combining acute is the one letter
+  // the code page has), then one code point at a time: a character beyond
+  // the basic plane is one '?', not two.
   std::string out;
-  for (QChar ch : text) {
-    char16_t u = ch.unicode();
-    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-      out += static_cast<char>(u);
-      continue;
-    }
-    char c = '?';
-    for (int i = 0; i < 32; ++i)
-      if (k1252High[i] == u) c = static_cast<char>(0x80 + i);
-    out += c;
-  }
+  for (char32_t u : text.normalized(QString::NormalizationForm_C).toUcs4())
+    if (!HostCharTo1252(u, &out)) out += kHost1252DefaultChar;
   return out;
 }
 
@@ -42,10 +38,15 @@ bool HostCharTo1252(char32_t u, std::string* out) {
   return false;
 }
 
-bool HostTextTo1252(const QString& text, std::string* out) {
-  for (char32_t u : text.toUcs4())
-    if (!HostCharTo1252(u, out)) return false;
-  return true;
+bool HostIsCombiningMark(char32_t u) {
+  const QChar::Category c = QChar::category(u);
+  return c == QChar::Mark_NonSpacing || c == QChar::Mark_SpacingCombining || c == QChar::Mark_Enclosing;
+}
+
+char32_t HostComposeWithMark(char32_t base, char32_t mark) {
+  const char32_t pair[2] = {base, mark};
+  const QList<uint> composed = QString::fromUcs4(pair, 2).normalized(QString::NormalizationForm_C).toUcs4();
+  return composed.size() == 1 ? static_cast<char32_t>(composed[0]) : 0;
 }
 
 QString HostFrom1252(const std::string& text) {

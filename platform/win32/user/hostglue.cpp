@@ -17,9 +17,6 @@ void OnKey(int vk, int, bool down, bool, bool extended, const char* text, unsign
   UserDesktopKey(vk, down, text ? std::string(text) : std::string(), extended, held);
 }
 
-// A character the code page lacks: refused as a window refuses a key.
-void OnRefused() { MessageBeep(MB_OK); }
-
 void OnGeometry(void* cookie, int x, int y, int width, int height) {
   Wnd* w = FromHandleQuiet(static_cast<HWND>(cookie));
   if (!w || !IsTopLevel(w)) return;
@@ -83,7 +80,7 @@ void ApplyDesktopActivation(HWND hwnd) {
 }
 
 void InstallHostSink() {
-  static const HostInputSink sink{OnMouse, OnWheel, OnKey, OnGeometry, OnClose, OnActivated, OnRefused};
+  static const HostInputSink sink{OnMouse, OnWheel, OnKey, OnGeometry, OnClose, OnActivated};
   HostWindowingSetSink(&sink);
 }
 
