@@ -1,6 +1,8 @@
 // The media center's frame (see MedSplit.h).
 #include "media/MedSplit.h"
 
+#include <vector>
+
 #include "media/MedDoc.h"
 #include "media/MedRPict.h"
 #include "media/MedTopView.h"
@@ -80,8 +82,14 @@ BOOL CMedSplit::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext) {
     return FALSE;
   if (!m_wndContent.CreateView(0, 0, RUNTIME_CLASS(CTextView), CSize(0, kHintHeight), pContext)) return FALSE;
   if (!m_wndContent.CreateView(1, 0, RUNTIME_CLASS(CMedRPict), CSize(0, 0), pContext)) return FALSE;
-  // 4. The content pane is active; no bar moves.
-  SetActiveView(static_cast<CView*>(m_wndContent.GetPane(1, 0)));
+  // 4. The content pane is active; no bar moves. In the stage the left
+  // pane is: its notepad takes what is typed as the stage opens, as the
+  // guidelines' draft does (a kind button makes the content pane active).
+  const auto* pStageDoc = dynamic_cast<CMedDoc*>(pContext->m_pCurrentDoc);
+  if (pStageDoc != nullptr && pStageDoc->m_nStageGroup != 0)
+    SetActiveView(static_cast<CView*>(m_wndColumns.GetPane(0, 0)));
+  else
+    SetActiveView(static_cast<CView*>(m_wndContent.GetPane(1, 0)));
   m_wndBanner.m_bLocked = TRUE;
   m_wndColumns.m_bLocked = TRUE;
   m_wndContent.m_bLocked = TRUE;
@@ -92,6 +100,43 @@ BOOL CMedSplit::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext) {
   const auto* pDoc = dynamic_cast<CMedDoc*>(pContext->m_pCurrentDoc);
   SetWindowText(pDoc != nullptr && pDoc->m_nStageGroup != 0 ? kStageTitle : kAloneTitle);
   return TRUE;
+}
+
+namespace {
+
+// The controls of a pane the Tab key stops at, in Tab order.
+std::vector<HWND> TabStops(HWND hPane) {
+  std::vector<HWND> stops;
+  for (HWND h = ::GetWindow(hPane, GW_CHILD); h != nullptr; h = ::GetWindow(h, GW_HWNDNEXT))
+    if ((::GetWindowLongA(h, GWL_STYLE) & WS_TABSTOP) && ::IsWindowVisible(h) && ::IsWindowEnabled(h))
+      stops.push_back(h);
+  return stops;
+}
+
+}  // namespace
+
+BOOL CMedSplit::PreTranslateMessage(MSG* pMsg) {
+  if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_TAB && ::GetKeyState(VK_CONTROL) >= 0 &&
+      ::GetKeyState(VK_MENU) >= 0 && m_wndColumns.m_hWnd != nullptr) {
+    auto* pLeft = dynamic_cast<CView*>(m_wndColumns.GetPane(0, 0));
+    auto* pContent = dynamic_cast<CView*>(GetContentPane());
+    const HWND hFocus = ::GetFocus();
+    const bool bBack = ::GetKeyState(VK_SHIFT) < 0;
+    for (CView* pFrom : {pLeft, pContent}) {
+      if (pFrom == nullptr || pLeft == nullptr || pContent == nullptr) break;
+      if (hFocus != pFrom->m_hWnd && !::IsChild(pFrom->m_hWnd, hFocus)) continue;
+      const std::vector<HWND> from = TabStops(pFrom->m_hWnd);
+      // Inside the pane the dialog keys move on as usual.
+      if (!from.empty() && hFocus != pFrom->m_hWnd && hFocus != (bBack ? from.front() : from.back())) break;
+      CView* pTo = pFrom == pLeft ? pContent : pLeft;
+      const std::vector<HWND> to = TabStops(pTo->m_hWnd);
+      if (to.empty() && pTo == pContent && !from.empty()) break;  // nothing there: round the pane
+      SetActiveView(pTo);
+      if (!to.empty()) ::SetFocus(bBack ? to.back() : to.front());
+      return TRUE;
+    }
+  }
+  return CMDIChildWnd::PreTranslateMessage(pMsg);
 }
 
 CTextView* CMedSplit::GetHintView() const {

@@ -2,7 +2,8 @@
 // the banner over the rest, the left pane beside the content column, and the
 // hint line over the content pane, whose view the left pane's kind buttons
 // replace (ShowMediaKind). The frame places itself on the standard lesson
-// rectangle, never left of the navigator strip, answers every idle status
+// rectangle, never left of the navigator strip, and in the stage makes the
+// left pane (with the notepad) its active view; it answers every idle status
 // request with the media center's hint, reports its stage when the
 // navigator asks (in the stage only) and routes the menu commands as every
 // lesson frame does.
@@ -22,6 +23,10 @@ class CMedSplit : public CMDIChildWnd {
 
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
+  // Tab past the last control of the left pane or of the content pane goes
+  // on to the other pane (Shift+Tab back), so the keyboard reaches the
+  // notepad and every item from wherever it is.
+  BOOL PreTranslateMessage(MSG* pMsg) override;
 
   // Replaces the content pane by a pane of the kind; FALSE when it could not
   // be made (the content pane is then empty).

@@ -33,6 +33,9 @@ constexpr KindButtonFaces kKindButtons[kMediaKinds] = {
     {"MCSOU-OF.BMP", "MCSOUNON.BMP", "CTSOU-OF.BMP", "CTSOU-ON.BMP", {30, 110}, {118, 240}},
 };
 constexpr RECT kNotesRect = {12, 6, 12 + 227, 6 + 151};
+// Posted at the stage's opening: the notepad takes the keyboard once the
+// opening is over and the window shows.
+constexpr UINT WM_GIVE_NOTEPAD_KEYBOARD = WM_APP + 0x120;
 
 constexpr char kCannotOpen[] = "Can not open:\r\n";
 constexpr char kForSaving[] = "\r\nfor saving.";
@@ -74,6 +77,8 @@ ON_COMMAND_RANGE(IDC_MEDIA_FIRST_KIND, IDC_MEDIA_LAST_KIND, OnKindButton)
 ON_WM_ERASEBKGND()
 ON_WM_CTLCOLOR()
 ON_WM_DESTROY()
+ON_WM_SETFOCUS()
+ON_MESSAGE(WM_GIVE_NOTEPAD_KEYBOARD, OnGiveNotepadKeyboard)
 ON_COMMAND(ID_COMMIT_EDITS, OnCommitEdits)
 END_MESSAGE_MAP()
 
@@ -126,9 +131,11 @@ void CMediaLeft::OnInitialUpdate() {
   if (!bStage) {
     if (pEdit != nullptr) pEdit->ShowWindow(SW_HIDE);
   } else {
+    // The notepad comes first in the pane's Tab order (the top of its
+    // z-order; it overlaps no button), so the keyboard reaches it first.
     if (pEdit != nullptr)
-      pEdit->SetWindowPos(nullptr, kNotesRect.left, kNotesRect.top, kNotesRect.right - kNotesRect.left,
-                          kNotesRect.bottom - kNotesRect.top, SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
+      ::SetWindowPos(pEdit->m_hWnd, HWND_TOP, kNotesRect.left, kNotesRect.top, kNotesRect.right - kNotesRect.left,
+                     kNotesRect.bottom - kNotesRect.top, SWP_NOREDRAW | SWP_NOACTIVATE);
     const CString path = NotesPath();
     if (FileExists(path)) {
       if (!LoadNotes(path)) m_bNotesUnreadable = TRUE;
@@ -140,13 +147,32 @@ void CMediaLeft::OnInitialUpdate() {
   m_btnKind[MEDIA_PICTURES].m_bUseAlternate = TRUE;
   // 7. Data exchange into the notepad (which clears its change flag).
   CBitForm::OnInitialUpdate();
-  if (m_editNotes.m_hWnd != nullptr) m_editNotes.SetModify(FALSE);
+  if (m_editNotes.m_hWnd != nullptr) {
+    m_editNotes.SetModify(FALSE);
+    // The caret waits after the notes, nothing selected: what is typed at
+    // once adds to them and never replaces them.
+    const int nEnd = m_editNotes.GetWindowTextLength();
+    m_editNotes.SetSel(nEnd, nEnd);
+  }
   // 8. The background stands at the bottom.
   CRect client;
   GetClientRect(&client);
   m_ptBackground = CPoint(0, client.Height() - kBackgroundHeight);
   // 9. The item buttons draw with this palette.
   if (CMedDoc* pDoc = GetMediaDoc()) pDoc->m_hPalette = m_pPalette;
+  if (bStage) PostMessage(WM_GIVE_NOTEPAD_KEYBOARD, 0, 0);
+}
+
+LRESULT CMediaLeft::OnGiveNotepadKeyboard(WPARAM, LPARAM) {
+  CFrameWnd* pFrame = GetParentFrame();
+  if (m_editNotes.m_hWnd == nullptr || pFrame == nullptr || !pFrame->IsWindowVisible()) return 0;
+  // Only while the stage is the window in front: an opening that another
+  // window has since covered leaves the keyboard where it is.
+  if (CFrameWnd* pMain = dynamic_cast<CFrameWnd*>(AfxGetMainWnd()))
+    if (pMain->GetActiveFrame() != pFrame) return 0;
+  if (pFrame->GetActiveView() != this) pFrame->SetActiveView(this);
+  m_editNotes.SetFocus();
+  return 0;
 }
 
 BOOL CMediaLeft::LoadNotes(CString strPath) {
@@ -254,8 +280,28 @@ void CMediaLeft::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDe
   if (bSelf && pDoc != nullptr && pDoc->m_nStageGroup != 0)
     ReportMediaStage(GetParentFrame(), pDoc->m_nStageGroup, pDoc->m_nStage);
   CBitForm::OnActivateView(bActivate, pActivateView, pDeactiveView);
+  // Made active in the stage (the window brought back), the pane hands
+  // the keyboard to the notepad unless one of its own controls has it (as
+  // the guidelines give theirs to the draft). A frame still hidden is not
+  // given the keyboard: it would become the active window before its menu
+  // is known; the opening gives it once shown (OnGiveNotepadKeyboard).
+  CFrameWnd* pOwnFrame = GetParentFrame();
+  if (bSelf && InStage() && m_editNotes.m_hWnd != nullptr && pOwnFrame != nullptr && pOwnFrame->IsWindowVisible()) {
+    const HWND hFocus = ::GetFocus();
+    if (hFocus == m_hWnd || !::IsChild(m_hWnd, hFocus)) m_editNotes.SetFocus();
+  }
   if (bSelf)
     if (CFrameWnd* pFrame = GetParentFrame()) pFrame->SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE, 0);
+}
+
+void CMediaLeft::OnSetFocus(CWnd* pOldWnd) {
+  // Handed on as such, not through the dialog keys' Tab, which would
+  // select the whole notes for the next letter to replace.
+  if (InStage() && m_editNotes.m_hWnd != nullptr) {
+    m_editNotes.SetFocus();
+    return;
+  }
+  CBitForm::OnSetFocus(pOldWnd);
 }
 
 BOOL CMediaLeft::OnEraseBkgnd(CDC* pDC) {

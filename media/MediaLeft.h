@@ -3,6 +3,9 @@
 // "on" face); in the Choosing A Topic stage a notepad above them keeps the
 // student's topic notes in the assignment's nCHOOSE.TXT, read when the
 // media center opens and written back when it closes if they were changed.
+// In the stage the notepad is where typing goes: it takes the keyboard
+// when the stage opens and whenever the pane is given it, and it is the
+// first of the pane's Tab stops (the kind buttons follow).
 // On its own the pane shows the buttons over its background picture and
 // never touches a notes file. Its palette (of the background) is the one
 // every item button of the media center draws with.
@@ -45,6 +48,9 @@ class CMediaLeft : public CBitForm {
 
   BOOL OnEraseBkgnd(CDC* pDC);
   HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
+  // In the stage the keyboard given to the pane goes to the notepad.
+  void OnSetFocus(CWnd* pOldWnd);
+  LRESULT OnGiveNotepadKeyboard(WPARAM wParam, LPARAM lParam);
   void OnDestroy();
   // ID_COMMIT_EDITS (the program ending, a turn-in): changed notes are
   // written at once, so what is turned in is what the notepad shows.
