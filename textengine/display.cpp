@@ -341,7 +341,13 @@ void RedrawHighlightOver(TextDocRecord* doc, const std::vector<EngineRect>& rows
     HRGN clip = CreateRectRgn(0, 0, 0, 0);
     HRGN one = CreateRectRgn(0, 0, 0, 0);
     for (const EngineRect& r : rows) {
-      SetRectRgn(one, r.left, r.top, r.right, r.bottom);
+      // The rows were cleared through the port's mapping (a scaled view's):
+      // the clip is on the device, where the highlight is inverted, so it
+      // takes the rows as they came out there (taken as they were, a scaled
+      // row's clip missed its first column and the highlight stayed off it).
+      POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
+      LPtoDP(dc, corners, 2);
+      SetRectRgn(one, corners[0].x, corners[0].y, corners[1].x, corners[1].y);
       CombineRgn(clip, clip, one, RGN_OR);
     }
     if (port->visRegion && !IsRegionEmpty(port->visRegion)) CombineRgn(clip, clip, port->visRegion, RGN_AND);

@@ -22,15 +22,13 @@
 // Caret
 
 // The caret's rectangle on the device: the document rectangle placed as the
-// text is drawn, through the display scale of a scaled view (the scaled
-// coordinate plus the scaled drawing offset, as DisplayDocument does), so it
-// stands at the scaled insertion point, as tall as the scaled line.
+// text is drawn (ShownDocRect), so it stands at the scaled insertion point,
+// as tall as the scaled line.
 static EngineRect CaretDeviceRect(TextDocRecord* doc, int32_t h, int32_t v, int32_t height) {
-  const EngineScale* scale = ShownScale(doc);
   const EngineRect r{v, h, v + height, h + 1};
-  const EnginePoint offset{doc->port.portOrigin.v - doc->drawOrigin.v, doc->port.portOrigin.h - doc->drawOrigin.h};
   EngineRect out;
-  CopyScaledRect(scale, &r, &out, &offset);
+  ShownDocRect(doc, &r, &out);
+  if (out.right <= out.left) out.right = out.left + 1;
   return out;
 }
 
@@ -121,18 +119,16 @@ void DefaultDrawHighlightProc(TextDocRecord* doc, EngineShape rects) {
     // device pixels, so it covers exactly the scaled text. The scale may be
     // the display's or, once set, the port's (whose mapping mode the text is
     // drawn through, and which the reset above has just taken off the device).
-    const EngineScale* scale = ShownScale(doc);
     EngineRect vis;
     GetShapeBounds(doc->visArea, &vis);
     if (const EngineScale* viewScale = ViewScale(doc)) ScaleEngineRect(viewScale, nullptr, &vis);
     InsetEngineRect(&vis, -8, -8);
     OffsetEngineRect(&vis, port->portOrigin.h, port->portOrigin.v);
-    const EnginePoint offset{port->portOrigin.v - doc->drawOrigin.v, port->portOrigin.h - doc->drawOrigin.h};
     int32_t n = ShapeRectCount(rects);
     for (int32_t i = 1; i <= n; i++) {
       EngineRect shapeRect, r;
       GetShapeRect(rects, i, &shapeRect);
-      CopyScaledRect(scale, &shapeRect, &r, &offset);
+      ShownDocRect(doc, &shapeRect, &r);
       if (r.top < vis.bottom && vis.top < r.bottom) {
         RECT g;
         EngineRectToGdiRect(&r, nullptr, &g);

@@ -467,6 +467,18 @@ class RunBuffer {
 
 }  // namespace
 
+// A document shown through the port's scale (the text panes' 9/10) is
+// drawn through a mapping mode, and its layout's positions, in logical
+// units, are the one measure the caret, the highlight and clicks are placed
+// by. A run handed to the device whole would have its letters spread by
+// the scaled font's own advances across the run's room (a run-wide sharing
+// that moves the letters before an inserted one, and lets a letter stand a
+// few pixels from where a click on it is reckoned): there each letter is
+// drawn at its own position instead. Printing keeps whole runs.
+static bool LettersPlacedOneByOne(const TextDocRecord* doc, const EnginePort* port) {
+  return !ScaleWordIsIdentity(port->scale.scaleWord) && !(doc->attributes & DOC_ATTR_PRINTING);
+}
+
 void DefaultDrawTextProc(TextDocRecord* doc, StyleWalker* w, const uint8_t* text, int32_t start, int32_t count, const LineRecord* item,
                          int32_t justExtra, int32_t drawMode) {
   EngineGlobals* g = doc->globals;
@@ -532,6 +544,16 @@ void DefaultDrawTextProc(TextDocRecord* doc, StyleWalker* w, const uint8_t* text
         if (old) SelectObject(dc, old);
         for (int32_t k = i; k < j; k++) at += adv[static_cast<size_t>(k)];
         i = j;
+      }
+    } else if (drawn > 0 && LettersPlacedOneByOne(doc, port)) {
+      // Each letter where the layout measured it, so the caret and clicks,
+      // reckoned from the same positions, find it there (see below).
+      if (opaque) ExtTextOut(dc, x, y, ETO_OPAQUE, &box, "", 0, nullptr);
+      SetBkMode(dc, TRANSPARENT);
+      int32_t at = x;
+      for (int32_t i = 0; i < drawn; i++) {
+        ExtTextOut(dc, at, y, ETO_CLIPPED, &box, reinterpret_cast<const char*>(shown.data() + i), 1, dx + i);
+        at += adv[static_cast<size_t>(i)];
       }
     } else if (drawn > 0)
       ExtTextOut(dc, x, y, (opaque ? ETO_OPAQUE : 0) | ETO_CLIPPED, &box, reinterpret_cast<const char*>(shown.data()), static_cast<UINT>(drawn),

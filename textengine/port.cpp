@@ -155,15 +155,42 @@ int IsRegionEmpty(HRGN region) {
 // ---------------------------------------------------------------------------
 // Mapping modes
 
+namespace {
+
+// The port's scale as a ratio device units / logical units (1 / 1 at 1:1);
+// a negative scale word is the inverse of its magnitude's ratio.
+void PortScaleRatio(const EnginePort* port, int32_t* num, int32_t* den) {
+  const int32_t w = port->scale.scaleWord;
+  *num = *den = 1;
+  if (ScaleWordIsIdentity(w)) return;
+  const uint32_t m = w < 0 ? static_cast<uint32_t>(-static_cast<int64_t>(w)) : static_cast<uint32_t>(w);
+  const int32_t hi = static_cast<int16_t>(m >> 16), lo = static_cast<int16_t>(m & 0xFFFF);
+  if (hi <= 0 || lo <= 0) return;
+  *num = w < 0 ? lo : hi;
+  *den = w < 0 ? hi : lo;
+}
+
+}  // namespace
+
+// The mapping is the scale itself, not the device's resolution scaled and
+// truncated (96 over 106 for 9/10, which put the text a pixel further right
+// every 170 and the clicks, caret and highlight, reckoned at 9/10, behind).
 void SetScaledMapMode(HDC dc, const EnginePort* port) {
-  int ppi = GetDeviceCaps(dc, LOGPIXELSX);
-  if (ppi <= 0) ppi = 96;
-  int32_t w = port->scale.scaleWord;
-  int32_t x = ScaleCoordinate(w == 0 ? 0 : -w, 0, ppi);
-  if (x <= 0) x = ppi;
+  int32_t num, den;
+  PortScaleRatio(port, &num, &den);
   SetMapMode(dc, MM_ISOTROPIC);
-  SetWindowExtEx(dc, x, x, nullptr);
-  SetViewportExtEx(dc, ppi, ppi, nullptr);
+  SetWindowExtEx(dc, den, den, nullptr);
+  SetViewportExtEx(dc, num, num, nullptr);
+}
+
+int32_t PortMappedCoordinate(const EnginePort* port, int64_t logical) {
+  int32_t num, den;
+  PortScaleRatio(port, &num, &den);
+  const int32_t c = ClampCoordinate(logical);
+  // Rounded half away from zero, as the device context maps.
+  const int64_t p = static_cast<int64_t>(c) * num;
+  const int64_t q = p >= 0 ? (2 * p + den) / (2 * den) : -((-2 * p + den) / (2 * den));
+  return ClampCoordinate(q);
 }
 
 void SetResolutionMapMode(TextDocRecord* doc, HDC dc, int32_t xr, int32_t yr) {

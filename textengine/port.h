@@ -21,7 +21,12 @@ uint32_t GetPortResolution(const EnginePort* port);
 void SetPortScale(TextDocRecord* doc);
 int IsRegionEmpty(HRGN region);
 
+// The port draws a scaled document through a mapping mode of exactly its
+// scale (numerator over denominator); PortMappedCoordinate is where that
+// mapping puts a logical coordinate on the device, rounded as the mapping
+// rounds: the one measure of the text, its caret, highlight and clicks.
 void SetScaledMapMode(HDC dc, const EnginePort* port);
+int32_t PortMappedCoordinate(const EnginePort* port, int64_t logical);
 void SetResolutionMapMode(TextDocRecord* doc, HDC dc, int32_t xResolution, int32_t yResolution);
 void ResetMapMode(HDC dc);
 

@@ -20,6 +20,7 @@
 #include "textengine/docprocs.h"
 #include "textengine/document.h"
 #include "textengine/editing.h"
+#include "textengine/port.h"
 #include "textengine/layout.h"
 #include "textengine/measure.h"
 #include "textengine/styles.h"
@@ -217,6 +218,31 @@ void FillPoint(TextDocRecord* doc, const Segment& s, int32_t offset, bool lineEn
   CaretDirectionEdge(doc, &b, out);
 }
 
+namespace {
+
+// The port carries the scale (its mapping mode draws the text scaled).
+bool ScaleInPort(const TextDocRecord* doc) {
+  return ViewScale(doc) == nullptr && !ScaleWordIsIdentity(doc->port.scale.scaleWord);
+}
+
+EnginePoint DrawingOffset(const TextDocRecord* doc) {
+  return EnginePoint{doc->port.portOrigin.v - doc->drawOrigin.v, doc->port.portOrigin.h - doc->drawOrigin.h};
+}
+
+// The device coordinate the drawing gives document coordinate c on one
+// axis (vertical when `vertical`).
+int64_t ShownAt(const TextDocRecord* doc, bool vertical, int32_t c) {
+  const EnginePoint offset = DrawingOffset(doc);
+  const int32_t off = vertical ? offset.v : offset.h;
+  if (ScaleInPort(doc)) return PortMappedCoordinate(&doc->port, static_cast<int64_t>(c) + off);
+  if (const EngineScale* s = ShownScale(doc))
+    return static_cast<int64_t>(ScaleCoordinate(s->scaleWord, vertical ? s->vOrigin : s->hOrigin, c)) +
+           ScaleCoordinate(s->scaleWord, 0, off);
+  return static_cast<int64_t>(c) + off;
+}
+
+}  // namespace
+
 // The hit test proper. clampToBounds applies the rules of a click: points
 // outside the document bounds are moved inside them first.
 int32_t HitTest(TextDocRecord* doc, const EnginePoint* point, SelectionPoint* out, int32_t flags, bool clampToBounds) {
@@ -259,8 +285,14 @@ int32_t HitTest(TextDocRecord* doc, const EnginePoint* point, SelectionPoint* ou
     int32_t last = std::max(0, count - TrailingBreakCount(doc, s));
     int64_t best = INT64_MAX;
     int32_t winner = 0;
+    // A scaled view measures the distances on the device, where the
+    // boundaries and the pointer are seen: whole document units, a few to a
+    // pixel, would call a pointer a pixel nearer one boundary a tie.
+    const bool scaled = ShownScale(doc) != nullptr;
+    const int64_t ph = scaled ? ShownAt(doc, false, p.h) : p.h;
     for (int32_t i = 0; i <= last; i++) {
-      int64_t d = static_cast<int64_t>(p.h) - s.x[static_cast<size_t>(i)];
+      const int32_t x = s.x[static_cast<size_t>(i)];
+      int64_t d = ph - (scaled ? ShownAt(doc, false, x) : x);
       if (s.rec.lineFlags & LINE_RTL) d = -d;
       if (flags & HIT_POSITIONAL) {
         if (d < 0) continue;
@@ -456,39 +488,52 @@ const EngineScale* ShownScale(const TextDocRecord* doc) {
   return ScaleWordIsIdentity(doc->port.scale.scaleWord) ? nullptr : &doc->port.scale;
 }
 
-// A scaled document shows d where the drawing code puts it: d scaled, plus
-// the scaled drawing offset (portOrigin - drawOrigin), through the same
-// ScaleEnginePoint / CopyScaledRect the text and the highlight are placed
-// with, so a caret or a click is never a pixel off the drawn text.
+// A scaled document shows d where the drawing code puts it. A display
+// scale of the document's own is drawn by scaling rectangles: d scaled,
+// plus the scaled drawing offset (portOrigin - drawOrigin), through
+// ScaleEnginePoint / CopyScaledRect. A scale moved into the port is drawn
+// through the port's mapping mode: d plus the offset, mapped
+// (PortMappedCoordinate). Either way the caret, the highlight and a click
+// go through the same placement as the letters, so a click is never a
+// pixel off the drawn text.
 namespace {
 
 constexpr int32_t MAX_INVERSE_STEPS = 64;  // the inverse scale is off by a unit or two at most
 
-// The device coordinate the drawing gives document coordinate c (one axis).
-int64_t ShownAt(int32_t scaleWord, int32_t origin, int32_t scaledOffset, int32_t c) {
-  return static_cast<int64_t>(ScaleCoordinate(scaleWord, origin, c)) + scaledOffset;
-}
-
-// The document coordinate shown at device coordinate w: the inverse scale
-// (the scale word negated) rounds, so it is settled on the largest
-// coordinate whose drawing does not pass w; a scale that shrinks shows
-// several coordinates on one pixel, a scale that enlarges gives each pixel
-// between two coordinates' drawings to the first.
-int32_t InverseOnAxis(int32_t scaleWord, int32_t origin, int32_t scaledOffset, int32_t w) {
-  int32_t d = ScaleCoordinate(-scaleWord, origin, ClampCoordinate(static_cast<int64_t>(w) - scaledOffset));
-  for (int i = 0; i < MAX_INVERSE_STEPS && d > -DEVICE_COORD_LIMIT && ShownAt(scaleWord, origin, scaledOffset, d) > w; i++) d--;
-  for (int i = 0; i < MAX_INVERSE_STEPS && d < DEVICE_COORD_LIMIT && ShownAt(scaleWord, origin, scaledOffset, d + 1) <= w; i++) d++;
+// The document coordinate shown at device coordinate w: settled on the
+// largest coordinate whose drawing does not pass w, from a first guess
+// through the inverse scale; a scale that shrinks shows several
+// coordinates on one pixel, a scale that enlarges gives each pixel between
+// two coordinates' drawings to the first.
+int32_t InverseOnAxis(const TextDocRecord* doc, bool vertical, int32_t w) {
+  const EngineScale* s = ShownScale(doc);
+  const EnginePoint offset = DrawingOffset(doc);
+  const int32_t off = vertical ? offset.v : offset.h;
+  int32_t d = ScaleCoordinate(-s->scaleWord, vertical ? s->vOrigin : s->hOrigin,
+                              ClampCoordinate(static_cast<int64_t>(w) - ScaleCoordinate(s->scaleWord, 0, off)));
+  for (int i = 0; i < MAX_INVERSE_STEPS && d > -DEVICE_COORD_LIMIT && ShownAt(doc, vertical, d) > w; i++) d--;
+  for (int i = 0; i < MAX_INVERSE_STEPS && d < DEVICE_COORD_LIMIT && ShownAt(doc, vertical, d + 1) <= w; i++) d++;
   return d;
 }
 
 }  // namespace
 
+void ShownDocRect(TextDocRecord* doc, const EngineRect* r, EngineRect* out) {
+  if (!ScaleInPort(doc)) {
+    const EnginePoint offset = DrawingOffset(doc);
+    CopyScaledRect(ShownScale(doc), r, out, &offset);
+    return;
+  }
+  *out = EngineRect{static_cast<int32_t>(ShownAt(doc, true, r->top)), static_cast<int32_t>(ShownAt(doc, false, r->left)),
+                    static_cast<int32_t>(ShownAt(doc, true, r->bottom)), static_cast<int32_t>(ShownAt(doc, false, r->right))};
+}
+
 void PointToDocCoords(TextDocRecord* doc, const EnginePoint* window, const EnginePoint* extra, EnginePoint* out) {
-  const EnginePoint offset{doc->port.portOrigin.v - doc->drawOrigin.v, doc->port.portOrigin.h - doc->drawOrigin.h};
+  const EnginePoint offset = DrawingOffset(doc);
   int64_t v, h;
-  if (const EngineScale* s = ShownScale(doc)) {
-    v = InverseOnAxis(s->scaleWord, s->vOrigin, ScaleCoordinate(s->scaleWord, 0, offset.v), window->v);
-    h = InverseOnAxis(s->scaleWord, s->hOrigin, ScaleCoordinate(s->scaleWord, 0, offset.h), window->h);
+  if (ShownScale(doc)) {
+    v = InverseOnAxis(doc, true, window->v);
+    h = InverseOnAxis(doc, false, window->h);
   } else {
     v = static_cast<int64_t>(window->v) - offset.v;
     h = static_cast<int64_t>(window->h) - offset.h;
@@ -499,16 +544,7 @@ void PointToDocCoords(TextDocRecord* doc, const EnginePoint* window, const Engin
 }
 
 void DocToWindowCoords(TextDocRecord* doc, const EnginePoint* docPoint, EnginePoint* out) {
-  const EnginePoint offset{doc->port.portOrigin.v - doc->drawOrigin.v, doc->port.portOrigin.h - doc->drawOrigin.h};
-  if (const EngineScale* s = ShownScale(doc)) {
-    EngineRect r{docPoint->v, docPoint->h, docPoint->v, docPoint->h}, shown;
-    CopyScaledRect(s, &r, &shown, &offset);
-    *out = EnginePoint{shown.top, shown.left};
-    return;
-  }
-  int64_t v = static_cast<int64_t>(docPoint->v) + offset.v;
-  int64_t h = static_cast<int64_t>(docPoint->h) + offset.h;
-  *out = EnginePoint{ClampCoordinate(v), ClampCoordinate(h)};
+  *out = EnginePoint{ClampCoordinate(ShownAt(doc, true, docPoint->v)), ClampCoordinate(ShownAt(doc, false, docPoint->h))};
 }
 
 int32_t PointLocation(TextDocRecord* doc, const EnginePoint* window, const EnginePoint* extra) {

@@ -90,6 +90,9 @@ const EngineScale* ShownScale(const TextDocRecord* doc);
 // display scale of a scaled document).
 void PointToDocCoords(TextDocRecord* doc, const EnginePoint* window, const EnginePoint* extra, EnginePoint* out);
 void DocToWindowCoords(TextDocRecord* doc, const EnginePoint* docPoint, EnginePoint* out);
+// A document rectangle where the drawing shows it on the device (the
+// drawing offset and the scale applied as the text is drawn).
+void ShownDocRect(TextDocRecord* doc, const EngineRect* r, EngineRect* out);
 int32_t PointLocation(TextDocRecord* doc, const EnginePoint* window, const EnginePoint* extra);
 // The offset under a window point, through the document's HitTestProc.
 int32_t OffsetAtWindowPoint(TextDocRecord* doc, const EnginePoint* window, const EnginePoint* extra);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/host/Surface.h"
+#include "platform/win32/gdi/text_log.h"
 #include "platform/win32/controls/controls.h"
 #include "platform/win32/user/simulate.h"
 #include "textengine/tests/ControlFixture.h"
@@ -275,6 +276,85 @@ TEST_F(ScrollPaintTest, TheWheelScrollsTheWindowUnderThePointer) {
   // A touch pad's finer steps: four of 30 are one notch, three lines.
   for (int i = 0; i < 4; ++i) Wheel(edit, POINT{20, 20}, -30);
   EXPECT_EQ(SendMessageA(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 6);
+}
+
+// At nine tenths (the text panes beside the lessons), a click a quarter into
+// a letter's ink puts the insertion point before it and three quarters
+// into it after it, for every letter of a long line, as drawn (read from
+// the window layer's text log, not from the control's own measure); typing
+// into the line leaves the fresh picture, and the clicks still land.
+TEST_F(ScrollPaintTest, AtNineTenthsAClickLandsBesideTheLetterDrawnUnderIt) {
+  const std::string line =
+      "No\xebl and Zo\xeb sang again, Stra\xdf" "e and caf\xe9 with naive rn mm letters at the far end.";
+  for (int points : {12, 16}) {
+    SCOPED_TRACE(std::to_string(points) + " points");
+    HWND c = NewControl(1, 10, 10, 480, 200, kMultiLine | 0x80 | 0x100);
+    SendMessageA(c, RTM_SET_SCALE, TRUE, 0x9000A);
+    SendMessageA(c, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(line.c_str()));
+    Select(c, 0, static_cast<int32_t>(line.size()));
+    SendMessageA(c, RTM_SET_TEXT_SIZE, TRUE, points * 96 / 72);
+    RECT page{0, 0, 2000, 600};
+    SendMessageA(c, RTM_SET_PAGE_RECT, TRUE, reinterpret_cast<LPARAM>(&page));
+    SetFocus(c);
+    Select(c, 0, 0);
+    RunUntilIdle();
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(round == 0 ? "as set" : "after typing");
+      if (round == 1) {
+        Select(c, 4, 4);
+        TypeText("s");
+        ASSERT_EQ(CompareWithFresh(c, "scaled_typed_" + std::to_string(points)), 0);
+      }
+      const std::string text = Text(c);
+      // The letters as drawn, in the control's client coordinates.
+      const HWND top = GetAncestor(c, GA_ROOT);
+      RECT onSurface{}, onScreen{};
+      ASSERT_NE(UserGetWindowSurface(top, &onSurface, nullptr), nullptr);
+      GetWindowRect(top, &onScreen);
+      GdiOpenTextLog();
+      RedrawWindow(c, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+      const std::vector<GdiLoggedRun> runs = GdiCloseTextLog();
+      size_t at = 0;
+      int clicked = 0, missed = 0;
+      for (const GdiLoggedRun& run : runs) {
+        const size_t found = text.find(run.text, at);
+        if (run.text.empty() || found == std::string::npos) continue;
+        at = found + run.text.size();
+        for (size_t i = 0; i < run.glyphs.size(); ++i) {
+          int left = INT32_MAX, right = INT32_MIN, y = 0;
+          for (const GdiInkSpan& span : run.glyphs[i].shown) {
+            POINT a{span.left + onScreen.left - onSurface.left, span.y + onScreen.top - onSurface.top};
+            POINT b{span.right + onScreen.left - onSurface.left, a.y};
+            ScreenToClient(c, &a);
+            ScreenToClient(c, &b);
+            left = std::min<int>(left, a.x), right = std::max<int>(right, b.x), y = a.y;
+          }
+          if (run.glyphs[i].shown.empty() || right - left < 4) continue;  // a blank, or too narrow to click its halves apart
+          const auto offset = static_cast<int32_t>(found + i);
+          const int width = right - left;
+          for (const auto& [x, want] : {std::pair{left + width / 4, offset}, std::pair{right - 1 - width / 4, offset + 1}}) {
+            Advance(1000);  // each click on its own, never a double click
+            Click(c, POINT{x, y});
+            ++clicked;
+            // A click within a pixel of the letter's middle may go to
+            // either side of it (the ink of a narrow letter can pass its
+            // advance by a pixel).
+            const bool eitherSide = 2 * x >= left + right - 2 && 2 * x <= left + right + 2;
+            const int32_t got = Sel(c).start;
+            if (got != want && !(eitherSide && (got == offset || got == offset + 1))) {
+              ++missed;
+              ADD_FAILURE() << "a click at " << x << " on '" << text[static_cast<size_t>(offset)] << "' (" << offset
+                            << ", ink " << left << ".." << right << ", measured " << CharPoint(c, offset).x - 1 << ".."
+                            << CharPoint(c, offset + 1).x - 1 << ") went to " << Sel(c).start;
+            }
+          }
+        }
+      }
+      EXPECT_GT(clicked, 100);
+      EXPECT_EQ(missed, 0);
+    }
+    DestroyWindow(c);
+  }
 }
 
 }  // namespace scroll_paint_test
