@@ -176,7 +176,15 @@ TEST_F(TwoDesktopsWalkTest, EverySaveOverTheOtherDesktopsFileAsksAndNoKeepsTheir
         ::PostMessageA(hFrame, WM_SYSCOMMAND, SC_CLOSE, 0);
       fx.RunApp();
       const std::vector<ShownBox> shown = BoxesSince(nBefore);
-      ASSERT_EQ(shown.size(), c.answers.size());
+      if (shown.size() != c.answers.size()) {
+        // Written over (or not) without the question: told, and the next
+        // case goes on from a closed window.
+        ADD_FAILURE() << shown.size() << " boxes, " << c.answers.size() << " expected; on disk: "
+                      << kestrane_testing::ReadFile(host);
+        fx.AnswerMessageBoxes({IDNO, IDYES});
+        if (::IsWindow(hFrame)) Close(hFrame);
+        continue;
+      }
       EXPECT_EQ(Upper(shown[0].text), Question(kAfxFileChangedOnDiskFormat, path));
       if (shown.size() > 1) {
         EXPECT_EQ(Upper(shown[1].text), Question(kAfxKeptTheirVersionFormat, path));
