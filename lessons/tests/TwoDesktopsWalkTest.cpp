@@ -5,7 +5,8 @@
 // that would write over the other desktop's file asks first; Yes writes
 // ours, No keeps theirs byte for byte, and after No a close asks whether to
 // close without saving, its default going back to the text (still there).
-// Each case starts from a file this screen itself saved earlier.
+// Each case starts from a file this screen itself saved earlier. File >
+// Exit asks the same.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -212,6 +213,54 @@ TEST_F(TwoDesktopsWalkTest, EverySaveOverTheOtherDesktopsFileAsksAndNoKeepsTheir
     }
   }
   EXPECT_EQ(nRows, 24);
+}
+
+
+// File > Exit with a stage file saved meanwhile on the other desktop: the
+// same question; after No the box's default keeps the program and the text,
+// and closing without saving ends it with their file kept.
+TEST_F(TwoDesktopsWalkTest, FileExitAsksTheSameAndGoingBackKeepsTheProgramAndTheText) {
+  for (const StageFile& s : kStageFiles) {
+    SCOPED_TRACE(s.name);
+    const CString path = PathOf(s);
+    const std::string host = HostOf(path);
+    fs::remove(host);
+    HWND hFrame = OpenAndType(s, "Earlier. ");
+    ASSERT_NE(hFrame, nullptr);
+    Close(hFrame);
+    ASSERT_TRUE(fs::exists(host));
+    hFrame = OpenAndType(s, "Ours. ");
+    ASSERT_NE(hFrame, nullptr);
+    const std::string theirs = "Theirs, saved on the other desktop meanwhile.";
+    WriteHost(host, theirs);
+
+    for (const int last : {IDNO, IDYES}) {
+      const size_t nBefore = fx.ShownBoxes().size();
+      fx.AnswerMessageBoxes({IDNO, last});
+      Main()->SendMessage(WM_COMMAND, ID_APP_EXIT, 0);
+      fx.RunApp();
+      const std::vector<ShownBox> shown = BoxesSince(nBefore);
+      ASSERT_EQ(shown.size(), 2u);
+      EXPECT_EQ(Upper(shown[0].text), Question(kAfxFileChangedOnDiskFormat, path));
+      EXPECT_EQ(Upper(shown[1].text), Question(kAfxKeptTheirVersionFormat, path));
+      EXPECT_EQ(shown[1].type & MB_DEFMASK, static_cast<unsigned>(MB_DEFBUTTON2));
+      EXPECT_EQ(kestrane_testing::ReadFile(host), theirs);
+      if (last == IDNO) {
+        ASSERT_NE(Main(), nullptr) << "going back keeps the program";
+        EXPECT_TRUE(::IsWindow(hFrame));
+        EXPECT_NE(BoxText(s).find("Ours."), std::string::npos) << "the text is still there";
+      } else {
+        EXPECT_EQ(Main(), nullptr) << "closing without saving ends the program";
+      }
+    }
+    // The next stage file on a program started again.
+    fx.CloseAll();
+    app.reset();
+    StartAndLogIn(kStudent);
+    OpenNavigator(1);
+    ASSERT_NE(g_pWriteAss, nullptr);
+    CloseStageWindows();
+  }
 }
 
 }  // namespace
