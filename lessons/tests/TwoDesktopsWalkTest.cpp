@@ -47,6 +47,7 @@ const StageFile kStageFiles[] = {
     {"Choosing a Topic notes", 6, &g_strChooseFile, IDC_MEDIA_NOTES, false},
     {"Developing a Topic replies", 7, &g_strDevelopFile, IDC_PROMPT_REPLY, true},
     {"organiser", 8, &g_strOrganizerFile, IDC_ORG_FIELD1, false},
+    {"Peer Editing replies", 13, &g_strPeerEditFile, IDC_PROMPT_REPLY, true},
     {"Revising guidelines draft", 12, &g_strDraftFile, IDC_GUIDELINE_DRAFT, true},
     {"Proofreading guidelines draft", 16, &g_strDraftFile, IDC_GUIDELINE_DRAFT, true},
     {"Reflection", 18, &g_strReflectFile, IDC_REFLECTION_EDIT, false},
@@ -89,7 +90,8 @@ class TwoDesktopsWalkTest : public NavigatorTest {
 
   // Opens the stage and types at the end of its box; the frame's window.
   HWND OpenAndType(const StageFile& s, const std::string& text) {
-    StageCommand(s.stage);
+    // Peer Editing asks first whether to go on with the replies there.
+    StageCommand(s.stage, IDC_PEER_CONTINUE);
     CMDIChildWnd* pFrame = StageFrame(s.stage);
     if (pFrame == nullptr) return nullptr;
     HWND hBox = FindDescendant(pFrame->m_hWnd, s.control);
@@ -212,7 +214,7 @@ TEST_F(TwoDesktopsWalkTest, EverySaveOverTheOtherDesktopsFileAsksAndNoKeepsTheir
       EXPECT_EQ(kestrane_testing::ReadFile(host), before);
     }
   }
-  EXPECT_EQ(nRows, 24);
+  EXPECT_EQ(nRows, 29);
 }
 
 

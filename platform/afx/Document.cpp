@@ -31,6 +31,9 @@ bool ReadDocumentFileStamp(LPCTSTR lpszPathName, uint64_t& rTime, uint64_t& rSiz
   HANDLE hFind = ::FindFirstFileA(lpszPathName, &fd);
   if (hFind == INVALID_HANDLE_VALUE) return false;
   ::FindClose(hFind);
+  // A folder in the file's place is nobody's saved document: the save
+  // fails on its own there, and says so.
+  if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return false;
   rTime = (static_cast<uint64_t>(fd.ftLastWriteTime.dwHighDateTime) << 32) | fd.ftLastWriteTime.dwLowDateTime;
   rSize = (static_cast<uint64_t>(fd.nFileSizeHigh) << 32) | fd.nFileSizeLow;
   return true;
