@@ -152,6 +152,9 @@ BOOL CGuidDoc::OnSaveDocument(LPCTSTR) {
   // A draft the pane could not read stays as it is on disk.
   if (!pView->CanSaveOverDraft()) return TRUE;
   const CString strPath = GetPathName();
+  // A draft saved meanwhile from another desktop is not written over
+  // without asking; No writes nothing and keeps the pane's text.
+  if (!ConfirmOverwriteIfChanged(strPath)) return FALSE;
   try {
     pView->SaveDraft(strPath);
   } catch (CException* e) {
@@ -159,8 +162,24 @@ BOOL CGuidDoc::OnSaveDocument(LPCTSTR) {
     e->Delete();
     return FALSE;
   }
+  NoteFileStamp(strPath);
   SetModifiedFlag(FALSE);
   return TRUE;
+}
+
+BOOL CGuidDoc::SaveForClose() {
+  TakeOverwriteDeclined();
+  if (OnSaveDocument(GetPathName())) return TRUE;
+  if (!TakeOverwriteDeclined()) return FALSE;
+  // No at the changed-draft question: the box after it decides, and going
+  // back keeps the window open without the failed-save question.
+  if (AskCloseKeepingTheirs(GetPathName())) {
+    // Closed without saving: the pane's text is let go.
+    if (CGuidLine* pView = GetGuidelineView()) pView->MarkDraftModified(FALSE);
+    return TRUE;
+  }
+  m_bStayOpen = TRUE;
+  return FALSE;
 }
 
 BOOL CGuidDoc::SaveModified() {
@@ -174,11 +193,12 @@ BOOL CGuidDoc::SaveModified() {
   if (pView == nullptr) return TRUE;
   const BOOL bNewDraft = IsModified() && !FileExists(GetPathName());
   if (!pView->IsDraftModified() && !bNewDraft) return TRUE;
-  return OnSaveDocument(GetPathName());
+  return SaveForClose();
 }
 
 BOOL CGuidDoc::CanCloseFrame(CFrameWnd* pFrame) {
   BOOL bCanClose = FALSE;
+  m_bStayOpen = FALSE;
   try {
     bCanClose = CDocument::CanCloseFrame(pFrame);
   } catch (CException* e) {
@@ -186,6 +206,11 @@ BOOL CGuidDoc::CanCloseFrame(CFrameWnd* pFrame) {
     bCanClose = FALSE;
   }
   if (bCanClose) return TRUE;
+  // The student chose to go back to the draft: nothing failed to ask about.
+  if (m_bStayOpen) {
+    m_bStayOpen = FALSE;
+    return FALSE;
+  }
   return AfxMessageBox(GuidelinesCannotSaveQuestion(GetPathName()), MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
@@ -233,11 +258,17 @@ void CGuidDoc::OnFileSaveCopy() {
   // A copy is only a copy: the draft itself stays as changed as it was, so
   // closing the window still saves it.
   const BOOL bDraftModified = pView->IsDraftModified();
+  // A copy over the draft itself is a save of it: asked as one.
+  if (!ConfirmOverwriteIfChanged(strName)) {
+    TakeOverwriteDeclined();
+    return;
+  }
   try {
     if (bText)
       pView->SaveDraftText(strName);
     else
       pView->SaveDraft(strName);
+    NoteFileStamp(strName);
   } catch (CException* e) {
     ReportSaveLoadException(strName, e, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
     e->Delete();

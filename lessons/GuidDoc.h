@@ -9,7 +9,10 @@
 // The draft is saved when the framework asks (closing, exit) and it was
 // changed in the pane: an unchanged draft is never rewritten (a missing one
 // is made by the first close). A save that fails while the window closes asks
-// whether to close without saving. A draft the pane could not read (not a
+// whether to close without saving. A draft changed on disk since the pane
+// read it (saved from another desktop) is only written over after the
+// framework's question; after No a close asks whether to close without
+// saving or go back to the draft. A draft the pane could not read (not a
 // document, or one whose reading failed part-way) is never written over.
 #pragma once
 
@@ -44,6 +47,10 @@ class CGuidDoc : public CDocument {
   // FALSE after the framework's message when the save failed.
   BOOL OnSaveDocument(LPCTSTR lpszPathName) override;
   BOOL SaveModified() override;
+  // The save of a close or exit: TRUE when saved, or when the save was
+  // declined at the changed-draft question and the student then chose to
+  // close without saving.
+  BOOL SaveForClose();
   BOOL CanCloseFrame(CFrameWnd* pFrame) override;
   void Serialize(CArchive&) override {}
 
@@ -59,6 +66,8 @@ class CGuidDoc : public CDocument {
   CStringArray m_astrExplanations;
 
  protected:
+  // Set by SaveForClose when the student went back to the draft.
+  BOOL m_bStayOpen = FALSE;
   DECLARE_MESSAGE_MAP()
 };
 

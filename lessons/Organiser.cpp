@@ -146,8 +146,25 @@ COrgEd* COrgDoc::FindForm() {
 }
 
 void COrgDoc::OnCommitEdits() {
-  // At exit: the typed text is written before the windows go.
-  if (COrgEd* pForm = FindForm()) SaveOrganizerFile(pForm->m_strOrganizerFile, pForm);
+  // At exit: the typed text is written before the windows go. A file saved
+  // meanwhile from another desktop is left to the exit's own save, which
+  // asks before writing over it.
+  COrgEd* pForm = FindForm();
+  if (pForm == nullptr || IsFileChangedSinceNoted(OrganizerTarget(pForm->m_strOrganizerFile))) return;
+  SaveOrganizerFile(pForm->m_strOrganizerFile, pForm);
+}
+
+CString COrgDoc::OrganizerTarget(const CString& strPath) {
+  CString strTarget = strPath;
+  strTarget.MakeUpper();
+  return strTarget;
+}
+
+BOOL COrgDoc::CloseKeepingTheirs(COrgEd* pForm) {
+  if (!AskCloseKeepingTheirs(OrganizerTarget(pForm->m_strOrganizerFile))) return FALSE;
+  // Closed without saving: the typing is let go.
+  pForm->ClearFieldsModified();
+  return TRUE;
 }
 
 BOOL COrgDoc::LoadOrganizerFile(const CString& strPath, COrgEd* pForm) {
@@ -177,6 +194,8 @@ BOOL COrgDoc::LoadOrganizerFile(const CString& strPath, COrgEd* pForm) {
     return FALSE;
   }
   RestoreCursor(hOld);
+  // What was read is what a later save must find there, else it asks.
+  NoteFileStamp(OrganizerTarget(strPath));
   return TRUE;
 }
 
@@ -184,12 +203,17 @@ BOOL COrgDoc::SaveOrganizerFile(const CString& strPath, COrgEd* pForm) {
   if (pForm == nullptr || !pForm->IsAnyFieldModified()) return TRUE;
   // A file that could not be read is kept as it is.
   if (pForm->m_bFileUnreadable) return TRUE;
-  CString strTarget = strPath;
-  strTarget.MakeUpper();
+  const CString strTarget = OrganizerTarget(strPath);
+  // Boxes saved meanwhile from another desktop are not written over
+  // without asking; No writes nothing and keeps the typing.
+  if (!ConfirmOverwriteIfChanged(strTarget)) return FALSE;
   const BOOL bSaved = WriteReplacingFile(
       strTarget, [&](CArchive& ar) { pForm->SerializeFields(ar); },
       [&](CException* e, UINT nIDPrompt) { ReportSaveLoadException(strTarget, e, TRUE, nIDPrompt); });
-  if (bSaved) pForm->ClearFieldsModified();
+  if (bSaved) {
+    NoteFileStamp(strTarget);
+    pForm->ClearFieldsModified();
+  }
   return bSaved;
 }
 
@@ -288,7 +312,11 @@ BOOL COrgDoc::SaveModified() {
   COrgEd* pForm = FindForm();
   if (pForm == nullptr) return TRUE;
   if (pForm->m_bFileUnreadable) return OfferSaveOfUnreadable(pForm);
+  TakeOverwriteDeclined();
   if (SaveOrganizerFile(pForm->m_strOrganizerFile, pForm)) return TRUE;
+  // No at the changed-file question: nothing failed, so the box after it
+  // asks whether to close without saving or go back to the boxes.
+  if (TakeOverwriteDeclined()) return CloseKeepingTheirs(pForm);
   return AfxMessageBox(OrganizerCannotSaveQuestion(pForm->m_strOrganizerFile), MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
@@ -302,7 +330,15 @@ BOOL COrgDoc::SaveModified() {
 void COrgSplit::OnClose() {
   auto* pDoc = DYNAMIC_DOWNCAST(COrgDoc, GetActiveDocument());
   COrgEd* pForm = pDoc != nullptr ? pDoc->FindForm() : nullptr;
+  if (pDoc != nullptr) pDoc->TakeOverwriteDeclined();
   if (pForm != nullptr && !pDoc->SaveOrganizerFile(pForm->m_strOrganizerFile, pForm)) {
+    // No at the changed-file question: the box after it, whose default
+    // goes back to the boxes.
+    if (pDoc->TakeOverwriteDeclined()) {
+      if (!pDoc->CloseKeepingTheirs(pForm)) return;
+      CMDIChildWnd::OnClose();
+      return;
+    }
     if (AfxMessageBox(OrganizerCannotSaveQuestion(pForm->m_strOrganizerFile), MB_YESNO | MB_ICONQUESTION) != IDYES)
       return;
     // Closed without saving: the typing is let go.
@@ -395,6 +431,9 @@ void COrgEd::OnInitialUpdate() {
   m_strOrganizerFile = g_strStudentAssignmentDir + g_strOrganizerFile;
   CFormView::OnInitialUpdate();
   auto* pDoc = static_cast<COrgDoc*>(GetDocument());
+  // The file as it stands now (or that there is none yet) is what a later
+  // save must find, else it asks; a read notes it again.
+  pDoc->NoteFileStamp(COrgDoc::OrganizerTarget(m_strOrganizerFile));
   if (FileExists(m_strOrganizerFile)) pDoc->LoadOrganizerFile(m_strOrganizerFile, this);
   if (m_hDib != nullptr) {
     const void* pHeader = ::GlobalLock(m_hDib);

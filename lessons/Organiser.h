@@ -59,8 +59,15 @@ class COrgDoc : public CDocument {
  public:
   void Serialize(CArchive&) override {}
   BOOL LoadOrganizerFile(const CString& strPath, COrgEd* pForm);
-  // TRUE when nothing needed saving or the file was written.
+  // TRUE when nothing needed saving or the file was written. A file saved
+  // meanwhile from another desktop is written over only after the
+  // framework's question (FALSE after No, nothing written).
   BOOL SaveOrganizerFile(const CString& strPath, COrgEd* pForm);
+  // After No at that question, for a close or exit: the box after it. TRUE
+  // closes without saving (the typing is let go); FALSE goes back.
+  BOOL CloseKeepingTheirs(COrgEd* pForm);
+  // The organizer file's name as it is written (upper-cased).
+  static CString OrganizerTarget(const CString& strPath);
   // When the organizer file could not be read and something was typed:
   // asks whether to save it under another name and does so. FALSE when the
   // window should stay open (Cancel, or no name given, or the save failed).

@@ -265,11 +265,20 @@ BOOL CPromptfvDoc::SaveModified() {
   // files as they are. A reply document that does not exist yet is made by
   // the first close.
   if (!IsModified() && FileExists(GetPathName())) return TRUE;
-  return OnSaveDocument(GetPathName());
+  TakeOverwriteDeclined();
+  if (OnSaveDocument(GetPathName())) return TRUE;
+  if (!TakeOverwriteDeclined()) return FALSE;
+  // No at the question about replies saved meanwhile from another desktop:
+  // the box after it decides between closing without saving and going back
+  // to the replies (no failed-save question follows: nothing failed).
+  if (AskCloseKeepingTheirs(GetPathName())) return TRUE;
+  m_bStayOpen = TRUE;
+  return FALSE;
 }
 
 BOOL CPromptfvDoc::CanCloseFrame(CFrameWnd* pFrame) {
   BOOL bCanClose = FALSE;
+  m_bStayOpen = FALSE;
   try {
     bCanClose = CDocument::CanCloseFrame(pFrame);
   } catch (CFileException* e) {
@@ -277,6 +286,10 @@ BOOL CPromptfvDoc::CanCloseFrame(CFrameWnd* pFrame) {
     bCanClose = FALSE;
   }
   if (bCanClose) return TRUE;
+  if (m_bStayOpen) {
+    m_bStayOpen = FALSE;
+    return FALSE;
+  }
   return AfxMessageBox(PromptCannotSaveQuestion(GetPathName()), MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 

@@ -8,7 +8,9 @@
 // The document saves when it is asked to close and a reply was changed (or
 // its file does not exist yet), without asking: replies left as they were
 // are not rewritten. A save that fails at the close asks whether to close
-// without saving.
+// without saving. A reply document saved meanwhile from another desktop is
+// only written over after the framework's question; after No, a close asks
+// whether to close without saving or go back to the replies.
 #pragma once
 
 #include "platform/afx/afxwin.h"
@@ -74,6 +76,8 @@ class CPromptfvDoc : public CDocument {
   CStringArray m_arrReplies;
 
  protected:
+  // Set when a close's save was declined and the student went back.
+  BOOL m_bStayOpen = FALSE;
   DECLARE_MESSAGE_MAP()
 };
 

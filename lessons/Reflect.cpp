@@ -84,6 +84,7 @@ BEGIN_MESSAGE_MAP(CReflect, CFormView)
   ON_UPDATE_COMMAND_UI(ID_FILE_PRINT, OnUpdateFilePrint)
   ON_COMMAND(ID_CONTEXT_HELP, OnContextHelp)
   ON_MESSAGE(WM_GET_STATUS_HINT, OnGetStatusHint)
+  ON_MESSAGE(WM_SAVE_FOR_CLOSE, OnSaveForClose)
 END_MESSAGE_MAP()
 
 CReflect::CReflect() : CFormView(IDD_REFLECTION), m_nStageGroup(g_nStageGroup), m_nStage(g_nStage) {}
@@ -117,6 +118,9 @@ void CReflect::OnInitialUpdate() {
                  g_strLessonTextDir + g_strCommonPrefix + "RP.PGF");
   const CString path = ReflectionPath();
   if (FileExists(path) && !LoadReflection(path)) m_bFileUnreadable = TRUE;
+  // The file as read (or that there is none yet) is what a save must find
+  // there, else it asks: the document keeps the note.
+  if (CDocument* pDoc = GetDocument()) pDoc->NoteFileStamp(UpperPath(path));
   if (m_editReflection.GetSafeHwnd() != nullptr) {
     m_editReflection.SetModify(FALSE);
     m_editReflection.SetFocus();
@@ -176,6 +180,10 @@ BOOL CReflect::LoadReflection(CString strPath) {
 int CReflect::SaveReflection(CString strPath, UINT nBoxType) {
   strPath.MakeUpper();
   if (m_bFileUnreadable) return ShellMessageBox(CString(kNotSavedOverUnread) + strPath, MB_OK);
+  // Answers saved meanwhile from another desktop are not written over
+  // without asking; No writes nothing.
+  CDocument* pDoc = GetDocument();
+  if (pDoc != nullptr && !pDoc->ConfirmOverwriteIfChanged(strPath)) return IDNO;
   int nAnswer = IDOK;
   const BOOL bSaved = WriteReplacingFile(
       strPath, [this](CArchive& ar) { Serialize(ar); },
@@ -184,8 +192,35 @@ int CReflect::SaveReflection(CString strPath, UINT nBoxType) {
                       ? ShellMessageBox(CString(kCannotOpen) + strPath + kForSaving, nBoxType)
                       : ShellMessageBox(CString(kCannotSave) + strPath, nBoxType);
       });
+  if (bSaved && pDoc != nullptr) pDoc->NoteFileStamp(strPath);
   if (bSaved && m_editReflection.GetSafeHwnd() != nullptr) m_editReflection.SetModify(FALSE);
   return bSaved ? IDOK : nAnswer;
+}
+
+CString CReflect::UpperPath(CString strPath) {
+  strPath.MakeUpper();
+  return strPath;
+}
+
+LRESULT CReflect::OnSaveForClose(WPARAM, LPARAM) {
+  // Answers over a file that could not be read are told about when the
+  // window goes (OnDestroy).
+  if (m_bFileUnreadable || m_editReflection.GetSafeHwnd() == nullptr || !m_editReflection.GetModify()) return 0;
+  CDocument* pDoc = GetDocument();
+  if (pDoc != nullptr) pDoc->TakeOverwriteDeclined();
+  const CString path = ReflectionPath();
+  int nAnswer;
+  while ((nAnswer = SaveReflection(path, MB_RETRYCANCEL | MB_ICONEXCLAMATION)) == IDRETRY) {
+  }
+  if (nAnswer == IDOK) return 0;
+  // No at the changed-file question: the box after it, whose default goes
+  // back to the answers.
+  if (pDoc != nullptr && pDoc->TakeOverwriteDeclined() && !CDocument::AskCloseKeepingTheirs(UpperPath(path)))
+    return 1;
+  // Closed without saving (their file kept, or Cancel after a failed
+  // write): the window goes without trying again.
+  m_editReflection.SetModify(FALSE);
+  return 0;
 }
 
 void CReflect::OnDestroy() {
@@ -203,6 +238,10 @@ void CReflect::OnCommitEdits() {
   // Answers typed over a file that could not be read are told about once,
   // when the window goes.
   if (m_bFileUnreadable || m_editReflection.GetSafeHwnd() == nullptr || !m_editReflection.GetModify()) return;
+  // A file saved meanwhile from another desktop is left to the close, which
+  // asks before writing over it.
+  CDocument* pDoc = GetDocument();
+  if (pDoc != nullptr && pDoc->IsFileChangedSinceNoted(UpperPath(ReflectionPath()))) return;
   SaveReflection(ReflectionPath(), MB_OK | MB_ICONEXCLAMATION);
 }
 

@@ -3,7 +3,10 @@
 // in the reflection file (the assignment number + "REFLECT.TXT" in the
 // student's assignment folder): the edit's bytes with CR LF line ends and
 // no terminator. Read when the screen opens; written when it closes after
-// a change, through a temporary file renamed over the old one.
+// a change, through a temporary file renamed over the old one. A file saved
+// meanwhile from another desktop is written over only after the framework's
+// question (the document notes the file as read); after No, the close asks
+// whether to close without saving or go back to the answers.
 //
 // A reflection file that exists but could not be read is never written
 // over (the student is told when the screen opens and again when typed text
@@ -40,6 +43,12 @@ class CReflect : public CFormView {
   int SaveReflection(CString strPath, UINT nBoxType = MB_OK);
   // The reflection file of the current assignment.
   static CString ReflectionPath();
+  static CString UpperPath(CString strPath);
+  // WM_SAVE_FOR_CLOSE (the document's SaveModified: a close or the
+  // program's end): writes changed answers now; 1 keeps the window open
+  // when the student went back to them after declining to write over a
+  // file saved meanwhile from another desktop.
+  LRESULT OnSaveForClose(WPARAM wParam, LPARAM lParam);
 
   void OnDestroy();
   // ID_COMMIT_EDITS (the program ending, a turn-in): changed answers are

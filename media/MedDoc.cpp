@@ -26,6 +26,8 @@ BOOL CMedDoc::OnNewDocument() { return CDocument::OnNewDocument(); }
 // Nothing to save: Save and Save a Copy stay grey.
 void CMedDoc::OnUpdateFileSave(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
 
+BOOL CMedDoc::SaveModified() { return SaveViewsForClose(this); }
+
 BOOL CMedDoc::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
   if (nID == ID_COMMIT_EDITS && nCode == CN_COMMAND && pHandlerInfo == nullptr && OfferCommandToViews(this, nID))
     return TRUE;

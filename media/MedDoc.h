@@ -18,6 +18,9 @@ class CMedDoc : public CDocument {
   // ID_COMMIT_EDITS (exit, turn-in) reaches the views: the topic notes are
   // written when they were changed.
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+  // A close or the program's end: the topic notes are written now, through
+  // the left pane (SaveViewsForClose); FALSE keeps the window open.
+  BOOL SaveModified() override;
 
   int m_nStageGroup;
   int m_nStage;

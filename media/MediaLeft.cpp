@@ -10,6 +10,7 @@
 #include "resources/resource.h"
 #include "base/windows/AssignmentContext.h"
 #include "base/windows/ShellServices.h"
+#include "base/windows/ShellWindowMessages.h"
 #include "base/Folders.h"
 #include "base/ShellMessage.h"
 #include "base/WaitCursor.h"
@@ -80,6 +81,7 @@ ON_WM_DESTROY()
 ON_WM_SETFOCUS()
 ON_MESSAGE(WM_GIVE_NOTEPAD_KEYBOARD, OnGiveNotepadKeyboard)
 ON_COMMAND(ID_COMMIT_EDITS, OnCommitEdits)
+ON_MESSAGE(WM_SAVE_FOR_CLOSE, OnSaveForClose)
 END_MESSAGE_MAP()
 
 CMediaLeft::CMediaLeft() : CBitForm(IDD_MEDIA_LEFT) {}
@@ -140,6 +142,9 @@ void CMediaLeft::OnInitialUpdate() {
     if (FileExists(path)) {
       if (!LoadNotes(path)) m_bNotesUnreadable = TRUE;
     }
+    // The notes as read (or that there are none yet) are what a save must
+    // find there, else it asks: the document keeps the note.
+    if (CMedDoc* pDoc = GetMediaDoc()) pDoc->NoteFileStamp(path);
   }
   // 6. The buttons show, pictures first.
   for (CDibButton& button : m_btnKind)
@@ -220,6 +225,10 @@ CString NotesUnreadableAtClose(const CString& strPath) {
 
 int CMediaLeft::SaveNotes(CString strPath, UINT nBoxType) {
   strPath.MakeUpper();
+  // Notes saved meanwhile from another desktop are not written over
+  // without asking; No writes nothing.
+  CMedDoc* pDoc = GetMediaDoc();
+  if (pDoc != nullptr && !pDoc->ConfirmOverwriteIfChanged(strPath)) return IDNO;
   if (m_editNotes.m_hWnd != nullptr) m_editNotes.GetWindowText(m_strNotes);
   const CString temporary = TemporaryNameFor(strPath);
   HANDLE hFile = ::CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -239,8 +248,29 @@ int CMediaLeft::SaveNotes(CString strPath, UINT nBoxType) {
     ::DeleteFileA(temporary);
     return ShellMessageBox(CString(kCannotSave) + strPath, nBoxType);
   }
+  if (pDoc != nullptr) pDoc->NoteFileStamp(strPath);
   m_editNotes.SetModify(FALSE);
   return IDOK;
+}
+
+LRESULT CMediaLeft::OnSaveForClose(WPARAM, LPARAM) {
+  // Notes over a file that could not be read are offered another name when
+  // the window goes (OnDestroy).
+  if (!InStage() || m_bNotesUnreadable || m_editNotes.m_hWnd == nullptr || !m_editNotes.GetModify()) return 0;
+  CMedDoc* pDoc = GetMediaDoc();
+  if (pDoc != nullptr) pDoc->TakeOverwriteDeclined();
+  const CString path = NotesPath();
+  int nAnswer;
+  while ((nAnswer = SaveNotes(path, MB_RETRYCANCEL | MB_ICONEXCLAMATION)) == IDRETRY) {
+  }
+  if (nAnswer == IDOK) return 0;
+  // No at the changed-file question: the box after it, whose default goes
+  // back to the notes.
+  if (pDoc != nullptr && pDoc->TakeOverwriteDeclined() && !CDocument::AskCloseKeepingTheirs(path)) return 1;
+  // Closed without saving (their notes kept, or Cancel after a failed
+  // write): the window goes without trying again.
+  m_editNotes.SetModify(FALSE);
+  return 0;
 }
 
 void CMediaLeft::OnKindButton(UINT nID) {
@@ -326,6 +356,10 @@ void CMediaLeft::OnCommitEdits() {
   // Notes typed over a file that could not be read are offered another
   // name when the window goes.
   if (!InStage() || m_bNotesUnreadable || m_editNotes.m_hWnd == nullptr || !m_editNotes.GetModify()) return;
+  // Notes saved meanwhile from another desktop are left to the close,
+  // which asks before writing over them.
+  CMedDoc* pDoc = GetMediaDoc();
+  if (pDoc != nullptr && pDoc->IsFileChangedSinceNoted(NotesPath())) return;
   SaveNotes(NotesPath(), MB_OK | MB_ICONEXCLAMATION);
 }
 

@@ -2,7 +2,10 @@
 // choose the kind the content pane shows (the shown kind's button wears its
 // "on" face); in the Choosing A Topic stage a notepad above them keeps the
 // student's topic notes in the assignment's nCHOOSE.TXT, read when the
-// media center opens and written back when it closes if they were changed.
+// media center opens and written back when it closes if they were changed
+// (notes saved meanwhile from another desktop only after the framework's
+// question; after No the close asks whether to close without saving or go
+// back to the notes).
 // In the stage the notepad is where typing goes: it takes the keyboard
 // when the stage opens and whenever the pane is given it, and it is the
 // first of the pane's Tab stops (the kind buttons follow).
@@ -55,6 +58,11 @@ class CMediaLeft : public CBitForm {
   // ID_COMMIT_EDITS (the program ending, a turn-in): changed notes are
   // written at once, so what is turned in is what the notepad shows.
   void OnCommitEdits();
+  // WM_SAVE_FOR_CLOSE (the document's SaveModified: a close or the
+  // program's end): writes changed notes now; 1 keeps the window open when
+  // the student went back to them after declining to write over notes
+  // saved meanwhile from another desktop.
+  LRESULT OnSaveForClose(WPARAM wParam, LPARAM lParam);
 
   CMedDoc* GetMediaDoc() const;
   BOOL InStage() const;

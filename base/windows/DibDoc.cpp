@@ -29,6 +29,8 @@ BOOL CDibDoc::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pH
 
 void CDibDoc::OnUpdateFileSave(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
 
+BOOL CDibDoc::SaveModified() { return SaveViewsForClose(this); }
+
 BOOL CAssDoc::OnNewDocument() { return CDibDoc::OnNewDocument(); }
 
 void CAssDoc::Serialize(CArchive&) {}

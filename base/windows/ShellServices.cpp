@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "base/windows/ShellWindowMessages.h"
 #include "resources/resource.h"
 
 namespace {
@@ -44,6 +45,18 @@ BOOL SendCommandToAllDocuments(UINT nID) {
     }
   }
   return bHandled;
+}
+
+BOOL SaveViewsForClose(CDocument* pDoc) {
+  if (pDoc == nullptr) return TRUE;
+  BOOL bClose = TRUE;
+  POSITION pos = pDoc->GetFirstViewPosition();
+  while (pos != nullptr) {
+    CView* pView = pDoc->GetNextView(pos);
+    if (pView != nullptr && pView->GetSafeHwnd() != nullptr && pView->SendMessage(WM_SAVE_FOR_CLOSE) != 0)
+      bClose = FALSE;
+  }
+  return bClose;
 }
 
 BOOL OfferCommandToViews(CDocument* pDoc, UINT nID) {

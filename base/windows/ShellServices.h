@@ -153,6 +153,10 @@ BOOL SendCommandToAllDocuments(UINT nID);
 // box, the topic notes): offers the command to each view's own handlers
 // (not routed back to the document); TRUE when one handled it.
 BOOL OfferCommandToViews(CDocument* pDoc, UINT nID);
+// For the same documents, from their SaveModified (a close or the program's
+// end): sends WM_SAVE_FOR_CLOSE to each view. FALSE when one answered that
+// its window stays open.
+BOOL SaveViewsForClose(CDocument* pDoc);
 
 // Before work is turned in: every document commits its edits (as at exit),
 // then every open document whose file lies in strFolder is saved, so that

@@ -37,6 +37,10 @@ constexpr UINT WM_OPEN_FIRST_STAGE = 0x0467;
 constexpr UINT WM_UPDATE_MAIN_WINDOW = 0x04C8;
 // Navigator to the Choosing A Topic window: report your stage again.
 constexpr UINT WM_REPORT_STAGE = 0x04CA;
+// A document to each of its views before its window closes or the program
+// ends (see SaveViewsForClose): write what the student typed now. The view
+// answers 1 to keep the window open (the student went back to the text).
+constexpr UINT WM_SAVE_FOR_CLOSE = 0x04CB;
 // The handbook command posted as a message (numbered like the command).
 constexpr UINT WM_HANDBOOK_REQUEST = 0x25F6;
 // The class-tool commands posted as messages (numbered like the commands).

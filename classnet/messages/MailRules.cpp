@@ -73,18 +73,32 @@ BOOL FormatVisibleRow(const MailUser& user, const MessageHeader& header, CString
   return TRUE;
 }
 
-void SplitRecipient(const CString& to, CString& first, CString& last) {
+std::vector<MailName> RecipientReadings(const CString& to) {
   CString text = to;
   text.TrimLeft();
   text.TrimRight();
-  const int blank = text.ReverseFind(' ');
-  if (blank < 0) {
-    first.Empty();
-    last = NormalizeUserName(text);
-    return;
+  std::vector<MailName> readings;
+  auto add = [&readings](const CString& first, const CString& last) {
+    const MailName name{NormalizeUserName(first), NormalizeUserName(last)};
+    for (const MailName& seen : readings)
+      if (seen.first == name.first && seen.last == name.last) return;
+    readings.push_back(name);
+  };
+  for (int i = 0; i < text.GetLength(); ++i)
+    if (text[i] == ' ') add(text.Left(i), text.Mid(i + 1));
+  if (readings.empty()) add(CString(), text);
+  return readings;
+}
+
+BOOL FindRecipient(const CString& to, const std::vector<MailName>& members, MailName& reached) {
+  for (const MailName& reading : RecipientReadings(to)) {
+    for (const MailName& member : members) {
+      if (lstrcmpiA(member.first, reading.first) != 0 || lstrcmpiA(member.last, reading.last) != 0) continue;
+      reached = member;
+      return TRUE;
+    }
   }
-  first = NormalizeUserName(text.Left(blank));
-  last = NormalizeUserName(text.Mid(blank + 1));
+  return FALSE;
 }
 
 void BuildReply(const CString& subject, const CString& text, CString& replySubject, CString& replyText) {

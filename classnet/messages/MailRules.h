@@ -12,6 +12,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "classnet/MessageHeader.h"
 #include "platform/afx/afxwin.h"
@@ -48,11 +49,25 @@ CString FormatMessageRow(const MessageHeader& header);
 // may not read it (answers FALSE then).
 BOOL FormatVisibleRow(const MailUser& user, const MessageHeader& header, CString& row);
 
-// The To box's text as a recipient: blanks around it removed, split at its
-// last blank (a first name may hold blanks, a last name never does), both
-// parts in the name form. Without a blank the whole is the last name and
-// the first name is empty ("everyone" becomes "Everyone").
-void SplitRecipient(const CString& to, CString& first, CString& last);
+// A person's two names, as the rosters and a message's header keep them.
+struct MailName {
+  CString first, last;
+};
+
+// The To box's text read as a recipient's names, every way it can be: the
+// blanks around it removed, divided at its first blank (the reading tried
+// first), then at each later blank in turn, both parts in the name form.
+// Without a blank there is one reading, the whole as the last name with an
+// empty first name ("everyone" becomes "Everyone"). A first name or a last
+// name may hold a blank (Mary Ann / Smith, Ann / van Dyke), so no single
+// division can be trusted; readings that come out the same are given once.
+std::vector<MailName> RecipientReadings(const CString& to);
+
+// The person the To text reaches among members (the names as the rosters
+// keep them): the first of its readings, in RecipientReadings' order, under
+// which a member has that first and last name, compared in either case.
+// reached then holds the member's names as stored. FALSE for nobody.
+BOOL FindRecipient(const CString& to, const std::vector<MailName>& members, MailName& reached);
 
 // What the compose window proposes for a reply to a message with that
 // subject and text: "Re: " before the subject unless it begins so already,

@@ -2,6 +2,7 @@
 #include "classnet/messages/MailSend.h"
 
 #include <ctime>
+#include <vector>
 
 #include "classnet/ClassRoster.h"
 #include "classnet/RegistrationTable.h"
@@ -29,10 +30,9 @@ namespace {
 // the two names in a field of its own).
 constexpr int kToLimit = static_cast<int>(USER_FIRST_NAME_WIDTH + 1 + USER_LAST_NAME_WIDTH);
 
-// The member of the class whose names are typed (compared in either case),
-// with the names as the roster keeps them: a user registered in the class,
-// its instructor or the administrator. FALSE for nobody of that name.
-bool FindClassMember(const CString& classCode, CString& first, CString& last) {
+// The members of the class, with their names as the roster keeps them:
+// the users registered in the class, its instructor and the administrator.
+std::vector<MailName> ClassMembers(const CString& classCode) {
   CUserRoster users;
   users.Load();
   CRegistrationTable table;
@@ -40,19 +40,16 @@ bool FindClassMember(const CString& classCode, CString& first, CString& last) {
   CClassRoster classes;
   classes.Load();
   const ClassRecord* pClass = classes.FindByCode(classCode);
+  std::vector<MailName> members;
   for (int i = users.GetCount(); i-- > 0;) {
     const UserRecord& r = users.GetAt(i);
-    if (lstrcmpiA(r.GetLastName(), last) != 0 || lstrcmpiA(r.GetFirstName(), first) != 0) continue;
     const int at = table.FindUser(r.GetId());
     const bool member = r.GetId() == 0 || (at >= 0 && table.GetAt(at).HasClass(classCode)) ||
                         (pClass != nullptr && lstrcmpA(pClass->GetInstructorLastName(), r.GetLastName()) == 0 &&
                          lstrcmpA(pClass->GetInstructorFirstName(), r.GetFirstName()) == 0);
-    if (!member) continue;
-    first = r.GetFirstName();
-    last = r.GetLastName();
-    return true;
+    if (member) members.push_back(MailName{r.GetFirstName(), r.GetLastName()});
   }
-  return false;
+  return members;
 }
 constexpr int kSubjectLimit = 50;
 constexpr int kSendBodyTop = 90;
@@ -173,12 +170,12 @@ void CMailSend::OnSend() {
   }
   // A user renamed meanwhile sends under her new name.
   if (!RefreshSessionUser()) return;
-  CString toFirst, toLast;
-  SplitRecipient(to, toFirst, toLast);
   // A letter to a name nobody in the class has would reach nobody: it is
-  // refused, and the text stays for the name to be put right.
-  const bool bEveryone = toLast == kEveryoneName && toFirst.IsEmpty();
-  if (!bEveryone && !FindClassMember(pMain->m_strClassFolder, toFirst, toLast)) {
+  // refused, and the text stays for the name to be put right. A member is
+  // reached under her names as the roster keeps them.
+  MailName recipient = RecipientReadings(to).front();
+  const bool bEveryone = recipient.last == kEveryoneName && recipient.first.IsEmpty();
+  if (!bEveryone && !FindRecipient(to, ClassMembers(pMain->m_strClassFolder), recipient)) {
     Inform(kMailUnknownRecipient);
     return;
   }
@@ -186,8 +183,8 @@ void CMailSend::OnSend() {
   const std::time_t now = std::time(nullptr);
   struct tm local {};
   localtime_r(&now, &local);
-  const MessageHeader header(0, m_bPrivate, pMain->m_strUserLastName, pMain->m_strUserFirstName, toLast, toFirst,
-                             local, subject);
+  const MessageHeader header(0, m_bPrivate, pMain->m_strUserLastName, pMain->m_strUserFirstName, recipient.last,
+                             recipient.first, local, subject);
   if (!SendToStore(pDoc->m_store, std::string(static_cast<LPCSTR>(text)), header, kMailNotSentYet)) return;
   pDoc->UpdateAllViews(this);
   if (CFrameWnd* pFrame = GetParentFrame()) pFrame->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);

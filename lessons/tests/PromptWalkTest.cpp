@@ -199,9 +199,11 @@ TEST_F(PromptWalkTest, PreviousBeforeTheFirstQuestionOpensChoosingATopic) {
 // the window and the typed reply.
 TEST_F(PromptWalkTest, AFailedSaveKeepsTheOldFileAndAsks) {
   OpenAssignment(1);
+  // The old file is there before the window opens (one written after it
+  // would be another desktop's, and asked about as such).
+  WriteFile(ReplyPath(), "old bytes");
   CPromptfvDoc* pDoc = OpenNew();
   ASSERT_NE(pDoc, nullptr);
-  WriteFile(ReplyPath(), "old bytes");
   ::CreateDirectoryA(ReplyPath() + ".~tmp", nullptr);
   TypeReply("new reply");
   fx.AnswerMessageBoxes({IDOK, IDNO});  // the save failure, then "close without saving?" No

@@ -15,6 +15,10 @@ const char kAfxFileChangedOnDiskFormat[] =
     "%1 was changed by someone else after you opened it.\r\n\r\nSave your version over it anyway? Their changes "
     "would be lost. Choose No to leave the file as it is and keep your changes open.";
 
+const char kAfxKeptTheirVersionFormat[] =
+    "Your text was not saved: %1 was changed by someone else, and their version stays there as it "
+    "is.\r\n\r\nClose this window anyway and lose your text? Choose No to go back to your text.";
+
 namespace {
 // The stamp of one file as the kernel reports it: false when there is no
 // such file. Another writer's save moves the write time on (or the size);
@@ -27,6 +31,9 @@ bool ReadDocumentFileStamp(LPCTSTR lpszPathName, uint64_t& rTime, uint64_t& rSiz
   HANDLE hFind = ::FindFirstFileA(lpszPathName, &fd);
   if (hFind == INVALID_HANDLE_VALUE) return false;
   ::FindClose(hFind);
+  // A folder in the file's place is nobody's saved document: the save
+  // fails on its own there, and says so.
+  if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return false;
   rTime = (static_cast<uint64_t>(fd.ftLastWriteTime.dwHighDateTime) << 32) | fd.ftLastWriteTime.dwLowDateTime;
   rSize = (static_cast<uint64_t>(fd.nFileSizeHigh) << 32) | fd.nFileSizeLow;
   return true;
@@ -56,6 +63,10 @@ void CDocument::SetTitle(LPCTSTR lpszTitle) {
 
 void CDocument::SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU) {
   m_strPathName = lpszPathName != nullptr ? lpszPathName : "";
+  // A document given its file before reading or writing it (a new stage
+  // document whose file another station may make meanwhile, or one whose
+  // view reads the file itself) notes the file as it stands now.
+  if (m_strStampPath.IsEmpty() && !m_strPathName.IsEmpty()) NoteStampOf(m_strPathName);
   // The title is the file's name without its folder.
   CString title = m_strPathName;
   int slash = title.ReverseFind('\\');
@@ -187,15 +198,33 @@ void CDocument::NoteStampOf(const CString& path) {
   m_bStampExists = ReadDocumentFileStamp(path, m_nStampTime, m_nStampSize);
 }
 
-BOOL CDocument::ConfirmOverwriteIfChanged(LPCTSTR lpszPathName) {
+BOOL CDocument::IsFileChangedSinceNoted(LPCTSTR lpszPathName) const {
   const CString path = lpszPathName != nullptr ? lpszPathName : "";
-  if (path.IsEmpty() || m_strStampPath.IsEmpty() || m_strStampPath.CompareNoCase(path) != 0) return TRUE;
+  if (path.IsEmpty() || m_strStampPath.IsEmpty() || m_strStampPath.CompareNoCase(path) != 0) return FALSE;
   uint64_t nTime = 0, nSize = 0;
   const bool bExists = ReadDocumentFileStamp(path, nTime, nSize);
   // A file gone since is written again without a question: nothing of
   // anybody's is lost by that. One made since (absent when read) is asked.
-  if (!bExists) return TRUE;
-  if (m_bStampExists && nTime == m_nStampTime && nSize == m_nStampSize) return TRUE;
+  if (!bExists) return FALSE;
+  return !(m_bStampExists && nTime == m_nStampTime && nSize == m_nStampSize);
+}
+
+BOOL CDocument::TakeOverwriteDeclined() {
+  const BOOL bDeclined = m_bOverwriteDeclined;
+  m_bOverwriteDeclined = FALSE;
+  return bDeclined;
+}
+
+BOOL CDocument::AskCloseKeepingTheirs(LPCTSTR lpszPathName) {
+  CString prompt = kAfxKeptTheirVersionFormat;
+  prompt.Replace("%1", lpszPathName != nullptr ? lpszPathName : "");
+  // No is the default: an Enter keeps the text open, nothing thrown away.
+  return AfxMessageBox(prompt, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) == IDYES;
+}
+
+BOOL CDocument::ConfirmOverwriteIfChanged(LPCTSTR lpszPathName) {
+  if (!IsFileChangedSinceNoted(lpszPathName)) return TRUE;
+  const CString path = lpszPathName;
   CString prompt = kAfxFileChangedOnDiskFormat;
   prompt.Replace("%1", path);
   // No is the default: an Enter pressed by habit keeps the other writer's
@@ -203,7 +232,10 @@ BOOL CDocument::ConfirmOverwriteIfChanged(LPCTSTR lpszPathName) {
   // stays open and modified, and the next save or close asks again. A save
   // made for a close or exit then fails, so that close or exit stops (the
   // word processor's windows then ask whether to close without saving).
-  if (AfxMessageBox(prompt, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES) return FALSE;
+  if (AfxMessageBox(prompt, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES) {
+    m_bOverwriteDeclined = TRUE;
+    return FALSE;
+  }
   return TRUE;
 }
 

@@ -62,6 +62,19 @@ class CDocument : public CCmdTarget {
   // answered the question naming the file with Yes (save anyway). FALSE
   // after No: nothing was written and the document keeps its changes.
   BOOL ConfirmOverwriteIfChanged(LPCTSTR lpszPathName);
+  // TRUE when lpszPathName is the noted file and it is not as noted on disk
+  // (changed or made since): a write would ask the question above. For
+  // writes that must not ask (a store at exit that the close asks for).
+  BOOL IsFileChangedSinceNoted(LPCTSTR lpszPathName) const;
+  // TRUE when the question was answered No since the last call (the call
+  // clears it): a save that failed for that reason has written nothing and
+  // said nothing more.
+  BOOL TakeOverwriteDeclined();
+  // The box after that No when the save was made for a close or exit. It
+  // says that the other version stays in the file and this text was not
+  // saved there. TRUE (Yes) closes without saving; No, the default, goes
+  // back to the text, changed, to be asked again at the next close.
+  static BOOL AskCloseKeepingTheirs(LPCTSTR lpszPathName);
 
   BOOL m_bAutoDelete = TRUE;
   BOOL m_bEmbedded = FALSE;
@@ -85,6 +98,7 @@ class CDocument : public CCmdTarget {
   bool m_bStampExists = false;
   uint64_t m_nStampTime = 0;  // last write, 100 ns units
   uint64_t m_nStampSize = 0;
+  BOOL m_bOverwriteDeclined = FALSE;
 
   DECLARE_MESSAGE_MAP()
 };
@@ -92,3 +106,6 @@ class CDocument : public CCmdTarget {
 // The question asked before a save over a file someone else changed since
 // the document read or last saved it; %1 is the path.
 extern const char kAfxFileChangedOnDiskFormat[];
+// The box after No at that question, when a close or exit wanted the save;
+// %1 is the path.
+extern const char kAfxKeptTheirVersionFormat[];

@@ -15,6 +15,11 @@ class ChangedOnDiskTest : public WordProcessorTest {
     text.replace(text.find("%1"), 2, path);
     return text;
   }
+  std::string KeptTheirsBox(const std::string& path) const {
+    std::string text = kAfxKeptTheirVersionFormat;
+    text.replace(text.find("%1"), 2, path);
+    return text;
+  }
 };
 
 TEST_F(ChangedOnDiskTest, TheSecondStationsAnnouncementNeverSilentlyReplacesTheFirsts) {
@@ -87,6 +92,11 @@ TEST_F(ChangedOnDiskTest, ClosingAWindowWhoseFileChangedAsksBeforeItsSave) {
     const std::vector<std::string> shown = BoxesSince(before);
     ASSERT_EQ(shown.size(), c.answers.size());
     EXPECT_EQ(shown[c.announcement ? 0 : 1], ChangedQuestion(path));
+    if (!c.oursWritten) {
+      // The box after No says what happened; Enter goes back to the text.
+      EXPECT_EQ(fx.ShownBoxes().back().text, KeptTheirsBox(path));
+      EXPECT_EQ(fx.ShownBoxes().back().type & MB_DEFMASK, static_cast<unsigned>(MB_DEFBUTTON2));
+    }
     if (c.oursWritten) {
       EXPECT_NE(ReadHost(path).find("Ours."), std::string::npos);
       EXPECT_EQ(ReadHost(path).find("Theirs"), std::string::npos);

@@ -89,10 +89,7 @@ LRESULT CTextEditDoc::WriteFile(CTextEditView* pView, LPCTSTR lpszPath, LPCTSTR 
   // saves, the journal's and announcement's silent saves) writes through
   // here: a file another station changed since is not written over without
   // asking. No answers a failed write with no message of its own.
-  if (!ConfirmOverwriteIfChanged(lpszPath)) {
-    m_bOverwriteDeclined = TRUE;
-    return -1;
-  }
+  if (!ConfirmOverwriteIfChanged(lpszPath)) return -1;
   const LRESULT written =
       SaveControlToFile(pView != nullptr ? pView->m_hWnd : nullptr, lpszPath, ext.CompareNoCase(m_strDefaultExt) == 0);
   NoteFileStamp(lpszPath);
@@ -259,16 +256,15 @@ BOOL CTextEditDoc::DoSaveAsking(LPCTSTR lpszPathName, BOOL bReplace) {
 }
 
 BOOL CTextEditDoc::SaveForClose() {
-  m_bOverwriteDeclined = FALSE;
+  TakeOverwriteDeclined();
   if (OnSaveDocument(m_strPathName)) return TRUE;
-  if (!m_bOverwriteDeclined) return FALSE;
+  if (!TakeOverwriteDeclined()) return FALSE;
   // Declined because someone else changed the file: the user chooses
-  // between closing without saving (their file stays) and keeping the
-  // window open, changed, asked again at the next close or exit. Without
-  // this a window saved silently on close could never be closed, nor the
-  // program left, except by writing over the other station's text.
-  m_bOverwriteDeclined = FALSE;
-  return AskCloseWithoutSaving(m_strPathName) == IDYES;
+  // between closing without saving (their file stays) and going back to the
+  // window, changed, asked again at the next close or exit. Without this a
+  // window saved silently on close could never be closed, nor the program
+  // left, except by writing over the other station's text.
+  return AskCloseKeepingTheirs(m_strPathName);
 }
 
 int CTextEditDoc::AskCloseWithoutSaving(const CString& path) {
@@ -278,15 +274,12 @@ int CTextEditDoc::AskCloseWithoutSaving(const CString& path) {
 
 BOOL CTextEditDoc::CanCloseAsking(CFrameWnd* pFrame) {
   try {
-    m_bOverwriteDeclined = FALSE;
+    TakeOverwriteDeclined();
     const BOOL bClose = CDocument::CanCloseFrame(pFrame);
     // A Yes to "Save changes?" declined at the changed-file question: asked
     // as SaveForClose asks (an exit, which runs SaveModified alone, stops
     // instead; the next exit asks "Save changes?" again, and No leaves).
-    if (!bClose && m_bOverwriteDeclined) {
-      m_bOverwriteDeclined = FALSE;
-      return AskCloseWithoutSaving(m_strPathName) == IDYES;
-    }
+    if (!bClose && TakeOverwriteDeclined()) return AskCloseKeepingTheirs(m_strPathName);
     return bClose;
   } catch (CFileException* e) {
     const CString path = m_strPathName.IsEmpty() ? e->m_strFileName : m_strPathName;

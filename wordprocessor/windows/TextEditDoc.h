@@ -25,9 +25,6 @@ class CTextEditDoc : public CDocument {
   CString m_strSavedPath;
   int m_bSaveTypeChosen;
   CString m_strSaveType;
-  // Set when a write was declined at the changed-file question (see
-  // CanCloseAsking).
-  BOOL m_bOverwriteDeclined = FALSE;
 
   // How ReadFile found the file.
   enum ReadKind { kReadDocument, kReadAsText, kReadFailed };

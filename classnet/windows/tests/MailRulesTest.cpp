@@ -4,6 +4,10 @@
 // limits.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "classnet/messages/MailRules.h"
 
 namespace {
@@ -88,19 +92,65 @@ TEST(MailRulesTest, ReadingAndDeletingRightsFollowSenderRecipientPrivacyAndRole)
   }
 }
 
-TEST(MailRulesTest, TheToTextSplitsAtItsLastBlankIntoNamesInTheNameForm) {
+// Every division of the To text at a blank, the first blank first, both
+// parts in the name form; the same reading is given once.
+TEST(MailRulesTest, TheToTextIsReadAtEveryBlankTheFirstBlankFirst) {
+  using Names = std::vector<std::pair<std::string, std::string>>;
   struct Case {
-    const char *to, *first, *last;
+    const char* to;
+    Names readings;
   } cases[] = {
-      {"Everyone", "", "Everyone"},       {"everyone", "", "Everyone"},     {"  Ben Ode  ", "Ben", "Ode"},
-      {"ben ode", "Ben", "Ode"},          {"Mary Ann Smith", "Mary ann", "Smith"},
-      {"mary ann smith", "Mary ann", "Smith"}, {"BEN   ODE", "Ben", "Ode"}, {"Ode", "", "Ode"},
+      {"Everyone", {{"", "Everyone"}}},
+      {"everyone", {{"", "Everyone"}}},
+      {"Ode", {{"", "Ode"}}},
+      {"  Ben Ode  ", {{"Ben", "Ode"}}},
+      {"ben ode", {{"Ben", "Ode"}}},
+      {"BEN   ODE", {{"Ben", "Ode"}}},
+      {"Mary Ann Smith", {{"Mary", "Ann smith"}, {"Mary ann", "Smith"}}},
+      {"ann van dyke", {{"Ann", "Van dyke"}, {"Ann van", "Dyke"}}},
+      {"a b c d", {{"A", "B c d"}, {"A b", "C d"}, {"A b c", "D"}}},
   };
   for (const Case& c : cases) {
-    CString first, last;
-    SplitRecipient(c.to, first, last);
-    EXPECT_EQ(std::string(first), c.first) << c.to;
-    EXPECT_EQ(std::string(last), c.last) << c.to;
+    Names got;
+    for (const MailName& n : RecipientReadings(c.to))
+      got.emplace_back(static_cast<LPCSTR>(n.first), static_cast<LPCSTR>(n.last));
+    EXPECT_EQ(got, c.readings) << c.to;
+  }
+}
+
+// Who a To text reaches in a class: the first reading under which a member
+// has those names, compared in either case, and the member's names as the
+// roster keeps them.
+TEST(MailRulesTest, TheRecipientIsTheMemberFoundUnderTheFirstReadingThatNamesOne) {
+  const std::vector<MailName> members = {
+      {"Ben", "Ode"},      {"Mary Ann", "Smith"}, {"Ann", "van Dyke"},
+      {"Rosa", "de la Cruz"}, {"Jo", "Lee"},      {"Jo Ann", "Lee"}, {"Jo", "Ann Lee"},
+  };
+  struct Case {
+    const char* to;
+    const char *first, *last;  // nullptr: nobody is reached
+    const char* why;
+  } cases[] = {
+      {"Ode", nullptr, nullptr, "one name alone is a last name with no first name"},
+      {"ben ode", "Ben", "Ode", "no blank inside either name"},
+      {"  BEN ODE ", "Ben", "Ode", "blanks around and the case do not count"},
+      {"mary ann smith", "Mary Ann", "Smith", "a blank in the first name"},
+      {"Ann van Dyke", "Ann", "van Dyke", "a blank in the last name"},
+      {"ann VAN DYKE", "Ann", "van Dyke", "reached under her stored names"},
+      {"rosa de la cruz", "Rosa", "de la Cruz", "two blanks in the last name"},
+      {"Jo Ann Lee", "Jo", "Ann Lee", "two members: the first blank's reading first"},
+      {"jo lee", "Jo", "Lee", "the other Jo"},
+      {"Ben Odd", nullptr, nullptr, "a misspelt name reaches nobody"},
+      {"Mary Smith", nullptr, nullptr, "part of a first name is not the name"},
+      {"Ann Dyke", nullptr, nullptr, "part of a last name is not the name"},
+  };
+  for (const Case& c : cases) {
+    MailName reached{"untouched", "untouched"};
+    const BOOL found = FindRecipient(c.to, members, reached);
+    EXPECT_EQ(found != FALSE, c.first != nullptr) << c.to << ": " << c.why;
+    if (c.first == nullptr || !found) continue;
+    EXPECT_EQ(std::string(reached.first), c.first) << c.to << ": " << c.why;
+    EXPECT_EQ(std::string(reached.last), c.last) << c.to << ": " << c.why;
   }
 }
 

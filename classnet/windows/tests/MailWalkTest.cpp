@@ -949,4 +949,30 @@ TEST_F(MailWalkTest, TheRecipientIsAMemberOfTheClass) {
   ExpectRecord(1, '*', "Lee", "Ann", "Wolfeschlegelstein", "Alexandria", "Typo", "To nobody.");
 }
 
+
+// A member whose last name holds a blank (a roster may hold one, put there
+// by Paste or by an older station) is reached, as is one whose first name
+// holds one, each under the names the roster keeps.
+TEST_F(MailWalkTest, AMemberWithABlankInEitherNameIsReached) {
+  ASSERT_EQ(Station({"register", "--first", "Mary Ann", "--last", "Smith", "--class", code}, "marypass"), 0);
+  ASSERT_EQ(Station({"register", "--first", "Ann", "--last", "Vanxdyke", "--class", code}, "dykepass"), 0);
+  std::string users = NetFile("RECORDS/allusers.dat");
+  for (size_t at; (at = users.find("Vanxdyke")) != std::string::npos;) users.replace(at, 8, "van Dyke");
+  WriteHostFile(NetPath("RECORDS/allusers.dat"), users);
+  StartAndLogInAs("Ann", "Lee", "annpass");
+  ASSERT_NE(OpenMessages(), nullptr);
+  const struct {
+    const char *to, *toFirst, *toLast;
+  } cases[] = {{"ann van dyke", "Ann", "van Dyke"}, {"Mary Ann Smith", "Mary Ann", "Smith"}};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.to);
+    ClickControl(List(), kListSend);
+    Compose(c.to, "Hello", "Hi there.", true);
+    ClickControl(SendView(), kSend);
+    EXPECT_EQ(BoxesSaying(kMailUnknownRecipient), 0);
+    ExpectRecord(++n, '*', "Lee", "Ann", c.toLast, c.toFirst, "Hello", "Hi there.");
+  }
+}
+
 }  // namespace

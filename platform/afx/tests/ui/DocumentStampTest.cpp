@@ -166,4 +166,55 @@ TEST_F(DocumentStampTest, TwoDocumentsOnOneFileNeverLoseTheFirstSaveSilently) {
   EXPECT_EQ(ReadStampHostFile(host), "old notice. First station's news.");
 }
 
+
+TEST_F(DocumentStampTest, ADocumentGivenItsPathNotesTheFileAsItStandsThen) {
+  // A new document given the path of a file not there yet (a stage's file
+  // before its first save), or of one that its view reads itself: another
+  // station's file made or changed after that is asked about; one nobody
+  // touched is written without a word. No is told apart from a failure.
+  const struct {
+    const char* name;
+    const char* before;  // nullptr: no file yet
+    const char* theirs;  // nullptr: nobody else wrote
+  } cases[] = {
+      {"no file, none made", nullptr, nullptr},
+      {"no file, one made meanwhile", nullptr, "Their notice, made meanwhile."},
+      {"a file, untouched", "old notice.", nullptr},
+      {"a file, changed meanwhile", "old notice.", "Their notice, changed meanwhile."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(host);
+    if (c.before != nullptr) WriteStampHostFile(host, c.before);
+    CStampTestDoc doc;
+    doc.m_bAutoDelete = FALSE;
+    doc.SetPathName(path.c_str(), FALSE);
+    doc.m_bytes = "Ours.";
+    doc.SetModifiedFlag(TRUE);
+    if (c.theirs != nullptr) WriteStampHostFile(host, c.theirs);
+    EXPECT_EQ(doc.IsFileChangedSinceNoted(path.c_str()) != FALSE, c.theirs != nullptr);
+    const size_t shown = fx.ShownBoxes().size();
+    fx.AnswerMessageBoxes({IDNO});
+    const BOOL bSaved = doc.OnSaveDocument(path.c_str());
+    EXPECT_EQ(bSaved != FALSE, c.theirs == nullptr);
+    EXPECT_EQ(doc.TakeOverwriteDeclined() != FALSE, c.theirs == nullptr ? false : true);
+    EXPECT_FALSE(doc.TakeOverwriteDeclined()) << "taking the answer clears it";
+    EXPECT_EQ(fx.ShownBoxes().size(), shown + (c.theirs != nullptr ? 1 : 0));
+    EXPECT_EQ(ReadStampHostFile(host), c.theirs != nullptr ? c.theirs : "Ours.");
+  }
+}
+
+TEST_F(DocumentStampTest, TheBoxAfterNoSaysTheirVersionStaysAndEnterGoesBack) {
+  for (const int answer : {IDNO, IDYES}) {
+    const size_t shown = fx.ShownBoxes().size();
+    fx.AnswerMessageBoxes({answer});
+    EXPECT_EQ(CDocument::AskCloseKeepingTheirs(path.c_str()) != FALSE, answer == IDYES);
+    ASSERT_EQ(fx.ShownBoxes().size(), shown + 1);
+    std::string text = kAfxKeptTheirVersionFormat;
+    text.replace(text.find("%1"), 2, path);
+    EXPECT_EQ(fx.ShownBoxes().back().text, text);
+    EXPECT_EQ(fx.ShownBoxes().back().type & MB_DEFMASK, static_cast<unsigned>(MB_DEFBUTTON2));
+  }
+}
+
 }  // namespace
