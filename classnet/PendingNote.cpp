@@ -35,19 +35,23 @@ std::string SealPendingNote(std::string_view line) {
 }
 
 BOOL WritePendingNote(const char* name, const std::string& line) {
+  // Written whole under a temporary name and then renamed into place in
+  // one step: a station stopped while writing it leaves no torn note (only
+  // the temporary, which the start of a session removes).
   const std::string path = PendingNotePath(name);
+  const std::string temporary = path + ".~" + std::to_string(GetCurrentProcessId());
   CNetFile file;
-  if (file.Open(path, GENERIC_WRITE, 0, CREATE_ALWAYS)) {
-    if (file.WasCreated())
-      RestrictToClassroom(path);
-    if (file.Write(SealPendingNote(line)) && file.Flush() && file.Close()) {
+  if (file.Open(temporary, GENERIC_WRITE, 0, CREATE_ALWAYS)) {
+    RestrictToClassroom(temporary);
+    if (file.Write(SealPendingNote(line)) && file.Flush() && file.Close() &&
+        MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
       KernelFlushFolder(path.c_str());
       return TRUE;
     }
   }
   const DWORD error = GetLastError();
   file.Close();
-  DeleteFileA(path.c_str());
+  DeleteFileA(temporary.c_str());
   SetLastError(error);
   ReportTableNotUpdated(path);
   return FALSE;

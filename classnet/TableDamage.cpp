@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "classnet/ClassRoster.h"
@@ -159,7 +160,7 @@ bool ReadTableQuietly(const char* baseName, std::string& text) {
 
 }  // namespace
 
-std::string DescribeClassroomDamage(std::string* file) {
+std::string DescribeClassroomDamage(std::string* file, const char* firstTable) {
   auto found = [&](const std::string& where, const std::string& what) {
     if (file)
       *file = where;
@@ -178,15 +179,19 @@ std::string DescribeClassroomDamage(std::string* file) {
   if (!ReadTableQuietly("regtable", text))
     return found("regtable", "it cannot be read");
   table.LoadText(text);
-  std::string damage = DescribeRosterDamage(users);
-  if (!damage.empty())
-    return found("allusers", damage);
-  damage = DescribeClassRosterDamage(classes);
-  if (!damage.empty())
-    return found("allclass", damage);
-  damage = DescribeRegistrationDamage(table);
-  if (!damage.empty())
-    return found("regtable", damage);
+  // Each table reads whole; the one the caller writes is named first.
+  const std::pair<const char*, std::string> lineDamage[] = {
+      {"allusers", DescribeRosterDamage(users)},
+      {"allclass", DescribeClassRosterDamage(classes)},
+      {"regtable", DescribeRegistrationDamage(table)},
+  };
+  for (const auto& [name, what] : lineDamage)
+    if (firstTable && std::string(firstTable) == name && !what.empty())
+      return found(name, what);
+  for (const auto& [name, what] : lineDamage)
+    if (!what.empty())
+      return found(name, what);
+  std::string damage;
   // The notes: each must read whole and agree with what its change leaves
   // at the step it stopped; what an agreeing note names is excused.
   ExcusedLeftovers excused;
@@ -209,9 +214,9 @@ std::string DescribeClassroomDamage(std::string* file) {
   return std::string();
 }
 
-BOOL ClassroomIsWhole() {
+BOOL ClassroomIsWhole(const char* firstTable) {
   std::string file;
-  const std::string damage = DescribeClassroomDamage(&file);
+  const std::string damage = DescribeClassroomDamage(&file, firstTable);
   if (damage.empty())
     return TRUE;
   if (file.find('\\') != std::string::npos || file.find('/') != std::string::npos)

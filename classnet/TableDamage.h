@@ -57,13 +57,14 @@ std::vector<UserRecord> RosterUsers(const CUserRoster& users);
 // the rosters name every user and class the tables and folders name (but
 // what an agreeing note names). Empty when everything is whole; otherwise
 // what is wrong, with in `file` the table's base name ("allusers") or the
-// note's path.
-std::string DescribeClassroomDamage(std::string* file = nullptr);
+// note's path. `firstTable`, when given ("allclass"), is the table whose
+// lines are judged first (the one the caller writes).
+std::string DescribeClassroomDamage(std::string* file = nullptr, const char* firstTable = nullptr);
 
 // DescribeClassroomDamage with its message: FALSE after "File : ... is
 // damaged (...). Nothing was changed. ..." naming the file, TRUE when the
 // classroom is whole.
-BOOL ClassroomIsWhole();
+BOOL ClassroomIsWhole(const char* firstTable = nullptr);
 
 // Checks the user roster and the registration table (each whole, and the
 // roster naming everybody): FALSE after the damage message when they are

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -674,6 +675,46 @@ TEST(WriterCheck, TheStationJoinsARenamedUserUnderTheRostersFolder) {
                           fs::directory_iterator()),
             2);  // the instructor's and Third's
   EXPECT_TRUE(Register("Newcomer"));
+}
+
+// ------------------------------------------------------------------ mail
+
+// Files past the index that hold no message (empty, or a head that is no
+// index line) never stop the class's mail and pad nothing; one that holds
+// a message keeps its line and its number. Two sends follow each copy.
+TEST(WriterCheck, AFileThatIsNoMessageNeverStopsTheMail) {
+  struct Case {
+    int number;             // the file's number (the index holds 4)
+    const char* content;    // nullptr: a copy of message 2
+    int expectedCount;      // records after the two sends
+  } cases[] = {
+      {9999, "", 6}, {5, "", 7}, {5, "not a message", 7}, {7, "", 6}, {6, "", 7}, {7, nullptr, 9}, {9999, "\xff\xff", 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.number) + (c.content ? " holding " + std::to_string(std::strlen(c.content)) + " bytes"
+                                                        : " holding a message"));
+    ScratchClassroom room(true, MemoryScratchBase());
+    const std::string folder = room.Host(std::string("CLASSES/") + kAdaClassCode + "/MAIL");
+    fs::create_directories(folder);
+    for (int i = 0; i < 4; ++i)
+      Send(false, "Pupil", "Teacher", "Ada");
+    char name[16];
+    std::snprintf(name, sizeof name, "/MAIL%04d.MSG", c.number);
+    const std::string planted = c.content ? c.content : ReadHostFile(folder + "/MAIL0002.MSG");
+    WriteHostFile(folder + name, planted);
+    MessageBoxRecorder boxes;
+    for (int i = 0; i < 2; ++i) {
+      CMsgIndexFile store;
+      store.SetFolder(BuildClassStoreFolder(kAdaClassCode, false).c_str());
+      store.OpenIndex("MAIN.IDX");
+      store.SetFilePrefix("MAIL");
+      store.AppendMessage("after", MessageHeader(0, FALSE, "Pupil", "Kid", "Everyone", "", ::LocalTimeNow(), "S"));
+      EXPECT_EQ(store.GetPendingCount(), 0);
+    }
+    EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
+    EXPECT_EQ(fs::file_size(folder + "/MAIN.IDX"), static_cast<uintmax_t>(c.expectedCount) * MESSAGE_LINE_SIZE);
+    EXPECT_EQ(ReadHostFile(folder + name), planted) << "never written over";
+  }
 }
 
 }  // namespace

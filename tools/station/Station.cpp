@@ -269,5 +269,8 @@ int main(int argc, char** argv) {
   if (options.Has("kill-rounds"))
     return RunKilledRounds(options);
   const int rc = RunStationCommand(options);
-  return rc == 0 && g_bFailureShown ? STATION_REFUSED : rc;
+  // A reader's boxes tell what it could not read this time (a line being
+  // written, a message deleted meanwhile), as a list would show and go on.
+  const bool reads = options.command == "read-index" || options.command == "list";
+  return rc == 0 && g_bFailureShown && !reads ? STATION_REFUSED : rc;
 }

@@ -386,14 +386,14 @@ int Settle(const StationOptions& o) {
 
 // Loads one table under its lock and writes it back unchanged.
 template <class Lock, class Table>
-int RewriteTable(Table* (*getTable)()) {
+int RewriteTable(Table* (*getTable)(), const char* baseName) {
   BOOL saved;
   {
     Lock lock;
     if (!lock.IsLocked())
       return Refuse("busy");
     // As every writer: a damaged classroom is not rewritten.
-    if (!ClassroomIsWhole())
+    if (!ClassroomIsWhole(baseName))
       return Refuse("classroom damaged");
     getTable()->Load();
     saved = getTable()->Save();
@@ -405,11 +405,11 @@ int RewriteTable(Table* (*getTable)()) {
 int Rewrite(const StationOptions& o) {
   std::string table = o.Get("table");
   if (table == "users")
-    return RewriteTable<CUserRosterLock>(GetUserRoster);
+    return RewriteTable<CUserRosterLock>(GetUserRoster, "allusers");
   if (table == "classes")
-    return RewriteTable<CClassRosterLock>(GetClassRoster);
+    return RewriteTable<CClassRosterLock>(GetClassRoster, "allclass");
   if (table == "registrations")
-    return RewriteTable<CRegistrationLock>(GetRegistrationTable);
+    return RewriteTable<CRegistrationLock>(GetRegistrationTable, "regtable");
   return Refuse("unknown table");
 }
 
