@@ -512,7 +512,17 @@ BOOL CMsgIndexFile::AppendToFiles(const char* body, size_t length, const char* l
   // A file at the number that holds no message is passed over with a line
   // marked deleted (it is never written over), so that it never stops the
   // class's mail.
-  while (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
+  // What the folder lists counts as there too (a link, which the kernel
+  // refuses to open, is listed). A folder at the name is no file to pass
+  // over: the message waits, and the user is told (below).
+  const std::vector<int> listed = MessageFileNumbers();
+  auto there = [&](int k, const std::string& file) {
+    const DWORD attributes = GetFileAttributesA(file.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES)
+      return (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    return std::find(listed.begin(), listed.end(), k) != listed.end();
+  };
+  while (there(n, path)) {
     if (n >= MESSAGE_MAX_RECORD) {
       m_bStoreFull = TRUE;
       return FALSE;
