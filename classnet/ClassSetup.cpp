@@ -9,6 +9,7 @@
 #include "classnet/PendingNote.h"
 #include "classnet/SharedFiles.h"
 #include "classnet/SharedFolders.h"
+#include "classnet/StoreRename.h"
 #include "classnet/TableDamage.h"
 #include "classnet/TableText.h"
 #include "platform/win32/kernel/kernel.h"
@@ -69,6 +70,64 @@ BOOL ReadAdditionNote(ClassAdditionNote& note, BOOL& readable) {
   return TRUE;
 }
 
+std::string LowerText(std::string text) {
+  for (char& c : text)
+    c = static_cast<char>(Win1252ToLower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// TRUE when the class line of the note's class is written (the addition's
+// last step).
+bool ClassLineWritten(const ClassAdditionNote& note, const CClassRoster& classes) {
+  for (int i = 0; i < classes.GetCount(); ++i)
+    if (note.code == classes.GetAt(i).GetCode())
+      return true;
+  ClassRecord tail;
+  return !classes.GetPartialTail().empty() && IsWholeClassLine(classes.GetPartialTail()) &&
+         ReadClassRecord(classes.GetPartialTail(), tail) && note.code == tail.GetCode();
+}
+
+// Why the note does not agree with the tables, empty when it does.
+std::string NoteDisagreement(const ClassAdditionNote& note, const CUserRoster& users, const CClassRoster& classes,
+                             const CRegistrationTable& table) {
+  if (ClassLineWritten(note, classes))
+    return std::string();
+  const std::string folder = LowerText(note.folder);
+  const std::vector<UserRecord> all = RosterUsers(users);
+  if (note.newInstructor) {
+    if (UserFolderIdOf(note.folder) != note.id)
+      return "its folder is not named for its id";
+    for (const UserRecord& user : all) {
+      if (user.GetId() == note.id) {
+        if (LowerText(user.GetFolder()) != folder || !user.IsInstructor())
+          return "its id is another user's";
+      } else if (user.GetId() > note.id) {
+        return "its id is not above every id in use";
+      } else if (LowerText(user.GetFolder()) == folder) {
+        return "its folder is another user's";
+      }
+    }
+    for (int i = 0; i < table.GetCount(); ++i)
+      if (table.GetAt(i).m_nUserId > note.id)
+        return "its id is not above every id in use";
+    return std::string();
+  }
+  const UserRecord* known = nullptr;
+  for (const UserRecord& user : all)
+    if (user.GetId() == note.id)
+      known = &user;
+  if (!known || LowerText(known->GetFolder()) != folder)
+    return "its instructor is not the roster's user of its id";
+  if (note.previousType.empty() || (note.previousType != known->GetType() && !known->IsInstructor()))
+    return "its instructor's type is not the one noted";
+  if (note.previousType != "I")
+    for (int i = 0; i < classes.GetCount(); ++i)
+      if (std::string(classes.GetAt(i).GetInstructorLastName()) == known->GetLastName() &&
+          std::string(classes.GetAt(i).GetInstructorFirstName()) == known->GetFirstName())
+        return "its instructor teaches another class";
+  return std::string();
+}
+
 std::string ClassFolder(const std::string& code) {
   return NetworkRootWithSlash() + NET_FOLDER_CLASSES + "\\" + code;
 }
@@ -126,6 +185,26 @@ void TakeBackToRoster(CRegistrationTable* table, BOOL registered, BOOL regBacked
 void SetClassAdditionStepHook(ClassAdditionStepHook hook) { g_pfnStep = hook; }
 #endif
 
+std::string DescribeClassAdditionNoteDamage(const CUserRoster& users, const CClassRoster& classes,
+                                            const CRegistrationTable& table, ExcusedLeftovers& excused,
+                                            std::string& excusedCode) {
+  ClassAdditionNote note;
+  BOOL readable = FALSE;
+  if (!ReadAdditionNote(note, readable))
+    return std::string();
+  if (!readable)
+    return "it does not read whole";
+  std::string disagreement = NoteDisagreement(note, users, classes, table);
+  if (!disagreement.empty())
+    return disagreement;
+  excusedCode = note.code;
+  if (note.newInstructor) {
+    excused.ids.insert(note.id);
+    excused.folders.insert(LowerText(note.folder));
+  }
+  return std::string();
+}
+
 BOOL HasPendingClassAddition() { return HasPendingNote(CLASS_ADDITION_NOTE); }
 
 BOOL SettlePendingClassAddition(CUserRoster* users, CRegistrationTable* table) {
@@ -133,17 +212,14 @@ BOOL SettlePendingClassAddition(CUserRoster* users, CRegistrationTable* table) {
   BOOL readable = FALSE;
   if (!ReadAdditionNote(note, readable))
     return TRUE;
-  if (!readable) {
-    RemoveAdditionNote();
-    return TRUE;
-  }
   // The class line is the last step: once it is there, the class is whole.
   CClassRoster classes;
   classes.Load();
-  ClassRecord tail;
-  if (classes.FindByCode(note.code.c_str()) != nullptr ||
-      (!classes.GetPartialTail().empty() && IsWholeClassLine(classes.GetPartialTail()) &&
-       ReadClassRecord(classes.GetPartialTail(), tail) && note.code == tail.GetCode())) {
+  // A note that does not read whole or agree is damage: nothing it names
+  // is touched, and it stays (the check of the classroom names it).
+  if (!readable || !NoteDisagreement(note, *users, classes, *table).empty())
+    return FALSE;
+  if (ClassLineWritten(note, classes)) {
     RemoveAdditionNote();
     return TRUE;
   }
@@ -193,6 +269,14 @@ BOOL AddClassWithInstructor(CUserRoster* users, CClassRoster* classes, CRegistra
     classes->Load();
     table->Load();
   };
+  // The whole classroom is checked before anything changes; a rename left
+  // pending is settled first (its names are nobody else's until then).
+  if (!ClassroomIsWhole())
+    return FALSE;
+  if (!SettlePendingRename(users, classes, *table)) {
+    NetMessageBox(NET_STR_PENDING_RENAME, NETBOX_OK | NETBOX_ICONEXCLAMATION);
+    return FALSE;
+  }
   if (!SettlePendingClassAddition(users, table)) {
     NetMessageBox(NET_STR_PENDING_CLASS, NETBOX_OK | NETBOX_ICONEXCLAMATION);
     return FALSE;

@@ -14,7 +14,10 @@
 #pragma once
 
 #include "classnet/ClassRoster.h"
+#include <string>
+
 #include "classnet/RegistrationTable.h"
+#include "classnet/TableDamage.h"
 #include "classnet/UserRoster.h"
 #include "platform/win32/types.h"
 
@@ -32,6 +35,19 @@ constexpr const char* CLASS_ADDITION_NOTE = "newclass.pnd";
 // tables loaded again. `instructor` receives the instructor's record.
 BOOL AddClassWithInstructor(CUserRoster* users, CClassRoster* classes, CRegistrationTable* table,
                             const ClassRecord& record, UserRecord* instructor);
+
+// What is wrong with the class addition's note, empty when there is none
+// or it agrees with what an addition leaves at the step it stopped: read
+// whole; once its class line is written, nothing more; before, a new
+// instructor's id above every other id in use, his folder named for it and
+// by nobody else (his roster line, when written, of type "I" naming that
+// folder), or a known instructor's roster line naming the note's folder,
+// of the type noted or "I", teaching no other class when he was no
+// instructor before. What an agreeing note names (the class code, a new
+// instructor's id and folder) is excused.
+std::string DescribeClassAdditionNoteDamage(const CUserRoster& users, const CClassRoster& classes,
+                                            const CRegistrationTable& table, ExcusedLeftovers& excused,
+                                            std::string& excusedCode);
 
 // TRUE when a class addition's note is there.
 BOOL HasPendingClassAddition();

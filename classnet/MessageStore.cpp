@@ -4,6 +4,7 @@
 #include "classnet/MessageStore.h"
 
 #include <algorithm>
+#include <functional>
 #include <chrono>
 #include <random>
 #include <string_view>
@@ -376,12 +377,12 @@ BOOL CMsgIndexFile::ReadMessageFile(int n, std::string& body, char* line) {
          file.ReadRest(MESSAGE_LINE_SIZE, body);
 }
 
-int CMsgIndexFile::HighestMessageFileNumber() {
-  int highest = 0;
+std::vector<int> CMsgIndexFile::MessageFileNumbers() {
+  std::vector<int> numbers;
   WIN32_FIND_DATAA found;
   HANDLE search = FindFirstFileA((m_strFolder + "*").c_str(), &found);
   if (search == INVALID_HANDLE_VALUE)
-    return highest;
+    return numbers;
   const std::string& filePrefix = GetFilePrefix();
   const std::string& fileExtension = GetFileExtension();
   const size_t prefix = filePrefix.size(), extension = fileExtension.size();
@@ -408,11 +409,40 @@ int CMsgIndexFile::HighestMessageFileNumber() {
       digits = digits && c >= '0' && c <= '9';
       n = n * 10 + (c - '0');
     }
-    if (digits && n > highest)
-      highest = n;
+    if (digits && n > 0)
+      numbers.push_back(n);
   } while (FindNextFileA(search, &found));
   FindClose(search);
+  return numbers;
+}
+
+int CMsgIndexFile::HighestMessageFileNumber() {
+  int highest = 0;
+  for (int n : MessageFileNumbers())
+    highest = std::max(highest, n);
   return highest;
+}
+
+bool CMsgIndexFile::HoldsMessage(int n) {
+  CNetFile file;
+  std::string name;
+  BuildMessageFileName(n, name);
+  char line[MESSAGE_LINE_SIZE];
+  return file.Open(m_strFolder + name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                   OPEN_EXISTING) &&
+         file.ReadAt(0, line, MESSAGE_LINE_SIZE) && IsWellFormedIndexLine(line);
+}
+
+int CMsgIndexFile::HighestMessageAbove(int count) {
+  std::vector<int> numbers = MessageFileNumbers();
+  std::sort(numbers.begin(), numbers.end(), std::greater<int>());
+  for (int n : numbers) {
+    if (n <= count)
+      break;
+    if (HoldsMessage(n))
+      return n;
+  }
+  return 0;
 }
 
 void CMsgIndexFile::RecoverIndexLine(int n, char* line) {
@@ -450,7 +480,9 @@ BOOL CMsgIndexFile::AppendToFiles(const char* body, size_t length, const char* l
   // index gets their lines back from each file's copy, a number without a
   // file (or a readable copy) a line marked deleted, and the new message
   // takes the number after the highest file.
-  const int highestFile = std::min(HighestMessageFileNumber(), MESSAGE_MAX_RECORD);
+  // A file that holds no message (empty, or its head unreadable) is no
+  // message to keep a line for: it only keeps its own number (below).
+  const int highestFile = std::min(HighestMessageAbove(static_cast<int>(count)), MESSAGE_MAX_RECORD);
   if (static_cast<ULONGLONG>(highestFile) > count) {
     for (int k = static_cast<int>(count) + 1; k <= highestFile; ++k) {
       char recovered[MESSAGE_LINE_SIZE];
@@ -477,6 +509,41 @@ BOOL CMsgIndexFile::AppendToFiles(const char* body, size_t length, const char* l
   std::string name;
   BuildMessageFileName(n, name);
   std::string path = m_strFolder + name;
+  // A file at the number that holds no message is passed over with a line
+  // marked deleted (it is never written over), so that it never stops the
+  // class's mail.
+  // What the folder lists counts as there too (a link, which the kernel
+  // refuses to open, is listed). A folder at the name is no file to pass
+  // over: the message waits, and the user is told (below).
+  const std::vector<int> listed = MessageFileNumbers();
+  auto there = [&](int k, const std::string& file) {
+    const DWORD attributes = GetFileAttributesA(file.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES)
+      return (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    return std::find(listed.begin(), listed.end(), k) != listed.end();
+  };
+  while (there(n, path)) {
+    if (n >= MESSAGE_MAX_RECORD) {
+      m_bStoreFull = TRUE;
+      return FALSE;
+    }
+    char passed[MESSAGE_LINE_SIZE];
+    MessageHeader().Format(passed);
+    passed[0] = 'd';
+    if (!m_fileIndex.Seek(count * MESSAGE_LINE_SIZE) || !m_fileIndex.Write(passed, MESSAGE_LINE_SIZE) ||
+        !m_fileIndex.Flush()) {
+      m_dwWriteError = GetLastError();
+      if (m_fileIndex.Seek(count * MESSAGE_LINE_SIZE))
+        SetEndOfFile(m_fileIndex.GetHandle());
+      m_bWriteFailed = TRUE;
+      m_strWriteFailedPath = m_strIndexPath;
+      return FALSE;
+    }
+    ++count;
+    n = static_cast<int>(count) + 1;
+    BuildMessageFileName(n, name);
+    path = m_strFolder + name;
+  }
 
   // A new file only: a file that is there belongs to another message.
   CNetFile message;

@@ -175,6 +175,13 @@ private:
   BOOL OpenBodyFile(int n, CNetFile& file, ULONGLONG& length);
   // The highest number a message file of this store carries, 0 for none.
   int HighestMessageFileNumber();
+  // The numbers of the message files in the folder (any order).
+  std::vector<int> MessageFileNumbers();
+  // Whether file n holds a message: a well-formed copy of its line at its
+  // head.
+  bool HoldsMessage(int n);
+  // The highest number past `count` whose file holds a message; 0 for none.
+  int HighestMessageAbove(int count);
   // The index line for message file n as its copy holds it; a line marked
   // deleted when the file is gone or its copy is not a well-formed line.
   void RecoverIndexLine(int n, char* line);

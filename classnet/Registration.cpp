@@ -36,8 +36,14 @@ BOOL WriteRegistrationNote(const RegistrationNote& note) {
 
 void RemoveRegistrationNote() { RemovePendingNote(REGISTRATION_NOTE); }
 
-// FALSE when there is no note; `readable` FALSE for one cut short while it
-// was written (the registration had not begun).
+std::string LowerText(std::string text) {
+  for (char& c : text)
+    c = static_cast<char>(Win1252ToLower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// FALSE when there is no note; `readable` FALSE for one that does not read
+// whole.
 BOOL ReadRegistrationNote(RegistrationNote& note, BOOL& readable) {
   std::vector<std::string_view> fields;
   std::string text;
@@ -50,6 +56,27 @@ BOOL ReadRegistrationNote(RegistrationNote& note, BOOL& readable) {
   note.folder = fields[1];
   note.code = fields[2];
   return TRUE;
+}
+
+// Why the note does not agree with the tables, empty when it does.
+std::string NoteDisagreement(const RegistrationNote& note, const CUserRoster& users, const CRegistrationTable& table) {
+  if (UserFolderIdOf(note.folder) != note.id)
+    return "its folder is not named for its id";
+  const std::string folder = LowerText(note.folder);
+  for (const UserRecord& user : RosterUsers(users)) {
+    if (user.GetId() == note.id) {
+      if (LowerText(user.GetFolder()) != folder)
+        return "its id is another user's";
+    } else if (user.GetId() > note.id) {
+      return "its id is not above every id in use";
+    } else if (LowerText(user.GetFolder()) == folder) {
+      return "its folder is another user's";
+    }
+  }
+  for (int i = 0; i < table.GetCount(); ++i)
+    if (table.GetAt(i).m_nUserId > note.id)
+      return "its id is not above every id in use";
+  return std::string();
 }
 
 // The folders a registration makes for its user.
@@ -76,11 +103,10 @@ BOOL SettleRegistrationNote(CUserRoster* users, CRegistrationTable* table, BOOL 
   BOOL readable = FALSE;
   if (!ReadRegistrationNote(note, readable))
     return TRUE;
-  if (!readable) {
-    if (bApply)
-      RemoveRegistrationNote();
-    return TRUE;
-  }
+  // A note that does not read whole or agree is damage: nothing it names
+  // is touched, and it stays (the check of the classroom names it).
+  if (!readable || !NoteDisagreement(note, *users, *table).empty())
+    return FALSE;
   for (int i = 0; i < users->GetCount(); ++i) {
     if (users->GetAt(i).GetId() == note.id) {
       if (bApply)
@@ -134,9 +160,10 @@ RegistrationLeftovers TidyRegistrationLeftovers(CUserRoster* users, CRegistratio
       SettlePendingClassAddition(users, table);
   }
   SettleRegistrationNote(users, table, bApply, found);
-  // A rename the roster has taken is finished, so that a name it freed
-  // brings its new owner none of the old owner's messages; one to take back
-  // waits for a station holding the class roster lock.
+  // A rename left pending is finished or taken back, so that a name it
+  // freed brings its new owner none of the old owner's messages; one whose
+  // class lines must change waits for a station holding the class roster
+  // lock (and no registration goes on until then).
   if (bApply) {
     CClassRoster classes;
     classes.Load();
@@ -153,10 +180,30 @@ RegistrationLeftovers TidyRegistrationLeftovers(CUserRoster* users, CRegistratio
   return found;
 }
 
+std::string DescribeRegistrationNoteDamage(const CUserRoster& users, const CRegistrationTable& table,
+                                           ExcusedLeftovers& excused) {
+  RegistrationNote note;
+  BOOL readable = FALSE;
+  if (!ReadRegistrationNote(note, readable))
+    return std::string();
+  if (!readable)
+    return "it does not read whole";
+  std::string disagreement = NoteDisagreement(note, users, table);
+  if (!disagreement.empty())
+    return disagreement;
+  excused.ids.insert(note.id);
+  excused.folders.insert(LowerText(note.folder));
+  return std::string();
+}
+
 BOOL HasPendingRegistration() { return HasPendingNote(REGISTRATION_NOTE); }
 
 BOOL RegisterNewStudent(CUserRoster* users, CRegistrationTable* table, LPCSTR firstName, LPCSTR lastName,
                         LPCSTR password, LPCSTR classCode, UserRecord* added, RegistrationLeftovers* tidied) {
+  // The whole classroom is checked before anything is tidied: a refusal
+  // leaves every file as it was.
+  if (!ClassroomIsWhole())
+    return FALSE;
   // The tidying lists USERS\ under the locks; nobody adds a folder there
   // without them, so the id is chosen from that one listing.
   LONG highestFolderId = -1;
@@ -167,6 +214,11 @@ BOOL RegisterNewStudent(CUserRoster* users, CRegistrationTable* table, LPCSTR fi
   // registration, and nothing changed.
   if (HasPendingClassAddition() || HasPendingRegistration()) {
     NetMessageBox(NET_STR_PENDING_REGISTRATION, NETBOX_OK | NETBOX_ICONEXCLAMATION);
+    return FALSE;
+  }
+  // A rename not settled yet keeps both its names from anybody else.
+  if (HasPendingRename()) {
+    NetMessageBox(NET_STR_PENDING_RENAME, NETBOX_OK | NETBOX_ICONEXCLAMATION);
     return FALSE;
   }
   if (!TablesAreWhole(*users, *table))

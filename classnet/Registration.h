@@ -3,7 +3,10 @@
 // registrations and class additions that stopped part-way left behind.
 #pragma once
 
+#include <string>
+
 #include "classnet/RegistrationTable.h"
+#include "classnet/TableDamage.h"
 #include "classnet/UserRoster.h"
 #include "platform/win32/types.h"
 
@@ -56,6 +59,15 @@ struct RegistrationLeftovers {
 // left under USERS\ carry (as ReadHighestUserFolderId would answer next).
 RegistrationLeftovers TidyRegistrationLeftovers(CUserRoster* users, CRegistrationTable* table, BOOL bApply = TRUE,
                                                 LONG* highestUserFolderId = nullptr);
+
+// What is wrong with the registration's note, empty when there is none or
+// it agrees with what a registration leaves at the step it stopped: read
+// whole; its id above every other id the roster and the registration table
+// carry; its folder named for that id and by no other roster line; the
+// roster's line of that id, when written, naming that folder. The id and
+// folder of an agreeing note go into `excused`.
+std::string DescribeRegistrationNoteDamage(const CUserRoster& users, const CRegistrationTable& table,
+                                           ExcusedLeftovers& excused);
 
 // TRUE when a registration's note is there.
 BOOL HasPendingRegistration();

@@ -25,6 +25,13 @@ constexpr DWORD NET_PATH_BUFFER = 256;
 // again before the partial line is taken as it is.
 constexpr int PARTIAL_LINE_REREADS = 5;
 constexpr int PARTIAL_LINE_PAUSE_MS = 20;
+// Tests that read thousands of cut tables shorten the pause (only where
+// the tests are built).
+#ifdef KESTRANE_TEST_SEAMS
+int g_nPartialLinePauseMs = PARTIAL_LINE_PAUSE_MS;
+#else
+constexpr int g_nPartialLinePauseMs = PARTIAL_LINE_PAUSE_MS;
+#endif
 constexpr int READ_RETRY_PAUSE_MS = 20;
 
 // The step hooks exist only where the tests are built; in the program the
@@ -335,6 +342,10 @@ void RestrictToClassroom(const std::string& path, bool folder) {
   ::fchmodat(AT_FDCWD, host, mode, AT_SYMLINK_NOFOLLOW);
 }
 
+#ifdef KESTRANE_TEST_SEAMS
+void SetPartialLinePause(int ms) { g_nPartialLinePauseMs = ms < 0 ? 0 : ms; }
+#endif
+
 std::string ReadSharedTableText(const std::string& path, int attempts) {
   CNetFile file = OpenWithRetries(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                   OPEN_ALWAYS, attempts, READ_RETRY_PAUSE_MS);
@@ -351,7 +362,7 @@ std::string ReadSharedTableText(const std::string& path, int attempts) {
   bool read = false;
   for (int pass = 0; pass <= PARTIAL_LINE_REREADS; ++pass) {
     if (pass > 0)
-      std::this_thread::sleep_for(std::chrono::milliseconds(PARTIAL_LINE_PAUSE_MS));
+      std::this_thread::sleep_for(std::chrono::milliseconds(g_nPartialLinePauseMs));
     read = file.ReadRest(0, content);
     if (read && SplitTableLines(content).lastLineComplete)
       break;

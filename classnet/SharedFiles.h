@@ -129,6 +129,10 @@ SharedTablePaths BuildTablePaths(LPCSTR baseName);
 enum class RewriteStep { NewFileOpened, HalfWritten, NewFileFlushed, BackupCopied, Replaced };
 typedef void (*RewriteStepHook)(RewriteStep step);
 void SetRewriteStepHook(RewriteStepHook hook);
+// The pause between the rereads of a table whose last line has no end (20
+// ms); tests that read thousands of cut tables shorten it. Only where the
+// tests are built.
+void SetPartialLinePause(int ms);
 
 // Rewriting rule with the given table text. FALSE when X.new could not be
 // opened (newFileOpened FALSE: the caller reports "could not be updated"),

@@ -82,11 +82,16 @@ int CMsgIndexFile::RenamePerson(const std::string& oldLast, const std::string& o
   std::vector<char> lines(static_cast<size_t>(count) * MESSAGE_LINE_SIZE);
   if (count > 0 && !m_fileIndex.ReadAt(0, lines.data(), lines.size()))
     failed = true;
+  // The lines as they were, for taking the change back when a write fails:
+  // a store is left under one name.
+  const std::vector<char> before = lines;
+  std::vector<int> written;
   for (int n = 1; n <= count && !failed; ++n) {
     char* line = lines.data() + static_cast<size_t>(n - 1) * MESSAGE_LINE_SIZE;
     if (!IsWellFormedIndexLine(line) || !RenameInLine(line, oldLast, oldFirst, newLast, newFirst))
       continue;
     const ULONGLONG at = static_cast<ULONGLONG>(n - 1) * MESSAGE_LINE_SIZE;
+    written.push_back(n);
     if (!m_fileIndex.Seek(at) || !m_fileIndex.Write(line, MESSAGE_LINE_SIZE)) {
       failed = true;
       break;
@@ -107,10 +112,31 @@ int CMsgIndexFile::RenamePerson(const std::string& oldLast, const std::string& o
       file.Flush();
     }
   }
-  if (changed > 0)
+  bool partly = false;
+  if (failed) {
+    // Every line written goes back as it was (and its copy's names).
+    for (int n : written) {
+      const char* line = before.data() + static_cast<size_t>(n - 1) * MESSAGE_LINE_SIZE;
+      if (!m_fileIndex.Seek(static_cast<ULONGLONG>(n - 1) * MESSAGE_LINE_SIZE) ||
+          !m_fileIndex.Write(line, MESSAGE_LINE_SIZE))
+        partly = true;
+      std::string name;
+      BuildMessageFileName(n, name);
+      CNetFile file;
+      char copy[MESSAGE_LINE_SIZE];
+      if (file.Open(m_strFolder + name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                    OPEN_EXISTING) &&
+          file.ReadAt(0, copy, MESSAGE_LINE_SIZE) && IsWellFormedIndexLine(copy) &&
+          RenameInLine(copy, newLast, newFirst, oldLast, oldFirst) && file.Seek(0)) {
+        file.Write(copy, MESSAGE_LINE_SIZE);
+        file.Flush();
+      }
+    }
+  }
+  if (changed > 0 || !written.empty())
     m_fileIndex.Flush();
   UnlockFile(handle, 0, 0, low, high);
-  return failed ? -1 : changed;
+  return partly ? -2 : failed ? -1 : changed;
 }
 
 const char* const NET_STR_PENDING_RENAME =
@@ -143,8 +169,8 @@ BOOL WriteRenameNote(const RenameNote& note) {
 
 void RemoveRenameNote() { RemovePendingNote(RENAME_NOTE); }
 
-// FALSE when there is no note; `readable` FALSE for one cut short while it
-// was written (nothing was renamed yet).
+// FALSE when there is no note; `readable` FALSE for one that does not read
+// whole.
 BOOL ReadRenameNote(RenameNote& note, BOOL& readable) {
   std::vector<std::string_view> fields;
   std::string text;
@@ -161,6 +187,26 @@ BOOL ReadRenameNote(RenameNote& note, BOOL& readable) {
   return TRUE;
 }
 
+// Why the note does not agree with the roster, empty when it does.
+std::string NoteDisagreement(const RenameNote& note, const CUserRoster& users) {
+  if (note.oldLast.empty() || note.newLast.empty() ||
+      (note.oldLast == note.newLast && note.oldFirst == note.newFirst))
+    return "its names are not two names of one user";
+  bool found = false;
+  for (const UserRecord& user : RosterUsers(users)) {
+    const bool isOld = note.oldLast == user.GetLastName() && note.oldFirst == user.GetFirstName();
+    const bool isNew = note.newLast == user.GetLastName() && note.newFirst == user.GetFirstName();
+    if (user.GetId() == note.id) {
+      if (!isOld && !isNew)
+        return "the roster's user of its id has neither of its names";
+      found = true;
+    } else if (isOld || isNew) {
+      return "one of its names is another user's";
+    }
+  }
+  return found ? std::string() : "no user of the roster has its id";
+}
+
 }  // namespace
 
 #ifdef KESTRANE_TEST_SEAMS
@@ -168,6 +214,20 @@ void SetRenameStepHook(RenameStepHook hook) { g_pfnRenameStep = hook; }
 #endif
 
 BOOL HasPendingRename() { return HasPendingNote(RENAME_NOTE); }
+
+std::string DescribeRenameNoteDamage(const CUserRoster& users) {
+  RenameNote note;
+  BOOL readable = FALSE;
+  if (!ReadRenameNote(note, readable))
+    return std::string();
+  if (!readable)
+    return "it does not read whole";
+  return NoteDisagreement(note, users);
+}
+
+const char* const NET_STR_RENAME_NOT_TAKEN_BACK =
+    "The user was not renamed, but some of the user's messages still carry the new name (another station is "
+    "writing to them). They take the old name again at the next rename, registration or login.";
 
 const char* const NET_STR_RENAME_MESSAGES_BUSY =
     "Nothing was changed: the new name could not be put into this user's messages in one of the classes "
@@ -196,45 +256,57 @@ std::vector<std::string> ClassCodesOfUser(const CRegistrationTable& table, const
 
 namespace {
 
-// Renames in one store; FALSE when it exists and could not be changed.
-bool RenameInStore(const std::string& code, BOOL conference, const std::string& oldLast, const std::string& oldFirst,
-                   const std::string& newLast, const std::string& newFirst) {
+// Renames in one store: 1 when done (or there is no store), 0 when it
+// could not be changed and is as it was, -1 when part of it could not be
+// taken back.
+int RenameInStore(const std::string& code, BOOL conference, const std::string& oldLast, const std::string& oldFirst,
+                  const std::string& newLast, const std::string& newFirst) {
   const std::string folder = BuildClassStoreFolder(code.c_str(), conference);
   // A store nobody has written to yet has no index to change (and none is
   // made for it here).
   if (folder.empty())
-    return false;
+    return 0;
   if (GetFileAttributesA((folder + "MAIN.IDX").c_str()) == INVALID_FILE_ATTRIBUTES)
-    return GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND;
+    return GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND ? 1 : 0;
   CMsgIndexFile store;
   try {
     store.SetFolder(folder.c_str());
     store.SetFilePrefix(conference ? "CHAT" : "MAIL");
     store.OpenIndex("MAIN.IDX");
-    return store.RenamePerson(oldLast, oldFirst, newLast, newFirst) >= 0;
+    const int changed = store.RenamePerson(oldLast, oldFirst, newLast, newFirst);
+    return changed >= 0 ? 1 : changed == -2 ? -1 : 0;
   } catch (CException* e) {
     e->Delete();
   }
-  return false;
+  return 0;
 }
 
 }  // namespace
 
 BOOL RenamePersonInClassStores(const std::vector<std::string>& classCodes, const std::string& oldLast,
                                const std::string& oldFirst, const std::string& newLast, const std::string& newFirst,
-                               std::vector<std::string>* failed) {
+                               std::vector<std::string>* failed, BOOL* takenBack) {
+  if (takenBack)
+    *takenBack = TRUE;
   if (oldLast == newLast && oldFirst == newFirst)
     return TRUE;
   std::vector<std::pair<std::string, BOOL>> done;
   for (const std::string& code : classCodes) {
     for (BOOL conference : {FALSE, TRUE}) {
-      if (RenameInStore(code, conference, oldLast, oldFirst, newLast, newFirst)) {
+      const int result = RenameInStore(code, conference, oldLast, oldFirst, newLast, newFirst);
+      if (result > 0) {
         done.emplace_back(code, conference);
         ReportRenameStep(RenameStep::StoreRenamed);
         continue;
       }
+      bool whole = result == 0;
+      // The stores done take the old names again; each is tried for as
+      // long as a store is waited for.
       for (const auto& [doneCode, doneConference] : done)
-        RenameInStore(doneCode, doneConference, newLast, newFirst, oldLast, oldFirst);
+        if (RenameInStore(doneCode, doneConference, newLast, newFirst, oldLast, oldFirst) <= 0)
+          whole = false;
+      if (takenBack)
+        *takenBack = whole ? TRUE : FALSE;
       if (failed)
         failed->push_back(code);
       return FALSE;
@@ -249,24 +321,31 @@ BOOL SettlePendingRename(CUserRoster* users, CClassRoster* classes, const CRegis
   BOOL readable = FALSE;
   if (!ReadRenameNote(note, readable))
     return TRUE;
-  if (!readable) {
-    RemoveRenameNote();
-    return TRUE;
-  }
+  // A note that does not read whole or agree is damage: nothing it names
+  // is touched, and it stays (the check of the classroom names it).
+  if (!readable || !NoteDisagreement(note, *users).empty())
+    return FALSE;
   UserRecord* user = nullptr;
   for (int i = 0; i < users->GetCount() && !user; ++i)
     if (users->GetAt(i).GetId() == note.id)
       user = &users->GetAt(i);
-  if (!user) {
-    RemoveRenameNote();  // the user is gone: nobody's names to settle
-    return TRUE;
-  }
+  if (!user)
+    return FALSE;  // only a line standing last without its end: left for the next append to end
   const bool finish = note.newLast == user->GetLastName() && note.newFirst == user->GetFirstName();
-  if (!finish && finishOnly)
-    return FALSE;
   const std::string& fromLast = finish ? note.oldLast : note.newLast;
   const std::string& fromFirst = finish ? note.oldFirst : note.newFirst;
   const std::string toLast = user->GetLastName(), toFirst = user->GetFirstName();
+  // Without the class roster lock nothing is done when class lines would
+  // have to change.
+  if (finishOnly && user->IsInstructor()) {
+    for (int i = 0; i < classes->GetCount(); ++i) {
+      const ClassRecord& r = classes->GetAt(i);
+      const bool from = fromLast == r.GetInstructorLastName() && fromFirst == r.GetInstructorFirstName();
+      const bool to = toLast == r.GetInstructorLastName() && toFirst == r.GetInstructorFirstName();
+      if (from || (to && std::string(r.GetPassword()) != user->GetPassword()))
+        return FALSE;
+    }
+  }
   // The classes of either name: some stores may carry the one, some the
   // other.
   std::vector<std::string> codes = ClassCodesOfUser(table, *classes, note.id, fromLast, fromFirst);
@@ -305,6 +384,9 @@ BOOL ChangeUserEverywhere(CUserRoster* users, CClassRoster* classes, const CRegi
                           UserRecord* user, const std::string& newLast, const std::string& newFirst,
                           const std::string& newPassword) {
   const LONG userId = user->GetId();
+  // The whole classroom is checked before anything changes.
+  if (!ClassroomIsWhole())
+    return FALSE;
   if (!SettlePendingRename(users, classes, table)) {
     NetMessageBox(NET_STR_PENDING_RENAME, NETBOX_OK | NETBOX_ICONEXCLAMATION);
     return FALSE;
@@ -333,10 +415,14 @@ BOOL ChangeUserEverywhere(CUserRoster* users, CClassRoster* classes, const CRegi
   }
   const std::vector<std::string> codes = ClassCodesOfUser(table, *classes, userId, oldLast, oldFirst);
   std::vector<std::string> busy;
-  if (!RenamePersonInClassStores(codes, oldLast, oldFirst, last, first, &busy)) {
-    if (renamed)
+  BOOL takenBack = TRUE;
+  if (!RenamePersonInClassStores(codes, oldLast, oldFirst, last, first, &busy, &takenBack)) {
+    // A store that could not take the old names back keeps the note: the
+    // roster still has the old names, so the next settling takes it back.
+    if (renamed && takenBack)
       RemoveRenameNote();
-    NetMessageBox((std::string(NET_STR_RENAME_MESSAGES_BUSY) + (busy.empty() ? "" : busy.front())).c_str(),
+    NetMessageBox(takenBack ? (std::string(NET_STR_RENAME_MESSAGES_BUSY) + (busy.empty() ? "" : busy.front())).c_str()
+                            : NET_STR_RENAME_NOT_TAKEN_BACK,
                   NETBOX_OK | NETBOX_ICONEXCLAMATION);
     return FALSE;
   }

@@ -16,10 +16,12 @@
 // person sent and received stay theirs after a rename. A store that does
 // not exist is passed over. TRUE when every store could be changed; the
 // codes of those that could not be (the index stayed busy, or could not be
-// written) go into `failed`.
+// written) go into `failed`. When one fails the stores done take the old
+// names back; `takenBack` receives FALSE when one of them could not (it
+// then carries the new names).
 BOOL RenamePersonInClassStores(const std::vector<std::string>& classCodes, const std::string& oldLast,
                                const std::string& oldFirst, const std::string& newLast, const std::string& newFirst,
-                               std::vector<std::string>* failed = nullptr);
+                               std::vector<std::string>* failed = nullptr, BOOL* takenBack = nullptr);
 
 // The classes a user belongs to: those of the user's registration line and
 // those the user (by the names given) teaches.
@@ -52,10 +54,18 @@ constexpr const char* RENAME_NOTE = "rename.pnd";
 // password). The caller holds the user roster lock and, unless
 // `finishOnly`, the class roster lock, and has loaded the three tables
 // (`classes` is loaded again when it changes). With `finishOnly` a rename
-// to take back is left for a station holding the class roster lock. TRUE
-// when no note is left.
+// whose class lines must change is left, untouched, for a station holding
+// the class roster lock. A note that does not read whole or does not agree
+// (DescribeRenameNoteDamage) is left as it is. TRUE when no note is left.
 BOOL SettlePendingRename(CUserRoster* users, CClassRoster* classes, const CRegistrationTable& table,
                          BOOL finishOnly = FALSE);
+
+// What is wrong with the rename's note, empty when there is none or it
+// agrees with what a rename leaves at the step it stopped: read whole, two
+// different pairs of names, the roster's line of its id under its old or
+// its new names, and no other roster line under either pair (a note naming
+// another user's names would move that user's messages).
+std::string DescribeRenameNoteDamage(const CUserRoster& users);
 
 // TRUE when a rename's note is there.
 BOOL HasPendingRename();
@@ -73,3 +83,6 @@ extern const char* const NET_STR_PENDING_RENAME;
 // The message shown when a rename is given up because a class's messages
 // could not follow it, before the code of that class.
 extern const char* const NET_STR_RENAME_MESSAGES_BUSY;
+// Shown when a rename is given up and a store could not take the old names
+// back yet (the note stays for the next settling).
+extern const char* const NET_STR_RENAME_NOT_TAKEN_BACK;

@@ -3,9 +3,14 @@
 
 #include <cstdio>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "classnet/ClassRoster.h"
+#include "classnet/ClassSetup.h"
+#include "classnet/PendingNote.h"
+#include "classnet/Registration.h"
+#include "classnet/StoreRename.h"
 #include "classnet/FieldCodes.h"
 #include "classnet/NetMessages.h"
 #include "classnet/RegistrationTable.h"
@@ -18,6 +23,10 @@ const char* const NET_STR_TABLE_DAMAGED = " is damaged (%s). Nothing was changed
 const char* const NET_STR_TABLE_DAMAGED_BACKUP =
     "Its copy from before its last change is %s: restore the file from it, or mend it, before anything else is "
     "changed.";
+
+const char* const NET_STR_NOTE_DAMAGED =
+    "It is the note of a change that stopped part-way on a station. Mend it, or remove it once the tables are "
+    "checked, before anything else is changed.";
 
 namespace {
 
@@ -74,9 +83,11 @@ std::string DescribeMissingUsers(const CUserRoster& users, const CRegistrationTa
     ids.insert(users.GetAt(i).GetId());
     folders.insert(Lower(users.GetAt(i).GetFolder()));
   }
-  // A whole record standing last without its end is a user too.
+  // A whole record standing last without its end is a user too (one that
+  // is the start of a record goes at the next rewrite: it names nobody).
   UserRecord tail;
-  if (!users.GetPartialTail().empty() && ReadUserRecord(users.GetPartialTail(), tail)) {
+  if (!users.GetPartialTail().empty() && IsWholeUserLine(users.GetPartialTail()) &&
+      ReadUserRecord(users.GetPartialTail(), tail)) {
     ids.insert(tail.GetId());
     folders.insert(Lower(tail.GetFolder()));
   }
@@ -102,6 +113,126 @@ std::string DescribeMissingUsers(const CUserRoster& users, const CRegistrationTa
         return "no line for the user of the folder " + docs + name;
   }
   return std::string();
+}
+
+std::vector<UserRecord> RosterUsers(const CUserRoster& users) {
+  std::vector<UserRecord> out;
+  for (int i = 0; i < users.GetCount(); ++i)
+    out.push_back(users.GetAt(i));
+  UserRecord tail;
+  if (!users.GetPartialTail().empty() && IsWholeUserLine(users.GetPartialTail()) &&
+      ReadUserRecord(users.GetPartialTail(), tail))
+    out.push_back(tail);
+  return out;
+}
+
+std::string DescribeMissingClasses(const CClassRoster& classes, const CRegistrationTable& table,
+                                   const std::string& excusedCode) {
+  std::set<std::string> codes;
+  for (int i = 0; i < classes.GetCount(); ++i)
+    codes.insert(Lower(classes.GetAt(i).GetCode()));
+  ClassRecord tail;
+  if (!classes.GetPartialTail().empty() && IsWholeClassLine(classes.GetPartialTail()) &&
+      ReadClassRecord(classes.GetPartialTail(), tail))
+    codes.insert(Lower(tail.GetCode()));
+  if (!excusedCode.empty())
+    codes.insert(Lower(excusedCode));
+  for (int i = 0; i < table.GetCount(); ++i)
+    for (const std::string& code : table.GetAt(i).m_codes)
+      if (codes.count(Lower(code)) == 0)
+        return "no line for the class " + code + " of the registration table";
+  return std::string();
+}
+
+namespace {
+
+// The table's text as it is on disk, without the readers' fatal end: a
+// table that is there but cannot be read is damage to name. One that is
+// not there reads empty (as loading makes it).
+bool ReadTableQuietly(const char* baseName, std::string& text) {
+  text.clear();
+  CNetFile file;
+  if (!file.Open(BuildTablePaths(baseName).current, GENERIC_READ,
+                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING))
+    return GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND;
+  return file.ReadRest(0, text) != FALSE;
+}
+
+}  // namespace
+
+std::string DescribeClassroomDamage(std::string* file, const char* firstTable) {
+  auto found = [&](const std::string& where, const std::string& what) {
+    if (file)
+      *file = where;
+    return what;
+  };
+  CUserRoster users;
+  CClassRoster classes;
+  CRegistrationTable table;
+  std::string text;
+  if (!ReadTableQuietly("allusers", text))
+    return found("allusers", "it cannot be read");
+  users.LoadText(text);
+  if (!ReadTableQuietly("allclass", text))
+    return found("allclass", "it cannot be read");
+  classes.LoadText(text);
+  if (!ReadTableQuietly("regtable", text))
+    return found("regtable", "it cannot be read");
+  table.LoadText(text);
+  // Each table reads whole; the one the caller writes is named first.
+  const std::pair<const char*, std::string> lineDamage[] = {
+      {"allusers", DescribeRosterDamage(users)},
+      {"allclass", DescribeClassRosterDamage(classes)},
+      {"regtable", DescribeRegistrationDamage(table)},
+  };
+  for (const auto& [name, what] : lineDamage)
+    if (firstTable && std::string(firstTable) == name && !what.empty())
+      return found(name, what);
+  for (const auto& [name, what] : lineDamage)
+    if (!what.empty())
+      return found(name, what);
+  std::string damage;
+  // The notes: each must read whole and agree with what its change leaves
+  // at the step it stopped; what an agreeing note names is excused.
+  ExcusedLeftovers excused;
+  std::string excusedCode;
+  damage = DescribeRegistrationNoteDamage(users, table, excused);
+  if (!damage.empty())
+    return found(PendingNotePath(REGISTRATION_NOTE), damage);
+  damage = DescribeClassAdditionNoteDamage(users, classes, table, excused, excusedCode);
+  if (!damage.empty())
+    return found(PendingNotePath(CLASS_ADDITION_NOTE), damage);
+  damage = DescribeRenameNoteDamage(users);
+  if (!damage.empty())
+    return found(PendingNotePath(RENAME_NOTE), damage);
+  damage = DescribeMissingUsers(users, table, excused);
+  if (!damage.empty())
+    return found("allusers", damage);
+  damage = DescribeMissingClasses(classes, table, excusedCode);
+  if (!damage.empty())
+    return found("allclass", damage);
+  return std::string();
+}
+
+BOOL ClassroomIsWhole(const char* firstTable) {
+  std::string file;
+  const std::string damage = DescribeClassroomDamage(&file, firstTable);
+  if (damage.empty())
+    return TRUE;
+  if (file.find('\\') != std::string::npos || file.find('/') != std::string::npos)
+    ReportNoteDamaged(file, damage);
+  else
+    ReportTableDamaged(file.c_str(), damage);
+  return FALSE;
+}
+
+void ReportNoteDamaged(const std::string& path, const std::string& what) {
+  std::string text = "File : " + path;
+  char buffer[2048];
+  std::snprintf(buffer, sizeof buffer, NET_STR_TABLE_DAMAGED, what.c_str());
+  text += buffer;
+  text += NET_STR_NOTE_DAMAGED;
+  NetMessageBox(text.c_str(), NETBOX_OK | NETBOX_ICONEXCLAMATION);
 }
 
 BOOL TablesAreWhole(const CUserRoster& users, const CRegistrationTable& table, const ExcusedLeftovers& excused) {

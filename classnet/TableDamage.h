@@ -10,12 +10,14 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/win32/types.h"
 
 class CUserRoster;
 class CClassRoster;
 class CRegistrationTable;
+class UserRecord;
 
 // What is wrong with a table as loaded ("line 3 cannot be read"); empty
 // when it reads whole. A last line without its end is no damage when it is
@@ -36,6 +38,34 @@ struct ExcusedLeftovers {
 std::string DescribeMissingUsers(const CUserRoster& users, const CRegistrationTable& table,
                                  const ExcusedLeftovers& excused = {});
 
+// What the class roster misses: a class the registration table names (every
+// instructor is registered in his classes) with no class line (a whole last
+// line without its end counts). `excusedCode` is the class a stopped class
+// addition's note names. Empty when the roster names every class. A folder
+// under CLASSES\ alone names no class: sample folders may stand there.
+std::string DescribeMissingClasses(const CClassRoster& classes, const CRegistrationTable& table,
+                                   const std::string& excusedCode = std::string());
+
+// The users of a roster as loaded, a whole last line without its end
+// counted (it is a user: the next append ends it).
+std::vector<UserRecord> RosterUsers(const CUserRoster& users);
+
+// What every writer of the classroom folder checks first, under the locks
+// it holds, before anything changes: the three tables as they are on disk
+// now read whole, the notes of changes in progress (Registration.h,
+// ClassSetup.h, StoreRename.h) read whole and agree with the folder, and
+// the rosters name every user and class the tables and folders name (but
+// what an agreeing note names). Empty when everything is whole; otherwise
+// what is wrong, with in `file` the table's base name ("allusers") or the
+// note's path. `firstTable`, when given ("allclass"), is the table whose
+// lines are judged first (the one the caller writes).
+std::string DescribeClassroomDamage(std::string* file = nullptr, const char* firstTable = nullptr);
+
+// DescribeClassroomDamage with its message: FALSE after "File : ... is
+// damaged (...). Nothing was changed. ..." naming the file, TRUE when the
+// classroom is whole.
+BOOL ClassroomIsWhole(const char* firstTable = nullptr);
+
 // Checks the user roster and the registration table (each whole, and the
 // roster naming everybody): FALSE after the damage message when they are
 // not, TRUE when they are whole.
@@ -45,5 +75,9 @@ BOOL TablesAreWhole(const CUserRoster& users, const CRegistrationTable& table, c
 // naming X.bak. `baseName` is the table's ("allusers").
 void ReportTableDamaged(const char* baseName, const std::string& what);
 
+// The message for a note that is damage, naming its path.
+void ReportNoteDamaged(const std::string& path, const std::string& what);
+
 extern const char* const NET_STR_TABLE_DAMAGED;
+extern const char* const NET_STR_NOTE_DAMAGED;
 extern const char* const NET_STR_TABLE_DAMAGED_BACKUP;

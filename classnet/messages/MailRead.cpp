@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "classnet/messages/MailDoc.h"
+#include "platform/afx/core/Exception.h"
 #include "classnet/messages/MailRules.h"
 #include "resources/resource.h"
 #include "base/windows/LessonRouting.h"
@@ -31,6 +32,27 @@ CString PersonName(LPCSTR first, LPCSTR last) { return CString(first) + " " + la
 
 void WriteText(CArchive& ar, const CString& text) {
   if (!text.IsEmpty()) ar.Write(static_cast<LPCSTR>(text), static_cast<UINT>(text.GetLength()));
+}
+
+// The header of the message as the index holds it now: the names in the
+// list were read when the list was, and a rename since then has changed
+// them in the index. FALSE (the header unchanged) when the line cannot be
+// read now or no longer holds a message.
+bool RereadHeader(CMailDoc* pDoc, MessageHeader& header) {
+  const int n = header.GetRecordNumber();
+  MessageHeaderList list;
+  try {
+    pDoc->m_store.ReadHeaders(n, n, list);
+  } catch (int) {
+    return false;  // a range an appending station holds
+  } catch (CException* e) {
+    e->Delete();
+    return false;
+  }
+  if (list.size() != 1 || list.front().GetRecordNumber() != n)
+    return false;
+  header = list.front();
+  return true;
 }
 
 }  // namespace
@@ -87,7 +109,11 @@ void CMailRead::OnInitialUpdate() {
   // read it; otherwise the window shows nothing and goes.
   m_bHasMessage = pDoc != nullptr && pDoc->m_nReadIndex >= 0 &&
                   pDoc->m_nReadIndex < static_cast<int>(pDoc->m_headers.size());
-  if (m_bHasMessage) m_header = pDoc->m_headers[static_cast<size_t>(pDoc->m_nReadIndex)];
+  if (m_bHasMessage) {
+    m_header = pDoc->m_headers[static_cast<size_t>(pDoc->m_nReadIndex)];
+    // The list follows the index as it is now.
+    if (RereadHeader(pDoc, m_header)) pDoc->m_headers[static_cast<size_t>(pDoc->m_nReadIndex)] = m_header;
+  }
   if (!MayShowMessage()) {
     m_bHasMessage = FALSE;
     for (UINT nID : {IDC_READ_TO, IDC_READ_FROM, IDC_READ_SUBJECT, IDC_READ_DATE}) SetDlgItemText(nID, "");
@@ -119,6 +145,13 @@ void CMailRead::OnReturnToList() {
 void CMailRead::OnReply() {
   CMailDoc* pDoc = GetDocument();
   if (pDoc == nullptr) return;
+  if (!MayShowMessage()) {
+    RefusalBeep();
+    return;
+  }
+  // The sender's names as the index holds them now: a reply reaches her
+  // under her present name, never a newcomer's who took her old one.
+  RereadHeader(pDoc, m_header);
   if (!MayShowMessage()) {
     RefusalBeep();
     return;

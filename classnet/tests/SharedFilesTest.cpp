@@ -17,6 +17,7 @@
 #include "classnet/FieldCodes.h"
 #include "classnet/NetLock.h"
 #include "classnet/NetMessages.h"
+#include "classnet/PendingNote.h"
 #include "classnet/Registration.h"
 #include "classnet/RegistrationTable.h"
 #include "classnet/SharedFiles.h"
@@ -627,13 +628,21 @@ TEST(NewUsers, ARegistrationTidiesOnlyWhatItsNoteNames) {
     WriteHostFile(room.Host("RECORDS/dirlist.dat"), "DRAFTS NOTES\r\n");
     WriteHostFile(room.Host("RECORDS/allusers.dat"), kSmith);
     WriteHostFile(room.Host("RECORDS/regtable.dat"), "1\t00a\tJSmith05\r\n");
+    {
+      // The class the registrations name.
+      CClassRoster classes;
+      ClassRecord record;
+      ASSERT_TRUE(classes.BuildNewClass("John", "Smith", "English", "Mon", "pw", &record));
+      record.SetCode("JSmith05");
+      WriteHostFile(room.Host("RECORDS/allclass.dat"), FormatClassLine(record) + "\r\n");
+    }
     for (const char* folder : {"USERS/JSmith.00a", "CLASSES/JSmith05/DOCS/JSmith.00a"})
       std::filesystem::create_directories(room.Host(folder));
     std::filesystem::create_directories(room.Host("USERS/" + std::string(c.folder)));
     if (c.file)
       WriteHostFile(room.Host("USERS/" + std::string(c.folder) + "/" + c.file), "kept");
     if (c.noted)
-      WriteHostFile(room.Host(std::string("RECORDS/") + REGISTRATION_NOTE), "00c\tKCut.00c\tJSmith05\r\n");
+      WriteHostFile(room.Host(std::string("RECORDS/") + REGISTRATION_NOTE), SealPendingNote("00c\tKCut.00c\tJSmith05"));
     const std::string usersBefore = ReadHostFile(room.Host("RECORDS/allusers.dat"));
     CUserRoster users;
     users.Load();

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "classnet/ClassRoster.h"
+#include "classnet/TableDamage.h"
 #include "classnet/FieldCodes.h"
 #include "classnet/RegistrationTable.h"
 #include "classnet/UserRoster.h"
@@ -214,7 +215,9 @@ void CModifyClassDlg::Finish(BOOL bAllDone) {
   confirm.m_bAnswer = FALSE;
   if (confirm.DoModal() == -1 || !confirm.m_bAnswer) return;
   m_pMainFrame->m_nNextDialogState = CLASS_INFO_END;
-  pRoster->Save();
+  // As every writer: a damaged classroom is not rewritten.
+  if (ClassroomIsWhole())
+    pRoster->Save();
   EndTool(IDOK);
 }
 

@@ -7,11 +7,13 @@
 #include "classnet/ClassRoster.h"
 #include "classnet/FieldCodes.h"
 #include "classnet/NetLock.h"
+#include "classnet/NetMessages.h"
 #include "classnet/Registration.h"
 #include "classnet/RegistrationTable.h"
 #include "classnet/SharedFiles.h"
 #include "classnet/SharedFolders.h"
 #include "classnet/StoreRename.h"
+#include "classnet/TableDamage.h"
 #include "classnet/UserRoster.h"
 #include "classnet/windows/ClassChoiceDialogs.h"
 #include "classnet/windows/ClassNetWindows.h"
@@ -306,6 +308,13 @@ void CLoginView::RegisterKnownUser(const CString& code) {
   m_nNextState = LOGIN_AGAIN;
   CRegistrationLock lock;
   if (!lock.IsLocked()) return;
+  // As every writer: a damaged classroom is not written, and a rename left
+  // pending is settled first (at the next login or rename).
+  if (!ClassroomIsWhole()) return;
+  if (HasPendingRename()) {
+    NetMessageBox(NET_STR_PENDING_RENAME, NETBOX_OK | NETBOX_ICONEXCLAMATION);
+    return;
+  }
   // The membership is looked up in the table as it is now, under the lock.
   m_pRegistrationTable->Load();
   const int nEntry = m_pRegistrationTable->FindUser(m_nUserId);
@@ -332,7 +341,8 @@ void CLoginView::CompleteLogin() {
     CUserRosterLock userLock;
     if (userLock.IsLocked()) {
       CClassRosterLock classLock;
-      if (classLock.IsLocked()) {
+      // A damaged classroom is left for the next writer to name.
+      if (classLock.IsLocked() && DescribeClassroomDamage().empty()) {
         m_pUserRoster->Load();
         m_pClassRoster->Load();
         m_pRegistrationTable->Load();

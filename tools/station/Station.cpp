@@ -85,10 +85,19 @@ namespace {
 // Retries left; negative: no limit.
 int g_nRetriesLeft = -1;
 
+// Set once a message told of a failure (any box but a question answered
+// Retry): the run then never exits 0, whatever the command answered.
+bool g_bFailureShown = false;
+
 int StationMessageBox(LPCSTR text, UINT style) {
   std::fprintf(stderr, "station: %s\n", text ? text : "");
-  if ((style & 0x0fu) == NETBOX_RETRYCANCEL)
-    return StationRetryAgain() ? NETBOX_IDRETRY : NETBOX_IDCANCEL;
+  if ((style & 0x0fu) == NETBOX_RETRYCANCEL) {
+    if (StationRetryAgain())
+      return NETBOX_IDRETRY;
+    g_bFailureShown = true;
+    return NETBOX_IDCANCEL;
+  }
+  g_bFailureShown = true;
   return NETBOX_IDOK;
 }
 
@@ -238,7 +247,7 @@ int main(int argc, char** argv) {
   // The steps a crash test stops a station at are reported only in builds
   // with the tests: here the station would run the command to its end,
   // which is not what was asked.
-  for (const char* name : {"die-at", "die-count"}) {
+  for (const char* name : {"die-at", "die-count", "reread-pause"}) {
     if (options.Has(name)) {
       std::fprintf(stderr,
                    "station: --%s is only in a station built with the tests (for the crash tests); "
@@ -259,5 +268,9 @@ int main(int argc, char** argv) {
   SetNetMessageBoxHook(StationMessageBox);
   if (options.Has("kill-rounds"))
     return RunKilledRounds(options);
-  return RunStationCommand(options);
+  const int rc = RunStationCommand(options);
+  // A reader's boxes tell what it could not read this time (a line being
+  // written, a message deleted meanwhile), as a list would show and go on.
+  const bool reads = options.command == "read-index" || options.command == "list";
+  return rc == 0 && g_bFailureShown && !reads ? STATION_REFUSED : rc;
 }

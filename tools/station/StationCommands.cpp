@@ -22,6 +22,7 @@
 #include "classnet/SharedFiles.h"
 #include "classnet/SharedFolders.h"
 #include "classnet/StoreRename.h"
+#include "classnet/TableDamage.h"
 #include "classnet/UserRoster.h"
 #include "platform/afx/core/Exception.h"
 #include "platform/win32/kernel/kernel.h"
@@ -239,6 +240,8 @@ int Install(const StationOptions& o) {
       admin.SetPassword(password.c_str());
       admin.SetType("I");
       admin.SetFolder(BuildUserFolderName(first, last, FormatHexId(0)).c_str());
+      if (!ClassroomIsWhole())
+        return Refuse("classroom damaged");
       CNetFile out = users->OpenForWrite(TRUE);
       if (!out.IsOpen() || !WriteUserRecord(out, admin))
         return Refuse("cannot write the administrator");
@@ -310,6 +313,9 @@ int AddClass(const StationOptions& o) {
   return 0;
 }
 
+// As a known user joins a class at login: the registration is saved, and
+// only then the user's folder, the one the roster names, is made in the
+// class's DOCS folder.
 int Join(const StationOptions& o) {
   std::string first = o.Get("first"), last = o.Get("last"), code = o.Get("class");
   TableRun run;
@@ -318,15 +324,23 @@ int Join(const StationOptions& o) {
   UserRecord* user = GetUserRoster()->FindByName(last.c_str(), first.c_str());
   if (!user || !GetClassRoster()->FindByCode(code.c_str()))
     return Refuse("no such user or class");
-  LONG id = user->GetId();
+  if (!ClassroomIsWhole())
+    return Refuse("classroom damaged");
+  if (HasPendingRename())
+    return Refuse("a rename is pending");
+  const LONG id = user->GetId();
+  const std::string folder = user->GetFolder();
   CRegistrationTable* table = GetRegistrationTable();
   table->Load();
   int at = table->FindUser(id);
-  if (at >= 0 && table->GetAt(at).HasClass(code.c_str()))
-    return 0;
-  BOOL saved = AddRegistration(table, id, code.c_str());
-  CreateClassUserFolder(first.c_str(), last.c_str(), FormatHexId(id).c_str(), code.c_str());
-  return saved ? 0 : Refuse("registration not saved");
+  // A member already: a folder a full disk kept from being made is made now.
+  if (!(at >= 0 && table->GetAt(at).HasClass(code.c_str())) && !AddRegistration(table, id, code.c_str()))
+    return Refuse("registration not saved");
+  const std::string docs =
+      NetworkRootWithSlash() + NET_FOLDER_CLASSES + "\\" + code + "\\" + NET_FOLDER_DOCS + "\\" + folder;
+  if (GetFileAttributesA(docs.c_str()) == INVALID_FILE_ATTRIBUTES && !CreateClassMemberFolder(folder.c_str(), code.c_str()))
+    return Refuse("folder not made");
+  return 0;
 }
 
 int RenameUser(const StationOptions& o) {
@@ -361,6 +375,8 @@ int Settle(const StationOptions& o) {
   TableRun run;
   if (int refused = run.Lock(LOCK_USERS | LOCK_CLASSES))
     return refused;
+  if (!ClassroomIsWhole())
+    return Refuse("classroom damaged");
   CUserRoster* users = GetUserRoster();
   users->Load();
   CClassRoster* classes = GetClassRoster();
@@ -370,12 +386,15 @@ int Settle(const StationOptions& o) {
 
 // Loads one table under its lock and writes it back unchanged.
 template <class Lock, class Table>
-int RewriteTable(Table* (*getTable)()) {
+int RewriteTable(Table* (*getTable)(), const char* baseName) {
   BOOL saved;
   {
     Lock lock;
     if (!lock.IsLocked())
       return Refuse("busy");
+    // As every writer: a damaged classroom is not rewritten.
+    if (!ClassroomIsWhole(baseName))
+      return Refuse("classroom damaged");
     getTable()->Load();
     saved = getTable()->Save();
   }
@@ -386,11 +405,11 @@ int RewriteTable(Table* (*getTable)()) {
 int Rewrite(const StationOptions& o) {
   std::string table = o.Get("table");
   if (table == "users")
-    return RewriteTable<CUserRosterLock>(GetUserRoster);
+    return RewriteTable<CUserRosterLock>(GetUserRoster, "allusers");
   if (table == "classes")
-    return RewriteTable<CClassRosterLock>(GetClassRoster);
+    return RewriteTable<CClassRosterLock>(GetClassRoster, "allclass");
   if (table == "registrations")
-    return RewriteTable<CRegistrationLock>(GetRegistrationTable);
+    return RewriteTable<CRegistrationLock>(GetRegistrationTable, "regtable");
   return Refuse("unknown table");
 }
 
@@ -654,6 +673,8 @@ int RunStationCommand(const StationOptions& o) {
   if (!NamesAcceptable(o))
     return Refuse("name refused");
 #ifdef KESTRANE_TEST_SEAMS
+  if (o.Has("reread-pause"))
+    SetPartialLinePause(o.GetInt("reread-pause", 20));
   g_strDieAt = o.Get("die-at");
   if (!g_strDieAt.empty()) {
     SetRewriteStepHook(OnRewriteStep);

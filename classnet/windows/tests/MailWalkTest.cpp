@@ -147,6 +147,33 @@ TEST_F(MailWalkTest, AStudentSendsToEveryoneAndPrivatelyReadsRepliesAndSavesACop
   EXPECT_TRUE(AllBoxTexts().empty()) << AllBoxTexts().front();
 }
 
+// A list opened before its author was renamed, and a newcomer registered
+// under her old name meanwhile: Read shows the author as the index names
+// her now, and Reply reaches her, not the newcomer.
+TEST_F(MailWalkTest, AReplyFromAListOpenedBeforeARenameReachesTheRenamedAuthor) {
+  StartAndLogInAs("Ann", "Lee", "annpass");
+  ASSERT_EQ(StationSend(false, "Ben", "Ode", "Ann", "Lee", "Question", "Which gate?", true), 0);
+  CMailList* pList = OpenMessages();
+  ASSERT_NE(pList, nullptr);
+  ASSERT_EQ(ListRows().size(), 1u);
+  ASSERT_EQ(Station({"rename-user", "--first", "Ben", "--last", "Ode", "--new-last", "Oden"}), 0);
+  ASSERT_EQ(Station({"register", "--first", "Ben", "--last", "Ode", "--class", code}, "newpass"), 0);
+  SelectRow(0);
+  RECT rc{};
+  ::SendMessageA(List()->m_listMessages.m_hWnd, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&rc));
+  fx.DoubleClick(List()->m_listMessages.m_hWnd, POINT{rc.left + 20, (rc.top + rc.bottom) / 2});
+  CMailRead* pRead = ReadView();
+  ASSERT_NE(pRead, nullptr);
+  EXPECT_EQ(ControlText(pRead, kReadFrom), "Ben Oden");
+  ClickControl(pRead, kReply);
+  ASSERT_NE(SendView(), nullptr);
+  EXPECT_EQ(ControlText(SendView(), kTo), "Ben Oden");
+  ClickControl(SendView(), kSend);
+  const std::string index = MailFile("MAIN.IDX");
+  ASSERT_EQ(index.size(), 2u * 181);
+  EXPECT_EQ(index.substr(181 + 60, 5), "Oden ") << index.substr(181);
+}
+
 TEST_F(MailWalkTest, TheComposeWindowRefusesAMissingRecipientSubjectOrTextAndCancelSendsNothing) {
   StartAndLogInAs("Ann", "Lee", "annpass");
   OpenMessages();
