@@ -247,9 +247,9 @@ CDbTreeNode* CDbInode::GetNextNode(int position) {
   CDbInode* parent = static_cast<CDbInode*>(m_pOwner);
   CDbTreeNode* n = parent->GetNextNode(parent->FindEntryOfObject(this));
   if (!n) return nullptr;
-  // A leaf above this depth: an interior node left with one child handed
-  // that child to its parent, so leaves may lie at different depths. The
-  // leaf is the next node all the same.
+  // A leaf above this depth (in a file of an earlier version, an interior
+  // node left with one child handed that child to its parent, so leaves may
+  // lie at different depths). The leaf is the next node all the same.
   if (n->IsLeaf()) return n;
   return static_cast<CDbInode*>(n)->Child(0);
 }
