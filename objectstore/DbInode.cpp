@@ -114,17 +114,28 @@ int CDbInode::Commit(CDbDataStream* stream, BOOL force, BOOL relocate, BOOL deep
     CDbTreeNode* loaded = E(i)->child;
     if (loaded && CanPassOver(loaded, force, relocate)) continue;
     CDbTreeNode* c = (force || relocate) ? Child(i) : loaded;
+    if (!c) continue;
+    // The child's commit may take it out of this node (a free-list leaf
+    // whose last extent its own move used up goes): it is held until it is
+    // known where it is, and an entry is updated only for it.
+    DbHold hc(c);
     DWORD mark;
-    if (c && CommitChild(c, stream, force, relocate, deep, &mark)) {
+    const BOOL childMoved = CommitChild(c, stream, force, relocate, deep, &mark);
+    const int at = i < m_nCount && E(i)->child == c ? i : FindEntryOfObject(c);
+    if (childMoved) {
       moved = 1;
-      E(i)->mark = mark;
+      if (at >= 0) E(at)->mark = mark;
       SetState(DB_STATE_DIRTY);
+    }
+    if (at < 0) {
+      // Gone: the child now at its place has not been visited.
+      if (i < m_nCount) --i;
+      continue;
     }
     // Leaves of trees whose entries hold no objects (the sort indexes, the
     // free list) are summed up here; ID-index leaves and interior nodes sum
     // themselves up.
-    if (c && c->IsLeaf() && c->GetClassID() != DB_CLASS_IDINDEX && c->GetClassID() != DB_CLASS_CLASSLIST)
-      SumUpLeaf(c);
+    if (c->IsLeaf() && c->GetClassID() != DB_CLASS_IDINDEX && c->GetClassID() != DB_CLASS_CLASSLIST) SumUpLeaf(c);
   }
   int r = CDbPersist::Commit(stream, force, relocate, deep) | moved;
   m_bSubtreeClean = false;

@@ -26,6 +26,9 @@ END_MESSAGE_MAP()
 
 const char* const kBibStoreFailedMessage =
     "The bibliography could not be changed. Your last change was not kept; the sources saved earlier are safe.";
+const char* const kBibReadOnlyMessage =
+    "You may not change this bibliography where it is. It is opened read-only: its sources are shown, and changes "
+    "to it cannot be saved.";
 const char* const kBibDamagedMessage =
     "This bibliography is damaged. It is opened read-only: the sources that could be read are shown, and changes "
     "to it cannot be saved.";
@@ -206,6 +209,10 @@ BOOL CBibDoc::OnOpenDocument(LPCTSTR lpszPathName) {
       return FALSE;
     }
     ShowBibMessage(kBibDamagedMessage);
+  } else if (m_bOpenedReadOnly) {
+    // On a CD, in a folder the user may only read (the class's DOCS folder
+    // for a student), a read-only file or file system.
+    ShowBibMessage(kBibReadOnlyMessage);
   }
   if (m_nSourceCount > 0) {
     if (m_pCursor == nullptr || m_pCursor->CurrentObject() == nullptr) {
@@ -258,6 +265,10 @@ BOOL CBibDoc::OnSaveDocument(LPCTSTR lpszPathName) {
     // Read-only because it is damaged, not because of its rights or another
     // station: say so.
     ShowBibMessage(kBibDamagedMessage);
+    return FALSE;
+  }
+  if (m_bOpenedReadOnly && GetStore()->IsReadOnly()) {
+    ShowBibMessage(kBibReadOnlyMessage);
     return FALSE;
   }
   return CDbDocMFC::OnSaveDocument(lpszPathName);

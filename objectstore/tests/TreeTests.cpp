@@ -90,10 +90,11 @@ TEST_F(TreeTest, UnderfullLeavesMergeOnlyIntoTheirLeftNeighbour) {
   EXPECT_EQ(s->GetStatus(), DB_STATUS_OK);
 }
 
-// An interior node left with one child hands it to its parent: that leaf
-// then lies a level above its neighbours. The file it is saved in opens
-// again, and cursors step across the change of depth both ways.
-TEST_F(TreeTest, ALeafLiftedAboveItsNeighboursIsWalkedSavedAndReopened) {
+// An interior node below the root left with one child keeps it: every leaf
+// stays at the depth of its neighbours (a child handed to the parent would
+// lie a level above them). The file it is saved in opens again, and
+// cursors step across the lone child both ways.
+TEST_F(TreeTest, AnInteriorNodeLeftWithOneChildIsWalkedSavedAndReopened) {
   auto s = Fresh("C:\\L.DB");
   std::vector<DWORD> ids;
   std::vector<std::string> titles;
@@ -127,7 +128,7 @@ TEST_F(TreeTest, ALeafLiftedAboveItsNeighboursIsWalkedSavedAndReopened) {
     TreeShape shape;
     ASSERT_EQ(CheckIndexTree(s.get(), TEST_CLASS_BOOK, slot, &shape), "") << slot;
     EXPECT_EQ(shape.leafDepths.front(), 2) << slot;
-    EXPECT_EQ(shape.leafDepths.back(), 1) << slot;
+    EXPECT_EQ(shape.leafDepths.back(), 2) << slot;
     EXPECT_EQ(shape.leafCounts.back(), 16) << slot;
   }
   EXPECT_EQ(walk(s.get(), 1), titles);
