@@ -398,6 +398,7 @@ void CDbIDIndex::ReadObject(CDbDataStream* stream, DbTag tag) {
       CheckMark(e[i].mark);
       if (i > 0 && e[i].id <= e[i - 1].id) DbThrowDamaged();
     }
+    CheckIds();
     return;
   }
   for (int i = 0; i < m_nCount; ++i) {
@@ -414,6 +415,15 @@ void CDbIDIndex::ReadObject(CDbDataStream* stream, DbTag tag) {
     CheckMark(e->mark);
     if (i > 0 && e->id <= E(i - 1)->id) DbThrowDamaged();
   }
+  CheckIds();
+}
+
+// The IDs of a leaf just read lie between 1 and the store's next ID (those
+// in between are in order already): what the opening's walk checks of
+// every leaf, checked here of each leaf a look-up loads.
+void CDbIDIndex::CheckIds() {
+  if (m_nCount <= 0 || !g_currentStore) return;
+  if (E(0)->id == 0 || E(m_nCount - 1)->id >= g_currentStore->m_dwNextObjectID) DbThrowDamaged();
 }
 
 void CDbIDIndex::WriteObject(CDbDataStream* stream, DbTag tag) {

@@ -226,6 +226,7 @@ class CDbIDIndex : public CDbTreeNode {
   void EntryMoved(int position) override;
 
   EntryData* E(int i) { return reinterpret_cast<EntryData*>(Entry(i)); }
+  void CheckIds();
   // The object of an entry when it is loaded, without loading it.
   CDbPersist* LoadedObject(int i) { return E(i)->object; }
   CDbIDIndex() { UseInlineEntries(reinterpret_cast<BYTE*>(m_inlineEntries), sizeof(EntryData)); }

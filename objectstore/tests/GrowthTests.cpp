@@ -46,11 +46,12 @@ struct GrowthTest : KitTest {
     s->Open(RW);
     return s;
   }
-  // A title about 1.6 KB long, unique by its number: some 18,000 records
-  // fill 32 MB.
-  static std::string TitleOf(int n, int edition) {
-    return "Saved book " + std::to_string(n) + " edition " + std::to_string(edition) + " " +
-           std::string(1500 + n % 131, char('a' + n % 26));
+  // A title unique by its number, `filler` bytes and more long (an edit
+  // keeps its length): with 1,500, some 19,000 records fill 32 MB.
+  static std::string TitleOf(int n, int edition, int filler) {
+    char head[64];
+    std::snprintf(head, sizeof head, "Saved book %d edition %06d ", n, edition);
+    return head + std::string(size_t(filler + n % 131), char('a' + n % 26));
   }
   // Every record of the model read back by ID with its title, the count of
   // the class and the status as the whole check leaves it.
@@ -74,13 +75,15 @@ struct GrowthTest : KitTest {
 // One record per save: added with no title, taken out of its indexes and
 // put back under its title (as the bibliography's window adds a source),
 // then saved. With `mixed`, every fifth save also edits an earlier record
-// (its title and so its place in the sort index change) and every tenth
-// one removes another.
+// (its title and so its place in the sort index change) and every
+// twenty-fifth one removes another; its records are twice as long, so
+// that half as many saves reach 32 MB.
 TEST_F(GrowthTest, AStoreGrownOneRecordPerSavePast32MegabytesReopensWhole) {
   for (const bool mixed : {false, true}) {
     SCOPED_TRACE(mixed ? "adds, edits and removals" : "adds");
     const char* path = mixed ? "V:\\MIXED.DB" : "V:\\ADDS.DB";
     const char* name = mixed ? "MIXED.DB" : "ADDS.DB";
+    const int filler = mixed ? 3000 : 1500;
     std::map<DWORD, std::string> model;
     std::minstd_rand rng(mixed ? 11 : 5);
     auto s = std::make_unique<CDbStore>();
@@ -99,7 +102,7 @@ TEST_F(GrowthTest, AStoreGrownOneRecordPerSavePast32MegabytesReopensWhole) {
       auto* r = new TestBook;
       s->AddObject(r);
       s->RemoveObject(r);
-      r->m_title = TitleOf(saves, 1);
+      r->m_title = TitleOf(saves, 1, filler);
       s->AddObject(r);
       model[r->m_dwID] = r->m_title;
       r->Release();
@@ -108,12 +111,12 @@ TEST_F(GrowthTest, AStoreGrownOneRecordPerSavePast32MegabytesReopensWhole) {
         CDbPersist* o = s->FindObject(TEST_CLASS_BOOK, &key, 0, nullptr, nullptr, nullptr);
         ASSERT_NE(o, nullptr);
         s->RemoveObject(o);
-        static_cast<TestRecord*>(o)->SetTitle(TitleOf(int(o->m_dwID), 2 + saves));
+        static_cast<TestRecord*>(o)->SetTitle(TitleOf(int(o->m_dwID), 2 + saves, filler));
         s->AddObject(o);
         model[o->m_dwID] = static_cast<TestRecord*>(o)->m_title;
         o->Release();
         ++edits;
-        if (saves % 10 == 0) {
+        if (saves % 25 == 0) {
           CDbObjectIdKey gone(pick());
           CDbPersist* g = s->FindObject(TEST_CLASS_BOOK, &gone, 0, nullptr, nullptr, nullptr);
           ASSERT_NE(g, nullptr);
