@@ -127,11 +127,9 @@ int CDbInode::Commit(CDbDataStream* stream, BOOL force, BOOL relocate, BOOL deep
       if (at >= 0) E(at)->mark = mark;
       SetState(DB_STATE_DIRTY);
     }
-    if (at < 0) {
-      // Gone: the child now at its place has not been visited.
-      if (i < m_nCount) --i;
-      continue;
-    }
+    // Gone from this node: the child now at its place waits for the
+    // commit's next round, as before.
+    if (at < 0) continue;
     // Leaves of trees whose entries hold no objects (the sort indexes, the
     // free list) are summed up here; ID-index leaves and interior nodes sum
     // themselves up.
