@@ -418,7 +418,7 @@ void CDbIDIndex::ReadObject(CDbDataStream* stream, DbTag tag) {
 
 // The IDs of a leaf just read lie between 1 and the store's next ID (those
 // in between are in order already): what the opening's walk checks of
-// every leaf, checked here of each leaf a look-up loads.
+// every leaf, checked again of each leaf as it loads.
 void CDbIDIndex::CheckIds() {
   if (m_nCount <= 0 || !g_currentStore) return;
   if (E(0)->id == 0 || E(m_nCount - 1)->id >= g_currentStore->m_dwNextObjectID) DbThrowDamaged();

@@ -358,11 +358,6 @@ void CDbStore::VerifyStructure(BOOL whole) {
   std::vector<Extent> merged;
   ScratchLease lease(c, merged);
   DWORD length = m_pFileStream->GetPhysicalLength();
-  // From this length on the opening part leaves the ID indexes (and so the
-  // records' places and the overlaps among them) to the whole check; a
-  // smaller file costs its opening little either way.
-  constexpr DWORD kLazyIdIndexesFrom = DWORD(1) << 20;
-  const bool lazyIdIndexes = !c.whole && length >= kLazyIdIndexesFrom;
   // Room for the records' extents (and with them, the blobs') from the
   // start, instead of growing step by step.
   size_t expected = std::min<size_t>(m_dwNextObjectID, length / 16);
@@ -443,13 +438,8 @@ void CDbStore::VerifyStructure(BOOL whole) {
           if (slot.rootMark) DbThrowDamaged();  // a shared slot keeps no tree of its own
           continue;
         }
-        // The sort indexes wait for the whole check, and so do the ID
-        // indexes of a file large enough to be read through its view: each
-        // ID-index leaf a look-up loads is checked as it loads (its count,
-        // its records' marks, its IDs in order and below the next one,
-        // CDbIDIndex::ReadObject), so the opening pays for what the
-        // look-ups read, not for every record of the file.
-        if (!c.whole && (s > 0 || lazyIdIndexes)) continue;
+        // The sort indexes wait for the whole check.
+        if (s > 0 && !c.whole) continue;
         c.entriesWalked = 0;
         c.leafEntries = 0;
         if (s > 0) c.sortIds = &sortIdsOf[{cls, slot.indexClassId}];
