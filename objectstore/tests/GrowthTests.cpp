@@ -47,7 +47,9 @@ struct GrowthTest : KitTest {
     return s;
   }
   // A title unique by its number, `filler` bytes and more long (an edit
-  // keeps its length): with 1,500, some 19,000 records fill 32 MB.
+  // keeps its length): with 1,200, some 18,000 records fill 32 MB (an ID
+  // index built as the kit once built it passed the opening's depth limit
+  // at about 16,900).
   static std::string TitleOf(int n, int edition, int filler) {
     char head[64];
     std::snprintf(head, sizeof head, "Saved book %d edition %06d ", n, edition);
@@ -83,7 +85,7 @@ TEST_F(GrowthTest, AStoreGrownOneRecordPerSavePast32MegabytesReopensWhole) {
     SCOPED_TRACE(mixed ? "adds, edits and removals" : "adds");
     const char* path = mixed ? "V:\\MIXED.DB" : "V:\\ADDS.DB";
     const char* name = mixed ? "MIXED.DB" : "ADDS.DB";
-    const int filler = mixed ? 3000 : 1500;
+    const int filler = mixed ? 3000 : 1200;
     std::map<DWORD, std::string> model;
     std::minstd_rand rng(mixed ? 11 : 5);
     auto s = std::make_unique<CDbStore>();
