@@ -118,6 +118,7 @@ enum : LONG {
   DB_FILE_ERR_PATH = -88,          // path too long
   DB_FILE_ERR_FORMAT = -89,        // unknown file-format version
   DB_FILE_ERR_LOCKED = -90,        // another window or station has the file open
+  DB_FILE_ERR_UNFINISHED = -91,    // a save a stopped station left whole in the journal, opened read-only
 };
 
 // The kit's failures. They stand for the framework's memory and file

@@ -427,9 +427,6 @@ void CDbDiskFileStream::Open(DWORD access) {
   }
   if (m_strPath.empty()) DbThrowFile(2);
   LONG err = 0;
-  // O1: a save interrupted after its journal was durable is completed first
-  // (RecoverJournal looks for the journal before it looks at the file).
-  RecoverJournal();
   m_pFile = DbGetFileSystem()->Open(m_strPath, write, 0, &err);
   if (!m_pFile) DbThrowFile(err);
   if (write) {
@@ -437,6 +434,15 @@ void CDbDiskFileStream::Open(DWORD access) {
       m_pFile.reset();
       DbThrowFile(e == 33 ? 32 : e);
     }
+  }
+  // O1: a save interrupted after its journal was durable is completed first,
+  // once the file is held: a journal another station is writing at this
+  // moment is never touched (its station holds the file).
+  try {
+    RecoverJournal(m_pFile.get(), write);
+  } catch (...) {
+    m_pFile.reset();
+    throw;
   }
   DWORD size = 0;
   if (LONG e = m_pFile->GetSize(&size)) {
@@ -1104,18 +1110,20 @@ void CDbDiskFileStream::DropAheadJournal() {
   DbGetFileSystem()->Delete(JournalPath());
 }
 
-// O1: before the file opens, a whole journal is written into it and
-// flushed; a torn or spoiled one is left unplayed; either way it goes.
-void CDbDiskFileStream::RecoverJournal() {
+// O1: once the file is open (and, for writing, locked), a whole journal is
+// written into it and flushed; a torn or spoiled one is left unplayed;
+// either way it goes. A read-only opening changes nothing beside the file:
+// a torn or spoiled journal stays (the file was not touched after it), and
+// a whole one refuses the opening (DB_FILE_ERR_UNFINISHED), since the file
+// may hold a save only half written in; a station that may write finishes
+// it.
+void CDbDiskFileStream::RecoverJournal(CDbFile* db, BOOL write) {
   CDbFileSystem* fs = DbGetFileSystem();
   m_bJournalNameFree = 0;
-  // A journal beside no database is left alone: opening the missing file
-  // fails as it would without it.
   if (!fs->Exists(JournalPath())) {
     m_bJournalNameFree = 1;  // in no spelling (Exists looks at them all)
     return;
   }
-  if (!fs->Exists(m_strPath)) return;
   LONG err = 0;
   std::vector<BYTE> journal;
   {
@@ -1130,12 +1138,12 @@ void CDbDiskFileStream::RecoverJournal() {
       if (got != size) DbThrowFile(DB_FILE_ERR_SHORT);
     }
   }
-  if (DbJournalIsWhole(journal, nullptr)) {
-    std::unique_ptr<CDbFile> db = fs->Open(m_strPath, 1, 0, &err);
-    if (!db) DbThrowFile(err);
-    if (LONG e = db->LockExclusive()) DbThrowFile(e == 33 ? 32 : e);
-    ApplyJournal(db.get(), journal, 1);
+  const bool whole = DbJournalIsWhole(journal, nullptr);
+  if (!write) {
+    if (whole) DbThrowFile(DB_FILE_ERR_UNFINISHED);
+    return;
   }
+  if (whole) ApplyJournal(db, journal, 1);
   // Written in, or torn before the database was touched: either way done.
   if (LONG e = fs->Delete(JournalPath())) DbThrowFile(e);
   // (Were there journals in two spellings, the next look-up finds the other.)

@@ -53,14 +53,23 @@ struct FreeListChange {
   ~FreeListChange() { store->m_nFreeListDepth--; }
 };
 
+// Records the releases that waited. One that has to wait again (the leaf
+// it joins is still busy further up the call chain) stops the draining:
+// taking it again at once would spin for ever; the next change of the free
+// list, or the commit's next round (DbDrainPendingReleases), records it.
 void DrainPending(CDbStore* store) {
   while (store->m_nFreeListDepth == 0 && !store->m_pending.empty()) {
     auto p = store->m_pending.back();
     store->m_pending.pop_back();
     ReleaseFileSpace(p.first, p.second);
+    if (!store->m_pending.empty() && store->m_pending.back() == p) break;
   }
 }
 }  // namespace
+
+void DbDrainPendingReleases(CDbStore* store) {
+  if (store) DrainPending(store);
+}
 
 DWORD FindFreeSpace(DWORD size, DWORD limit) {
   CDbStore* store = g_currentStore;

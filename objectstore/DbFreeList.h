@@ -34,6 +34,9 @@ class CDbSpaceReleaseTask {
 
 DWORD AllocateFileSpace(DWORD size);
 DWORD FindFreeSpace(DWORD size, DWORD limit);
+// Records the releases that waited for a busy free-list leaf, where none is
+// busy any more (between a commit's rounds).
+void DbDrainPendingReleases(CDbStore* store);
 // The mark of the lowest free extent, 0 when nothing is free: a record at or
 // below it has no hole beneath it to move into.
 DWORD LowestFreeMark();

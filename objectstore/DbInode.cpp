@@ -114,17 +114,26 @@ int CDbInode::Commit(CDbDataStream* stream, BOOL force, BOOL relocate, BOOL deep
     CDbTreeNode* loaded = E(i)->child;
     if (loaded && CanPassOver(loaded, force, relocate)) continue;
     CDbTreeNode* c = (force || relocate) ? Child(i) : loaded;
+    if (!c) continue;
+    // The child's commit may take it out of this node (a free-list leaf
+    // whose last extent its own move used up goes): it is held until it is
+    // known where it is, and an entry is updated only for it.
+    DbHold hc(c);
     DWORD mark;
-    if (c && CommitChild(c, stream, force, relocate, deep, &mark)) {
+    const BOOL childMoved = CommitChild(c, stream, force, relocate, deep, &mark);
+    const int at = i < m_nCount && E(i)->child == c ? i : FindEntryOfObject(c);
+    if (childMoved) {
       moved = 1;
-      E(i)->mark = mark;
+      if (at >= 0) E(at)->mark = mark;
       SetState(DB_STATE_DIRTY);
     }
+    // Gone from this node: the child now at its place waits for the
+    // commit's next round, as before.
+    if (at < 0) continue;
     // Leaves of trees whose entries hold no objects (the sort indexes, the
     // free list) are summed up here; ID-index leaves and interior nodes sum
     // themselves up.
-    if (c && c->IsLeaf() && c->GetClassID() != DB_CLASS_IDINDEX && c->GetClassID() != DB_CLASS_CLASSLIST)
-      SumUpLeaf(c);
+    if (c->IsLeaf() && c->GetClassID() != DB_CLASS_IDINDEX && c->GetClassID() != DB_CLASS_CLASSLIST) SumUpLeaf(c);
   }
   int r = CDbPersist::Commit(stream, force, relocate, deep) | moved;
   m_bSubtreeClean = false;
@@ -247,9 +256,9 @@ CDbTreeNode* CDbInode::GetNextNode(int position) {
   CDbInode* parent = static_cast<CDbInode*>(m_pOwner);
   CDbTreeNode* n = parent->GetNextNode(parent->FindEntryOfObject(this));
   if (!n) return nullptr;
-  // A leaf above this depth: an interior node left with one child handed
-  // that child to its parent, so leaves may lie at different depths. The
-  // leaf is the next node all the same.
+  // A leaf above this depth (in a file of an earlier version, an interior
+  // node left with one child handed that child to its parent, so leaves may
+  // lie at different depths). The leaf is the next node all the same.
   if (n->IsLeaf()) return n;
   return static_cast<CDbInode*>(n)->Child(0);
 }
@@ -387,6 +396,7 @@ void CDbIDIndex::ReadObject(CDbDataStream* stream, DbTag tag) {
       CheckMark(e[i].mark);
       if (i > 0 && e[i].id <= e[i - 1].id) DbThrowDamaged();
     }
+    CheckIds();
     return;
   }
   for (int i = 0; i < m_nCount; ++i) {
@@ -403,6 +413,15 @@ void CDbIDIndex::ReadObject(CDbDataStream* stream, DbTag tag) {
     CheckMark(e->mark);
     if (i > 0 && e->id <= E(i - 1)->id) DbThrowDamaged();
   }
+  CheckIds();
+}
+
+// The IDs of a leaf just read lie between 1 and the store's next ID (those
+// in between are in order already): what the opening's walk checks of
+// every leaf, checked again of each leaf as it loads.
+void CDbIDIndex::CheckIds() {
+  if (m_nCount <= 0 || !g_currentStore) return;
+  if (E(0)->id == 0 || E(m_nCount - 1)->id >= g_currentStore->m_dwNextObjectID) DbThrowDamaged();
 }
 
 void CDbIDIndex::WriteObject(CDbDataStream* stream, DbTag tag) {

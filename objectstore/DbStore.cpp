@@ -418,6 +418,12 @@ void CDbStore::CommitCore(BOOL compact) {
       moved |= root->Commit(s, f, rel, 1);
       if (m_pFreeListRoot) m_dwFreeListMark = m_pFreeListRoot->m_dwMark;
     }
+    // Releases that waited for a leaf busy in this round are recorded now
+    // that none is (they change the free list: the next round writes it).
+    if (!m_pending.empty()) {
+      DbDrainPendingReleases(this);
+      moved = 1;
+    }
     if (round > 0 && !moved && m_pending.empty() && g_dbObjectWrites == writesBefore) break;
   }
   WriteHeader();

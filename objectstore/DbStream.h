@@ -467,7 +467,7 @@ class CDbDiskFileStream : public CDbBufferedStream {
   void DropKeptJournal();
   void DropAheadJournal();
   // Opening: replays a whole journal left beside the file, deletes a torn one.
-  void RecoverJournal();
+  void RecoverJournal(CDbFile* db, BOOL write);
   BOOL m_bJournal = 0;          // the running commit writes through a journal
   BOOL m_bJournalPending = 0;   // a durable journal is not yet wholly in the database
   std::vector<BYTE> m_journal;  // that journal's bytes

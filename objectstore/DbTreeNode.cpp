@@ -356,34 +356,22 @@ CDbTreeNode* CDbTreeNode::RemoveEntry(int a) {
     CDbInode* parent = static_cast<CDbInode*>(m_pOwner);
     parent->MergeChild(parent->FindEntryOfObject(this));
   }
-  if (m_nCount < 2 && !IsLeaf()) {
+  // A root left with one child gives the tree to that child: every leaf
+  // comes one level nearer the root. An interior node below the root keeps
+  // its one child: handing the child to its parent would lift that one
+  // subtree beside deeper ones, and appends that each undo the last split
+  // (a source added, then taken out of its indexes and put back under its
+  // title) would then grow the tree by a level every 31 leaves.
+  if (m_nCount == 1 && !IsLeaf() && (IsRoot() || !m_pOwner || !m_pOwner->IsNode())) {
     CDbInode* self = static_cast<CDbInode*>(this);
-    if (m_nCount == 1) {
-      CDbTreeNode* child = self->Child(0);
-      if (IsRoot() || !m_pOwner || !m_pOwner->IsNode()) {
-        child->m_pOwner = m_pOwner;
-        child->m_dwID = m_dwID;
-        child->m_dwFlags |= DB_FLAG_ROOT;
-        m_nCount = 0;  // our reference to the child passes to the holder
-        RemoveFromFile();
-        TellHolder(child);
-        newRoot = child;
-      } else {
-        CDbInode* parent = static_cast<CDbInode*>(m_pOwner);
-        int myPos = parent->FindEntryOfObject(this);
-        CDbInode::EntryData* pe = parent->E(myPos);
-        pe->child = child;
-        pe->mark = child->m_dwMark;
-        child->m_pOwner = parent;
-        child->m_dwID = DWORD(myPos);
-        m_nCount = 0;
-        m_pOwner = nullptr;
-        parent->SetState(DB_STATE_DIRTY);
-        RemoveFromFile();
-        Release();  // the parent's reference
-      }
-      return newRoot;
-    }
+    CDbTreeNode* child = self->Child(0);
+    child->m_pOwner = m_pOwner;
+    child->m_dwID = m_dwID;
+    child->m_dwFlags |= DB_FLAG_ROOT;
+    m_nCount = 0;  // our reference to the child passes to the holder
+    RemoveFromFile();
+    TellHolder(child);
+    return child;
   }
   if (m_nCount == 0) {
     if (IsRoot() || !m_pOwner || !m_pOwner->IsNode()) {

@@ -26,18 +26,23 @@ typedef CDbPersist* (*DbEntryVisitor)(CDbTreeNode* leaf, int position, void* dat
 //   (32 entries) splits; an abandoned split gives its new root back;
 // - a split keeps 16 entries in each half, except one that appends at a
 //   node's end, which keeps the full node whole and starts the new one with
-//   one entry; the next split of that full node comes from a split of its
-//   last child, and a node split in the middle takes 16 more splits below
-//   before it is full again, so appends at one place widen a level at most
-//   once before the level above it widens sixteenfold;
-// - an interior node left with one child hands it to its parent, and
-//   removals only lift subtrees, so no tree gets deeper by shrinking.
-// So each level above the first two takes about sixteen times the entries
-// of the one below: 16 levels would take some 16^13 entries, against at
-// most 2^28 records in a file of 2 GB. Measured: a store grown through
-// saves, with edits and removals, to 17,000 records, and keys fed into one
-// gap of the order, keep trees of 3 levels.
-constexpr int DB_MAX_TREE_DEPTH = 16;
+//   one entry;
+// - removals never lift one subtree beside deeper ones: an interior node
+//   below the root left with one child keeps it (only a root with one child
+//   gives the tree to it, which brings every leaf one level up).
+// So the leaves of a tree the kit builds lie at one depth, and a new level
+// needs a full root over nodes that were each filled or split in half:
+// the depth follows the logarithm (base 16 or more) of the most entries
+// the tree ever held, some 7 levels for the 2^28 records of a 2 GB file.
+// Files written before that last rule held trees whose leaves lay at many
+// depths: a source added and then put back under its title (as the
+// bibliography's window adds one) undid the split its add made and lifted
+// a leaf beside the full subtree before it, so the ID index grew a level
+// every 31 leaves (992 records), past 16 levels at about 16,000 sources.
+// Such a tree is sound; the limit accepts one to 48 levels (some 45,000
+// records) so that those files open whole, and the kit no longer deepens
+// them (the next appends build a balanced subtree beside the old one).
+constexpr int DB_MAX_TREE_DEPTH = 48;
 
 class CDbTreeNode : public CDbPersist {
  public:
@@ -221,6 +226,7 @@ class CDbIDIndex : public CDbTreeNode {
   void EntryMoved(int position) override;
 
   EntryData* E(int i) { return reinterpret_cast<EntryData*>(Entry(i)); }
+  void CheckIds();
   // The object of an entry when it is loaded, without loading it.
   CDbPersist* LoadedObject(int i) { return E(i)->object; }
   CDbIDIndex() { UseInlineEntries(reinterpret_cast<BYTE*>(m_inlineEntries), sizeof(EntryData)); }

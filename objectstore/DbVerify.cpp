@@ -1,9 +1,9 @@
 // The structural check a store runs when it opens a file: every node of
 // every tree is read (which checks counts against capacities, marks,
 // ordering and depth), and no two extents (nodes, records, free extents,
-// blobs) may overlap. Leaves need not lie at one depth: removing entries
-// hands the only child of an interior node to that node's parent, which
-// lifts the child's subtree by one level. A damaged tree
+// blobs) may overlap. Leaves need not lie at one depth: files written by
+// earlier versions hold trees whose removals lifted a subtree beside deeper
+// ones (see DB_MAX_TREE_DEPTH). A damaged tree
 // refuses the file; a damaged free list, a record that cannot be read, a
 // blob that overlaps anything else, a tree of a class this program does
 // not know, a class list that holds another number of classes than the

@@ -26,6 +26,11 @@ END_MESSAGE_MAP()
 
 const char* const kBibStoreFailedMessage =
     "The bibliography could not be changed. Your last change was not kept; the sources saved earlier are safe.";
+const char* const kBibUnreadableMessage =
+    "The bibliography could not be changed: part of its file could not be read. Your last change was not kept.";
+const char* const kBibReadOnlyMessage =
+    "You may not change this bibliography where it is. It is opened read-only: its sources are shown, and changes "
+    "to it cannot be saved.";
 const char* const kBibDamagedMessage =
     "This bibliography is damaged. It is opened read-only: the sources that could be read are shown, and changes "
     "to it cannot be saved.";
@@ -124,7 +129,15 @@ void ShowBibMessage(const CString& text, UINT type) {
   }
 }
 
-void CBibDoc::ShowStoreFailure() { ShowBibMessage(kBibStoreFailedMessage); }
+// The sources saved earlier are safe only where the change failed for a
+// cause of its own (memory, say); one that met damage in the file read
+// back cannot promise them.
+void CBibDoc::ShowStoreFailure() {
+  CDbStore* store = GetStore();
+  const LONG error = store != nullptr ? store->GetLastError() : 0;
+  const bool fileUnreadable = error == DB_FILE_ERR_DAMAGED || error == DB_FILE_ERR_SHORT;
+  ShowBibMessage(fileUnreadable ? kBibUnreadableMessage : kBibStoreFailedMessage);
+}
 
 BOOL CBibDoc::StoreAdd(DBibWorkCited* pRecord) {
   CDbStore* store = GetStore();
@@ -206,6 +219,10 @@ BOOL CBibDoc::OnOpenDocument(LPCTSTR lpszPathName) {
       return FALSE;
     }
     ShowBibMessage(kBibDamagedMessage);
+  } else if (m_bOpenedReadOnly) {
+    // On a CD, in a folder the user may only read (the class's DOCS folder
+    // for a student), a read-only file or file system.
+    ShowBibMessage(kBibReadOnlyMessage);
   }
   if (m_nSourceCount > 0) {
     if (m_pCursor == nullptr || m_pCursor->CurrentObject() == nullptr) {
@@ -258,6 +275,10 @@ BOOL CBibDoc::OnSaveDocument(LPCTSTR lpszPathName) {
     // Read-only because it is damaged, not because of its rights or another
     // station: say so.
     ShowBibMessage(kBibDamagedMessage);
+    return FALSE;
+  }
+  if (m_bOpenedReadOnly && GetStore()->IsReadOnly()) {
+    ShowBibMessage(kBibReadOnlyMessage);
     return FALSE;
   }
   return CDbDocMFC::OnSaveDocument(lpszPathName);

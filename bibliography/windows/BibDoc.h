@@ -131,6 +131,12 @@ class CBibDoc : public CDbDocMFC {
 // Shown when the kit reports a failed change of the bibliography.
 extern const char* const kBibStoreFailedMessage;
 extern const char* const kBibDamagedMessage;
+// Told once on opening, and again for a save, when the user may not change
+// the file where it lies (it is opened read-only).
+extern const char* const kBibReadOnlyMessage;
+// A change that failed on damage found in the file (no promise that the
+// sources saved earlier are safe).
+extern const char* const kBibUnreadableMessage;
 
 // A message box through the shell's application, or the framework's box
 // when there is none.

@@ -7,7 +7,9 @@
 #include "objectstore/DbStream.h"
 #include "platform/afx/core/Exception.h"
 #include "platform/afx/WinApp.h"
+#include "platform/win32/kernel/drives.h"
 #include "platform/win32/kernel/files.h"
+#include "platform/win32/kernel/system.h"
 
 IMPLEMENT_DYNAMIC(CDbDocumentBase, CDocument)
 IMPLEMENT_DYNCREATE(CDbDocMFC, CDbDocumentBase)
@@ -122,6 +124,13 @@ void CDbDocMFC::ReportKitFailure(LPCTSTR lpszPathName, BOOL bMemory, LONG lError
   }
   // The kit's own codes stand for damage, an unknown format, a short file, a
   // file held elsewhere or an over-long path; the rest are system errors.
+  if (lError == DB_FILE_ERR_UNFINISHED && lpszPathName != nullptr) {
+    AfxMessageBox(CString("Unable to read from ") + lpszPathName +
+                      ": a save of it was cut short when a computer stopped. Open it where you may change it, and "
+                      "that save is finished first.",
+                  MB_ICONEXCLAMATION, nIDP);
+    return;
+  }
   switch (lError) {
     case DB_FILE_ERR_DAMAGED:
     case DB_FILE_ERR_FORMAT:
@@ -157,6 +166,31 @@ void CDbDocMFC::ReportKitFailure(LPCTSTR lpszPathName, BOOL bMemory, LONG lError
   ReportSaveLoadException(lpszPathName, &e, bSaving, nIDP);
 }
 
+// Whether the user may change the file at `path` where it lies: the
+// program's own rules for the user's role (a student writes nothing in the
+// class's DOCS folder), the medium (a CD), and the rights of the file and
+// of its folder (where a save makes its journal). Asked before anything is
+// opened for writing, so that nothing is made, locked or removed where the
+// answer is no.
+static bool MayWriteWhereItLies(LPCTSTR path) {
+  if ((::KernelUserAccess(path) & KERNEL_USER_WRITE) == 0) return false;
+  const CString full(path);
+  if (full.GetLength() >= 3 && full[1] == ':' && full[2] == '\\') {
+    const CString root = full.Left(3);
+    if (::GetDriveTypeA(root) == DRIVE_CDROM) return false;
+  }
+  const DWORD attributes = ::GetFileAttributesA(path);
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) return false;
+  const int slash = full.ReverseFind('\\');
+  if (slash > 0) {
+    CString folder = full.Left(slash);
+    if (folder.GetLength() == 2 && folder[1] == ':') folder += "\\";
+    const DWORD folderAttributes = ::GetFileAttributesA(folder);
+    if (folderAttributes != INVALID_FILE_ATTRIBUTES && (folderAttributes & FILE_ATTRIBUTE_READONLY) != 0) return false;
+  }
+  return true;
+}
+
 BOOL CDbDocMFC::OnOpenDocument(LPCTSTR lpszPathName) {
   DiscardStore();
   auto* store = new CDbStore;
@@ -164,14 +198,37 @@ BOOL CDbDocMFC::OnOpenDocument(LPCTSTR lpszPathName) {
   CDbStore::SetCurrentStore(store);
   BOOL bMemory = FALSE;
   LONG lError = 0;
+  // A file the user may not or cannot change opens read-only (the kit's
+  // read-only opening makes, locks and removes nothing beside the file).
+  m_bOpenedReadOnly = !m_bReadOnly && lpszPathName != nullptr && !MayWriteWhereItLies(lpszPathName);
+  BOOL bReadOnly = m_bReadOnly || m_bOpenedReadOnly;
   try {
     if (!store->SetPathName(lpszPathName)) DbThrowFile(DB_FILE_ERR_PATH);
-    // A missing file becomes a new empty database at that path.
-    if (!store->FileExists()) store->Create();
+    // A missing file becomes a new empty database at that path, where the
+    // user may write.
+    if (!store->FileExists()) {
+      if (bReadOnly) DbThrowFile(2 /* file not found */);
+      store->Create();
+    }
     // A document shows what its file holds at once: the whole check runs
     // on opening, and a file it refuses is not opened at all.
     store->SetWholeCheckOnOpen(TRUE);
-    store->Open(m_bReadOnly ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE);
+    try {
+      store->Open(bReadOnly ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE);
+    } catch (const CDbException& e) {
+      // Writing refused by the system (a read-only file system, rights the
+      // questions above did not see): read-only, if it can be read at all.
+      const bool refusedWrite = e.m_kind == CDbException::file && (e.m_lOsError == 5 || e.m_lOsError == 19);
+      if (bReadOnly || !refusedWrite) throw;
+      DiscardStore();
+      store = new CDbStore;
+      SetStore(store);
+      CDbStore::SetCurrentStore(store);
+      store->SetPathName(lpszPathName);
+      store->SetWholeCheckOnOpen(TRUE);
+      store->Open(GENERIC_READ);
+      m_bOpenedReadOnly = TRUE;
+    }
   } catch (const CDbException& e) {
     bMemory = e.m_kind == CDbException::memory;
     lError = e.m_lOsError;
@@ -181,6 +238,7 @@ BOOL CDbDocMFC::OnOpenDocument(LPCTSTR lpszPathName) {
   if (bMemory || lError != 0) {
     // Nothing stays half-open: the store, its file handle and its lock go.
     DiscardStore();
+    m_bOpenedReadOnly = FALSE;
     ReportKitFailure(lpszPathName, bMemory, lError, FALSE);
     return FALSE;
   }

@@ -55,6 +55,11 @@ class CDbDocMFC : public CDbDocumentBase {
 
   BOOL m_bReadOnly;
   BOOL m_bAddToRecent = TRUE;
+  // The last opening was read-only because the user may not or cannot
+  // change the file where it lies (their role's rights there, a CD, a
+  // read-only file, folder or file system), though the document asked to
+  // write.
+  BOOL m_bOpenedReadOnly = FALSE;
 
  protected:
   // Closes and deletes the store (uncommitted changes are dropped).

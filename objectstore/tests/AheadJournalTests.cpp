@@ -425,13 +425,21 @@ TEST_F(AheadJournalTest, Win32LayerMakesASmallStoresJournalInTheOpening) {
     CDbStore readOnly, network;
     readOnly.SetPathName("Q:\\BIB.DB");
     readOnly.Open(0x80000000u);
-    EXPECT_NE(access(local.c_str(), F_OK), 0);
+    // A read-only opening removes nothing: a station that writes does.
+    EXPECT_EQ(access(local.c_str(), F_OK), 0);
     network.SetPathName("R:\\BIB.DB");
     network.Open(RW);
     EXPECT_NE(access(remote.c_str(), F_OK), 0);
     EXPECT_EQ(AheadTitles(&readOnly), (std::vector<std::string>{"alpha", "beta"}));
   }
   EXPECT_NE(access(remote.c_str(), F_OK), 0);
+  {
+    CDbStore s;
+    s.SetPathName("Q:\\BIB.DB");
+    s.Open(RW);
+    EXPECT_EQ(AheadTitles(&s), (std::vector<std::string>{"alpha", "beta"}));
+  }
+  EXPECT_NE(access(local.c_str(), F_OK), 0);
   KernelClearDrive('Q');
   KernelClearDrive('R');
   std::error_code ignored;

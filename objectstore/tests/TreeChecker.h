@@ -2,7 +2,8 @@
 // node capacities, owner and position links, strict key order across
 // leaves, and a free list that is ordered, never touching and never reaching
 // the end of the file. Leaves may lie at different depths: an interior node
-// left with one child hands it to its own parent.
+// left with one child handed it to its own parent in files of earlier
+// versions.
 #pragma once
 
 #include <string>

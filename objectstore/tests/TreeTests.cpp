@@ -90,10 +90,11 @@ TEST_F(TreeTest, UnderfullLeavesMergeOnlyIntoTheirLeftNeighbour) {
   EXPECT_EQ(s->GetStatus(), DB_STATUS_OK);
 }
 
-// An interior node left with one child hands it to its parent: that leaf
-// then lies a level above its neighbours. The file it is saved in opens
-// again, and cursors step across the change of depth both ways.
-TEST_F(TreeTest, ALeafLiftedAboveItsNeighboursIsWalkedSavedAndReopened) {
+// An interior node below the root left with one child keeps it: every leaf
+// stays at the depth of its neighbours (a child handed to the parent would
+// lie a level above them). The file it is saved in opens again, and
+// cursors step across the lone child both ways.
+TEST_F(TreeTest, AnInteriorNodeLeftWithOneChildIsWalkedSavedAndReopened) {
   auto s = Fresh("C:\\L.DB");
   std::vector<DWORD> ids;
   std::vector<std::string> titles;
@@ -127,7 +128,7 @@ TEST_F(TreeTest, ALeafLiftedAboveItsNeighboursIsWalkedSavedAndReopened) {
     TreeShape shape;
     ASSERT_EQ(CheckIndexTree(s.get(), TEST_CLASS_BOOK, slot, &shape), "") << slot;
     EXPECT_EQ(shape.leafDepths.front(), 2) << slot;
-    EXPECT_EQ(shape.leafDepths.back(), 1) << slot;
+    EXPECT_EQ(shape.leafDepths.back(), 2) << slot;
     EXPECT_EQ(shape.leafCounts.back(), 16) << slot;
   }
   EXPECT_EQ(walk(s.get(), 1), titles);
@@ -650,5 +651,53 @@ TEST_F(TreeTest, KeysFedIntoOneGapOfTheOrderKeepTheTreeShallow) {
     auto again = Reopen(path.c_str());
     EXPECT_EQ(again->GetStatus(), DB_STATUS_OK);
     EXPECT_EQ(again->CountObjects(TEST_CLASS_BOOK, 0), 2048 + 16000);
+  }
+}
+
+// A source is added, then taken out of its indexes and put back under its
+// title, as the bibliography's window adds one: each such add lands at the
+// end of the ID index and its removal undoes the split it made. Done one
+// at a time many thousands of times, every tree keeps the depth of a tree
+// filled in order; a one-child interior node once handed its child to its
+// parent, and the ID index then grew a level every 992 records, past the
+// depth the opening accepts.
+TEST_F(TreeTest, RecordsAddedThenTakenOutAndPutBackKeepEveryTreeShallow) {
+  struct Case {
+    const char* name;
+    int records;
+    bool removeSome;  // every fifth new record taken out again for good
+  };
+  const Case cases[] = {{"adds", 12000, false}, {"adds and removals", 12000, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = std::string("C:\\UNDO") + (c.removeSome ? "R" : "") + ".DB";
+    auto s = Fresh(path.c_str());
+    int kept = 0;
+    for (int n = 1; n <= c.records; ++n) {
+      auto* r = new TestBook;
+      s->AddObject(r);
+      s->RemoveObject(r);
+      r->m_title = "Saved book " + std::to_string(n);
+      s->AddObject(r);
+      ++kept;
+      if (c.removeSome && n % 5 == 0) {
+        s->RemoveObject(r);
+        --kept;
+      }
+      r->Release();
+      ASSERT_EQ(s->GetStatus(), DB_STATUS_OK) << n;
+    }
+    for (int slot : {0, 1}) {
+      TreeShape shape;
+      ASSERT_EQ(CheckIndexTree(s.get(), TEST_CLASS_BOOK, slot, &shape), "") << slot;
+      EXPECT_LE(shape.depth, 3) << "slot " << slot;
+    }
+    s->Commit(1);
+    ASSERT_EQ(s->GetStatus(), DB_STATUS_OK);
+    s.reset();
+    auto again = Reopen(path.c_str());
+    ASSERT_TRUE(again->IsOpen());
+    EXPECT_EQ(again->GetStatus(), DB_STATUS_OK);
+    EXPECT_EQ(again->CountObjects(TEST_CLASS_BOOK, 0), kept);
   }
 }

@@ -585,6 +585,31 @@ TEST_F(BibliographyWalk, ABibliographyThatLostItsHeaderIsRefusedAndKept) {
   }
 }
 
+// A bibliography the student may not change where it lies (here a file
+// made read-only) opens read-only and says so once; a save says it again
+// and writes nothing, and nothing is made beside the file.
+TEST_F(BibliographyWalk, ABibliographyTheUserMayNotChangeOpensReadOnlyAndSaysSo) {
+  StartAsStudent();
+  ASSERT_TRUE(WriteSampleBibliography((kUser + "FIXED.BIB").c_str()));
+  const std::string host = demo.top() + "/" + kHostUser;
+  ASSERT_EQ(::chmod((host + "FIXED.BIB").c_str(), 0444), 0);
+  const std::string bytes = ReadHost(host + "FIXED.BIB");
+  const size_t boxes = fx.ShownBoxes().size();
+  app->m_pBibTemplate->OpenDocumentFile((kUser + "FIXED.BIB").c_str());
+  fx.RunApp();
+  const std::vector<std::string> texts = BoxTexts();
+  EXPECT_EQ(std::vector<std::string>(texts.begin() + long(boxes), texts.end()),
+            std::vector<std::string>{kBibReadOnlyMessage});
+  CBibDoc* doc = Doc();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_GT(doc->m_nSourceCount, 1);
+  EXPECT_FALSE(doc->OnSaveDocument((kUser + "FIXED.BIB").c_str()));
+  EXPECT_EQ(BoxTexts().back(), kBibReadOnlyMessage);
+  EXPECT_NE(::access((host + "FIXED.BIB.jnl").c_str(), F_OK), 0);
+  EXPECT_EQ(ReadHost(host + "FIXED.BIB"), bytes);
+  ::chmod((host + "FIXED.BIB").c_str(), 0644);
+}
+
 TEST_F(BibliographyWalk, ACutBibliographyOpensReadOnlyAndSaysSoOnce) {
   StartAsStudent();
   ASSERT_TRUE(WriteSampleBibliography((kUser + "WHOLE.BIB").c_str()));

@@ -6,11 +6,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <set>
 
 #include "objectstore/DbFileLayer.h"
 #include "objectstore/DbStore.h"
 #include "objectstore/mfc/tests/BindingFixture.h"
+#include "platform/win32/kernel/drives.h"
 #include "platform/win32/kernel/faults.h"
 #include "platform/win32/kernel/files.h"
 
@@ -353,4 +358,145 @@ TEST_F(DocumentBindingTest, ASaveTheFolderRefusesSaysTheFolderIsReadOnly) {
     doc->OnCloseDocument();
     for (const char* made : {"CLASS/NEW.BIB", "CLASS/FIRST.BIB"}) ::unlink(Host(made).c_str());
   }
+}
+
+namespace {
+// The names and bytes of every file in a host folder.
+std::map<std::string, std::vector<unsigned char>> Listing(const std::string& folder) {
+  std::map<std::string, std::vector<unsigned char>> files;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) {
+    std::ifstream in(e.path(), std::ios::binary);
+    files[e.path().filename().string()] = std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+  }
+  return files;
+}
+
+// A journal whose frame and checksum hold, of a save that changed no byte
+// of a file of `length` bytes: what a station that stopped during a save
+// leaves beside the file, as the opening sees it.
+std::vector<unsigned char> WholeJournal(DWORD length) {
+  std::vector<unsigned char> j = {'K', 'J', 'N', 'L', 0, 0, 0, 1};
+  for (int i = 3; i >= 0; --i) j.push_back(static_cast<unsigned char>(length >> (8 * i)));
+  for (int i = 0; i < 4; ++i) j.push_back(0);  // no extents
+  uint64_t h = 1469598103934665603ull;
+  for (unsigned char b : j) h = (h ^ b) * 1099511628211ull;
+  for (int i = 7; i >= 0; --i) j.push_back(static_cast<unsigned char>(h >> (8 * i)));
+  for (char c : {'K', 'E', 'N', 'D'}) j.push_back(static_cast<unsigned char>(c));
+  return j;
+}
+
+void PutHostFile(const std::string& path, const std::vector<unsigned char>& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+}  // namespace
+
+// A database the user may not or cannot change where it lies opens
+// read-only, or is refused with its real reason: nothing is made, locked or
+// removed beside it (no journal), a journal a stopped station left stays
+// for a station that may write, and the folder's files keep their names and
+// bytes. A save of what opened read-only is refused and writes nothing.
+TEST_F(DocumentBindingTest, FilesTheUserMayNotChangeOpenReadOnlyAndLeaveTheirFolderAsItWas) {
+  enum Outcome { ReadOnly, Refused };
+  struct Case {
+    const char* what;
+    const char* folder;      // under the scratch drive's folder
+    const char* path;        // opened
+    const char* journal;     // what lies beside the file as NAME.BIB.jnl: "whole", "torn" or null
+    Outcome outcome;
+    const char* message;     // for a refusal; %s: the path
+  };
+  const Case cases[] = {
+      {"the course CD", "CD", "D:\\CDBIB.BIB", nullptr, ReadOnly, nullptr},
+      {"a read-only file system", "ROFS", "S:\\ROFS\\MOUNTED.BIB", nullptr, ReadOnly, nullptr},
+      {"a folder without write rights", "LOCKED", "S:\\LOCKED\\RIGHTS.BIB", nullptr, ReadOnly, nullptr},
+      {"a read-only file", "PLAIN", "S:\\PLAIN\\RO.BIB", nullptr, ReadOnly, nullptr},
+      {"the class's DOCS folder for a student", "DOCS", "S:\\DOCS\\HANDOUT.BIB", nullptr, ReadOnly, nullptr},
+      {"DOCS, with a torn journal another station left", "DOCS", "S:\\DOCS\\HANDOUT.BIB", "torn", ReadOnly, nullptr},
+      {"DOCS, with a whole journal another station left", "DOCS", "S:\\DOCS\\HANDOUT.BIB", "whole", Refused,
+       "Unable to read from %s: a save of it was cut short when a computer stopped. Open it where you may change "
+       "it, and that save is finished first."},
+      {"another station holding it", "HELD", "S:\\HELD\\SHARED.BIB", nullptr, Refused,
+       "Unable to read from %s, it is opened by someone else."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string folder = Host(c.folder);
+    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    const std::string name = std::string(c.path).substr(std::string(c.path).rfind('\\') + 1);
+    const std::string made = std::string("S:\\") + c.folder + "\\" + name;
+    MakeFile(made.c_str(), {"kept"});
+    if (c.journal) {
+      const auto db = HostBytes(std::string(c.folder) + "/" + name);
+      PutHostFile(folder + "/" + name + ".jnl",
+                  std::string(c.journal) == "whole" ? WholeJournal(DWORD(db.size()))
+                                                    : std::vector<unsigned char>{'K', 'J', 'N', 'L', 0, 0, 0, 1, 9});
+    }
+    // What keeps the user from writing there, made by the kernel where the
+    // superuser would write all the same.
+    CDbStore holder;
+    const std::string what = c.what;
+    if (what == "the course CD") ASSERT_TRUE(KernelSetDrive('D', folder.c_str(), DRIVE_CDROM, "COURSE"));
+    if (what == "a read-only file system") KernelFailFileCallForTests(1, ERROR_WRITE_PROTECT);
+    if (what == "a folder without write rights") {
+      ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+      KernelFailFileCreationForTests("S:\\LOCKED", ERROR_ACCESS_DENIED);
+    }
+    if (what == "a read-only file") ASSERT_EQ(::chmod((folder + "/" + name).c_str(), 0444), 0);
+    if (std::string(c.folder) == "DOCS") {
+      ASSERT_TRUE(KernelAddUserArea("S:\\", KERNEL_AREA_READ_WRITE));
+      ASSERT_TRUE(KernelAddUserArea("S:\\DOCS", KERNEL_AREA_READ));
+    }
+    if (what == "another station holding it") {
+      holder.SetPathName(c.path);
+      holder.Open(GENERIC_READ | GENERIC_WRITE);
+      ASSERT_TRUE(holder.IsOpen());
+    }
+    const auto before = Listing(folder);
+    const size_t shown = fx.ShownBoxes().size();
+    auto* doc = static_cast<CTestDbDoc*>(app.OpenDocumentFile(c.path));
+    KernelFailFileCallForTests(0, 0);
+    if (c.outcome == ReadOnly) {
+      ASSERT_NE(doc, nullptr);
+      EXPECT_EQ(fx.ShownBoxes().size(), shown);
+      EXPECT_TRUE(doc->GetStore()->IsReadOnly());
+      EXPECT_TRUE(doc->m_bOpenedReadOnly);
+      EXPECT_EQ(doc->Titles(), Titles{"kept"});
+      EXPECT_EQ(Listing(folder), before) << "while open";
+      doc->AddBook("never saved");
+      EXPECT_FALSE(doc->OnSaveDocument(c.path));
+      doc->SetModified(FALSE);
+      doc->OnCloseDocument();
+    } else {
+      EXPECT_EQ(doc, nullptr);
+      char expected[512];
+      std::snprintf(expected, sizeof expected, c.message, c.path);
+      ASSERT_GT(fx.ShownBoxes().size(), shown);
+      EXPECT_EQ(fx.ShownBoxes().back().text, expected);
+    }
+    EXPECT_EQ(Listing(folder), before) << "after closing";
+    if (what == "another station holding it") holder.Close(0);
+    KernelClearUserAreas();
+    KernelFailFileCreationForTests(nullptr, 0);
+    if (what == "the course CD") KernelClearDrive('D');
+    ::chmod(folder.c_str(), 0755);
+  }
+}
+
+// Where the user may write again, a whole journal a stopped station left is
+// played by the opening and goes.
+TEST_F(DocumentBindingTest, AJournalLeftBesideAFileIsFinishedByAStationThatMayWrite) {
+  MakeFile("S:\\LEFT.BIB", {"kept"});
+  PutHostFile(Host("LEFT.BIB.jnl"), WholeJournal(DWORD(HostBytes("LEFT.BIB").size())));
+  ASSERT_TRUE(KernelAddUserArea("S:\\", KERNEL_AREA_READ));
+  EXPECT_EQ(app.OpenDocumentFile("S:\\LEFT.BIB"), nullptr);
+  EXPECT_EQ(::access(Host("LEFT.BIB.jnl").c_str(), F_OK), 0);
+  KernelClearUserAreas();
+  auto* doc = static_cast<CTestDbDoc*>(app.OpenDocumentFile("S:\\LEFT.BIB"));
+  ASSERT_NE(doc, nullptr);
+  EXPECT_FALSE(doc->GetStore()->IsReadOnly());
+  EXPECT_EQ(doc->Titles(), Titles{"kept"});
+  doc->OnCloseDocument();
+  EXPECT_NE(::access(Host("LEFT.BIB.jnl").c_str(), F_OK), 0);
 }
