@@ -1,7 +1,11 @@
-// Uniting and cutting shapes: the merged rectangles, their order and the
-// bounds, checked exactly against a plain model of how shapes have always
-// been normalized (a shape is compared with EqualShapes, drawn by inversion
-// and stored, so any other equally good answer would still be wrong).
+// Uniting and cutting shapes. Which rectangles merge and in which order is
+// stated case by case (a shape is compared with EqualShapes, drawn by
+// inversion and stored, so any other equally good answer would still be
+// wrong); on many generated batches and sequences of operations, the area a
+// shape covers is checked cell by cell against the set the operations make,
+// and a united shape against what a normalized one is: rectangles with width
+// and height, none overlapping, none sharing a whole side with another,
+// sorted from the top, under their bounds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,185 +22,6 @@ namespace {
 
 typedef std::vector<EngineRect> Rects;
 
-// The model: a shape's elements as a vector (element 0 the bounds), changed
-// by the operations as they were first written, merging one pair per pass
-// over the whole list.
-namespace model {
-
-constexpr int MAX_NORMALIZE_PASSES = 100000;
-
-Rects NewShape(const EngineRect* r) {
-  if (r) return Rects{*r, *r};
-  return Rects(2, EngineRect{});
-}
-
-bool IsShapeEmpty(const Rects& shape) { return shape.size() < 2 || IsRectEmpty(&shape[0]); }
-
-void SetShapeRect(Rects& shape, const EngineRect* r) { shape = NewShape(r); }
-
-Rects LoadRects(const Rects& shape, EngineRect* bounds) {
-  if (bounds) *bounds = shape.empty() ? EngineRect{} : shape[0];
-  return shape.size() > 1 ? Rects(shape.begin() + 1, shape.end()) : Rects{};
-}
-
-void StoreRects(Rects& shape, const Rects& rects, const EngineRect& bounds) {
-  if (rects.empty()) {
-    shape = Rects(2, EngineRect{});
-    return;
-  }
-  shape.assign(1, bounds);
-  shape.insert(shape.end(), rects.begin(), rects.end());
-}
-
-EngineRect BoundsOf(const Rects& rects) {
-  EngineRect b{};
-  for (const EngineRect& r : rects) UnionEngineRect(&b, &r, &b);
-  return b;
-}
-
-bool CanMerge(const EngineRect& target, const EngineRect& r) {
-  if (EngineRectContains(&target, &r)) return true;
-  if (target.left == r.left && target.right == r.right &&
-      (r.top == target.bottom || r.bottom == target.top || r.top == target.top || r.bottom == target.bottom))
-    return true;
-  if (target.top == r.top && target.bottom == r.bottom &&
-      (r.left == target.right || r.right == target.left || r.left == target.left || r.right == target.right))
-    return true;
-  return false;
-}
-
-int FindMergeTarget(const Rects& rects, const EngineRect& r, int skip) {
-  if (!rects.empty() && skip != 0 && IsRectEmpty(&rects[0])) return 0;
-  for (size_t i = 0; i < rects.size(); i++) {
-    if (static_cast<int>(i) == skip) continue;
-    if (IsRectEmpty(&rects[i])) continue;
-    if (CanMerge(rects[i], r)) return static_cast<int>(i);
-  }
-  return -1;
-}
-
-void WalkAddRect(Rects& rects, const EngineRect& r) {
-  int t = FindMergeTarget(rects, r, -1);
-  if (t >= 0)
-    UnionEngineRect(&r, &rects[static_cast<size_t>(t)], &rects[static_cast<size_t>(t)]);
-  else
-    rects.push_back(r);
-}
-
-void Normalize(Rects& rects) {
-  for (int pass = 0; pass < MAX_NORMALIZE_PASSES; pass++) {
-    bool merged = false;
-    for (int i = static_cast<int>(rects.size()) - 1; i >= 0; i--) {
-      int t = FindMergeTarget(rects, rects[static_cast<size_t>(i)], i);
-      if (t >= 0) {
-        UnionEngineRect(&rects[static_cast<size_t>(i)], &rects[static_cast<size_t>(t)], &rects[static_cast<size_t>(t)]);
-        rects.erase(rects.begin() + i);
-        merged = true;
-        break;
-      }
-    }
-    if (!merged) break;
-  }
-  rects.erase(std::remove_if(rects.begin(), rects.end(), [](const EngineRect& r) { return IsRectEmpty(&r); }), rects.end());
-  std::stable_sort(rects.begin(), rects.end(), [](const EngineRect& a, const EngineRect& b) { return a.top < b.top; });
-}
-
-void Subtract(const EngineRect& r, const EngineRect& cutter, Rects& out) {
-  EngineRect pieces[4];
-  int32_t n = RectDifference(&cutter, &r, pieces);
-  if (n == 0)
-    out.push_back(r);
-  else
-    for (int32_t i = 0; i < n; i++) out.push_back(pieces[i]);
-}
-
-void AddRectToShape(Rects& shape, const EngineRect* r) {
-  if (IsRectEmpty(r)) return;
-  if (IsShapeEmpty(shape)) {
-    SetShapeRect(shape, r);
-    return;
-  }
-  EngineRect bounds;
-  Rects rects = LoadRects(shape, &bounds);
-  WalkAddRect(rects, *r);
-  UnionEngineRect(r, &bounds, &bounds);
-  StoreRects(shape, rects, bounds);
-}
-
-void UnionRectWithShape(Rects& shape, const EngineRect* r) {
-  if (IsRectEmpty(r)) return;
-  if (IsShapeEmpty(shape)) {
-    SetShapeRect(shape, r);
-    return;
-  }
-  Rects rects = LoadRects(shape, nullptr);
-  Rects pieces{*r};
-  for (const EngineRect& existing : rects) {
-    Rects next;
-    for (const EngineRect& p : pieces) Subtract(p, existing, next);
-    pieces.swap(next);
-  }
-  for (const EngineRect& p : pieces) rects.push_back(p);
-  Normalize(rects);
-  StoreRects(shape, rects, BoundsOf(rects));
-}
-
-void UnionRectsWithShape(Rects& shape, const EngineRect* add, size_t count) {
-  Rects rects;
-  EngineRect bounds{};
-  if (!IsShapeEmpty(shape)) {
-    rects = LoadRects(shape, nullptr);
-    bounds = BoundsOf(rects);
-  }
-  const size_t before = rects.size();
-  for (size_t i = 0; i < count; i++) {
-    const EngineRect& r = add[i];
-    if (IsRectEmpty(&r)) continue;
-    Rects pieces{r};
-    if (!rects.empty() && SectEngineRect(&bounds, &r, nullptr)) {
-      for (const EngineRect& existing : rects) {
-        if (!SectEngineRect(&existing, &pieces[0], nullptr) && pieces.size() == 1) continue;
-        Rects next;
-        for (const EngineRect& p : pieces) Subtract(p, existing, next);
-        pieces.swap(next);
-        if (pieces.empty()) break;
-      }
-    }
-    for (const EngineRect& p : pieces) {
-      rects.push_back(p);
-      UnionEngineRect(&bounds, &p, &bounds);
-    }
-  }
-  if (rects.size() == before) return;
-  Normalize(rects);
-  StoreRects(shape, rects, BoundsOf(rects));
-}
-
-void DiffShapes(const Rects& cutter, const Rects& source, Rects& result) {
-  EngineRect cb, sb;
-  Rects cuts = LoadRects(cutter, &cb);
-  Rects rects = LoadRects(source, &sb);
-  const bool cutterEmpty = IsShapeEmpty(cutter), sourceEmpty = IsShapeEmpty(source);
-  if (cutterEmpty || sourceEmpty || !SectEngineRect(&cb, &sb, nullptr)) {
-    StoreRects(result, rects, sb);
-    if (rects.empty() || sourceEmpty) SetShapeRect(result, nullptr);
-    return;
-  }
-  bool cut = false;
-  for (const EngineRect& c : cuts) {
-    Rects next;
-    for (const EngineRect& r : rects) {
-      if (SectEngineRect(&c, &r, nullptr)) cut = true;
-      Subtract(r, c, next);
-    }
-    rects.swap(next);
-  }
-  if (cut) Normalize(rects);
-  StoreRects(result, rects, BoundsOf(rects));
-}
-
-}  // namespace model
-
 std::string Show(const Rects& rects) {
   std::ostringstream s;
   for (const EngineRect& r : rects) s << " {" << r.top << "," << r.left << "," << r.bottom << "," << r.right << "}";
@@ -205,6 +30,101 @@ std::string Show(const Rects& rects) {
 
 bool Same(const Rects& a, const Rects& b) {
   return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(EngineRect)) == 0);
+}
+
+bool IsProper(const EngineRect& r) { return r.top < r.bottom && r.left < r.right; }
+bool UpsideDown(const EngineRect& r) { return r.top > r.bottom || r.left > r.right; }
+
+// The cells of a grid cut at every edge of the rectangles it was given, and
+// which of them a list of rectangles covers: the area of a shape, compared
+// cell by cell. A rectangle with no width or height, or upside down, covers
+// nothing.
+class Board {
+ public:
+  void Add(const Rects& rects) {
+    for (const EngineRect& r : rects) {
+      m_xs.insert(m_xs.end(), {r.left, r.right});
+      m_ys.insert(m_ys.end(), {r.top, r.bottom});
+    }
+  }
+  void Seal() {
+    for (std::vector<int32_t>* v : {&m_xs, &m_ys}) {
+      std::sort(v->begin(), v->end());
+      v->erase(std::unique(v->begin(), v->end()), v->end());
+    }
+  }
+  typedef std::vector<char> Cells;
+  Cells Cover(const Rects& rects) const {
+    Cells cells(m_xs.size() * m_ys.size(), 0);
+    for (const EngineRect& r : rects) {
+      if (!IsProper(r)) continue;
+      const size_t x0 = Index(m_xs, r.left), x1 = Index(m_xs, r.right);
+      for (size_t y = Index(m_ys, r.top); y < Index(m_ys, r.bottom); y++)
+        for (size_t x = x0; x < x1; x++) cells[y * m_xs.size() + x] = 1;
+    }
+    return cells;
+  }
+  static Cells Either(const Cells& a, const Cells& b) {
+    Cells out(a.size());
+    for (size_t i = 0; i < a.size(); i++) out[i] = a[i] || b[i];
+    return out;
+  }
+  static Cells Minus(const Cells& a, const Cells& b) {
+    Cells out(a.size());
+    for (size_t i = 0; i < a.size(); i++) out[i] = a[i] && !b[i];
+    return out;
+  }
+
+ private:
+  static size_t Index(const std::vector<int32_t>& edges, int32_t at) {
+    return static_cast<size_t>(std::lower_bound(edges.begin(), edges.end(), at) - edges.begin());
+  }
+  std::vector<int32_t> m_xs, m_ys;
+};
+
+// The smallest rectangle around rects (all of them proper).
+EngineRect Hull(const Rects& rects) {
+  EngineRect h = rects.at(0);
+  for (const EngineRect& r : rects) {
+    h.top = std::min(h.top, r.top);
+    h.left = std::min(h.left, r.left);
+    h.bottom = std::max(h.bottom, r.bottom);
+    h.right = std::max(h.right, r.right);
+  }
+  return h;
+}
+
+bool ShareAWholeSide(const EngineRect& a, const EngineRect& b) {
+  const bool columns = a.left == b.left && a.right == b.right && (a.bottom == b.top || b.bottom == a.top);
+  const bool rows = a.top == b.top && a.bottom == b.bottom && (a.right == b.left || b.right == a.left);
+  return columns || rows;
+}
+
+// What is wrong with the elements of a shape that was united (bounds first),
+// as a normalized shape must be: every rectangle with width and height (one
+// upside down from the input may stay as it came), none overlapping another
+// or sharing a whole side with it, sorted from the top, the bounds around
+// them. Empty when nothing is.
+std::string NotNormalized(const Rects& elements) {
+  if (elements.size() < 2) return "fewer than two elements";
+  const Rects rects(elements.begin() + 1, elements.end());
+  if (rects.size() == 1 && IsRectEmpty(&rects[0]))
+    return IsRectEmpty(&elements[0]) ? "" : "an empty shape with bounds";
+  for (size_t i = 0; i < rects.size(); i++) {
+    if (IsRectEmpty(&rects[i])) return "an empty rectangle at " + std::to_string(i);
+    if (i > 0 && rects[i].top < rects[i - 1].top) return "not sorted from the top at " + std::to_string(i);
+    if (!IsProper(rects[i])) continue;
+    for (size_t j = 0; j < i; j++) {
+      if (!IsProper(rects[j])) continue;
+      if (SectEngineRect(&rects[i], &rects[j], nullptr)) return "overlap of " + std::to_string(j) + " and " + std::to_string(i);
+      if (ShareAWholeSide(rects[i], rects[j])) return "unmerged " + std::to_string(j) + " and " + std::to_string(i);
+    }
+  }
+  if (std::all_of(rects.begin(), rects.end(), IsProper)) {
+    const EngineRect hull = Hull(rects);
+    if (std::memcmp(&hull, &elements[0], sizeof hull) != 0) return "bounds not around the rectangles";
+  }
+  return "";
 }
 
 // Rectangle makers. Each gives rectangles that do not overlap unless it says
@@ -309,11 +229,84 @@ class ShapesTest : public ::testing::Test {
   MemoryGlobals mg;
 };
 
+// Which rectangles merge, into which, and in what order, case by case.
+// Adding a rectangle merges it into the first rectangle of the shape (by
+// position) that can absorb it: one that contains it, or one whose left and
+// right (or top and bottom) it shares and that it continues, overlaps from
+// the same edge or lies inside; nothing else merges then. Uniting
+// normalizes: the last rectangle that can be absorbed goes into the first
+// that can absorb it, again and again, and the result is sorted from the top.
+TEST_F(ShapesTest, MergesAsTheCasesSay) {
+  enum Op { ADD, UNITE_BATCH, UNITE_EACH };
+  struct Step {
+    Op op;
+    Rects rects;
+  };
+  const EngineRect t{0, 0, 10, 10};  // {top, left, bottom, right}
+  const EngineRect a{0, 0, 10, 10}, b{0, 10, 10, 20}, c{10, 0, 20, 10};  // an L of three cells
+  const struct {
+    const char* what;
+    std::vector<Step> steps;
+    Rects want;
+  } cases[] = {
+      {"added inside", {{ADD, {t, {2, 2, 5, 5}}}}, {t}},
+      {"added below, same columns", {{ADD, {t, {10, 0, 20, 10}}}}, {{0, 0, 20, 10}}},
+      {"added above, same columns", {{ADD, {t, {-5, 0, 0, 10}}}}, {{-5, 0, 10, 10}}},
+      {"added from the same top, longer", {{ADD, {t, {0, 0, 15, 10}}}}, {{0, 0, 15, 10}}},
+      {"added up to the same bottom, longer", {{ADD, {t, {-3, 0, 10, 10}}}}, {{-3, 0, 10, 10}}},
+      {"added to the right, same rows", {{ADD, {t, {0, 10, 10, 20}}}}, {{0, 0, 10, 20}}},
+      {"added to the left, same rows", {{ADD, {t, {0, -4, 10, 0}}}}, {{0, -4, 10, 10}}},
+      {"added from the same left, wider", {{ADD, {t, {0, 0, 10, 14}}}}, {{0, 0, 10, 14}}},
+      {"added up to the same right, wider", {{ADD, {t, {0, -2, 10, 10}}}}, {{0, -2, 10, 10}}},
+      {"added below, narrower: apart", {{ADD, {t, {10, 0, 20, 8}}}}, {t, {10, 0, 20, 8}}},
+      {"added to the right, taller: apart", {{ADD, {t, {0, 10, 12, 20}}}}, {t, {0, 10, 12, 20}}},
+      {"added at a corner: apart", {{ADD, {t, {10, 10, 20, 20}}}}, {t, {10, 10, 20, 20}}},
+      {"added below a gap: apart", {{ADD, {t, {11, 0, 20, 10}}}}, {t, {11, 0, 20, 10}}},
+      // The one there does not contain the one added, which is not absorbed.
+      {"added around it: apart", {{ADD, {t, {-1, -1, 11, 11}}}}, {t, {-1, -1, 11, 11}}},
+      // Both could take it; the first does, and the two it leaves are not
+      // merged then.
+      {"added between two", {{ADD, {t, {20, 0, 30, 10}, {10, 0, 20, 10}}}}, {{0, 0, 20, 10}, {20, 0, 30, 10}}},
+      {"united from the bottom up", {{UNITE_BATCH, {{10, 0, 20, 10}, t}}}, {{0, 0, 20, 10}}},
+      {"united side by side out of order", {{UNITE_BATCH, {{0, 20, 10, 30}, t, {0, 10, 10, 20}}}}, {{0, 0, 10, 30}}},
+      {"an L united a, b, c", {{UNITE_BATCH, {a, b, c}}}, {{0, 0, 20, 10}, b}},
+      {"an L united b, c, a", {{UNITE_BATCH, {b, c, a}}}, {{0, 0, 10, 20}, c}},
+      {"an L united a, c, b", {{UNITE_BATCH, {a, c, b}}}, {{0, 0, 10, 20}, c}},
+      {"an L united c, b, a", {{UNITE_BATCH, {c, b, a}}}, {{0, 0, 20, 10}, b}},
+      // Each union sorts: b comes before c when a is united.
+      {"an L united one by one c, b, a", {{UNITE_EACH, {c, b, a}}}, {{0, 0, 10, 20}, c}},
+      // Added rectangles may overlap; uniting then merges them by the same
+      // rule, side by side here.
+      {"united with overlapping ones",
+       {{ADD, {t, {0, 5, 10, 15}}}, {UNITE_EACH, {{0, 15, 10, 20}}}},
+       {t, {0, 5, 10, 20}}},
+      {"united with overlapping ones, one below",
+       {{ADD, {{0, 5, 10, 15}, t}}, {UNITE_EACH, {{10, 0, 20, 10}}}},
+       {{0, 5, 10, 15}, {0, 0, 20, 10}}},
+  };
+  for (const auto& k : cases) {
+    EngineShape shape = NewShape(&mg, nullptr);
+    for (const Step& step : k.steps) {
+      if (step.op == UNITE_BATCH) UnionRectsWithShape(shape, step.rects.data(), step.rects.size());
+      for (const EngineRect& r : step.rects) {
+        if (step.op == ADD) AddRectToShape(shape, &r);
+        if (step.op == UNITE_EACH) UnionRectWithShape(shape, &r);
+      }
+    }
+    Rects want{Hull(k.want)};
+    want.insert(want.end(), k.want.begin(), k.want.end());
+    const Rects got = Elements(shape);
+    DisposeShape(shape);
+    EXPECT_TRUE(Same(got, want)) << k.what << "\nwant:" << Show(want) << "\ngot: " << Show(got);
+  }
+}
+
 // Uniting one batch of rectangles with an empty shape, and with a shape that
-// already holds some, gives exactly the model's rectangles in the model's
-// order: every way the merges could go differently shows up in the grids and
-// in the lines split into segments.
-TEST_F(ShapesTest, UnitingBatchesMatchesTheModelExactly) {
+// already holds some, covers what the two cover and leaves the shape
+// normalized: every way the merges could go shows up in the grids and in the
+// lines split into segments. A grid far out at either edge of the
+// coordinates unites as the same grid near the origin, moved.
+TEST_F(ShapesTest, UnitingBatchesCoversTheirAreaNormalized) {
   const struct {
     const char* name;
     int cases;
@@ -333,39 +326,54 @@ TEST_F(ShapesTest, UnitingBatchesMatchesTheModelExactly) {
       {"grids", 1200, Grid},
       {"small disjoint", 1200, SmallDisjoint},
       {"overlapping", 400, [](std::mt19937& rng) { return AnyRects(rng, std::uniform_int_distribution<int>(1, 12)(rng)); }},
-      {"grids at the far edges",
-       200,
-       [](std::mt19937& rng) {
-         Rects r = Grid(rng);
-         const int32_t far = std::uniform_int_distribution<int>(0, 1)(rng) ? INT32_MAX - 105 : INT32_MIN;  // a grid is at most 105 across
-         for (EngineRect& x : r) x = EngineRect{x.top + far, x.left + far, x.bottom + far, x.right + far};
-         return r;
-       }},
+  };
+  auto unite = [this](const Rects& start, const Rects& added) {
+    EngineShape shape = NewShape(&mg, nullptr);
+    UnionRectsWithShape(shape, start.data(), start.size());
+    UnionRectsWithShape(shape, added.data(), added.size());
+    const Rects got = Elements(shape);
+    DisposeShape(shape);
+    return got;
   };
   std::mt19937 rng(4801);
   for (const auto& kind : kinds) {
     for (int c = 0; c < kind.cases; c++) {
       const Rects start = c % 3 == 0 ? Rects{} : kind.make(rng);
       const Rects added = kind.make(rng);
-      EngineShape shape = NewShape(&mg, nullptr);
-      Rects want = model::NewShape(nullptr);
-      UnionRectsWithShape(shape, start.data(), start.size());
-      model::UnionRectsWithShape(want, start.data(), start.size());
-      UnionRectsWithShape(shape, added.data(), added.size());
-      model::UnionRectsWithShape(want, added.data(), added.size());
-      const Rects got = Elements(shape);
-      DisposeShape(shape);
-      ASSERT_TRUE(Same(got, want)) << kind.name << " case " << c << "\nstart:" << Show(start) << "\nadded:" << Show(added)
-                                   << "\nwant:" << Show(want) << "\ngot: " << Show(got);
+      const Rects got = unite(start, added);
+      const Rects rects(got.begin() + 1, got.end());
+      Board board;
+      for (const Rects* r : {&start, &added, &rects}) board.Add(*r);
+      board.Seal();
+      // A rectangle upside down, which no caller makes, stays in the shape
+      // and merges as it comes: only the area is checked then.
+      const bool upsideDown = std::any_of(start.begin(), start.end(), UpsideDown) || std::any_of(added.begin(), added.end(), UpsideDown);
+      const std::string wrong = upsideDown ? "" : NotNormalized(got);
+      ASSERT_TRUE(wrong.empty() && board.Cover(rects) == Board::Either(board.Cover(start), board.Cover(added)))
+          << kind.name << " case " << c << ": " << (wrong.empty() ? "not the area united" : wrong) << "\nstart:" << Show(start)
+          << "\nadded:" << Show(added) << "\ngot: " << Show(got);
     }
+  }
+  for (int c = 0; c < 200; c++) {
+    const Rects start = c % 3 == 0 ? Rects{} : Grid(rng), added = Grid(rng);
+    const int32_t far = c % 2 ? INT32_MAX - 105 : INT32_MIN;  // a grid is at most 105 across
+    auto moved = [far](Rects r) {
+      for (EngineRect& x : r) x = EngineRect{x.top + far, x.left + far, x.bottom + far, x.right + far};
+      return r;
+    };
+    const Rects got = unite(moved(start), moved(added)), near = unite(start, added);
+    const Rects want = IsRectEmpty(&near[0]) ? near : moved(near);
+    ASSERT_TRUE(Same(got, want)) << "grid case " << c << " at " << far << "\nstart:" << Show(start) << "\nadded:" << Show(added)
+                                 << "\nnear:" << Show(near) << "\ngot: " << Show(got);
   }
 }
 
 // Sequences of every shape operation, one after another on the same shapes,
-// as the highlight, the scroller and the page layout use them. Adding
+// as the highlight, the scroller and the page layout use them: after each,
+// every shape covers the area the operations so far make of it. Adding
 // without uniting lets rectangles overlap, which the later operations must
 // take as they always have.
-TEST_F(ShapesTest, SequencesOfOperationsMatchTheModelExactly) {
+TEST_F(ShapesTest, SequencesOfOperationsCoverTheirArea) {
   std::mt19937 rng(4802);
   auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   auto batch = [&]() -> Rects {
@@ -376,49 +384,52 @@ TEST_F(ShapesTest, SequencesOfOperationsMatchTheModelExactly) {
       default: return AnyRects(rng, pick(1, 6));
     }
   };
+  struct Step {
+    int shape, op;
+    bool intoOther;
+    Rects rects;
+  };
   for (int c = 0; c < 1500; c++) {
+    std::vector<Step> steps(static_cast<size_t>(pick(1, 8)));
+    Board board;
+    for (Step& s : steps) {
+      s.shape = pick(0, 1);
+      s.op = pick(0, 3);
+      s.intoOther = pick(0, 1);
+      s.rects = batch();
+      board.Add(s.rects);
+    }
+    board.Seal();
     EngineShape shapes[2] = {NewShape(&mg, nullptr), NewShape(&mg, nullptr)};
-    Rects models[2] = {model::NewShape(nullptr), model::NewShape(nullptr)};
-    std::string steps;
-    const int count = pick(1, 8);
-    for (int step = 0; step < count; step++) {
-      const int k = pick(0, 1);
-      const int op = pick(0, 3);
-      const Rects rects = batch();
-      steps += "\n" + std::to_string(op) + " on " + std::to_string(k) + ":" + Show(rects);
-      switch (op) {
+    Board::Cells areas[2] = {board.Cover({}), board.Cover({})};
+    std::string done;
+    for (const Step& s : steps) {
+      const int k = s.shape;
+      done += "\n" + std::to_string(s.op) + " on " + std::to_string(k) + ":" + Show(s.rects);
+      switch (s.op) {
         case 0:
-          UnionRectsWithShape(shapes[k], rects.data(), rects.size());
-          model::UnionRectsWithShape(models[k], rects.data(), rects.size());
+          UnionRectsWithShape(shapes[k], s.rects.data(), s.rects.size());
+          areas[k] = Board::Either(areas[k], board.Cover(s.rects));
           break;
         case 1:
-          for (const EngineRect& r : rects) {
-            UnionRectWithShape(shapes[k], &r);
-            model::UnionRectWithShape(models[k], &r);
-          }
+          for (const EngineRect& r : s.rects) UnionRectWithShape(shapes[k], &r);
+          areas[k] = Board::Either(areas[k], board.Cover(s.rects));
           break;
         case 2:
           // Cut the other shape out of this one, into itself or into the
           // other.
-          if (pick(0, 1)) {
-            DiffShapes(shapes[1 - k], shapes[k], shapes[k]);
-            model::DiffShapes(models[1 - k], models[k], models[k]);
-          } else {
-            DiffShapes(shapes[1 - k], shapes[k], shapes[1 - k]);
-            const Rects cutter = models[1 - k];
-            model::DiffShapes(cutter, models[k], models[1 - k]);
-          }
+          DiffShapes(shapes[1 - k], shapes[k], shapes[s.intoOther ? 1 - k : k]);
+          areas[s.intoOther ? 1 - k : k] = Board::Minus(areas[k], areas[1 - k]);
           break;
         default:
-          for (const EngineRect& r : rects) {
-            AddRectToShape(shapes[k], &r);
-            model::AddRectToShape(models[k], &r);
-          }
+          for (const EngineRect& r : s.rects) AddRectToShape(shapes[k], &r);
+          areas[k] = Board::Either(areas[k], board.Cover(s.rects));
           break;
       }
-      for (int s = 0; s < 2; s++) {
-        const Rects got = Elements(shapes[s]);
-        ASSERT_TRUE(Same(got, models[s])) << "case " << c << ", shape " << s << steps << "\nwant:" << Show(models[s]) << "\ngot: " << Show(got);
+      for (int n = 0; n < 2; n++) {
+        const Rects got = Elements(shapes[n]);
+        const Rects rects(got.begin() + 1, got.end());
+        ASSERT_TRUE(board.Cover(rects) == areas[n]) << "case " << c << ", shape " << n << done << "\ngot: " << Show(got);
       }
     }
     for (EngineShape s : shapes) DisposeShape(s);

@@ -17,6 +17,7 @@
 #include "platform/win32/user/internal.h"
 #include "platform/win32/user/scripting.h"
 #include "platform/win32/user/simulate.h"
+#include "platform/test_doors.h"
 
 namespace user {
 namespace {
@@ -286,7 +287,7 @@ BOOL PrintDlgA(LPPRINTDLGA pd) {
 
 #ifdef KESTRANE_TEST_SEAMS
 // The dialog's own window answers through UserAnswerPrintDialogTo.
-BOOL UserAnswerPrintDialog(UserCommonDialogCall* call, LPCSTR printer, int copies, int fromPage, int toPage,
+KESTRANE_TEST_DOOR BOOL UserAnswerPrintDialog(UserCommonDialogCall* call, LPCSTR printer, int copies, int fromPage, int toPage,
                            BOOL selection) {
   return UserAnswerPrintDialogTo(call, printer, copies, fromPage, toPage, selection, nullptr);
 }

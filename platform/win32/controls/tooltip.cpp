@@ -13,6 +13,7 @@
 
 #include "platform/win32/kernel/kernel.h"
 #include "platform/win32/kernel/resources.h"
+#include "platform/test_doors.h"
 
 namespace controls {
 namespace {
@@ -364,7 +365,7 @@ void RegisterTooltips() {
 }  // namespace controls
 
 #ifdef KESTRANE_TEST_SEAMS
-BOOL ControlsTooltipShowing(HWND hwndTip) {
+KESTRANE_TEST_DOOR BOOL ControlsTooltipShowing(HWND hwndTip) {
   controls::Tip* t = controls::g_tips.Get(hwndTip);
   return t && t->showing && IsWindowVisible(hwndTip);
 }

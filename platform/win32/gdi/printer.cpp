@@ -25,6 +25,7 @@
 #include "platform/win32/gdi/printer_recorder.h"
 #include "platform/win32/gdi/raster.h"
 #include "platform/win32/kernel/drives.h"
+#include "platform/test_doors.h"
 
 namespace gdi {
 
@@ -451,10 +452,10 @@ int GdiEnumPrinterNames(void (*callback)(const char*, void*), void* context) {
 }
 
 #ifdef KESTRANE_TEST_SEAMS
-void GdiPrintRecorderEnable(bool on) {
+KESTRANE_TEST_DOOR void GdiPrintRecorderEnable(bool on) {
   FreeRecorded();
   Rec().on = on;
 }
-void GdiPrintRecorderClear() { FreeRecorded(); }
-const std::vector<PrintedDocument>& GdiPrintRecorderDocuments() { return Rec().docs; }
+KESTRANE_TEST_DOOR void GdiPrintRecorderClear() { FreeRecorded(); }
+KESTRANE_TEST_DOOR const std::vector<PrintedDocument>& GdiPrintRecorderDocuments() { return Rec().docs; }
 #endif

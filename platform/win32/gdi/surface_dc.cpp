@@ -2,6 +2,7 @@
 #include "platform/win32/gdi/surface_dc.h"
 
 #include "platform/win32/gdi/internal.h"
+#include "platform/test_doors.h"
 
 using namespace gdi;
 
@@ -63,7 +64,7 @@ HostSurface* GdiGetDCSurface(HDC hdc, POINT* origin) {
 }
 
 #ifdef KESTRANE_TEST_SEAMS
-HostSurface* GdiGetBitmapSurface(HBITMAP bitmap) {
+KESTRANE_TEST_DOOR HostSurface* GdiGetBitmapSurface(HBITMAP bitmap) {
   std::shared_ptr<Bitmap> b = find<Bitmap>(bitmap);
   if (!b) return nullptr;
   if (b->isDibSection) b->pullFromDib();

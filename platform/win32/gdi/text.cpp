@@ -12,6 +12,7 @@
 #include "platform/win32/gdi/page_journal.h"
 #include "platform/win32/gdi/raster.h"
 #include "platform/win32/gdi/text_log.h"
+#include "platform/test_doors.h"
 
 using namespace gdi;
 
@@ -390,13 +391,13 @@ void paintGlyphs(Target& t, RealFont& rf, const Rgn& clip, int baseline, const s
 }  // namespace gdi
 
 #ifdef KESTRANE_TEST_SEAMS
-void GdiOpenTextLog() {
+KESTRANE_TEST_DOOR void GdiOpenTextLog() {
   static std::vector<GdiLoggedRun> log;
   log.clear();
   g_textLog = &log;
 }
 
-std::vector<GdiLoggedRun> GdiCloseTextLog() {
+KESTRANE_TEST_DOOR std::vector<GdiLoggedRun> GdiCloseTextLog() {
   if (g_textLog == nullptr) return {};
   std::vector<GdiLoggedRun> runs = std::move(*g_textLog);
   g_textLog->clear();

@@ -19,6 +19,7 @@
 #include "platform/win32/user/user.h"
 #include "platform/host/help/HostHelp.h"
 #include "platform/host/windowing/HostWindowing.h"
+#include "platform/test_doors.h"
 
 namespace help {
 namespace {
@@ -304,7 +305,7 @@ RECT Placement(HWND caller) {
 void ViewerSetActions(const ViewerActions* actions) { g_actions = actions; }
 
 #ifdef KESTRANE_TEST_SEAMS
-void ViewerSetWindowWithoutDisplay(bool on) { g_withoutDisplay = on; }
+KESTRANE_TEST_DOOR void ViewerSetWindowWithoutDisplay(bool on) { g_withoutDisplay = on; }
 #endif
 
 HWND ViewerWindow() { return g_viewer.window && IsWindow(g_viewer.window) ? g_viewer.window : nullptr; }

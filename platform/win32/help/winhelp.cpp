@@ -11,6 +11,7 @@
 #include "platform/win32/kernel/kernel.h"
 #include "platform/win32/user/user.h"
 #include "platform/win32/help/viewer.h"
+#include "platform/test_doors.h"
 
 namespace help {
 
@@ -231,13 +232,13 @@ BOOL WinHelpA(HWND hwnd, LPCSTR helpFile, UINT command, ULONG_PTR data) {
 }
 
 #ifdef KESTRANE_TEST_SEAMS
-void HelpRecorderEnable(bool on) {
+KESTRANE_TEST_DOOR void HelpRecorderEnable(bool on) {
   V().recording = on;
   V().requests.clear();
 }
-const std::vector<HelpRequestRecord>& HelpRecorderRequests() { return V().requests; }
+KESTRANE_TEST_DOOR const std::vector<HelpRequestRecord>& HelpRecorderRequests() { return V().requests; }
 
-HelpViewerState HelpViewerGetState() {
+KESTRANE_TEST_DOOR HelpViewerState HelpViewerGetState() {
   HelpViewerState s;
   const Viewer& v = V();
   s.open = v.open;
@@ -252,10 +253,10 @@ HelpViewerState HelpViewerGetState() {
   return s;
 }
 
-void HelpViewerPressContents() { OnContents(); }
-void HelpViewerPressBack() { OnBack(); }
-void HelpViewerPressForward() { OnForward(); }
-void HelpViewerFollowLink(const char* href) { OnFollow(href); }
-HWND HelpViewerWindow() { return ViewerWindow(); }
-void HelpViewerSetWindowWithoutDisplay(bool on) { ViewerSetWindowWithoutDisplay(on); }
+KESTRANE_TEST_DOOR void HelpViewerPressContents() { OnContents(); }
+KESTRANE_TEST_DOOR void HelpViewerPressBack() { OnBack(); }
+KESTRANE_TEST_DOOR void HelpViewerPressForward() { OnForward(); }
+KESTRANE_TEST_DOOR void HelpViewerFollowLink(const char* href) { OnFollow(href); }
+KESTRANE_TEST_DOOR HWND HelpViewerWindow() { return ViewerWindow(); }
+KESTRANE_TEST_DOOR void HelpViewerSetWindowWithoutDisplay(bool on) { ViewerSetWindowWithoutDisplay(on); }
 #endif

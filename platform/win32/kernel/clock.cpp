@@ -6,6 +6,7 @@
 
 #include "platform/win32/kernel/clock.h"
 #include "platform/win32/kernel/system.h"
+#include "platform/test_doors.h"
 
 namespace {
 
@@ -26,25 +27,25 @@ ULONGLONG RealMonotonicMs() {
 }  // namespace
 
 #ifdef KESTRANE_TEST_SEAMS
-void KernelSetClockForTests(KernelClockFn fn) {
+KESTRANE_TEST_DOOR void KernelSetClockForTests(KernelClockFn fn) {
   g_manual = false;
   g_clockFn = fn;
 }
 
-void KernelUseManualClock(ULONGLONG startMs) {
+KESTRANE_TEST_DOOR void KernelUseManualClock(ULONGLONG startMs) {
   g_manualNow = startMs;
   g_clockFn = nullptr;
   g_manual = true;
 }
 
-void KernelAdvanceClock(ULONGLONG ms) { g_manualNow += ms; }
+KESTRANE_TEST_DOOR void KernelAdvanceClock(ULONGLONG ms) { g_manualNow += ms; }
 
-void KernelUseRealClock(void) {
+KESTRANE_TEST_DOOR void KernelUseRealClock(void) {
   g_manual = false;
   g_clockFn = nullptr;
 }
 
-BOOL KernelClockIsManual(void) { return g_manual ? TRUE : FALSE; }
+KESTRANE_TEST_DOOR BOOL KernelClockIsManual(void) { return g_manual ? TRUE : FALSE; }
 #endif  // KESTRANE_TEST_SEAMS
 
 ULONGLONG KernelNowMs(void) {

@@ -34,6 +34,7 @@
 #include "platform/win32/kernel/internal.h"
 #include "platform/win32/kernel/kfile.h"
 #include "platform/win32/kernel/system.h"
+#include "platform/test_doors.h"
 
 namespace kernel {
 namespace {
@@ -299,13 +300,13 @@ KFile::~KFile() {
 // The fault seams of faults.h (test builds only).
 
 // The folder (host path) where tests make new files fail, and the error.
-std::mutex g_failCreateLock;
-std::string g_failCreateFolder;
-DWORD g_failCreateError = 0;
+KESTRANE_TEST_DOOR_DATA std::mutex g_failCreateLock;
+KESTRANE_TEST_DOOR_DATA std::string g_failCreateFolder;
+KESTRANE_TEST_DOOR_DATA DWORD g_failCreateError = 0;
 
 // Whether creating host path `host` is to fail as a test asked; sets the
 // error then.
-bool CreationFailsForTests(const std::string& host) {
+KESTRANE_TEST_DOOR bool CreationFailsForTests(const std::string& host) {
   std::lock_guard<std::mutex> hold(g_failCreateLock);
   if (g_failCreateFolder.empty()) return false;
   const size_t slash = host.find_last_of('/');
@@ -318,14 +319,14 @@ bool CreationFailsForTests(const std::string& host) {
 
 // The folder (host path) whose files take only so many more bytes, as
 // tests asked; g_failWritesOn spares every other write the lock.
-std::atomic<bool> g_failWritesOn{false};
-std::mutex g_failWriteLock;
-std::string g_failWriteFolder;
-uint64_t g_failWriteBytesLeft = 0;
-DWORD g_failWriteError = 0;
+KESTRANE_TEST_DOOR_DATA std::atomic<bool> g_failWritesOn{false};
+KESTRANE_TEST_DOOR_DATA std::mutex g_failWriteLock;
+KESTRANE_TEST_DOOR_DATA std::string g_failWriteFolder;
+KESTRANE_TEST_DOOR_DATA uint64_t g_failWriteBytesLeft = 0;
+KESTRANE_TEST_DOOR_DATA DWORD g_failWriteError = 0;
 
 // The host folder of a path: everything before its last slash.
-std::string HostFolderOf(const std::string& host) {
+KESTRANE_TEST_DOOR std::string HostFolderOf(const std::string& host) {
   const size_t slash = host.find_last_of('/');
   return slash == std::string::npos ? std::string() : host.substr(0, slash);
 }
@@ -333,7 +334,7 @@ std::string HostFolderOf(const std::string& host) {
 // How many of `count` bytes a write to host path `host` may make before the
 // space tests set aside runs out (all of them outside that folder); takes
 // them from what is left.
-size_t WritableForTests(const std::string& host, size_t count) {
+KESTRANE_TEST_DOOR size_t WritableForTests(const std::string& host, size_t count) {
   if (!g_failWritesOn.load(std::memory_order_relaxed)) return count;
   std::lock_guard<std::mutex> hold(g_failWriteLock);
   if (g_failWriteFolder.empty() || HostFolderOf(host) != g_failWriteFolder) return count;
@@ -342,7 +343,7 @@ size_t WritableForTests(const std::string& host, size_t count) {
   return allowed;
 }
 
-DWORD WriteErrorForTests() {
+KESTRANE_TEST_DOOR DWORD WriteErrorForTests() {
   std::lock_guard<std::mutex> hold(g_failWriteLock);
   return g_failWriteError;
 }
@@ -350,12 +351,12 @@ DWORD WriteErrorForTests() {
 // The counted file calls (KernelFailFileCallForTests): how many were made
 // since the test armed the count, and which one fails with what error (0:
 // the error that fits the call).
-std::atomic<long> g_fileCalls{0};
-std::atomic<long> g_fileCallFailAt{0};
-std::atomic<DWORD> g_fileCallError{0};
-std::atomic<bool> g_fileCallsFailAfter{false};
+KESTRANE_TEST_DOOR_DATA std::atomic<long> g_fileCalls{0};
+KESTRANE_TEST_DOOR_DATA std::atomic<long> g_fileCallFailAt{0};
+KESTRANE_TEST_DOOR_DATA std::atomic<DWORD> g_fileCallError{0};
+KESTRANE_TEST_DOOR_DATA std::atomic<bool> g_fileCallsFailAfter{false};
 
-DWORD FileCallFaultForTests(KernelFileCall call) {
+KESTRANE_TEST_DOOR DWORD FileCallFaultForTests(KernelFileCall call) {
   const long n = g_fileCalls.fetch_add(1) + 1;
   const long failAt = g_fileCallFailAt.load();
   if (failAt <= 0 || n < failAt || (n > failAt && !g_fileCallsFailAfter.load())) return 0;
@@ -364,7 +365,7 @@ DWORD FileCallFaultForTests(KernelFileCall call) {
 }
 
 // A Windows folder as the host folder the fault seams compare with.
-std::string FaultFolder(LPCSTR lpFolder) {
+KESTRANE_TEST_DOOR std::string FaultFolder(LPCSTR lpFolder) {
   char host[PATH_MAX];
   const DWORD n = KernelWindowsPathToHost(lpFolder, host, sizeof host);
   if (n == 0 || n >= sizeof host) return std::string();
@@ -379,7 +380,7 @@ std::string FaultFolder(LPCSTR lpFolder) {
 using namespace kernel;
 
 #ifdef KESTRANE_TEST_SEAMS
-void KernelFailFileWritesForTests(LPCSTR lpFolder, DWORD dwBytes, DWORD dwError) {
+KESTRANE_TEST_DOOR void KernelFailFileWritesForTests(LPCSTR lpFolder, DWORD dwBytes, DWORD dwError) {
   std::lock_guard<std::mutex> hold(g_failWriteLock);
   g_failWriteFolder = lpFolder != nullptr ? FaultFolder(lpFolder) : std::string();
   g_failWriteBytesLeft = dwBytes;
@@ -387,7 +388,7 @@ void KernelFailFileWritesForTests(LPCSTR lpFolder, DWORD dwBytes, DWORD dwError)
   g_failWritesOn.store(!g_failWriteFolder.empty());
 }
 
-void KernelFailFileCallForTests(long nFailAt, DWORD dwError, BOOL bLaterCallsToo) {
+KESTRANE_TEST_DOOR void KernelFailFileCallForTests(long nFailAt, DWORD dwError, BOOL bLaterCallsToo) {
   // The failing call is set before the count starts again, so a call made
   // meanwhile on another thread cannot take it from an old count.
   g_fileCallFailAt.store(0);
@@ -397,9 +398,9 @@ void KernelFailFileCallForTests(long nFailAt, DWORD dwError, BOOL bLaterCallsToo
   g_fileCallFailAt.store(nFailAt);
 }
 
-long KernelFileCallsForTests() { return g_fileCalls.load(); }
+KESTRANE_TEST_DOOR long KernelFileCallsForTests() { return g_fileCalls.load(); }
 
-DWORD KernelFileFaultErrorForTests(KernelFileCall call) {
+KESTRANE_TEST_DOOR DWORD KernelFileFaultErrorForTests(KernelFileCall call) {
   switch (call) {
     case KernelFileCall::Create:
     case KernelFileCall::Write:
@@ -424,7 +425,7 @@ DWORD KernelFileFaultErrorForTests(KernelFileCall call) {
   return ERROR_ACCESS_DENIED;
 }
 
-void KernelFailFileCreationForTests(LPCSTR lpFolder, DWORD dwError) {
+KESTRANE_TEST_DOOR void KernelFailFileCreationForTests(LPCSTR lpFolder, DWORD dwError) {
   std::lock_guard<std::mutex> hold(g_failCreateLock);
   g_failCreateFolder.clear();
   g_failCreateError = dwError;

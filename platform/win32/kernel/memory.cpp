@@ -16,6 +16,7 @@
 #include "platform/win32/kernel/internal.h"
 #include "platform/win32/kernel/memory.h"
 #include "platform/win32/kernel/system.h"
+#include "platform/test_doors.h"
 
 namespace kernel {
 namespace {
@@ -313,5 +314,5 @@ BOOL GlobalMemoryStatusEx(LPMEMORYSTATUSEX lpBuffer) {
 size_t KernelGlobalBlockCount(void) { return Blocks().Count(); }
 
 #ifdef KESTRANE_TEST_SEAMS
-SIZE_T KernelSetGlobalAllocLimit(SIZE_T nBytes) { return kernel::g_testLimit.exchange(nBytes); }
+KESTRANE_TEST_DOOR SIZE_T KernelSetGlobalAllocLimit(SIZE_T nBytes) { return kernel::g_testLimit.exchange(nBytes); }
 #endif

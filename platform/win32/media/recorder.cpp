@@ -5,6 +5,7 @@
 
 #include "platform/host/media/HostMedia.h"
 #include "platform/win32/media/internal.h"
+#include "platform/test_doors.h"
 
 #ifdef KESTRANE_TEST_SEAMS
 
@@ -28,39 +29,39 @@ State& S() {
 
 }  // namespace
 
-bool Recording() { return S().on; }
-MediaRecording& Recorder() { return S().recording; }
-bool HostSoundOutput() { return S().hostSound; }
+KESTRANE_TEST_DOOR bool Recording() { return S().on; }
+KESTRANE_TEST_DOOR MediaRecording& Recorder() { return S().recording; }
+KESTRANE_TEST_DOOR bool HostSoundOutput() { return S().hostSound; }
 
-void RecordNotify(HWND w, UINT code, MCIDEVICEID id) {
+KESTRANE_TEST_DOOR void RecordNotify(HWND w, UINT code, MCIDEVICEID id) {
   if (S().on) S().recording.notifications.push_back(MciNotifyRecord{w, code, id});
 }
 
 }  // namespace media
 
-void MediaRecorderEnable(bool on) {
+KESTRANE_TEST_DOOR void MediaRecorderEnable(bool on) {
   media::S().on = on;
   media::S().recording = MediaRecording{};
 }
 
-const MediaRecording& MediaRecorderGet() { return media::S().recording; }
-void MediaRecorderClear() { media::S().recording = MediaRecording{}; }
-void MediaSetHostSoundOutput(bool on) { media::S().hostSound = on; }
-std::string MediaCurrentSound() { return media::CurrentSoundName(); }
+KESTRANE_TEST_DOOR const MediaRecording& MediaRecorderGet() { return media::S().recording; }
+KESTRANE_TEST_DOOR void MediaRecorderClear() { media::S().recording = MediaRecording{}; }
+KESTRANE_TEST_DOOR void MediaSetHostSoundOutput(bool on) { media::S().hostSound = on; }
+KESTRANE_TEST_DOOR std::string MediaCurrentSound() { return media::CurrentSoundName(); }
 
-MediaMoviePlayerCalls MediaTakeMoviePlayerCalls() {
+KESTRANE_TEST_DOOR MediaMoviePlayerCalls MediaTakeMoviePlayerCalls() {
   const HostMoviePlayerCalls c = HostMovieTakePlayerCalls();
   return MediaMoviePlayerCalls{c.plays, c.pauses, c.moves};
 }
 
-std::vector<MediaMovieFrameHandover> MediaTakeMovieFrameHandovers() {
+KESTRANE_TEST_DOOR std::vector<MediaMovieFrameHandover> MediaTakeMovieFrameHandovers() {
   std::vector<MediaMovieFrameHandover> out;
   for (const HostMovieFrameHandover& h : HostMovieTakeFrameHandovers())
     out.push_back(MediaMovieFrameHandover{h.startUs, h.handedOverNs, h.keptNs});
   return out;
 }
 
-void MediaResetForTests() {
+KESTRANE_TEST_DOOR void MediaResetForTests() {
   media::ResetDevices();
   media::StopSoundForTests();
 }

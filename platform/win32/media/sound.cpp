@@ -8,6 +8,7 @@
 #include "platform/win32/kernel/kernel.h"
 #include "platform/win32/media/internal.h"
 #include "platform/win32/media/wave_file.h"
+#include "platform/test_doors.h"
 
 namespace media {
 
@@ -58,13 +59,13 @@ void StopCurrent() {
 }  // namespace
 
 #ifdef KESTRANE_TEST_SEAMS
-std::string CurrentSoundName() {
+KESTRANE_TEST_DOOR std::string CurrentSoundName() {
   Playing& p = Current();
   if (p.active && !StillPlaying(p)) StopCurrent();
   return Current().active ? Current().name : std::string();
 }
 
-void StopSoundForTests() { StopCurrent(); }
+KESTRANE_TEST_DOOR void StopSoundForTests() { StopCurrent(); }
 #endif
 
 }  // namespace media
