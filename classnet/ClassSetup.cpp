@@ -13,6 +13,7 @@
 #include "classnet/TableDamage.h"
 #include "classnet/TableText.h"
 #include "platform/win32/kernel/kernel.h"
+#include "platform/test_doors.h"
 
 const char* const NET_STR_PENDING_CLASS =
     "No class was added: a class addition that stopped part-way on a station could not be taken back yet. "
@@ -182,7 +183,7 @@ void TakeBackToRoster(CRegistrationTable* table, BOOL registered, BOOL regBacked
 }  // namespace
 
 #ifdef KESTRANE_TEST_SEAMS
-void SetClassAdditionStepHook(ClassAdditionStepHook hook) { g_pfnStep = hook; }
+KESTRANE_TEST_DOOR void SetClassAdditionStepHook(ClassAdditionStepHook hook) { g_pfnStep = hook; }
 #endif
 
 std::string DescribeClassAdditionNoteDamage(const CUserRoster& users, const CClassRoster& classes,

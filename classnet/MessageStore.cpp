@@ -13,6 +13,7 @@
 #include "classnet/NetMessages.h"
 #include "platform/afx/core/Exception.h"
 #include "platform/win32/kernel/kernel.h"
+#include "platform/test_doors.h"
 
 const char* const NET_STR_STORE_FULL =
     "This message store is full: it holds 9999 messages. The message was not sent.";
@@ -97,9 +98,9 @@ private:
 }  // namespace
 
 #ifdef KESTRANE_TEST_SEAMS
-void SetAppendStepHook(AppendStepHook hook) { g_pfnAppendStep = hook; }
+KESTRANE_TEST_DOOR void SetAppendStepHook(AppendStepHook hook) { g_pfnAppendStep = hook; }
 
-void SetDeleteStepHook(DeleteStepHook hook) { g_pfnDeleteStep = hook; }
+KESTRANE_TEST_DOOR void SetDeleteStepHook(DeleteStepHook hook) { g_pfnDeleteStep = hook; }
 #endif
 
 // ---------------------------------------------------------------- store logic

@@ -17,6 +17,7 @@
 #include "classnet/NetMessages.h"
 #include "classnet/TableText.h"
 #include "platform/win32/kernel/kernel.h"
+#include "platform/test_doors.h"
 
 namespace {
 
@@ -343,7 +344,7 @@ void RestrictToClassroom(const std::string& path, bool folder) {
 }
 
 #ifdef KESTRANE_TEST_SEAMS
-void SetPartialLinePause(int ms) { g_nPartialLinePauseMs = ms < 0 ? 0 : ms; }
+KESTRANE_TEST_DOOR void SetPartialLinePause(int ms) { g_nPartialLinePauseMs = ms < 0 ? 0 : ms; }
 #endif
 
 std::string ReadSharedTableText(const std::string& path, int attempts) {
@@ -445,7 +446,7 @@ SharedTablePaths BuildTablePaths(LPCSTR baseName) {
 }
 
 #ifdef KESTRANE_TEST_SEAMS
-void SetRewriteStepHook(RewriteStepHook hook) { g_pfnRewriteStep = hook; }
+KESTRANE_TEST_DOOR void SetRewriteStepHook(RewriteStepHook hook) { g_pfnRewriteStep = hook; }
 #endif
 
 BOOL ReplaceSharedTable(const SharedTablePaths& paths, const std::string& text, BOOL* newFileOpened,
@@ -504,9 +505,9 @@ BOOL RestoreSharedTable(const SharedTablePaths& paths, BOOL backedUp) {
 }
 
 #ifdef KESTRANE_TEST_SEAMS
-void SetTableAppendStepHook(TableAppendStepHook hook) { g_pfnTableAppendStep = hook; }
+KESTRANE_TEST_DOOR void SetTableAppendStepHook(TableAppendStepHook hook) { g_pfnTableAppendStep = hook; }
 
-void ReportTableAppendStep(TableAppendStep step) {
+KESTRANE_TEST_DOOR void ReportTableAppendStep(TableAppendStep step) {
   if (g_pfnTableAppendStep)
     g_pfnTableAppendStep(step);
 }

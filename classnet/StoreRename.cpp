@@ -19,6 +19,7 @@
 #include "classnet/TableText.h"
 #include "platform/afx/core/Exception.h"
 #include "platform/win32/kernel/kernel.h"
+#include "platform/test_doors.h"
 
 namespace {
 
@@ -210,7 +211,7 @@ std::string NoteDisagreement(const RenameNote& note, const CUserRoster& users) {
 }  // namespace
 
 #ifdef KESTRANE_TEST_SEAMS
-void SetRenameStepHook(RenameStepHook hook) { g_pfnRenameStep = hook; }
+KESTRANE_TEST_DOOR void SetRenameStepHook(RenameStepHook hook) { g_pfnRenameStep = hook; }
 #endif
 
 BOOL HasPendingRename() { return HasPendingNote(RENAME_NOTE); }

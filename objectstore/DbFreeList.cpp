@@ -10,6 +10,7 @@
 #include "objectstore/DbKey.h"
 #include "objectstore/DbStore.h"
 #include "objectstore/DbStream.h"
+#include "platform/test_doors.h"
 
 void CDbFreeList::ReadObject(CDbDataStream* stream, DbTag tag) {
   CDbTreeNode::ReadObject(stream, tag);
@@ -117,9 +118,9 @@ DWORD FindFreeSpace(DWORD size, DWORD limit) {
 #ifdef KESTRANE_TEST_SEAMS
 static BOOL g_passOver = 1;
 
-BOOL DbCompactionPassOver() { return g_passOver; }
+KESTRANE_TEST_DOOR BOOL DbCompactionPassOver() { return g_passOver; }
 
-BOOL DbSetCompactionPassOver(BOOL on) {
+KESTRANE_TEST_DOOR BOOL DbSetCompactionPassOver(BOOL on) {
   BOOL old = g_passOver;
   g_passOver = on;
   return old;

@@ -25,6 +25,7 @@
 #include "platform/host/HostApp.h"
 #include "platform/host/SurfacePrivate.h"
 #include "platform/host/media/HostSourceGate.h"
+#include "platform/test_doors.h"
 
 namespace {
 
@@ -564,13 +565,13 @@ void HostMoviePause(HostMovie* movie, long long atMs) {
 }
 
 #ifdef KESTRANE_TEST_SEAMS
-HostMoviePlayerCalls HostMovieTakePlayerCalls() {
+KESTRANE_TEST_DOOR HostMoviePlayerCalls HostMovieTakePlayerCalls() {
   HostMoviePlayerCalls calls = g_playerCalls;
   g_playerCalls = HostMoviePlayerCalls{};
   return calls;
 }
 
-std::vector<HostMovieFrameHandover> HostMovieTakeFrameHandovers() {
+KESTRANE_TEST_DOOR std::vector<HostMovieFrameHandover> HostMovieTakeFrameHandovers() {
   std::vector<HostMovieFrameHandover> handovers;
   handovers.swap(g_handovers);
   return handovers;

@@ -3,6 +3,7 @@
 // before the signal's handlers. Uses GLib's type system only, so it needs
 // none of the back end's own headers.
 #include "platform/host/media/HostSourceGate.h"
+#include "platform/test_doors.h"
 
 #include <glib-object.h>
 
@@ -72,18 +73,18 @@ void HostSourceGate::Open() {
 }
 
 #ifdef KESTRANE_TEST_SEAMS
-bool HostSourceGateAwaitWaitingForTests(int count, bool (*stop)(void* context), void* context) {
+KESTRANE_TEST_DOOR bool HostSourceGateAwaitWaitingForTests(int count, bool (*stop)(void* context), void* context) {
   std::unique_lock<std::mutex> hold(g_sourceGateMutex);
   g_sourceGateChanged.wait(hold, [&] { return g_sourceGateWaiting >= count || stop(context); });
   return g_sourceGateWaiting >= count;
 }
 
-void HostSourceGateWakeForTests() {
+KESTRANE_TEST_DOOR void HostSourceGateWakeForTests() {
   { std::lock_guard<std::mutex> hold(g_sourceGateMutex); }
   g_sourceGateChanged.notify_all();
 }
 
-int HostSourceGateClosesForTests() {
+KESTRANE_TEST_DOOR int HostSourceGateClosesForTests() {
   std::lock_guard<std::mutex> hold(g_sourceGateMutex);
   return g_sourceGateCloses;
 }

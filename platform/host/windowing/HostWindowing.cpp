@@ -36,6 +36,7 @@
 #include "platform/host/HostApp.h"
 #include "platform/host/SurfacePrivate.h"
 #include "platform/host/windowing/KeyMap.h"
+#include "platform/test_doors.h"
 
 namespace {
 
@@ -494,22 +495,22 @@ bool HostWindowManagerRunning() {
 }
 
 #ifdef KESTRANE_TEST_SEAMS
-void HostWindowingSetTestMode(int manager, bool offscreenWindows) {
+KESTRANE_TEST_DOOR void HostWindowingSetTestMode(int manager, bool offscreenWindows) {
   g_testManager = manager < 0 ? -1 : manager ? 1 : 0;
   g_offscreenWindows = offscreenWindows;
 }
 
-bool HostTopWindowGetState(HostTopWindow* w, HostTopWindowState* state) {
+KESTRANE_TEST_DOOR bool HostTopWindowGetState(HostTopWindow* w, HostTopWindowState* state) {
   if (!w || !state) return false;
   w->window->GetState(state);
   return true;
 }
 
-unsigned long long HostTopWindowNativeId(HostTopWindow* w) {
+KESTRANE_TEST_DOOR unsigned long long HostTopWindowNativeId(HostTopWindow* w) {
   return w ? static_cast<unsigned long long>(w->window->winId()) : 0;
 }
 
-HostSurface* HostTopWindowGrab(HostTopWindow* w) {
+KESTRANE_TEST_DOOR HostSurface* HostTopWindowGrab(HostTopWindow* w) {
   if (!w || !w->window->isVisible()) return nullptr;
   // A repaint the window still owes is made first (the desktop would make
   // it at its next frame).
@@ -577,7 +578,7 @@ void HostTopWindowSetIcon(HostTopWindow* w, const HostIconImage* images, int cou
 }
 
 #ifdef KESTRANE_TEST_SEAMS
-bool HostTopWindowIconPixel(HostTopWindow* w, int size, int x, int y, unsigned* argb) {
+KESTRANE_TEST_DOOR bool HostTopWindowIconPixel(HostTopWindow* w, int size, int x, int y, unsigned* argb) {
   if (!w || !argb) return false;
   const QIcon icon = w->window->icon();
   if (!icon.availableSizes().contains(QSize(size, size))) return false;
@@ -662,13 +663,13 @@ void HostClipboardClear() {
 }
 
 #ifdef KESTRANE_TEST_SEAMS
-void HostWindowingSimulateDesktopCopy(const char* utf8) {
+KESTRANE_TEST_DOOR void HostWindowingSimulateDesktopCopy(const char* utf8) {
   HostEnsureApplication();
   g_headlessClipboard = QString::fromUtf8(utf8);
   g_headlessClipboardFull = true;
 }
 
-void HostWindowingSimulateTyping(const char* utf8, bool inputMethod) {
+KESTRANE_TEST_DOOR void HostWindowingSimulateTyping(const char* utf8, bool inputMethod) {
   HostEnsureApplication();
   const QString text = QString::fromUtf8(utf8);
   if (inputMethod) {

@@ -14,6 +14,7 @@
 #include "platform/win32/user/menu.h"
 #include "platform/win32/user/scripting.h"
 #include "platform/win32/user/templates.h"
+#include "platform/test_doors.h"
 
 #ifndef EM_SETSEL
 #define EM_SETSEL 0x00B1
@@ -297,7 +298,7 @@ void SetDialogFocus(HWND dlg, HWND ctl) {
 }
 
 #ifdef KESTRANE_TEST_SEAMS
-void CallModalHook(const UserModalInfo* info) {
+KESTRANE_TEST_DOOR void CallModalHook(const UserModalInfo* info) {
   if (g_modalHook) g_modalHook(info);
 }
 #endif
@@ -307,7 +308,7 @@ void CallModalHook(const UserModalInfo* info) {
 using namespace user;
 
 #ifdef KESTRANE_TEST_SEAMS
-UserModalHook UserSetModalHook(UserModalHook hook) {
+KESTRANE_TEST_DOOR UserModalHook UserSetModalHook(UserModalHook hook) {
   UserModalHook old = g_modalHook;
   g_modalHook = hook;
   return old;

@@ -5,6 +5,7 @@
 #include "platform/win32/kernel/kernel.h"
 #include "platform/win32/user/dlgint.h"
 #include "platform/win32/user/internal.h"
+#include "platform/test_doors.h"
 
 namespace user {
 namespace {
@@ -168,7 +169,7 @@ void AfterActiveHostWindowGone() {
 }
 
 #ifdef KESTRANE_TEST_SEAMS
-void ResetFocusState() {
+KESTRANE_TEST_DOOR void ResetFocusState() {
   g_keyboardOwed = false;
   g_focus = g_active = g_capture = nullptr;
 }

@@ -9,6 +9,7 @@
 #include "platform/win32/kernel/kernel.h"
 #include "platform/win32/user/internal.h"
 #include "platform/win32/user/simulate.h"
+#include "platform/test_doors.h"
 
 namespace user {
 namespace {
@@ -107,7 +108,7 @@ bool AltLetGoAlone() { return g_bAltLetGoAlone; }
 void BreakAltAlone() { g_bAltAlone = false; }
 
 #ifdef KESTRANE_TEST_SEAMS
-void ResetInputState() {
+KESTRANE_TEST_DOOR void ResetInputState() {
   g_bAltAlone = g_bAltLetGoAlone = false;
   std::memset(g_syncKeys, 0, sizeof g_syncKeys);
   std::memset(g_asyncKeys, 0, sizeof g_asyncKeys);
@@ -485,7 +486,7 @@ void UserDesktopKey(int vk, bool down, const std::string& chars, bool extended, 
 }
 
 #ifdef KESTRANE_TEST_SEAMS
-void UserResetInputState() {
+KESTRANE_TEST_DOOR void UserResetInputState() {
   ResetInputState();
   ResetFocusState();
   g_cursor = nullptr;
@@ -565,7 +566,7 @@ BOOL SetCursorPos(int x, int y) {
 BOOL ClipCursor(const RECT*) { return TRUE; }
 
 #ifdef KESTRANE_TEST_SEAMS
-UINT UserCurrentCursorId() {
+KESTRANE_TEST_DOOR UINT UserCurrentCursorId() {
   uintptr_t v = reinterpret_cast<uintptr_t>(g_cursor);
   return (v & 0xFF000000u) == kCursorTag ? static_cast<UINT>(v & 0xFFFF) : 0;
 }

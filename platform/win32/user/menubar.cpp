@@ -11,6 +11,7 @@
 #include "platform/win32/kernel/kernel.h"
 #include "platform/win32/user/menuint.h"
 #include "platform/win32/user/scripting.h"
+#include "platform/test_doors.h"
 
 namespace user {
 namespace {
@@ -785,7 +786,7 @@ BOOL EndMenu(void) {
 }
 
 #ifdef KESTRANE_TEST_SEAMS
-BOOL UserChoosePopupMenuItem(UINT id) {
+KESTRANE_TEST_DOOR BOOL UserChoosePopupMenuItem(UINT id) {
   if (!g_track) return FALSE;
   Tracker& t = *g_track;
   HMENU root = t.levels.empty() ? t.bar : t.levels.front().menu;

@@ -2,6 +2,7 @@
 // bar 16, border 1, sizing border 4, dialog frame 3), the screen size, the
 // few SystemParametersInfo queries, and the beeps.
 #include "platform/win32/user/internal.h"
+#include "platform/test_doors.h"
 
 using namespace user;
 
@@ -105,9 +106,9 @@ BOOL Beep(DWORD, DWORD) {
 }
 
 #ifdef KESTRANE_TEST_SEAMS
-int UserBeepCount() { return g_nBeeps; }
+KESTRANE_TEST_DOOR int UserBeepCount() { return g_nBeeps; }
 
-int UserWindowCount() {
+KESTRANE_TEST_DOOR int UserWindowCount() {
   int n = 0;
   ForEachWindow([](Wnd* w, void* ctx) {
     if (w != Desktop()) ++*static_cast<int*>(ctx);

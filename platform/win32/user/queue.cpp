@@ -10,6 +10,7 @@
 #include "platform/win32/kernel/kernel.h"
 #include "platform/win32/user/internal.h"
 #include "platform/win32/user/simulate.h"
+#include "platform/test_doors.h"
 
 namespace user {
 namespace {
@@ -354,7 +355,7 @@ void NoteSpin(bool found) {
 }
 }  // namespace
 
-void UserSetSpinAdvance(unsigned peeks, unsigned ms) {
+KESTRANE_TEST_DOOR void UserSetSpinAdvance(unsigned peeks, unsigned ms) {
   g_spinPeeks = ms ? peeks : 0;
   g_spinMs = ms;
   g_spinCount = 0;
@@ -498,16 +499,16 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id) {
 }
 
 #ifdef KESTRANE_TEST_SEAMS
-void UserSetStallHandler(UserStallHandler handler) { Q().stall = handler; }
+KESTRANE_TEST_DOOR void UserSetStallHandler(UserStallHandler handler) { Q().stall = handler; }
 
-void UserResetQueue() {
+KESTRANE_TEST_DOOR void UserResetQueue() {
   Q().queue.clear();
   Q().timers.clear();
   Q().quit = false;
   Q().current = MSG{};
   Q().currentChars.clear();
 }
-void UserSetManualWaitHook(UserManualWaitHook hook) { Q().manualWait = hook; }
+KESTRANE_TEST_DOOR void UserSetManualWaitHook(UserManualWaitHook hook) { Q().manualWait = hook; }
 #endif
 
 bool UserHasPendingWork() {
@@ -521,7 +522,7 @@ bool UserHasPendingWork() {
 }
 
 #ifdef KESTRANE_TEST_SEAMS
-long long UserMsUntilNextTimer() { return MsUntilNextTimer(); }
+KESTRANE_TEST_DOOR long long UserMsUntilNextTimer() { return MsUntilNextTimer(); }
 #endif
 
 namespace user {
