@@ -51,19 +51,11 @@ DbAheadMode g_aheadMode = DbAheadMode::kAuto;
 // On its own (kAuto) the worker makes the journal of a file of at least
 // this length; a shorter one's the opening makes itself, at once, and
 // leaves its folder's flush to the first save. Waking the worker costs the
-// opening thread about 9 microseconds of its own processor time on a
-// machine whose idle processors halt (a virtual machine); the making and
-// its folder's flush then take a few hundred microseconds on another
-// processor. Measured beside SQLite: a store of 100 records (some 50 KB),
-// opened and walked in 0.1 ms, was mostly saved while the worker was still
-// making the file, and the save, waiting for it, did its own work at
-// 1.8-2.0 of the log's against 1.5 making the file itself; made by the
-// opening (as SQLite makes its log when it opens), with its folder kept
-// open and a page of room written, it saved its own work at 0.85-0.95 of
-// the log's, and was opened and walked at 0.85-0.9 of SQLite's. One of 1,000
-// (some 500 KB) saved its own work at 0.6-0.7 of the log's where its save
-// made the journal at 1.0-1.3, and was walked about as fast; one of 10,000
-// (some 5 MB) saved at 0.7 and was walked as fast.
+// opening thread some microseconds of its own processor time on a machine
+// whose idle processors halt (a virtual machine), and a small store's first
+// save came before the worker had made the file and waited for it; a larger
+// store's opening and walk take long enough for the worker to be done. The
+// benchmarks' notes (bench/README.md) give the measured figures.
 constexpr DWORD kDbAheadFrom = 256u << 10;
 std::mutex g_heldAheadMutex;
 std::vector<std::function<void()>> g_heldAheadJobs;
