@@ -295,6 +295,7 @@ void CMessageStore::FlushPending() {
 }
 
 void CMessageStore::DeleteMessage(int n) {
+  ReportDeleteStep(DeleteStep::Begun);
   MarkDeleted(n);
   ReportDeleteStep(DeleteStep::Marked);
   DeleteMessageFile(n);

@@ -142,9 +142,9 @@ enum class AppendStep { LockTaken, MessageFileWritten, IndexLineHalfWritten, Ind
 typedef void (*AppendStepHook)(AppendStep step);
 void SetAppendStepHook(AppendStepHook hook);
 
-// Steps of a deletion (the index line marked, then the message file gone),
-// reported to a hook likewise.
-enum class DeleteStep { Marked, FileDeleted };
+// Steps of a deletion (begun, before anything is changed; the index line
+// marked; then the message file gone), reported to a hook likewise.
+enum class DeleteStep { Begun, Marked, FileDeleted };
 typedef void (*DeleteStepHook)(DeleteStep step);
 void SetDeleteStepHook(DeleteStepHook hook);
 
