@@ -13,6 +13,8 @@
 
 #include "bibliography/windows/BibDoc.h"
 #include "classnet/MessageStore.h"
+#include "classnet/PendingNote.h"
+#include "classnet/SharedFiles.h"
 #include "linguistics/windows/DictionaryWindow.h"
 #include "platform/afx/FileDialog.h"
 #include "platform/win32/help/help.h"
@@ -145,6 +147,114 @@ std::string Trimmed(std::string text) {
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
     text.pop_back();
   return text;
+}
+
+// What the transcript writes for one message: the sender, the time, the
+// text.
+std::string TranscriptEntry(const MessageHeader& header, const std::string& body) {
+  std::string text = std::string(header.GetFromFirst()) + " " + header.GetFromLast() + ":\r\n";
+  char when[129] = {};
+  std::strftime(when, sizeof when - 1, "%A, %b. %d, %Y     %I:%M %p", header.GetTime());
+  text = Trimmed(text + when) + "\r\n";
+  return text + body + "\r\n\r\n";
+}
+
+// The transcript's note in the conference folder. Writing a message into
+// the transcript and marking it deleted in the conference are two files,
+// so no one step does both: before each message is written the note names
+// it (its record, the transcript's length once it is written, the
+// transcript's path), sealed as the class's other notes are, and it goes
+// once every message taken is marked. A transcript stopped between the two
+// is finished by the next one: the message it names is marked when the
+// transcript named holds its text whole, just before that length; else it
+// stays in the conference and is taken again. A note that does not read
+// whole is not acted on (at worst one message is in two transcripts) and
+// the next note replaces it. Other stations pass the file over (it is no
+// message file).
+constexpr char kTranscriptNote[] = "TRANSCR.PND";
+
+bool WriteTranscriptNote(const std::string& chatFolder, int nRecord, ULONGLONG nEnd, const std::string& path) {
+  const std::string note = chatFolder + kTranscriptNote;
+  const std::string temporary = note + ".~" + std::to_string(::GetCurrentProcessId());
+  const std::string line = std::to_string(nRecord) + "\t" + std::to_string(nEnd) + "\t" + path;
+  CNetFile file;
+  bool written = false;
+  if (file.Open(temporary, GENERIC_WRITE, 0, CREATE_ALWAYS)) {
+    RestrictToClassroom(temporary);
+    written = file.Write(SealPendingNote(line)) && file.Flush() && file.Close() &&
+              ::MoveFileExA(temporary.c_str(), note.c_str(), MOVEFILE_REPLACE_EXISTING);
+  }
+  if (!written) {
+    file.Close();
+    ::DeleteFileA(temporary.c_str());
+  }
+  return written;
+}
+
+void RemoveTranscriptNote(const std::string& chatFolder) { ::DeleteFileA((chatFolder + kTranscriptNote).c_str()); }
+
+// Finishes what a stopped transcript left (see kTranscriptNote).
+void FinishStoppedTranscript(const std::string& chatFolder) {
+  CNetFile noteFile;
+  if (!noteFile.Open(chatFolder + kTranscriptNote, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                     OPEN_EXISTING))
+    return;
+  std::string text;
+  const bool read = noteFile.ReadRest(0, text) != FALSE;
+  noteFile.Close();
+  const size_t lineEnd = text.find("\r\n");
+  if (!read || lineEnd == std::string::npos || text != SealPendingNote(std::string_view(text).substr(0, lineEnd)))
+    return;
+  const std::string line = text.substr(0, lineEnd);
+  const size_t tab1 = line.find('\t');
+  const size_t tab2 = tab1 == std::string::npos ? std::string::npos : line.find('\t', tab1 + 1);
+  if (tab2 == std::string::npos) return;
+  const std::string number = line.substr(0, tab1), end = line.substr(tab1 + 1, tab2 - tab1 - 1);
+  const std::string path = line.substr(tab2 + 1);
+  auto digits = [](const std::string& field, size_t most) {
+    return !field.empty() && field.size() <= most &&
+           field.find_first_not_of("0123456789") == std::string::npos;
+  };
+  if (!digits(number, 4) || !digits(end, 12) || path.empty()) return;
+  const int nRecord = std::stoi(number);
+  const ULONGLONG nEnd = std::stoull(end);
+  try {
+    CMsgIndexFile store;
+    store.SetFolder(chatFolder.c_str());
+    store.OpenIndex(kIndexName);
+    store.SetFilePrefix("CHAT");
+    if (nRecord < 1 || nRecord > store.GetCount()) {
+      RemoveTranscriptNote(chatFolder);
+      return;
+    }
+    MessageHeaderList headers;
+    int nDamaged = 0;
+    if (store.ReadHeaders(nRecord, nRecord, headers, &nDamaged) != 1) {
+      // Marked already: the stopped transcript got that far, and the
+      // message file goes as the deletion would have removed it (else the
+      // next message sent after the index is emptied would give it its
+      // line back). A damaged line is no message the transcript took.
+      if (nDamaged == 0) store.DeleteMessage(nRecord);
+      RemoveTranscriptNote(chatFolder);
+      return;
+    }
+    std::string body;
+    store.ReadBody(nRecord, body);
+    const std::string entry = TranscriptEntry(headers.front(), body);
+    CNetFile transcript;
+    ULONGLONG nLength = 0;
+    std::string written;
+    if (nEnd >= entry.size() &&
+        transcript.Open(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING) &&
+        transcript.GetLength(nLength) && nLength >= nEnd && transcript.ReadRest(nEnd - entry.size(), written) &&
+        written.compare(0, entry.size(), entry) == 0)
+      store.DeleteMessage(nRecord);
+    RemoveTranscriptNote(chatFolder);
+  } catch (CException* e) {
+    // The store has said what failed; the note stays for the next time.
+    e->Delete();
+  } catch (int) {
+  }
 }
 
 }  // namespace
@@ -361,6 +471,9 @@ BOOL CWriteAss::WriteConferenceTranscript(int& nTranscribed) {
                   "All files (*.*)|*.*||", AfxGetMainWnd());
   dlg.m_ofn.lpstrInitialDir = classFolder;
   ::SetCurrentDirectoryA(classFolder);
+  // A transcript stopped half-way is finished first: the message it wrote
+  // last is not taken a second time.
+  FinishStoppedTranscript(static_cast<LPCTSTR>(chatFolder));
   // An empty index is what an earlier transcript leaves (it empties the
   // index rather than deleting it, so that stations with the conference
   // open go on in the same file): no conference either.
@@ -399,24 +512,32 @@ BOOL CWriteAss::WriteConferenceTranscript(int& nTranscribed) {
   }
 
   int nWritten = 0;  // messages written (and deleted from the conference)
+  ULONGLONG nLength = 0;  // what the transcript holds so far
   auto write = [&](const std::string& text) {
     file.Write(text.data(), static_cast<UINT>(text.size()));
     file.Flush();
+    nLength += text.size();
   };
+  const std::string chat = static_cast<LPCTSTR>(chatFolder);
+  const std::string transcriptPath = static_cast<LPCTSTR>(path);
   try {
     write(std::string("Conference Transcript:\r\n") + static_cast<LPCTSTR>(pMain->GetClassFolderName()) + "\r\n\r\n");
     for (const MessageHeader& header : headers) {
-      std::string text = std::string(header.GetFromFirst()) + " " + header.GetFromLast() + ":\r\n";
-      char when[129] = {};
-      std::strftime(when, sizeof when - 1, "%A, %b. %d, %Y     %I:%M %p", header.GetTime());
-      text = Trimmed(text + when) + "\r\n";
       std::string body;
       store.ReadBody(header.GetRecordNumber(), body);
-      text += body + "\r\n\r\n";
+      const std::string text = TranscriptEntry(header, body);
+      // The note names the message before it is written (see
+      // kTranscriptNote); a note that cannot be written stops the
+      // transcript before the message, as a failed write would.
+      if (!WriteTranscriptNote(chat, header.GetRecordNumber(), nLength + text.size(), transcriptPath)) {
+        const LONG error = static_cast<LONG>(::GetLastError());
+        AfxThrowFileException(CFileException::OsErrorToException(error), error, path);
+      }
       write(text);
       store.DeleteMessage(header.GetRecordNumber());
       ++nWritten;
     }
+    RemoveTranscriptNote(chat);
     // Closing is part of the writing: a close that fails says so like a
     // failed write and keeps the conference index.
     file.Close();

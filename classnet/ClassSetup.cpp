@@ -111,6 +111,21 @@ std::string NoteDisagreement(const ClassAdditionNote& note, const CUserRoster& u
     for (int i = 0; i < table.GetCount(); ++i)
       if (table.GetAt(i).m_nUserId > note.id)
         return "its id is not above every id in use";
+    // Until the class line is written a new instructor teaches no class and
+    // belongs to no class but this one: a user who does is somebody else.
+    for (const UserRecord& user : all) {
+      if (user.GetId() != note.id)
+        continue;
+      for (int i = 0; i < classes.GetCount(); ++i)
+        if (std::string(classes.GetAt(i).GetInstructorLastName()) == user.GetLastName() &&
+            std::string(classes.GetAt(i).GetInstructorFirstName()) == user.GetFirstName())
+          return "its id is another user's";
+    }
+    for (int i = 0; i < table.GetCount(); ++i)
+      if (table.GetAt(i).m_nUserId == note.id)
+        for (const std::string& code : table.GetAt(i).m_codes)
+          if (code != note.code)
+            return "its id is another user's";
     return std::string();
   }
   const UserRecord* known = nullptr;
@@ -121,6 +136,14 @@ std::string NoteDisagreement(const ClassAdditionNote& note, const CUserRoster& u
     return "its instructor is not the roster's user of its id";
   if (note.previousType.empty() || (note.previousType != known->GetType() && !known->IsInstructor()))
     return "its instructor's type is not the one noted";
+  // His registration in the class is saved before the roster makes him an
+  // instructor: one made an instructor without it is somebody else (an
+  // administrator, say, whom taking back would demote).
+  if (note.previousType != known->GetType()) {
+    const int at = table.FindUser(note.id);
+    if (at < 0 || !table.GetAt(at).HasClass(note.code.c_str()))
+      return "its instructor is not registered in its class";
+  }
   if (note.previousType != "I")
     for (int i = 0; i < classes.GetCount(); ++i)
       if (std::string(classes.GetAt(i).GetInstructorLastName()) == known->GetLastName() &&

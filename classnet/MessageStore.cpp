@@ -296,6 +296,7 @@ void CMessageStore::FlushPending() {
 }
 
 void CMessageStore::DeleteMessage(int n) {
+  ReportDeleteStep(DeleteStep::Begun);
   MarkDeleted(n);
   ReportDeleteStep(DeleteStep::Marked);
   DeleteMessageFile(n);
@@ -434,16 +435,19 @@ bool CMsgIndexFile::HoldsMessage(int n) {
          file.ReadAt(0, line, MESSAGE_LINE_SIZE) && IsWellFormedIndexLine(line);
 }
 
-int CMsgIndexFile::HighestMessageAbove(int count) {
+int CMsgIndexFile::EndOfMessageRunAbove(int count) {
   std::vector<int> numbers = MessageFileNumbers();
-  std::sort(numbers.begin(), numbers.end(), std::greater<int>());
+  std::sort(numbers.begin(), numbers.end());
+  int end = count;
   for (int n : numbers) {
-    if (n <= count)
+    if (n <= end)
+      continue;
+    if (n > MESSAGE_MAX_RECORD || n - end - 1 > MESSAGE_RECOVER_GAP)
       break;
     if (HoldsMessage(n))
-      return n;
+      end = n;
   }
-  return 0;
+  return end;
 }
 
 void CMsgIndexFile::RecoverIndexLine(int n, char* line) {
@@ -480,12 +484,17 @@ BOOL CMsgIndexFile::AppendToFiles(const char* body, size_t length, const char* l
   // file of an append stopped before its line) are never written over: the
   // index gets their lines back from each file's copy, a number without a
   // file (or a readable copy) a line marked deleted, and the new message
-  // takes the number after the highest file.
+  // takes the number after the run. A deletion removes the message's file,
+  // so the files past an index cut short may have gaps; the run goes on
+  // over gaps of up to MESSAGE_RECOVER_GAP numbers. A file beyond a longer
+  // gap (one far past the index, such as a MAIL9999.MSG) is left alone
+  // until the numbering reaches it (below): it never pads the index with
+  // thousands of lines, and the store is full only at 9,999 records.
   // A file that holds no message (empty, or its head unreadable) is no
   // message to keep a line for: it only keeps its own number (below).
-  const int highestFile = std::min(HighestMessageAbove(static_cast<int>(count)), MESSAGE_MAX_RECORD);
-  if (static_cast<ULONGLONG>(highestFile) > count) {
-    for (int k = static_cast<int>(count) + 1; k <= highestFile; ++k) {
+  const int runEnd = EndOfMessageRunAbove(static_cast<int>(count));
+  if (static_cast<ULONGLONG>(runEnd) > count) {
+    for (int k = static_cast<int>(count) + 1; k <= runEnd; ++k) {
       char recovered[MESSAGE_LINE_SIZE];
       RecoverIndexLine(k, recovered);
       if (!m_fileIndex.Seek(static_cast<ULONGLONG>(k - 1) * MESSAGE_LINE_SIZE) ||
@@ -500,7 +509,7 @@ BOOL CMsgIndexFile::AppendToFiles(const char* body, size_t length, const char* l
       }
     }
     m_fileIndex.Flush();
-    count = static_cast<ULONGLONG>(highestFile);
+    count = static_cast<ULONGLONG>(runEnd);
   }
   if (count >= static_cast<ULONGLONG>(MESSAGE_MAX_RECORD)) {
     m_bStoreFull = TRUE;
@@ -512,7 +521,7 @@ BOOL CMsgIndexFile::AppendToFiles(const char* body, size_t length, const char* l
   std::string path = m_strFolder + name;
   // A file at the number that holds no message is passed over with a line
   // marked deleted (it is never written over), so that it never stops the
-  // class's mail.
+  // class's mail. (One that holds a message is in the run above.)
   // What the folder lists counts as there too (a link, which the kernel
   // refuses to open, is listed). A folder at the name is no file to pass
   // over: the message waits, and the user is told (below).

@@ -27,6 +27,12 @@
 #include "platform/win32/types.h"
 
 constexpr int MESSAGE_MAX_RECORD = 9999;
+// The longest run of missing numbers an append bridges when it gives the
+// message files past an index cut short their lines back (what deleted
+// messages leave: a deletion removes the file). Chosen: 64, at most 11 KB
+// of deleted lines per gap; a file beyond a longer gap gets its line when
+// the numbering reaches it.
+constexpr int MESSAGE_RECOVER_GAP = 64;
 constexpr int MESSAGE_FLUSH_LIMIT_MS = 3000;
 constexpr int MESSAGE_RETRY_PAUSE_MS = 500;
 // Attempts of one flush that may fail to write (the message file or its
@@ -136,9 +142,9 @@ enum class AppendStep { LockTaken, MessageFileWritten, IndexLineHalfWritten, Ind
 typedef void (*AppendStepHook)(AppendStep step);
 void SetAppendStepHook(AppendStepHook hook);
 
-// Steps of a deletion (the index line marked, then the message file gone),
-// reported to a hook likewise.
-enum class DeleteStep { Marked, FileDeleted };
+// Steps of a deletion (begun, before anything is changed; the index line
+// marked; then the message file gone), reported to a hook likewise.
+enum class DeleteStep { Begun, Marked, FileDeleted };
 typedef void (*DeleteStepHook)(DeleteStep step);
 void SetDeleteStepHook(DeleteStepHook hook);
 
@@ -180,8 +186,11 @@ private:
   // Whether file n holds a message: a well-formed copy of its line at its
   // head.
   bool HoldsMessage(int n);
-  // The highest number past `count` whose file holds a message; 0 for none.
-  int HighestMessageAbove(int count);
+  // The end of the run of message files just past `count`: the highest
+  // number reached from `count` through files that hold a message, none
+  // more than MESSAGE_RECOVER_GAP numbers past the one before; `count` when
+  // no such file follows. A file beyond a longer gap is left where it is.
+  int EndOfMessageRunAbove(int count);
   // The index line for message file n as its copy holds it; a line marked
   // deleted when the file is gone or its copy is not a well-formed line.
   void RecoverIndexLine(int n, char* line);

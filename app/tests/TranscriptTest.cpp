@@ -62,10 +62,10 @@ class TranscriptTest : public NavigatorTest {
     const int n = store.GetCount();
     return n == 0 ? 0 : store.ReadHeaders(1, n, headers);
   }
-  void Transcribe(bool bAnswer = true) {
+  void Transcribe(bool bAnswer = true, const char* path = kTranscript) {
     Scripting scripting(fx);
     if (bAnswer)
-      scripting.AnswerFileDialog(kTranscript);
+      scripting.AnswerFileDialog(path);
     else
       scripting.CancelCommonDialog();
     Command(ID_CONFERENCE_TRANSCRIPT);
@@ -178,6 +178,86 @@ TEST_F(TranscriptTest, AMessageSentDuringTheTranscriptSurvivesWithItsIndex) {
   ASSERT_TRUE(IndexExists()) << "the index keeps the message sent meanwhile";
   EXPECT_EQ(LiveMessages(), 1);
   EXPECT_TRUE(fs::exists(Host("net/CLASSES/ENG101/CHAT/CHAT0004.MSG")));
+}
+
+// A transcript stopped after it wrote a message and before the message was
+// marked deleted (or after the mark, before the file went): what it left
+// on disk at that moment (the conference folder and the transcript) is
+// put back once it is done, as a station stopped there leaves it, and the
+// next transcript takes every message not in the first one, and no other.
+// A first transcript removed meanwhile loses nothing.
+int g_nStopAt = 0;  // the deletion to stop at (1 for the first)
+DeleteStep g_stopStep = DeleteStep::Begun;
+int g_nDeletions = 0;
+std::string g_strChatHost, g_strTranscriptHost, g_strSnapshot;
+void SnapshotAtStep(DeleteStep step) {
+  if (step != g_stopStep || ++g_nDeletions != g_nStopAt) return;
+  fs::remove_all(g_strSnapshot);
+  fs::create_directories(g_strSnapshot);
+  fs::copy(g_strChatHost, g_strSnapshot + "/CHAT", fs::copy_options::recursive);
+  fs::copy_file(g_strTranscriptHost, g_strSnapshot + "/TRANS.TXT");
+}
+
+TEST_F(TranscriptTest, AStoppedTranscriptIsFinishedNotRepeated) {
+  const std::string heading = "Conference Transcript:\r\nENG101\\\r\n\r\n";
+  const std::string golden = kGolden;
+  // The golden text's three messages.
+  std::vector<std::string> entries;
+  for (size_t at = heading.size(); at < golden.size();) {
+    const size_t next = golden.find("\r\n\r\n", at) + 4;
+    entries.push_back(golden.substr(at, next - at));
+    at = next;
+  }
+  ASSERT_EQ(entries.size(), 3u);
+  struct Case {
+    const char* what;
+    DeleteStep step;
+    int stopAt;
+    bool removeFirst;  // the first transcript is gone before the second
+  } cases[] = {
+      {"written, not marked: the first message", DeleteStep::Begun, 1, false},
+      {"written, not marked: the second message", DeleteStep::Begun, 2, false},
+      {"written, not marked: the last message", DeleteStep::Begun, 3, false},
+      {"marked, its file not gone", DeleteStep::Marked, 2, false},
+      {"written, not marked, and that transcript removed", DeleteStep::Begun, 2, true},
+  };
+  StartAndLogIn(kInstructor);
+  OpenNavigator(0);
+  g_strChatHost = Host("net/CLASSES/ENG101/CHAT");
+  g_strTranscriptHost = Host("net/CLASSES/ENG101/TRANS.TXT");
+  g_strSnapshot = demo.top() + "/stopped";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(g_strChatHost);
+    fs::create_directories(g_strChatHost);
+    fs::remove(g_strTranscriptHost);
+    fs::remove(Host("net/CLASSES/ENG101/TRANS2.TXT"));
+    WriteConference();
+    g_nStopAt = c.stopAt;
+    g_stopStep = c.step;
+    g_nDeletions = 0;
+    SetDeleteStepHook(SnapshotAtStep);
+    Transcribe();
+    SetDeleteStepHook(nullptr);
+    ASSERT_TRUE(fs::exists(g_strSnapshot + "/TRANS.TXT"));
+    // The station stopped there.
+    fs::remove_all(g_strChatHost);
+    fs::copy(g_strSnapshot + "/CHAT", g_strChatHost, fs::copy_options::recursive);
+    fs::remove(g_strTranscriptHost);
+    if (!c.removeFirst) fs::copy_file(g_strSnapshot + "/TRANS.TXT", g_strTranscriptHost);
+    fs::remove_all(g_strSnapshot);
+
+    Transcribe(true, "N:\\CLASSES\\ENG101\\TRANS2.TXT");
+    std::string first = heading, second = heading;
+    for (int k = 1; k <= 3; ++k)
+      (k <= c.stopAt && !(c.removeFirst && k == c.stopAt) ? first : second) += entries[static_cast<size_t>(k - 1)];
+    if (!c.removeFirst) EXPECT_EQ(ReadHost("net/CLASSES/ENG101/TRANS.TXT"), first);
+    EXPECT_EQ(ReadHost("net/CLASSES/ENG101/TRANS2.TXT"), second);
+    EXPECT_TRUE(IndexEmptied());
+    EXPECT_FALSE(fs::exists(g_strChatHost + "/TRANSCR.PND")) << "the note goes with the transcript";
+    for (const fs::directory_entry& e : fs::directory_iterator(g_strChatHost))
+      EXPECT_NE(e.path().extension(), ".MSG") << e.path() << " is left of a transcribed message";
+  }
 }
 
 }  // namespace

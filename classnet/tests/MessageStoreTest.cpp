@@ -6,8 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -198,6 +200,80 @@ TEST_F(MessageStoreTest, AnIndexCutShortIsToldFromAStoppedAppend) {
     EXPECT_EQ(store.HasLostIndexLines() != FALSE, c.lost) << c.what;
   }
   EXPECT_TRUE(boxes.texts.empty());
+}
+
+// Message files past the index: the run just past it (an index cut short,
+// with the gaps deleted messages leave) gets its lines back from the
+// files' copies; a file far past it is numbered past, never padded up to,
+// and no file is touched. One table over a store of seven messages.
+TEST_F(MessageStoreTest, FilesPastTheIndexAreRecoveredOrNumberedPast) {
+  for (int i = 1; i <= 7; ++i)
+    store.AppendMessage("text " + std::to_string(i), Header("s"));
+  const std::string whole = Index();
+  ASSERT_EQ(whole.size(), 7u * 181);
+  std::vector<std::string> files;
+  for (int i = 1; i <= 7; ++i)
+    files.push_back(File(i));
+  struct Planted {
+    int number;
+    bool message;  // a copy of message 2's file, or an empty file
+  };
+  struct Case {
+    const char* what;
+    int indexLines;             // the index keeps this many of its lines
+    std::vector<int> missing;   // message files deleted from the folder
+    std::vector<Planted> planted;
+    int newNumber;              // where the next message goes
+  };
+  const Case cases[] = {
+      {"an empty MAIL9999.MSG", 7, {}, {{9999, false}}, 8},
+      {"a message in MAIL9999.MSG", 7, {}, {{9999, true}}, 8},
+      {"a message file just past the index", 7, {}, {{8, true}}, 9},
+      {"an index cut after 4 lines", 4, {}, {}, 8},
+      {"an index cut after 3 lines, message 5 deleted", 3, {5}, {}, 8},
+      {"an index cut after 2 lines, messages 3 to 6 deleted", 2, {3, 4, 5, 6}, {}, 8},
+      {"a message beyond a gap of 65 numbers", 7, {}, {{73, true}}, 8},
+      {"a message after a gap of 64 numbers", 7, {}, {{72, true}}, 73},
+      {"a cut index, and a message far past", 4, {}, {{5000, true}}, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::filesystem::directory_entry& e : std::filesystem::directory_iterator(hostFolder))
+      std::filesystem::remove(e.path());
+    WriteHostFile(hostFolder + "MAIN.IDX", whole.substr(0, static_cast<size_t>(c.indexLines) * 181));
+    std::map<int, std::string> before;
+    for (int i = 1; i <= 7; ++i)
+      if (std::find(c.missing.begin(), c.missing.end(), i) == c.missing.end())
+        before[i] = files[static_cast<size_t>(i - 1)];
+    for (const Planted& p : c.planted)
+      before[p.number] = p.message ? files[1] : std::string();
+    for (const auto& [n, content] : before)
+      WriteHostFile(hostFolder + "MAIL" + FormatMessageNumber(n) + ".MSG", content);
+
+    CMsgIndexFile s;
+    Open(s);
+    s.AppendMessage("the new one", Header("new"));
+    EXPECT_EQ(s.GetPendingCount(), 0);
+    EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
+    boxes.texts.clear();
+
+    const std::string index = Index();
+    ASSERT_EQ(index.size(), static_cast<size_t>(c.newNumber) * 181);
+    EXPECT_EQ(index.substr(0, static_cast<size_t>(c.indexLines) * 181), whole.substr(0, static_cast<size_t>(c.indexLines) * 181));
+    for (int k = c.indexLines + 1; k < c.newNumber; ++k) {
+      const std::string line = index.substr(static_cast<size_t>(k - 1) * 181, 181);
+      const auto file = before.find(k);
+      if (file != before.end() && file->second.size() >= 181)
+        EXPECT_EQ(line, file->second.substr(0, 181)) << "line " << k << " from its file's copy";
+      else
+        EXPECT_EQ(line[0], 'd') << "line " << k << " marked deleted";
+    }
+    const std::string added = File(c.newNumber);
+    EXPECT_NE(added.find("the new one"), std::string::npos);
+    EXPECT_EQ(index.substr(index.size() - 181), added.substr(0, 181));
+    for (const auto& [n, content] : before)
+      EXPECT_EQ(File(n), content) << "file " << n << " untouched";
+  }
 }
 
 TEST_F(MessageStoreTest, TheStoreRefusesToGoPastRecord9999) {

@@ -531,6 +531,48 @@ void RunNoteTable(const char* change, const char* subjectFilter) {
         runCopy(SealPendingNote(crafted), false);
       }
     }
+    // Crafted to aim at another user: the note's id fields, its folder
+    // fields or both given another user's id and folder.
+    {
+      std::vector<std::pair<std::string, std::string>> aims;  // id, folder
+      CUserRoster users;
+      users.Load();
+      for (int i = 0; i < users.GetCount(); ++i)
+        if (others.count(users.GetAt(i).GetId()))
+          aims.push_back({FormatHexId(users.GetAt(i).GetId()), users.GetAt(i).GetFolder()});
+      std::vector<std::string> fields;
+      for (size_t from = 0;;) {
+        const size_t tab = line.find('\t', from);
+        fields.push_back(line.substr(from, tab == std::string::npos ? std::string::npos : tab - from));
+        if (tab == std::string::npos)
+          break;
+        from = tab + 1;
+      }
+      auto isId = [](const std::string& f) {
+        return f.size() == 3 && f.find_first_not_of("0123456789abcdef") == std::string::npos;
+      };
+      auto isFolder = [](const std::string& f) { return f.find('.') != std::string::npos; };
+      for (const auto& [id, folder] : aims) {
+        for (int which = 1; which <= 3; ++which) {
+          std::string crafted;
+          bool changed = false;
+          for (size_t i = 0; i < fields.size(); ++i) {
+            std::string f = fields[i];
+            if ((which & 1) && isId(f) && f != id) {
+              f = id;
+              changed = true;
+            }
+            if ((which & 2) && isFolder(f) && f != folder) {
+              f = folder;
+              changed = true;
+            }
+            crafted += (i ? "\t" : "") + f;
+          }
+          if (changed)
+            runCopy(SealPendingNote(crafted), false);
+        }
+      }
+    }
     std::printf("%-15s %-10s %-17s %6d %7d %7d %6d %6d %5d %6d %7d %4d %5d\n", c.change, c.subjectLast,
                 (std::string(c.step) + (c.count > 1 ? " #" + std::to_string(c.count) : "")).c_str(), n.copies,
                 n.damaged, n.crafted, n.filesChanged, n.lines, n.registrations, n.classLines, n.folders, n.ids,

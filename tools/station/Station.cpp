@@ -36,10 +36,11 @@
 // --die-at STEP stops the process with SIGKILL at a step of a table rewrite
 // (opened, half, flushed, backup, replaced), of a table append
 // (append-opened, append-half, append-written), of a message append
-// (locked, file, half-index, index), of a deletion (marked, deleted) or of
-// a class addition (class-note, class-folders, class-registered,
-// class-instructor, class-line) or of a rename (rename-note, rename-store,
-// rename-classes, rename-roster), for the crash tests; --die-count N stops
+// (locked, file, half-index, index), of a deletion (delete-begun, marked,
+// deleted) or of a class addition (class-note, class-folders,
+// class-registered, class-instructor, class-line) or of a rename
+// (rename-note, rename-store, rename-classes, rename-roster), for the
+// crash tests; --die-count N stops
 // it at the step's N-th report instead of the first. Both exist only in a
 // station built with the tests (the class network's step hooks are there
 // alone); any other station refuses them. register prints

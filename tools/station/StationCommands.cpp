@@ -91,6 +91,7 @@ void OnClassAdditionStep(ClassAdditionStep step) {
 
 void OnDeleteStep(DeleteStep step) {
   switch (step) {
+    case DeleteStep::Begun: DieIf("delete-begun"); break;
     case DeleteStep::Marked: DieIf("marked"); break;
     case DeleteStep::FileDeleted: DieIf("deleted"); break;
   }

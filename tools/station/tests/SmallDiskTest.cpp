@@ -1,9 +1,10 @@
 // The class tools on a real small disk that fills up: a memory file system
 // of 512 KiB holds the classroom folder, a filler file takes all of it but
 // 0, 1, 2 ... pages, and a station adds a class, registers a student, sends
-// a message or renames a user. After each run the classroom is checked: in
-// order, and the operation done whole or refused with its reason. The runs
-// are summed up as a table on standard output.
+// a message, renames a user or joins a user to a class. After each run the
+// classroom is checked: in order, and the operation done whole or refused
+// with its reason (a refused join made no folder, and its retry joins
+// without a word). The runs are summed up as a table on standard output.
 //
 // Mounting needs a mount namespace of our own: the test starts this test
 // program again under `unshare -rm` (as root of a user namespace of its
@@ -18,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -108,6 +110,11 @@ TEST(SmallDisk, ChildFillsTheDiskBeforeEachOperation) {
   ASSERT_EQ(added.code, 0) << added.err;
   const std::string code = TrimLine(added.out);
   ASSERT_EQ(RunStation(model, {"register", "--first", "Kid", "--last", "Pupil", "--class", code}).code, 0);
+  // A second class, for Kid Pupil to join.
+  StationResult second = RunStation(model, {"add-class", "--first", "Bob", "--last", "Tutor", "--title", "Maths",
+                                            "--time", "Tue"});
+  ASSERT_EQ(second.code, 0) << second.err;
+  const std::string secondCode = TrimLine(second.out);
   ASSERT_EQ(RunStation(model, {"send", "--class", code, "--from-first", "Kid", "--from-last", "Pupil", "--to-first",
                                "Ada", "--to-last", "Teacher", "--subject", "Q", "--body", "Where?", "--private",
                                "--repeat", std::to_string(kMessages)})
@@ -125,7 +132,7 @@ TEST(SmallDisk, ChildFillsTheDiskBeforeEachOperation) {
   const std::string mail = "CLASSES/" + code + "/MAIL/";
   const Operation operations[] = {
       {"add class", {"add-class", "--first", "Bea", "--last", "Newman", "--title", "Drama", "--time", "Fri"},
-       "RECORDS/allclass.dat", "BNewma01"},
+       "RECORDS/allclass.dat", "BNewma"},
       {"register", {"register", "--first", "Joe", "--last", "Newkid", "--class", code}, "RECORDS/allusers.dat",
        "Newkid"},
       {"send", {"send", "--class", code, "--from-first", "Ada", "--from-last", "Teacher", "--to-first", "Kid",
@@ -133,6 +140,16 @@ TEST(SmallDisk, ChildFillsTheDiskBeforeEachOperation) {
        mail + "MAIN.IDX", "Re: Q"},
       {"rename", {"rename-user", "--first", "Kid", "--last", "Pupil", "--new-last", "Pupa"}, "RECORDS/allusers.dat",
        "Pupa"},
+      {"join", {"join", "--first", "Kid", "--last", "Pupil", "--class", secondCode}, "RECORDS/regtable.dat",
+       code + "\t" + secondCode},
+  };
+  // What a join leaves in the joined class's DOCS folder.
+  auto docsOf = [&](const std::string& net) {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& e : fs::directory_iterator(net + "/CLASSES/" + secondCode + "/DOCS"))
+      names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
   };
   std::ostringstream table;
   for (const Operation& op : operations) {
@@ -146,6 +163,7 @@ TEST(SmallDisk, ChildFillsTheDiskBeforeEachOperation) {
       fs::remove(disk + "/filler");
       WriteHostFile(room.program + "/VRANK.INI", "[PATH]\r\nNET=" + disk + "/net\r\n");
       const std::string before = ReadHostFile(disk + "/net/" + op.doneFile);
+      const std::vector<std::string> docsBefore = docsOf(disk + "/net");
       ASSERT_TRUE(LeaveRoom(disk, pages));
       StationResult r = RunStation(room, op.args);
       fs::remove(disk + "/filler");
@@ -161,6 +179,19 @@ TEST(SmallDisk, ChildFillsTheDiskBeforeEachOperation) {
       }
       if (!done) {
         EXPECT_NE(r.err.find("full"), std::string::npos) << r.err;
+      }
+      if (op.name == std::string("join")) {
+        // A refused join makes no folder; its retry, with room again,
+        // joins and makes the member's one folder without a word.
+        const std::vector<std::string> docsAfter = docsOf(disk + "/net");
+        EXPECT_EQ(docsAfter.size(), docsBefore.size() + (done ? 1 : 0));
+        if (!done) {
+          EXPECT_EQ(docsAfter, docsBefore) << "a refused join made a folder";
+          StationResult retry = RunStation(room, op.args);
+          EXPECT_EQ(retry.code, 0) << retry.err;
+          EXPECT_EQ(retry.err.find("Can't create directory"), std::string::npos) << retry.err;
+          EXPECT_EQ(docsOf(disk + "/net").size(), docsBefore.size() + 1);
+        }
       }
       std::string said = done ? "done" : FirstLine(r.err);
       for (size_t at; (at = said.find(disk)) != std::string::npos;) said.replace(at, disk.size(), "<disk>");
