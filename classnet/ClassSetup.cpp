@@ -71,12 +71,6 @@ BOOL ReadAdditionNote(ClassAdditionNote& note, BOOL& readable) {
   return TRUE;
 }
 
-std::string LowerText(std::string text) {
-  for (char& c : text)
-    c = static_cast<char>(Win1252ToLower(static_cast<unsigned char>(c)));
-  return text;
-}
-
 // TRUE when the class line of the note's class is written (the addition's
 // last step).
 bool ClassLineWritten(const ClassAdditionNote& note, const CClassRoster& classes) {

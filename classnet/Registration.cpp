@@ -36,12 +36,6 @@ BOOL WriteRegistrationNote(const RegistrationNote& note) {
 
 void RemoveRegistrationNote() { RemovePendingNote(REGISTRATION_NOTE); }
 
-std::string LowerText(std::string text) {
-  for (char& c : text)
-    c = static_cast<char>(Win1252ToLower(static_cast<unsigned char>(c)));
-  return text;
-}
-
 // FALSE when there is no note; `readable` FALSE for one that does not read
 // whole.
 BOOL ReadRegistrationNote(RegistrationNote& note, BOOL& readable) {

@@ -1,5 +1,6 @@
 // Line and field splitting of the shared text tables: see TableText.h.
 #include "classnet/TableText.h"
+#include "platform/win32/kernel/chars.h"
 
 TableText SplitTableLines(std::string_view content) {
   TableText result;
@@ -94,5 +95,11 @@ std::string LineSafe(std::string text) {
   for (char& c : text)
     if (c == '\t' || c == '\r' || c == '\n' || c == '\x1a' || c == '\0')
       c = ' ';
+  return text;
+}
+
+std::string LowerText(std::string text) {
+  for (char& c : text)
+    c = static_cast<char>(Win1252ToLower(static_cast<unsigned char>(c)));
   return text;
 }

@@ -87,3 +87,7 @@ std::string FormatTableText(const std::vector<Record>& records, const UnparsedLi
   }
   return text;
 }
+
+// The text with every letter in small letters, as the tables compare names
+// and folders (Windows-1252).
+std::string LowerText(std::string text);
