@@ -131,6 +131,10 @@ struct DrawState {
   LineExtent prev{};
   int32_t openContainer = -1;        // container whose area is open (DrawAreaProc verb 0 given)
   std::vector<EngineRect> erasedRows;  // device rows cleared and drawn again
+  // A row is cleared across the whole visible width (one column painting
+  // its visible area): a highlight reaching past the column's right edge
+  // (a line's trailing blanks) is wiped with the row it belonged to.
+  bool wholeRows = false;
 };
 
 // Erases the page area from (c0, v0) to (c1, v1), container by container,
@@ -302,6 +306,10 @@ size_t DrawLine(DrawState& st, const DrawnBlock& bt, size_t first, StyleWalker* 
   if (row.top >= st.visible.bottom) {
     *below = true;
     return last;
+  }
+  if (st.wholeRows) {
+    row.left = std::min(row.left, st.visible.left);
+    row.right = std::max(row.right, st.visible.right);
   }
   EngineRect shown;
   if (!SectEngineRect(&row, &st.visible, &shown) || shown.bottom <= shown.top) return last;
@@ -539,6 +547,7 @@ int32_t DisplayDocument(TextDocRecord* doc, const EnginePort* port, int32_t from
   int32_t result = doc->textLength;
   bool drewLines = false;
   const bool singleColumn = ShapeRectCount(doc->pageArea) <= 1 && !(doc->pageInfo.pageFlags & PAGE_REPEAT_RIGHT);
+  st.wholeRows = singleColumn && (doc->pageInfo.pageFlags & PAGE_PAINT_VISIBLE) != 0;
   // A block that is laid out and starts where the block before it ends is
   // taken as it stands; any other goes through the layout, which also moves
   // it into place (asking the layout for every block would walk all the

@@ -113,6 +113,12 @@ void DefaultDrawHighlightProc(TextDocRecord* doc, EngineShape rects) {
   EnginePort* port = &doc->port;
   HDC dc = GetPortDC(port);
   if (dc) {
+    // The highlight stays inside the view: the window's device context may
+    // reach past it (a control's reaches over its parent's whole client
+    // area), and a row the view's edge cuts is inverted only up to the edge.
+    // The clip the caller chose (the rows of a partial redraw) still holds.
+    const int saved = SaveDC(dc);
+    if (port->visRegion && !IsRegionEmpty(port->visRegion)) ExtSelectClipRgn(dc, port->visRegion, RGN_AND);
     ResetMapMode(dc);
     // A scaled view shows the document through its scale, the same placement
     // the text is drawn with: the highlight inverts the scaled rectangles, on
@@ -135,7 +141,7 @@ void DefaultDrawHighlightProc(TextDocRecord* doc, EngineShape rects) {
         InvertRect(dc, &g);
       }
     }
-    if (!ScaleWordIsIdentity(port->scale.scaleWord)) SetScaledMapMode(dc, port);
+    RestoreDC(dc, saved);
   }
   ReleasePortDC(port);
   doc->docHooks.DrawAreaProc(doc, 0, nullptr, nullptr, nullptr, 1, 0);

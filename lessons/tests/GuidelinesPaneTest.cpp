@@ -2,7 +2,9 @@
 // a click on a letter puts the insertion point beside that letter (on the
 // side of it clicked), every letter of a line with accented letters, as the
 // draft opens, after typing and after a Font and a Paragraph format change;
-// and what the pane shows after each change equals a fresh paint of it.
+// and what the pane shows after each change equals a fresh paint of it;
+// a highlight or a line drawn again after a change never paints outside the
+// pane's window (over its border or the screen below it).
 // Where the letters stand is read from what was drawn (the text log of the
 // window layer), never from the pane's own idea of them.
 #include <gtest/gtest.h>
@@ -117,6 +119,45 @@ class GuidelinesPaneTest : public LessonTest {
     for (int y = wr.top; y < wr.bottom; ++y) px.insert(px.end(), bits + y * stride + wr.left, bits + y * stride + wr.right);
     return px;
   }
+  // Every pixel of the pane's top-level window outside the pane's own
+  // window rectangle (its border included), the pane's own pixels zeroed.
+  static std::vector<uint32_t> AroundPane(HWND pane) {
+    RECT paneRect, topRect;
+    const HWND top = ::GetAncestor(pane, GA_ROOT);
+    HostSurface* s = UserGetWindowSurface(top, &topRect, nullptr);
+    std::vector<uint32_t> px;
+    if (!s || !UserGetWindowSurface(pane, &paneRect, nullptr)) return px;
+    const uint32_t* bits = HostSurfaceConstBits(s);
+    const int stride = HostSurfaceStride(s);
+    for (int y = topRect.top; y < topRect.bottom; ++y)
+      for (int x = topRect.left; x < topRect.right; ++x) {
+        const bool inPane = x >= paneRect.left && x < paneRect.right && y >= paneRect.top && y < paneRect.bottom;
+        px.push_back(inPane ? 0u : bits[y * stride + x]);
+      }
+    return px;
+  }
+  static int Changed(const std::vector<uint32_t>& before, const std::vector<uint32_t>& after) {
+    if (before.size() != after.size() || before.empty()) return INT_MAX;
+    int n = 0;
+    for (size_t i = 0; i < before.size(); ++i) n += before[i] != after[i];
+    return n;
+  }
+
+  // The first character whose line the pane's bottom edge cuts: its top
+  // inside the client area, its bottom below it. -1 when no line is cut.
+  static int32_t OffsetOnCutLine(CWnd& pane) {
+    RECT client;
+    ::GetClientRect(pane.m_hWnd, &client);
+    const auto n = static_cast<int32_t>(pane.SendMessage(RTM_GET_TEXT_LENGTH, 0, 0));
+    for (int32_t i = 0; i < n; ++i) {
+      CharRectRequest r{};
+      r.offset = i;
+      pane.SendMessage(RTM_GET_CHAR_RECT, 0, reinterpret_cast<LPARAM>(&r));
+      if (r.top >= 0 && r.top < client.bottom - 2 && r.bottom > client.bottom) return i;
+    }
+    return -1;
+  }
+
   // The pixels that differ between the pane now and a fresh paint of it.
   int DifferFromFresh(CWnd& pane, const std::string& name) {
     fx.RunApp();
@@ -263,6 +304,62 @@ TEST_F(GuidelinesPaneTest, ClicksLandOnTheLetterClickedAndTypingLeavesTheFreshPi
   EXPECT_EQ(DifferFromFresh(pane, "paragraph_changed"), 0);
   EXPECT_EQ(MisplacedClicks(pane, nSample + 5, "after a Paragraph format change"), 0);
   fx.SavePicture(pView->m_hWnd, "lessons/guidelines_pane/after.png");
+}
+
+// A draft longer than the pane: select all, a larger size as the Font
+// command sets it, then typing on the line the pane's bottom edge cuts
+// (over a highlighted word of it and at an insertion point). Nothing outside the pane's
+// window changes, and the pane shows what a fresh paint shows.
+TEST_F(GuidelinesPaneTest, ChangesInThePaneNeverPaintOutsideIt) {
+  OpenAssignment(1);
+  WriteDraft(std::string(kSample) + kMore + kMore + kMore + kMore);
+  CGuidLine* pView = OpenRevising();
+  ASSERT_NE(pView, nullptr);
+  CTextPane& pane = pView->m_wndDraft;
+  ASSERT_NE(pane.m_hWnd, nullptr);
+  fx.RunApp();
+  const std::vector<uint32_t> around = AroundPane(pane.m_hWnd);
+
+  struct Step {
+    const char* name;
+    int pixels;  // the text size set over the whole draft, 0 to keep it
+    bool overWord;  // typing replaces highlighted letters of the cut line
+  };
+  const Step steps[] = {
+      {"opened_typed", 0, false},
+      {"size24_typed", 24, false},  // 18 points, as the Font dialog sets 18
+      {"size24_selected_typed", 24, true},
+      {"size32_selected_typed", 32, true},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    if (step.pixels != 0) {
+      pane.OnSelectAll();
+      fx.RunApp();
+      EXPECT_EQ(Changed(around, AroundPane(pane.m_hWnd)), 0) << "selecting all";
+      pane.SendMessage(RTM_SET_TEXT_SIZE, TRUE, step.pixels);
+      pane.SendMessage(RTM_SET_TEXT_COLOR, TRUE, 0);
+      fx.RunApp();
+      fx.SavePicture(::GetAncestor(pane.m_hWnd, GA_ROOT), "lessons/guidelines_pane/" + std::string(step.name) + "_window.png");
+      EXPECT_EQ(Changed(around, AroundPane(pane.m_hWnd)), 0) << "after the size change";
+      EXPECT_EQ(DifferFromFresh(pane, std::string(step.name) + "_sized"), 0);
+    }
+    const int32_t cut = OffsetOnCutLine(pane);
+    ASSERT_GE(cut, 0) << "a line is cut by the pane's bottom edge";
+    Select(pane, cut + 1);
+    if (step.overWord) {
+      SelectionPair word{cut, cut + 3};
+      pane.SendMessage(RTM_SET_SELECTION, 1, reinterpret_cast<LPARAM>(&word));
+      fx.RunApp();
+      EXPECT_EQ(Changed(around, AroundPane(pane.m_hWnd)), 0) << "selecting on the cut line";
+    }
+    fx.TypeText("k");
+    fx.RunApp();
+    EXPECT_EQ(Changed(around, AroundPane(pane.m_hWnd)), 0) << "after typing on the cut line";
+    EXPECT_EQ(DifferFromFresh(pane, step.name), 0);
+    EXPECT_EQ(Changed(around, AroundPane(pane.m_hWnd)), 0) << "after a fresh paint";
+  }
+  fx.SavePicture(pView->m_hWnd, "lessons/guidelines_pane/never_outside.png");
 }
 
 }  // namespace guidelines_pane

@@ -1,9 +1,11 @@
 // What a text area shows after it scrolled (arrow keys, page keys, the
 // scroll bar's arrows and page areas) or rewrapped while typing is what a
 // fresh paint of the same state shows, and a click lands on the character
-// drawn under it.
+// drawn under it; the highlight and the lines drawn again never paint
+// outside the text area's window.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <algorithm>
 #include <cstring>
@@ -354,6 +356,87 @@ TEST_F(ScrollPaintTest, AtNineTenthsAClickLandsBesideTheLetterDrawnUnderIt) {
       EXPECT_EQ(missed, 0);
     }
     DestroyWindow(c);
+  }
+}
+
+// Every pixel of the parent window outside the text area's window rectangle
+// (frame included), the area's own pixels zeroed.
+std::vector<uint32_t> AroundControl(HWND c) {
+  RECT cRect, topRect;
+  HostSurface* s = UserGetWindowSurface(GetAncestor(c, GA_ROOT), &topRect, nullptr);
+  std::vector<uint32_t> px;
+  if (!s || !UserGetWindowSurface(c, &cRect, nullptr)) return px;
+  const uint32_t* bits = HostSurfaceConstBits(s);
+  const int stride = HostSurfaceStride(s);
+  for (int y = topRect.top; y < topRect.bottom; ++y)
+    for (int x = topRect.left; x < topRect.right; ++x) {
+      const bool inside = x >= cRect.left && x < cRect.right && y >= cRect.top && y < cRect.bottom;
+      px.push_back(inside ? 0u : bits[y * stride + x]);
+    }
+  return px;
+}
+
+int Changed(const std::vector<uint32_t>& before, const std::vector<uint32_t>& after) {
+  if (before.size() != after.size() || before.empty()) return INT_MAX;
+  int n = 0;
+  for (size_t i = 0; i < before.size(); ++i) n += before[i] != after[i];
+  return n;
+}
+
+// The text area's window device context reaches over its parent's client
+// area: selecting everything of a draft longer than the area, changing its
+// size with the highlight over it, and typing on the line the area's bottom
+// edge cuts leave every pixel outside the area as it was, at full size and
+// at nine tenths, and the area shows what a fresh paint shows.
+TEST_F(ScrollPaintTest, TheHighlightAndRedrawnLinesStayInsideTheArea) {
+  struct Case {
+    int32_t scale;  // RTM_SET_SCALE's word, 0 for full size
+    int pixels;     // the text size set over everything
+  };
+  const Case cases[] = {{0, 24}, {0x9000A, 24}, {0x9000A, 32}};
+  for (const Case& k : cases) {
+    const std::string name = "outside_" + std::to_string(k.scale != 0) + "_" + std::to_string(k.pixels);
+    SCOPED_TRACE(name);
+    HWND c = NewControl(1, 10, 10, 420, 200, kMultiLine | 0x80 | 0x100 | WS_BORDER | WS_VSCROLL);
+    SendMessageA(c, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(LongDraft().c_str()));
+    if (k.scale != 0) SendMessageA(c, RTM_SET_SCALE, TRUE, k.scale);
+    SendMessageA(c, RTM_SET_LINE_SPACING, TRUE, 0x20000);
+    SetFocus(c);
+    Select(c, 0, 0);
+    RunUntilIdle();
+    const std::vector<uint32_t> around = AroundControl(c);
+    ASSERT_FALSE(around.empty());
+
+    SendMessageA(c, RTM_SELECT_ALL, TRUE, 0);
+    RunUntilIdle();
+    EXPECT_EQ(Changed(around, AroundControl(c)), 0) << "selecting everything";
+    SendMessageA(c, RTM_SET_TEXT_SIZE, TRUE, k.pixels);
+    RunUntilIdle();
+    EXPECT_EQ(Changed(around, AroundControl(c)), 0) << "a new size over the highlight";
+    EXPECT_EQ(CompareWithFresh(c, name + "_sized"), 0);
+    EXPECT_EQ(Changed(around, AroundControl(c)), 0) << "a fresh paint";
+
+    // The first character whose line the bottom edge cuts.
+    RECT client;
+    GetClientRect(c, &client);
+    int32_t cut = -1;
+    for (int32_t i = 0; i < static_cast<int32_t>(LongDraft().size()) && cut < 0; ++i) {
+      CharRectRequest r{};
+      r.offset = i;
+      SendMessageA(c, RTM_GET_CHAR_RECT, 0, reinterpret_cast<LPARAM>(&r));
+      if (r.top >= 0 && r.top < client.bottom - 2 && r.bottom > client.bottom) cut = i;
+    }
+    ASSERT_GE(cut, 0) << "a line the bottom edge cuts";
+    for (bool overLetters : {true, false}) {
+      Select(c, cut + 1, overLetters ? cut + 4 : cut + 1);
+      RunUntilIdle();
+      TypeText("k");
+      RunUntilIdle();
+      EXPECT_EQ(Changed(around, AroundControl(c)), 0) << "typing on the cut line";
+      EXPECT_EQ(CompareWithFresh(c, name + "_typed"), 0);
+    }
+    DestroyWindow(c);
+    RunUntilIdle();
   }
 }
 
