@@ -12,11 +12,19 @@ constexpr DWORD kCacheChunk = 65536;
 // Files up to this length are held in memory (and saved through a journal).
 DWORD g_maxCachedLength = 64u << 20;
 // Files from this length on are read through a view of the file where the
-// file layer can map it (FindMapped). Below it the view saves an opening
-// little, while a save still copies each chunk it writes into from the
-// view (the chunks the opening used to read): 16 chunks, where reading the
-// file at opening costs clearly more than those few copies.
-constexpr DWORD kMapFrom = 16 * kCacheChunk;
+// file layer can map it (FindMapped); by default none is (DbSetViewFrom).
+// Each page of a view costs a fault the first time it is read, and where
+// faults are dear (in a virtual machine) faulting in the pages an opening
+// and its look-ups touch costs many times what reading the same bytes into
+// chunks costs (chunks are pooled from one store to the next). Where the
+// view is used, a save copies each chunk it writes into from the view.
+constexpr DWORD kNoView = 0xFFFFFFFFu;
+static DWORD g_dbViewFrom = kNoView;
+DWORD DbSetViewFrom(DWORD length) {
+  DWORD old = g_dbViewFrom;
+  g_dbViewFrom = length;
+  return old;
+}
 // A journal records the pages a commit changed, 1 KB each (64 per chunk).
 constexpr DWORD kJournalPage = 1024;
 
@@ -207,7 +215,7 @@ const BYTE* CDbDiskFileStream::FindHeld(DWORD pos, DWORD n, HeldWindow& w) {
 // in place or by a new file, change what the view must show).
 const BYTE* CDbDiskFileStream::FindMapped(DWORD pos, DWORD n, DWORD valid, HeldWindow& w) {
   // A small file is read in a few chunks for less than setting up a view.
-  if (m_pShadow || !m_pFile || valid < kMapFrom) return nullptr;
+  if (m_pShadow || !m_pFile || valid < g_dbViewFrom) return nullptr;
   SettleFileBytes();
   DWORD viewLength = 0;
   const BYTE* view = m_pFile->MapForReading(&viewLength);
@@ -1204,7 +1212,7 @@ void CDbDiskFileStream::ReadSource(DWORD start, BYTE* out, DWORD n) {
 // view shows it as it is), for less than reading them. FALSE, with nothing
 // to trust in `out`, where the view does not hold them or was cut.
 bool CDbDiskFileStream::CopyFromView(DWORD start, BYTE* out, DWORD n) {
-  if (!m_pFile || m_dwBaseLength < kMapFrom || m_dwBaseLength > g_maxCachedLength) return false;
+  if (!m_pFile || m_dwBaseLength < g_dbViewFrom || m_dwBaseLength > g_maxCachedLength) return false;
   SettleFileBytes();
   DWORD viewLength = 0;
   const BYTE* view = m_pFile->MapForReading(&viewLength);
@@ -1259,7 +1267,7 @@ CDbDiskFileStream::CacheChunk* CDbDiskFileStream::ChunkForWrite(DWORD index, DWO
   // before the commit then loaded no chunk, and each page is copied from
   // the view as cheaply as the whole chunk would be. A smaller file is held
   // whole in its chunks from its first reads.
-  if (!m_bJournal || m_dwBaseLength < kMapFrom) return LoadChunk(index);
+  if (!m_bJournal || m_dwBaseLength < g_dbViewFrom) return LoadChunk(index);
   CacheChunk* chunk = LoadChunkHeld(index, 1);
   FillPages(index, chunk, off, n);
   return chunk;

@@ -478,6 +478,11 @@ class CDbDiskFileStream : public CDbBufferedStream {
 // journal (64 MB); tests set a smaller one to reach larger files cheaply.
 // Answers the length before.
 DWORD DbSetMaxCachedLength(DWORD length);
+// The length from which a file is read through a view of it where the file
+// layer can map one (none by default: see DbDiskStream.cpp); returns the
+// length before. 1 MB is where the view pays on a machine whose page faults
+// are cheap.
+DWORD DbSetViewFrom(DWORD length);
 
 // The making of a store's journal file ahead of its first save, on the
 // kit's worker thread (DbAheadJournal.cpp). Where it runs: kAuto (the

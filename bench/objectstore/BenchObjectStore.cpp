@@ -437,6 +437,8 @@ size_t WalkSqlite(sqlite3** db, const std::string& path, Journal journal = Journ
   return bytes;
 }
 
+double LookupSqlite(const std::string& path, int n, Journal journal);
+
 Times RunSqlite(const std::string& path, int n, Journal journal = Journal::kRollback) {
   Times t{};
   t.insert = InsertSqlite(path, n, journal);
@@ -460,9 +462,16 @@ Times RunSqlite(const std::string& path, int n, Journal journal = Journal::kRoll
   Exec(db, "COMMIT");
   edit.Stop(t);
   sqlite3_close(db);
-  // The look-ups on a connection opened afresh, with an empty page cache,
-  // as the kit's side; the open is inside the time, as there.
-  db = nullptr;
+  t.lookup = LookupSqlite(path, n, journal);
+  (void)bytes;
+  return t;
+}
+
+// The look-ups on a connection opened afresh, with an empty page cache,
+// as the kit's side; the open is inside the time, as there.
+double LookupSqlite(const std::string& path, int n, Journal journal) {
+  size_t bytes = 0;
+  sqlite3* db = nullptr;
   Span lookups;
   sqlite3_open(path.c_str(), &db);
   Exec(db, "PRAGMA locking_mode=EXCLUSIVE");
@@ -476,10 +485,10 @@ Times RunSqlite(const std::string& path, int n, Journal journal = Journal::kRoll
     sqlite3_reset(get);
   }
   sqlite3_finalize(get);
-  t.lookup = lookups.Ms();
+  const double ms = lookups.Ms();
   sqlite3_close(db);
   (void)bytes;
-  return t;
+  return ms;
 }
 double MedianOf(std::vector<double> v) {
   std::sort(v.begin(), v.end());
@@ -726,6 +735,31 @@ int main(int argc, char** argv) {
       }
     }
   }
+  // The opening with 1,000 look-ups also at 100,000 records, where the
+  // file (some 55 MB) is filled once on each side (no walk or edit before):
+  // kReps times kit, SQLite, SQLite, kit in each run, as above.
+  constexpr int kLargeRecords = 100000;
+  double largeRatios[kRuns] = {};
+  {
+    InsertKit(kitFile, kLargeRecords);
+    const std::string peerPath = dir + "/large.sqlite";
+    InsertSqlite(peerPath, kLargeRecords);
+    for (int run = 0; run < kRuns; ++run) {
+      std::vector<double> ks, qs, pairs;
+      for (int rep = 0; rep < kReps; ++rep) {
+        ks.push_back(LookupKit(kitFile, kLargeRecords));
+        qs.push_back(LookupSqlite(peerPath, kLargeRecords, Journal::kRollback));
+        qs.push_back(LookupSqlite(peerPath, kLargeRecords, Journal::kRollback));
+        ks.push_back(LookupKit(kitFile, kLargeRecords));
+      }
+      for (size_t i = 0; i < ks.size(); ++i) pairs.push_back(qs[i] > 0 ? ks[i] / qs[i] : 0.0);
+      largeRatios[run] = MedianOf(pairs);
+      printf("run %d %-8d %-35s %10.2f %10.2f %7.2f  %.2f to %.2f\n", run + 1, kLargeRecords, "open + 1000 look-ups",
+             MedianOf(ks), MedianOf(qs), largeRatios[run], *std::min_element(pairs.begin(), pairs.end()),
+             *std::max_element(pairs.begin(), pairs.end()));
+    }
+    RemoveSqlite(peerPath);
+  }
   printf("median of the %d per-run ratios kit / SQLite (the runs' ratios in brackets)\n", kRuns);
   for (int si = 0; si < 3; ++si) {
     for (int row = 0; row < kRowCount; ++row) {
@@ -737,6 +771,14 @@ int main(int argc, char** argv) {
       printf("%-8d %-35s %8.2f   [%.2f %.2f %.2f]%s\n", sizes[si], kRows[row], sorted[kRuns / 2], r[0], r[1], r[2],
              sorted[0] <= 1.0 && sorted[kRuns - 1] >= 1.0 ? "  (runs on both sides of 1.0)" : "");
     }
+  }
+  {
+    double sorted[kRuns];
+    std::copy(largeRatios, largeRatios + kRuns, sorted);
+    std::sort(sorted, sorted + kRuns);
+    printf("%-8d %-35s %8.2f   [%.2f %.2f %.2f]%s\n", kLargeRecords, "open + 1000 look-ups", sorted[kRuns / 2],
+           largeRatios[0], largeRatios[1], largeRatios[2],
+           sorted[0] <= 1.0 && sorted[kRuns - 1] >= 1.0 ? "  (runs on both sides of 1.0)" : "");
   }
   DbKitShutdown();
   return 0;

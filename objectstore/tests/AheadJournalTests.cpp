@@ -585,6 +585,7 @@ TEST_F(AheadJournalTest, ADeferredFlushLeavesTheNewContentWhateverHappens) {
 // next opening plays the journal. Every read, and the store opened again,
 // shows the edit.
 TEST_F(AheadJournalTest, ASaveLeavesItsWritesOverTheFileUntilTheyAreRead) {
+  DbViewScope view;
   char tmpl[] = "/tmp/kestrane-ahead-XXXXXX";
   ASSERT_NE(mkdtemp(tmpl), nullptr);
   const std::string host = tmpl, file = host + "/BIB.DB";

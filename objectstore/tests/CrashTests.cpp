@@ -440,6 +440,7 @@ struct ReadCountingFileSystem : CDbFileSystem {
 // Rules: J2 (the changed pages journaled), J4 and F2 (the old bytes of each
 // page put back after a failure), on chunks held only in part.
 TEST_F(CrashTest, ASaveIntoChunksHeldInPartReadsOnlyItsPagesAndLeavesTheOldOrTheNewFile) {
+  DbViewScope view;
   ASSERT_NO_FATAL_FAILURE(CreateBooks(700, 1000));
   const std::vector<BYTE> oldFile = fs.GetFile("C:\\BIB.DB");
   ASSERT_GT(oldFile.size(), size_t(16 * 65536));  // (the view's threshold)

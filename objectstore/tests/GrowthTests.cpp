@@ -20,6 +20,7 @@
 namespace {
 
 struct GrowthTest : KitTest {
+  DbViewScope view;
   std::string host;
   void SetUp() override {
     KitTest::SetUp();

@@ -21,6 +21,7 @@
 namespace {
 
 struct MappedReadTest : KitTest {
+  DbViewScope view;
   std::string host;
   DbAheadMode m_aheadBefore = DbAheadMode::kAuto;
   void SetUp() override {

@@ -18,6 +18,16 @@ class KitTest : public ::testing::Test {
 
 std::vector<BYTE> Bytes(std::initializer_list<int> v);
 
+// Files of 1 MB and more read through their view (where the file layer
+// maps one) while this lives: the tests of the view's own reads and saves.
+struct DbViewScope {
+  DWORD before = DbSetViewFrom(16 * 65536);
+  DbViewScope() = default;
+  ~DbViewScope() { DbSetViewFrom(before); }
+  DbViewScope(const DbViewScope&) = delete;
+  DbViewScope& operator=(const DbViewScope&) = delete;
+};
+
 // The access the tests open stores with: read and write.
 constexpr DWORD RW = 0xC0000000u;
 
