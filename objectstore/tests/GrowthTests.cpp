@@ -20,7 +20,6 @@
 namespace {
 
 struct GrowthTest : KitTest {
-  DbViewScope view;
   std::string host;
   void SetUp() override {
     KitTest::SetUp();
