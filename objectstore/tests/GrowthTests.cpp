@@ -1,6 +1,6 @@
 // A store grown one record per save, as a student grows a bibliography,
 // from a small file to past 32 MB on real files under the Win32 file layer
-// (journal saves, reads through the file's view): reopened after every
+// (journal saves, reads into the stream's chunks): reopened after every
 // further megabyte, it opens whole and writable and gives back every record
 // it was given. Once with adds only, once with edits and removals mixed in.
 // A long test: its own program, run by the sanitizer build only.
