@@ -90,21 +90,9 @@ std::string NoteDisagreement(const ClassAdditionNote& note, const CUserRoster& u
   const std::string folder = LowerText(note.folder);
   const std::vector<UserRecord> all = RosterUsers(users);
   if (note.newInstructor) {
-    if (UserFolderIdOf(note.folder) != note.id)
-      return "its folder is not named for its id";
-    for (const UserRecord& user : all) {
-      if (user.GetId() == note.id) {
-        if (LowerText(user.GetFolder()) != folder || !user.IsInstructor())
-          return "its id is another user's";
-      } else if (user.GetId() > note.id) {
-        return "its id is not above every id in use";
-      } else if (LowerText(user.GetFolder()) == folder) {
-        return "its folder is another user's";
-      }
-    }
-    for (int i = 0; i < table.GetCount(); ++i)
-      if (table.GetAt(i).m_nUserId > note.id)
-        return "its id is not above every id in use";
+    std::string disagreement = DescribeNewUserDisagreement(note.id, note.folder, true, users, table);
+    if (!disagreement.empty())
+      return disagreement;
     // Until the class line is written a new instructor teaches no class and
     // belongs to no class but this one: a user who does is somebody else.
     for (const UserRecord& user : all) {

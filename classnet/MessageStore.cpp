@@ -450,6 +450,15 @@ int CMsgIndexFile::EndOfMessageRunAbove(int count) {
   return end;
 }
 
+BOOL CMsgIndexFile::IndexWriteFailed(ULONGLONG lines) {
+  m_dwWriteError = GetLastError();
+  if (m_fileIndex.Seek(lines * MESSAGE_LINE_SIZE))
+    SetEndOfFile(m_fileIndex.GetHandle());
+  m_bWriteFailed = TRUE;
+  m_strWriteFailedPath = m_strIndexPath;
+  return FALSE;
+}
+
 void CMsgIndexFile::RecoverIndexLine(int n, char* line) {
   CNetFile file;
   std::string name;
@@ -499,13 +508,8 @@ BOOL CMsgIndexFile::AppendToFiles(const char* body, size_t length, const char* l
       RecoverIndexLine(k, recovered);
       if (!m_fileIndex.Seek(static_cast<ULONGLONG>(k - 1) * MESSAGE_LINE_SIZE) ||
           !m_fileIndex.Write(recovered, MESSAGE_LINE_SIZE)) {
-        // The index as it was (needs no disk space).
-        m_dwWriteError = GetLastError();
-        if (m_fileIndex.Seek(count * MESSAGE_LINE_SIZE))
-          SetEndOfFile(m_fileIndex.GetHandle());
-        m_bWriteFailed = TRUE;
-        m_strWriteFailedPath = m_strIndexPath;
-        return FALSE;
+        // The index as it was.
+        return IndexWriteFailed(count);
       }
     }
     m_fileIndex.Flush();
@@ -542,12 +546,7 @@ BOOL CMsgIndexFile::AppendToFiles(const char* body, size_t length, const char* l
     passed[0] = 'd';
     if (!m_fileIndex.Seek(count * MESSAGE_LINE_SIZE) || !m_fileIndex.Write(passed, MESSAGE_LINE_SIZE) ||
         !m_fileIndex.Flush()) {
-      m_dwWriteError = GetLastError();
-      if (m_fileIndex.Seek(count * MESSAGE_LINE_SIZE))
-        SetEndOfFile(m_fileIndex.GetHandle());
-      m_bWriteFailed = TRUE;
-      m_strWriteFailedPath = m_strIndexPath;
-      return FALSE;
+      return IndexWriteFailed(count);
     }
     ++count;
     n = static_cast<int>(count) + 1;
@@ -586,14 +585,10 @@ BOOL CMsgIndexFile::AppendToFiles(const char* body, size_t length, const char* l
   // to, goes.
   ULONGLONG at = count * MESSAGE_LINE_SIZE;
   auto lineFailed = [&]() -> BOOL {
-    m_dwWriteError = GetLastError();
     // Whole records only stay (a tail a crashed station left goes too, as
     // the next append would write over it).
-    if (m_fileIndex.Seek(at))
-      SetEndOfFile(m_fileIndex.GetHandle());
+    IndexWriteFailed(count);
     DeleteFileA(path.c_str());
-    m_bWriteFailed = TRUE;
-    m_strWriteFailedPath = m_strIndexPath;
     return FALSE;
   };
   if (!m_fileIndex.Seek(at))

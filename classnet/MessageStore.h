@@ -194,6 +194,10 @@ private:
   // The index line for message file n as its copy holds it; a line marked
   // deleted when the file is gone or its copy is not a well-formed line.
   void RecoverIndexLine(int n, char* line);
+  // A failed write to the index: keeps the error, cuts the index back to
+  // its first `lines` lines (needs no disk space), marks the write failed
+  // and answers FALSE.
+  BOOL IndexWriteFailed(ULONGLONG lines);
 
   std::string m_strIndexPath;
   std::string m_strFolder;

@@ -54,23 +54,7 @@ BOOL ReadRegistrationNote(RegistrationNote& note, BOOL& readable) {
 
 // Why the note does not agree with the tables, empty when it does.
 std::string NoteDisagreement(const RegistrationNote& note, const CUserRoster& users, const CRegistrationTable& table) {
-  if (UserFolderIdOf(note.folder) != note.id)
-    return "its folder is not named for its id";
-  const std::string folder = LowerText(note.folder);
-  for (const UserRecord& user : RosterUsers(users)) {
-    if (user.GetId() == note.id) {
-      if (LowerText(user.GetFolder()) != folder)
-        return "its id is another user's";
-    } else if (user.GetId() > note.id) {
-      return "its id is not above every id in use";
-    } else if (LowerText(user.GetFolder()) == folder) {
-      return "its folder is another user's";
-    }
-  }
-  for (int i = 0; i < table.GetCount(); ++i)
-    if (table.GetAt(i).m_nUserId > note.id)
-      return "its id is not above every id in use";
-  return std::string();
+  return DescribeNewUserDisagreement(note.id, note.folder, false, users, table);
 }
 
 // The folders a registration makes for its user.

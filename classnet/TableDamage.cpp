@@ -126,6 +126,27 @@ std::vector<UserRecord> RosterUsers(const CUserRoster& users) {
   return out;
 }
 
+std::string DescribeNewUserDisagreement(LONG id, const std::string& folder, bool instructor,
+                                        const CUserRoster& users, const CRegistrationTable& table) {
+  if (UserFolderIdOf(folder) != id)
+    return "its folder is not named for its id";
+  const std::string lower = Lower(folder);
+  for (const UserRecord& user : RosterUsers(users)) {
+    if (user.GetId() == id) {
+      if (Lower(user.GetFolder()) != lower || (instructor && !user.IsInstructor()))
+        return "its id is another user's";
+    } else if (user.GetId() > id) {
+      return "its id is not above every id in use";
+    } else if (Lower(user.GetFolder()) == lower) {
+      return "its folder is another user's";
+    }
+  }
+  for (int i = 0; i < table.GetCount(); ++i)
+    if (table.GetAt(i).m_nUserId > id)
+      return "its id is not above every id in use";
+  return std::string();
+}
+
 std::string DescribeMissingClasses(const CClassRoster& classes, const CRegistrationTable& table,
                                    const std::string& excusedCode) {
   std::set<std::string> codes;

@@ -50,6 +50,14 @@ std::string DescribeMissingClasses(const CClassRoster& classes, const CRegistrat
 // counted (it is a user: the next append ends it).
 std::vector<UserRecord> RosterUsers(const CUserRoster& users);
 
+// Why the id and folder a stopped writer's note gives its new user do not
+// agree with the tables: the folder must be named for the id, the id be
+// the highest in use, a roster line with the id have that folder (and be an
+// instructor when `instructor`), and no other line have the folder. Empty
+// when they agree.
+std::string DescribeNewUserDisagreement(LONG id, const std::string& folder, bool instructor,
+                                        const CUserRoster& users, const CRegistrationTable& table);
+
 // What every writer of the classroom folder checks first, under the locks
 // it holds, before anything changes: the three tables as they are on disk
 // now read whole, the notes of changes in progress (Registration.h,

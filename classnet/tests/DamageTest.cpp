@@ -107,8 +107,7 @@ struct Counts {
 // rewrite of every table run; what another user had is compared.
 void RunCopy(const ScratchClassroom& room, const std::string& templ, const std::string& file,
              const std::string& damaged, Counts& counts, std::vector<std::string>& failures) {
-  fs::remove_all(room.net);
-  fs::copy(templ, room.net, fs::copy_options::recursive);
+  RestoreTemplate(room, templ);
   WriteHostFile(room.Host(file), damaged);
   const char* tables[] = {"RECORDS/allusers.dat", "RECORDS/allclass.dat", "RECORDS/regtable.dat"};
   std::vector<std::vector<std::string>> before;
@@ -174,8 +173,7 @@ TEST(Damage, NoDamagedTableCostsAnotherUserALineAFolderOrAnId) {
   MakeDamageClassroom(room);
   if (HasFatalFailure())
     return;
-  const std::string templ = room.base + "/template";
-  fs::copy(room.net, templ, fs::copy_options::recursive);
+  const std::string templ = SaveTemplate(room);
   std::vector<std::string> failures;
   std::printf("%-22s %7s %10s %8s %10s %12s %9s\n", "file", "copies", "registered", "refused", "lines lost",
               "folders lost", "ids again");

@@ -174,17 +174,12 @@ TEST_F(FullDisk, AddClassIsWholeOrNothingAtEveryAmountOfRoom) {
     std::string code;
     Operation op{c.name, "RECORDS\\",
                  [&] {
-                   CUserRoster users;
-                   users.Load();
-                   CClassRoster classes;
-                   classes.Load();
-                   CRegistrationTable table;
-                   table.Load();
+                   LoadedTables t;
                    ClassRecord record;
-                   if (!classes.BuildNewClass(c.first, c.last, "Drama", "Fri 2", "pw2", &record))
+                   if (!t.classes.BuildNewClass(c.first, c.last, "Drama", "Fri 2", "pw2", &record))
                      return false;
                    code = record.GetCode();
-                   return AddClassWithInstructor(&users, &classes, &table, record, nullptr) != FALSE;
+                   return AddClassWithInstructor(&t.users, &t.classes, &t.table, record, nullptr) != FALSE;
                  },
                  [&](const ScratchClassroom&) {
                    CClassRoster classes;

@@ -53,6 +53,17 @@ void ScratchClassroom::WriteIni(const std::string& text) const { WriteHostFile(p
 
 const char* MemoryScratchBase() { return std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp"; }
 
+std::string SaveTemplate(const ScratchClassroom& room) {
+  const std::string templ = room.base + "/template";
+  std::filesystem::copy(room.net, templ, std::filesystem::copy_options::recursive);
+  return templ;
+}
+
+void RestoreTemplate(const ScratchClassroom& room, const std::string& templ) {
+  std::filesystem::remove_all(room.net);
+  std::filesystem::copy(templ, room.net, std::filesystem::copy_options::recursive);
+}
+
 MessageBoxRecorder* MessageBoxRecorder::current = nullptr;
 
 namespace {
@@ -146,18 +157,13 @@ void MakeAdaClassroom(const ScratchClassroom& room, std::initializer_list<const 
   admin.SetFolder("RAdmin.000");
   WriteHostFile(room.Host("RECORDS/allusers.dat"), FormatUserLine(admin) + "\r\n");
   ASSERT_TRUE(CreateUserFolders("Root", "Admin", "000"));
-  CUserRoster users;
-  users.Load();
-  CClassRoster classes;
-  classes.Load();
-  CRegistrationTable table;
-  table.Load();
+  LoadedTables t;
   ClassRecord record;
-  ASSERT_TRUE(classes.BuildNewClass("Ada", "Teacher", "English", "Mon 9", "pw", &record));
+  ASSERT_TRUE(t.classes.BuildNewClass("Ada", "Teacher", "English", "Mon 9", "pw", &record));
   ASSERT_EQ(std::string(record.GetCode()), kAdaClassCode);
-  ASSERT_TRUE(AddClassWithInstructor(&users, &classes, &table, record, nullptr));
+  ASSERT_TRUE(AddClassWithInstructor(&t.users, &t.classes, &t.table, record, nullptr));
   for (const char* last : studentLastNames)
-    ASSERT_TRUE(RegisterNewStudent(&users, &table, "Kid", last, "pw", kAdaClassCode, nullptr));
+    ASSERT_TRUE(RegisterNewStudent(&t.users, &t.table, "Kid", last, "pw", kAdaClassCode, nullptr));
   ASSERT_TRUE(ClassroomProblems(room.program).empty()) << JoinProblems(ClassroomProblems(room.program));
 }
 

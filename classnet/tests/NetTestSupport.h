@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "classnet/ClassRoster.h"
+#include "classnet/RegistrationTable.h"
+#include "classnet/UserRoster.h"
 #include "classnet/tests/HostFiles.h"
 
 // A scratch classroom under the temporary folder. The constructor makes
@@ -33,6 +36,23 @@ public:
   std::string Host(const std::string& relative) const { return net + "/" + relative; }
   // Rewrites VRANK.INI with the given text.
   void WriteIni(const std::string& text) const;
+};
+
+// Copies the classroom's network folder to base/template and answers that
+// folder; RestoreTemplate puts the copy back over the network folder.
+std::string SaveTemplate(const ScratchClassroom& room);
+void RestoreTemplate(const ScratchClassroom& room, const std::string& templ);
+
+// The three class tables as the class tools read them before a change.
+struct LoadedTables {
+  LoadedTables() {
+    users.Load();
+    classes.Load();
+    table.Load();
+  }
+  CUserRoster users;
+  CClassRoster classes;
+  CRegistrationTable table;
 };
 
 // Where classrooms written hundreds of times are made: in memory when the

@@ -60,41 +60,26 @@ std::vector<std::string> WholeLines(const std::string& content) {
   return lines;
 }
 
-void Restore(const ScratchClassroom& room, const std::string& templ) {
-  fs::remove_all(room.net);
-  fs::copy(templ, room.net, fs::copy_options::recursive);
-}
-
 // The code the class tools give the second class (Bea Tutor's).
 std::string g_secondCode;
 
 // Adds a class with its instructor as Add New Classes does.
 bool AddClass(const char* first, const char* last, const char* title, std::string* code = nullptr) {
-  CUserRoster users;
-  users.Load();
-  CClassRoster classes;
-  classes.Load();
-  CRegistrationTable table;
-  table.Load();
+  LoadedTables t;
   ClassRecord record;
-  if (!classes.BuildNewClass(first, last, title, "Tue 2", "pw", &record))
+  if (!t.classes.BuildNewClass(first, last, title, "Tue 2", "pw", &record))
     return false;
   if (code)
     *code = record.GetCode();
-  return AddClassWithInstructor(&users, &classes, &table, record, nullptr) != FALSE;
+  return AddClassWithInstructor(&t.users, &t.classes, &t.table, record, nullptr) != FALSE;
 }
 
 bool Rename(const char* first, const char* last, const char* newLast) {
-  CUserRoster users;
-  users.Load();
-  CClassRoster classes;
-  classes.Load();
-  CRegistrationTable table;
-  table.Load();
-  UserRecord* user = users.FindByName(last, first);
+  LoadedTables t;
+  UserRecord* user = t.users.FindByName(last, first);
   if (!user)
     return false;
-  return ChangeUserEverywhere(&users, &classes, table, user, newLast, first, "") != FALSE;
+  return ChangeUserEverywhere(&t.users, &t.classes, t.table, user, newLast, first, "") != FALSE;
 }
 
 bool Register(const char* last) {
@@ -106,13 +91,8 @@ bool Register(const char* last) {
 }
 
 bool Settle() {
-  CUserRoster users;
-  users.Load();
-  CClassRoster classes;
-  classes.Load();
-  CRegistrationTable table;
-  table.Load();
-  return SettlePendingRename(&users, &classes, table) != FALSE;
+  LoadedTables t;
+  return SettlePendingRename(&t.users, &t.classes, t.table) != FALSE;
 }
 
 void Send(bool chat, const char* fromLast, const char* toLast, const char* toFirst) {
@@ -162,8 +142,7 @@ TEST(WriterCheck, NoWriterLosesARosterLineOfACutRosterOrItsBackup) {
   MakeTemplate(room);
   if (HasFatalFailure())
     return;
-  const std::string templ = room.base + "/template";
-  fs::copy(room.net, templ, fs::copy_options::recursive);
+  const std::string templ = SaveTemplate(room);
   const std::string code2 = g_secondCode;
   // A cut roster's last line is read again as a live append's would be;
   // here nobody appends, so without the pauses.
@@ -200,7 +179,7 @@ TEST(WriterCheck, NoWriterLosesARosterLineOfACutRosterOrItsBackup) {
       for (size_t cut = 0; cut < full.size(); ++cut) {
         if (station && cut % 7 != 0 && cut + 10 < full.size())
           continue;
-        Restore(room, templ);
+        RestoreTemplate(room, templ);
         WriteHostFile(room.Host(file), full.substr(0, cut));
         const auto before = Snapshot(room);
         MessageBoxRecorder boxes;
@@ -449,7 +428,7 @@ void RunNoteTable(const char* change, const char* subjectFilter) {
     ++caseIndex;
     if (std::string(c.change) != change || (subjectFilter && std::string(c.subjectLast) != subjectFilter))
       continue;
-    Restore(room, base);
+    RestoreTemplate(room, base);
     std::vector<std::string> args = c.args;
     args.insert(args.end(), {"--die-at", c.step, "--die-count", std::to_string(c.count), "--reread-pause", "0"});
     const int killed = RunStation(room, args);
@@ -480,7 +459,7 @@ void RunNoteTable(const char* change, const char* subjectFilter) {
     auto runCopy = [&](const std::string& note, bool damaged) {
       ++copyIndex;
       if (dirty)
-        Restore(room, stopped);
+        RestoreTemplate(room, stopped);
       WriteHostFile(notePath, note);
       const auto snapshot = Snapshot(room);
       ++n.copies;
