@@ -81,18 +81,7 @@ class GuidelinesPaneTest : public LessonTest {
  protected:
   CString DraftPath() const { return g_strStudentAssignmentDir + g_strDraftFile; }
 
-  void WriteDraft(const std::string& text) {
-    WriteFile(DraftPath(), "");
-    CTextPane pane;
-    ASSERT_TRUE(pane.Create(WS_CHILD | 0x1C4, CRect(0, 0, 300, 200), Main(), 4001));
-    pane.LoadFile(nullptr, FALSE);
-    std::vector<char> record(sizeof(int32_t) + text.size());
-    const auto n = static_cast<int32_t>(text.size());
-    std::memcpy(record.data(), &n, sizeof n);
-    std::memcpy(record.data() + sizeof n, text.data(), text.size());
-    pane.SendMessage(RTM_INSERT_TEXT, 1, reinterpret_cast<LPARAM>(record.data()));
-    SaveControlToFile(pane.m_hWnd, DraftPath(), true);
-  }
+  void WriteDraft(const std::string& text) { WriteDraftDocument(DraftPath(), text); }
 
   // As the navigator opens Revising: Guidelines over an existing draft.
   CGuidLine* OpenRevising() {

@@ -94,18 +94,7 @@ class GuidelinesWalkTest : public LessonTest {
 
   // A document draft with the text, written through a pane as the word
   // processor writes one.
-  void WriteDraft(const std::string& text) {
-    WriteFile(DraftPath(), "");
-    CTextPane pane;
-    ASSERT_TRUE(pane.Create(WS_CHILD | 0x1C4, CRect(0, 0, 300, 200), Main(), 4001));
-    pane.LoadFile(nullptr, FALSE);
-    std::vector<char> record(sizeof(int32_t) + text.size());
-    const auto n = static_cast<int32_t>(text.size());
-    std::memcpy(record.data(), &n, sizeof n);
-    std::memcpy(record.data() + sizeof n, text.data(), text.size());
-    pane.SendMessage(RTM_INSERT_TEXT, 1, reinterpret_cast<LPARAM>(record.data()));
-    SaveControlToFile(pane.m_hWnd, DraftPath(), true);
-  }
+  void WriteDraft(const std::string& text) { WriteDraftDocument(DraftPath(), text); }
 
   // The draft on disk read back through a fresh pane: its text, and whether
   // a range of it is bold.

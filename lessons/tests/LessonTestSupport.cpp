@@ -1,8 +1,10 @@
 // The lesson walks' fixture (see LessonTestSupport.h).
 #include "lessons/tests/LessonTestSupport.h"
 
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "lessons/Organiser.h"
 #include "platform/afx/core/File.h"
@@ -16,6 +18,8 @@
 #include "base/windows/SwitchView.h"
 #include "app/WriteAss.h"
 #include "textengine/textcontrol.h"
+#include "wordprocessor/SafeSave.h"
+#include "wordprocessor/TextPane.h"
 
 #ifdef KESTRANE_LSAN_SUPPRESSIONS
 // The leak check at exit of this program: the sound output's client
@@ -89,6 +93,19 @@ CView* LessonTest::OpenStage(CDocTemplate* pTemplate, CRuntimeClass* pViewClass,
   pTemplate->OpenDocumentFile(nullptr);
   fx.RunApp();
   return ActiveView();
+}
+
+void LessonTest::WriteDraftDocument(const CString& path, const std::string& text) {
+  WriteFile(path, "");
+  CTextPane pane;
+  ASSERT_TRUE(pane.Create(WS_CHILD | 0x1C4, CRect(0, 0, 300, 200), Main(), 4001));
+  pane.LoadFile(nullptr, FALSE);
+  std::vector<char> record(sizeof(int32_t) + text.size());
+  const auto n = static_cast<int32_t>(text.size());
+  std::memcpy(record.data(), &n, sizeof n);
+  std::memcpy(record.data() + sizeof n, text.data(), text.size());
+  pane.SendMessage(RTM_INSERT_TEXT, 1, reinterpret_cast<LPARAM>(record.data()));
+  SaveControlToFile(pane.m_hWnd, path, true);
 }
 
 void LessonTest::WriteFile(const CString& path, const std::string& bytes) {

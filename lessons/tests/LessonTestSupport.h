@@ -41,6 +41,9 @@ class LessonTest : public ScreenTest {
   // out on the host.
   static void WriteFile(const CString& path, const std::string& bytes);
   static std::string ReadFile(const CString& path);
+  // A document draft at `path` holding `text`, written through a text pane
+  // as the word processor writes one.
+  void WriteDraftDocument(const CString& path, const std::string& text);
   static bool Exists(const CString& path);
   // Saves a picture of the main window.
   void Picture(const std::string& name);
